@@ -13,7 +13,7 @@
 #include "GtxGlyphNavigator.h"
 
 class GOFontResource;
-class GOObject;
+class GOContentObject;
 class GOTextBase;
 class GOText;
 class GString;
@@ -111,7 +111,7 @@ public:
     void SetLayout(GtxEditTextLayout* layout);
 
     // Content objects of the glyphs with page text, in glyph order.
-    void GetTextObjects(GTable<GOObject*>& objects) const;
+    void GetTextObjects(GTable<GOContentObject*>& objects) const;
     // Fonts of the glyphs with page text from first to last inclusive.
     void GetFonts(int32_t first, int32_t last, GTable<std::shared_ptr<GOFontResource>>& fonts) const;
     // The font of the glyph's text; false (and none) when the glyph has no text.
@@ -144,7 +144,8 @@ public:
     // Turns a new text object so that its baseline follows the layout's angle.
     void AlignTextToLayoutAngle(GOText& text) const;
 
-    // A string that is exactly one space; one word-break character (not a space).
+    // A string that is exactly one space; a string of exactly one ASCII character of the
+    // word-break set (the set holds the space too; ClassifyGlyphs tests for a space first).
     static bool IsSpaceText(const GString& text);
     static bool IsWordBreakText(const GString& text);
     // `angle` relative to `base`, in [0, 360) degrees.
@@ -162,6 +163,8 @@ private:
     void AddSentinels(const GPoint& start);
     void InstallLayout(GtxEditTextLayout* layout, bool fitArea, bool sorted);
     void PlaceCaretAtStart();
+    // Deletes every glyph (last to first); the constructors call it before they give up.
+    void DeleteAllGlyphs();
 
     GtxGlyphTable fGlyphs;
     TextObjectDictionary fTextObjects;

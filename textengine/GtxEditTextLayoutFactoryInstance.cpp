@@ -4,7 +4,7 @@
 
 namespace {
 
-std::unique_ptr<GtxEditTextLayoutFactory>& FactorySlot() {
+std::unique_ptr<GtxEditTextLayoutFactory>& LayoutFactorySlot() {
     static std::unique_ptr<GtxEditTextLayoutFactory> slot;
     return slot;
 }
@@ -12,15 +12,15 @@ std::unique_ptr<GtxEditTextLayoutFactory>& FactorySlot() {
 }  // namespace
 
 GtxEditTextLayoutFactory& GtxEditTextLayoutFactory::GetEditTextLayoutFactory() {
-    auto& slot = FactorySlot();
+    auto& slot = LayoutFactorySlot();
     if (!slot) slot.reset(new GtxEditTextLayoutFactory);
     return *slot;
 }
 
 void GtxEditTextLayoutFactory::DeleteEditTextLayoutFactory() {
-    FactorySlot().reset();
+    LayoutFactorySlot().reset();
 }
 
 void GtxEditTextLayoutFactory::SetEditTextLayoutFactory(GtxEditTextLayoutFactory* factory) {
-    FactorySlot().reset(factory);
+    LayoutFactorySlot().reset(factory);
 }

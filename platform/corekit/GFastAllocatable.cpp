@@ -6,58 +6,58 @@
 
 namespace {
 
-// Blocks are grouped in size classes of 16 bytes up to kLargestPooled bytes; each class keeps
+// Blocks are grouped in size classes of 16 bytes up to kFastLargestPooled bytes; each class keeps
 // a free list threaded through the freed blocks and gets new blocks in chunks.
-constexpr std::size_t kGranule = 16;
-constexpr std::size_t kLargestPooled = 256;
-constexpr std::size_t kClassCount = kLargestPooled / kGranule;
-constexpr std::size_t kBlocksPerChunk = 64;
+constexpr std::size_t kFastGranule = 16;
+constexpr std::size_t kFastLargestPooled = 256;
+constexpr std::size_t kFastClassCount = kFastLargestPooled / kFastGranule;
+constexpr std::size_t kFastBlocksPerChunk = 64;
 
-struct FreeBlock {
-    FreeBlock* next;
+struct FastFreeBlock {
+    FastFreeBlock* next;
 };
 
-struct SizeClassPool {
-    FreeBlock* freeList = nullptr;
+struct FastSizeClassPool {
+    FastFreeBlock* freeList = nullptr;
     std::size_t freeCount = 0;
 };
 
-struct FastPools {
+struct FastAllocPools {
     std::mutex lock;
-    SizeClassPool classes[kClassCount];
+    FastSizeClassPool classes[kFastClassCount];
     // Chunks live until the process ends: pooled blocks may be freed by static destructors.
     std::vector<void*> chunks;
 };
 
-FastPools& Pools() {
-    static FastPools* pools = new FastPools;  // never destroyed, see above
+FastAllocPools& FastAllocPoolsInstance() {
+    static FastAllocPools* pools = new FastAllocPools;  // never destroyed, see above
     return *pools;
 }
 
-std::size_t ClassOf(std::size_t size) {
-    return (size == 0 ? 0 : (size - 1) / kGranule);
+std::size_t FastSizeClassOf(std::size_t size) {
+    return (size == 0 ? 0 : (size - 1) / kFastGranule);
 }
 
 }  // namespace
 
 void* GFastAllocatable::operator new(std::size_t size) {
-    if (size > kLargestPooled) return ::operator new(size);
-    std::size_t cls = ClassOf(size);
-    std::size_t blockSize = (cls + 1) * kGranule;
-    FastPools& pools = Pools();
+    if (size > kFastLargestPooled) return ::operator new(size);
+    std::size_t cls = FastSizeClassOf(size);
+    std::size_t blockSize = (cls + 1) * kFastGranule;
+    FastAllocPools& pools = FastAllocPoolsInstance();
     std::lock_guard<std::mutex> guard(pools.lock);
-    SizeClassPool& pool = pools.classes[cls];
+    FastSizeClassPool& pool = pools.classes[cls];
     if (!pool.freeList) {
-        char* chunk = static_cast<char*>(::operator new(blockSize* kBlocksPerChunk));
+        char* chunk = static_cast<char*>(::operator new(blockSize* kFastBlocksPerChunk));
         pools.chunks.push_back(chunk);
-        for (std::size_t i = 0; i < kBlocksPerChunk; ++i) {
-            auto* block = reinterpret_cast<FreeBlock*>(chunk + i * blockSize);
+        for (std::size_t i = 0; i < kFastBlocksPerChunk; ++i) {
+            auto* block = reinterpret_cast<FastFreeBlock*>(chunk + i * blockSize);
             block->next = pool.freeList;
             pool.freeList = block;
         }
-        pool.freeCount += kBlocksPerChunk;
+        pool.freeCount += kFastBlocksPerChunk;
     }
-    FreeBlock* block = pool.freeList;
+    FastFreeBlock* block = pool.freeList;
     pool.freeList = block->next;
     --pool.freeCount;
     return block;
@@ -65,22 +65,22 @@ void* GFastAllocatable::operator new(std::size_t size) {
 
 void GFastAllocatable::operator delete(void* block, std::size_t size) noexcept {
     if (!block) return;
-    if (size > kLargestPooled) {
+    if (size > kFastLargestPooled) {
         ::operator delete(block);
         return;
     }
-    FastPools& pools = Pools();
+    FastAllocPools& pools = FastAllocPoolsInstance();
     std::lock_guard<std::mutex> guard(pools.lock);
-    SizeClassPool& pool = pools.classes[ClassOf(size)];
-    auto* freed = static_cast<FreeBlock*>(block);
+    FastSizeClassPool& pool = pools.classes[FastSizeClassOf(size)];
+    auto* freed = static_cast<FastFreeBlock*>(block);
     freed->next = pool.freeList;
     pool.freeList = freed;
     ++pool.freeCount;
 }
 
 std::size_t GFastAllocatable::GetFreeBlockCount(std::size_t size) {
-    if (size > kLargestPooled) return 0;
-    FastPools& pools = Pools();
+    if (size > kFastLargestPooled) return 0;
+    FastAllocPools& pools = FastAllocPoolsInstance();
     std::lock_guard<std::mutex> guard(pools.lock);
-    return pools.classes[ClassOf(size)].freeCount;
+    return pools.classes[FastSizeClassOf(size)].freeCount;
 }
