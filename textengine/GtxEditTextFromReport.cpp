@@ -1,5 +1,4 @@
 // The edit text and its glyphs made from gathered text items.
-#if __has_include("GtxTextInfo.h")
 
 #include <algorithm>
 
@@ -106,5 +105,3 @@ std::unique_ptr<GtxEditText> GtxEditText::FromTextInfoReport(const GtxTextInfoRe
                                                              const GtxEditTextLayout& layout) {
     return std::unique_ptr<GtxEditText>(new GtxEditText(FromReportTag(), items, textMatrix, layout));
 }
-
-#endif

@@ -4,16 +4,28 @@
 #pragma once
 
 #include <algorithm>
+#include <regex>
+#include <vector>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "GADocio.h"
 #include "GFResourceFolders.h"
+#include "GODocument.h"
+#include "GOFontResource.h"
+#include "GOGraphicState.h"
+#include "GOObjectFactory.h"
+#include "GOPage.h"
 #include "GOText.h"
 #include "GtxEditText.h"
 #include "GtxEditTextGlyphs.h"
 #include "GtxEditTextLayout.h"
+#include "GtxDefaultTextMetrics.h"
 #include "GtxEditTextLayoutFactory.h"
+#include "PdfBuilder.h"
+#include "PdfBuilderTestDir.h"
+#include "ProcessSupport.h"
 
 namespace edittext_test {
 
@@ -32,6 +44,7 @@ public:
     void Initialize(GtxEditText& text, bool fitArea, GtxGlyphSorter& sorter, const GQuadPoint*) override {
         ++initializeCount;
         lastFitArea = fitArea;
+        lastSorterEnabled = !sorter.IsDisabled();
         sorter.SortGlyphs(*this);
         text.InsertEmptySpaces();
         // The Start glyph stands where the first placeable glyph starts.
@@ -66,6 +79,7 @@ public:
     GSize wordSpacing;
     int initializeCount = 0;
     bool lastFitArea = false;
+    bool lastSorterEnabled = false;
 
 private:
     GtxEditTextLayoutType fType;
@@ -157,5 +171,128 @@ public:
     }
     GtxGlyphTable table;
 };
+
+// A page of a document written in the test, with Helvetica and IPAGothic, on which texts are
+// put one character per text object, and edit texts made of their glyphs.
+class EditTextOnPage : public PdfBuilderTestDir {
+protected:
+    void SetUp() override {
+        PdfBuilderTestDir::SetUp();
+        edittext_test::UseInstalledFontMetrics();
+        PdfBuilder builder;
+        builder.AddPage("/MediaBox [0 0 400 200] /Resources << >>");
+        ASSERT_TRUE(builder.WriteTo(Path("in.pdf")));
+        fDoc.reset(new GODocument(GPathName(Path("in.pdf"))));
+        fPage = fDoc->GetPage(0);
+        fHelvetica =
+            GOObjectFactory::CreateBase14Font(GString("Helvetica"), &GWinAnsiEncoding::GetInstance(), fDoc->GetGADoc());
+    }
+    void TearDown() override {
+        fPage.reset();
+        fDoc.reset();
+        DeleteDefaultTextMetrics();
+        PdfBuilderTestDir::TearDown();
+    }
+
+    std::shared_ptr<GOFontResource> Gothic() {
+        if (!fGothic)
+            fGothic =
+                GOObjectFactory::CreateSystemFont(GString("IPAGothic"), fDoc->GetGADoc(), 1, GString(), nullptr, true);
+        return fGothic;
+    }
+
+    // One text object showing `text` at (x, y); returns it (the page owns it).
+    GOText* AddText(const std::shared_ptr<GOFontResource>& font, const GString& text, double x, double y,
+                    double size = 12) {
+        GOGraphicState state;
+        state.SetFont(font);
+        state.SetFontSize(size);
+        auto t = std::make_unique<GOText>(text, state);
+        t->SetStartMatrix(GMatrix(1, 0, 0, 1, x, y));
+        GOText* raw = t.get();
+        fPage->GetContent().Append(std::move(t));
+        return raw;
+    }
+
+    // One text object per character of `text`, each starting where the one before ends.
+    // Returns the end of the run.
+    double AddCharacters(const std::shared_ptr<GOFontResource>& font, const std::u16string& text, double x, double y,
+                         std::vector<GOText*>& out, double size = 12) {
+        for (char16_t c : text) {
+            GOText* t = AddText(font, GString(std::u16string(1, c)), x, y, size);
+            GPoint s, e;
+            EXPECT_TRUE(t->GetBaseLine(s, e));
+            x = e.x;
+            out.push_back(t);
+        }
+        return x;
+    }
+
+    // An edit text at the first text's start with one glyph per text, classified.
+    static std::unique_ptr<GtxEditText> EditTextOf(const std::vector<GOText*>& texts, double angle = 0) {
+        GPoint start;
+        if (!texts.empty()) {
+            GPoint end;
+            texts.front()->GetBaseLine(start, end);
+        }
+        auto edit = std::make_unique<GtxEditText>(start, angle, GMatrix(), 0, GtxEditTextLayoutType(0, 0));
+        for (GOText* t : texts) edit->InsertGlyph(edit->GetGlyphCount() - 1, GlyphOfText(*t));
+        edit->ClassifyGlyphs();
+        edit->RebuildTextObjectDictionary();
+        return edit;
+    }
+
+    static std::string Types(const GtxEditText& edit) {
+        std::string out;
+        for (int32_t i = 0; i < edit.GetGlyphCount(); ++i) {
+            switch (edit.GetGlyph(i)->GetType()) {
+                case kGtxCharacterGlyph:
+                    out += 'c';
+                    break;
+                case kGtxWordBreakGlyph:
+                    out += ',';
+                    break;
+                case kGtxSpaceGlyph:
+                    out += '_';
+                    break;
+                case kGtxEmptySpaceGlyph:
+                    out += '~';
+                    break;
+                case kGtxStartGlyph:
+                    out += 'S';
+                    break;
+                case kGtxEndGlyph:
+                    out += 'E';
+                    break;
+                case kGtxLineBreakGlyph:
+                    out += '|';
+                    break;
+                default:
+                    out += '?';
+            }
+        }
+        return out;
+    }
+
+    PlainLayoutScope fLayouts;
+    std::unique_ptr<GODocument> fDoc;
+    std::shared_ptr<GOPage> fPage;
+    std::shared_ptr<GOFontResource> fHelvetica;
+    std::shared_ptr<GOFontResource> fGothic;
+};
+
+struct WordBox {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+
+inline std::vector<WordBox> PdftotextWords(const std::string& path) {
+    const std::string html = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " -").output;
+    std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<WordBox> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+    return words;
+}
 
 }  // namespace edittext_test
