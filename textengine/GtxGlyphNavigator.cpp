@@ -60,26 +60,23 @@ int32_t GtxGlyphNavigator::CaretStopAtOrAfter(int32_t index) const {
     return FindGlyphOfType(kGtxMaskCaretStops, clamped - 1, true);
 }
 
-int32_t GtxGlyphNavigator::FindWordStart(int32_t from, bool forward) const {
+int32_t GtxGlyphNavigator::FindWordEdge(int32_t mask, int32_t from, bool forward) const {
     for (;;) {
-        int32_t a = FindGlyphOfType(kGtxCharacterGlyph, from, forward);
+        int32_t a = FindGlyphOfType(mask, from, forward);
         if (a < 0) return forward ? GetLastGlyphIndex() : GetFirstGlyphIndex();
         int32_t b = CaretStopAtOrBefore(a - 1);
         if (b < 0) b = GetFirstGlyphIndex();
-        if (!(TypeAt(b) & kGtxCharacterGlyph)) return a;
+        if (!(TypeAt(b) & mask)) return a;
         from = a;
     }
 }
 
+int32_t GtxGlyphNavigator::FindWordStart(int32_t from, bool forward) const {
+    return FindWordEdge(kGtxCharacterGlyph, from, forward);
+}
+
 int32_t GtxGlyphNavigator::FindWordEnd(int32_t from, bool forward) const {
-    for (;;) {
-        int32_t a = FindGlyphOfType(kGtxMaskBreak, from, forward);
-        if (a < 0) return forward ? GetLastGlyphIndex() : GetFirstGlyphIndex();
-        int32_t b = CaretStopAtOrBefore(a - 1);
-        if (b < 0) b = GetFirstGlyphIndex();
-        if (!(TypeAt(b) & kGtxMaskBreak)) return a;
-        from = a;
-    }
+    return FindWordEdge(kGtxMaskBreak, from, forward);
 }
 
 int32_t GtxGlyphNavigator::FindWordBoundary(int32_t index, bool forward) const {

@@ -53,6 +53,9 @@ public:
 
 private:
     int32_t TypeAt(int32_t index) const;
+    // The next (forward) or previous glyph of the mask whose preceding caret stop is not of
+    // the mask: a word start for Characters, a word end for break glyphs.
+    int32_t FindWordEdge(int32_t mask, int32_t from, bool forward) const;
     // The last caret stop at or before `index` (clamped to the table), −1 when none.
     int32_t CaretStopAtOrBefore(int32_t index) const;
     // The first caret stop at or after `index` (clamped to the table), −1 when none.

@@ -60,21 +60,21 @@ TEST_F(EditTextFromItems, GlyphsOfGatheredCharactersMatchPdftotextWords) {
     // Word starts, walked with the navigator from the Start glyph: "Edit" has no caret stop
     // before it and is no word start by the navigator's rule, so the walk begins at "the".
     const GtxGlyphNavigator& nav = edit.GetGlyphNavigator();
-    std::vector<double> starts;
-    for (int32_t i = nav.FindWordStart(0, true); i < nav.GetLastGlyphIndex(); i = nav.FindWordStart(i, true)) {
-        GPoint s, e;
-        edit.GetGlyph(i)->GetPoints(s, e);
-        starts.push_back(s.x);
-    }
+    // The x of every glyph a stepping function reaches from the Start glyph before the End.
+    auto walk = [&](int32_t (GtxGlyphNavigator::*step)(int32_t, bool) const) {
+        std::vector<double> xs;
+        for (int32_t i = (nav.*step)(0, true); i < nav.GetLastGlyphIndex(); i = (nav.*step)(i, true)) {
+            GPoint s, e;
+            edit.GetGlyph(i)->GetPoints(s, e);
+            xs.push_back(s.x);
+        }
+        return xs;
+    };
+    const std::vector<double> starts = walk(&GtxGlyphNavigator::FindWordStart);
     ASSERT_EQ(starts.size(), 3u);
     for (size_t w = 0; w < 3; ++w) EXPECT_NEAR(starts[w], words[w + 1].xMin, 0.5) << words[w + 1].text;
     // Word ends (the first break after each word) stand where pdftotext's words end.
-    std::vector<double> ends;
-    for (int32_t i = nav.FindWordEnd(0, true); i < nav.GetLastGlyphIndex(); i = nav.FindWordEnd(i, true)) {
-        GPoint s, e;
-        edit.GetGlyph(i)->GetPoints(s, e);
-        ends.push_back(s.x);
-    }
+    const std::vector<double> ends = walk(&GtxGlyphNavigator::FindWordEnd);
     // After "Edit", "the", "text" (its comma) and "now" (its period).
     ASSERT_EQ(ends.size(), 4u);
     EXPECT_NEAR(ends[0], words[0].xMax, 0.5);
