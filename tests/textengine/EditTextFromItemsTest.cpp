@@ -211,3 +211,32 @@ TEST_F(EditTextFromItems, EmptyReportsAndItemsWithoutText) {
 }
 
 }  // namespace gtx_edit_text_from_items_test
+
+namespace gtx_edit_text_from_items_test {
+
+// Texts in a clipping path are glyphs like any other: their text is the clip text.
+TEST_F(EditTextFromItems, ClipTextsBecomeGlyphs) {
+    PdfBuilder builder;
+    const int font = builder.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    builder.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 12 Tf 20 100 Td (A) Tj ET BT 7 Tr /F1 12 Tf 40 100 Td (B) Tj ET 0 0 300 200 re f\n");
+    ASSERT_TRUE(builder.WriteTo(Path("clip.pdf")));
+    GODocument doc{GPathName(Path("clip.pdf"))};
+    auto page = doc.GetPage(0);
+    GtxTextInfoReport report;
+    GtxGatherTextItemsVisitor gather(0, &report);
+    gather.GatherContent(page->GetContent());
+    ASSERT_EQ(report.GetItems().GetSize(), 2u);
+    GtxEditText edit(report, 0, GMatrix(), GtxEditTextLayoutType(0, 0));
+    std::vector<const GOTextBase*> texts;
+    for (int32_t i = 0; i < edit.GetGlyphCount(); ++i)
+        if (edit.GetGlyph(i)->IsType(kGtxMaskPageObject)) texts.push_back(edit.GetGlyph(i)->GetText());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(texts[0]->GetObjectType().Intersects(GOText::GetClassType()));
+    EXPECT_TRUE(texts[1]->GetObjectType().Intersects(GOClipText::GetClassType()));
+    EXPECT_EQ(texts[1], report.GetItems()[1]->GetTextObject());
+    EXPECT_EQ(edit.GetGlyphOfText(texts[1]), edit.GetGlyph(edit.GetGlyphCount() - 2));
+    EXPECT_EQ(texts[1]->GetString(), GString("B"));
+}
+
+}  // namespace gtx_edit_text_from_items_test
