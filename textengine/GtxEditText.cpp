@@ -110,7 +110,8 @@ void GtxEditText::InsertGlyph(int32_t index, GtxEditTextGlyphBase* glyph) {
     fGlyphs.Insert(at, glyph);
     if (glyph->IsType(kGtxMaskPageObject))
         if (GOTextBase* text = glyph->GetText()) fTextObjects[text] = glyph;
-    fDominantFontSize = kNotComputed;
+    // Line breaks that layouts add or take away leave the text's sizes as they are.
+    if (glyph->IsType(kGtxMaskCaretStops)) fDominantFontSize = kNotComputed;
 }
 
 void GtxEditText::DeleteGlyph(int32_t index) {
@@ -123,8 +124,8 @@ void GtxEditText::DeleteGlyph(int32_t index) {
         else
             ++it;
     }
+    if (glyph->IsType(kGtxMaskCaretStops)) fDominantFontSize = kNotComputed;
     delete glyph;
-    fDominantFontSize = kNotComputed;
 }
 
 void GtxEditText::SetLayout(GtxEditTextLayout* layout) {

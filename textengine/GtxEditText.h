@@ -102,6 +102,7 @@ public:
     GtxEditTextGlyphBase* GetGlyphOfText(const GOTextBase* text) const;
 
     // Inserts a glyph (owned from now on) before `index`; the count is a valid index (append).
+    // Inserting or deleting a caret stop forgets the dominant font size; a line break does not.
     void InsertGlyph(int32_t index, GtxEditTextGlyphBase* glyph);
     // Removes and deletes the glyph at `index` (neither the Start nor the End glyph).
     void DeleteGlyph(int32_t index);

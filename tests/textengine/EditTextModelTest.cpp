@@ -222,6 +222,13 @@ TEST(EditTextModel, DominantFontSizeIsTheLongestStretch) {
     EXPECT_DOUBLE_EQ(edit->GetDominantFontSize(), 8);
     edit->DeleteGlyph(1);
     EXPECT_DOUBLE_EQ(edit->GetDominantFontSize(), 20);
+    // Line breaks that a layout inserts and removes keep the cached value.
+    edit->GetGlyph(1)->SetFontSize(30);
+    edit->InsertGlyph(2, new TestLineBreakGlyph);
+    EXPECT_DOUBLE_EQ(edit->GetDominantFontSize(), 20);
+    edit->DeleteGlyph(2);
+    EXPECT_DOUBLE_EQ(edit->GetDominantFontSize(), 20);
+    edit->GetGlyph(1)->SetFontSize(10);
     // The advance offsets count with the extents: 10 pt (5 wide) plus an offset of 30.
     edit->GetGlyph(1)->SetAdvanceOffset(GSize(30, 0));
     edit->InvalidateDominantFontSize();
