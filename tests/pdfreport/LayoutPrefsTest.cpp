@@ -30,7 +30,8 @@ struct KeyFormCase {
     const char* found;
 };
 void PrintTo(const KeyFormCase& c, std::ostream* os) {
-    *os << (c.found ? c.found : "none");
+    for (const char* key : c.present) *os << key << ' ';
+    *os << "-> " << (c.found ? c.found : "none");
 }
 
 class LayoutPrefKeyFormTest : public LayoutPrefsTest, public ::testing::WithParamInterface<KeyFormCase> {};
