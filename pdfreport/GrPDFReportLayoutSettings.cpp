@@ -79,6 +79,13 @@ GRectBase<double> GetArea(const GPrefModule& m, const char* section) {
         LayoutPrefGetReal(m, section, K::kAreaRightX), LayoutPrefGetReal(m, section, K::kAreaTopY));
 }
 
+// The size, name and extra leading of a text section's font.
+void ReadFont(const GPrefModule& m, const char* section, double& size, GString& name, double& leading) {
+    size = LayoutPrefGetReal(m, section, K::kFontSize);
+    name = LayoutPrefGetString(m, section, K::kFontName);
+    leading = LayoutPrefGetReal(m, section, K::kFontLeading);
+}
+
 // Extends a list of column edges to 2 * columns edges; new columns are 50 points wide.
 void ExtendColumns(std::vector<double>& edges, int32_t columns) {
     const size_t end = static_cast<size_t>(2 * columns);
@@ -243,38 +250,28 @@ void GrPDFReportLayoutSettings::ReadFields() {
     }
 
     bodyArea = GetArea(m, K::kBody);
-    bodyFontSize = LayoutPrefGetReal(m, K::kBody, K::kFontSize);
-    bodyFontName = LayoutPrefGetString(m, K::kBody, K::kFontName);
-    bodyFontLeading = LayoutPrefGetReal(m, K::kBody, K::kFontLeading);
+    ReadFont(m, K::kBody, bodyFontSize, bodyFontName, bodyFontLeading);
     bodyFontColor = LayoutPrefGetColor(m, K::kBody, K::kFontColor);
 
-    titleFontSize = LayoutPrefGetReal(m, K::kChapterTitles, K::kFontSize);
-    titleFontName = LayoutPrefGetString(m, K::kChapterTitles, K::kFontName);
-    titleFontLeading = LayoutPrefGetReal(m, K::kChapterTitles, K::kFontLeading);
+    ReadFont(m, K::kChapterTitles, titleFontSize, titleFontName, titleFontLeading);
     titleFontColor = LayoutPrefGetColor(m, K::kChapterTitles, K::kFontColor);
     titleLocation = LayoutPrefGetPoint(m, K::kChapterTitles, K::kLocationXY);
     titleAlignment = LayoutPrefGetAlignment(m, K::kChapterTitles, K::kAlignment);
     newPageForNewChapter = LayoutPrefGetBool(m, K::kChapterTitles, K::kNewPageForNewChapter);
 
     haveSubTitles = LayoutPrefGetBool(m, K::kSubTitles, K::kHaveSubTitles);
-    subtitleFontSize = LayoutPrefGetReal(m, K::kSubTitles, K::kFontSize);
-    subtitleFontName = LayoutPrefGetString(m, K::kSubTitles, K::kFontName);
-    subtitleFontLeading = LayoutPrefGetReal(m, K::kSubTitles, K::kFontLeading);
+    ReadFont(m, K::kSubTitles, subtitleFontSize, subtitleFontName, subtitleFontLeading);
     subtitleSpacingBefore = LayoutPrefGetReal(m, K::kSubTitles, K::kExtraSpacingBefore);
     subtitleSpacingAfter = LayoutPrefGetReal(m, K::kSubTitles, K::kExtraSpacingAfter);
     for (int i = 0; i < 6; ++i) subtitleColors[i] = LayoutPrefGetColor(m, K::kSubTitles, kSubtitleColorKeys[i]);
 
-    footerFontSize = LayoutPrefGetReal(m, K::kFooter, K::kFontSize);
-    footerFontName = LayoutPrefGetString(m, K::kFooter, K::kFontName);
-    footerFontLeading = LayoutPrefGetReal(m, K::kFooter, K::kFontLeading);
+    ReadFont(m, K::kFooter, footerFontSize, footerFontName, footerFontLeading);
     footerFontColor = LayoutPrefGetColor(m, K::kFooter, K::kFontColor);
     footerArea = GetArea(m, K::kFooter);
     footerPersonalArea = GetArea(m, K::kFooterPersonal);
     for (int i = 0; i < 3; ++i) generatedFor[i] = LayoutPrefGetString(m, K::kFooterPersonal, kGeneratedForKeys[i]);
 
-    headerFontName = LayoutPrefGetString(m, K::kTableHeaders, K::kFontName);
-    headerFontSize = LayoutPrefGetReal(m, K::kTableHeaders, K::kFontSize);
-    headerFontLeading = LayoutPrefGetReal(m, K::kTableHeaders, K::kFontLeading);
+    ReadFont(m, K::kTableHeaders, headerFontSize, headerFontName, headerFontLeading);
     headerFontColor = LayoutPrefGetColor(m, K::kTableHeaders, K::kFontColor);
     headerAngle = LayoutPrefGetReal(m, K::kTableHeaders, K::kAngleOfRotatedHeaders);
 
