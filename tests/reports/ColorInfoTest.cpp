@@ -114,10 +114,10 @@ TEST_F(ColorInfoTest, RowsOfEachFamily) {
     GrValueColorSpace shading = Space("Pattern", 2048);
     shading.alternateFamily = GName("DeviceCMYK");
     const auto calls = Write({GrValue(std::vector<GrValueColorSpace>{lab, gray, indexed, gold, icc, shading})});
-    for (const char* row : {"Range = [-100.00, 100.00, -100.00, 100.00]", "Gamma = 2.20", "Base Space = RGB",
-                            "Range = 255", "swatch Name = Gold", "Alternate Space = RGB",
-                            "Range = [0.00, 1.00, 0.00, 1.00, 0.00, 1.00]", "ICC Name = sRGB IEC61966-2.1",
-                            "ICC Space = RGB", "Pattern Type = Smooth Shading", "Base Space = CMYK"})
+    for (const char* row :
+         {"Range = [-100.00, 100.00, -100.00, 100.00]", "Gamma = 2.20", "Base Space = RGB", "Range = 255",
+          "swatch Name = Gold", "Alternate Space = RGB", "Range = [0.00, 1.00, 0.00, 1.00, 0.00, 1.00]",
+          "ICC Name = sRGB IEC61966-2.1", "ICC Space = RGB", "Pattern Type = Smooth Shading", "Base Space = CMYK"})
         EXPECT_EQ(std::count(calls.begin(), calls.end(), row), 1) << row;
     // Lab and CalGray both show their white and black points.
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "White Point = [0.9505, 1.0000, 1.0890]"), 2);
@@ -217,6 +217,14 @@ TEST_F(DescribedColorInfoTest, RowsOfEachFamilyFromPdfObjects) {
                   "{ pop exch pop 0 0 0 }", "[0 1 0 1 0 1 0 1]", "[0 1 0 1 0 1]"),
          {"Separations = 2", "Separation Names = Cyan", "swatch  = Spot Orange", "Alternate Space = CMYK",
           "None Channels = 1"},
+         "DeviceN"},
+        {"DeviceN whose colorants all have spaces",
+         Describe("[/DeviceN [/Spot#20Orange /Gold] /DeviceCMYK %FN% << /Colorants << /Spot#20Orange [/Separation "
+                  "/Spot#20Orange /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.6 1 0.1] /N 1 "
+                  ">>] /Gold [/Separation /Gold /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0.8 0.6 "
+                  "0] /N 1 >>] >> >>]",
+                  "{ pop pop 0 0 0 0 }", "[0 1 0 1 0 1 0 1]", "[0 1 0 1]"),
+         {"Separations = 2", "swatch Separation Names = Spot Orange", "swatch  = Gold", "Alternate Space = CMYK"},
          "DeviceN"},
     };
     for (const Case& c : cases) {
