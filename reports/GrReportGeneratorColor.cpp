@@ -1,5 +1,6 @@
 #include "GrReportGeneratorColor.h"
 
+#include "GOColor.h"
 #include "GStringPool.h"
 #include "GrReportCategory.h"
 #include "GrReportItem.h"
@@ -30,6 +31,7 @@ enum : int32_t {
     kICCSpace = 45139,
     kName = 45140,
     kAlternateSpace = 45141,
+    kCMYKValues = 45142,
     kBaseSpace = 45143,
     kPatternType = 45144,
     kUncoloredTile = 45145,
@@ -43,6 +45,48 @@ enum : int32_t {
 
 GString Label(int32_t id) {
     return GStringPool::GetInstance().GetString(id);
+}
+
+// The short name of a family as the object model names spaces ("CMYK", "ICC", "Separation").
+GString ShortFamilyName(int32_t code, const GName& family) {
+    using T = GOColorSpaceResource;
+    switch (code) {
+        case T::eDeviceGray:
+            return GString("Gray");
+        case T::eDeviceRGB:
+            return GString("RGB");
+        case T::eDeviceCMYK:
+            return GString("CMYK");
+        case T::eICCBased:
+            return GString("ICC");
+        case T::eShadingPattern:
+        case T::eColoredPattern:
+        case T::eUncoloredPattern:
+            return GString("Pattern");
+        case T::eUnknown:
+            break;
+        default:
+            return GString(family.Str());
+    }
+    // A description without a code: its family name, the device families shortened.
+    const std::string& name = family.Str();
+    if (name == "DeviceGray") return GString("Gray");
+    if (name == "DeviceRGB") return GString("RGB");
+    if (name == "DeviceCMYK") return GString("CMYK");
+    if (name == "ICCBased") return GString("ICC");
+    return GString(name);
+}
+
+// The short name of the space itself (without detail).
+GString ShortName(const GrValueColorSpace& space) {
+    if (space.resource) return GOColorSpaceSupport::GetShortColorSpaceName(*space.resource, false);
+    return ShortFamilyName(space.familyCode, space.family);
+}
+
+// The short name, with detail, of the alternate, base or underlying space.
+GString AlternateName(const GrValueColorSpace& space) {
+    if (!space.alternateName.IsEmpty()) return space.alternateName;
+    return ShortFamilyName(GOColorSpaceResource::eUnknown, space.alternateFamily);
 }
 
 }  // namespace
@@ -100,13 +144,13 @@ void GrReportGeneratorColor::WriteColorInfo(const GrReportItem& item) {
 
 void GrReportGeneratorColor::WriteColorSpace(const GrValueColorSpace& space, const GrReportItem& item,
                                              int32_t objectIndex) {
-    SetColorSpaceName(GString(space.family.Str()));
+    SetColorSpaceName(ShortName(space));
     BeginColorSpace(item, objectIndex);
     GString pages;
     if (!GetColorSpacePageRange(space, pages))
         pages = GString(static_cast<long>(item.GetObjectPageIdx(objectIndex) + 1));
     SetPageRange(pages);
-    const GString base(space.alternateFamily.Str());
+    const GString base = AlternateName(space);
     switch (space.familyCode) {
         case kIndexed:
             AddRow(Label(kBaseSpace), base);
@@ -115,6 +159,7 @@ void GrReportGeneratorColor::WriteColorSpace(const GrValueColorSpace& space, con
         case kSeparation:
             AddSwatchRow(Label(kName), space.name, space);
             AddRow(Label(kAlternateSpace), base);
+            if (space.altCMYK.size() == 4) AddRow(Label(kCMYKValues), FormatNumberList(space.altCMYK, 2));
             break;
         case kDeviceN:
             WriteDeviceNRows(space);
@@ -139,7 +184,7 @@ void GrReportGeneratorColor::WriteColorSpace(const GrValueColorSpace& space, con
             AddRow(Label(kRange), FormatNumberList(space.range, 2));
             if (!space.name.IsEmpty()) {
                 AddRow(Label(kICCName), space.name);
-                AddRow(Label(kICCSpace), base);
+                AddRow(Label(kICCSpace), space.iccSpaceName.IsEmpty() ? base : space.iccSpaceName);
             } else {
                 AddLabelRow(Label(kInvalidICCSpace));
             }
@@ -162,17 +207,28 @@ void GrReportGeneratorColor::WriteColorSpace(const GrValueColorSpace& space, con
 }
 
 void GrReportGeneratorColor::WriteDeviceNRows(const GrValueColorSpace& space) {
-    std::vector<GString> names;
+    // The colorants that are not "None", each with its own Separation space when it has one.
+    std::vector<std::pair<GString, const GrValueColorSpace*>> named;
     size_t none = 0;
-    for (const GString& c : space.colorants) {
-        if (c == GString("None"))
+    for (size_t i = 0; i < space.colorants.size(); ++i) {
+        const GString& c = space.colorants[i];
+        if (c == GString("None")) {
             ++none;
-        else
-            names.push_back(c);
+            continue;
+        }
+        const GrValueColorSpace* own = nullptr;
+        if (i < space.colorantSpaces.size() && space.colorantSpaces[i].familyCode == kSeparation)
+            own = &space.colorantSpaces[i];
+        named.emplace_back(c, own);
     }
-    AddRow(Label(kSeparations), GString(static_cast<long>(names.size())));
-    for (size_t r = 0; r < names.size(); ++r)
-        AddRow(GetRowLabel(static_cast<int32_t>(r), Label(kSeparationNames)), names[r]);
-    AddRow(Label(kAlternateSpace), GString(space.alternateFamily.Str()));
+    AddRow(Label(kSeparations), GString(static_cast<long>(named.size())));
+    for (size_t r = 0; r < named.size(); ++r) {
+        const GString label = GetRowLabel(static_cast<int32_t>(r), Label(kSeparationNames));
+        if (named[r].second)
+            AddSwatchRow(label, named[r].first, *named[r].second);
+        else
+            AddRow(label, named[r].first);
+    }
+    AddRow(Label(kAlternateSpace), AlternateName(space));
     if (none > 0) AddRow(Label(kNoneChannels), GString(static_cast<long>(none)));
 }

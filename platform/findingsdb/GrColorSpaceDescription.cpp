@@ -1,8 +1,31 @@
 #include "GrColorSpaceDescription.h"
 
+#include <set>
+
+#include <qpdf/QPDF.hh>
+
+#include "GACloneStrategy.h"
+#include "GADoc.h"
 #include "GOColor.h"
+#include "GOColorSupport.h"
 
 namespace {
+// Gives every stream of a copied object its data, so that the copy no longer reads from the
+// document it was copied from.
+void ReadStreamData(QPDFObjectHandle object, std::set<QPDFObjGen>& seen, int depth) {
+    if (depth > 32) return;
+    if (object.isIndirect() && !seen.insert(object.getObjGen()).second) return;
+    if (object.isStream()) {
+        QPDFObjectHandle dict = object.getDict();
+        object.replaceStreamData(object.getRawStreamData(), dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
+        ReadStreamData(dict, seen, depth + 1);
+    } else if (object.isArray()) {
+        for (auto& item : object.aitems()) ReadStreamData(item, seen, depth + 1);
+    } else if (object.isDictionary()) {
+        for (auto& item : object.ditems()) ReadStreamData(item.second, seen, depth + 1);
+    }
+}
+
 uint32_t BE32(const std::string& d, size_t at) {
     return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) |
            (uint32_t(uint8_t(d[at + 2])) << 8) | uint32_t(uint8_t(d[at + 3]));
@@ -54,7 +77,28 @@ GrValueColorSpace GrColorSpaceDescription::Describe(const GOColorSpaceResource& 
         cs.colorants.clear();
     }
     if (space.GetType() == GOColorSpaceResource::eICCBased) cs.name = GetICCDescription(space.GetICCData());
-    if (auto base = space.GetBaseSpace()) cs.alternateFamily = GName(base->GetFamilyName());
+    if (auto base = space.GetBaseSpace()) {
+        cs.alternateFamily = GName(base->GetFamilyName());
+        cs.alternateName = GOColorSpaceSupport::GetShortColorSpaceName(*base, true);
+    }
+    if (space.GetType() == GOColorSpaceResource::eICCBased)
+        if (auto described = GOColorSupport::GetICCSpace(space))
+            cs.iccSpaceName = GOColorSpaceSupport::GetShortColorSpaceName(*described, true);
+    if (space.GetType() == GOColorSpaceResource::eSeparation) {
+        double cmyk[4] = {0, 0, 0, 0};
+        if (GOColorSpaceSupport::GetAltCMYK(space, cmyk)) cs.altCMYK.assign(cmyk, cmyk + 4);
+        cs.resource = CopyOutOfDocument(space);
+    }
+    if (space.GetType() == GOColorSpaceResource::eDeviceN) {
+        bool any = false;
+        std::vector<GrValueColorSpace> own;
+        for (const std::string& colorant : space.GetColorantNames()) {
+            auto separation = space.GetColorantSpace(colorant);
+            own.push_back(separation ? Describe(*separation) : GrValueColorSpace());
+            any = any || separation;
+        }
+        if (any) cs.colorantSpaces = std::move(own);
+    }
     cs.whitePoint = space.GetWhitePoint();
     cs.blackPoint = space.GetBlackPoint();
     cs.gamma = space.GetGamma();
@@ -62,4 +106,31 @@ GrValueColorSpace GrColorSpaceDescription::Describe(const GOColorSpaceResource& 
     cs.range = space.GetRange();
     cs.hiVal = space.GetHiVal();
     return cs;
+}
+
+std::shared_ptr<GOColorSpaceResource> GrColorSpaceDescription::CopyOutOfDocument(const GOColorSpaceResource& space) {
+    try {
+        GADeepCloneStrategy clone(GAScratchDoc::GetInstance());
+        QPDFObjectHandle copy = clone.Clone(GAObject(space.GetObject())).GetHandle();
+        std::set<QPDFObjGen> seen;
+        ReadStreamData(copy, seen, 0);
+        return GOColorSpaceResource::Create(copy);
+    } catch (...) {
+        // A space whose objects cannot be read is described without one to paint with.
+        return nullptr;
+    }
+}
+
+void GrColorSpaceDescription::RestoreResource(GrValueColorSpace& description) {
+    for (GrValueColorSpace& colorant : description.colorantSpaces) RestoreResource(colorant);
+    if (description.resource || description.familyCode != GOColorSpaceResource::eSeparation ||
+        description.altCMYK.size() != 4 || description.name.IsEmpty())
+        return;
+    const std::vector<double>& v = description.altCMYK;
+    try {
+        description.resource =
+            GOColorSpaceResource::CreateSeparation(description.name.GetUTF8(), v[0], v[1], v[2], v[3]);
+    } catch (...) {
+        description.resource = nullptr;
+    }
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "GException.h"
+#include "GrColorSpaceDescription.h"
 #include "GrReportDatabase.h"
 #include "GrValueFileInfo.h"
 #include "GrValueInkCoverage.h"
@@ -51,10 +52,15 @@ public:
         for (const auto& c : cs.colorants) Text(c);
         I32(cs.familyCode);
         I32(cs.hiVal);
-        for (const std::vector<double>* v : {&cs.whitePoint, &cs.blackPoint, &cs.gamma, &cs.matrix, &cs.range}) {
+        for (const std::vector<double>* v :
+             {&cs.whitePoint, &cs.blackPoint, &cs.gamma, &cs.matrix, &cs.range, &cs.altCMYK}) {
             U32(static_cast<uint32_t>(v->size()));
             for (double d : *v) F64(d);
         }
+        Text(cs.alternateName);
+        Text(cs.iccSpaceName);
+        U32(static_cast<uint32_t>(cs.colorantSpaces.size()));
+        for (const auto& c : cs.colorantSpaces) ColorSpace(c);
     }
     void Value(const GrValue& v) {
         I32(v.GetType());
@@ -200,6 +206,8 @@ private:
 class Reader {
 public:
     explicit Reader(const GBuffer& in) : fData(in.GetBytes()), fSize(in.GetSize()) {}
+    // The format version of the bytes (fields added by later versions are read only from them).
+    void SetVersion(uint32_t version) { fVersion = version; }
     size_t Left() const { return fSize - fPos; }
     void Need(size_t n) {
         if (n > Left()) Bad("unexpected end of data");
@@ -251,7 +259,8 @@ public:
         double l = F64(), b = F64(), r = F64(), t = F64();
         return GRect(l, b, r, t);
     }
-    GrValueColorSpace ColorSpace() {
+    GrValueColorSpace ColorSpace(int depth = 0) {
+        if (depth > kMaxDepth) Bad("colour spaces nested too deep");
         GrValueColorSpace cs;
         cs.family = Name();
         cs.numComponents = I32();
@@ -266,6 +275,15 @@ public:
             v->reserve(m);
             for (uint32_t i = 0; i < m; ++i) v->push_back(F64());
         }
+        // Version 2 ends here; version 3 adds what report writers show and paint with.
+        if (fVersion < 3) return cs;
+        uint32_t m = Count(8);
+        for (uint32_t i = 0; i < m; ++i) cs.altCMYK.push_back(F64());
+        cs.alternateName = Text();
+        cs.iccSpaceName = Text();
+        uint32_t colorants = Count(48);
+        for (uint32_t i = 0; i < colorants; ++i) cs.colorantSpaces.push_back(ColorSpace(depth + 1));
+        GrColorSpaceDescription::RestoreResource(cs);
         return cs;
     }
     GrValue Value(int depth = 0) {
@@ -406,6 +424,7 @@ private:
     const uint8_t* fData;
     size_t fSize;
     size_t fPos = 0;
+    uint32_t fVersion = GrRDBStorage::kFormatVersion;
 };
 
 }  // namespace
@@ -468,7 +487,8 @@ void GrRDBStorage::Read(GrReportDatabase& db, const GBuffer& bytes) {
     Reader r(bytes);
     if (std::memcmp(r.Take(sizeof kMagic), kMagic, sizeof kMagic) != 0) Bad("not a findings database");
     uint32_t version = r.U32();
-    if (version != kFormatVersion) Bad("unsupported format version");
+    if (version < 2 || version > kFormatVersion) Bad("unsupported format version");
+    r.SetVersion(version);
     uint32_t nextNumber = r.U32();
     bool finished = r.Bool();
 

@@ -10,6 +10,7 @@
 #include "GRange.h"
 #include "GString.h"
 
+class GOColorSpaceResource;
 class GrValueFileInfo;
 class GrValueInkCoverage;
 
@@ -20,6 +21,11 @@ class GrValueInkCoverage;
 // the colorant names; for CIE-based and ICC spaces the white and black point, gamma,
 // matrix and component ranges; for Indexed spaces the highest index. A description
 // stays valid when the document is gone, so that findings can be stored.
+//
+// For report writers it also keeps the short names of the spaces it is made of, the CMYK
+// values of a Separation's colorant over DeviceCMYK, the own Separation spaces of DeviceN
+// colorants, and, for the spaces a report paints swatches with (Separation and the colorant
+// spaces of DeviceN), the space itself, copied out of its document.
 struct GrValueColorSpace {
     GName family;
     int32_t familyCode = 0;
@@ -33,12 +39,27 @@ struct GrValueColorSpace {
     std::vector<double> matrix;
     std::vector<double> range;
     int32_t hiVal = 0;
+    // The short name, with detail, of the alternate (or base, or underlying) space ("RGB",
+    // "ICC (CMYK)", "Separation (Gold)"); empty when not known, then the family stands in.
+    GString alternateName;
+    // ICCBased: the short name of the space the profile describes colours in (empty when the
+    // profile cannot be read).
+    GString iccSpaceName;
+    // Separation over DeviceCMYK: the colorant's C, M, Y, K at full tint; empty otherwise.
+    std::vector<double> altCMYK;
+    // DeviceN: for each colorant in order, its own Separation space from the space's
+    // attributes; an entry of family code 0 where a colorant has none.
+    std::vector<GrValueColorSpace> colorantSpaces;
+    // The space itself, for painting with it (null when not kept). Not part of equality:
+    // equal descriptions are the same colour space to a report.
+    std::shared_ptr<GOColorSpaceResource> resource;
 
     bool operator==(const GrValueColorSpace& o) const {
         return family == o.family && familyCode == o.familyCode && numComponents == o.numComponents && name == o.name &&
                alternateFamily == o.alternateFamily && colorants == o.colorants && whitePoint == o.whitePoint &&
                blackPoint == o.blackPoint && gamma == o.gamma && matrix == o.matrix && range == o.range &&
-               hiVal == o.hiVal;
+               hiVal == o.hiVal && alternateName == o.alternateName && iccSpaceName == o.iccSpaceName &&
+               altCMYK == o.altCMYK && colorantSpaces == o.colorantSpaces;
     }
     bool operator!=(const GrValueColorSpace& o) const { return !(*this == o); }
     // "Separation (Gold)", "DeviceCMYK", "ICCBased (sRGB IEC61966-2.1)".

@@ -5,6 +5,7 @@
 #include <lcms2.h>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "GException.h"
 #include "GOColor.h"
 #include "GStream.h"
 #include "GrColorSpaceDescription.h"
@@ -78,4 +79,54 @@ TEST(FindingsColorSpace, DescriptionsOfSpacesSurviveStorage) {
     GrReportDatabase back;
     back.Load(db.Save());
     EXPECT_TRUE(*back.GetLog(0).values == v);
+}
+
+// What report writers show and paint with survives storage: the CMYK values of a
+// Separation, the names of alternate spaces and the colorant spaces of DeviceN; the space
+// to paint with is rebuilt from the CMYK values.
+TEST(FindingsColorSpace, ReportDetailsSurviveStorage) {
+    auto spaces = GOColorSpaceResource::Create(QPDFObjectHandle::parse(
+        "[/DeviceN [/Cyan /Gold] /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0 0 0] /N 1 >> "
+        "<< /Colorants << /Gold [/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+        "/C1 [0 0.25 1 0] /N 1 >>] >> >>]"));
+    GrValueColorSpace deviceN = GrColorSpaceDescription::Describe(*spaces);
+    EXPECT_EQ(deviceN.alternateName, GString("CMYK"));
+    ASSERT_EQ(deviceN.colorantSpaces.size(), 2u);
+    EXPECT_EQ(deviceN.colorantSpaces[0].familyCode, 0);  // Cyan has no space of its own
+    const GrValueColorSpace& gold = deviceN.colorantSpaces[1];
+    EXPECT_EQ(gold.name, GString("Gold"));
+    EXPECT_EQ(gold.altCMYK, (std::vector<double>{0, 0.25, 1, 0}));
+    ASSERT_TRUE(gold.resource);
+    EXPECT_EQ(gold.resource->GetType(), GOColorSpaceResource::eSeparation);
+
+    GrReportDatabase db;
+    auto* c = db.GetConfigMgr().GetNewConfiguration(1, false);
+    GrLoggedValues& v = db.AddLog(*c, GrContentObjectID(1), 0);
+    v.SetValue(GName("ColorSpace"), GrValue(deviceN));
+    GrReportDatabase back;
+    back.Load(db.Save());
+    EXPECT_TRUE(*back.GetLog(0).values == v);
+    const GrValue* read = back.GetLog(0).values->GetValue(GName("ColorSpace"));
+    ASSERT_TRUE(read && read->GetColorSpace());
+    const GrValueColorSpace& goldBack = read->GetColorSpace()->colorantSpaces.at(1);
+    ASSERT_TRUE(goldBack.resource);
+    double cmyk[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(GOColorSpaceSupport::GetAltCMYK(*goldBack.resource, cmyk));
+    EXPECT_EQ(std::vector<double>(cmyk, cmyk + 4), (std::vector<double>{0, 0.25, 1, 0}));
+    EXPECT_EQ(GOColorSpaceSupport::GetShortColorSpaceName(*goldBack.resource, true), GString("Separation (Gold)"));
+}
+
+// Databases stored before colour spaces carried report details are still read.
+TEST(FindingsColorSpace, TheEarlierFormatVersionIsRead) {
+    GrReportDatabase db;
+    db.GetConfigMgr().GetNewConfiguration(1, false);
+    GBuffer bytes = db.Save();
+    std::string raw = bytes.Str();
+    ASSERT_EQ(raw[8], '\x03');
+    raw[8] = '\x02';
+    GrReportDatabase back;
+    EXPECT_NO_THROW(back.Load(GBuffer(raw)));
+    raw[8] = '\x01';
+    GrReportDatabase older;
+    EXPECT_THROW(older.Load(GBuffer(raw)), GException);
 }

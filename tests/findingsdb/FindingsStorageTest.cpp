@@ -163,7 +163,7 @@ TEST(FindingsStorage, ForeignDataIsRefused) {
     const GBuffer samples[] = {
         GBuffer(""),
         GBuffer("%PDF-1.4\n"),
-        GBuffer(std::string("TVXFDB\r\n\x03\0\0\0", 12)),  // a later format version
+        GBuffer(std::string("TVXFDB\r\n\x04\0\0\0", 12)),  // a later format version
         GBuffer(std::string("TVXFDB\r\n", 8)),
     };
     for (const GBuffer& s : samples) {

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProcessSupport.h"
+
+// Colour renders of report pages (pdftoppm, without anti-aliasing so that colours stay
+// pure) and the words pdftotext finds with their boxes.
+namespace ReportDrawingTest {
+
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;  // r, g, b per pixel, rows from the top
+    struct Pixel {
+        int r = 0, g = 0, b = 0;
+    };
+    Pixel At(int x, int y) const {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+};
+
+// Page 1 of the file at the resolution; an empty image when pdftoppm fails.
+inline RgbImage RenderRgb(const std::string& pdf, const std::string& prefix, int dpi) {
+    RgbImage image;
+    RunTestCommand("pdftoppm -r " + std::to_string(dpi) + " -aa no -aaVector no -f 1 -l 1 -singlefile " +
+                   ShellQuote(pdf) + " " + ShellQuote(prefix));
+    std::ifstream in(prefix + ".ppm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    if (!(in >> magic >> image.width >> image.height >> maxValue) || magic != "P6" || maxValue != 255) return {};
+    in.get();
+    image.pixels.resize(size_t(image.width) * size_t(image.height) * 3);
+    if (!in.read(reinterpret_cast<char*>(image.pixels.data()), std::streamsize(image.pixels.size()))) return {};
+    return image;
+}
+
+struct Word {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // from the page's top left corner
+};
+
+// The words of page 1 as `pdftotext -bbox` gives them.
+inline std::vector<Word> Words(const std::string& pdf) {
+    const auto r = RunTestCommand("pdftotext -bbox -f 1 -l 1 " + ShellQuote(pdf) + " -");
+    std::vector<Word> words;
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find("<word ") == std::string::npos) continue;
+        Word w;
+        if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin, &w.yMin,
+                        &w.xMax, &w.yMax) != 4)
+            continue;
+        const size_t open = line.find('>'), close = line.rfind("</word>");
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        w.text = line.substr(open + 1, close - open - 1);
+        words.push_back(w);
+    }
+    return words;
+}
+
+}  // namespace ReportDrawingTest
