@@ -96,8 +96,9 @@ GtxGatherTextItemsVisitor::GtxGatherTextItemsVisitor(const GtxGatherTextItemsVis
 
 GtxGatherTextItemsVisitor::~GtxGatherTextItemsVisitor() = default;
 
-void GtxGatherTextItemsVisitor::Visit(GOPage&) {
+void GtxGatherTextItemsVisitor::RunPage(GOVRunScope& scope) {
     fSeenClips.clear();
+    GOVDefaultInform::RunPage(scope);
 }
 
 void GtxGatherTextItemsVisitor::Visit(GOContentObject& object) {

@@ -87,7 +87,8 @@ public:
 
     using GOVDefaultInform::Visit;
     bool WantsContent() const override { return true; }
-    void Visit(GOPage& page) override;
+    // Each page starts with no clipping group seen.
+    void RunPage(GOVRunScope& scope) override;
     void Visit(GOContentObject& object) override;
     void Visit(GOText& text) override;
     void Visit(GOClipText& text) override;

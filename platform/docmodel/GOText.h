@@ -172,6 +172,10 @@ public:
     double GetCharWidth() const { return fAdvance; }
     // The glyph's width from the font, in 1/1000 em.
     double GetGlyphWidth() const { return fGlyphWidth; }
+    // The displacement from the text's start to the current glyph's origin in unscaled text
+    // space (spacings, scaling and adjustments included): the glyph starts at the text matrix
+    // moved by this much along x (y in vertical writing).
+    double GetOffset() const { return fOffset; }
     // The glyph's outline in the text's content space; false for Type 3 fonts, fonts that
     // are not embedded and missing glyphs.
     bool GetGlyphOutLine(GOutline& out) const;

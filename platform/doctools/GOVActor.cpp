@@ -144,7 +144,11 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                 if (pageScope.IsStructureChanged()) {
                     // Objects left or joined the content: number them anew, carry the
                     // selections over and record what was added.
-                    state.RemapContents(pageObjects->Refresh(), pageObjects->GetExtent());
+                    const std::vector<long> oldToNew = pageObjects->Refresh();
+                    std::multimap<long, long> successors;
+                    for (const auto& [old, placed] : pageScope.GetReplacements())
+                        successors.emplace(old, pageObjects->FindContentObject(placed));
+                    state.RemapContents(oldToNew, pageObjects->GetExtent(), successors);
                     for (GOContentObject* added : pageScope.GetInsertedObjects()) {
                         const long at = pageObjects->FindContentObject(added);
                         if (at >= 0) state.NoteAdded(GOVObjectRef::Content(pageIndex, at));

@@ -88,11 +88,19 @@ public:
     // Puts an object into a content of this page (the page's content or a form's) before the
     // position (clamped to the end); returns the object as placed.
     GOContentObject* InsertContentObject(GOContent& into, size_t position, std::unique_ptr<GOContentObject> object);
+    // Puts objects in the place of the content object at a content position (in order, in
+    // its content) and takes that object out. The new objects are no added objects: they
+    // take over the old one's place in every selection. Returns false when there is no
+    // such object.
+    bool ReplaceContentObject(long index, std::vector<std::unique_ptr<GOContentObject>> replacements);
+    // The objects that replaced others, with the content position of the one they replaced.
+    const std::vector<std::pair<long, GOContentObject*>>& GetReplacements() const { return fReplacements; }
     bool IsStructureChanged() const { return fStructureChanged; }
     const std::vector<GOContentObject*>& GetInsertedObjects() const { return fInserted; }
     void ClearStructureChange() {
         fStructureChanged = false;
         fInserted.clear();
+        fReplacements.clear();
     }
 
 private:
@@ -103,5 +111,6 @@ private:
     bool fChanged = false;
     bool fStructureChanged = false;
     std::vector<GOContentObject*> fInserted;
+    std::vector<std::pair<long, GOContentObject*>> fReplacements;
     std::vector<std::unique_ptr<GOContentObject>> fRemoved;
 };

@@ -4,6 +4,8 @@
 
 #include "GAArray.h"
 #include "GException.h"
+#include "GOContent.h"
+#include "GOForm.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -158,6 +160,14 @@ void GOVSelectObjects::ApplySelection(GOVRunScope& scope) {
     GOVObjectSet set(scope.GetObjects().GetExtent());
     for (const GOVObjectRef& ref : fRefs) set.Add(ref);
     for (const GOContentObject* object : fObjects) {
+        // A content stands for what holds it: the page's content for the page, a form's
+        // content for the form (neither is an object of the scope's numbering).
+        if (object && object == scope.GetObjects().GetPageContent()) {
+            set.SetBit(0, true);
+            continue;
+        }
+        if (const auto* formContent = dynamic_cast<const GOFormContent*>(object))
+            object = formContent->GetForm();
         long i = scope.GetObjects().FindContentObject(object);
         if (i >= 0) set.Add(GOVObjectRef::Content(scope.GetPageIndex(), i));
     }

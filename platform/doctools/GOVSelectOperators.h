@@ -19,6 +19,9 @@ enum GOVEngineActionIDs : long {
     kGOVActionResetReportContext = 4711,
     kGOVActionCosmeticGroup = 4724,
     kGOVActionDefaultRemove = 4730,
+    kGOVActionChangeMatrix = 4741,
+    kGOVActionChangePosition = 4742,
+    kGOVActionAddContentObject = 4743,
 };
 
 // Texts of the object tools (string-pool ids; GODoctoolsLayer registers them).

@@ -24,7 +24,9 @@ bool GOVSelectType::Select(GODocument&) {
 }
 
 bool GOVSelectType::Select(GOPage&) {
-    return fTypes.Intersects(GOClassBits::Type(GOClassBits::kPage));
+    // The page's content is no object of the scope's numbering: asking for page contents
+    // selects the page that holds its content.
+    return fTypes.Intersects(GOClassBits::Type(GOClassBits::kPage | GOClassBits::kPageContent));
 }
 
 bool GOVSelectType::Select(GOAnnotation&) {

@@ -116,7 +116,8 @@ void GOVSelectionState::PushLastAdded() {
     Push(fLastAdded.GetExtent() == fExtent ? fLastAdded : GOVObjectSet(fExtent));
 }
 
-void GOVSelectionState::RemapContents(const std::vector<long>& oldToNew, const GOVScopeExtent& extent) {
+void GOVSelectionState::RemapContents(const std::vector<long>& oldToNew, const GOVScopeExtent& extent,
+                                      const std::multimap<long, long>& successors) {
     auto remap = [&](const GOVObjectSet& set) {
         GOVObjectSet out(extent);
         for (const GOVObjectRef& ref : set.GetObjects()) {
@@ -126,6 +127,9 @@ void GOVSelectionState::RemapContents(const std::vector<long>& oldToNew, const G
             }
             const long to = ref.index < long(oldToNew.size()) ? oldToNew[size_t(ref.index)] : -1;
             if (to >= 0) out.Add(GOVObjectRef::Content(ref.pageIndex, to));
+            const auto range = successors.equal_range(ref.index);
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->second >= 0) out.Add(GOVObjectRef::Content(ref.pageIndex, it->second));
         }
         return out;
     };

@@ -67,7 +67,10 @@ public:
 
     // Carries every set over to a new extent after the content was renumbered: oldToNew
     // gives each old content position its new one (-1: the object is gone).
-    void RemapContents(const std::vector<long>& oldToNew, const GOVScopeExtent& extent);
+    // Objects that took the place of others (successors: old position -> new position, one
+    // pair per new object) join every set that held the object they replaced.
+    void RemapContents(const std::vector<long>& oldToNew, const GOVScopeExtent& extent,
+                       const std::multimap<long, long>& successors = {});
 
     // The selection in force: the top set, or the universe when the stack is empty.
     GOVObjectSet GetCurrent() const;

@@ -23,7 +23,7 @@ protected:
     }
 };
 
-int32_t ErrorOf(const std::function<void()>& f) {
+int32_t FontIteratorErrorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const GException& e) {
@@ -39,8 +39,8 @@ TEST_F(FontIterator, EmptyIteratorHasNoCandidates) {
     empty.Reset();
     EXPECT_FALSE(empty.IsValid());
     EXPECT_FALSE(empty.Next());
-    EXPECT_EQ(ErrorOf([&] { empty.GetFontResource(); }), kGtxErrNoCandidateFont);
-    EXPECT_EQ(ErrorOf([&] { empty.GetEncoding(); }), kGtxErrNoCandidateFont);
+    EXPECT_EQ(FontIteratorErrorOf([&] { empty.GetFontResource(); }), kGtxErrNoCandidateFont);
+    EXPECT_EQ(FontIteratorErrorOf([&] { empty.GetEncoding(); }), kGtxErrNoCandidateFont);
     auto clone = empty.Clone();
     ASSERT_TRUE(clone);
     EXPECT_NE(dynamic_cast<GtxEmptyFontIterator*>(clone.get()), nullptr);
@@ -56,13 +56,13 @@ TEST_F(FontIterator, TableIteratorWalksItsFonts) {
         EXPECT_FALSE(none.IsValid());
         none.Reset();
         EXPECT_TRUE(none.IsValid());
-        EXPECT_NE(ErrorOf([&] { none.GetFontResource(); }), 0);
+        EXPECT_NE(FontIteratorErrorOf([&] { none.GetFontResource(); }), 0);
     }
     const auto helvetica = Font(target, "Helvetica");
     const auto times = Font(target, "Times-Roman");
     GtxTableFontIterator it(GtxTableFontIterator::FontTable{helvetica, times}, target.GetGADoc());
     EXPECT_TRUE(it.IsValid());
-    EXPECT_NE(ErrorOf([&] { it.GetFontResource(); }), 0);  // before the first candidate
+    EXPECT_NE(FontIteratorErrorOf([&] { it.GetFontResource(); }), 0);  // before the first candidate
     ASSERT_TRUE(it.Next());
     EXPECT_EQ(it.GetFontResource(), helvetica);  // already the target's: returned as it is
     ASSERT_TRUE(it.Next());

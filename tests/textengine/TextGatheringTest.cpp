@@ -27,21 +27,21 @@
 
 namespace {
 
-std::string TempPath(const std::string& leaf) {
+std::string GatherTempPath(const std::string& leaf) {
     return (std::filesystem::temp_directory_path() / leaf).string();
 }
 
 // The numbers of a gathered item, kept after the page it came from is gone.
-struct Item {
+struct GatheredItem {
     GPoint start, end, firstSpace;
     double pointSize = 0, mSize = 0, top = 0, bottom = 0, charSpacing = 0, wordSpacing = 0, angle = 0;
     bool selected = false;
 };
 
-std::vector<Item> Copy(const GtxTextInfoReport& report) {
-    std::vector<Item> out;
+std::vector<GatheredItem> CopyItems(const GtxTextInfoReport& report) {
+    std::vector<GatheredItem> out;
     for (const GtxTextInfo* info : report.GetItems()) {
-        Item i;
+        GatheredItem i;
         info->GetBaseLine(i.start, i.end);
         i.firstSpace = info->GetFirstSpacePoint();
         i.pointSize = info->GetPointSize();
@@ -58,7 +58,7 @@ std::vector<Item> Copy(const GtxTextInfoReport& report) {
 }
 
 // Gathers the first page of a file in a visitor-table run behind the given selection steps.
-std::vector<Item> GatherInRun(const std::string& path, int32_t onlySelected = 0, int32_t mode = 0,
+std::vector<GatheredItem> GatherInRun(const std::string& path, int32_t onlySelected = 0, int32_t mode = 0,
                               std::vector<GOVisitorBase*> selection = {}) {
     GODocument document{GPathName(path)};
     GtxTextInfoReport report(mode);
@@ -68,11 +68,11 @@ std::vector<Item> GatherInRun(const std::string& path, int32_t onlySelected = 0,
     GOVDocModelAccess access(document);
     GOVRun run(table, access, GOVScope(), nullptr);
     run.Execute();
-    return Copy(report);
+    return CopyItems(report);
 }
 
 // The texts of the first page's content, forms included.
-long CountTexts(const std::string& path) {
+long CountPageTexts(const std::string& path) {
     GODocument document{GPathName(path)};
     std::vector<GOContentObject*> objects;
     const auto page = document.GetPage(0);
@@ -84,14 +84,14 @@ long CountTexts(const std::string& path) {
 }
 
 // One word box of `pdftotext -bbox` (top-down page coordinates).
-struct WordBox {
+struct PdftotextWord {
     double xMin, yMin, xMax, yMax;
     std::string text;
 };
 
-std::vector<WordBox> Words(const std::string& path, double& pageHeight) {
+std::vector<PdftotextWord> PdftotextWords(const std::string& path, double& pageHeight) {
     const auto out = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " -");
-    std::vector<WordBox> words;
+    std::vector<PdftotextWord> words;
     std::smatch m;
     std::string s = out.output;
     const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
@@ -104,27 +104,27 @@ std::vector<WordBox> Words(const std::string& path, double& pageHeight) {
 }
 
 // The standard metrics (ascender, descender in em) with which the judge draws its boxes.
-struct Metrics {
+struct FontBoxMetrics {
     double ascent, descent;
 };
 
 // What pdftotext says of one text: the box of its words, turned into baseline, size and
 // direction through the font's ascender and descender. The words are those whose box holds
 // the item's baseline start.
-struct Judged {
+struct JudgedBaseline {
     GPoint start, end;
     double size = 0;
     double angle = 0;
     int words = 0;
 };
 
-Judged Judge(const Item& item, const std::vector<WordBox>& words, double height, const Metrics& metrics) {
+JudgedBaseline JudgeAgainstWords(const GatheredItem& item, const std::vector<PdftotextWord>& words, double height, const FontBoxMetrics& metrics) {
     // Quarter turn of the item, as pdftotext groups its words.
     const int rot = int(std::lround(item.angle / (M_PI / 2))) & 3;
-    Judged j;
+    JudgedBaseline j;
     double lo = 1e9, hi = -1e9, across0 = 0, across1 = 0;
     const double sx = item.start.x, sy = height - item.start.y, ex = item.end.x, ey = height - item.end.y;
-    for (const WordBox& w : words) {
+    for (const PdftotextWord& w : words) {
         const bool onLine = rot == 0 || rot == 2 ? (w.yMin <= sy && sy <= w.yMax) : (w.xMin <= sx && sx <= w.xMax);
         if (!onLine) continue;
         const double a = rot == 0 || rot == 2 ? w.xMin : w.yMin, b = rot == 0 || rot == 2 ? w.xMax : w.yMax;
@@ -166,31 +166,31 @@ Judged Judge(const Item& item, const std::vector<WordBox>& words, double height,
     return j;
 }
 
-double AngleDifference(double a, double b) {
+double GatherAngleDifference(double a, double b) {
     return std::fabs(std::remainder(a - b, 2 * M_PI));
 }
 
-void ExpectAgreesWithPdftotext(const std::vector<Item>& items, const std::string& path,
-                               const std::vector<Metrics>& metrics) {
+void ExpectAgreesWithPdftotext(const std::vector<GatheredItem>& items, const std::string& path,
+                               const std::vector<FontBoxMetrics>& metrics) {
     double height = 0;
-    const auto words = Words(path, height);
+    const auto words = PdftotextWords(path, height);
     ASSERT_GT(height, 0);
     ASSERT_EQ(items.size(), metrics.size());
     for (size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE("item " + std::to_string(i));
-        const Judged j = Judge(items[i], words, height, metrics[i]);
+        const JudgedBaseline j = JudgeAgainstWords(items[i], words, height, metrics[i]);
         ASSERT_GT(j.words, 0);
         EXPECT_NEAR(items[i].start.x, j.start.x, 0.5);
         EXPECT_NEAR(items[i].start.y, j.start.y, 0.5);
         EXPECT_NEAR(items[i].end.x, j.end.x, 0.5);
         EXPECT_NEAR(items[i].end.y, j.end.y, 0.5);
         EXPECT_NEAR(items[i].pointSize, j.size, 0.5);
-        EXPECT_LT(AngleDifference(items[i].angle, j.angle), 0.01);
+        EXPECT_LT(GatherAngleDifference(items[i].angle, j.angle), 0.01);
     }
 }
 
-const Metrics kHelvetica{0.718, -0.207};
-const Metrics kTimes{0.683, -0.217};
+const FontBoxMetrics kHelveticaBox{0.718, -0.207};
+const FontBoxMetrics kTimesBox{0.683, -0.217};
 
 // The standard fonts' metrics come from the installed URW fonts.
 class TextGathering : public ::testing::Test {
@@ -221,18 +221,18 @@ TEST_F(TextGathering, GhostscriptPageAgreesWithPdftotext) {
         "/Helvetica findfont [8 0 0 10 0 0] makefont setfont\n"
         "50 150 moveto (squeezed) show\n"
         "showpage\n";
-    const std::string pdf = TempPath("gs.pdf");
+    const std::string pdf = GatherTempPath("gs.pdf");
     ASSERT_TRUE(PdfBuilder::PostScriptToPDF(ps, pdf));
 
     const auto items = GatherInRun(pdf);
-    EXPECT_EQ(long(items.size()), CountTexts(pdf));
+    EXPECT_EQ(long(items.size()), CountPageTexts(pdf));
     // Identify the items by where they start.
-    std::vector<Metrics> metrics;
-    for (const Item& i : items) metrics.push_back(std::fabs(i.start.y - 200) < 1 ? kTimes : kHelvetica);
+    std::vector<FontBoxMetrics> metrics;
+    for (const GatheredItem& i : items) metrics.push_back(std::fabs(i.start.y - 200) < 1 ? kTimesBox : kHelveticaBox);
     ExpectAgreesWithPdftotext(items, pdf, metrics);
 
     bool sawTurned = false, sawUpside = false;
-    for (const Item& i : items) {
+    for (const GatheredItem& i : items) {
         if (std::fabs(i.start.x - 200) < 0.5 && std::fabs(i.start.y - 100) < 0.5) {
             sawTurned = true;
             EXPECT_NEAR(i.angle, M_PI / 2, 1e-6);
@@ -250,7 +250,7 @@ TEST_F(TextGathering, GhostscriptPageAgreesWithPdftotext) {
 // horizontal scaling and turned text matrices, gathered from the saved file.
 TEST_F(TextGathering, FactoryPageAgreesWithPdftotext) {
     RequireTools("pdftotext", "qpdf");
-    const std::string pdf = TempPath("factory.pdf");
+    const std::string pdf = GatherTempPath("factory.pdf");
     {
         GODocument doc(true);
         auto page = doc.InsertPage(0, GRect(0, 0, 400, 400));
@@ -291,7 +291,7 @@ TEST_F(TextGathering, FactoryPageAgreesWithPdftotext) {
 
     const auto items = GatherInRun(pdf);
     ASSERT_EQ(items.size(), 7u);
-    ExpectAgreesWithPdftotext(items, pdf, {kHelvetica, kHelvetica, kTimes, kHelvetica, kTimes, kHelvetica, kHelvetica});
+    ExpectAgreesWithPdftotext(items, pdf, {kHelveticaBox, kHelveticaBox, kTimesBox, kHelveticaBox, kTimesBox, kHelveticaBox, kHelveticaBox});
     // The spacings as page lengths: Tc and Tw times the horizontal scale (and the matrix).
     EXPECT_NEAR(items[1].charSpacing, 1.5, 1e-9);
     EXPECT_NEAR(items[2].wordSpacing, 8, 1e-9);
@@ -313,7 +313,7 @@ TEST_F(TextGathering, FactoryPageAgreesWithPdftotext) {
 namespace {
 
 // A one-page file (300 x 300) with Helvetica as /F1 and a form /Fm1 whose content is given.
-std::string WritePage(const std::string& leaf, const std::string& content, const std::string& formContent = "",
+std::string WriteGatherPage(const std::string& leaf, const std::string& content, const std::string& formContent = "",
                       const std::string& formMatrix = "1 0 0 1 0 0") {
     PdfBuilder b;
     const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
@@ -327,12 +327,12 @@ std::string WritePage(const std::string& leaf, const std::string& content, const
     b.AddPage(
         "/MediaBox [0 0 300 300] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >>" + xobjects + " >>",
         content);
-    const std::string path = TempPath(leaf);
+    const std::string path = GatherTempPath(leaf);
     EXPECT_TRUE(b.WriteTo(path));
     return path;
 }
 
-bool Finite(const Item& i) {
+bool AllFinite(const GatheredItem& i) {
     for (double v : {i.start.x, i.start.y, i.end.x, i.end.y, i.firstSpace.x, i.firstSpace.y, i.pointSize, i.mSize,
                      i.top, i.bottom, i.charSpacing, i.wordSpacing, i.angle})
         if (!std::isfinite(v)) return false;
@@ -344,7 +344,7 @@ bool Finite(const Item& i) {
 // Text in a form drawn through a matrix and a changed CTM lands where pdftotext sees it.
 TEST_F(TextGathering, TextInFormIsGatheredInPageSpace) {
     RequireTools("pdftotext");
-    const std::string path = WritePage("form.pdf", "q 1 0 0 1 20 30 cm /Fm1 Do Q\n",
+    const std::string path = WriteGatherPage("form.pdf", "q 1 0 0 1 20 30 cm /Fm1 Do Q\n",
                                        "BT /F1 10 Tf 30 40 Td (Inside the form) Tj ET\n", "2 0 0 2 10 0");
     const auto items = GatherInRun(path);
     ASSERT_EQ(items.size(), 1u);
@@ -352,20 +352,20 @@ TEST_F(TextGathering, TextInFormIsGatheredInPageSpace) {
     EXPECT_NEAR(items[0].start.x, 90, 1e-6);
     EXPECT_NEAR(items[0].start.y, 110, 1e-6);
     EXPECT_NEAR(items[0].pointSize, 20, 1e-6);
-    ExpectAgreesWithPdftotext(items, path, {kHelvetica});
+    ExpectAgreesWithPdftotext(items, path, {kHelveticaBox});
 }
 
 // Clip texts count as texts of their own: a pure clip text (mode 7) through the element it
 // clips, a filled-and-clipping text (mode 4) as the painted text and as its clip text. Each
 // clip is gathered once, even when several elements share it.
 TEST_F(TextGathering, ClipTextsAreGatheredOnce) {
-    const std::string path = WritePage("clip.pdf",
+    const std::string path = WriteGatherPage("clip.pdf",
                                        "q BT 7 Tr /F1 12 Tf 20 200 Td (Clip only) Tj ET\n"
                                        "0 0 300 300 re f 10 10 20 20 re f Q\n"
                                        "q BT 4 Tr /F1 12 Tf 20 100 Td (Fill and clip) Tj ET 0 0 300 300 re f Q\n");
     for (bool inRun : {true, false}) {
         SCOPED_TRACE(inRun ? "in a run" : "over the content");
-        std::vector<Item> items;
+        std::vector<GatheredItem> items;
         if (inRun) {
             items = GatherInRun(path);
         } else {
@@ -374,11 +374,11 @@ TEST_F(TextGathering, ClipTextsAreGatheredOnce) {
             GtxTextInfoReport report;
             GtxGatherTextItemsVisitor gather(0, &report);
             gather.GatherContent(page->GetContent());
-            items = Copy(report);
+            items = CopyItems(report);
         }
         ASSERT_EQ(items.size(), 3u);
         int at200 = 0, at100 = 0;
-        for (const Item& i : items) {
+        for (const GatheredItem& i : items) {
             EXPECT_NEAR(i.start.x, 20, 1e-6);
             if (std::fabs(i.start.y - 200) < 1e-6) ++at200;
             if (std::fabs(i.start.y - 100) < 1e-6) ++at100;
@@ -407,23 +407,23 @@ TEST_F(TextGathering, BadTextsGiveNoItemOrFiniteOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto items = GatherInRun(WritePage("bad.pdf", c.content));
+        const auto items = GatherInRun(WriteGatherPage("bad.pdf", c.content));
         ASSERT_EQ(items.size(), c.items);
-        for (const Item& i : items) EXPECT_TRUE(Finite(i));
+        for (const GatheredItem& i : items) EXPECT_TRUE(AllFinite(i));
     }
 }
 
 // The first space point, and the baselines of the three modes.
 TEST_F(TextGathering, FirstSpacePointAndModes) {
     RequireTools("pdftotext");
-    const std::string path = WritePage("modes.pdf",
+    const std::string path = WriteGatherPage("modes.pdf",
                                        "BT /F1 10 Tf 100 100 Td (ab cd) Tj ET\n"
                                        "BT /F1 10 Tf 100 50 Td (abcd) Tj ET\n");
     const auto mode0 = GatherInRun(path, 0, 0);
     ASSERT_EQ(mode0.size(), 2u);
     // The space starts where pdftotext's first word ends.
     double height = 0;
-    const auto words = Words(path, height);
+    const auto words = PdftotextWords(path, height);
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(words[0].text, "ab");
     EXPECT_NEAR(mode0[0].firstSpace.x, words[0].xMax, 0.01);
@@ -452,7 +452,7 @@ TEST_F(TextGathering, FirstSpacePointAndModes) {
 // The report owns its items and collects their content objects; the selected flag of an
 // item is its own.
 TEST_F(TextGathering, ReportCollectsAndDeletes) {
-    const std::string path = WritePage("report.pdf",
+    const std::string path = WriteGatherPage("report.pdf",
                                        "BT /F1 10 Tf 10 10 Td (one) Tj ET BT /F1 10 Tf 10 30 Td (two) Tj ET\n"
                                        "BT /F1 10 Tf 10 50 Td (three) Tj ET\n");
     GODocument document{GPathName(path)};
