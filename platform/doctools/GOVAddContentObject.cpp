@@ -7,7 +7,8 @@
 #include "GOVSelectOperators.h"
 
 GOVAddContentObject::GOVAddContentObject(std::shared_ptr<const GOContentObject> object, long position)
-    : GOVDefaultAdd(kGOVActionAddContentObject, 1, 0, kGOVFixFindings), fObject(std::move(object)),
+    : GOVDefaultAdd(kGOVActionAddContentObject, 1, 0, kGOVFixFindings),
+      fObject(std::move(object)),
       fPosition(position) {}
 
 namespace {

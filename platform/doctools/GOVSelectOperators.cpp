@@ -166,8 +166,7 @@ void GOVSelectObjects::ApplySelection(GOVRunScope& scope) {
             set.SetBit(0, true);
             continue;
         }
-        if (const auto* formContent = dynamic_cast<const GOFormContent*>(object))
-            object = formContent->GetForm();
+        if (const auto* formContent = dynamic_cast<const GOFormContent*>(object)) object = formContent->GetForm();
         long i = scope.GetObjects().FindContentObject(object);
         if (i >= 0) set.Add(GOVObjectRef::Content(scope.GetPageIndex(), i));
     }
