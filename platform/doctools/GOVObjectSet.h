@@ -63,7 +63,8 @@ struct GOVScopeExtent {
 
 class GOVObjectSet {
 public:
-    GOVObjectSet() = default;
+    // An empty set of the document scope (its bits sized like every other set of that extent).
+    GOVObjectSet() : GOVObjectSet(GOVScopeExtent()) {}
     // An empty set of the scope.
     explicit GOVObjectSet(const GOVScopeExtent& extent);
 

@@ -105,8 +105,8 @@ TEST_F(TextFixTest, SplitTextsRenderAndExtractAsBefore) {
         size_t characters = 0;
         for (const auto& entry : mapping) characters += entry.second.GetCount();
         EXPECT_GT(mapping.GetSize(), 3u);
-        EXPECT_EQ(CountShowOperators(out), int(characters));
-        EXPECT_GT(CountShowOperators(out), CountShowOperators(in));
+        EXPECT_EQ(CountTexts(out), int(characters));
+        EXPECT_GT(CountTexts(out), CountTexts(in));
         EXPECT_EQ(PlainWords(out), PlainWords(in));
         EXPECT_LE(DifferingPixels(in, out), 4);
         EXPECT_GE(DifferingPixels(in, out), 0);

@@ -13,6 +13,8 @@
 #include "GADocSaveParams.h"
 #include "GFResourceFolders.h"
 #include "GODocument.h"
+#include "GOPage.h"
+#include "GOText.h"
 #include "GOVActor.h"
 #include "GOVDocModelAccess.h"
 #include "GOVTable.h"
@@ -22,6 +24,12 @@
 #include "ProcessSupport.h"
 
 class TextFixTest : public ::testing::Test {
+public:
+    struct Word {
+        double xMin, yMin, xMax, yMax;
+        std::string text;
+    };
+
 protected:
     static void SetUpTestSuite() {
         GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
@@ -42,10 +50,6 @@ protected:
         document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
     }
 
-    struct Word {
-        double xMin, yMin, xMax, yMax;
-        std::string text;
-    };
     // pdftotext's words of the first page (top-down coordinates).
     static std::vector<Word> Words(const std::string& path) {
         const auto out = RunTestCommand("pdftotext -f 1 -l 1 -bbox " + ShellQuote(path) + " -");
@@ -70,11 +74,16 @@ protected:
         for (std::string w; in >> w;) words.push_back(w);
         return words;
     }
-    // The number of text-showing operators in the first page's content (forms included).
-    static int CountShowOperators(const std::string& path) {
-        const auto out =
-            RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(path) + " - | grep -a -c -E '(Tj|TJ)$'");
-        return std::atoi(out.output.c_str());
+    // The number of texts (one per text-showing operator) that the first page's content
+    // stream and the forms it draws hold, as read back from the file.
+    static int CountTexts(const std::string& path) {
+        GODocument document{GPathName(path)};
+        const auto page = document.GetPage(0);
+        std::vector<GOContentObject*> objects;
+        page->GetContent().Flatten(objects);
+        int n = 0;
+        for (GOContentObject* o : objects) n += dynamic_cast<GOText*>(o) != nullptr;
+        return n;
     }
     // Pixels of the first pages at 72 dpi that differ clearly.
     static long DifferingPixels(const std::string& a, const std::string& b) {
