@@ -15,6 +15,8 @@
 #include "GOPage.h"
 #include "GOText.h"
 #include "GOVActor.h"
+#include "GOVAddContentObject.h"
+#include "GOVChangeSplitInCharacters.h"
 #include "GOVDocModelAccess.h"
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
@@ -59,7 +61,7 @@ std::vector<GatheredItem> CopyItems(const GtxTextInfoReport& report) {
 
 // Gathers the first page of a file in a visitor-table run behind the given selection steps.
 std::vector<GatheredItem> GatherInRun(const std::string& path, int32_t onlySelected = 0, int32_t mode = 0,
-                              std::vector<GOVisitorBase*> selection = {}) {
+                                      std::vector<GOVisitorBase*> selection = {}) {
     GODocument document{GPathName(path)};
     GtxTextInfoReport report(mode);
     GOVTable table;
@@ -118,7 +120,8 @@ struct JudgedBaseline {
     int words = 0;
 };
 
-JudgedBaseline JudgeAgainstWords(const GatheredItem& item, const std::vector<PdftotextWord>& words, double height, const FontBoxMetrics& metrics) {
+JudgedBaseline JudgeAgainstWords(const GatheredItem& item, const std::vector<PdftotextWord>& words, double height,
+                                 const FontBoxMetrics& metrics) {
     // Quarter turn of the item, as pdftotext groups its words.
     const int rot = int(std::lround(item.angle / (M_PI / 2))) & 3;
     JudgedBaseline j;
@@ -291,7 +294,8 @@ TEST_F(TextGathering, FactoryPageAgreesWithPdftotext) {
 
     const auto items = GatherInRun(pdf);
     ASSERT_EQ(items.size(), 7u);
-    ExpectAgreesWithPdftotext(items, pdf, {kHelveticaBox, kHelveticaBox, kTimesBox, kHelveticaBox, kTimesBox, kHelveticaBox, kHelveticaBox});
+    ExpectAgreesWithPdftotext(
+        items, pdf, {kHelveticaBox, kHelveticaBox, kTimesBox, kHelveticaBox, kTimesBox, kHelveticaBox, kHelveticaBox});
     // The spacings as page lengths: Tc and Tw times the horizontal scale (and the matrix).
     EXPECT_NEAR(items[1].charSpacing, 1.5, 1e-9);
     EXPECT_NEAR(items[2].wordSpacing, 8, 1e-9);
@@ -314,7 +318,7 @@ namespace {
 
 // A one-page file (300 x 300) with Helvetica as /F1 and a form /Fm1 whose content is given.
 std::string WriteGatherPage(const std::string& leaf, const std::string& content, const std::string& formContent = "",
-                      const std::string& formMatrix = "1 0 0 1 0 0") {
+                            const std::string& formMatrix = "1 0 0 1 0 0") {
     PdfBuilder b;
     const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     std::string xobjects;
@@ -345,7 +349,7 @@ bool AllFinite(const GatheredItem& i) {
 TEST_F(TextGathering, TextInFormIsGatheredInPageSpace) {
     RequireTools("pdftotext");
     const std::string path = WriteGatherPage("form.pdf", "q 1 0 0 1 20 30 cm /Fm1 Do Q\n",
-                                       "BT /F1 10 Tf 30 40 Td (Inside the form) Tj ET\n", "2 0 0 2 10 0");
+                                             "BT /F1 10 Tf 30 40 Td (Inside the form) Tj ET\n", "2 0 0 2 10 0");
     const auto items = GatherInRun(path);
     ASSERT_EQ(items.size(), 1u);
     // (30, 40) through the form matrix (x2, +10) and the CTM (+20, +30).
@@ -359,10 +363,11 @@ TEST_F(TextGathering, TextInFormIsGatheredInPageSpace) {
 // clips, a filled-and-clipping text (mode 4) as the painted text and as its clip text. Each
 // clip is gathered once, even when several elements share it.
 TEST_F(TextGathering, ClipTextsAreGatheredOnce) {
-    const std::string path = WriteGatherPage("clip.pdf",
-                                       "q BT 7 Tr /F1 12 Tf 20 200 Td (Clip only) Tj ET\n"
-                                       "0 0 300 300 re f 10 10 20 20 re f Q\n"
-                                       "q BT 4 Tr /F1 12 Tf 20 100 Td (Fill and clip) Tj ET 0 0 300 300 re f Q\n");
+    const std::string path =
+        WriteGatherPage("clip.pdf",
+                        "q BT 7 Tr /F1 12 Tf 20 200 Td (Clip only) Tj ET\n"
+                        "0 0 300 300 re f 10 10 20 20 re f Q\n"
+                        "q BT 4 Tr /F1 12 Tf 20 100 Td (Fill and clip) Tj ET 0 0 300 300 re f Q\n");
     for (bool inRun : {true, false}) {
         SCOPED_TRACE(inRun ? "in a run" : "over the content");
         std::vector<GatheredItem> items;
@@ -417,8 +422,8 @@ TEST_F(TextGathering, BadTextsGiveNoItemOrFiniteOnes) {
 TEST_F(TextGathering, FirstSpacePointAndModes) {
     RequireTools("pdftotext");
     const std::string path = WriteGatherPage("modes.pdf",
-                                       "BT /F1 10 Tf 100 100 Td (ab cd) Tj ET\n"
-                                       "BT /F1 10 Tf 100 50 Td (abcd) Tj ET\n");
+                                             "BT /F1 10 Tf 100 100 Td (ab cd) Tj ET\n"
+                                             "BT /F1 10 Tf 100 50 Td (abcd) Tj ET\n");
     const auto mode0 = GatherInRun(path, 0, 0);
     ASSERT_EQ(mode0.size(), 2u);
     // The space starts where pdftotext's first word ends.
@@ -453,8 +458,8 @@ TEST_F(TextGathering, FirstSpacePointAndModes) {
 // item is its own.
 TEST_F(TextGathering, ReportCollectsAndDeletes) {
     const std::string path = WriteGatherPage("report.pdf",
-                                       "BT /F1 10 Tf 10 10 Td (one) Tj ET BT /F1 10 Tf 10 30 Td (two) Tj ET\n"
-                                       "BT /F1 10 Tf 10 50 Td (three) Tj ET\n");
+                                             "BT /F1 10 Tf 10 10 Td (one) Tj ET BT /F1 10 Tf 10 30 Td (two) Tj ET\n"
+                                             "BT /F1 10 Tf 10 50 Td (three) Tj ET\n");
     GODocument document{GPathName(path)};
     const auto page = document.GetPage(0);
     GtxTextInfoReport report(2);
@@ -486,4 +491,55 @@ TEST_F(TextGathering, ReportCollectsAndDeletes) {
     EXPECT_EQ(report.GetItems().GetCount(), 5u);
     report.DeleteAllItems();
     EXPECT_TRUE(report.GetItems().IsEmpty());
+}
+
+// The flow of the report page builder: a text added to the page's content, split into
+// characters and gathered with only-selected set gives one item per character of the added
+// text, standing where pdftotext sees the characters; the text that was on the page is not
+// gathered.
+TEST_F(TextGathering, AddedSplitTextGivesOneItemPerCharacter) {
+    RequireTools("pdftotext");
+    const std::string in = WriteGatherPage("flow.pdf", "BT /F1 10 Tf 10 250 Td (Already here) Tj ET\n");
+    GODocument scratch(true);
+    GOGraphicState state;
+    state.SetFont(
+        GOObjectFactory::CreateBase14Font(GString("Helvetica"), &GWinAnsiEncoding::GetInstance(), scratch.GetGADoc()));
+    state.SetFontSize(20);
+    auto added = std::make_shared<GOText>(GString("Wave"), state);
+    added->SetStartMatrix(GMatrix(1, 0, 0, 1, 50, 100));
+
+    const std::string out = GatherTempPath("flow-out.pdf");
+    GtxTextInfoReport report;
+    std::vector<GatheredItem> items;
+    {
+        GODocument document{GPathName(in)};
+        GOVTable table;
+        table.Append(new GOVSelectType(GOPageContent::GetClassType()));
+        table.Append(new GOVAddContentObject(added, -1));
+        table.Append(new GOVSelectLastAdded);
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kUnion));
+        table.Append(new GOVChangeSplitInCharacters);
+        table.Append(new GtxGatherTextItemsVisitor(1, &report));
+        GOVDocModelAccess access(document);
+        GOVRun run(table, access, GOVScope(), nullptr);
+        run.Execute();
+        items = CopyItems(report);
+        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+    }
+    ASSERT_EQ(items.size(), 4u);
+    // Each character starts where the one before it ends, on the same baseline.
+    for (size_t i = 1; i < items.size(); ++i) {
+        EXPECT_NEAR(items[i].start.x, items[i - 1].end.x, 1e-6);
+        EXPECT_NEAR(items[i].start.y, 100, 1e-6);
+        EXPECT_TRUE(items[i].selected);
+    }
+    EXPECT_NEAR(items[0].start.x, 50, 1e-6);
+    double height = 0;
+    const auto words = PdftotextWords(out, height);
+    const PdftotextWord* wave = nullptr;
+    for (const auto& w : words)
+        if (w.text == "Wave") wave = &w;
+    ASSERT_TRUE(wave);
+    EXPECT_NEAR(items.front().start.x, wave->xMin, 0.5);
+    EXPECT_NEAR(items.back().end.x, wave->xMax, 0.5);
 }

@@ -12,7 +12,9 @@
 #include "GOVAddContentObject.h"
 #include "GOVChangeMatrix.h"
 #include "GOVChangeSplitInCharacters.h"
+#include "GOForm.h"
 #include "GOVLoggers.h"
+#include "GOVRunScope.h"
 #include "GOVSelectionState.h"
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
@@ -273,4 +275,42 @@ TEST(SelectionRecord, EmptyRecordJoinsTheDocumentScope) {
     GOVObjectSet empty;
     EXPECT_FALSE(empty.ContainsScopeObject());
     EXPECT_TRUE(GOVObjectSet::All(empty.GetExtent()).ContainsScopeObject());
+}
+
+// A selection of contents selects what holds them: the page for the page's content, the
+// form for a form's content.
+TEST_F(TextFixTest, SelectingContentsSelectsTheirHolders) {
+    const std::string in = WriteMovePage(Path("contents.pdf"));
+    GODocument document{GPathName(in)};
+    GOVDocModelAccess access(document);
+    auto objects = access.OpenPage(0, true, false);
+    ASSERT_TRUE(objects && objects->GetPageContent());
+    long formIndex = -1;
+    GOForm* form = nullptr;
+    for (long i = 0; i < objects->GetExtent().numContents; ++i)
+        if ((form = dynamic_cast<GOForm*>(objects->GetContentObject(i)))) {
+            formIndex = i;
+            break;
+        }
+    ASSERT_GE(formIndex, 0);
+    ASSERT_TRUE(form->GetContent());
+    GOVSelectionState state(objects->GetExtent());
+    GOVRunScope scope(*objects, state, nullptr);
+
+    GOVSelectObjects page(std::vector<const GOContentObject*>{objects->GetPageContent()});
+    page.ApplySelection(scope);
+    EXPECT_TRUE(state.GetCurrent().ContainsScopeObject());
+    EXPECT_EQ(state.GetCurrent().GetObjects().size(), 1u);
+
+    GOVSelectObjects inForm(std::vector<const GOContentObject*>{form->GetContent()});
+    inForm.ApplySelection(scope);
+    EXPECT_FALSE(state.GetCurrent().ContainsScopeObject());
+    EXPECT_TRUE(state.GetCurrent().ContainsContent(formIndex));
+    EXPECT_EQ(state.GetCurrent().GetObjects().size(), 1u);
+
+    GOVSelectType pageContents(GOPageContent::GetClassType());
+    pageContents.ApplySelection(scope);
+    EXPECT_TRUE(state.GetCurrent().ContainsScopeObject());
+    EXPECT_EQ(state.GetCurrent().GetObjects().size(), 1u);
+    access.ClosePage(*objects, false);
 }
