@@ -9,34 +9,33 @@ GOVRunScope::GOVRunScope(GOVScopeObjects& objects, GOVSelectionState& state, GrR
 
 GOVRunScope::~GOVRunScope() = default;
 
-bool GOVRunScope::RemoveContentObject(long index) {
+GOContent* GOVRunScope::TakeOut(long index, size_t& at) {
     GOContentObject* object = fObjects->GetContentObject(index);
-    if (!object) return false;
-    GOContent* parent = object->GetParentContent();
-    const long at = parent ? parent->IndexOf(object) : -1;
-    if (at < 0) return false;
-    fRemoved.push_back(parent->Detach(size_t(at)));
+    GOContent* parent = object ? object->GetParentContent() : nullptr;
+    const long position = parent ? parent->IndexOf(object) : -1;
+    if (position < 0) return nullptr;
+    at = size_t(position);
+    fRemoved.push_back(parent->Detach(at));
     fStructureChanged = true;
     MarkChanged();
-    return true;
+    return parent;
+}
+
+bool GOVRunScope::RemoveContentObject(long index) {
+    size_t at = 0;
+    return TakeOut(index, at) != nullptr;
 }
 
 bool GOVRunScope::ReplaceContentObject(long index, std::vector<std::unique_ptr<GOContentObject>> replacements) {
-    GOContentObject* object = fObjects->GetContentObject(index);
-    if (!object) return false;
-    GOContent* parent = object->GetParentContent();
-    const long at = parent ? parent->IndexOf(object) : -1;
-    if (at < 0) return false;
-    fRemoved.push_back(parent->Detach(size_t(at)));
-    size_t position = size_t(at);
+    size_t position = 0;
+    GOContent* parent = TakeOut(index, position);
+    if (!parent) return false;
     for (auto& replacement : replacements) {
         if (!replacement) continue;
         GOContentObject* placed = replacement.get();
         parent->Insert(position++, std::move(replacement));
         fReplacements.emplace_back(index, placed);
     }
-    fStructureChanged = true;
-    MarkChanged();
     return true;
 }
 

@@ -104,6 +104,10 @@ public:
     }
 
 private:
+    // Takes the object at a content position out of its content (kept alive until the page
+    // goes); gives its content and its place there, or null when there is no such object.
+    GOContent* TakeOut(long index, size_t& at);
+
     GOVScopeObjects* fObjects;
     GOVSelectionState* fState;
     GrReportDatabase* fDatabase;
