@@ -11,6 +11,7 @@
 #include "GEncoding.h"
 #include "GFResourceFolders.h"
 #include "GODocument.h"
+#include "GOFontResource.h"
 #include "GOObjectFactory.h"
 #include "GOPage.h"
 #include "GOText.h"
@@ -542,4 +543,55 @@ TEST_F(TextGathering, AddedSplitTextGivesOneItemPerCharacter) {
     ASSERT_TRUE(wave);
     EXPECT_NEAR(items.front().start.x, wave->xMin, 0.5);
     EXPECT_NEAR(items.back().end.x, wave->xMax, 0.5);
+}
+
+// Vertical writing: the angle is the direction of the text-space x axis less 90 degrees,
+// the baseline runs down the column, the spacings use the start matrix's d, and top and
+// bottom are measured along x of the turned frame.
+TEST_F(TextGathering, VerticalTextRunsDownTheColumn) {
+    RequireTools("pdftotext");
+    const std::string pdf = GatherTempPath("vertical.pdf");
+    {
+        GODocument doc(true);
+        auto page = doc.InsertPage(0, GRect(0, 0, 300, 300));
+        auto horizontal =
+            GOObjectFactory::CreateSystemFont(GString("IPAGothic"), doc.GetGADoc(), 1, GString(), nullptr, true);
+        ASSERT_TRUE(horizontal);
+        QPDFObjectHandle dict = horizontal->GetObject();
+        dict.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-V"));
+        auto vertical = GOFontResource::Create(dict);
+        ASSERT_TRUE(vertical->IsVertical());
+        GOGraphicState state;
+        state.SetFont(vertical);
+        state.SetFontSize(20);
+        auto t = std::make_unique<GOText>(GString("\xE7\xB8\xA6\xE6\x9B\xB8\xE3\x81\x8D"), state);  // three characters
+        t->SetCharSpacing(2);
+        t->SetStartMatrix(GMatrix(1, 0, 0, 1, 150, 250));
+        page->GetContent().Append(std::move(t));
+        page->SaveContent();
+        doc.Save(GADocSaveParams(1, GPathName(pdf)));
+    }
+    const auto items = GatherInRun(pdf);
+    ASSERT_EQ(items.size(), 1u);
+    const GatheredItem& v = items[0];
+    EXPECT_NEAR(v.angle, -M_PI / 2, 1e-9);
+    EXPECT_NEAR(v.start.x, 150, 1e-6);
+    EXPECT_NEAR(v.start.y, 250, 1e-6);
+    EXPECT_NEAR(v.end.x, 150, 1e-6);
+    EXPECT_LT(v.end.y, v.start.y - 50);  // three characters of 20 points, going down
+    EXPECT_NEAR(v.charSpacing, 2, 1e-9);
+    // Measured along x after turning the page by minus the angle: for a column going down
+    // that is the extent of the box along the column from its start.
+    EXPECT_NEAR(v.top, v.start.y - v.end.y, 1e-6);
+    EXPECT_NEAR(v.bottom, 0, 1e-6);
+    // pdftotext finds the characters inside the column the baseline runs down.
+    double height = 0;
+    const auto words = PdftotextWords(pdf, height);
+    ASSERT_FALSE(words.empty());
+    for (const auto& w : words) {
+        EXPECT_GT(w.xMax, 150 - 10.5);
+        EXPECT_LT(w.xMin, 150 + 10.5);
+        EXPECT_GE(height - w.yMin, v.end.y - 0.5);
+        EXPECT_LE(height - w.yMax, v.start.y + 0.5);
+    }
 }
