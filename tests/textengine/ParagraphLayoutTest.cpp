@@ -1,0 +1,491 @@
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ContentBuilder.h"
+#include "GException.h"
+#include "GFResourceFolders.h"
+#include "GOContentInterpreter.h"
+#include "GOContentWriter.h"
+#include "GOFontFactory.h"
+#include "GOFontResource.h"
+#include "GOText.h"
+#include "GtxAlignedParagraphLayout.h"
+#include "GtxDefaultTextMetrics.h"
+#include "GtxEditText.h"
+#include "GtxEditTextGlyphs.h"
+#include "GtxEditTextLayoutFactory.h"
+#include "GtxGlyphNavigator.h"
+#include "GtxReflowCommands.h"
+#include "OutsideJudges.h"
+#include "ProcessSupport.h"
+
+namespace {
+
+const double kPageWidth = 600;
+const double kPageHeight = 800;
+
+// One line of glyphs as the layout left it: the characters in order along the baseline.
+struct PlacedLine {
+    double baseline = 0;
+    std::u16string chars;
+    double firstStart = 0;  // x of the first glyph's start
+    double lastInkEnd = 0;  // x of the end of the last glyph that is not a space
+};
+
+// A word as pdftotext -bbox reports it (y from the top of the page).
+struct BoxWord {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<BoxWord> PdfToTextWords(const std::string& path) {
+    const std::string out = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>/dev/null").output;
+    std::vector<BoxWord> words;
+    std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back(
+            BoxWord{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    return words;
+}
+
+std::string Utf8(const std::u16string& s) {
+    return GString(s).GetUTF8();
+}
+
+}  // namespace
+
+// Text on a page made in the test, one text object per character (as the report writer and
+// the merge action split it), laid out by the paragraph layouts.
+class ParagraphLayoutTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        GFResourceFolders::SetFolder("CMap", GPathName("/usr/share/poppler/cMap"));
+        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+    }
+
+    void SetUp() override {
+        fBytes = ContentBuilder::OnePage("", "", kPageWidth, kPageHeight);
+        fDoc = std::make_shared<QPDF>();
+        fDoc->setSuppressWarnings(true);
+        fDoc->processMemoryFile("layout.pdf", fBytes.data(), fBytes.size());
+        GOContentInterpreter interpreter(std::make_shared<GOContentResourceCache>());
+        fContent = interpreter.InterpretPage(QPDFPageDocumentHelper(*fDoc).getAllPages().at(0).getObjectHandle());
+    }
+
+    std::shared_ptr<GOFontResource> Font(const std::string& name) {
+        if (name == "IPAGothic")
+            return GOFontFactory::CreateSystemFont(GString(name), *fDoc, GOFontFactory::eEmbedFull, true);
+        return GOFontFactory::CreateBase14Font(GString(name), &GWinAnsiEncoding::GetInstance(), *fDoc);
+    }
+
+    // Puts the text on the page, one text object per character, each starting where the one
+    // before ends, on a baseline from `at`.
+    void AddCharacters(const std::string& fontName, const std::u16string& text, double size, GPoint at) {
+        auto font = Font(fontName);
+        for (char16_t c : text) {
+            GOGraphicState state;
+            state.SetFont(font);
+            state.SetFontSize(size);
+            auto t = std::make_unique<GOText>(GString(std::u16string(1, c)), state);
+            t->SetStartMatrix(GMatrix(1, 0, 0, 1, at.x, at.y));
+            GPoint s, e;
+            ASSERT_TRUE(t->GetBaseLine(s, e));
+            at = e;
+            fTexts.push_back(t.get());
+            fContent->Append(std::move(t));
+        }
+    }
+
+    // An edit text over the page's characters with a copy of the layout, fitted to it, as the
+    // report writer makes one.
+    std::unique_ptr<GtxEditText> MakeEditText(const GtxEditTextLayout& layout) {
+        auto text = std::make_unique<GtxEditText>(GPoint(0, 0), 0.0, GMatrix(), 0, layout.GetLayoutType());
+        for (GOText* t : fTexts) {
+            GPoint s, e;
+            t->GetBaseLine(s, e);
+            GQuadPoint box;
+            t->GetBoundingBox(box);
+            GRect bounds = box.GetBounds();
+            text->InsertGlyph(text->GetGlyphCount() - 1,
+                              new GtxEditTextCharacterGlyph(t, s, e, t->GetRealPointSize(), t->GetMSizeEstimate(),
+                                                            bounds.top - s.y, bounds.bottom - s.y));
+        }
+        text->ClassifyGlyphs();
+        text->SetLayout(GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateLayoutLike(*text, layout));
+        GtxGlyphSorter sorter(text->GetGlyphTable(), false);
+        text->GetLayout()->Initialize(*text, true, sorter, nullptr);
+        text->RebuildTextObjectDictionary();
+        GtxGlyphNavigator& nav = text->GetGlyphNavigator();
+        nav.SetCurrentIndex(nav.GetFirstGlyphIndex());
+        text->GetSelection().Collapse(nav.GetFirstGlyphIndex());
+        return text;
+    }
+
+    static std::unique_ptr<GtxEditTextLayout> RectLayout(int alignment, const GRect& rect, double size) {
+        return std::unique_ptr<GtxEditTextLayout>(
+            GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateEditTextLayoutInRect(
+                GtxEditTextLayoutType(1, alignment), rect, size, 0, 0, GetLineSpacingFactor() * size, 0));
+    }
+
+    // The lines as the glyphs stand: glyphs grouped by baseline (top line first), in x order.
+    static std::vector<PlacedLine> Lines(const GtxEditText& text) {
+        std::map<double, std::map<double, const GtxEditTextGlyphBase*>, std::greater<double>> byLine;
+        for (int32_t i = 0; i < text.GetGlyphCount(); ++i) {
+            const GtxEditTextGlyphBase* g = text.GetGlyph(i);
+            if (!g->IsType(kGtxMaskPageObject)) continue;
+            GPoint s, e;
+            g->GetPoints(s, e);
+            EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(e.x)) << "glyph " << i;
+            byLine[std::round(s.y * 100) / 100][s.x] = g;
+        }
+        std::vector<PlacedLine> lines;
+        for (const auto& line : byLine) {
+            PlacedLine placed;
+            placed.baseline = line.first;
+            bool first = true;
+            for (const auto& item : line.second) {
+                GPoint s, e;
+                item.second->GetPoints(s, e);
+                if (first) placed.firstStart = s.x;
+                first = false;
+                placed.chars += item.second->GetText()->GetString().GetUnicode();
+                if (!item.second->IsType(kGtxMaskSpaceLike)) placed.lastInkEnd = e.x;
+            }
+            lines.push_back(placed);
+        }
+        return lines;
+    }
+
+    static std::vector<std::u16string> LineTexts(const GtxEditText& text) {
+        std::vector<std::u16string> out;
+        for (const PlacedLine& line : Lines(text)) out.push_back(line.chars);
+        return out;
+    }
+
+    static int32_t CountLineBreaks(const GtxEditText& text) {
+        return text.GetGlyphNavigator().CountGlyphs(kGtxMaskLineBreak);
+    }
+
+    // What the reflow visitor does with the commands: moves each character's text object.
+    void ApplyCommands(const GtxEditText& text, const GtxEditTextReflowCommandTable& commands) {
+        for (int32_t i = 0; i < text.GetGlyphCount(); ++i) {
+            const GtxEditTextGlyphBase* g = text.GetGlyph(i);
+            if (!commands.HasCommands(g)) continue;
+            GMatrix m = g->GetText()->GetStartMatrix();
+            for (const GtxEditTextReflowCommand* c : commands.GetCommands(g)) {
+                const auto* move = static_cast<const GtxTranslateCommand*>(c);
+                m.e += move->GetDx();
+                m.f += move->GetDy();
+            }
+            g->GetText()->SetStartMatrix(m);
+        }
+    }
+
+    std::string SavePage(const std::string& leaf) {
+        GOContentWriter::SavePage(*fContent);
+        const std::string path = ContentBuilder::TempFile(leaf);
+        QPDFWriter w(*fDoc, path.c_str());
+        w.write();
+        return path;
+    }
+
+    std::string fBytes;
+    std::shared_ptr<QPDF> fDoc;
+    std::unique_ptr<GOPageContent> fContent;
+    std::vector<GOText*> fTexts;
+};
+
+// Helvetica 10 pt into a 200-pt rectangle: "…lazy dog" ends 197.86 pt from the line start and
+// its space hangs to 200.64; "while" opens the second line. The first line's reference is the
+// area's left edge, its middle, or its right edge.
+struct AlignmentCase {
+    int alignment;
+    const char* name;
+    double firstLineStart;   // x of "T"
+    double secondLineStart;  // x of "w"
+};
+void PrintTo(const AlignmentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ParagraphAlignmentTest : public ParagraphLayoutTest, public ::testing::WithParamInterface<AlignmentCase> {};
+
+TEST_P(ParagraphAlignmentTest, ReflowsIntoTheRectangleAsTheAlignmentSays) {
+    RequireTools("pdftotext", "qpdf");
+    const AlignmentCase& c = GetParam();
+    const std::u16string sentence =
+        u"The quick brown fox jumps over the lazy dog while the cat sleeps on a warm windowsill.";
+    // The text first stands on one long line elsewhere on the page.
+    AddCharacters("Helvetica", sentence, 10, GPoint(20, 300));
+    const GRect area(50, 500, 250, 700);
+    auto layout = RectLayout(c.alignment, area, 10);
+    ASSERT_NE(layout, nullptr);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+
+    const std::vector<PlacedLine> lines = Lines(*text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Utf8(lines[0].chars), "The quick brown fox jumps over the lazy dog ");
+    EXPECT_EQ(Utf8(lines[1].chars), "while the cat sleeps on a warm windowsill.");
+    EXPECT_NEAR(lines[0].baseline, 690, 0.01);
+    EXPECT_NEAR(lines[1].baseline, 679, 0.01);
+    EXPECT_NEAR(lines[0].firstStart, c.firstLineStart, 0.02);
+    EXPECT_NEAR(lines[1].firstStart, c.secondLineStart, 0.02);
+    EXPECT_NEAR(lines[0].lastInkEnd - lines[0].firstStart, 197.86, 0.02);
+    // The reference of each line: left edge, middle, right edge of the area.
+    const double snap[] = {area.left, (area.left + area.right) / 2, area.right};
+    for (const PlacedLine& line : lines) {
+        double reference = c.alignment == 0   ? line.firstStart
+                           : c.alignment == 1 ? (line.firstStart + line.lastInkEnd) / 2
+                                              : line.lastInkEnd;
+        EXPECT_NEAR(reference, snap[c.alignment], 0.01) << Utf8(line.chars);
+    }
+    EXPECT_EQ(CountLineBreaks(*text), 1);
+    EXPECT_EQ(text->GetGlyphNavigator().CountLines(), 2);
+    // The area grew downwards to the new text's bottom; its top and width stayed.
+    GQuadPoint quad = text->GetLayout()->GetAreaQuad(text.get(), 0);
+    GRect bounds = quad.GetBounds();
+    EXPECT_NEAR(bounds.top, 700, 1e-9);
+    EXPECT_NEAR(bounds.Width(), 200, 1e-9);
+    EXPECT_LT(bounds.bottom, 679);
+    EXPECT_GT(bounds.bottom, 679 - 4);
+
+    // The page judged from outside: two lines at those places.
+    ApplyCommands(*text, commands);
+    const std::string path = SavePage(std::string("paragraph-") + c.name + ".pdf");
+    EXPECT_TRUE(QpdfCheck(path));
+    std::vector<BoxWord> words = PdfToTextWords(path);
+    ASSERT_EQ(words.size(), 17u);
+    EXPECT_EQ(words[0].text, "The");
+    EXPECT_EQ(words[9].text, "while");
+    EXPECT_NEAR(words[0].xMin, c.firstLineStart, 0.5);
+    EXPECT_NEAR(words[9].xMin, c.secondLineStart, 0.5);
+    EXPECT_NEAR(words[9].yMax - words[0].yMax, 11, 0.5);
+    EXPECT_NEAR(kPageHeight - words[0].yMax, 690 - 2.2, 1.0);  // the baseline less the descent
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, ParagraphAlignmentTest,
+                         ::testing::Values(AlignmentCase{0, "left", 50, 50},
+                                           AlignmentCase{1, "centred", 150 - 197.86 / 2, 150 - 187.28 / 2},
+                                           AlignmentCase{2, "right", 250 - 197.86, 250 - 187.28}),
+                         [](const ::testing::TestParamInfo<AlignmentCase>& info) { return info.param.name; });
+
+// Where lines break: widths from the fonts' metrics (Helvetica: "well-" 20.55 pt at 10 pt,
+// "aaa" 16.68; "W" 47.2 at 50 pt; IPAGothic ideographs one em wide).
+struct BreakCase {
+    const char* name;
+    const char* font;
+    std::u16string text;
+    double size;
+    double width;
+    std::vector<std::u16string> lines;
+};
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineBreakingTest : public ParagraphLayoutTest, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(LineBreakingTest, BreaksWhereTheWordsAndTheWidthAllow) {
+    const BreakCase& c = GetParam();
+    AddCharacters(c.font, c.text, c.size, GPoint(20, 300));
+    auto layout = RectLayout(0, GRect(50, 500, 50 + c.width, 700), c.size);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    std::vector<std::u16string> lines = LineTexts(*text);
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Utf8(lines[i]), Utf8(c.lines[i])) << "line " << i;
+    EXPECT_EQ(CountLineBreaks(*text), static_cast<int32_t>(c.lines.size()) - 1);
+    for (const PlacedLine& line : Lines(*text)) EXPECT_NEAR(line.firstStart, 50, 0.01) << Utf8(line.chars);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineBreakingTest,
+    ::testing::Values(
+        // A hyphen allows a break after it and stays on the upper line.
+        BreakCase{"hyphen", "Helvetica", u"well-known words", 10, 45, {u"well-", u"known ", u"words"}},
+        // Spaces after a word hang past the edge and never start the next line.
+        BreakCase{"hangingSpaces", "Helvetica", u"aaa   bbb", 10, 17, {u"aaa   ", u"bbb"}},
+        // A word wider than the area is cut glyph by glyph into pieces that fit.
+        BreakCase{
+            "longWord", "Helvetica", u"Pneumonoultramicroscopic", 20, 100, {u"Pneumono", u"ultramicros", u"copic"}},
+        // A glyph wider than the area forms a piece of its own.
+        BreakCase{"glyphWiderThanArea", "Helvetica", u"WW", 50, 20, {u"W", u"W"}},
+        // A rectangle without width: one piece per glyph, and the layout ends.
+        BreakCase{"zeroWidth", "Helvetica", u"ab cd", 10, 0, {u"a", u"b ", u"c", u"d"}},
+        // Ideographs break between each other, but a closing full stop never starts a line.
+        BreakCase{"ideographs",
+                  "IPAGothic",
+                  u"\u65E5\u672C\u8A9E\u3002\u6F22\u5B57",
+                  10,
+                  35,
+                  {u"\u65E5\u672C", u"\u8A9E\u3002\u6F22", u"\u5B57"}}),
+    [](const ::testing::TestParamInfo<BreakCase>& info) { return info.param.name; });
+
+TEST_F(ParagraphLayoutTest, CjkTextExtractsInItsNewLines) {
+    RequireTools("pdftotext", "qpdf");
+    AddCharacters("IPAGothic", u"\u65E5\u672C\u8A9E\u3002\u6F22\u5B57", 10, GPoint(20, 300));
+    auto layout = RectLayout(0, GRect(50, 500, 85, 700), 10);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    ApplyCommands(*text, commands);
+    const std::string path = SavePage("paragraph-cjk.pdf");
+    EXPECT_TRUE(QpdfCheck(path));
+    const std::string out = RunTestCommand("pdftotext " + ShellQuote(path) + " - 2>/dev/null").output;
+    EXPECT_NE(out.find(Utf8(u"\u65E5\u672C\n\u8A9E\u3002\u6F22\n\u5B57")), std::string::npos) << out;
+}
+
+TEST_F(ParagraphLayoutTest, EmptySelectionMakesTheLayoutRunANoOp) {
+    AddCharacters("Helvetica", u"one two three four five six", 10, GPoint(20, 300));
+    auto layout = RectLayout(0, GRect(50, 500, 100, 700), 10);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable first;
+    text->GetLayout()->DoLayout(*text, first);
+    const std::vector<std::u16string> before = LineTexts(*text);
+    const int32_t breaks = CountLineBreaks(*text);
+    const int32_t count = text->GetGlyphCount();
+    ASSERT_GT(breaks, 0);
+
+    // A wider area would re-break every line, but without a selection nothing happens.
+    text->GetLayout()->ResizeArea(*text, 1, GSize(200, 0));
+    text->GetSelection().Clear();
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    EXPECT_TRUE(commands.HasNoCommands());
+    EXPECT_EQ(LineTexts(*text), before);
+    EXPECT_EQ(CountLineBreaks(*text), breaks);
+    EXPECT_EQ(text->GetGlyphCount(), count);
+    EXPECT_TRUE(text->GetSelection().GetRange().IsEmpty());
+}
+
+TEST_F(ParagraphLayoutTest, CaretAndSelectionStayOnTheirGlyphsAcrossRelayouts) {
+    const std::u16string sentence = u"The quick brown fox jumps over the lazy dog";
+    AddCharacters("Helvetica", sentence, 10, GPoint(20, 300));
+    auto layout = RectLayout(0, GRect(50, 500, 250, 700), 10);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    ASSERT_EQ(CountLineBreaks(*text), 0);
+
+    // Caret before "f" of "fox", selection from "q" to "z" (the caret side), with its flag.
+    auto glyphOf = [&](size_t charIndex) { return text->GetGlyphOfText(fTexts[charIndex]); };
+    const GtxEditTextGlyphBase* caret = glyphOf(sentence.find(u"fox"));
+    const GtxEditTextGlyphBase* anchor = glyphOf(sentence.find(u'q'));
+    const GtxEditTextGlyphBase* side = glyphOf(sentence.find(u'z'));
+    text->GetGlyphNavigator().SetCurrentIndex(text->IndexOfGlyph(caret));
+    text->GetSelection().SetRange(text->IndexOfGlyph(anchor), text->IndexOfGlyph(side), true);
+
+    // Narrower, then wider again: line-break glyphs come and go around the caret and the selection.
+    for (double edgeMove : {-150.0, 150.0, -120.0}) {
+        text->GetLayout()->ResizeArea(*text, 1, GSize(edgeMove, 0));
+        GtxEditTextReflowCommandTable again;
+        text->GetLayout()->DoLayout(*text, again);
+        EXPECT_EQ(text->GetGlyph(text->GetGlyphNavigator().GetCurrentIndex()), caret) << edgeMove;
+        const GtxGlyphRange& range = text->GetSelection().GetRange();
+        EXPECT_EQ(text->GetGlyph(range.start), anchor) << edgeMove;
+        EXPECT_EQ(text->GetGlyph(range.end), side) << edgeMove;
+        EXPECT_TRUE(range.flag);
+    }
+    EXPECT_GE(CountLineBreaks(*text), 2);
+}
+
+TEST_F(ParagraphLayoutTest, AreaShrinksFromTheBottomWhenLinesGo) {
+    AddCharacters("Helvetica", u"aaa bbb ccc", 10, GPoint(20, 300));
+    auto layout = RectLayout(0, GRect(50, 500, 70, 700), 10);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    ASSERT_EQ(LineTexts(*text).size(), 3u);
+    GRect three = text->GetLayout()->GetAreaQuad(text.get(), 0).GetBounds();
+
+    text->GetLayout()->ResizeArea(*text, 1, GSize(20, 0));  // room for "aaa bbb"
+    GtxEditTextReflowCommandTable again;
+    text->GetLayout()->DoLayout(*text, again);
+    ASSERT_EQ(LineTexts(*text).size(), 2u);
+    GRect two = text->GetLayout()->GetAreaQuad(text.get(), 0).GetBounds();
+    EXPECT_NEAR(two.top, three.top, 1e-9);
+    EXPECT_NEAR(two.bottom - three.bottom, 11, 0.01);  // one line distance less
+    EXPECT_NEAR(two.Width(), 40, 1e-9);
+}
+
+TEST_F(ParagraphLayoutTest, RightAlignedTrailingSpacesFollowBeyondTheEdge) {
+    AddCharacters("Helvetica", u"aaa   bbb", 10, GPoint(20, 300));
+    auto layout = RectLayout(2, GRect(50, 500, 67, 700), 10);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    // The last "a" ends on the edge; the three spaces after it start there.
+    GPoint s, e;
+    text->GetGlyphOfText(fTexts[2])->GetPoints(s, e);
+    EXPECT_NEAR(e.x, 67, 0.01);
+    text->GetGlyphOfText(fTexts[3])->GetPoints(s, e);
+    EXPECT_NEAR(s.x, 67, 0.01);
+    EXPECT_NEAR(s.y, 690, 0.01);
+    text->GetGlyphOfText(fTexts[8])->GetPoints(s, e);
+    EXPECT_NEAR(e.x, 67, 0.01);
+    EXPECT_NEAR(s.y, 679, 0.01);
+}
+
+TEST_F(ParagraphLayoutTest, CommandsAreRecordedOnlyForGlyphsThatMoved) {
+    AddCharacters("Helvetica", u"ab cd", 10, GPoint(50, 690));
+    auto layout = RectLayout(0, GRect(50, 500, 250, 700), 10);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    // The text already stands where a left-aligned paragraph puts it.
+    EXPECT_TRUE(commands.HasNoCommands());
+    text->GetLayout()->Translate(*text, GSize(10, -5), commands);
+    for (GOText* t : fTexts) {
+        const GtxEditTextGlyphBase* g = text->GetGlyphOfText(t);
+        ASSERT_TRUE(commands.HasCommands(g));
+        ASSERT_EQ(commands.GetCommands(g).GetSize(), 1u);
+        const auto* move = static_cast<const GtxTranslateCommand*>(commands.GetCommands(g)[0]);
+        EXPECT_DOUBLE_EQ(move->GetDx(), 10);
+        EXPECT_DOUBLE_EQ(move->GetDy(), -5);
+    }
+    GRect moved = text->GetLayout()->GetAreaQuad(text.get(), 0).GetBounds();
+    EXPECT_NEAR(moved.left, 60, 1e-9);
+    EXPECT_NEAR(moved.top, 695, 1e-9);
+}
+
+TEST(EditTextLayoutFactory, MakesThePairsItSupports) {
+    struct Case {
+        int kind, alignment;
+        bool made;
+    };
+    GtxEditTextLayoutFactory& factory = GtxEditTextLayoutFactory::GetEditTextLayoutFactory();
+    const GRect rect(10, 20, 110, 220);
+    for (const Case& c : {Case{1, 0, true}, Case{1, 1, true}, Case{1, 2, true}, Case{1, 3, false}, Case{1, 4, false},
+                          Case{0, 0, false}, Case{2, 0, false}, Case{-1, 1, false}}) {
+        std::unique_ptr<GtxEditTextLayout> layout(
+            factory.CreateEditTextLayoutInRect(GtxEditTextLayoutType(c.kind, c.alignment), rect, 12, 0, 0, 13.2, 0));
+        EXPECT_EQ(layout != nullptr, c.made) << c.kind << "/" << c.alignment;
+        if (!layout) continue;
+        EXPECT_EQ(layout->GetLayoutType(), GtxEditTextLayoutType(c.kind, c.alignment));
+        // The anchor: the first baseline 12 below the top, at the alignment's edge or middle.
+        const auto* paragraph = dynamic_cast<const GtxTextParagraphLayout*>(layout.get());
+        ASSERT_NE(paragraph, nullptr);
+        const double x[] = {10, 60, 110};
+        EXPECT_DOUBLE_EQ(paragraph->GetAnchor().x, x[c.alignment]);
+        EXPECT_DOUBLE_EQ(paragraph->GetAnchor().y, 208);
+        EXPECT_DOUBLE_EQ(paragraph->GetLineSpacing().height, -13.2);
+        // A margin widens the area on every side.
+        GRect withMargin = layout->GetAreaQuad(nullptr, 2).GetBounds();
+        EXPECT_DOUBLE_EQ(withMargin.Width(), 104);
+        EXPECT_DOUBLE_EQ(withMargin.Height(), 204);
+        std::unique_ptr<GtxEditTextLayout> clone(layout->Clone());
+        EXPECT_EQ(clone->GetLayoutType(), layout->GetLayoutType());
+    }
+}
