@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Alignments, ParagraphAlignmentTest,
                          [](const ::testing::TestParamInfo<AlignmentCase>& info) { return info.param.name; });
 
 // Where lines break: widths from the fonts' metrics (Helvetica: "well-" 20.55 pt at 10 pt,
-// "aaa" 16.68; "W" 47.2 at 50 pt; IPAGothic ideographs one em wide).
+// "aa " 13.9, "aaa" 16.68, three spaces 8.34; "W" 47.2 at 50 pt; IPAGothic ideographs one em wide).
 struct BreakCase {
     const char* name;
     const char* font;
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A hyphen allows a break after it and stays on the upper line.
         BreakCase{"hyphen", "Helvetica", u"well-known words", 10, 45, {u"well-", u"known ", u"words"}},
         // Spaces after a word hang past the edge and never start the next line.
-        BreakCase{"hangingSpaces", "Helvetica", u"aaa   bbb", 10, 17, {u"aaa   ", u"bbb"}},
+        BreakCase{"hangingSpaces", "Helvetica", u"aa aaa   bbb", 10, 31, {u"aa aaa   ", u"bbb"}},
         // A word wider than the area is cut glyph by glyph into pieces that fit.
         BreakCase{
             "longWord", "Helvetica", u"Pneumonoultramicroscopic", 20, 100, {u"Pneumono", u"ultramicros", u"copic"}},
@@ -488,4 +488,107 @@ TEST(EditTextLayoutFactory, MakesThePairsItSupports) {
         std::unique_ptr<GtxEditTextLayout> clone(layout->Clone());
         EXPECT_EQ(clone->GetLayoutType(), layout->GetLayoutType());
     }
+}
+
+TEST_F(ParagraphLayoutTest, RecognisesTheLinesOfTextAsItStands) {
+    // Two lines 14 pt apart; the second starts left of the first one's end.
+    AddCharacters("Helvetica", u"first line", 10, GPoint(100, 600));
+    AddCharacters("Helvetica", u"second", 10, GPoint(100, 586));
+    auto text = MakeEditText(*RectLayout(0, GRect(0, 0, 10, 10), 10));
+    // A layout of its own, as an edit text made from gathered items gets it.
+    text->SetLayout(GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateLayout(*text, {1, 0}, 0));
+    GtxGlyphSorter sorter(text->GetGlyphTable(), true);
+    text->GetLayout()->Initialize(*text, false, sorter, nullptr);
+    const auto* layout = dynamic_cast<const GtxLeftAlignParagraphLayout*>(text->GetLayout());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(text->GetGlyphNavigator().CountLines(), 2);
+    ASSERT_EQ(layout->GetLineReferences().GetSize(), 2u);
+    EXPECT_NEAR(layout->GetLineReferences()[1].y, 586, 1e-9);
+    EXPECT_NEAR(layout->GetLineSpacing().height, -14, 1e-9);
+    EXPECT_NEAR(layout->GetAnchor().x, 100, 1e-9);
+    EXPECT_NEAR(layout->GetAnchor().y, 600, 1e-9);
+    // The area is the text's bounds: from the left of both lines to the end of the longer one.
+    EXPECT_NEAR(layout->GetAreaRect().left, 100, 1e-9);
+    EXPECT_NEAR(layout->GetAreaRect().right, fTexts[9]->GetEndMatrix().e, 1e-6);
+    EXPECT_GT(layout->GetAreaRect().top, 600);
+    EXPECT_LT(layout->GetAreaRect().bottom, 586);
+    // Laying it out again in its own area changes nothing.
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    EXPECT_TRUE(commands.HasNoCommands());
+    EXPECT_EQ(text->GetGlyphNavigator().CountLines(), 2);
+}
+
+TEST_F(ParagraphLayoutTest, OneLineGetsALineDistanceOfItsDominantSize) {
+    AddCharacters("Helvetica", u"abc", 20, GPoint(100, 600));
+    auto text = MakeEditText(*RectLayout(0, GRect(0, 0, 10, 10), 10));
+    text->SetLayout(GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateLayout(*text, {1, 2}, 0));
+    GtxGlyphSorter sorter(text->GetGlyphTable(), false);
+    text->GetLayout()->Initialize(*text, false, sorter, nullptr);
+    const auto* layout = dynamic_cast<const GtxRightAlignParagraphLayout*>(text->GetLayout());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_NEAR(layout->GetLineSpacing().height, -22, 1e-9);
+    // A right-aligned paragraph is anchored at the end of its first line's ink.
+    EXPECT_NEAR(layout->GetAnchor().x, fTexts[2]->GetEndMatrix().e, 1e-6);
+}
+
+TEST_F(ParagraphLayoutTest, EmptyTextGetsADefaultAreaAndLaysOut) {
+    GtxEditText text(GPoint(100, 500), 0, GMatrix(), 0, GtxEditTextLayoutType(1, 1));
+    ASSERT_EQ(text.GetGlyphCount(), 2);
+    const auto* layout = dynamic_cast<const GtxCenteredParagraphLayout*>(text.GetLayout());
+    ASSERT_NE(layout, nullptr);
+    const double h = GetDefaultFontSize(GMatrix());
+    // Ten font sizes wide, a third of the size below the baseline to one size above it.
+    EXPECT_NEAR(layout->GetAreaRect().left, 100, 1e-9);
+    EXPECT_NEAR(layout->GetAreaRect().Width(), 10 * h, 1e-9);
+    EXPECT_NEAR(layout->GetAreaRect().bottom, 500 - h / 3, 1e-9);
+    EXPECT_NEAR(layout->GetAreaRect().top, 500 + h, 1e-9);
+    EXPECT_EQ(layout->GetLineReferences().GetSize(), 1u);
+    EXPECT_NEAR(layout->GetLineSpacing().height, -GetDefaultLeading(GMatrix()), 1e-9);
+    GtxEditTextReflowCommandTable commands;
+    text.GetLayout()->DoLayout(text, commands);
+    EXPECT_TRUE(commands.HasNoCommands());
+    EXPECT_EQ(text.GetGlyphCount(), 2);
+}
+
+TEST_F(ParagraphLayoutTest, BadSizesGiveFinitePositions) {
+    // Text of size 0 has no extent: it fits anywhere, and nothing becomes NaN.
+    AddCharacters("Helvetica", u"zero size", 0, GPoint(20, 300));
+    auto layout = RectLayout(1, GRect(50, 500, 250, 700), 10);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    const std::vector<PlacedLine> lines = Lines(*text);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].firstStart, 150, 0.01);
+    // An area turned inside out by a resize (right edge left of the left one) still ends.
+    text->GetLayout()->ResizeArea(*text, 1, GSize(-400, 0));
+    text->GetLayout()->DoLayout(*text, commands);
+    EXPECT_FALSE(Lines(*text).empty());
+}
+
+TEST_F(ParagraphLayoutTest, NegativeCharacterSpacingNeverPullsAGlyphBeforeItsPredecessor) {
+    AddCharacters("Helvetica", u"abcd", 10, GPoint(50, 690));
+    auto layout = RectLayout(0, GRect(50, 500, 250, 700), 10);
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->SetCharacterSpacing(*text, -100, commands);
+    double previousStart = -1e9;
+    for (GOText* t : fTexts) {
+        GPoint s, e;
+        text->GetGlyphOfText(t)->GetPoints(s, e);
+        EXPECT_GE(s.x, previousStart - 1e-9);
+        previousStart = s.x;
+    }
+    // Every glyph starts where the one before it starts: the offsets were clamped to minus
+    // the extents.
+    GPoint first, last, end;
+    text->GetGlyphOfText(fTexts[0])->GetPoints(first, end);
+    text->GetGlyphOfText(fTexts[3])->GetPoints(last, end);
+    EXPECT_NEAR(last.x, first.x, 1e-9);
+    // Word spacing on a text without spaces stores the wanted vector and changes no glyph.
+    text->GetLayout()->SetWordSpacing(*text, 3, commands);
+    EXPECT_NEAR(text->GetLayout()->GetWordSpacing().width, 3, 1e-12);
+    text->GetGlyphOfText(fTexts[3])->GetPoints(last, end);
+    EXPECT_NEAR(last.x, first.x, 1e-9);
 }
