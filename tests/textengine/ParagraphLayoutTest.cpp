@@ -1,227 +1,28 @@
-#include <gtest/gtest.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
+#include "LayoutTestSupport.h"
 
-#include <cmath>
-#include <map>
-#include <memory>
-#include <regex>
-#include <string>
-#include <vector>
+using namespace layout_test;
 
-#include "ContentBuilder.h"
-#include "GException.h"
-#include "GFResourceFolders.h"
-#include "GOContentInterpreter.h"
-#include "GOContentWriter.h"
-#include "GOFontFactory.h"
-#include "GOFontResource.h"
-#include "GOText.h"
-#include "GtxAlignedParagraphLayout.h"
-#include "GtxDefaultTextMetrics.h"
-#include "GtxEditText.h"
-#include "GtxEditTextGlyphs.h"
-#include "GtxEditTextLayoutFactory.h"
-#include "GtxGlyphNavigator.h"
-#include "GtxReflowCommands.h"
-#include "OutsideJudges.h"
-#include "ProcessSupport.h"
-
-namespace {
-
-const double kPageWidth = 600;
-const double kPageHeight = 800;
-
-// One line of glyphs as the layout left it: the characters in order along the baseline.
-struct PlacedLine {
-    double baseline = 0;
-    std::u16string chars;
-    double firstStart = 0;  // x of the first glyph's start
-    double lastInkEnd = 0;  // x of the end of the last glyph that is not a space
-};
-
-// A word as pdftotext -bbox reports it (y from the top of the page).
-struct BoxWord {
-    std::string text;
-    double xMin, yMin, xMax, yMax;
-};
-
-std::vector<BoxWord> PdfToTextWords(const std::string& path) {
-    const std::string out = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>/dev/null").output;
-    std::vector<BoxWord> words;
-    std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back(
-            BoxWord{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
-    return words;
-}
-
-std::string Utf8(const std::u16string& s) {
-    return GString(s).GetUTF8();
-}
-
-}  // namespace
-
-// Text on a page made in the test, one text object per character (as the report writer and
-// the merge action split it), laid out by the paragraph layouts.
-class ParagraphLayoutTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        GFResourceFolders::SetFolder("CMap", GPathName("/usr/share/poppler/cMap"));
-        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-    }
-
-    void SetUp() override {
-        fBytes = ContentBuilder::OnePage("", "", kPageWidth, kPageHeight);
-        fDoc = std::make_shared<QPDF>();
-        fDoc->setSuppressWarnings(true);
-        fDoc->processMemoryFile("layout.pdf", fBytes.data(), fBytes.size());
-        GOContentInterpreter interpreter(std::make_shared<GOContentResourceCache>());
-        fContent = interpreter.InterpretPage(QPDFPageDocumentHelper(*fDoc).getAllPages().at(0).getObjectHandle());
-    }
-
-    std::shared_ptr<GOFontResource> Font(const std::string& name) {
-        if (name == "IPAGothic")
-            return GOFontFactory::CreateSystemFont(GString(name), *fDoc, GOFontFactory::eEmbedFull, true);
-        return GOFontFactory::CreateBase14Font(GString(name), &GWinAnsiEncoding::GetInstance(), *fDoc);
-    }
-
-    // Puts the text on the page, one text object per character, each starting where the one
-    // before ends, on a baseline from `at`.
-    void AddCharacters(const std::string& fontName, const std::u16string& text, double size, GPoint at) {
-        auto font = Font(fontName);
-        for (char16_t c : text) {
-            GOGraphicState state;
-            state.SetFont(font);
-            state.SetFontSize(size);
-            auto t = std::make_unique<GOText>(GString(std::u16string(1, c)), state);
-            t->SetStartMatrix(GMatrix(1, 0, 0, 1, at.x, at.y));
-            GPoint s, e;
-            ASSERT_TRUE(t->GetBaseLine(s, e));
-            at = e;
-            fTexts.push_back(t.get());
-            fContent->Append(std::move(t));
-        }
-    }
-
-    // An edit text over the page's characters with a copy of the layout, fitted to it, as the
-    // report writer makes one.
-    std::unique_ptr<GtxEditText> MakeEditText(const GtxEditTextLayout& layout) {
-        auto text = std::make_unique<GtxEditText>(GPoint(0, 0), 0.0, GMatrix(), 0, layout.GetLayoutType());
-        for (GOText* t : fTexts) {
-            GPoint s, e;
-            t->GetBaseLine(s, e);
-            GQuadPoint box;
-            t->GetBoundingBox(box);
-            GRect bounds = box.GetBounds();
-            text->InsertGlyph(text->GetGlyphCount() - 1,
-                              new GtxEditTextCharacterGlyph(t, s, e, t->GetRealPointSize(), t->GetMSizeEstimate(),
-                                                            bounds.top - s.y, bounds.bottom - s.y));
-        }
-        text->ClassifyGlyphs();
-        text->SetLayout(GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateLayoutLike(*text, layout));
-        GtxGlyphSorter sorter(text->GetGlyphTable(), false);
-        text->GetLayout()->Initialize(*text, true, sorter, nullptr);
-        text->RebuildTextObjectDictionary();
-        GtxGlyphNavigator& nav = text->GetGlyphNavigator();
-        nav.SetCurrentIndex(nav.GetFirstGlyphIndex());
-        text->GetSelection().Collapse(nav.GetFirstGlyphIndex());
-        return text;
-    }
-
-    static std::unique_ptr<GtxEditTextLayout> RectLayout(int alignment, const GRect& rect, double size) {
-        return std::unique_ptr<GtxEditTextLayout>(
-            GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateEditTextLayoutInRect(
-                GtxEditTextLayoutType(1, alignment), rect, size, 0, 0, GetLineSpacingFactor() * size, 0));
-    }
-
-    // The lines as the glyphs stand: glyphs grouped by baseline (top line first), in x order.
-    static std::vector<PlacedLine> Lines(const GtxEditText& text) {
-        std::map<double, std::map<double, const GtxEditTextGlyphBase*>, std::greater<double>> byLine;
-        for (int32_t i = 0; i < text.GetGlyphCount(); ++i) {
-            const GtxEditTextGlyphBase* g = text.GetGlyph(i);
-            if (!g->IsType(kGtxMaskPageObject)) continue;
-            GPoint s, e;
-            g->GetPoints(s, e);
-            EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(e.x)) << "glyph " << i;
-            byLine[std::round(s.y * 100) / 100][s.x] = g;
-        }
-        std::vector<PlacedLine> lines;
-        for (const auto& line : byLine) {
-            PlacedLine placed;
-            placed.baseline = line.first;
-            bool first = true;
-            for (const auto& item : line.second) {
-                GPoint s, e;
-                item.second->GetPoints(s, e);
-                if (first) placed.firstStart = s.x;
-                first = false;
-                placed.chars += item.second->GetText()->GetString().GetUnicode();
-                if (!item.second->IsType(kGtxMaskSpaceLike)) placed.lastInkEnd = e.x;
-            }
-            lines.push_back(placed);
-        }
-        return lines;
-    }
-
-    static std::vector<std::u16string> LineTexts(const GtxEditText& text) {
-        std::vector<std::u16string> out;
-        for (const PlacedLine& line : Lines(text)) out.push_back(line.chars);
-        return out;
-    }
-
-    static int32_t CountLineBreaks(const GtxEditText& text) {
-        return text.GetGlyphNavigator().CountGlyphs(kGtxMaskLineBreak);
-    }
-
-    // What the reflow visitor does with the commands: moves each character's text object.
-    void ApplyCommands(const GtxEditText& text, const GtxEditTextReflowCommandTable& commands) {
-        for (int32_t i = 0; i < text.GetGlyphCount(); ++i) {
-            const GtxEditTextGlyphBase* g = text.GetGlyph(i);
-            if (!commands.HasCommands(g)) continue;
-            GMatrix m = g->GetText()->GetStartMatrix();
-            for (const GtxEditTextReflowCommand* c : commands.GetCommands(g)) {
-                const auto* move = static_cast<const GtxTranslateCommand*>(c);
-                m.e += move->GetDx();
-                m.f += move->GetDy();
-            }
-            g->GetText()->SetStartMatrix(m);
-        }
-    }
-
-    std::string SavePage(const std::string& leaf) {
-        GOContentWriter::SavePage(*fContent);
-        const std::string path = ContentBuilder::TempFile(leaf);
-        QPDFWriter w(*fDoc, path.c_str());
-        w.write();
-        return path;
-    }
-
-    std::string fBytes;
-    std::shared_ptr<QPDF> fDoc;
-    std::unique_ptr<GOPageContent> fContent;
-    std::vector<GOText*> fTexts;
-};
+class ParagraphLayoutTest : public TextLayoutFixture {};
 
 // Helvetica 10 pt into a 200-pt rectangle: "…lazy dog" ends 197.86 pt from the line start and
 // its space hangs to 200.64; "while" opens the second line. The first line's reference is the
 // area's left edge, its middle, or its right edge.
-struct AlignmentCase {
+struct ParagraphAlignmentCase {
     int alignment;
     const char* name;
     double firstLineStart;   // x of "T"
     double secondLineStart;  // x of "w"
 };
-void PrintTo(const AlignmentCase& c, std::ostream* os) {
+void PrintTo(const ParagraphAlignmentCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ParagraphAlignmentTest : public ParagraphLayoutTest, public ::testing::WithParamInterface<AlignmentCase> {};
+class ParagraphAlignmentTest : public ParagraphLayoutTest,
+                               public ::testing::WithParamInterface<ParagraphAlignmentCase> {};
 
 TEST_P(ParagraphAlignmentTest, ReflowsIntoTheRectangleAsTheAlignmentSays) {
     RequireTools("pdftotext", "qpdf");
-    const AlignmentCase& c = GetParam();
+    const ParagraphAlignmentCase& c = GetParam();
     const std::u16string sentence =
         u"The quick brown fox jumps over the lazy dog while the cat sleeps on a warm windowsill.";
     // The text first stands on one long line elsewhere on the page.
@@ -275,14 +76,14 @@ TEST_P(ParagraphAlignmentTest, ReflowsIntoTheRectangleAsTheAlignmentSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, ParagraphAlignmentTest,
-                         ::testing::Values(AlignmentCase{0, "left", 50, 50},
-                                           AlignmentCase{1, "centred", 150 - 197.86 / 2, 150 - 187.28 / 2},
-                                           AlignmentCase{2, "right", 250 - 197.86, 250 - 187.28}),
-                         [](const ::testing::TestParamInfo<AlignmentCase>& info) { return info.param.name; });
+                         ::testing::Values(ParagraphAlignmentCase{0, "left", 50, 50},
+                                           ParagraphAlignmentCase{1, "centred", 150 - 197.86 / 2, 150 - 187.28 / 2},
+                                           ParagraphAlignmentCase{2, "right", 250 - 197.86, 250 - 187.28}),
+                         [](const ::testing::TestParamInfo<ParagraphAlignmentCase>& info) { return info.param.name; });
 
 // Where lines break: widths from the fonts' metrics (Helvetica: "well-" 20.55 pt at 10 pt,
 // "aa " 13.9, "aaa" 16.68, three spaces 8.34; "W" 47.2 at 50 pt; IPAGothic ideographs one em wide).
-struct BreakCase {
+struct ParagraphBreakCase {
     const char* name;
     const char* font;
     std::u16string text;
@@ -290,14 +91,14 @@ struct BreakCase {
     double width;
     std::vector<std::u16string> lines;
 };
-void PrintTo(const BreakCase& c, std::ostream* os) {
+void PrintTo(const ParagraphBreakCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LineBreakingTest : public ParagraphLayoutTest, public ::testing::WithParamInterface<BreakCase> {};
+class LineBreakingTest : public ParagraphLayoutTest, public ::testing::WithParamInterface<ParagraphBreakCase> {};
 
 TEST_P(LineBreakingTest, BreaksWhereTheWordsAndTheWidthAllow) {
-    const BreakCase& c = GetParam();
+    const ParagraphBreakCase& c = GetParam();
     AddCharacters(c.font, c.text, c.size, GPoint(20, 300));
     auto layout = RectLayout(0, GRect(50, 500, 50 + c.width, 700), c.size);
     auto text = MakeEditText(*layout);
@@ -314,24 +115,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LineBreakingTest,
     ::testing::Values(
         // A hyphen allows a break after it and stays on the upper line.
-        BreakCase{"hyphen", "Helvetica", u"well-known words", 10, 45, {u"well-", u"known ", u"words"}},
+        ParagraphBreakCase{"hyphen", "Helvetica", u"well-known words", 10, 45, {u"well-", u"known ", u"words"}},
         // Spaces after a word hang past the edge and never start the next line.
-        BreakCase{"hangingSpaces", "Helvetica", u"aa aaa   bbb", 10, 31, {u"aa aaa   ", u"bbb"}},
+        ParagraphBreakCase{"hangingSpaces", "Helvetica", u"aa aaa   bbb", 10, 31, {u"aa aaa   ", u"bbb"}},
         // A word wider than the area is cut glyph by glyph into pieces that fit.
-        BreakCase{
+        ParagraphBreakCase{
             "longWord", "Helvetica", u"Pneumonoultramicroscopic", 20, 100, {u"Pneumono", u"ultramicros", u"copic"}},
         // A glyph wider than the area forms a piece of its own.
-        BreakCase{"glyphWiderThanArea", "Helvetica", u"WW", 50, 20, {u"W", u"W"}},
+        ParagraphBreakCase{"glyphWiderThanArea", "Helvetica", u"WW", 50, 20, {u"W", u"W"}},
         // A rectangle without width: one piece per glyph, and the layout ends.
-        BreakCase{"zeroWidth", "Helvetica", u"ab cd", 10, 0, {u"a", u"b ", u"c", u"d"}},
+        ParagraphBreakCase{"zeroWidth", "Helvetica", u"ab cd", 10, 0, {u"a", u"b ", u"c", u"d"}},
         // Ideographs break between each other, but a closing full stop never starts a line.
-        BreakCase{"ideographs",
-                  "IPAGothic",
-                  u"\u65E5\u672C\u8A9E\u3002\u6F22\u5B57",
-                  10,
-                  35,
-                  {u"\u65E5\u672C", u"\u8A9E\u3002\u6F22", u"\u5B57"}}),
-    [](const ::testing::TestParamInfo<BreakCase>& info) { return info.param.name; });
+        ParagraphBreakCase{"ideographs",
+                           "IPAGothic",
+                           u"\u65E5\u672C\u8A9E\u3002\u6F22\u5B57",
+                           10,
+                           35,
+                           {u"\u65E5\u672C", u"\u8A9E\u3002\u6F22", u"\u5B57"}}),
+    [](const ::testing::TestParamInfo<ParagraphBreakCase>& info) { return info.param.name; });
 
 TEST_F(ParagraphLayoutTest, CjkTextExtractsInItsNewLines) {
     RequireTools("pdftotext", "qpdf");
