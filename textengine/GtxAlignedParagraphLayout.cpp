@@ -6,6 +6,7 @@
 #include "GtxEditTextGlyphs.h"
 #include "GtxGlyphNavigator.h"
 #include "GtxLayoutGeometry.h"
+#include "GtxLayoutSupport.h"
 #include "GtxLineBreakOpportunities.h"
 #include "GtxReflowCommands.h"
 
@@ -356,16 +357,8 @@ void GtxAlignedParagraphLayout::PlaceLinesCentred(GtxEditText& text, GtxEditText
         }
         GPoint mid = Midpoint(first.start, Geometry(text.GetGlyph(nav.GetLastVisibleGlyph(f, e))).end);
         if (SamePoint(mid, references[k])) continue;
-        GSize d = Difference(references[k], mid);
         // Empty spaces move with their line (without a command: they have no page object).
-        for (int32_t i = f; i <= e; ++i) {
-            GtxEditTextGlyphBase* glyph = text.GetGlyph(i);
-            int32_t type = glyph->GetType();
-            if (!(type & kGtxMaskPlaceable)) continue;
-            glyph->Translate(d.width, d.height);
-            if (type & kGtxMaskPageObject)
-                GtxEditTextGlyphBase::AddReflowCommand(commands, glyph, new GtxTranslateCommand(d.width, d.height));
-        }
+        GtxLayoutSupport::TranslateGlyphs(text, f, e, Difference(references[k], mid), commands);
     }
 }
 
@@ -398,27 +391,4 @@ void GtxAlignedParagraphLayout::PlaceLinesRight(GtxEditText& text, GtxEditTextRe
             pen = Add(p.end, p.advance);
         }
     }
-}
-
-void GtxLeftAlignParagraphLayout::StoreLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts,
-                                                      const GTable<int32_t>& lineEnds, bool) {
-    StoreReferences(text, fLineReferences, 0, lineStarts, lineEnds);
-}
-void GtxCenteredParagraphLayout::StoreLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts,
-                                                     const GTable<int32_t>& lineEnds, bool) {
-    StoreReferences(text, fLineReferences, 1, lineStarts, lineEnds);
-}
-void GtxRightAlignParagraphLayout::StoreLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts,
-                                                       const GTable<int32_t>& lineEnds, bool) {
-    StoreReferences(text, fLineReferences, 2, lineStarts, lineEnds);
-}
-
-void GtxLeftAlignParagraphLayout::TransformLineReferences(GtxEditText&, const GMatrix& matrix) {
-    for (GPoint& reference : fLineReferences) reference = matrix.Transform(reference);
-}
-void GtxCenteredParagraphLayout::TransformLineReferences(GtxEditText&, const GMatrix& matrix) {
-    for (GPoint& reference : fLineReferences) reference = matrix.Transform(reference);
-}
-void GtxRightAlignParagraphLayout::TransformLineReferences(GtxEditText&, const GMatrix& matrix) {
-    for (GPoint& reference : fLineReferences) reference = matrix.Transform(reference);
 }

@@ -70,113 +70,91 @@ private:
     std::vector<bool> FindBreaksBeforeGlyphs(GtxEditText& text) const;
 };
 
-// Lines start at the area's left edge; a line's reference is its first glyph's start point.
-class GtxLeftAlignParagraphLayout : public GtxAlignedParagraphLayout {
+// The left, centred and right paragraphs: one reference point per line (page space, in line
+// order), which a line's glyphs are placed against; Alignment 0 snaps the references to the
+// area's left edge, 1 to its middle, 2 to its right edge.
+template <int Alignment>
+class GtxReferencedParagraphLayout : public GtxAlignedParagraphLayout {
 public:
-    explicit GtxLeftAlignParagraphLayout(double angle) : GtxAlignedParagraphLayout(angle) {}
-    GtxLeftAlignParagraphLayout(const GtxLeftAlignParagraphLayout& other, bool fromLayout)
+    explicit GtxReferencedParagraphLayout(double angle) : GtxAlignedParagraphLayout(angle) {}
+    // A clone keeps the references; a layout built from another one finds its own.
+    GtxReferencedParagraphLayout(const GtxReferencedParagraphLayout& other, bool fromLayout)
         : GtxAlignedParagraphLayout(other, fromLayout) {
         if (!fromLayout) fLineReferences = other.fLineReferences;
     }
-    // The rectangle form: the first baseline lies offset below the rectangle's top.
-    GtxLeftAlignParagraphLayout(const GRect& rect, double offset, double c, double w, double l, double angle)
-        : GtxAlignedParagraphLayout(rect, GPoint(rect.left, rect.top - offset), c, w, l, angle) {}
+    GtxReferencedParagraphLayout(const GRect& rect, const GPoint& anchor, double c, double w, double l, double angle)
+        : GtxAlignedParagraphLayout(rect, anchor, c, w, l, angle) {}
 
-    GtxEditTextLayout* Clone() const override { return new GtxLeftAlignParagraphLayout(*this, false); }
-    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{1, 0}; }
     void StoreLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts, const GTable<int32_t>& lineEnds,
-                             bool recompute) override;
-    void ComputeAnchor(GtxEditText& text, GPoint& anchor) override { ComputeAnchorFor(text, 0, anchor); }
-    void AlignLineReferences(GtxEditText&) override { SnapLineReferences(fLineReferences, SnapX(0)); }
-    void MoveLineReferences(GtxEditText&, int32_t edge, const GMatrix& translation) override {
-        MoveReferences(fLineReferences, 0, edge, translation);
+                             bool) override {
+        StoreReferences(text, fLineReferences, Alignment, lineStarts, lineEnds);
     }
-    void TransformLineReferences(GtxEditText& text, const GMatrix& matrix) override;
+    void ComputeAnchor(GtxEditText& text, GPoint& anchor) override { ComputeAnchorFor(text, Alignment, anchor); }
+    void AlignLineReferences(GtxEditText&) override { SnapLineReferences(fLineReferences, SnapX(Alignment)); }
+    void MoveLineReferences(GtxEditText&, int32_t edge, const GMatrix& translation) override {
+        MoveReferences(fLineReferences, Alignment, edge, translation);
+    }
+    void TransformLineReferences(GtxEditText&, const GMatrix& matrix) override {
+        for (GPoint& reference : fLineReferences) reference = matrix.Transform(reference);
+    }
     bool UpdateLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts,
                               const GTable<int32_t>& lineEnds) override {
-        return UpdateReferences(text, fLineReferences, 0, lineStarts, lineEnds);
+        return UpdateReferences(text, fLineReferences, Alignment, lineStarts, lineEnds);
     }
     void PlaceLines(GtxEditText& text, GtxEditTextReflowCommandTable& commands, const GTable<int32_t>& lineStarts,
-                    const GTable<int32_t>&) override {
-        PlaceLinesLeft(text, commands, fLineReferences, lineStarts);
+                    const GTable<int32_t>& lineEnds) override {
+        if (Alignment == 0)
+            PlaceLinesLeft(text, commands, fLineReferences, lineStarts);
+        else if (Alignment == 1)
+            PlaceLinesCentred(text, commands, fLineReferences, lineStarts, lineEnds);
+        else
+            PlaceLinesRight(text, commands, fLineReferences, lineStarts, lineEnds);
     }
 
     const GTable<GPoint>& GetLineReferences() const { return fLineReferences; }
 
-private:
+protected:
     GTable<GPoint> fLineReferences;
+};
+
+// Lines start at the area's left edge; a line's reference is its first glyph's start point.
+class GtxLeftAlignParagraphLayout : public GtxReferencedParagraphLayout<0> {
+public:
+    explicit GtxLeftAlignParagraphLayout(double angle) : GtxReferencedParagraphLayout(angle) {}
+    GtxLeftAlignParagraphLayout(const GtxLeftAlignParagraphLayout& other, bool fromLayout)
+        : GtxReferencedParagraphLayout(other, fromLayout) {}
+    // The rectangle form: the first baseline lies offset below the rectangle's top.
+    GtxLeftAlignParagraphLayout(const GRect& rect, double offset, double c, double w, double l, double angle)
+        : GtxReferencedParagraphLayout(rect, GPoint(rect.left, rect.top - offset), c, w, l, angle) {}
+
+    GtxEditTextLayout* Clone() const override { return new GtxLeftAlignParagraphLayout(*this, false); }
+    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{1, 0}; }
 };
 
 // Lines are centred on the middle of the area; a line's reference is the middle between its
 // first glyph's start and its last ink glyph's end.
-class GtxCenteredParagraphLayout : public GtxAlignedParagraphLayout {
+class GtxCenteredParagraphLayout : public GtxReferencedParagraphLayout<1> {
 public:
-    explicit GtxCenteredParagraphLayout(double angle) : GtxAlignedParagraphLayout(angle) {}
+    explicit GtxCenteredParagraphLayout(double angle) : GtxReferencedParagraphLayout(angle) {}
     GtxCenteredParagraphLayout(const GtxCenteredParagraphLayout& other, bool fromLayout)
-        : GtxAlignedParagraphLayout(other, fromLayout) {
-        if (!fromLayout) fLineReferences = other.fLineReferences;
-    }
+        : GtxReferencedParagraphLayout(other, fromLayout) {}
     GtxCenteredParagraphLayout(const GRect& rect, double offset, double c, double w, double l, double angle)
-        : GtxAlignedParagraphLayout(rect, GPoint((rect.left + rect.right) / 2, rect.top - offset), c, w, l, angle) {}
+        : GtxReferencedParagraphLayout(rect, GPoint((rect.left + rect.right) / 2, rect.top - offset), c, w, l, angle) {}
 
     GtxEditTextLayout* Clone() const override { return new GtxCenteredParagraphLayout(*this, false); }
     GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{1, 1}; }
-    void StoreLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts, const GTable<int32_t>& lineEnds,
-                             bool recompute) override;
-    void ComputeAnchor(GtxEditText& text, GPoint& anchor) override { ComputeAnchorFor(text, 1, anchor); }
-    void AlignLineReferences(GtxEditText&) override { SnapLineReferences(fLineReferences, SnapX(1)); }
-    void MoveLineReferences(GtxEditText&, int32_t edge, const GMatrix& translation) override {
-        MoveReferences(fLineReferences, 1, edge, translation);
-    }
-    void TransformLineReferences(GtxEditText& text, const GMatrix& matrix) override;
-    bool UpdateLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts,
-                              const GTable<int32_t>& lineEnds) override {
-        return UpdateReferences(text, fLineReferences, 1, lineStarts, lineEnds);
-    }
-    void PlaceLines(GtxEditText& text, GtxEditTextReflowCommandTable& commands, const GTable<int32_t>& lineStarts,
-                    const GTable<int32_t>& lineEnds) override {
-        PlaceLinesCentred(text, commands, fLineReferences, lineStarts, lineEnds);
-    }
-
-    const GTable<GPoint>& GetLineReferences() const { return fLineReferences; }
-
-private:
-    GTable<GPoint> fLineReferences;
 };
 
 // Lines end at the area's right edge; a line's reference is its last ink glyph's end point,
 // and its trailing spaces follow beyond it.
-class GtxRightAlignParagraphLayout : public GtxAlignedParagraphLayout {
+class GtxRightAlignParagraphLayout : public GtxReferencedParagraphLayout<2> {
 public:
-    explicit GtxRightAlignParagraphLayout(double angle) : GtxAlignedParagraphLayout(angle) {}
+    explicit GtxRightAlignParagraphLayout(double angle) : GtxReferencedParagraphLayout(angle) {}
     GtxRightAlignParagraphLayout(const GtxRightAlignParagraphLayout& other, bool fromLayout)
-        : GtxAlignedParagraphLayout(other, fromLayout) {
-        if (!fromLayout) fLineReferences = other.fLineReferences;
-    }
+        : GtxReferencedParagraphLayout(other, fromLayout) {}
     GtxRightAlignParagraphLayout(const GRect& rect, double offset, double c, double w, double l, double angle)
-        : GtxAlignedParagraphLayout(rect, GPoint(rect.right, rect.top - offset), c, w, l, angle) {}
+        : GtxReferencedParagraphLayout(rect, GPoint(rect.right, rect.top - offset), c, w, l, angle) {}
 
     GtxEditTextLayout* Clone() const override { return new GtxRightAlignParagraphLayout(*this, false); }
     GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{1, 2}; }
-    void StoreLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts, const GTable<int32_t>& lineEnds,
-                             bool recompute) override;
-    void ComputeAnchor(GtxEditText& text, GPoint& anchor) override { ComputeAnchorFor(text, 2, anchor); }
-    void AlignLineReferences(GtxEditText&) override { SnapLineReferences(fLineReferences, SnapX(2)); }
-    void MoveLineReferences(GtxEditText&, int32_t edge, const GMatrix& translation) override {
-        MoveReferences(fLineReferences, 2, edge, translation);
-    }
-    void TransformLineReferences(GtxEditText& text, const GMatrix& matrix) override;
-    bool UpdateLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts,
-                              const GTable<int32_t>& lineEnds) override {
-        return UpdateReferences(text, fLineReferences, 2, lineStarts, lineEnds);
-    }
-    void PlaceLines(GtxEditText& text, GtxEditTextReflowCommandTable& commands, const GTable<int32_t>& lineStarts,
-                    const GTable<int32_t>& lineEnds) override {
-        PlaceLinesRight(text, commands, fLineReferences, lineStarts, lineEnds);
-    }
-
-    const GTable<GPoint>& GetLineReferences() const { return fLineReferences; }
-
-private:
-    GTable<GPoint> fLineReferences;
 };

@@ -5,6 +5,7 @@
 #include "GtxEditTextLayout.h"
 #include "GtxGlyphNavigator.h"
 #include "GtxLayoutGeometry.h"
+#include "GtxReflowCommands.h"
 
 using namespace GtxLayoutGeometry;
 
@@ -56,6 +57,18 @@ void ApplySpacing(GtxEditText& text, double s, int32_t mask, GSize& current, dou
         ++count;
     }
     current = count > 0 ? Scaled(sum, 1.0 / count) : wanted;
+}
+
+void TranslateGlyphs(GtxEditText& text, int32_t first, int32_t last, const GSize& d,
+                     GtxEditTextReflowCommandTable& commands) {
+    for (int32_t i = first; i <= last && i < text.GetGlyphCount(); ++i) {
+        GtxEditTextGlyphBase* glyph = text.GetGlyph(i);
+        int32_t type = glyph->GetType();
+        if (!(type & kGtxMaskPlaceable)) continue;
+        glyph->Translate(d.width, d.height);
+        if (type & kGtxMaskPageObject)
+            GtxEditTextGlyphBase::AddReflowCommand(commands, glyph, new GtxTranslateCommand(d.width, d.height));
+    }
 }
 
 int32_t LastGlyphOfType(GtxEditText& text, int32_t mask) {

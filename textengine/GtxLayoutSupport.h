@@ -5,6 +5,7 @@
 
 class GtxEditText;
 class GtxEditTextGlyphBase;
+class GtxEditTextReflowCommandTable;
 
 // Steps that the line and the paragraph layouts share.
 namespace GtxLayoutSupport {
@@ -23,6 +24,11 @@ int32_t FindGlyphAlongText(GtxEditText& text, int32_t index, int32_t direction, 
 // pulls the next glyph back beyond the glyph's own start. current becomes the mean offset,
 // or the wanted vector when no glyph matched.
 void ApplySpacing(GtxEditText& text, double s, int32_t mask, GSize& current, double angle, const GMatrix& toBaseline);
+
+// Moves the placeable glyphs from first to last by d; each glyph with a page object records the
+// move as a translate command (empty spaces move without one).
+void TranslateGlyphs(GtxEditText& text, int32_t first, int32_t last, const GSize& d,
+                     GtxEditTextReflowCommandTable& commands);
 
 // The index of the last glyph whose type is in mask, searching back from the end; -1 when none.
 int32_t LastGlyphOfType(GtxEditText& text, int32_t mask);

@@ -164,14 +164,7 @@ void GtxTextParagraphLayout::Translate(GtxEditText& text, const GSize& d, GtxEdi
     TransformLineReferences(text, translation);
     fAnchor = Add(fAnchor, d);
     PutStartOnAnchor(text);
-    for (int32_t i = 1; i < text.GetGlyphCount(); ++i) {
-        GtxEditTextGlyphBase* glyph = text.GetGlyph(i);
-        int32_t type = glyph->GetType();
-        if (!(type & kGtxMaskPlaceable)) continue;
-        glyph->Translate(d.width, d.height);
-        if (type & kGtxMaskPageObject)
-            GtxEditTextGlyphBase::AddReflowCommand(commands, glyph, new GtxTranslateCommand(d.width, d.height));
-    }
+    GtxLayoutSupport::TranslateGlyphs(text, 1, text.GetGlyphCount() - 1, d, commands);
 }
 
 void GtxTextParagraphLayout::InitializeEmpty(GtxEditText& text) {

@@ -129,6 +129,14 @@ protected:
         return text;
     }
 
+    // The page's characters laid out once into a rectangle by a paragraph of an alignment.
+    std::unique_ptr<GtxEditText> LaidOut(int alignment, const GRect& area, double size,
+                                         GtxEditTextReflowCommandTable& commands) {
+        auto text = MakeEditText(*RectLayout(alignment, area, size));
+        text->GetLayout()->DoLayout(*text, commands);
+        return text;
+    }
+
     static std::unique_ptr<GtxEditTextLayout> RectLayout(int alignment, const GRect& rect, double size) {
         return std::unique_ptr<GtxEditTextLayout>(
             GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateEditTextLayoutInRect(

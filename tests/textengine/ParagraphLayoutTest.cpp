@@ -100,10 +100,8 @@ class LineBreakingTest : public ParagraphLayoutTest, public ::testing::WithParam
 TEST_P(LineBreakingTest, BreaksWhereTheWordsAndTheWidthAllow) {
     const ParagraphBreakCase& c = GetParam();
     AddCharacters(c.font, c.text, c.size, GPoint(20, 300));
-    auto layout = RectLayout(0, GRect(50, 500, 50 + c.width, 700), c.size);
-    auto text = MakeEditText(*layout);
     GtxEditTextReflowCommandTable commands;
-    text->GetLayout()->DoLayout(*text, commands);
+    auto text = LaidOut(0, GRect(50, 500, 50 + c.width, 700), c.size, commands);
     std::vector<std::u16string> lines = LineTexts(*text);
     ASSERT_EQ(lines.size(), c.lines.size());
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Utf8(lines[i]), Utf8(c.lines[i])) << "line " << i;
@@ -137,10 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParagraphLayoutTest, CjkTextExtractsInItsNewLines) {
     RequireTools("pdftotext", "qpdf");
     AddCharacters("IPAGothic", u"\u65E5\u672C\u8A9E\u3002\u6F22\u5B57", 10, GPoint(20, 300));
-    auto layout = RectLayout(0, GRect(50, 500, 85, 700), 10);
-    auto text = MakeEditText(*layout);
     GtxEditTextReflowCommandTable commands;
-    text->GetLayout()->DoLayout(*text, commands);
+    auto text = LaidOut(0, GRect(50, 500, 85, 700), 10, commands);
     ApplyCommands(*text, commands);
     const std::string path = SavePage("paragraph-cjk.pdf");
     EXPECT_TRUE(QpdfCheck(path));
@@ -174,10 +170,8 @@ TEST_F(ParagraphLayoutTest, EmptySelectionMakesTheLayoutRunANoOp) {
 TEST_F(ParagraphLayoutTest, CaretAndSelectionStayOnTheirGlyphsAcrossRelayouts) {
     const std::u16string sentence = u"The quick brown fox jumps over the lazy dog";
     AddCharacters("Helvetica", sentence, 10, GPoint(20, 300));
-    auto layout = RectLayout(0, GRect(50, 500, 250, 700), 10);
-    auto text = MakeEditText(*layout);
     GtxEditTextReflowCommandTable commands;
-    text->GetLayout()->DoLayout(*text, commands);
+    auto text = LaidOut(0, GRect(50, 500, 250, 700), 10, commands);
     ASSERT_EQ(CountLineBreaks(*text), 0);
 
     // Caret before "f" of "fox", selection from "q" to "z" (the caret side), with its flag.
@@ -204,10 +198,8 @@ TEST_F(ParagraphLayoutTest, CaretAndSelectionStayOnTheirGlyphsAcrossRelayouts) {
 
 TEST_F(ParagraphLayoutTest, AreaShrinksFromTheBottomWhenLinesGo) {
     AddCharacters("Helvetica", u"aaa bbb ccc", 10, GPoint(20, 300));
-    auto layout = RectLayout(0, GRect(50, 500, 70, 700), 10);
-    auto text = MakeEditText(*layout);
     GtxEditTextReflowCommandTable commands;
-    text->GetLayout()->DoLayout(*text, commands);
+    auto text = LaidOut(0, GRect(50, 500, 70, 700), 10, commands);
     ASSERT_EQ(LineTexts(*text).size(), 3u);
     GRect three = text->GetLayout()->GetAreaQuad(text.get(), 0).GetBounds();
 
@@ -223,10 +215,8 @@ TEST_F(ParagraphLayoutTest, AreaShrinksFromTheBottomWhenLinesGo) {
 
 TEST_F(ParagraphLayoutTest, RightAlignedTrailingSpacesFollowBeyondTheEdge) {
     AddCharacters("Helvetica", u"aaa   bbb", 10, GPoint(20, 300));
-    auto layout = RectLayout(2, GRect(50, 500, 67, 700), 10);
-    auto text = MakeEditText(*layout);
     GtxEditTextReflowCommandTable commands;
-    text->GetLayout()->DoLayout(*text, commands);
+    auto text = LaidOut(2, GRect(50, 500, 67, 700), 10, commands);
     // The last "a" ends on the edge; the three spaces after it start there.
     GPoint s, e;
     text->GetGlyphOfText(fTexts[2])->GetPoints(s, e);
@@ -241,10 +231,8 @@ TEST_F(ParagraphLayoutTest, RightAlignedTrailingSpacesFollowBeyondTheEdge) {
 
 TEST_F(ParagraphLayoutTest, CommandsAreRecordedOnlyForGlyphsThatMoved) {
     AddCharacters("Helvetica", u"ab cd", 10, GPoint(50, 690));
-    auto layout = RectLayout(0, GRect(50, 500, 250, 700), 10);
-    auto text = MakeEditText(*layout);
     GtxEditTextReflowCommandTable commands;
-    text->GetLayout()->DoLayout(*text, commands);
+    auto text = LaidOut(0, GRect(50, 500, 250, 700), 10, commands);
     // The text already stands where a left-aligned paragraph puts it.
     EXPECT_TRUE(commands.HasNoCommands());
     text->GetLayout()->Translate(*text, GSize(10, -5), commands);
@@ -355,10 +343,8 @@ TEST_F(ParagraphLayoutTest, EmptyTextGetsADefaultAreaAndLaysOut) {
 TEST_F(ParagraphLayoutTest, BadSizesGiveFinitePositions) {
     // Text of size 0 has no extent: it fits anywhere, and nothing becomes NaN.
     AddCharacters("Helvetica", u"zero size", 0, GPoint(20, 300));
-    auto layout = RectLayout(1, GRect(50, 500, 250, 700), 10);
-    auto text = MakeEditText(*layout);
     GtxEditTextReflowCommandTable commands;
-    text->GetLayout()->DoLayout(*text, commands);
+    auto text = LaidOut(1, GRect(50, 500, 250, 700), 10, commands);
     const std::vector<PlacedLine> lines = Lines(*text);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(lines[0].firstStart, 150, 0.01);
