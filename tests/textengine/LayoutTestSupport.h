@@ -80,6 +80,17 @@ protected:
         fContent = interpreter.InterpretPage(QPDFPageDocumentHelper(*fDoc).getAllPages().at(0).getObjectHandle());
     }
 
+    // Reads the page again from a saved file; the texts are then the file's.
+    void Reopen(const std::string& path) {
+        fContent.reset();
+        fTexts.clear();
+        fDoc = std::make_shared<QPDF>();
+        fDoc->setSuppressWarnings(true);
+        fDoc->processFile(path.c_str());
+        GOContentInterpreter interpreter(std::make_shared<GOContentResourceCache>());
+        fContent = interpreter.InterpretPage(QPDFPageDocumentHelper(*fDoc).getAllPages().at(0).getObjectHandle());
+    }
+
     std::shared_ptr<GOFontResource> Font(const std::string& name) {
         if (name == "IPAGothic")
             return GOFontFactory::CreateSystemFont(GString(name), *fDoc, GOFontFactory::eEmbedFull, true);

@@ -1,3 +1,4 @@
+#include "GtxTextInfo.h"
 #include "LayoutTestSupport.h"
 
 using namespace layout_test;
@@ -378,4 +379,63 @@ TEST_F(ParagraphLayoutTest, NegativeCharacterSpacingNeverPullsAGlyphBeforeItsPre
     EXPECT_NEAR(text->GetLayout()->GetWordSpacing().width, 3, 1e-12);
     text->GetGlyphOfText(fTexts[3])->GetPoints(last, end);
     EXPECT_NEAR(last.x, first.x, 1e-9);
+}
+
+TEST_F(ParagraphLayoutTest, GatheredItemsOfAPageReflowIntoTheRectangle) {
+    RequireTools("pdftotext", "qpdf");
+    const std::u16string sentence =
+        u"The quick brown fox jumps over the lazy dog while the cat sleeps on a warm windowsill.";
+    AddCharacters("Helvetica", sentence, 10, GPoint(20, 300));
+    Reopen(SavePage("paragraph-gathered-source.pdf"));
+    GtxTextInfoReport report;
+    GtxGatherTextItemsVisitor gather(0, &report);
+    gather.GatherContent(*fContent);
+    ASSERT_EQ(report.GetItems().GetSize(), sentence.size());
+
+    // As the report writer does it: a centred paragraph for the rectangle, copied and fitted.
+    auto layout = RectLayout(1, GRect(50, 500, 250, 700), 10);
+    std::unique_ptr<GtxEditText> text = GtxEditTextFromTextInfoReport(report, GMatrix(), *layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    const std::vector<PlacedLine> lines = Lines(*text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Utf8(lines[0].chars), "The quick brown fox jumps over the lazy dog ");
+    EXPECT_EQ(Utf8(lines[1].chars), "while the cat sleeps on a warm windowsill.");
+    EXPECT_NEAR(lines[0].baseline, 690, 0.05);
+    EXPECT_NEAR(lines[1].baseline, 679, 0.05);
+
+    ApplyCommands(*text, commands);
+    const std::string path = SavePage("paragraph-gathered.pdf");
+    EXPECT_TRUE(QpdfCheck(path));
+    std::vector<BoxWord> words = PdfToTextWords(path);
+    ASSERT_EQ(words.size(), 17u);
+    EXPECT_EQ(words[9].text, "while");
+    EXPECT_NEAR(words[0].xMin, 150 - 197.86 / 2, 0.5);
+    EXPECT_NEAR(words[8].xMax, 150 + 197.86 / 2, 0.5);
+    EXPECT_NEAR(words[9].xMin, 150 - 187.28 / 2, 0.5);
+    EXPECT_NEAR(words[9].yMax - words[0].yMax, 11, 0.5);
+}
+
+TEST_F(ParagraphLayoutTest, ResizingTheOppositeEdgeKeepsTheReferencesAndBreaksAnew) {
+    AddCharacters("Helvetica", u"aaa bbb ccc", 10, GPoint(20, 300));
+    GtxEditTextReflowCommandTable commands;
+    auto text = LaidOut(2, GRect(50, 500, 150, 700), 10, commands);
+    ASSERT_EQ(LineTexts(*text).size(), 1u);
+    const auto* layout = dynamic_cast<const GtxRightAlignParagraphLayout*>(text->GetLayout());
+    ASSERT_NE(layout, nullptr);
+    const GPoint reference = layout->GetLineReferences()[0];
+
+    // Another edge value changes nothing; the left edge of a right-aligned text moves no reference.
+    text->GetLayout()->ResizeArea(*text, 5, GSize(30, 0));
+    EXPECT_DOUBLE_EQ(layout->GetAreaRect().Width(), 100);
+    text->GetLayout()->ResizeArea(*text, 0, GSize(60, 0));
+    EXPECT_DOUBLE_EQ(layout->GetAreaRect().left, 110);
+    EXPECT_EQ(layout->GetLineReferences()[0], reference);
+
+    GtxEditTextReflowCommandTable again;
+    text->GetLayout()->DoLayout(*text, again);
+    const std::vector<PlacedLine> lines = Lines(*text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Utf8(lines[0].chars), "aaa bbb ");
+    for (const PlacedLine& line : lines) EXPECT_NEAR(line.lastInkEnd, 150, 0.01) << Utf8(line.chars);
 }
