@@ -439,3 +439,19 @@ TEST_F(ParagraphLayoutTest, ResizingTheOppositeEdgeKeepsTheReferencesAndBreaksAn
     EXPECT_EQ(Utf8(lines[0].chars), "aaa bbb ");
     for (const PlacedLine& line : lines) EXPECT_NEAR(line.lastInkEnd, 150, 0.01) << Utf8(line.chars);
 }
+
+TEST_F(ParagraphLayoutTest, WideGapsBreakLikeSpaces) {
+    // "ab" and "cd" 6 pt apart (more than a third of the em) with no space between them, as
+    // office documents often place words.
+    AddCharacters("Helvetica", u"ab", 10, GPoint(20, 300));
+    GPoint s, e;
+    fTexts.back()->GetBaseLine(s, e);
+    AddCharacters("Helvetica", u"cd", 10, GPoint(e.x + 6, 300));
+    GtxEditTextReflowCommandTable commands;
+    auto text = LaidOut(0, GRect(50, 500, 70, 700), 10, commands);
+    EXPECT_EQ(text->GetGlyphNavigator().CountGlyphs(kGtxEmptySpaceGlyph), 1);
+    const std::vector<std::u16string> lines = LineTexts(*text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Utf8(lines[0]), "ab");
+    EXPECT_EQ(Utf8(lines[1]), "cd");
+}
