@@ -22,7 +22,10 @@ GtxTextLineLayout::GtxTextLineLayout(const GtxTextLineLayout& other, bool fromLa
 }
 
 GtxTextLineLayout::GtxTextLineLayout(double c, double w, double angle)
-    : fAngle(angle), fCharacterSpacing(Turned(GSize(c, 0), angle)), fWordSpacing(Turned(GSize(w, 0), angle)) {}
+    : fAngle(angle),
+      fCharacterSpacing(Turned(GSize(c, 0), angle)),
+      fWordSpacing(Turned(GSize(w, 0), angle)),
+      fToBaseline(Rotation(-angle)) {}
 
 bool GtxTextLineLayout::IsBefore(const GtxEditTextGlyphBase* a, const GtxEditTextGlyphBase* b) const {
     GPoint sa, ea, sb, eb;

@@ -9,7 +9,8 @@ public:
     explicit GtxTextLineLayout(double angle);
     // Built from an existing layout of the same edit text: keeps the glyph positions and spacing.
     GtxTextLineLayout(const GtxTextLineLayout& other, bool fromLayout);
-    // The rectangle form: character spacing c and word spacing w along a baseline at angle.
+    // The rectangle form: character spacing c and word spacing w along a baseline at angle (the
+    // baseline frame turns with the angle, as the vectors do).
     GtxTextLineLayout(double c, double w, double angle);
 
     bool IsBefore(const GtxEditTextGlyphBase* a, const GtxEditTextGlyphBase* b) const override;

@@ -19,7 +19,8 @@ public:
     // From an existing layout of the same edit text.
     GtxTextParagraphLayout(const GtxTextParagraphLayout& other, bool fromLayout);
     // The rectangle form: the layout's anchor is given; spacing c, w along the baseline, line
-    // distance l; angle in degrees.
+    // distance l. A non-zero angle (degrees) turns the anchor and the vectors about the page
+    // origin, and the rectangle is the area in the frame turned with them.
     GtxTextParagraphLayout(const GRect& rect, const GPoint& anchor, double c, double w, double l, double angle);
 
     void Initialize(GtxEditText& text, bool fitArea, GtxGlyphSorter& sorter, const GQuadPoint* areaQuad) override;
