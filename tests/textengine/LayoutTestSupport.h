@@ -98,15 +98,17 @@ protected:
     }
 
     // Puts the text on the page, one text object per character, each starting where the one
-    // before ends, on a baseline from `at`.
-    void AddCharacters(const std::string& fontName, const std::u16string& text, double size, GPoint at) {
+    // before ends, on a baseline from `at` turned by angle degrees.
+    void AddCharacters(const std::string& fontName, const std::u16string& text, double size, GPoint at,
+                       double angle = 0) {
+        const GMatrix turn(GMatrix::kRotation, angle);
         auto font = Font(fontName);
         for (char16_t c : text) {
             GOGraphicState state;
             state.SetFont(font);
             state.SetFontSize(size);
             auto t = std::make_unique<GOText>(GString(std::u16string(1, c)), state);
-            t->SetStartMatrix(GMatrix(1, 0, 0, 1, at.x, at.y));
+            t->SetStartMatrix(GMatrix(turn.a, turn.b, turn.c, turn.d, at.x, at.y));
             GPoint s, e;
             ASSERT_TRUE(t->GetBaseLine(s, e));
             at = e;

@@ -455,3 +455,27 @@ TEST_F(ParagraphLayoutTest, WideGapsBreakLikeSpaces) {
     EXPECT_EQ(Utf8(lines[0]), "ab");
     EXPECT_EQ(Utf8(lines[1]), "cd");
 }
+
+TEST_F(ParagraphLayoutTest, TurnedParagraphBreaksAlongItsBaseline) {
+    // Text running up the page, set into a paragraph turned by 90 degrees: the rectangle is
+    // the area in the turned frame, so the lines run along +y and follow each other along +x.
+    AddCharacters("Helvetica", u"aaa bbb", 10, GPoint(-300, 20), 90);
+    auto layout = std::unique_ptr<GtxEditTextLayout>(
+        GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateEditTextLayoutInRect(
+            GtxEditTextLayoutType(1, 0), GRect(50, 500, 70, 700), 10, 0, 0, 11, 90));
+    auto text = MakeEditText(*layout);
+    GtxEditTextReflowCommandTable commands;
+    text->GetLayout()->DoLayout(*text, commands);
+    struct Case {
+        size_t glyph;
+        double x, y;
+    };
+    // Line 1 "aaa " on x = −690 from y = 50; line 2 "bbb" one line distance further on.
+    for (const Case& c : {Case{0, -690, 50}, Case{2, -690, 50 + 2 * 5.56}, Case{4, -679, 50}, Case{6, -679, 61.12}}) {
+        GPoint s, e;
+        text->GetGlyphOfText(fTexts[c.glyph])->GetPoints(s, e);
+        EXPECT_NEAR(s.x, c.x, 0.01) << c.glyph;
+        EXPECT_NEAR(s.y, c.y, 0.01) << c.glyph;
+    }
+    EXPECT_EQ(text->GetGlyphNavigator().CountLines(), 2);
+}
