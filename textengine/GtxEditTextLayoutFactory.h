@@ -14,7 +14,9 @@ public:
     // Installs another factory (owned from now on; null puts the standard one back on next use).
     static void SetEditTextLayoutFactory(GtxEditTextLayoutFactory* factory);
 
-    // Each returns a new layout owned by the caller, or null for an unsupported type.
+    // Each returns a new layout owned by the caller, or null for an unsupported type. Built so
+    // far: the left, centred and right paragraphs (kind 1, alignment 0 to 2); the line layouts
+    // (kind 0) and the justified paragraph are not, and every factory call answers null for them.
     // From a type and an angle (degrees).
     virtual GtxEditTextLayout* CreateLayout(GtxEditText& text, const GtxEditTextLayoutType& type, double angleDegrees);
     // The same type as `layout`, built from its settings.
