@@ -19,6 +19,7 @@ class GOText;
 class GString;
 class GtxEditTextGlyphBase;
 class GtxTextInfoReport;
+class GOVTable;
 
 // A range of glyph indices: start is the anchor, end the caret side. Empty when either index
 // is −1. The flag asks GetLineQuads for quads.
@@ -137,6 +138,36 @@ public:
     // Signed spacing along the layout's angle (negative when it points backwards).
     double GetCharacterSpacing() const;
     double GetWordSpacing() const;
+
+    // Editing. Each operation changes the edit text at once and appends to the visitor table
+    // the visitors that bring the page's text objects along when the table runs over the
+    // page; the edit text must outlive that run.
+    //
+    // Lays the glyphs out again and moves their text objects.
+    void Reflow(GOVTable& table);
+    // Measures the glyphs again from their text objects and drops those whose objects left.
+    void UpdateGlyphs(GOVTable& table);
+    // Merges each line's text objects into as few as possible (the survivors go to `texts`
+    // when the table has run); the edit text keeps only its Start and End glyph.
+    void JoinGlyphs(GTable<GOTextBase*>& texts, GOVTable& table, bool logging);
+    // Lays the text out with another layout type inside the current area.
+    void SetLayoutType(const GtxEditTextLayoutType& type);
+    // Inserts a text of the string before `index`; false when no text object could be made
+    // (the string does not encode in the neighbouring font, or there is no text factory).
+    bool InsertText(const GString& text, int32_t index, void* context, GOVTable& table);
+    bool InsertCharCode(uint32_t code, const std::shared_ptr<GOFontResource>& font, int32_t index, void* context,
+                        GOVTable& table);
+    // Makes a glyph for the new text (owned from the call on), measured where `templ` stands,
+    // and inserts it before `index`.
+    void AddGlyph(std::unique_ptr<GOText> text, GOTextBase* templ, int32_t index, GOVTable& table, bool isSpace,
+                  bool isWordBreak);
+    // Deletes the glyphs first … last (LineBreak glyphs stay) with their text objects.
+    void DeleteGlyphs(int32_t first, int32_t last, GOVTable& table);
+    void Translate(const GSize& displacement, GOVTable& table);
+    void SetCharacterSpacing(double value, GOVTable& table);
+    void SetWordSpacing(double value, GOVTable& table);
+    // The dictionary of text object to glyph, for the visitors that put objects in or out.
+    TextObjectDictionary& GetTextObjectDictionary() { return fTextObjects; }
 
     // Maintenance used by the constructors, layouts and edits.
     void ClassifyGlyphs();
