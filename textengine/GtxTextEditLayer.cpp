@@ -1,0 +1,54 @@
+#include "GtxTextEditLayer.h"
+
+#include <memory>
+#include <vector>
+
+#include "GOActionRegistry.h"
+#include "GOVTextEditActions.h"
+#include "GStringPool.h"
+#include "GtxEditTextLayoutFactory.h"
+
+namespace {
+
+int32_t gStartCount = 0;
+
+std::vector<std::unique_ptr<GOActionRegistrar>>& Registrars() {
+    static std::vector<std::unique_ptr<GOActionRegistrar>> registrars;
+    return registrars;
+}
+
+const GStringPoolEntry kGtxStrings[] = {
+    {kGtxStrInsertText, "Insert text"},
+    {kGtxStrMoveText, "Move text"},
+    {kGtxStrStopTextEditing, "Stop text editing"},
+};
+
+}  // namespace
+
+bool InitializeTextEditLayer() {
+    if (gStartCount++ != 0) return true;
+    const bool usable = GOVTextEditActions::Initialize();
+    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kGtxStrings,
+                                          sizeof(kGtxStrings) / sizeof(kGtxStrings[0]), false);
+    return usable;
+}
+
+int32_t FinalizeTextEditLayer() {
+    --gStartCount;
+    if (gStartCount == 0) {
+        auto& registrars = Registrars();
+        while (!registrars.empty()) registrars.pop_back();
+        GtxEditTextLayoutFactory::DeleteEditTextLayoutFactory();
+        GOVTextEditActions::Finalize();
+    }
+    if (gStartCount < 0) gStartCount = 0;
+    return gStartCount;
+}
+
+int32_t GetTextEditLayerStartCount() {
+    return gStartCount;
+}
+
+size_t GetTextEditLayerRegistrarCount() {
+    return Registrars().size();
+}
