@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EditTextPage.h"
+#include "GOVTable.h"
+#include "GtxEditText.h"
+#include "GtxEditTextGlyphs.h"
+#include "GtxGlyphNavigator.h"
+#include "OutsideJudges.h"
+#include "ProcessSupport.h"
+
+// Named, so that the helpers do not meet those of other files in a unity build.
+namespace editops {
+
+const char16_t kSentence[] =
+    u"The quick brown fox jumps over the lazy dog while the cat sleeps under the warm sun all day long";
+const char16_t kJapanese[] = u"日本語の文章を四角形の中で折り返して配置し、元の順序で読めることを確かめる試験です。";
+
+std::string WithoutSpaces(std::string s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); }), s.end());
+    return s;
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// pdftotext -bbox words: text and box (y from the top of the page).
+struct BoxWord {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<BoxWord> BoxWords(const std::string& path) {
+    const std::string out = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>/dev/null").output;
+    std::vector<BoxWord> words;
+    std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back(
+            BoxWord{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    return words;
+}
+
+// The number of text-showing operators in the page's content, as qpdf writes it uncompressed.
+int CountTextShows(const std::string& path) {
+    const std::string qdf = ContentBuilder::TempFile("textops-count.qdf");
+    RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(path) + " " + ShellQuote(qdf));
+    std::ifstream in(qdf, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only the page's content stream (the font programs are written out as they are).
+    const size_t start = bytes.find("%% Contents for page 1");
+    if (start == std::string::npos) return -1;
+    bytes = bytes.substr(start, bytes.find("endstream", start) - start);
+    std::regex show("(\\)|>|\\])\\s*(Tj|TJ|'|\")\\s");
+    return int(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), show), std::sregex_iterator()));
+}
+
+// Rows of the page rendered at 72 dpi that hold ink, merged into bands (lines of text), and
+// the leftmost and rightmost inked column.
+struct Ink {
+    int bands = 0;
+    int left = 1 << 30, right = -1;
+};
+
+Ink RenderedInk(const std::string& path, const std::string& leaf) {
+    const std::string base = ContentBuilder::TempFile(leaf);
+    RunTestCommand("pdftoppm -gray -r 72 -singlefile " + ShellQuote(path) + " " + ShellQuote(base));
+    std::ifstream in(base + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    std::vector<unsigned char> pixels(size_t(w) * size_t(h));
+    in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+    Ink ink;
+    bool inBand = false;
+    for (int y = 0; y < h; ++y) {
+        bool rowInk = false;
+        for (int x = 0; x < w; ++x)
+            if (pixels[size_t(y) * size_t(w) + size_t(x)] < 128) {
+                rowInk = true;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+            }
+        if (rowInk && !inBand) ++ink.bands;
+        inBand = rowInk;
+    }
+    return ink;
+}
+
+class EditOperationsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetUpTextFontFolders(); }
+};
+
+// Text put on a page, split into characters, reflowed into a rectangle and joined back: the
+// lines wrap inside the rectangle, extraction gives the words in their order, each line is
+// one text run again and the file stays sound.
+struct ReflowJoinCase {
+    const char* name;
+    const char16_t* text;
+    const char* font;
+    double size;
+    double width;
+};
+
+class EditOperationsReflowJoin : public EditOperationsTest, public ::testing::WithParamInterface<ReflowJoinCase> {};
+
+TEST_P(EditOperationsReflowJoin, WrapsJoinsAndExtractsInOrder) {
+    RequireTools("qpdf", "pdftotext", "pdftoppm");
+    const ReflowJoinCase& c = GetParam();
+    const std::string leaf = std::string("textops-reflow-") + c.name;
+    const std::string source =
+        WriteSourcePdf(leaf + "-in.pdf", {SourceText{c.text, c.font, c.size, GPoint(20, 380)}}, 600, 400);
+    EditTextPage page(source);
+    page.SplitInCharacters();
+    const size_t characters = page.Texts().size();
+    ASSERT_GT(characters, 20u);
+
+    const GRect rect(40, 100, 40 + c.width, 300);
+    auto edit = page.MakeEditText(rect, 0, c.size);
+    ASSERT_TRUE(edit);
+    {
+        GOVTable table;
+        edit->Reflow(table);
+        edit->UpdateGlyphs(table);
+        page.Run(table);
+    }
+    const int32_t lines = edit->GetGlyphNavigator().CountLines();
+    ASSERT_GE(lines, 3);
+    // Every glyph was met on the page again and keeps its text.
+    EXPECT_EQ(edit->GetTextObjectDictionary().size(), characters);
+
+    GTable<GOTextBase*> survivors;
+    {
+        GOVTable table;
+        edit->JoinGlyphs(survivors, table, true);
+        EXPECT_EQ(edit->GetGlyphCount(), 2);
+        page.Run(table);
+    }
+    EXPECT_EQ(survivors.GetSize(), size_t(lines));
+    EXPECT_EQ(page.Texts().size(), size_t(lines));
+    const std::string out = page.Save(leaf + "-out.pdf");
+
+    EXPECT_TRUE(QpdfCheck(out));
+    const std::string before = RunTestCommand("pdftotext " + ShellQuote(source) + " - 2>/dev/null").output;
+    const std::string after = RunTestCommand("pdftotext " + ShellQuote(out) + " - 2>/dev/null").output;
+    if (std::string(c.font) == "IPAGothic")
+        EXPECT_EQ(WithoutSpaces(after), WithoutSpaces(before));
+    else
+        EXPECT_EQ(Words(after), Words(before));
+    EXPECT_EQ(CountTextShows(out), lines);
+
+    // Words stand inside the rectangle, on as many baselines as there are lines.
+    std::set<long> baselines;
+    for (const BoxWord& w : BoxWords(out)) {
+        EXPECT_GE(w.xMin, rect.left - 0.5) << w.text;
+        EXPECT_LE(w.xMax, rect.right + 0.5) << w.text;
+        baselines.insert(std::lround(w.yMax));
+    }
+    EXPECT_EQ(baselines.size(), size_t(lines));
+    const Ink ink = RenderedInk(out, leaf + "-render");
+    EXPECT_EQ(ink.bands, lines);
+    EXPECT_GE(ink.left, int(rect.left) - 1);
+    EXPECT_LE(ink.right, int(rect.right) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, EditOperationsReflowJoin,
+                         ::testing::Values(ReflowJoinCase{"helvetica", kSentence, "Helvetica", 10, 150},
+                                           ReflowJoinCase{"times", kSentence, "Times-Roman", 12, 120},
+                                           ReflowJoinCase{"ipagothic", kJapanese, "IPAGothic", 10, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace editops
