@@ -11,6 +11,13 @@
 
 namespace {
 
+// The content object a glyph with page text was made for. Read from the glyph itself, so that
+// a glyph whose text object has left the page (and may be gone) is never asked for its text.
+GOContentObject* GlyphObject(const GtxEditTextGlyphBase& glyph) {
+    const auto* character = dynamic_cast<const GtxEditTextCharacterGlyph*>(&glyph);
+    return character ? character->GetContentObject() : nullptr;
+}
+
 // Turns the change logger off for as long as it lives and puts the previous state back.
 class ChangeLoggingOff {
 public:
@@ -112,7 +119,7 @@ void GtxEditTextUpdateGlyphs::BeginPage() {
     for (int32_t i = fText->GetGlyphCount() - 1; i >= 0; --i) {
         GtxEditTextGlyphBase* glyph = fText->GetGlyph(i);
         if (glyph->IsType(kGtxMaskPageObject))
-            if (GOTextBase* text = glyph->GetText()) fUnseen.insert(text->GetContentObject());
+            if (GOContentObject* object = GlyphObject(*glyph)) fUnseen.insert(object);
     }
 }
 
@@ -161,9 +168,9 @@ void GtxEditTextUpdateGlyphs::EndPage() {
     for (int32_t i = fText->GetGlyphCount() - 1; i >= 0; --i) {
         GtxEditTextGlyphBase* glyph = fText->GetGlyph(i);
         if (!glyph->IsType(kGtxMaskPageObject)) continue;
-        GOTextBase* text = glyph->GetText();
-        if (!text) continue;
-        auto it = fUnseen.find(text->GetContentObject());
+        GOContentObject* object = GlyphObject(*glyph);
+        if (!object) continue;
+        auto it = fUnseen.find(object);
         if (it == fUnseen.end()) continue;
         fUnseen.erase(it);
         glyphs.RemoveAt(static_cast<size_t>(i));

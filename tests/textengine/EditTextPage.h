@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,11 +56,14 @@ inline std::string WriteSourcePdf(const std::string& leaf, const std::vector<Sou
     QPDFObjectHandle page = QPDFPageDocumentHelper(doc).getAllPages().at(0).getObjectHandle();
     GOContentInterpreter interpreter(std::make_shared<GOContentResourceCache>());
     std::unique_ptr<GOPageContent> content = interpreter.InterpretPage(page);
+    // One font resource per font name, shared by the texts that use it.
+    std::map<std::string, std::shared_ptr<GOFontResource>> fonts;
     for (const SourceText& source : texts) {
-        std::shared_ptr<GOFontResource> font =
-            source.font == "IPAGothic"
-                ? GOFontFactory::CreateSystemFont(GString(source.font), doc, GOFontFactory::eEmbedFull, true)
-                : GOFontFactory::CreateBase14Font(GString(source.font), &GWinAnsiEncoding::GetInstance(), doc);
+        std::shared_ptr<GOFontResource>& font = fonts[source.font];
+        if (!font)
+            font = source.font == "IPAGothic"
+                       ? GOFontFactory::CreateSystemFont(GString(source.font), doc, GOFontFactory::eEmbedFull, true)
+                       : GOFontFactory::CreateBase14Font(GString(source.font), &GWinAnsiEncoding::GetInstance(), doc);
         GOGraphicState state;
         state.SetFont(font);
         state.SetFontSize(source.size);
