@@ -181,4 +181,193 @@ INSTANTIATE_TEST_SUITE_P(Fonts, EditOperationsReflowJoin,
                                            ReflowJoinCase{"ipagothic", kJapanese, "IPAGothic", 10, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The edit operations on a short text: "ab cd" in Helvetica 10 pt, one text per character,
+// in a wide rectangle.
+class EditOperationsOnText : public EditOperationsTest {
+protected:
+    void Open(const std::string& leaf, const std::u16string& text = u"ab cd") {
+        fSource = WriteSourcePdf(leaf + "-in.pdf", {SourceText{text, "Helvetica", 10, GPoint(40, 300)}});
+        fPage = std::make_unique<EditTextPage>(fSource);
+        fPage->SplitInCharacters();
+        fEdit = fPage->MakeEditText(GRect(40, 100, 340, 310), 0, 10);
+        ASSERT_TRUE(fEdit);
+    }
+
+    std::string Extracted(const std::string& leaf) {
+        const std::string out = fPage->Save(leaf);
+        EXPECT_TRUE(QpdfCheck(out));
+        return RunTestCommand("pdftotext " + ShellQuote(out) + " - 2>/dev/null").output;
+    }
+
+    // The glyph index of the n-th glyph with page text (1-based as the table counts).
+    int32_t IndexOfChar(int n) {
+        for (int32_t i = 0; i < fEdit->GetGlyphCount(); ++i)
+            if (fEdit->GetGlyph(i)->IsType(kGtxMaskPageObject) && --n == 0) return i;
+        return -1;
+    }
+
+    std::string fSource;
+    std::unique_ptr<EditTextPage> fPage;
+    std::unique_ptr<GtxEditText> fEdit;
+};
+
+struct InsertCase {
+    const char* name;
+    const char16_t* text;
+    int32_t type;
+    const char* extracted;
+};
+
+class EditOperationsInsert : public EditOperationsOnText, public ::testing::WithParamInterface<InsertCase> {};
+
+// Inserted before "c": the glyph's kind follows the string, the caret stands behind it and,
+// once laid out again, the page reads the new text in its place.
+TEST_P(EditOperationsInsert, MakesTheGlyphOfItsKindAndPutsTheTextOnThePage) {
+    RequireTools("qpdf", "pdftotext");
+    const InsertCase& c = GetParam();
+    Open(std::string("textops-insert-") + c.name);
+    const int32_t at = IndexOfChar(4);
+    const int32_t count = fEdit->GetGlyphCount();
+    GOVTable table;
+    ASSERT_TRUE(fEdit->InsertText(GString(std::u16string(c.text)), at, nullptr, table));
+    EXPECT_EQ(fEdit->GetGlyphCount(), count + 1);
+    EXPECT_EQ(fEdit->GetGlyph(at)->GetType(), c.type);
+    EXPECT_EQ(fEdit->GetGlyphNavigator().GetCurrentIndex(), at + 1);
+    EXPECT_EQ(fEdit->GetSelection().GetRange(), GtxGlyphRange(at + 1, at + 1, false));
+    fEdit->Reflow(table);
+    fEdit->UpdateGlyphs(table);
+    fPage->Run(table);
+    GOTextBase* inserted = fEdit->GetGlyph(at)->GetText();
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(inserted->GetContentObject()->GetUserFlags() & 2, 2u);
+    EXPECT_EQ(fEdit->GetGlyphOfText(inserted), fEdit->GetGlyph(at));
+    EXPECT_EQ(Words(Extracted(std::string("textops-insert-") + c.name + "-out.pdf")), Words(c.extracted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EditOperationsInsert,
+                         ::testing::Values(InsertCase{"letter", u"X", kGtxCharacterGlyph, "ab Xcd"},
+                                           InsertCase{"comma", u",", kGtxWordBreakGlyph, "ab ,cd"},
+                                           InsertCase{"space", u" ", kGtxSpaceGlyph, "ab  cd"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditOperationsOnText, InsertTextThatTheFontCannotEncodeMakesNothing) {
+    Open("textops-insert-unencodable");
+    const int32_t count = fEdit->GetGlyphCount();
+    const int32_t caret = fEdit->GetGlyphNavigator().GetCurrentIndex();
+    GOVTable table;
+    EXPECT_FALSE(fEdit->InsertText(GString(std::u16string(u"\u4e00")), IndexOfChar(2), nullptr, table));
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_EQ(fEdit->GetGlyphCount(), count);
+    EXPECT_EQ(fEdit->GetGlyphNavigator().GetCurrentIndex(), caret);
+}
+
+TEST_F(EditOperationsOnText, InsertCharCodeMakesACharacterInTheGivenFont) {
+    RequireTools("qpdf", "pdftotext");
+    Open("textops-insert-code");
+    const int32_t at = IndexOfChar(3);
+    GOVTable table;
+    const auto font = fEdit->GetGlyph(at)->GetText()->GetFont();
+    ASSERT_TRUE(fEdit->InsertCharCode('Q', font, at, nullptr, table));
+    EXPECT_EQ(fEdit->GetGlyph(at)->GetType(), kGtxCharacterGlyph);
+    fEdit->Reflow(table);
+    fEdit->UpdateGlyphs(table);
+    fPage->Run(table);
+    EXPECT_EQ(Words(Extracted("textops-insert-code-out.pdf")), Words("abQ cd"));
+}
+
+TEST_F(EditOperationsOnText, DeleteGlyphsRemovesTheirTextsAndKeepsLineBreaks) {
+    RequireTools("qpdf", "pdftotext");
+    Open("textops-delete", u"ab cd ef");
+    // Three lines, so that LineBreak glyphs stand in the text.
+    fEdit = fPage->MakeEditText(GRect(40, 100, 60, 310), 0, 10);
+    ASSERT_TRUE(fEdit);
+    GOVTable reflow;
+    fEdit->Reflow(reflow);
+    fEdit->UpdateGlyphs(reflow);
+    fPage->Run(reflow);
+    ASSERT_EQ(fEdit->GetGlyphNavigator().CountLines(), 3);
+    const int32_t breaks = fEdit->GetGlyphNavigator().CountGlyphs(kGtxLineBreakGlyph);
+    ASSERT_GT(breaks, 0);
+
+    // "b cd e": from the second character to the seventh.
+    const int32_t first = IndexOfChar(2), last = IndexOfChar(7);
+    GOVTable table;
+    fEdit->DeleteGlyphs(first, last, table);
+    EXPECT_EQ(fEdit->GetGlyphNavigator().CountGlyphs(kGtxLineBreakGlyph), breaks);
+    EXPECT_EQ(fEdit->GetGlyphNavigator().CountGlyphs(kGtxMaskPageObject), 2);
+    EXPECT_EQ(fEdit->GetTextObjectDictionary().size(), 2u);
+    EXPECT_EQ(fEdit->GetGlyphNavigator().GetCurrentIndex(), fEdit->GetGlyphNavigator().StepGlyph(first - 1, true));
+    fPage->Run(table);
+    EXPECT_EQ(fPage->Texts().size(), 2u);
+    EXPECT_EQ(WithoutSpaces(Extracted("textops-delete-out.pdf")), "af");
+}
+
+TEST_F(EditOperationsOnText, SetLayoutTypeWithTheSameTypeChangesNothing) {
+    Open("textops-layout-type");
+    GtxEditTextLayout* layout = fEdit->GetLayout();
+    const GtxEditTextLayoutType type = layout->GetLayoutType();
+    const int32_t count = fEdit->GetGlyphCount();
+    fEdit->SetLayoutType(type);
+    EXPECT_EQ(fEdit->GetLayout(), layout);
+    EXPECT_EQ(fEdit->GetGlyphCount(), count);
+}
+
+TEST_F(EditOperationsOnText, SetLayoutTypeLaysOutAgainInsideTheOldArea) {
+    Open("textops-layout-right");
+    const GQuadPoint before = fEdit->GetLayout()->GetAreaQuad(fEdit.get(), 0);
+    GOVTable table;
+    fEdit->SetLayoutType(GtxEditTextLayoutType(1, 2));
+    EXPECT_EQ(fEdit->GetLayout()->GetLayoutType(), GtxEditTextLayoutType(1, 2));
+    EXPECT_EQ(fEdit->GetGlyphNavigator().CountGlyphs(kGtxEmptySpaceGlyph | kGtxLineBreakGlyph), 0);
+    const GQuadPoint after = fEdit->GetLayout()->GetAreaQuad(fEdit.get(), 0);
+    ASSERT_TRUE(after.valid);
+    EXPECT_NEAR(after.GetBounds().left, before.GetBounds().left, 0.01);
+    EXPECT_NEAR(after.GetBounds().right, before.GetBounds().right, 0.01);
+}
+
+TEST_F(EditOperationsOnText, JoinGlyphsKeepsStartAndEndAndTheLayoutsSettings) {
+    Open("textops-join-state");
+    const GtxEditTextLayoutType type = fEdit->GetLayout()->GetLayoutType();
+    const double angle = fEdit->GetLayout()->GetAngle();
+    GTable<GOTextBase*> survivors;
+    GOVTable table;
+    fEdit->JoinGlyphs(survivors, table, false);
+    ASSERT_EQ(fEdit->GetGlyphCount(), 2);
+    EXPECT_EQ(fEdit->GetGlyph(0)->GetType(), kGtxStartGlyph);
+    EXPECT_EQ(fEdit->GetGlyph(1)->GetType(), kGtxEndGlyph);
+    EXPECT_TRUE(fEdit->GetTextObjectDictionary().empty());
+    EXPECT_EQ(fEdit->GetLayout()->GetLayoutType(), type);
+    EXPECT_EQ(fEdit->GetLayout()->GetAngle(), angle);
+    EXPECT_EQ(fEdit->GetGlyphNavigator().GetCurrentIndex(), fEdit->GetGlyphNavigator().GetFirstGlyphIndex());
+    fPage->Run(table);
+    EXPECT_EQ(survivors.GetSize(), 1u);
+}
+
+TEST_F(EditOperationsOnText, TranslateMovesGlyphsAndTheirTexts) {
+    RequireTools("qpdf", "pdftotext");
+    Open("textops-translate");
+    std::vector<GPoint> before;
+    for (GOText* t : fPage->Texts()) {
+        GPoint s, e;
+        t->GetBaseLine(s, e);
+        before.push_back(s);
+    }
+    GOVTable table;
+    fEdit->Translate(GSize(30, -40), table);
+    fPage->Run(table);
+    const std::vector<GOText*> texts = fPage->Texts();
+    ASSERT_EQ(texts.size(), before.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        GPoint s, e;
+        texts[i]->GetBaseLine(s, e);
+        EXPECT_NEAR(s.x, before[i].x + 30, 1e-6);
+        EXPECT_NEAR(s.y, before[i].y - 40, 1e-6);
+        GPoint gs, ge;
+        fEdit->GetGlyphOfText(texts[i])->GetPoints(gs, ge);
+        EXPECT_NEAR(gs.x, s.x, 1e-6);
+        EXPECT_NEAR(gs.y, s.y, 1e-6);
+    }
+    EXPECT_EQ(Words(Extracted("textops-translate-out.pdf")), Words("ab cd"));
+}
+
 }  // namespace editops
