@@ -174,7 +174,10 @@ void GtxEditTextAddVisitor::Visit(GOClipText& clip) {
         group->SetContent(clip.GetParentContent());
         group->AddClipObject(replacement);
         group->AddClipObject(added);
-        if (!fStrategy.Replace(clip, std::move(group), false)) return;
+        // The old clip text stays alive with the visitor: the run may still hold it.
+        std::unique_ptr<GOContentObject> old = fStrategy.Replace(clip, std::move(group), false);
+        if (!old) return;
+        fReplaced.push_back(std::move(old));
         if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
         MarkAsAdded(*added);
         if (fDictionary) {

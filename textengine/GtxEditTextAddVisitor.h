@@ -81,4 +81,5 @@ private:
     GtxEditText::TextObjectDictionary* fDictionary = nullptr;
     bool fAdded = false;
     std::set<const GOContentObject*> fSeenGroups;
+    std::vector<std::unique_ptr<GOContentObject>> fReplaced;
 };

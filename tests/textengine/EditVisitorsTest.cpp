@@ -8,6 +8,7 @@
 
 #include "EditTextPage.h"
 #include "GOVLoggers.h"
+#include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
 #include "GOVTable.h"
 #include "GtxEditText.h"
@@ -407,6 +408,88 @@ TEST_F(EditVisitorsTest, AddVisitorWithoutReferenceAppendsAndLeavesUnselectedCon
             EXPECT_EQ(glyph->GetText(), nullptr);
         }
     }
+}
+
+TEST_F(EditVisitorsTest, AddVisitorExpandsBehindANewSelectionJoinedWithTheOneBefore) {
+    Open("textops-add-expand.pdf");
+    MakeEditText();
+    auto text = NewText(*fTexts[0], u"Z");
+    GtxEditTextAddVisitor add(nullptr, text, &fEdit->GetTextObjectDictionary(), fTexts[0]);
+    GTable<GOVisitorBase*> expanded;
+    add.Expand(expanded);
+    ASSERT_EQ(expanded.GetSize(), 4u);
+    auto* first = dynamic_cast<GOVSelectOperator*>(expanded[0]);
+    auto* last = dynamic_cast<GOVSelectOperator*>(expanded[2]);
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->GetOperation(), GOVSelectOperator::kNewSelectionOfAll);
+    EXPECT_NE(dynamic_cast<GOVSetLastAdded*>(expanded[1]), nullptr);
+    EXPECT_EQ(last->GetOperation(), GOVSelectOperator::kJoin);
+    EXPECT_NE(dynamic_cast<GtxEditTextAddVisitor*>(expanded[3]), nullptr);
+    for (GOVisitorBase* v : expanded) delete v;
+}
+
+// Clip texts: the new clip text joins the group of the reference clip text when the group
+// ends, unless a nested group was entered in between; a clip text on its own is replaced by a
+// group of a copy of it and the new one.
+TEST_F(EditVisitorsTest, AddVisitorPutsClipTextsIntoTheReferencesGroup) {
+    Open("textops-add-clip.pdf");
+    MakeEditText();
+    const GOText& like = *fTexts[0];
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested);
+        auto reference = std::make_shared<GOClipText>(like, like.GetGraphicState());
+        GOTextClippingGroup group, inner;
+        group.AddClipObject(reference);
+        auto* glyph = new GtxEditTextCharacterGlyph();
+        fEdit->InsertGlyph(1, glyph);
+        auto text = NewText(like, u"Z");
+        GtxEditTextAddVisitor add(glyph, text, &fEdit->GetTextObjectDictionary(), reference.get());
+        ASSERT_TRUE(add.IsReferenceClipText());
+        add.StartProcessing();
+        add.Visit(group);
+        add.Visit(*reference);
+        if (nested) {
+            add.Visit(inner);
+            add.EndVisitClippingGroup(inner);
+        }
+        add.EndVisitClippingGroup(group);
+        add.StopProcessing();
+        if (nested) {
+            EXPECT_EQ(group.GetCount(), 1u);
+            EXPECT_FALSE(add.IsAdded());
+        } else {
+            ASSERT_EQ(group.GetCount(), 2u);
+            EXPECT_EQ(group.GetClipText(1)->GetUserFlags() & 2, 2u);
+            EXPECT_EQ(glyph->GetText(), group.GetClipText(1).get());
+            EXPECT_TRUE(add.IsAdded());
+        }
+    }
+}
+
+TEST_F(EditVisitorsTest, AddVisitorGroupsAClipTextOnItsOwn) {
+    Open("textops-add-lone-clip.pdf");
+    MakeEditText();
+    const GOText& like = *fTexts[0];
+    auto owned = std::make_unique<GOClipText>(like, like.GetGraphicState());
+    GOClipText* lone = owned.get();
+    fPage->Content().Append(std::move(owned));
+    auto* referenceGlyph = new GtxEditTextCharacterGlyph(lone, GPoint(), GPoint(), 10, 7, 7, -2);
+    fEdit->InsertGlyph(1, referenceGlyph);
+    auto* glyph = new GtxEditTextCharacterGlyph();
+    fEdit->InsertGlyph(2, glyph);
+    auto text = NewText(like, u"Z");
+    GtxEditTextAddVisitor add(glyph, text, &fEdit->GetTextObjectDictionary(), lone);
+    add.StartProcessing();
+    add.Visit(*lone);
+    ASSERT_TRUE(add.IsAdded());
+    auto* group = dynamic_cast<GOTextClippingGroup*>(fPage->Content().GetObject(fPage->Content().GetCount() - 1));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetCount(), 2u);
+    // The glyph of the old clip text now holds its copy, the new glyph the new clip text.
+    EXPECT_EQ(referenceGlyph->GetText(), group->GetClipText(0).get());
+    EXPECT_EQ(fEdit->GetGlyphOfText(group->GetClipText(0).get()), referenceGlyph);
+    EXPECT_EQ(glyph->GetText(), group->GetClipText(1).get());
+    EXPECT_EQ(group->GetClipText(1)->GetUserFlags() & 2, 2u);
 }
 
 }  // namespace editvisitors
