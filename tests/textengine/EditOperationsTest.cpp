@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -368,6 +369,64 @@ TEST_F(EditOperationsOnText, TranslateMovesGlyphsAndTheirTexts) {
         EXPECT_NEAR(gs.y, s.y, 1e-6);
     }
     EXPECT_EQ(Words(Extracted("textops-translate-out.pdf")), Words("ab cd"));
+}
+
+// Bad input: an empty edit text, a rectangle without width, indices outside the text. The
+// operations finish, leave finite positions and a sound file.
+TEST_F(EditOperationsOnText, EditTextWithoutTextGoesThroughEveryOperation) {
+    RequireTools("qpdf");
+    fSource = WriteSourcePdf("textops-empty-in.pdf", {});
+    fPage = std::make_unique<EditTextPage>(fSource);
+    fEdit = fPage->MakeEditText(GRect(40, 100, 340, 310), 1, 10);
+    ASSERT_TRUE(fEdit);
+    GOVTable table;
+    fEdit->Reflow(table);
+    fEdit->UpdateGlyphs(table);
+    fEdit->Translate(GSize(5, 5), table);
+    fEdit->SetCharacterSpacing(1, table);
+    fEdit->SetWordSpacing(1, table);
+    EXPECT_FALSE(fEdit->InsertText(GString("x"), -1, nullptr, table));
+    EXPECT_FALSE(fEdit->InsertText(GString("x"), fEdit->GetGlyphCount(), nullptr, table));
+    fPage->Run(table);
+    GTable<GOTextBase*> survivors;
+    GOVTable join;
+    fEdit->JoinGlyphs(survivors, join, true);
+    fPage->Run(join);
+    EXPECT_EQ(survivors.GetSize(), 0u);
+    EXPECT_EQ(fEdit->GetGlyphCount(), 2);
+    EXPECT_TRUE(QpdfCheck(fPage->Save("textops-empty-out.pdf")));
+}
+
+TEST_F(EditOperationsOnText, ReflowIntoARectangleWithoutWidthEnds) {
+    RequireTools("qpdf", "pdftotext");
+    Open("textops-zero-width");
+    fEdit = fPage->MakeEditText(GRect(40, 100, 40, 310), 0, 10);
+    if (!fEdit) GTEST_SKIP() << "no layout for a rectangle without width";
+    GOVTable table;
+    fEdit->Reflow(table);
+    fEdit->UpdateGlyphs(table);
+    fPage->Run(table);
+    for (GOText* t : fPage->Texts()) {
+        GPoint s, e;
+        ASSERT_TRUE(t->GetBaseLine(s, e));
+        EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y));
+    }
+    GTable<GOTextBase*> survivors;
+    GOVTable join;
+    fEdit->JoinGlyphs(survivors, join, true);
+    fPage->Run(join);
+    EXPECT_EQ(WithoutSpaces(Extracted("textops-zero-width-out.pdf")), "abcd");
+}
+
+TEST_F(EditOperationsOnText, DeleteGlyphsClampsARangeOverTheStartAndEnd) {
+    Open("textops-delete-all");
+    GOVTable table;
+    fEdit->DeleteGlyphs(0, fEdit->GetGlyphCount() - 1, table);
+    ASSERT_EQ(fEdit->GetGlyphCount(), 2);
+    EXPECT_EQ(fEdit->GetGlyph(0)->GetType(), kGtxStartGlyph);
+    EXPECT_EQ(fEdit->GetGlyph(1)->GetType(), kGtxEndGlyph);
+    fPage->Run(table);
+    EXPECT_TRUE(fPage->Texts().empty());
 }
 
 }  // namespace editops
