@@ -1,5 +1,6 @@
 // The editing operations of the edit text: each changes the model at once and appends the
 // visitors that bring the page along to a visitor table.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -213,27 +214,34 @@ std::vector<const GOContentObject*> GlyphObjects(const GtxEditText& text) {
     return objects;
 }
 
+// A layout-driven change: the layout moves the glyphs and records the moves, which the
+// reflow visitor then applies to the glyphs' text objects.
+void AppendLayoutChange(GtxEditText& text, GOVTable& table,
+                        const std::function<void(GtxEditTextLayout&, GtxEditTextReflowCommandTable&)>& change) {
+    auto commands = std::make_shared<GtxEditTextReflowCommandTable>();
+    if (GtxEditTextLayout* layout = text.GetLayout()) change(*layout, *commands);
+    table.Append(SelectObjects(GlyphObjects(text)));
+    table.Append(std::make_unique<GtxEditTextReflowVisitor>(&text, commands));
+}
+
 }  // namespace
 
 void GtxEditText::Translate(const GSize& displacement, GOVTable& table) {
-    auto commands = std::make_shared<GtxEditTextReflowCommandTable>();
-    if (fLayout) fLayout->Translate(*this, displacement, *commands);
-    table.Append(SelectObjects(GlyphObjects(*this)));
-    table.Append(std::make_unique<GtxEditTextReflowVisitor>(this, commands));
+    AppendLayoutChange(*this, table, [&](GtxEditTextLayout& layout, GtxEditTextReflowCommandTable& commands) {
+        layout.Translate(*this, displacement, commands);
+    });
 }
 
 void GtxEditText::SetCharacterSpacing(double value, GOVTable& table) {
-    auto commands = std::make_shared<GtxEditTextReflowCommandTable>();
-    if (fLayout) fLayout->SetCharacterSpacing(*this, value, *commands);
-    table.Append(SelectObjects(GlyphObjects(*this)));
-    table.Append(std::make_unique<GtxEditTextReflowVisitor>(this, commands));
+    AppendLayoutChange(*this, table, [&](GtxEditTextLayout& layout, GtxEditTextReflowCommandTable& commands) {
+        layout.SetCharacterSpacing(*this, value, commands);
+    });
     fDominantFontSize = kNotComputed;
 }
 
 void GtxEditText::SetWordSpacing(double value, GOVTable& table) {
-    auto commands = std::make_shared<GtxEditTextReflowCommandTable>();
-    if (fLayout) fLayout->SetWordSpacing(*this, value, *commands);
-    table.Append(SelectObjects(GlyphObjects(*this)));
-    table.Append(std::make_unique<GtxEditTextReflowVisitor>(this, commands));
+    AppendLayoutChange(*this, table, [&](GtxEditTextLayout& layout, GtxEditTextReflowCommandTable& commands) {
+        layout.SetWordSpacing(*this, value, commands);
+    });
     fDominantFontSize = kNotComputed;
 }

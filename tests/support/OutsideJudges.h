@@ -78,3 +78,11 @@ bool PdfInfoPageBox(const std::filesystem::path& file, int page, const std::stri
 // by ink name ("Cyan" … "Black" and the spot colours), sorted; the plate files go into the
 // folder (made, emptied first).
 std::vector<std::string> TiffsepPlateNames(const std::filesystem::path& pdf, const std::filesystem::path& folder);
+
+// One word of `pdftotext -bbox` (points, y measured from the top of the page).
+struct PdftotextWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+// The words of a file as `pdftotext -bbox` finds them, in its reading order.
+std::vector<PdftotextWord> PdftotextBBoxWords(const std::filesystem::path& file);

@@ -36,22 +36,6 @@ std::vector<std::string> Words(const std::string& s) {
     return words;
 }
 
-// pdftotext -bbox words: text and box (y from the top of the page).
-struct BoxWord {
-    std::string text;
-    double xMin, yMin, xMax, yMax;
-};
-
-std::vector<BoxWord> BoxWords(const std::string& path) {
-    const std::string out = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>/dev/null").output;
-    std::vector<BoxWord> words;
-    std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back(
-            BoxWord{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
-    return words;
-}
-
 // The number of text-showing operators in the page's content, as qpdf writes it uncompressed.
 int CountTextShows(const std::string& path) {
     const std::string qdf = ContentBuilder::TempFile("textops-count.qdf");
@@ -131,12 +115,7 @@ TEST_P(EditOperationsReflowJoin, WrapsJoinsAndExtractsInOrder) {
     const GRect rect(40, 100, 40 + c.width, 300);
     auto edit = page.MakeEditText(rect, 0, c.size);
     ASSERT_TRUE(edit);
-    {
-        GOVTable table;
-        edit->Reflow(table);
-        edit->UpdateGlyphs(table);
-        page.Run(table);
-    }
+    page.Reflow(*edit);
     const int32_t lines = edit->GetGlyphNavigator().CountLines();
     ASSERT_GE(lines, 3);
     // Every glyph was met on the page again and keeps its text.
@@ -164,7 +143,7 @@ TEST_P(EditOperationsReflowJoin, WrapsJoinsAndExtractsInOrder) {
 
     // Words stand inside the rectangle, on as many baselines as there are lines.
     std::set<long> baselines;
-    for (const BoxWord& w : BoxWords(out)) {
+    for (const PdftotextWord& w : PdftotextBBoxWords(out)) {
         EXPECT_GE(w.xMin, rect.left - 0.5) << w.text;
         EXPECT_LE(w.xMax, rect.right + 0.5) << w.text;
         baselines.insert(std::lround(w.yMax));
@@ -282,10 +261,7 @@ TEST_F(EditOperationsOnText, DeleteGlyphsRemovesTheirTextsAndKeepsLineBreaks) {
     // Three lines, so that LineBreak glyphs stand in the text.
     fEdit = fPage->MakeEditText(GRect(40, 100, 60, 310), 0, 10);
     ASSERT_TRUE(fEdit);
-    GOVTable reflow;
-    fEdit->Reflow(reflow);
-    fEdit->UpdateGlyphs(reflow);
-    fPage->Run(reflow);
+    fPage->Reflow(*fEdit);
     ASSERT_EQ(fEdit->GetGlyphNavigator().CountLines(), 3);
     const int32_t breaks = fEdit->GetGlyphNavigator().CountGlyphs(kGtxLineBreakGlyph);
     ASSERT_GT(breaks, 0);
@@ -402,10 +378,7 @@ TEST_F(EditOperationsOnText, ReflowIntoARectangleWithoutWidthEnds) {
     Open("textops-zero-width");
     fEdit = fPage->MakeEditText(GRect(40, 100, 40, 310), 0, 10);
     if (!fEdit) GTEST_SKIP() << "no layout for a rectangle without width";
-    GOVTable table;
-    fEdit->Reflow(table);
-    fEdit->UpdateGlyphs(table);
-    fPage->Run(table);
+    fPage->Reflow(*fEdit);
     for (GOText* t : fPage->Texts()) {
         GPoint s, e;
         ASSERT_TRUE(t->GetBaseLine(s, e));

@@ -116,6 +116,14 @@ public:
         return GtxEditText::FromTextInfoReport(report, GMatrix(), *layout);
     }
 
+    // Lays the edit text out again and measures its glyphs from the moved texts.
+    void Reflow(GtxEditText& edit) {
+        GOVTable table;
+        edit.Reflow(table);
+        edit.UpdateGlyphs(table);
+        Run(table);
+    }
+
     // Writes the document (with the page as the runs left it) to a file of that name.
     std::string Save(const std::string& leaf) {
         const std::string path = ContentBuilder::TempFile(leaf);

@@ -196,10 +196,7 @@ TEST_F(EditVisitorsTest, JoinHandsBackLinesInLineOrder) {
     Open("textops-join-lines.pdf", u"ab cd ef");
     fEdit = fPage->MakeEditText(GRect(40, 100, 60, 320), 0, 10);
     ASSERT_TRUE(fEdit);
-    GOVTable reflow;
-    fEdit->Reflow(reflow);
-    fEdit->UpdateGlyphs(reflow);
-    fPage->Run(reflow);
+    fPage->Reflow(*fEdit);
     ASSERT_EQ(fEdit->GetGlyphNavigator().CountLines(), 3);
 
     GTable<GOTextBase*> survivors;
