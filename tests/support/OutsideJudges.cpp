@@ -130,13 +130,13 @@ std::vector<std::string> TiffsepPlateNames(const std::filesystem::path& pdf, con
     return plates;
 }
 
-std::vector<PdftotextWord> PdftotextBBoxWords(const std::filesystem::path& file) {
+std::vector<PdftotextBBoxWord> PdftotextBBoxWords(const std::filesystem::path& file) {
     const std::string out = RunTestCommand("pdftotext -bbox " + ShellQuote(file.string()) + " - 2>/dev/null").output;
-    std::vector<PdftotextWord> words;
+    std::vector<PdftotextBBoxWord> words;
     const std::regex word(
         "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
     for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back(PdftotextWord{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
-                                      std::stod((*it)[4])});
+        words.push_back(PdftotextBBoxWord{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                                          std::stod((*it)[4])});
     return words;
 }

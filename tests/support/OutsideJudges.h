@@ -80,9 +80,9 @@ bool PdfInfoPageBox(const std::filesystem::path& file, int page, const std::stri
 std::vector<std::string> TiffsepPlateNames(const std::filesystem::path& pdf, const std::filesystem::path& folder);
 
 // One word of `pdftotext -bbox` (points, y measured from the top of the page).
-struct PdftotextWord {
+struct PdftotextBBoxWord {
     std::string text;
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 // The words of a file as `pdftotext -bbox` finds them, in its reading order.
-std::vector<PdftotextWord> PdftotextBBoxWords(const std::filesystem::path& file);
+std::vector<PdftotextBBoxWord> PdftotextBBoxWords(const std::filesystem::path& file);

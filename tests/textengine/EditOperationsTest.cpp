@@ -143,7 +143,7 @@ TEST_P(EditOperationsReflowJoin, WrapsJoinsAndExtractsInOrder) {
 
     // Words stand inside the rectangle, on as many baselines as there are lines.
     std::set<long> baselines;
-    for (const PdftotextWord& w : PdftotextBBoxWords(out)) {
+    for (const PdftotextBBoxWord& w : PdftotextBBoxWords(out)) {
         EXPECT_GE(w.xMin, rect.left - 0.5) << w.text;
         EXPECT_LE(w.xMax, rect.right + 0.5) << w.text;
         baselines.insert(std::lround(w.yMax));
