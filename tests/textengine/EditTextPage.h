@@ -104,14 +104,14 @@ public:
     }
 
     // An edit text of the page's texts, laid out in the rectangle (paragraph kind) with the
-    // first baseline one size below its top.
-    std::unique_ptr<GtxEditText> MakeEditText(const GRect& rect, int alignment, double size) {
+    // first baseline one size below its top, turned by the angle (degrees).
+    std::unique_ptr<GtxEditText> MakeEditText(const GRect& rect, int alignment, double size, double angle = 0) {
         GtxTextInfoReport report(0);
         GtxGatherTextItemsVisitor gatherer(0, &report);
         gatherer.GatherContent(Content());
         std::unique_ptr<GtxEditTextLayout> layout(
             GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateEditTextLayoutInRect(
-                GtxEditTextLayoutType(1, alignment), rect, size, 0, 0, GetLineSpacingFactor() * size, 0));
+                GtxEditTextLayoutType(1, alignment), rect, size, 0, 0, GetLineSpacingFactor() * size, angle));
         if (!layout) return nullptr;
         return GtxEditText::FromTextInfoReport(report, GMatrix(), *layout);
     }

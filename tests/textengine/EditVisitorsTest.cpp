@@ -489,4 +489,33 @@ TEST_F(EditVisitorsTest, AddVisitorGroupsAClipTextOnItsOwn) {
     EXPECT_EQ(group->GetClipText(1)->GetUserFlags() & 2, 2u);
 }
 
+// Turned lines: the baseline test works in the layout's frame, the kerning in the text's own
+// space. Two characters on a baseline turned by 30 degrees, the second 2 pt further along it.
+TEST_F(EditVisitorsTest, JoinTestsTurnedBaselinesInTheLayoutsFrame) {
+    for (double layoutAngle : {30.0, 0.0}) {
+        SCOPED_TRACE(layoutAngle);
+        Open(std::string("textops-join-turned-") + std::to_string(int(layoutAngle)) + ".pdf");
+        GOText& a = *fTexts[0];
+        GOText& b = *fTexts[1];
+        const GMatrix turn(GMatrix::kRotation, 30);
+        a.SetStartMatrix(GMatrix(turn.a, turn.b, turn.c, turn.d, 50, 300));
+        b.SetStartMatrix(GMatrix(turn.a, turn.b, turn.c, turn.d, 0, 0));
+        const GPoint end = EndOf(a);
+        const GPoint along = turn.Transform(GPoint(2, 0));
+        PlaceAt(b, GPoint(end.x + along.x, end.y + along.y));
+        fEdit = fPage->MakeEditText(GRect(40, 100, 500, 320), 0, 10, layoutAngle);
+        ASSERT_TRUE(fEdit);
+        GTable<GOTextBase*> survivors;
+        GOVTable table;
+        fEdit->JoinGlyphs(survivors, table, false);
+        fPage->Run(table);
+        if (layoutAngle == 30.0) {
+            ASSERT_EQ(fPage->Texts().size(), 1u);
+            EXPECT_NEAR(a.GetTextRun(0).kerning, -200, 1e-6);
+        } else {
+            EXPECT_EQ(fPage->Texts().size(), 2u);
+        }
+    }
+}
+
 }  // namespace editvisitors
