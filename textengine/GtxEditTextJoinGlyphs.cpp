@@ -161,6 +161,12 @@ bool GtxEditTextJoinGlyphs::TryJoin(GOTextBase* previous, GOTextBase& text) {
     const GPoint q = fUnrotation.Transform(start);
     if (!GMathLib::AreEqual(p.y, q.y, 0.01, GLocalPrecisionSetter::GetPrecisionType())) return fail();
 
+    // A text whose size, scale or matrices give no kerning stays a text of its own: joined
+    // without one, its characters would move.
+    const GMatrix toContent = TextToContent(text);
+    if (text.GetFontSize() == 0 || !toContent.IsInvertible() ||
+        (!text.InVerticalWritingMode() && text.GetHorizontalScale() == 0))
+        return fail();
     const GSize gap(start.x - previousEnd.x, start.y - previousEnd.y);
     const double kerning = ComputeKerning(gap, text);
     AppendText(*previous, text, kerning, fLastWasSpace);

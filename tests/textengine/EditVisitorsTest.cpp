@@ -149,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                  GSize(2, 0), true, -400},
         JoinCase{"raised_one_hundredth", nullptr, GSize(0, 0.01), true, 0},
         JoinCase{"raised_more", nullptr, GSize(0, 0.02), false, 0},
+        JoinCase{"both_zero_size",
+                 [](GOText& a, GOText& b) {
+                     a.SetFontSize(0);
+                     b.SetFontSize(0);
+                 },
+                 GSize(2, 0), false, 0},
         JoinCase{"rise", [](GOText&, GOText& b) { b.SetRise(1); }, GSize(0, 0), false, 0},
         JoinCase{"font_size", [](GOText&, GOText& b) { b.SetFontSize(11); }, GSize(0, 0), false, 0},
         JoinCase{"colour_state",
@@ -516,6 +522,28 @@ TEST_F(EditVisitorsTest, JoinTestsTurnedBaselinesInTheLayoutsFrame) {
             EXPECT_EQ(fPage->Texts().size(), 2u);
         }
     }
+}
+
+// A text of several runs (a TJ array) joins with all of them, not only its first.
+TEST_F(EditVisitorsTest, JoinTakesEveryRunOfTheJoinedText) {
+    Open("textops-join-runs.pdf");
+    GOText& a = *fTexts[0];
+    GOText& b = *fTexts[1];
+    GOTextRun first, second;
+    first.codes = "B";
+    first.kerning = -50;
+    second.codes = "C";
+    b.SetTextRuns({first, second});
+    PlaceAt(b, EndOf(a));
+    MakeEditText();
+    const GPoint bEnd = EndOf(b);
+    GTable<GOTextBase*> survivors;
+    GOVTable table;
+    fEdit->JoinGlyphs(survivors, table, false);
+    fPage->Run(table);
+    ASSERT_EQ(fPage->Texts().size(), 1u);
+    EXPECT_EQ(a.GetCodes(), "ABC");
+    EXPECT_NEAR(EndOf(a).x, bEnd.x, 1e-6);
 }
 
 }  // namespace editvisitors
