@@ -23,6 +23,21 @@ inline double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
+// Processor time (user and system) used so far by this process, and by its children that
+// have ended (the reference check, child processes of the run), in seconds. Less sensitive
+// than wall-clock time to other work on the machine.
+inline double CPUSeconds(int who) {
+    struct rusage u;
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+inline double SelfCPUSeconds() {
+    return CPUSeconds(RUSAGE_SELF);
+}
+inline double ChildrenCPUSeconds() {
+    return CPUSeconds(RUSAGE_CHILDREN);
+}
+
 // The peak resident memory of this process so far, in KiB.
 inline long PeakRSSKiB() {
     struct rusage u;

@@ -93,8 +93,11 @@ int main(int argc, char** argv) {
     auto t0 = Clock::now();
     Generate(path, pages);
     auto t1 = Clock::now();
+    const double childrenBefore = bench::ChildrenCPUSeconds();
     const int qpdfStatus = bench::QpdfCheck(path);
+    const double qpdfCPU = bench::ChildrenCPUSeconds() - childrenBefore;
     auto t2 = Clock::now();
+    const double selfAtRun = bench::SelfCPUSeconds(), childrenAtRun = bench::ChildrenCPUSeconds();
 
     GOVActionsLayer::Initialize();
     GOVActor::SetInstance(new GOVDefaultActor);
@@ -121,6 +124,8 @@ int main(int argc, char** argv) {
         findings = db.GetNumLogs();
     }
     auto t3 = Clock::now();
+    // The run's own processor time and that of its children (the open's probe).
+    const double runCPU = bench::SelfCPUSeconds() - selfAtRun + bench::ChildrenCPUSeconds() - childrenAtRun;
     GOVActor::SetInstance(nullptr);
     GOVActionsLayer::Finalize();
     if (keep.empty()) std::remove(path.c_str());
@@ -134,6 +139,8 @@ int main(int argc, char** argv) {
               << "check groups    " << runTime << " s, pages parsed " << interpreted << ", findings " << findings
               << "\n"
               << "ratio run/check " << ratio << " (goal: at most 2)\n"
+              << "processor time  check " << qpdfCPU << " s, run " << runCPU << " s, ratio "
+              << (qpdfCPU > 0 ? runCPU / qpdfCPU : 0) << "\n"
               << "peak RSS        " << PeakRSSKiB() / 1024 << " MiB\n";
     // The fonts are not embedded and there is no output intent or metadata: the programme
     // must find that.

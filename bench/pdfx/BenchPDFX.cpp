@@ -176,8 +176,9 @@ int main(int argc, char** argv) {
         ok = ok && status == 0;
         last = RunProgramme(path);
         runTimes.push_back(last.seconds);
-        // The segments of the run that read pages read each page once.
-        ok = ok && last.pagesRead >= pages && last.pagesRead % pages == 0;
+        // Every page is read (a check-only run reads a page again in a later segment only
+        // when its content did not fit the content kept between segments).
+        ok = ok && last.pagesRead >= pages;
     }
     GOVActor::SetInstance(nullptr);
     GOVActionsLayer::Finalize();

@@ -323,7 +323,13 @@ const Group& MetadataChecks() {
         Check(When::kAlways, [](const Pass& pass) { return new GOVCheckPDFAXMPSchemas(pass.parent); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckFontMetadata; }),
         Check(When::kP6, [](const Pass&) { return new GOVCheckMetadataFilter; }),
-        Check(When::kP7, [](const Pass&) { return new GOVCheckPDFX4XMPPrefixes; }),
+        // (With the prefix rules of PDF/A-2 and later: any prefix for the predefined schemas.)
+        Check(When::kP7,
+              [](const Pass& pass) {
+                  auto* check = new GOVCheckPDFX4XMPPrefixes;
+                  check->SetStandard(pass.parent);
+                  return check;
+              }),
         // The version key is examined here unless the final check pass does it.
         {When::kUnlessFixRuns,
          [](const Pass& pass, GpetVisitorList& list) {

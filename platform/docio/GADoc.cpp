@@ -28,15 +28,13 @@
 #include "GADocRecovery.h"
 #include "GADocOpenProbe.h"
 #include "GADocOutputRewriter.h"
+#include "GAFileInputSource.h"
 #include "GADocSaveCheck.h"
 #include "GAObject.h"
 #include "GAPDFFile.h"
 
 // The state shared by all handles of one document.
 struct GADocData {
-    // The read buffer of the document's file (declared before the library's document, so
-    // that it outlives the file the library closes when it goes).
-    std::unique_ptr<char[]> fileBuffer;
     std::shared_ptr<QPDF> qpdf;
     GPathName path;
     GString description;
@@ -361,23 +359,17 @@ static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path) {
     return data;
 }
 
-// Reads the file through a large buffer of its own: the library jumps about the file
-// (cross-reference data, then object after object), and a jump within the buffer costs
-// no system call, where the default buffer of a few kilobytes made one for nearly every
-// object.
+// Reads the file through an input of its own (GAFileInputSource): the library jumps about
+// the file, and a jump within the input's window costs no system call.
 static void OpenBuffered(GADocData& data, const GPathName& path, const std::string& pw) {
-    constexpr size_t kBufferSize = 256 * 1024;
     const std::string native = path.GetNativePath();
-    FILE* file = std::fopen(native.c_str(), "rb");
-    if (!file) {
+    auto input = GAFileInputSource::Open(native, native);
+    if (!input) {
         // The library's own open gives the error its usual text.
         data.qpdf->processFile(native.c_str(), pw.empty() ? nullptr : pw.c_str());
         return;
     }
-    data.fileBuffer.reset(new char[kBufferSize]);
-    std::setvbuf(file, data.fileBuffer.get(), _IOFBF, kBufferSize);
-    // The library closes the file when it goes.
-    data.qpdf->processFile(native.c_str(), file, true, pw.empty() ? nullptr : pw.c_str());
+    data.qpdf->processInputSource(input, pw.empty() ? nullptr : pw.c_str());
 }
 
 // Reads a document from its file, repairing what can be repaired.

@@ -168,10 +168,52 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     stopAll();
 }
 
+namespace {
+// Visitors of these types change the document (or may); a table without them only reads it.
+bool ChangesDocument(const GOVisitorBase& v) {
+    switch (v.GetType()) {
+        case GOVisitorBase::kChange:
+        case GOVisitorBase::kAdd:
+        case GOVisitorBase::kRemove:
+        case GOVisitorBase::kOtherChange:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Asks the access to keep page content between segments, and takes the request back
+// (dropping what is kept) when the run ends, also by an exception.
+class KeptContentGuard {
+public:
+    explicit KeptContentGuard(GOVDocumentAccess& access) : fAccess(access) {}
+    ~KeptContentGuard() {
+        fAccess.KeepPageContent(false);
+        fAccess.DropKeptPageContent();
+    }
+    void Keep(bool keep) { fAccess.KeepPageContent(keep); }
+
+private:
+    GOVDocumentAccess& fAccess;
+};
+}  // namespace
+
 void GOVRun::Execute() {
     BuildSegments();
     GrLocation::Scope location(fDatabase ? fDatabase : GrLocation::GetCurrentRDB(), GrLocation::GetCurrentSliceID());
-    for (size_t i = 0; i < fSegments.size(); ++i) RunSegment(fSegments[i], i + 1 < fSegments.size());
+    // A table that changes nothing reads each page's content the same way in every segment:
+    // what one segment read is kept for the next one that reads it (as far as the access
+    // allows), and dropped after the last one.
+    bool readOnly = true;
+    for (const Segment& s : fSegments)
+        for (const GOVisitorBase* v : s.visitors) readOnly = readOnly && !ChangesDocument(*v);
+    std::vector<bool> contentLater(fSegments.size(), false);
+    for (size_t i = fSegments.size(); i-- > 1;) contentLater[i - 1] = contentLater[i] || fSegments[i].content;
+    KeptContentGuard kept(fAccess);
+    for (size_t i = 0; i < fSegments.size(); ++i) {
+        kept.Keep(readOnly && contentLater[i]);
+        RunSegment(fSegments[i], i + 1 < fSegments.size());
+    }
 }
 
 // GOVActor ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "GOVDocModelAccess.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "GException.h"
@@ -85,6 +86,11 @@ public:
         if (fContent) FlattenContent(*fContent, fObjects);
     }
     void ReadAnnotations() { fAnnotations = fPage->GetAnnotations(); }
+    std::unique_ptr<GOPageContent> TakeContent() {
+        fObjects.clear();
+        return std::move(fContent);
+    }
+    long GetPageIndex() const { return fPageIndex; }
 
 private:
     GODocument* fDocument;
@@ -115,8 +121,16 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
         auto objects = std::make_unique<PageObjects>(&fDocument, pageIndex, fDocument.GetPage(pageIndex));
         if (annotations) objects->ReadAnnotations();
         if (content) {
-            objects->SetContent(fInterpreter->InterpretPage(objects->GetPage()->GetPageDict().GetHandle()));
-            ++fInterpreted;
+            auto kept = fKept.find(pageIndex);
+            if (kept != fKept.end()) {
+                // Read before in this run and closed unchanged: the same objects again.
+                objects->SetContent(std::move(kept->second.content));
+                fKeptObjects -= kept->second.objects;
+                fKept.erase(kept);
+            } else {
+                objects->SetContent(fInterpreter->InterpretPage(objects->GetPage()->GetPageDict().GetHandle()));
+                ++fInterpreted;
+            }
             if (GOPageContent* c = objects->GetPageContent())
                 for (const std::string& w : c->GetWarnings())
                     GOErrorReporter::GetInstance()->ReportWarning(GString("Page ") + GString(pageIndex + 1) +
@@ -130,14 +144,29 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
 
 void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
     GOPageContent* content = page.GetPageContent();
-    if (!content ||
-        !(changed || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content)))
+    if (!content) return;
+    if (!(changed || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content))) {
+        // Unchanged: kept for the next pass when the run asks for it and the bound allows.
+        auto* objects = dynamic_cast<PageObjects*>(&page);
+        const size_t size = std::max<size_t>(1, size_t(page.GetExtent().numContents));
+        if (fKeep && objects && fKeptObjects + size <= fKeptObjectsLimit) {
+            KeptContent& kept = fKept[objects->GetPageIndex()];
+            fKeptObjects += size - kept.objects;
+            kept.content = objects->TakeContent();
+            kept.objects = size;
+        }
         return;
+    }
     try {
         GOContentWriter::SavePage(*content, changed);
     } catch (...) {
         GRethrowAsGException(kGErrFileWrite);
     }
+}
+
+void GOVDocModelAccess::DropKeptPageContent() {
+    fKept.clear();
+    fKeptObjects = 0;
 }
 
 void GOVDocModelAccess::FlattenContent(const GOContent& content, std::vector<GOContentObject*>& out) {

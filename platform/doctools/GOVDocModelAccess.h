@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,10 @@ class GOPageContent;
 // their content interpreted once (only when a visitor of the segment needs content), and
 // released when the run closes them. Fonts and colour spaces are shared by all pages
 // through one resource cache for the whole run.
+// Between passes of a run that changes nothing (KeepPageContent), the content of a page
+// closed unchanged is kept for the page's next open instead of being interpreted again,
+// up to a bound on the number of content objects kept (kKeptObjectsLimit unless set; pages beyond it
+// are interpreted again). The annotations are read at every open.
 // A page whose content a visitor changed is written back (GOContentWriter::SavePage) when
 // the run closes it, before the page is released.
 //
@@ -32,11 +37,18 @@ public:
     std::unique_ptr<GOVScopeObjects> OpenDocumentScope() override;
     std::unique_ptr<GOVScopeObjects> OpenPage(long pageIndex, bool content, bool annotations) override;
     void ClosePage(GOVScopeObjects& page, bool changed) override;
+    void KeepPageContent(bool keep) override { fKeep = keep; }
+    void DropKeptPageContent() override;
+
+    // The most content objects kept between passes, over all pages (a bound on memory).
+    static constexpr size_t kKeptObjectsLimit = 200000;
+    void SetKeptObjectsLimit(size_t limit) { fKeptObjectsLimit = limit; }
 
     // The content objects of a page content in the run's numbering.
     static void FlattenContent(const GOContent& content, std::vector<GOContentObject*>& out);
 
-    // How many pages were interpreted so far (each open that needed content counts once).
+    // How many pages were interpreted so far (each open that needed content counts once,
+    // unless it got content kept from an earlier pass).
     long GetNumInterpretedPages() const { return fInterpreted; }
 
 private:
@@ -47,4 +59,13 @@ private:
     std::shared_ptr<GOContentResourceCache> fCache;
     std::unique_ptr<GOContentInterpreter> fInterpreter;
     long fInterpreted = 0;
+    // The content kept between passes, by page index, and how many objects it has.
+    struct KeptContent {
+        std::unique_ptr<GOPageContent> content;
+        size_t objects = 0;
+    };
+    bool fKeep = false;
+    std::map<long, KeptContent> fKept;
+    size_t fKeptObjects = 0;
+    size_t fKeptObjectsLimit = kKeptObjectsLimit;
 };

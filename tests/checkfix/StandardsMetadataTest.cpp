@@ -1,6 +1,8 @@
 // The metadata checks and fixes that the PDF/X and PDF/A items run: XMP packets built in the
 // test with one fault each; fixed files judged by qpdf and xmllint and by the check run again.
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <zlib.h>
 
 #include <functional>
@@ -375,6 +377,67 @@ TEST_F(StandardMetadata, ChangeLeavesBrokenPacketAlone) {
     EXPECT_EQ(PacketByQpdf(fixed), "<x:xmpmeta>broken");
 }
 
+// The prefix rules by standard: PDF/X-4 asks for the preferred prefix of every predefined
+// schema; PDF/A-2 and later allow any prefix for a predefined schema's namespace URI and
+// require only the prefixes of PDF/A's own schemas.
+TEST_F(StandardMetadata, PrefixRulesFollowTheStandard) {
+    const std::string pdfaid = "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>";
+    const struct Case {
+        const char* name;
+        std::string body, ns;
+        std::vector<std::string> x4, pdfa2;  // "prefix>expected" of each finding
+    } cases[] = {
+        {"preferred",
+         "<xmpMM:DocumentID>uuid:1</xmpMM:DocumentID>" + pdfaid,
+         "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"",
+         {},
+         {}},
+        {"older xapMM",
+         "<xapMM:DocumentID>uuid:1</xapMM:DocumentID>" + pdfaid,
+         "xmlns:xapMM=\"http://ns.adobe.com/xap/1.0/mm/\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"",
+         {"xapMM>xmpMM"},
+         {}},
+        {"any prefix for dc and xmp",
+         "<d:format>application/pdf</d:format><x1:CreatorTool>T</x1:CreatorTool>" + pdfaid,
+         "xmlns:d=\"http://purl.org/dc/elements/1.1/\" xmlns:x1=\"http://ns.adobe.com/xap/1.0/\" "
+         "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"",
+         {"d>dc", "x1>xmp"},
+         {}},
+        {"pdfaid under another prefix",
+         "<id:part>2</id:part><id:conformance>B</id:conformance>",
+         "xmlns:id=\"http://www.aiim.org/pdfa/ns/id/\"",
+         {"id>pdfaid"},
+         {"id>pdfaid"}},
+        {"extension container under another prefix",
+         "<ext:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\"><pdfaSchema:schema>S</pdfaSchema:schema>"
+         "</rdf:li></rdf:Bag></ext:schemas>" +
+             pdfaid,
+         "xmlns:ext=\"http://www.aiim.org/pdfa/ns/extension/\" xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" "
+         "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"",
+         {"ext>pdfaExtension"},
+         {"ext>pdfaExtension"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            Write(std::string("prefixrules_") + std::to_string(&c - cases), Document(Packet(c.body, c.ns)));
+        ASSERT_TRUE(WellFormedByXmllint(PacketByQpdf(path)));
+        for (long standard : {long(GOPDFXSupport::kPDFX4), long(GOPDFXSupport::kPDFAPart2Rules)}) {
+            SCOPED_TRACE("standard " + std::to_string(standard));
+            auto* check = new GOVCheckPDFX4XMPPrefixes;
+            check->SetStandard(standard);
+            // (The clone the table runs keeps the rules.)
+            std::unique_ptr<GOVisitorBase> clone(check->CreateClone());
+            EXPECT_EQ(static_cast<GOVCheckPDFX4XMPPrefixes*>(clone.get())->GetStandard(), standard);
+            Ids(path, {check});
+            std::vector<std::string> found;
+            for (size_t i = 0; i < fLogged.size(); ++i)
+                found.push_back(Value(i, "Prefix") + ">" + Value(i, "Expected"));
+            EXPECT_EQ(found, standard == GOPDFXSupport::kPDFX4 ? c.x4 : c.pdfa2);
+        }
+    }
+}
+
 // Preferred prefixes of the predefined schemas.
 TEST_F(StandardMetadata, PrefixesAreCheckedSelectedAndRewritten) {
     // dc under the prefix "d", and another namespace holding the prefix "pdf".
@@ -556,6 +619,10 @@ TEST_F(StandardMetadata, GhostscriptPDFAFilePassesTheMetadataChecks) {
                         new GOVCheckPDFAVersionKey(GOPDFXSupport::kPDFA2b)}),
               std::vector<int32_t>{});
     for (size_t i = 0; i < fLogged.size(); ++i) ADD_FAILURE() << Value(i, "Problem") << Value(i, "InfoKey");
+    // PDF/A-2 allows the older prefix; PDF/X-4 does not.
+    auto* pdfa2 = new GOVCheckPDFX4XMPPrefixes;
+    pdfa2->SetStandard(GOPDFXSupport::kPDFAPart2Rules);
+    EXPECT_EQ(Ids(pdf, {pdfa2}), std::vector<int32_t>{});
     const std::vector<int32_t> oldPrefix{kStrXMPPrefix};
     ASSERT_EQ(Ids(pdf, {new GOVCheckPDFX4XMPPrefixes}), oldPrefix);
     EXPECT_EQ(Value(0, "Prefix") + ">" + Value(0, "Expected"), "xapMM>xmpMM");

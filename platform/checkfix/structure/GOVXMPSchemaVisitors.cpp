@@ -64,6 +64,12 @@ const KnownSchema kKnownSchemas[] = {
     {"http://www.aiim.org/pdfa/ns/field#", "pdfaField", true, true},
 };
 
+// PDF/A's own schemas: the identification schema and the extension schema containers,
+// whose prefixes PDF/A requires.
+bool IsPDFASchema(const std::string& uri) {
+    return uri.rfind("http://www.aiim.org/pdfa/ns/", 0) == 0;
+}
+
 const KnownSchema* FindKnownSchema(const std::string& uri) {
     for (const KnownSchema& s : kKnownSchemas)
         if (uri == s.uri) return &s;
@@ -244,7 +250,8 @@ const char* GOVXMPSchemaSupport::PreferredPrefix(const std::string& namespaceURI
     return s ? s->prefix : nullptr;
 }
 
-std::vector<GOVXMPSchemaSupport::WrongPrefix> GOVXMPSchemaSupport::FindWrongPrefixes(const GBuffer& packet) {
+std::vector<GOVXMPSchemaSupport::WrongPrefix> GOVXMPSchemaSupport::FindWrongPrefixes(const GBuffer& packet,
+                                                                                     bool requiredOnly) {
     std::vector<WrongPrefix> out;
     GOVXMPTree tree(packet);
     if (!tree.IsValid()) return out;
@@ -253,6 +260,7 @@ std::vector<GOVXMPSchemaSupport::WrongPrefix> GOVXMPSchemaSupport::FindWrongPref
         for (xmlNs* ns = n->nsDef; ns; ns = ns->next) {
             const std::string uri = NsURI(ns);
             const char* expected = PreferredPrefix(uri);
+            if (requiredOnly && !IsPDFASchema(uri)) continue;
             const std::string prefix = Str(ns->prefix);
             if (!expected || prefix == expected || !seen.insert({uri, prefix}).second) continue;
             out.push_back({uri, prefix, expected});
@@ -292,7 +300,9 @@ void GOVCheckPDFX4XMPPrefixes::LogConfiguration() {
 }
 
 void GOVCheckPDFX4XMPPrefixes::Visit(GODocument& document) {
-    for (const auto& w : GOVXMPSchemaSupport::FindWrongPrefixes(document.GetXMPMetadata())) LogFinding(PrefixValues(w));
+    const bool pdfaRules = fStandard == GOPDFXSupport::kPDFAPart2Rules;
+    for (const auto& w : GOVXMPSchemaSupport::FindWrongPrefixes(document.GetXMPMetadata(), pdfaRules))
+        LogFinding(PrefixValues(w));
 }
 
 // GOVSelectPDFX4XMPPrefixes -----------------------------------------------------------------

@@ -22,8 +22,10 @@ public:
         std::string expected;
     };
     // The wrong prefixes of the packet (each namespace and prefix once); empty when the
-    // packet does not parse.
-    static std::vector<WrongPrefix> FindWrongPrefixes(const GBuffer& packet);
+    // packet does not parse. With `requiredOnly`, only the schemas whose prefix is required
+    // whatever the prefixes of other schemas (PDF/A's own: pdfaid, pdfaExtension,
+    // pdfaSchema, pdfaProperty, pdfaType, pdfaField) count.
+    static std::vector<WrongPrefix> FindWrongPrefixes(const GBuffer& packet, bool requiredOnly = false);
 
     // A property of the document's packet whose schema has no description.
     struct UndescribedProperty {
@@ -44,15 +46,26 @@ public:
                                 std::vector<IncompleteDescription>& incomplete);
 };
 
-// Reports each namespace of a predefined schema declared with another prefix than its
-// preferred one (pdf, xmp, dc, xmpMM, pdfaid, pdfx, ...). Logs "Namespace", "Prefix" and
-// "Expected".
+// Reports each namespace of a predefined schema declared with another prefix than the
+// standard asks for. Logs "Namespace", "Prefix" and "Expected".
+// The rules are those of the standard set (SetStandard, a GOPDFXSupport::PDFXVersion):
+// - The rules of PDF/A-2 and PDF/A-3 (kPDFAPart2Rules): a predefined schema is known by its
+//   namespace URI and any prefix may stand for it (a file may declare the media-management
+//   schema as "xapMM", as older writers do); only the prefixes these standards require for
+//   PDF/A's own schemas (pdfaid and the extension schema containers) are checked.
+// - Any other version, PDF/X-4 by default: every predefined schema under its preferred
+//   prefix (pdf, xmp, dc, xmpMM, pdfaid, pdfx, ...).
 class GOVCheckPDFX4XMPPrefixes : public GOVStandardCheck {
 public:
     GOVCheckPDFX4XMPPrefixes();
     GOV_DECLARE_CLONE(GOVCheckPDFX4XMPPrefixes)
+    void SetStandard(long pdfxVersion) { fStandard = pdfxVersion; }
+    long GetStandard() const { return fStandard; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
+
+private:
+    long fStandard = GOPDFXSupport::kPDFX4;
 };
 
 // Selects the document when its packet declares a predefined schema with another prefix.

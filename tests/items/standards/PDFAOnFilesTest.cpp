@@ -92,6 +92,10 @@ protected:
         const std::string out = Path(name + ".pdf");
         QPDFWriter w(pdf, out.c_str());
         w.setNewlineBeforeEndstream(true);  // as the file-structure rules of PDF/A-1 require
+        // Streams keep the filters the edit gave them (the library would otherwise write an
+        // LZW stream with Flate, mending the fault the copy is made to have).
+        w.setDecodeLevel(qpdf_dl_none);
+        w.setCompressStreams(false);
         w.write();
         return out;
     }
@@ -192,14 +196,10 @@ TEST_F(PDFAOnFiles, GhostscriptFilesPass) {
     for (const auto& c : cases) {
         SCOPED_TRACE("part " + std::to_string(c.part));
         const std::string pdf = Ghostscript(c.part);
-        Ids found = Check(c.version, pdf);
-        // Ghostscript declares the media-management schema with its older prefix "xapMM",
-        // which the prefix rule of the later standards reports.
-        if (c.version == GOPDFXSupport::kPDFA2b) {
-            EXPECT_EQ(found, Alone(new GOVCheckPDFX4XMPPrefixes, pdf));
-            continue;
-        }
-        EXPECT_EQ(found, Ids());
+        // Ghostscript declares the media-management schema with its older prefix "xapMM":
+        // PDF/A-2 allows any prefix for a predefined schema's namespace (PDF/X-4 would not).
+        EXPECT_EQ(Check(c.version, pdf), Ids());
+        if (c.version == GOPDFXSupport::kPDFA2b) EXPECT_FALSE(Alone(new GOVCheckPDFX4XMPPrefixes, pdf).empty());
     }
 }
 
@@ -324,8 +324,7 @@ TEST_F(PDFAOnFiles, FixMakesRepairableFilesPass) {
         const std::string fixed = Path(std::string(c.name) + "-fixed.pdf");
         Fix(c.version, broken, fixed, c.extraFixes);
         EXPECT_TRUE(QpdfCheck(fixed));
-        // At least as clean as the good file (ghostscript's PDF/A-2 prefix finding stays
-        // unless the fix wrote new metadata).
+        // At least as clean as the good file.
         const Ids after = Check(c.version, fixed), before = Check(c.version, good);
         for (int32_t id : after)
             EXPECT_NE(std::find(before.begin(), before.end(), id), before.end()) << id << " after the fix";

@@ -1,0 +1,150 @@
+#include "GAFileInputSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include <qpdf/QPDFExc.hh>
+
+std::shared_ptr<GAFileInputSource> GAFileInputSource::Open(const std::string& path, const std::string& description,
+                                                           size_t windowSize) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    return std::shared_ptr<GAFileInputSource>(new GAFileInputSource(fd, description, windowSize));
+}
+
+GAFileInputSource::GAFileInputSource(int fd, const std::string& description, size_t windowSize)
+    : fFD(fd), fName(description), fWindow(windowSize > 0 ? windowSize : 1) {}
+
+GAFileInputSource::~GAFileInputSource() {
+    ::close(fFD);
+}
+
+qpdf_offset_t GAFileInputSource::FileSize() {
+    struct stat st;
+    if (::fstat(fFD, &st) != 0)
+        throw QPDFExc(qpdf_e_system, fName, "", fPosition, std::string("size of the file: ") + std::strerror(errno));
+    return static_cast<qpdf_offset_t>(st.st_size);
+}
+
+size_t GAFileInputSource::ReadAt(char* buffer, size_t length, qpdf_offset_t offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fFD, buffer, length, static_cast<off_t>(offset));
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno == EINTR) continue;
+        throw QPDFExc(qpdf_e_system, fName, "", offset,
+                      std::string("read ") + std::to_string(length) + " bytes: " + std::strerror(errno));
+    }
+}
+
+bool GAFileInputSource::Fill(qpdf_offset_t offset) {
+    if (offset >= fWindowStart && offset < fWindowStart + static_cast<qpdf_offset_t>(fWindowLength)) return true;
+    fWindowLength = 0;
+    fWindowStart = offset;
+    // A short read is not the end of the file unless the file says so: read on until the
+    // window is full or nothing more comes.
+    while (fWindowLength < fWindow.size()) {
+        const size_t got = ReadAt(fWindow.data() + fWindowLength, fWindow.size() - fWindowLength,
+                                  offset + static_cast<qpdf_offset_t>(fWindowLength));
+        if (got == 0) break;
+        fWindowLength += got;
+    }
+    return fWindowLength > 0;
+}
+
+void GAFileInputSource::seek(qpdf_offset_t offset, int whence) {
+    qpdf_offset_t base = 0;
+    switch (whence) {
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            base = fPosition;
+            break;
+        case SEEK_END:
+            base = FileSize();
+            break;
+        default:
+            throw std::logic_error("seek in " + fName + ": unknown origin " + std::to_string(whence));
+    }
+    const qpdf_offset_t target = base + offset;
+    if (target < 0)
+        throw std::runtime_error("seek to " + fName + ", offset " + std::to_string(offset) + " (" +
+                                 std::to_string(whence) + "): " + std::strerror(EINVAL));
+    fPosition = target;
+}
+
+size_t GAFileInputSource::read(char* buffer, size_t length) {
+    last_offset = fPosition;
+    size_t done = 0;
+    while (done < length) {
+        const size_t want = length - done;
+        if (want >= fWindow.size() &&
+            !(fPosition >= fWindowStart && fPosition < fWindowStart + static_cast<qpdf_offset_t>(fWindowLength))) {
+            // A large read outside the window goes straight into the caller's buffer.
+            const size_t got = ReadAt(buffer + done, want, fPosition);
+            if (got == 0) break;
+            done += got;
+            fPosition += static_cast<qpdf_offset_t>(got);
+            continue;
+        }
+        if (!Fill(fPosition)) break;
+        const size_t at = static_cast<size_t>(fPosition - fWindowStart);
+        const size_t n = std::min(want, fWindowLength - at);
+        std::memcpy(buffer + done, fWindow.data() + at, n);
+        done += n;
+        fPosition += static_cast<qpdf_offset_t>(n);
+    }
+    if (done == 0 && length > 0) {
+        // Nothing to read: the position goes to the end of the file.
+        fPosition = FileSize();
+        last_offset = fPosition;
+    }
+    return done;
+}
+
+qpdf_offset_t GAFileInputSource::findAndSkipNextEOL() {
+    // The offset of the next end-of-line character; the position moves past it and every
+    // end-of-line character after it. Without one, the end of the file.
+    qpdf_offset_t eol = -1;
+    while (eol < 0) {
+        if (!Fill(fPosition)) {
+            fPosition = FileSize();
+            last_offset = fPosition;
+            return fPosition;
+        }
+        const char* begin = fWindow.data() + (fPosition - fWindowStart);
+        const char* end = fWindow.data() + fWindowLength;
+        const char* p = begin;
+        while (p < end && *p != '\r' && *p != '\n') ++p;
+        fPosition += p - begin;
+        if (p < end) eol = fPosition;
+    }
+    ++fPosition;
+    for (;;) {
+        if (!Fill(fPosition)) {
+            fPosition = FileSize();
+            last_offset = fPosition;
+            return eol;
+        }
+        const char c = fWindow[static_cast<size_t>(fPosition - fWindowStart)];
+        if (c != '\r' && c != '\n') {
+            // Where the library's file input last read: the character it put back.
+            last_offset = fPosition;
+            return eol;
+        }
+        ++fPosition;
+    }
+}
+
+void GAFileInputSource::unreadCh(char) {
+    // The library puts back only the character it has just read: step back over it.
+    if (fPosition > 0) --fPosition;
+}

@@ -1,0 +1,196 @@
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include <qpdf/FileInputSource.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+
+#include "DocioTestSupport.h"
+#include "GAFileInputSource.h"
+
+namespace {
+
+// One step of a walk over an input; both inputs must answer alike.
+struct Step {
+    enum Kind { kSeekSet, kSeekCur, kSeekEnd, kRead, kEOL, kUnread, kRewind } kind;
+    long long value;  // the offset of a seek, the length of a read
+};
+
+// What an input answers to a walk, step by step: the bytes read, the offsets the EOL
+// search returns, and after each step the position and the offset of the last read.
+std::vector<std::string> Walk(InputSource& in, const std::vector<Step>& steps) {
+    std::vector<std::string> out;
+    char lastRead = 0;
+    for (const Step& s : steps) {
+        std::string r;
+        try {
+            switch (s.kind) {
+                case Step::kSeekSet:
+                    in.seek(s.value, SEEK_SET);
+                    break;
+                case Step::kSeekCur:
+                    in.seek(s.value, SEEK_CUR);
+                    break;
+                case Step::kSeekEnd:
+                    in.seek(s.value, SEEK_END);
+                    break;
+                case Step::kRead: {
+                    std::string buffer(size_t(s.value), '\0');
+                    buffer.resize(in.read(buffer.data(), buffer.size()));
+                    if (!buffer.empty()) lastRead = buffer.back();
+                    r = "read " + buffer;
+                    break;
+                }
+                case Step::kEOL:
+                    r = "eol " + std::to_string(in.findAndSkipNextEOL());
+                    break;
+                case Step::kUnread:
+                    // (The library puts back only the character it has just read.)
+                    in.unreadCh(lastRead);
+                    break;
+                case Step::kRewind:
+                    in.rewind();
+                    break;
+            }
+        } catch (const std::runtime_error&) {
+            r = "refused";
+        }
+        out.push_back(r + " at " + std::to_string(in.tell()) + " last " + std::to_string(in.getLastOffset()));
+    }
+    return out;
+}
+
+class FileInputSourceTest : public DocioTest {};
+
+}  // namespace
+
+// Every walk gives what the library's own file input gives, with windows smaller than the
+// reads, of a few bytes and larger than the file (the window edges fall inside runs of
+// line ends, reads and searches).
+TEST_F(FileInputSourceTest, AnswersAsTheLibrarysFileInput) {
+    const std::string bytes =
+        "%PDF-1.7\r\n%\xe2\xe3\r\r\n\n1 0 obj\n<< /A 1 >>\nendobj\r\nstream\r\n0123456789\n\n"
+        "endstream\nxref\n0 1\n0000000000 65535 f\r\ntrailer\n%%EOF";
+    const std::string path = Path("walk.bin");
+    { std::ofstream(path, std::ios::binary) << bytes; }
+    const long long size = static_cast<long long>(bytes.size());
+    std::vector<std::vector<Step>> walks = {
+        // line by line to the end and past it
+        {{Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kRead, 7},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0},
+         {Step::kEOL, 0}},
+        // jumps, a read across the end, reads past it, from the end backwards
+        {{Step::kSeekEnd, -5},
+         {Step::kRead, 3},
+         {Step::kRead, 10},
+         {Step::kRead, 4},
+         {Step::kSeekSet, size + 20},
+         {Step::kRead, 4},
+         {Step::kSeekSet, size + 20},
+         {Step::kEOL, 0},
+         {Step::kSeekEnd, -30},
+         {Step::kEOL, 0},
+         {Step::kSeekCur, -4},
+         {Step::kRead, 1},
+         {Step::kUnread, 0},
+         {Step::kRead, 2}},
+        // a look ahead and back, as the library checks a stream's length
+        {{Step::kSeekSet, 40},
+         {Step::kRead, 6},
+         {Step::kSeekCur, 12},
+         {Step::kRead, 9},
+         {Step::kSeekSet, 2},
+         {Step::kRead, 1},
+         {Step::kUnread, 0},
+         {Step::kEOL, 0},
+         {Step::kRewind, 0},
+         {Step::kRead, size}},
+        // a line end as the last byte, a search from inside a run of line ends
+        {{Step::kSeekSet, 13},
+         {Step::kEOL, 0},
+         {Step::kSeekSet, 14},
+         {Step::kEOL, 0},
+         {Step::kSeekEnd, -1},
+         {Step::kEOL, 0},
+         {Step::kRead, 0},
+         {Step::kRead, 1}},
+    };
+    // A random walk over the whole file (seeks before the start are refused by both).
+    std::mt19937 random(7);
+    std::vector<Step> wander;
+    for (int i = 0; i < 400; ++i) {
+        const int k = int(random() % 5);
+        if (k == 0) wander.push_back({Step::kSeekSet, (long long)(random() % (bytes.size() + 4))});
+        if (k == 1) wander.push_back({Step::kSeekCur, (long long)(random() % 9) - 4});
+        if (k == 2) wander.push_back({Step::kRead, (long long)(random() % 17)});
+        if (k == 3) wander.push_back({Step::kEOL, 0});
+        if (k == 4 && !wander.empty() && wander.back().kind == Step::kRead && wander.back().value > 0)
+            wander.push_back({Step::kUnread, 0});
+    }
+    walks.push_back(wander);
+
+    for (size_t window : {size_t(1), size_t(3), size_t(8), size_t(4096)}) {
+        for (size_t w = 0; w < walks.size(); ++w) {
+            SCOPED_TRACE("window " + std::to_string(window) + ", walk " + std::to_string(w));
+            FileInputSource reference(path.c_str());
+            auto ours = GAFileInputSource::Open(path, path, window);
+            ASSERT_TRUE(ours);
+            EXPECT_EQ(Walk(*ours, walks[w]), Walk(reference, walks[w]));
+        }
+    }
+}
+
+TEST_F(FileInputSourceTest, MissingFileAndNegativeSeek) {
+    EXPECT_EQ(GAFileInputSource::Open(Path("none.pdf"), "none.pdf"), nullptr);
+    const std::string path = Path("small.bin");
+    { std::ofstream(path, std::ios::binary) << "abc"; }
+    auto in = GAFileInputSource::Open(path, path);
+    ASSERT_TRUE(in);
+    EXPECT_THROW(in->seek(-1, SEEK_SET), std::runtime_error);
+    EXPECT_THROW(in->seek(-4, SEEK_END), std::runtime_error);
+    EXPECT_EQ(in->tell(), 0);
+}
+
+// The library reads whole documents through it: every object, every stream, with windows
+// that cut objects and line ends anywhere.
+TEST_F(FileInputSourceTest, TheLibraryReadsDocumentsThroughIt) {
+    PdfBuilder b;
+    for (int i = 0; i < 12; ++i)
+        b.AddPage("/MediaBox [0 0 200 200]", "BT /F1 12 Tf 10 10 Td (page " + std::to_string(i) + ") Tj ET");
+    ASSERT_TRUE(b.WriteTo(Path("doc.pdf")));
+    const std::string path = Path("doc.pdf");
+    QPDF reference;
+    reference.processFile(path.c_str());
+    for (size_t window : {size_t(1), size_t(5), size_t(64), size_t(1 << 20)}) {
+        SCOPED_TRACE("window " + std::to_string(window));
+        QPDF q;
+        q.processInputSource(GAFileInputSource::Open(path, path, window));
+        const auto objects = q.getAllObjects();
+        ASSERT_EQ(objects.size(), reference.getAllObjects().size());
+        for (auto o : objects) {
+            QPDFObjectHandle r = reference.getObjectByObjGen(o.getObjGen());
+            if (o.isStream()) {
+                EXPECT_EQ(o.getRawStreamData()->getSize(), r.getRawStreamData()->getSize());
+                EXPECT_EQ(o.getDict().unparse(), r.getDict().unparse());
+            } else {
+                EXPECT_EQ(o.unparse(), r.unparse());
+            }
+        }
+        EXPECT_TRUE(q.getWarnings().empty());
+    }
+}

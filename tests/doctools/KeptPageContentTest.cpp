@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "GODocument.h"
+#include "GOPage.h"
+#include "GOContent.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVFamilies.h"
+#include "GOVRunScope.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "PdfBuilder.h"
+#include "PdfBuilderTestDir.h"
+
+namespace {
+
+using Records = std::shared_ptr<std::vector<std::string>>;
+
+// A step that reads page content and records, per page, the objects it is given: class
+// and bounding box, in the run's numbering. Its type is chosen by the test (a check, or a
+// change that changes nothing itself).
+class RecordContent : public GOVCheck {
+public:
+    RecordContent(Records out, long type = kCheck) : GOVCheck(900101), fOut(std::move(out)), fType(type) {}
+    GOV_DECLARE_CLONE(RecordContent)
+    long GetType() const override { return fType; }
+    bool WantsContent() const override { return true; }
+    void RunPage(GOVRunScope& scope) override {
+        std::string line = "page " + std::to_string(scope.GetPageIndex()) + ":";
+        const GOVScopeObjects& objects = scope.GetObjects();
+        for (long i = 0; i < objects.GetExtent().numContents; ++i) {
+            const GOContentObject* o = objects.GetContentObject(i);
+            const GRect box = o->GetBoundingBox(1);
+            line += std::string(" ") + typeid(*o).name() + " [" + std::to_string(int(box.left)) + " " +
+                    std::to_string(int(box.bottom)) + " " + std::to_string(int(box.right)) + " " +
+                    std::to_string(int(box.top)) + "]";
+        }
+        fOut->push_back(line);
+    }
+
+private:
+    Records fOut;
+    long fType;
+};
+
+// A step of the whole document between the passes: a check that reads nothing of the pages,
+// or a change that draws page 1 anew (one rectangle at 300 300).
+class WholeDocument : public GOVCheck {
+public:
+    explicit WholeDocument(long type = kCheck) : GOVCheck(900102), fType(type) {}
+    GOV_DECLARE_CLONE(WholeDocument)
+    long GetType() const override { return fType; }
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void RunDocumentStart(GOVRunScope& scope) override {
+        if (fType != kChange) return;
+        QPDFObjectHandle page = scope.GetDocument()->GetPage(1)->GetPageDict().GetHandle();
+        page.getKey("/Contents")
+            .replaceStreamData("300 300 20 20 re f", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+
+private:
+    long fType;
+};
+
+class KeptPageContentTest : public PdfBuilderTestDir {
+protected:
+    // Four pages of three objects each (a filled rectangle, a stroked line, a second
+    // rectangle), placed differently on every page.
+    std::string Build() {
+        PdfBuilder b;
+        for (int p = 0; p < 4; ++p) {
+            const std::string x = std::to_string(10 + 40 * p);
+            b.AddPage("/MediaBox [0 0 400 400]",
+                      "q 1 0 0 rg " + x + " 20 30 40 re f Q 0 0 1 RG 5 5 m " + x + " 90 l S " + x + " 200 10 10 re f");
+        }
+        const std::string path = Path("pages.pdf");
+        EXPECT_TRUE(b.WriteTo(path));
+        return path;
+    }
+
+    // Runs: records, the whole-document step, records again, a second whole-document step,
+    // records a third time. Returns the three records.
+    std::vector<std::vector<std::string>> Run(const std::string& path, long barrierType, long recordType,
+                                              long& interpreted, size_t limit = GOVDocModelAccess::kKeptObjectsLimit) {
+        std::vector<Records> records = {std::make_shared<std::vector<std::string>>(),
+                                        std::make_shared<std::vector<std::string>>(),
+                                        std::make_shared<std::vector<std::string>>()};
+        GOVTable table;
+        table.Append(new RecordContent(records[0], recordType));
+        table.Append(new WholeDocument(barrierType));
+        table.Append(new RecordContent(records[1]));
+        table.Append(new WholeDocument());
+        table.Append(new RecordContent(records[2]));
+        GODocument doc{GPathName(path)};
+        GOVDocModelAccess access(doc);
+        access.SetKeptObjectsLimit(limit);
+        GOVRun run(table, access, GOVScope(), nullptr);
+        run.Execute();
+        interpreted = access.GetNumInterpretedPages();
+        return {*records[0], *records[1], *records[2]};
+    }
+};
+
+}  // namespace
+
+// A table that changes nothing reads every page once; every pass sees the same objects as
+// a pass that reads the page anew.
+TEST_F(KeptPageContentTest, ATableThatChangesNothingReadsEachPageOnce) {
+    const std::string path = Build();
+    long interpreted = 0;
+    const auto seen = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kCheck, interpreted);
+    EXPECT_EQ(interpreted, 4);
+    ASSERT_EQ(seen[0].size(), 4u);
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], seen[0]);
+    EXPECT_NE(seen[0][1].find("[50 20 80 60]"), std::string::npos) << seen[0][1];
+
+    // The same as a table in which a step may change the document (read every pass).
+    long again = 0;
+    const auto fresh = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kChange, again);
+    EXPECT_EQ(again, 12);
+    EXPECT_EQ(fresh, seen);
+}
+
+// A change between the passes is seen by the passes after it: nothing is kept in a table
+// that may change the document.
+TEST_F(KeptPageContentTest, APassAfterAChangeReadsThePageAsChanged) {
+    const std::string path = Build();
+    long interpreted = 0;
+    const auto seen = Run(path, GOVisitorBase::kChange, GOVisitorBase::kCheck, interpreted);
+    EXPECT_EQ(interpreted, 12);
+    ASSERT_EQ(seen[1].size(), 4u);
+    EXPECT_NE(seen[0][1], seen[1][1]);
+    EXPECT_NE(seen[1][1].find("[300 300 320 320]"), std::string::npos) << seen[1][1];
+    EXPECT_EQ(seen[2], seen[1]);
+    EXPECT_EQ(seen[1][0], seen[0][0]);
+}
+
+// Memory stays bounded: content beyond the bound is read again at every pass, and the
+// passes still agree.
+TEST_F(KeptPageContentTest, ContentBeyondTheBoundIsReadAgain) {
+    const std::string path = Build();
+    struct Case {
+        size_t limit;
+        long interpreted;
+    };
+    for (const Case& c : {Case{0, 12}, Case{2, 12}, Case{3, 10}, Case{7, 8}, Case{12, 4}}) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit));
+        long interpreted = 0;
+        const auto seen = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kCheck, interpreted, c.limit);
+        EXPECT_EQ(interpreted, c.interpreted);
+        EXPECT_EQ(seen[1], seen[0]);
+        EXPECT_EQ(seen[2], seen[0]);
+    }
+}
