@@ -5,6 +5,7 @@
 
 #include "GlxXmlbridgeLayer.h"
 #include "GrFindingsdbLayer.h"
+#include "GrReportAltFonts.h"
 #include "GrReportStrings.h"
 #include "GrTableReportStrings.h"
 #include "GrReportTools.h"
@@ -48,6 +49,8 @@ bool InitializeReportLayer() {
         if (s.startCounts) ok = ok && started;
     }
     AddReportStrings();
+    // The holder of the alternate fonts of PDF reports (the fonts load on first demand).
+    InitializeReportAltFonts();
     // The table-text report's string tables and link texts.
     InitializeTableReportStrings();
     // The certification support brings up the profile-item layer and the action-list tools.
@@ -62,6 +65,7 @@ bool FinalizeReportLayer() {
     FinalizeCertificationLayer();
     FinalizeTableReportStrings();
     GrReportToolManager::DeleteInstance();
+    FinalizeReportAltFonts();
     for (auto it = Services().rbegin(); it != Services().rend(); ++it)
         if (it->stop) it->stop();
     GrFindingsdbLayer::Finalize();
