@@ -5,6 +5,18 @@
 
 GOVGatherFontsFromTexts::GOVGatherFontsFromTexts(GOVGatheredFonts& fonts) : GOVDefaultInform(0), fFonts(fonts) {}
 
+void GOVGatherFontsFromTexts::Visit(GOContentObject& object) {
+    if (auto* element = dynamic_cast<GOElement*>(&object)) {
+        for (const auto& clip : element->GetClipObjects()) {
+            if (auto* group = dynamic_cast<GOTextClippingGroup*>(clip.get()))
+                Visit(*group);
+            else if (auto* text = dynamic_cast<GOTextBase*>(clip.get()))
+                Inform(*text);
+        }
+    }
+    GOVDefaultInform::Visit(object);
+}
+
 void GOVGatherFontsFromTexts::Visit(GOTextClippingGroup& group) {
     for (const auto& text : group.GetClipTexts())
         if (text) Inform(*text);

@@ -10,11 +10,10 @@ class GOFontResource;
 using GOVGatheredFonts = std::vector<std::shared_ptr<GOFontResource>>;
 
 // An inform visitor that collects every font resource that the visited texts use: painted
-// and clipping texts, also inside forms and annotation appearances (the run hands their
-// objects over like the page's own). A font already in the collection (the same font
-// object, or the same font dictionary of the same document) is not added again. Used
-// outside profiles (the report fonts read a template page with it): it has no action id
-// and logs nothing.
+// texts, clipping texts (also those that only clip the objects after them), and texts inside
+// forms and annotation appearances (the run hands their objects over like the page's own). A font already in the
+// collection (the same font object, or the same font dictionary of the same document) is not added again. Used outside
+// profiles (the report fonts read a template page with it): it has no action id and logs nothing.
 class GOVGatherFontsFromTexts : public GOVDefaultInform {
 public:
     // Gathers into the collection, which must outlive the visitor's runs.
@@ -23,6 +22,8 @@ public:
 
     bool WantsContent() const override { return true; }
     using GOVDefaultInform::Visit;
+    // Gathers the fonts of the texts that clip the object, then visits it by its class.
+    void Visit(GOContentObject& object) override;
     void Visit(GOTextClippingGroup& group) override;
     void Inform(GOTextBase& text) override;
 
