@@ -41,9 +41,8 @@ bool InitializeReportLayer() {
     if (gReportStarts++ != 0) return true;
     bool ok = GrFindingsdbLayer::Initialize();
     // Services of the libraries above, in registration order: the text engine registers
-    // first (its start counts in the result), the alternate fonts of PDF reports after it
-    // (theirs does not). Both register themselves from their own libraries, which sit above
-    // this one.
+    // first (its start counts in the result). They register themselves from their own
+    // libraries, which sit above this one.
     for (const GrReportLayerService& s : Services()) {
         const bool started = s.start ? s.start() : true;
         if (s.startCounts) ok = ok && started;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "GException.h"
 #include "GOCloneStrategy.h"
+#include "GOFontFactory.h"
 #include "GODocChange.h"
 #include "GFAFMMetrics.h"
 #include "GFCMap.h"
@@ -500,14 +500,6 @@ bool GOFontResource::IsEqual(const GOFontResource& o) const {
     return false;
 }
 
-namespace {
-std::string GOType0Hex4(unsigned v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFF);
-    return buf;
-}
-}  // namespace
-
 void GOType0FontResource::SetEncoding(const std::string& cmapName) {
     const std::shared_ptr<const GFCMap> cmap = GFCMap::GetPredefined(cmapName);
     if (!cmap || cmap->IsIdentity()) throw GOContentError(kGOErrBadFont, "no predefined CMap " + cmapName);
@@ -536,13 +528,13 @@ void GOType0FontResource::SetEncoding(const std::string& cmapName) {
     // Every character of the program that the CMap reaches with a two-byte code: its CID,
     // the glyph of that CID and the Unicode value of its code.
     std::map<uint32_t, unsigned> glyphOfCID;
-    std::map<uint32_t, char32_t> codes;
+    std::map<unsigned, char32_t> codes;
     for (const auto& [u, g] : program->GetUnicodeMap()) {
         if (u < 0x20 || u > 0xFFFF || (u >= 0xD800 && u <= 0xDFFF) || g == 0 || g > 0xFFFF) continue;
         const uint32_t c = cmap->GetCID(uint32_t(u), 2);
         if (c == 0 || c > 0xFFFF) continue;
         glyphOfCID.emplace(c, g);
-        codes.emplace(uint32_t(u), u);
+        codes.emplace(unsigned(u), u);
     }
     if (glyphOfCID.empty()) throw GOContentError(kGOErrBadFont, "CMap " + cmapName + " reaches no glyph of the font");
     try {
@@ -562,21 +554,7 @@ void GOType0FontResource::SetEncoding(const std::string& cmapName) {
             run.appendItem(QPDFObjectHandle::newReal(w, 3));
             previous = c;
         }
-        std::string toUnicode =
-            "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Adobe-Identity-UCS def "
-            "/CMapType 2 def\n1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
-        std::string chars;
-        int count = 0;
-        for (const auto& [code, u] : codes) {
-            chars += "<" + GOType0Hex4(code) + "> <" + GOType0Hex4(unsigned(u)) + ">\n";
-            if (++count == 100) {
-                toUnicode += "100 beginbfchar\n" + chars + "endbfchar\n";
-                chars.clear();
-                count = 0;
-            }
-        }
-        if (count) toUnicode += std::to_string(count) + " beginbfchar\n" + chars + "endbfchar\n";
-        toUnicode += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+        const std::string toUnicode = GOFontFactory::MakeToUnicodeCMap(codes);
 
         auto info = QPDFObjectHandle::newDictionary();
         info.replaceKey("/Registry", QPDFObjectHandle::newString(registry));
