@@ -5,6 +5,7 @@
 
 #include "GlxXmlbridgeLayer.h"
 #include "GrFindingsdbLayer.h"
+#include "GrReportAltFonts.h"
 #include "GrReportStrings.h"
 #include "GrTableReportStrings.h"
 #include "GrReportTools.h"
@@ -40,14 +41,15 @@ bool InitializeReportLayer() {
     if (gReportStarts++ != 0) return true;
     bool ok = GrFindingsdbLayer::Initialize();
     // Services of the libraries above, in registration order: the text engine registers
-    // first (its start counts in the result), the alternate fonts of PDF reports after it
-    // (theirs does not). Both register themselves from their own libraries, which sit above
-    // this one.
+    // first (its start counts in the result). They register themselves from their own
+    // libraries, which sit above this one.
     for (const GrReportLayerService& s : Services()) {
         const bool started = s.start ? s.start() : true;
         if (s.startCounts) ok = ok && started;
     }
     AddReportStrings();
+    // The holder of the alternate fonts of PDF reports (the fonts load on first demand).
+    InitializeReportAltFonts();
     // The table-text report's string tables and link texts.
     InitializeTableReportStrings();
     // The certification support brings up the profile-item layer and the action-list tools.
@@ -62,6 +64,7 @@ bool FinalizeReportLayer() {
     FinalizeCertificationLayer();
     FinalizeTableReportStrings();
     GrReportToolManager::DeleteInstance();
+    FinalizeReportAltFonts();
     for (auto it = Services().rbegin(); it != Services().rend(); ++it)
         if (it->stop) it->stop();
     GrFindingsdbLayer::Finalize();

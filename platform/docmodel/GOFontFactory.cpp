@@ -167,28 +167,11 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
         for (const auto& [u, g] : program->GetUnicodeMap())
             if (u >= 0x20 && g < 0x10000 && !glyphs.count(g)) glyphs[g] = u;
         auto w = QPDFObjectHandle::newArray();
-        std::string bf;
-        int bfCount = 0;
-        std::string toUnicode =
-            "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-            "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
         for (const auto& [g, u] : glyphs) {
             w.appendItem(Int(g));
             w.appendItem(QPDFObjectHandle::newArray({Real(std::max(0.0, program->GetAdvance(g)))}));
-            std::string utf16;
-            if (u > 0xFFFF)
-                utf16 = Hex4(0xD800 + ((u - 0x10000) >> 10)) + Hex4(0xDC00 + ((u - 0x10000) & 0x3FF));
-            else
-                utf16 = Hex4(u);
-            bf += "<" + Hex4(g) + "> <" + utf16 + ">\n";
-            if (++bfCount == 100) {
-                toUnicode += "100 beginbfchar\n" + bf + "endbfchar\n";
-                bf.clear();
-                bfCount = 0;
-            }
         }
-        if (bfCount) toUnicode += std::to_string(bfCount) + " beginbfchar\n" + bf + "endbfchar\n";
-        toUnicode += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+        const std::string toUnicode = MakeToUnicodeCMap(glyphs);
         auto cid = QPDFObjectHandle::newDictionary();
         cid.replaceKey("/Type", Name("Font"));
         cid.replaceKey("/Subtype", Name(cff ? "CIDFontType0" : "CIDFontType2"));
@@ -217,4 +200,28 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
 std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& name, const GADoc& doc, int embedType,
                                                                 bool composite) {
     return CreateSystemFont(name, doc.GetQPDF(), embedType, composite);
+}
+
+std::string GOFontFactory::MakeToUnicodeCMap(const std::map<unsigned, char32_t>& codes) {
+    std::string data =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+    std::string chars;
+    int count = 0;
+    for (const auto& [code, u] : codes) {
+        std::string utf16;
+        if (u > 0xFFFF)
+            utf16 = Hex4(0xD800 + ((u - 0x10000) >> 10)) + Hex4(0xDC00 + ((u - 0x10000) & 0x3FF));
+        else
+            utf16 = Hex4(u);
+        chars += "<" + Hex4(code) + "> <" + utf16 + ">\n";
+        if (++count == 100) {
+            data += "100 beginbfchar\n" + chars + "endbfchar\n";
+            chars.clear();
+            count = 0;
+        }
+    }
+    if (count) data += std::to_string(count) + " beginbfchar\n" + chars + "endbfchar\n";
+    data += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+    return data;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <map>
 #include <memory>
+#include <string>
 
 #include "GEncoding.h"
 #include "GString.h"
@@ -29,4 +31,8 @@ public:
                                                             bool composite = false);
     static std::shared_ptr<GOFontResource> CreateSystemFont(const GString& name, const GADoc& doc,
                                                             int embedType = eEmbedFull, bool composite = false);
+
+    // The data of a ToUnicode CMap of two-byte codes: each code with its character (written
+    // as UTF-16, so characters beyond the BMP take a surrogate pair).
+    static std::string MakeToUnicodeCMap(const std::map<unsigned, char32_t>& codes);
 };

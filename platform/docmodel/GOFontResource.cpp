@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "GException.h"
+#include "GOCloneStrategy.h"
+#include "GOFontFactory.h"
+#include "GODocChange.h"
 #include "GFAFMMetrics.h"
 #include "GFCMap.h"
 #include "GFFontProgram.h"
@@ -64,16 +68,32 @@ private:
 
 std::shared_ptr<GOFontResource> GOFontResource::Create(QPDFObjectHandle fontDict) {
     if (!fontDict.isDictionary()) throw GOContentError(kGOErrBadFont, "not a dictionary");
-    std::shared_ptr<GOFontResource> font(new GOFontResource());
-    font->fDict = fontDict;
+    const std::string subtype = NameOf(fontDict.getKey("/Subtype"));
+    std::shared_ptr<GOFontResource> font;
+    if (subtype == "Type1" || subtype == "MMType1")
+        font.reset(new GOType1FontResource());
+    else if (subtype == "Type0")
+        font.reset(new GOType0FontResource());
+    else
+        font.reset(new GOFontResource());
+    font->ReadFrom(fontDict);
+    return font;
+}
+
+void GOFontResource::ReadFrom(QPDFObjectHandle fontDict) {
+    if (!fontDict.isDictionary()) throw GOContentError(kGOErrBadFont, "not a dictionary");
+    fDict = fontDict;
     try {
-        font->Read();
+        Read();
     } catch (const GException&) {
         throw;
     } catch (...) {
         GRethrowAsGException(kGOErrBadFont);
     }
-    return font;
+}
+
+std::shared_ptr<GOFontResource> GOFontResource::CreateClone(GOCloneStrategy& strategy) const {
+    return strategy.CloneFont(*this);
 }
 
 GOFontResource::~GOFontResource() = default;
@@ -424,7 +444,12 @@ const GEncoding& GOFontResource::GetEncoding() const {
 
 std::shared_ptr<GFFontProgram> GOFontResource::GetFontProgram() const {
     std::call_once(*fProgramOnce, [this] {
-        if (!fEmbedded || fType == eType3) return;
+        if (fType == eType3) return;
+        if (!fEmbedded) {
+            std::shared_ptr<GFFontProgram> found;
+            if (FindFontProgram(found)) fProgram = found;
+            return;
+        }
         const std::string data = StreamData(fFontFile);
         if (data.empty()) return;
         try {
@@ -473,4 +498,79 @@ bool GOFontResource::IsEqual(const GOFontResource& o) const {
     if (fDict.isIndirect() && o.fDict.isIndirect())
         return fDict.getObjGen() == o.fDict.getObjGen() && fDict.getOwningQPDF() == o.fDict.getOwningQPDF();
     return false;
+}
+
+void GOType0FontResource::SetEncoding(const std::string& cmapName) {
+    const std::shared_ptr<const GFCMap> cmap = GFCMap::GetPredefined(cmapName);
+    if (!cmap || cmap->IsIdentity()) throw GOContentError(kGOErrBadFont, "no predefined CMap " + cmapName);
+    if (cmap->GetWMode() != 0) throw GOContentError(kGOErrBadFont, "vertical CMap " + cmapName);
+    QPDFObjectHandle dict = GetObject();
+    auto descendants = dict.getKey("/DescendantFonts");
+    QPDFObjectHandle cid =
+        descendants.isArray() && descendants.getArrayNItems() > 0 ? descendants.getArrayItem(0) : QPDFObjectHandle();
+    std::shared_ptr<GFFontProgram> program = GetFontProgram();
+    if (!cid.isDictionary() || NameOf(cid.getKey("/Subtype")) != "CIDFontType2" || !program ||
+        program->GetFormat() != GFFontProgram::eTrueType)
+        throw GOContentError(kGOErrBadFont, "font " + GetBaseFontName() + " has no embedded TrueType program");
+    QPDF* doc = dict.getOwningQPDF();
+    if (!doc) throw GOContentError(kGOErrBadFont, "font " + GetBaseFontName() + " belongs to no document");
+    // The character collection of the CMap; the usual maps say it, the name tells otherwise.
+    std::string registry = cmap->GetRegistry(), ordering = cmap->GetOrdering();
+    int supplement = std::max(0, cmap->GetSupplement());
+    if (ordering.empty()) {
+        registry = "Adobe";
+        ordering = cmapName.rfind("UniJIS", 0) == 0   ? "Japan1"
+                   : cmapName.rfind("UniGB", 0) == 0  ? "GB1"
+                   : cmapName.rfind("UniCNS", 0) == 0 ? "CNS1"
+                   : cmapName.rfind("UniKS", 0) == 0  ? "Korea1"
+                                                      : "Identity";
+    }
+    // Every character of the program that the CMap reaches with a two-byte code: its CID,
+    // the glyph of that CID and the Unicode value of its code.
+    std::map<uint32_t, unsigned> glyphOfCID;
+    std::map<unsigned, char32_t> codes;
+    for (const auto& [u, g] : program->GetUnicodeMap()) {
+        if (u < 0x20 || u > 0xFFFF || (u >= 0xD800 && u <= 0xDFFF) || g == 0 || g > 0xFFFF) continue;
+        const uint32_t c = cmap->GetCID(uint32_t(u), 2);
+        if (c == 0 || c > 0xFFFF) continue;
+        glyphOfCID.emplace(c, g);
+        codes.emplace(unsigned(u), u);
+    }
+    if (glyphOfCID.empty()) throw GOContentError(kGOErrBadFont, "CMap " + cmapName + " reaches no glyph of the font");
+    try {
+        std::string map(size_t(glyphOfCID.rbegin()->first + 1) * 2, '\0');
+        auto widths = QPDFObjectHandle::newArray();
+        QPDFObjectHandle run;
+        uint32_t previous = 0;
+        for (const auto& [c, g] : glyphOfCID) {
+            map[size_t(c) * 2] = char((g >> 8) & 0xFF);
+            map[size_t(c) * 2 + 1] = char(g & 0xFF);
+            const double w = std::max(0.0, program->GetAdvance(g));
+            if (!run.isInitialized() || c != previous + 1) {
+                widths.appendItem(QPDFObjectHandle::newInteger(long(c)));
+                widths.appendItem(QPDFObjectHandle::newArray());
+                run = widths.getArrayItem(widths.getArrayNItems() - 1);
+            }
+            run.appendItem(QPDFObjectHandle::newReal(w, 3));
+            previous = c;
+        }
+        const std::string toUnicode = GOFontFactory::MakeToUnicodeCMap(codes);
+
+        auto info = QPDFObjectHandle::newDictionary();
+        info.replaceKey("/Registry", QPDFObjectHandle::newString(registry));
+        info.replaceKey("/Ordering", QPDFObjectHandle::newString(ordering));
+        info.replaceKey("/Supplement", QPDFObjectHandle::newInteger(supplement));
+        cid.replaceKey("/CIDSystemInfo", info);
+        cid.replaceKey("/DW", QPDFObjectHandle::newInteger(1000));
+        cid.replaceKey("/W", widths);
+        cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newStream(doc, map));
+        dict.replaceKey("/Encoding", QPDFObjectHandle::newName("/" + cmapName));
+        dict.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(doc, toUnicode));
+    } catch (const GException&) {
+        throw;
+    } catch (...) {
+        GRethrowAsGException(kGOErrBadFont);
+    }
+    GOMarkChanged(doc);
+    Reload();
 }

@@ -17,6 +17,7 @@ class GFAFMMetrics;
 class GFCMap;
 class GFFontProgram;
 class GFSimpleEncoding;
+class GOCloneStrategy;
 class GOutline;
 
 // A font of a PDF document, read from its font dictionary: kind, names, embedding, encoding,
@@ -47,9 +48,14 @@ public:
 
     // Reads a font dictionary. Odd or incomplete fonts are read as far as they go (missing
     // widths come from the standard metrics or the font program); throws GException only
-    // when the object is no dictionary.
+    // when the object is no dictionary. Type 1 fonts come as GOType1FontResource, Type 0
+    // fonts as GOType0FontResource.
     static std::shared_ptr<GOFontResource> Create(QPDFObjectHandle fontDict);
     virtual ~GOFontResource();
+
+    // The font copied into the strategy's target document, as a font of the same class (so
+    // that a derived font keeps its behaviour in the copy).
+    virtual std::shared_ptr<GOFontResource> CreateClone(GOCloneStrategy& strategy) const;
 
     FontType GetType() const { return fType; }
     QPDFObjectHandle GetObject() const { return fDict; }
@@ -107,7 +113,8 @@ public:
     std::shared_ptr<const GFCMap> GetCMap() const { return fCMap; }
     std::shared_ptr<const GFCMap> GetToUnicode() const { return fToUnicode; }
 
-    // The embedded font program (null for Type 3, fonts without one, and damaged ones).
+    // The font program: the embedded one, or for a font that is not embedded the one that
+    // FindFontProgram finds (null for Type 3, fonts without one, and damaged ones).
     std::shared_ptr<GFFontProgram> GetFontProgram() const;
     // The glyph of a code in the font program (0 when not found).
     unsigned GetGlyph(uint32_t code, int length) const;
@@ -124,6 +131,11 @@ public:
 protected:
     GOFontResource() = default;
     GOFontResource& operator=(GOFontResource&&) = default;
+    // Reads the font dictionary into this object (for the constructors of derived fonts).
+    void ReadFrom(QPDFObjectHandle fontDict);
+    // The program of a font that is not embedded, looked up once on first demand. The object
+    // model finds none; derived fonts look among the installed font files.
+    virtual bool FindFontProgram(std::shared_ptr<GFFontProgram>& program) const { return false; }
 
 private:
     double LookUpWidth(uint32_t code) const;
@@ -162,4 +174,32 @@ private:
     // Widths of the one-byte codes once looked up.
     mutable double fCodeWidths[256] = {};
     mutable bool fCodeWidthKnown[256] = {};
+};
+
+// A Type 1 font (also a multiple-master one).
+class GOType1FontResource : public GOFontResource {
+public:
+    // A Type 1 font over a font dictionary (see GOFontResource::Create).
+    explicit GOType1FontResource(QPDFObjectHandle fontDict) { ReadFrom(fontDict); }
+
+protected:
+    GOType1FontResource() = default;
+    friend class GOFontResource;
+};
+
+// A composite (Type 0) font.
+class GOType0FontResource : public GOFontResource {
+public:
+    // Gives the font the predefined CMap of that name ("UniJIS-UCS2-H", "UniGB-UCS2-H", ...)
+    // as its encoding: the codes become those of the CMap, the descendant font is set up for
+    // the CMap's character collection (CIDSystemInfo, widths by CID, a CID-to-glyph map of
+    // the embedded TrueType program) and the ToUnicode map follows the new codes. Characters
+    // of the program that the CMap does not reach are no longer encodable. Raises GException
+    // (kGOErrBadFont) for an unknown CMap, a vertical one, or a font that has no embedded
+    // TrueType program; the font is then unchanged.
+    void SetEncoding(const std::string& cmapName);
+
+protected:
+    GOType0FontResource() = default;
+    friend class GOFontResource;
 };
