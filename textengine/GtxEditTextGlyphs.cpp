@@ -74,9 +74,8 @@ bool GtxEditTextGlyphBase::IsGapWide(const GtxEditTextGlyphBase& next, const GSi
 
 GtxEditTextCharacterGlyph::GtxEditTextCharacterGlyph(GOTextBase* text, const GPoint& start, const GPoint& end,
                                                      double fontSize, double mSize, double top, double bottom)
-    : fContent(text ? text->GetContentObject() : nullptr),
-      fStart(start),
-      fEnd(end),
+    : GtxEditTextPlacedGlyph(start, end),
+      fContent(text ? text->GetContentObject() : nullptr),
       fFontSize(fontSize),
       fMSize(mSize),
       fTop(top),
@@ -93,7 +92,7 @@ GOTextBase* GtxEditTextCharacterGlyph::GetText() const {
     return nullptr;
 }
 
-void GtxEditTextCharacterGlyph::Translate(double dx, double dy) {
+void GtxEditTextPlacedGlyph::Translate(double dx, double dy) {
     fStart.x += dx;
     fStart.y += dy;
     fEnd.x += dx;
@@ -127,13 +126,6 @@ const GtxEditTextGlyphBase* GtxEditTextEmptySpaceGlyph::NextCaretStop() const {
 GOTextBase* GtxEditTextEmptySpaceGlyph::GetText() const {
     const GtxEditTextGlyphBase* next = NextCaretStop();
     return next ? next->GetText() : nullptr;
-}
-
-void GtxEditTextEmptySpaceGlyph::Translate(double dx, double dy) {
-    fStart.x += dx;
-    fStart.y += dy;
-    fEnd.x += dx;
-    fEnd.y += dy;
 }
 
 double GtxEditTextEmptySpaceGlyph::GetFontSize() const {

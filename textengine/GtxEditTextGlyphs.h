@@ -107,18 +107,10 @@ public:
     double GetBottom() const override { return 0; }
 };
 
-// A character of the page: one text object with its baseline and metrics.
-class GtxEditTextCharacterGlyph : public GtxEditTextDefaultGlyph {
+// A glyph with a place of its own on the baseline: start and end points and the advance offset
+// to the next glyph; moving it moves both points.
+class GtxEditTextPlacedGlyph : public GtxEditTextDefaultGlyph {
 public:
-    GtxEditTextCharacterGlyph() = default;
-    // From a gathered text item.
-    explicit GtxEditTextCharacterGlyph(const GtxTextInfo& item);
-    GtxEditTextCharacterGlyph(GOTextBase* text, const GPoint& start, const GPoint& end, double fontSize, double mSize,
-                              double top, double bottom);
-
-    int32_t GetType() const override { return kGtxCharacterGlyph; }
-    void SetTextObject(GOTextBase* text) override;
-    GOTextBase* GetText() const override;
     void SetPoints(const GPoint& start, const GPoint& end) override {
         fStart = start;
         fEnd = end;
@@ -130,6 +122,28 @@ public:
     }
     void SetAdvanceOffset(const GSize& offset) override { fAdvance = offset; }
     void GetAdvanceOffset(GSize& offset) const override { offset = fAdvance; }
+
+protected:
+    GtxEditTextPlacedGlyph() = default;
+    GtxEditTextPlacedGlyph(const GPoint& start, const GPoint& end) : fStart(start), fEnd(end) {}
+
+    GPoint fStart;
+    GPoint fEnd;
+    GSize fAdvance;
+};
+
+// A character of the page: one text object with its baseline and metrics.
+class GtxEditTextCharacterGlyph : public GtxEditTextPlacedGlyph {
+public:
+    GtxEditTextCharacterGlyph() = default;
+    // From a gathered text item.
+    explicit GtxEditTextCharacterGlyph(const GtxTextInfo& item);
+    GtxEditTextCharacterGlyph(GOTextBase* text, const GPoint& start, const GPoint& end, double fontSize, double mSize,
+                              double top, double bottom);
+
+    int32_t GetType() const override { return kGtxCharacterGlyph; }
+    void SetTextObject(GOTextBase* text) override;
+    GOTextBase* GetText() const override;
     void SetFontSize(double size) override { fFontSize = size; }
     double GetFontSize() const override { return fFontSize; }
     double GetMSize() const override { return fMSize; }
@@ -139,9 +153,6 @@ public:
 
 private:
     GOContentObject* fContent = nullptr;
-    GPoint fStart;
-    GPoint fEnd;
-    GSize fAdvance;
     double fFontSize = 0;
     double fMSize = 0;
     double fTop = 0;
@@ -164,24 +175,13 @@ public:
 
 // A gap between two characters that is wide enough to count as a space but has no text of its
 // own. Its metrics are those of the next caret stop.
-class GtxEditTextEmptySpaceGlyph : public GtxEditTextDefaultGlyph {
+class GtxEditTextEmptySpaceGlyph : public GtxEditTextPlacedGlyph {
 public:
     // After `previous`: a space of the mean space extent, the rest of the gap in the offset.
     GtxEditTextEmptySpaceGlyph(const GtxEditTextGlyphBase& previous, const GSize& meanSpaceExtent, const GSize& gap,
                                GtxEditText* text);
     int32_t GetType() const override { return kGtxEmptySpaceGlyph; }
     GOTextBase* GetText() const override;
-    void SetPoints(const GPoint& start, const GPoint& end) override {
-        fStart = start;
-        fEnd = end;
-    }
-    void Translate(double dx, double dy) override;
-    void GetPoints(GPoint& start, GPoint& end) const override {
-        start = fStart;
-        end = fEnd;
-    }
-    void SetAdvanceOffset(const GSize& offset) override { fAdvance = offset; }
-    void GetAdvanceOffset(GSize& offset) const override { offset = fAdvance; }
     double GetFontSize() const override;
     double GetMSize() const override;
     double GetTop() const override;
@@ -191,9 +191,6 @@ private:
     const GtxEditTextGlyphBase* NextCaretStop() const;
 
     GtxEditText* fText;
-    GPoint fStart;
-    GPoint fEnd;
-    GSize fAdvance;
 };
 
 // The first glyph of every edit text: the anchor where the text starts, with the metrics of
