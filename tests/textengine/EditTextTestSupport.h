@@ -136,9 +136,9 @@ public:
 
 class GlyphTableOwner {
 public:
-    explicit GlyphTableOwner(const std::string& spec) {
+    explicit GlyphTableOwner(const std::string& kinds) {
         GtxEditTextCharacterGlyph previous;
-        for (char c : spec) {
+        for (char c : kinds) {
             GtxEditTextGlyphBase* g = nullptr;
             switch (c) {
                 case 'S':
