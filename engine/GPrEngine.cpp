@@ -38,6 +38,7 @@
 #include "GcwtLayer.h"
 #include "GflFlavorData.h"
 #include "GlxXmlbridgeLayer.h"
+#include "GrPDFReportLayer.h"
 #include "GrReportLayer.h"
 #include "GsmCertificationLayer.h"
 #include "GvxXmlVariables.h"
@@ -421,6 +422,8 @@ void StartPreflightEngine(GPrInitializeInfo& info) {
     GpetRegisterColourItems();
     GpetRegisterPageItems();
     GpetRegisterStandardsItems();
+    // The services of the PDF reports that the report layer starts and stops with itself.
+    RegisterPDFReportLayerServices();
     try {
         EnterEngineResourcePaths(info);
         StartEngineLibraries(info);

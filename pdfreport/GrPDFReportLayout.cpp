@@ -1,6 +1,5 @@
 #include "GrPDFReportLayout.h"
 
-#include "GEncoding.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
 #include "GOCloneStrategy.h"
@@ -8,10 +7,10 @@
 #include "GODocument.h"
 #include "GOFontResource.h"
 #include "GOForm.h"
-#include "GOObjectFactory.h"
 #include "GOPage.h"
-#include "GOText.h"
+#include "GrAlternateFontIterator.h"
 #include "GrPDFReportLayoutKeys.h"
+#include "GrReportFontCache.h"
 
 namespace {
 // The A4 page of a layout without a usable page template.
@@ -114,6 +113,7 @@ void GrPDFReportLayout::LoadPageTemplate() {
 }
 
 void GrPDFReportLayout::LoadFonts() {
+    fFontCache = std::make_unique<GrReportFontCache>(GOScratchDoc::GetInstance());
     try {
         const GPathName fontPath = ResolvePath(fSettings->fontTemplatesPath);
         if (fIconDocument && fontPath == ResolvePath(fSettings->iconTemplatesPath))
@@ -123,17 +123,9 @@ void GrPDFReportLayout::LoadFonts() {
         else
             fFontDocument = OpenIfExists(fontPath);
         const long index = static_cast<long>(fSettings->fontTemplatesPage) - 1;
-        if (fFontDocument && index >= 0 && index < fFontDocument->GetPageCount()) {
-            // Every font that text on the template page uses, also inside forms.
-            fFontDocument->GetPage(index)->Accept([this](GOContentObject& object) {
-                if (object.GetObjectType().Intersects(GOTextBase::GetClassType())) {
-                    const std::shared_ptr<GOFontResource>& font =
-                        static_cast<GOElement&>(object).GetGraphicState().GetFont();
-                    if (font) fTemplateFonts.emplace(font->GetFontName(true), font);
-                }
-                return true;
-            });
-        }
+        // Every font that text on the template page uses, also inside forms.
+        if (fFontDocument && index >= 0 && index < fFontDocument->GetPageCount())
+            fFontCache->LoadFontTemplate(fFontDocument, index);
     } catch (const GException&) {
         // The report draws with standard and installed fonts instead.
     }
@@ -143,32 +135,20 @@ void GrPDFReportLayout::LoadFonts() {
     for (int32_t kind = 0; kind < kNumFonts; ++kind) fFonts[kind] = GetFontResourceByName(names[kind]);
 }
 
-std::shared_ptr<GOFontResource> GrPDFReportLayout::FindFont(const GString& name) {
-    if (name.IsEmpty()) return nullptr;
-    auto t = fTemplateFonts.find(name);
-    if (t != fTemplateFonts.end()) return t->second;
-    auto f = fFoundFonts.find(name);
-    if (f != fFoundFonts.end()) return f->second;
-    std::shared_ptr<GOFontResource> font;
-    const GADoc scratch = GOScratchDoc::GetInstance()->GetGADoc();
-    try {
-        font = GOObjectFactory::CreateBase14Font(name, &GWinAnsiEncoding::GetInstance(), scratch);
-    } catch (const GException&) {
-    }
-    if (!font) {
-        try {
-            font = GOObjectFactory::CreateSystemFont(name, scratch, 1);
-        } catch (const GException&) {
-        }
-    }
-    if (font) fFoundFonts.emplace(name, font);
-    return font;
+std::shared_ptr<GOFontResource> GrPDFReportLayout::GetFontResourceByName(const GString& name) {
+    return fFontCache->GetFont(name, true);
 }
 
-std::shared_ptr<GOFontResource> GrPDFReportLayout::GetFontResourceByName(const GString& name) {
-    if (auto font = FindFont(name)) return font;
-    if (auto font = FindFont(GetLayoutDefaultFontName())) return font;
-    return FindFont(GString("Helvetica"));
+std::unique_ptr<GtxFontIterator> GrPDFReportLayout::GetAlternateFontIterator() const {
+    return fFontCache->GetAlternateFontIterator()->Clone();
+}
+
+bool GrPDFReportLayout::RestoreLanguage() {
+    return fFontCache->RestoreLanguage();
+}
+
+size_t GrPDFReportLayout::GetTemplateFontCount() const {
+    return fFontCache->GetTemplateFontCount();
 }
 
 std::unique_ptr<GOElement> GrPDFReportLayout::GetIconForm(int32_t kind, GOCloneStrategy& strategy) const {

@@ -14,6 +14,8 @@ class GOElement;
 class GOFontResource;
 class GOCloneStrategy;
 class GrLimitedReportDatabase;
+class GrReportFontCache;
+class GtxFontIterator;
 
 // One loaded report layout, ready for drawing: its settings, the icon forms of its icon
 // template document, the page every report page starts from and the fonts of its texts.
@@ -63,11 +65,15 @@ public:
     bool HasIconForm(int32_t kind) const;
     // The font of a text kind for the document of the clone strategy; empty for other kinds.
     std::shared_ptr<GOFontResource> GetFontResource(int32_t kind, GOCloneStrategy& strategy) const;
-    // A font by name: the template fonts, fonts found before, standard and installed fonts,
-    // then the language's default report font and "Helvetica".
+    // A font by name from the layout's font cache, with its fallbacks (the language's report
+    // font, the language's alternate font, then "Helvetica" in English); empty when none.
     std::shared_ptr<GOFontResource> GetFontResourceByName(const GString& name);
-    // Always true: the font lookup never changes the string pool's language.
-    bool RestoreLanguage() { return true; }
+    // A new iterator over the alternate fonts of the font cache.
+    std::unique_ptr<GtxFontIterator> GetAlternateFontIterator() const;
+    // Switches the string pool back to the language the font cache replaced with English for
+    // its last fallback (false); true when it replaced none.
+    bool RestoreLanguage();
+    GrReportFontCache& GetFontCache() const { return *fFontCache; }
 
     // Inserts a new first page into the target whose entries are copies of the template's.
     void ApplyPageTemplate(GODocument& target, GOCloneStrategy& strategy) const;
@@ -77,7 +83,7 @@ public:
     const std::shared_ptr<GODocument>& GetIconDocument() const { return fIconDocument; }
     const std::shared_ptr<GODocument>& GetPageDocument() const { return fPageDocument; }
     const std::shared_ptr<GODocument>& GetFontDocument() const { return fFontDocument; }
-    size_t GetTemplateFontCount() const { return fTemplateFonts.size(); }
+    size_t GetTemplateFontCount() const;
 
     // A template path as used: relative paths are taken in the layout file's folder.
     GPathName ResolvePath(const GPathName& path) const;
@@ -86,7 +92,6 @@ private:
     void LoadIcons();
     void LoadPageTemplate();
     void LoadFonts();
-    std::shared_ptr<GOFontResource> FindFont(const GString& name);
 
     GPathName fPath;
     // Documents are shared between the fields that use them, so that a file named by
@@ -94,12 +99,13 @@ private:
     std::shared_ptr<GODocument> fIconDocument;
     std::shared_ptr<GODocument> fPageDocument;
     std::shared_ptr<GODocument> fFontDocument;
+    // The fonts of the font template page and every font looked up, made in the object
+    // model's scratch document; the text fonts below come from it.
+    std::unique_ptr<GrReportFontCache> fFontCache;
     std::shared_ptr<GOPage> fTemplatePage;
     int32_t fTemplatePageIndex = 0;
     std::unique_ptr<GOElement> fIconForms[kNumIcons];
     std::shared_ptr<GOFontResource> fFonts[kNumFonts];
-    std::map<GString, std::shared_ptr<GOFontResource>> fTemplateFonts;
-    std::map<GString, std::shared_ptr<GOFontResource>> fFoundFonts;
     std::unique_ptr<GrPDFReportLayoutSettings> fSettings;
 };
 

@@ -34,7 +34,7 @@ GrReportFontCache::~GrReportFontCache() {
     fTemplateDocument.reset();
 }
 
-void GrReportFontCache::LoadFontTemplate(std::unique_ptr<GODocument> templateDocument, long pageIndex) {
+void GrReportFontCache::LoadFontTemplate(std::shared_ptr<GODocument> templateDocument, long pageIndex) {
     if (!templateDocument) return;
     GOVGatheredFonts fonts;
     if (pageIndex >= 0 && pageIndex < templateDocument->GetNumPages()) {

@@ -26,9 +26,10 @@ public:
     ~GrReportFontCache();
 
     // Gathers the fonts that the texts of the page (0-based) use, by name (a later font of
-    // the same name replaces an earlier one), and keeps the document. A page index outside
-    // the document gives no fonts; reading errors of the object model pass to the caller.
-    void LoadFontTemplate(std::unique_ptr<GODocument> templateDocument, long pageIndex);
+    // the same name replaces an earlier one), and keeps the document (shared with its other
+    // holders, if any). A page index outside the document gives no fonts; reading errors of
+    // the object model pass to the caller.
+    void LoadFontTemplate(std::shared_ptr<GODocument> templateDocument, long pageIndex);
     // The font of that name usable in the target document; empty when none was found.
     GSharedObject<GOFontResource> GetFont(const GString& name, bool fallback);
 
@@ -51,7 +52,7 @@ private:
 
     GODocument* fTarget;
     GBuffer fSavedLanguage;
-    std::unique_ptr<GODocument> fTemplateDocument;
+    std::shared_ptr<GODocument> fTemplateDocument;
     std::map<GString, GSharedObject<GOFontResource>> fTemplateFonts;
     std::map<GString, GSharedObject<GOFontResource>> fMergedFonts;
     std::unique_ptr<GrAlternateFontIterator> fAlternateFonts;

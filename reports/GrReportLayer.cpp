@@ -40,9 +40,9 @@ void RegisterReportLayerService(const GrReportLayerService& service) {
 bool InitializeReportLayer() {
     if (gReportStarts++ != 0) return true;
     bool ok = GrFindingsdbLayer::Initialize();
-    // Services of the libraries above, in registration order: the text engine registers
-    // first (its start counts in the result). They register themselves from their own
-    // libraries, which sit above this one.
+    // Services of the libraries above, in registration order: the text engine (its start
+    // counts in the result), then the report layouts. The library that sees them registers
+    // them at process start (RegisterPDFReportLayerServices).
     for (const GrReportLayerService& s : Services()) {
         const bool started = s.start ? s.start() : true;
         if (s.startCounts) ok = ok && started;
@@ -61,12 +61,15 @@ bool FinalizeReportLayer() {
     // A stop without a start does nothing (and does not spoil the next start).
     if (gReportStarts <= 0) return true;
     if (gReportStarts-- != 1) return true;
+    // What was made on first use goes before the services it was made from.
+    for (auto it = Services().rbegin(); it != Services().rend(); ++it)
+        if (it->stopsFirst && it->stop) it->stop();
     FinalizeCertificationLayer();
     FinalizeTableReportStrings();
     GrReportToolManager::DeleteInstance();
     FinalizeReportAltFonts();
     for (auto it = Services().rbegin(); it != Services().rend(); ++it)
-        if (it->stop) it->stop();
+        if (!it->stopsFirst && it->stop) it->stop();
     GrFindingsdbLayer::Finalize();
     return true;
 }

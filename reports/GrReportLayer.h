@@ -12,16 +12,20 @@ bool FinalizeXMLReportLayer();
 int GetReportLayerStartCount();
 int GetXMLReportLayerStartCount();
 
-// Services of libraries above the report library (text engine, report fonts, layouts)
-// that the report layer brings up: started in registration order after the findings
-// database and the report texts, stopped in reverse order before them. A service whose
-// start counts takes part in the start's result. Registering takes effect at the next
-// first start.
+// Services of libraries above the report library (text engine, report layouts) that the
+// report layer brings up: started in registration order right after the findings database,
+// before the report texts; stopped in reverse order after the alternate fonts, before the
+// findings database. A service whose start counts takes part in the start's result (ANDed
+// with the findings database's). A service that stops first is stopped at the very start of
+// the last stop, before the certification support: it holds things made on first use while
+// the layer runs (such as the cached report layouts). Registering under a name already
+// registered replaces that service; it takes effect at the next first start.
 struct GrReportLayerService {
     const char* name;
     bool (*start)();
     void (*stop)();
     bool startCounts;
+    bool stopsFirst = false;
 };
 void RegisterReportLayerService(const GrReportLayerService& service);
 

@@ -23,6 +23,7 @@
 #include "GcwCertifyWorkflowInterface.h"
 #include "GrReportLayer.h"
 #include "GsmCertificationLayer.h"
+#include "GtxTextEditLayer.h"
 
 namespace fs = std::filesystem;
 using E = GCColorManipulationEnums;
@@ -49,6 +50,7 @@ protected:
         EXPECT_EQ(GetNetworkLayerStartCount(), 0);
         EXPECT_EQ(GetSealmarkServiceLayerStartCount(), 0);
         EXPECT_EQ(GetReportLayerStartCount(), 0);
+        EXPECT_EQ(GetTextEditLayerStartCount(), 0);
         EXPECT_EQ(GetCertificationLayerStartCount(), 0);
         EXPECT_FALSE(GODocmodelLayer::IsInitialized());
         EXPECT_FALSE(GFTypefaceLayer::IsInitialized());
@@ -122,6 +124,7 @@ TEST_F(EngineStart, StartsOnTheAssembledResourcesAndStopsCleanly) {
     EXPECT_NE(GOVActor::GetInstance(), nullptr);
     EXPECT_EQ(GetNetworkLayerStartCount(), 2) << "engine and certification service each start it";
     EXPECT_EQ(GetReportLayerStartCount(), 2);
+    EXPECT_EQ(GetTextEditLayerStartCount(), 1) << "the report layer starts the text engine once";
     EXPECT_TRUE(GODocmodelLayer::IsInitialized());
     EXPECT_TRUE(GFTypefaceLayer::IsInitialized());
     EXPECT_GE(GcwCertifyWorkflowInterface::GetInstance().GetClientCount(), 1u);

@@ -33,6 +33,7 @@
 #include "GOutline.h"
 #include "GrAlternateFontIterator.h"
 #include "GrBase14FontResource.h"
+#include "GrPDFReportLayout.h"
 #include "GrReportAltFonts.h"
 #include "GrReportDatabase.h"
 #include "GrReportFontCache.h"
@@ -125,6 +126,47 @@ protected:
         for (const auto& f : fonts)
             if (f.encoding == encoding) return &f;
         return nullptr;
+    }
+
+    // One case of the layout font test: the layout of a body font name loaded in a language.
+    struct LayoutCase {
+        const char* language;
+        bool alternatesInstalled;
+        const char* bodyFont;
+        const char* fontName;  // empty: the font is known by its encoding
+        const char* encoding;
+        const char* languageAfterLoading;
+        bool restoreResult;
+    };
+    void CheckLayoutCase(const LayoutCase& c, const std::string& path) {
+        if (!c.alternatesInstalled) NoInstalledAlternates();
+        GStringPool::GetInstance().SetLanguage(GBuffer(c.language));
+        ASSERT_TRUE(PdfBuilder::WriteFile(path, std::string("#BEGINPREFS\n[TarvexReport]\n\"ReportLayoutVersion\" = "
+                                                            "\"1\"\n[TarvexReportBody]\n\"FontName\" = \"") +
+                                                    c.bodyFont + "\"\n#ENDPREFS\n"));
+        GrPDFReportLayout layout{GPathName(path)};
+        EXPECT_EQ(GStringPool::GetInstance().GetLanguage(), GBuffer(c.languageAfterLoading));
+
+        GODocument report(true);
+        GOCloneStrategyDeepRes strategy(report.GetGADoc(), false);
+        std::shared_ptr<GOFontResource> body = layout.GetFontResource(GrPDFReportLayout::kFontBody, strategy);
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->GetObject().getOwningQPDF(), &report.GetGADoc().GetQPDF());
+        if (*c.fontName) {
+            EXPECT_EQ(body->GetFontName(true).GetUTF8(), c.fontName);
+        }
+        EXPECT_EQ(body->GetObject().getKey("/Encoding").getName(), c.encoding);
+        // Looking the name up again answers the cache's font.
+        EXPECT_EQ(layout.GetFontResourceByName(GString(c.bodyFont)),
+                  layout.GetFontCache().GetFont(GString(c.bodyFont), true));
+
+        std::unique_ptr<GtxFontIterator> alternates = layout.GetAlternateFontIterator();
+        ASSERT_TRUE(alternates);
+        alternates->Reset();
+        EXPECT_EQ(alternates->Next(), c.alternatesInstalled);
+
+        EXPECT_EQ(layout.RestoreLanguage(), c.restoreResult);
+        EXPECT_EQ(GStringPool::GetInstance().GetLanguage(), GBuffer(c.language));
     }
 
     std::vector<GString> fChineseFallbacks, fJapaneseFallbacks;
@@ -354,6 +396,30 @@ TEST_F(ReportFonts, FontCacheSourcesInOrder) {
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->GetObject().getKey("/Encoding").getName(), "/UniJIS-UCS2-H");
     EXPECT_EQ(GStringPool::GetInstance().GetLanguage(), GBuffer("jaJA"));  // not switched
+}
+
+// The text fonts of a layout come from its font cache with the cache's fallbacks: a named
+// standard font, Helvetica for an unknown name in English, the Japanese alternate in
+// Japanese, and Helvetica in English when no alternate is installed (the layout then puts
+// the language back).
+TEST_F(ReportFonts, LayoutTextFontsComeFromTheFontCache) {
+    const LayoutCase cases[] = {
+        {"enUS", true, "Times-Roman", "Times-Roman", "/WinAnsiEncoding", "enUS", true},
+        {"enUS", true, "NoSuchFont-Report", "Helvetica", "/WinAnsiEncoding", "enUS", true},
+        {"jaJA", true, "NoSuchFont-Report", "", "/UniJIS-UCS2-H", "jaJA", true},
+        {"jaJA", false, "NoSuchFont-Report", "Helvetica", "/WinAnsiEncoding", "enUS", false},
+    };
+    int n = 0;
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.bodyFont);
+        CheckLayoutCase(c, Path("Layout" + std::to_string(n++) + ".prefs"));
+        // A fresh holder of alternate fonts with the default lists for the next case.
+        FinalizeReportAltFonts();
+        SetReportAltFontFallbacks(GBuffer(kGrAltFontKeySimplifiedChinese), fChineseFallbacks);
+        SetReportAltFontFallbacks(GBuffer(kGrAltFontKeyJapanese), fJapaneseFallbacks);
+        GStringPool::GetInstance().SetLanguage(GBuffer("enUS"));
+        InitializeReportAltFonts();
+    }
 }
 
 // A page of the template document whose texts use fonts directly, in a form, in a form

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GADocSaveParams.h"
 #include "GAStream.h"
 #include "GODocument.h"
@@ -278,6 +281,38 @@ TEST(ReportLayerTest, StartsAreCountedAndStopsBalanced) {
     EXPECT_EQ(GetReportLayerStartCount(), 1);
     EXPECT_TRUE(FinalizeReportLayer());
     RegisterReportLayerService({"test service", nullptr, nullptr, false});
+}
+
+// Services start in registration order before the layer's own; at the last stop a service
+// that stops first goes while the certification support, the report tool manager and the
+// findings database are still up, the others go in reverse order after the tool manager
+// and the certification support, before the findings database.
+TEST(ReportLayerTest, ServicesStopInTheirPlaces) {
+    static std::vector<std::string> log;
+    static int certificationBefore = 0;
+    log.clear();
+    certificationBefore = GetCertificationLayerStartCount();
+    struct Probe {
+        static std::string Layers() {
+            return std::string(GetCertificationLayerStartCount() > certificationBefore ? "cert" : "-") +
+                   (GrReportToolManager::HasInstance() ? " tools" : " -") +
+                   (GrFindingsdbLayer::IsInitialized() ? " db" : " -");
+        }
+    };
+    RegisterReportLayerService({"engine", [] { return log.push_back("start engine"), true; },
+                                [] { log.push_back("stop engine: " + Probe::Layers()); }, true, false});
+    RegisterReportLayerService(
+        {"cache", nullptr, [] { log.push_back("stop cache: " + Probe::Layers()); }, false, true});
+    RegisterReportLayerService({"late", [] { return log.push_back("start late"), false; },
+                                [] { log.push_back("stop late: " + Probe::Layers()); }, false, false});
+    ASSERT_EQ(GetReportLayerStartCount(), 0);
+    EXPECT_TRUE(InitializeReportLayer());  // "late" fails, but its start does not count
+    ASSERT_NE(GrReportToolManager::GetInstance(), nullptr);
+    EXPECT_TRUE(FinalizeReportLayer());
+    const std::vector<std::string> expected = {"start engine", "start late", "stop cache: cert tools db",
+                                               "stop late: - - db", "stop engine: - - db"};
+    EXPECT_EQ(log, expected);
+    for (const char* name : {"engine", "cache", "late"}) RegisterReportLayerService({name, nullptr, nullptr, false});
 }
 
 }  // namespace
