@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     GpetRegisterStandardsItems();
     long interpreted = 0;
     size_t findings = 0, visitors = 0;
+    double openTime = 0;
     {
         GpetPDFACompliancy item;
         item.SetDefaults();
@@ -115,7 +116,9 @@ int main(int argc, char** argv) {
         GOVTable table;
         table.Append(VisitorListRelease(list));
         visitors = table.GetCount();
+        const auto openStart = Clock::now();
         GODocument doc{GPathName(path)};
+        openTime = Seconds(openStart, Clock::now());
         GrReportDatabase db;
         GOVDocModelAccess access(doc);
         GOVRun run(table, access, GOVScope(), &db);
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
               << "qpdf --check    " << qpdfTime << " s (status " << qpdfStatus << ")\n"
               << "check groups    " << runTime << " s, pages parsed " << interpreted << ", findings " << findings
               << "\n"
+              << "  of which open " << openTime << " s\n"
               << "ratio run/check " << ratio << " (goal: at most 2)\n"
               << "processor time  check " << qpdfCPU << " s, run " << runCPU << " s, ratio "
               << (qpdfCPU > 0 ? runCPU / qpdfCPU : 0) << "\n"
