@@ -19,6 +19,7 @@
 #include "GOPage.h"
 #include "GOText.h"
 #include "GrPageContentBuilder.h"
+#include "GtxEditTextLayoutFactory.h"
 #include "OutsideJudges.h"
 #include "PdfBuilderTestDir.h"
 #include "ReportDrawingTestSupport.h"
@@ -136,6 +137,9 @@ struct AlignmentCase {
     const char* name;
     int32_t alignment;
 };
+void PrintTo(const AlignmentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PageContentBuilderParagraph : public PageContentBuilder, public ::testing::WithParamInterface<AlignmentCase> {};
 
@@ -251,6 +255,9 @@ struct NoFitCase {
     const char* text;
     GRect rect;
 };
+void PrintTo(const NoFitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PageContentBuilderNoFit : public PageContentBuilder, public ::testing::WithParamInterface<NoFitCase> {};
 
@@ -304,12 +311,25 @@ TEST_F(PageContentBuilder, JustifiedShortTextTakesTheParagraphRoute) {
     const GRect rect(100, 500, 400, 600);
     double y = 0;
     GrPageContentBuilder::PlacedTexts placed;
-    ASSERT_TRUE(builder->PutTextInRect(GString("Two words"), {1, 3}, rect, y, placed));
-    EXPECT_GT(placed.GetSize(), 0u);
-    EXPECT_NEAR(y, 590, 0.5);
+    const bool laidOut = builder->PutTextInRect(GString("Two words"), {1, 3}, rect, y, placed);
+    std::unique_ptr<GtxEditTextLayout> justified(
+        GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateEditTextLayoutInRect(GtxEditTextLayoutType(1, 3),
+                                                                                        rect, 10, 0, 0, 11, 0));
     builder.reset();
     const std::string path = Save("justified.pdf");
     const auto words = Words(path);
+    if (!justified) {
+        // Without a justified paragraph layout the text is not placed at all (never on the
+        // single-line route).
+        EXPECT_FALSE(laidOut);
+        EXPECT_EQ(placed.GetSize(), 0u);
+        EXPECT_TRUE(words.empty());
+        EXPECT_EQ(PageTextCount(), 0u);
+        return;
+    }
+    ASSERT_TRUE(laidOut) << y;
+    EXPECT_GT(placed.GetSize(), 0u);
+    EXPECT_NEAR(y, 590, 0.5);
     EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"Two", "words"}));
     for (const Word& w : words) EXPECT_TRUE(WordInside(w, rect));
 }
