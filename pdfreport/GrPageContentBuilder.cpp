@@ -59,7 +59,7 @@ void LineEnds(const std::vector<std::unique_ptr<GOText>>& runs, GPoint& start, G
 class ChangeLoggingOff {
 public:
     ChangeLoggingOff() : fLogger(GOVChangeLogger::GetInstance()) {
-        if (fLogger) fPrevious = fLogger->SetEnabled(false);
+        if (fLogger) fLogger->SetEnabled(false);
     }
     ~ChangeLoggingOff() {
         if (fLogger) fLogger->SetEnabled(true);
@@ -67,7 +67,6 @@ public:
 
 private:
     GOVChangeLogger* fLogger;
-    bool fPrevious = true;
 };
 
 // Sets a flag for its life and restores the previous value.

@@ -96,10 +96,7 @@ std::vector<std::vector<Word>> Lines(const std::vector<Word>& words) {
 
 class PageContentBuilder : public PdfBuilderTestDir {
 protected:
-    static void SetUpTestSuite() {
-        GFResourceFolders::SetFolder("CMap", GPathName("/usr/share/poppler/cMap"));
-        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-    }
+    static void SetUpTestSuite() { ReportDrawingTest::SetUpReportFontFolders(); }
     void SetUp() override {
         PdfBuilderTestDir::SetUp();
         fDoc = std::make_unique<GODocument>(true);
@@ -168,9 +165,9 @@ TEST_P(PageContentBuilderParagraph, WrapsInsideTheRectangleInOrder) {
     EXPECT_NEAR(kPageHeight - lines.back().front().yMax, y, 4);
     for (size_t i = 0; i + 1 < lines.size(); ++i) {  // the last line of a paragraph is short
         const double left = lines[i].front().xMin, right = lines[i].back().xMax;
-        if (c.alignment == 0) EXPECT_NEAR(left, rect.left, 1.5) << i;
-        if (c.alignment == 2) EXPECT_NEAR(right, rect.right, 1.5) << i;
-        if (c.alignment == 1) EXPECT_NEAR((left + right) / 2, (rect.left + rect.right) / 2, 3) << i;
+        const double expected[] = {rect.left, (rect.left + rect.right) / 2, rect.right};
+        const double measured[] = {left, (left + right) / 2, right};
+        EXPECT_NEAR(measured[c.alignment], expected[c.alignment], c.alignment == 1 ? 3 : 1.5) << i;
     }
     const InkResult ink = Ink(path, Path("render"), {rect});
     EXPECT_GT(ink.inside, 200);
@@ -370,7 +367,7 @@ TEST_F(PageContentBuilder, PolishAndJapaneseThroughFallbackFonts) {
     std::vector<std::string> names;
     for (const auto& f : fonts) {
         names.push_back(f.name);
-        if (f.name != "Helvetica") EXPECT_TRUE(f.embedded) << f.name;
+        EXPECT_TRUE(f.embedded || f.name == "Helvetica") << f.name;
     }
     const auto has = [&](const std::string& part) {
         return std::any_of(names.begin(), names.end(),

@@ -5,11 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "GFResourceFolders.h"
+#include "GPathName.h"
 #include "ProcessSupport.h"
 
 // Colour renders of report pages (pdftoppm, without anti-aliasing so that colours stay
 // pure) and the words pdftotext finds with their boxes.
 namespace ReportDrawingTest {
+
+// The folders of the CMaps and of the metrics of the standard fonts that report text uses.
+inline void SetUpReportFontFolders() {
+    GFResourceFolders::SetFolder("CMap", GPathName("/usr/share/poppler/cMap"));
+    GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+}
 
 struct RgbImage {
     int width = 0, height = 0;

@@ -41,6 +41,7 @@
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "PdfBuilderTestDir.h"
+#include "ReportDrawingTestSupport.h"
 
 namespace {
 
@@ -52,10 +53,7 @@ const GString kChinese(u"\u4E2D\u56FD\u4EBA\u53E3");                           /
 // lists of installed fallback fonts, in English.
 class ReportFonts : public PdfBuilderTestDir {
 protected:
-    static void SetUpTestSuite() {
-        GFResourceFolders::SetFolder("CMap", GPathName("/usr/share/poppler/cMap"));
-        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-    }
+    static void SetUpTestSuite() { ReportDrawingTest::SetUpReportFontFolders(); }
     void SetUp() override {
         PdfBuilderTestDir::SetUp();
         fChineseFallbacks = GetReportAltFontFallbacks(GBuffer(kGrAltFontKeySimplifiedChinese));
