@@ -418,3 +418,52 @@ TEST_F(PageContentBuilder, SetPageIndexMovesLaterTextToThatPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fonts and colours of another document are copied into the report; a builder made from a
+// text takes its font, size and colour.
+TEST_F(PageContentBuilder, ForeignFontAndColourAndStateFromAText) {
+    RequireTools("qpdf", "pdftotext", "pdffonts", "pdftoppm");
+    GODocument other(true);
+    auto courier =
+        GOObjectFactory::CreateBase14Font(GString("Courier"), &GWinAnsiEncoding::GetInstance(), other.GetGADoc());
+    const GOColorSpec red(GOObjectFactory::GetDeviceRGBSpace(), std::vector<double>{1, 0, 0});
+    auto builder = std::make_unique<GrPageContentBuilder>(*fDoc, 0, courier, 14, red);
+    EXPECT_TRUE(builder->GetState().GetFont()->GetGAObject().GetDoc().IsEqual(fDoc->GetGADoc()));
+    EXPECT_NEAR(builder->GetExtraLeading(), 1.4, 1e-9);
+    EXPECT_DOUBLE_EQ(builder->ResetExtraLeading(), 0.1);
+    const GRect rect(50, 700, 400, 760);
+    double y = 0;
+    GrPageContentBuilder::PlacedTexts placed;
+    ASSERT_TRUE(builder->PutTextInRect(GString("Red label"), {1, 0}, rect, y, placed));
+    ASSERT_EQ(placed.GetSize(), 1u);
+    EXPECT_DOUBLE_EQ(y, 760 - 14);
+
+    GrPageContentBuilder fromText(*fDoc, 0, *placed[0]);
+    EXPECT_DOUBLE_EQ(fromText.GetState().GetFontSize(), 14);
+    EXPECT_EQ(fromText.GetState().GetFont(), builder->GetState().GetFont());
+    EXPECT_NEAR(fromText.GetExtraLeading(), 1.4, 1e-9);
+    fromText.PutTextAt(GString("Second"), 0, GPoint(50, 650), y);
+    EXPECT_DOUBLE_EQ(y, 636);
+    builder.reset();
+
+    const std::string path = Save("foreign.pdf");
+    EXPECT_EQ(TextsOf(Words(path)), (std::vector<std::string>{"Red", "label", "Second"}));
+    const auto fonts = PdfFontsList(path);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(fonts[0].name, "Courier");
+    // The ink is red.
+    const auto image = RenderRgb(path, Path("render"), 72);
+    long redPixels = 0, otherPixels = 0;
+    for (int py = 0; py < image.height; ++py)
+        for (int px = 0; px < image.width; ++px) {
+            const auto p = image.At(px, py);
+            if (p.r > 200 && p.g > 200 && p.b > 200) continue;
+            (p.r > 200 && p.g < 60 && p.b < 60 ? redPixels : otherPixels) += 1;
+        }
+    EXPECT_GT(redPixels, 50);
+    EXPECT_EQ(otherPixels, 0);
+}
+
+}  // namespace
