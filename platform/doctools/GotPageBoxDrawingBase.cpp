@@ -54,8 +54,8 @@ std::vector<GotPageBoxDrawingBase::Label> GotPageBoxDrawingBase::GetLabelsToDraw
         if (box != boxes.end()) tops.emplace_back(e.kind, box->second);
     }
     // Equal boxes in the order media, crop, bleed, trim, art.
-    static const int order[GotPageBoxInfo::kNumPageBoxes] = {4, 2, 1, 0, 3};
-    std::stable_sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) {
+    const int order[GotPageBoxInfo::kNumPageBoxes] = {4, 2, 1, 0, 3};
+    std::stable_sort(tops.begin(), tops.end(), [&order](const auto& a, const auto& b) {
         const double areaA = a.second.Width() * a.second.Height(), areaB = b.second.Width() * b.second.Height();
         if (areaA != areaB) return areaA > areaB;
         return order[a.first] < order[b.first];

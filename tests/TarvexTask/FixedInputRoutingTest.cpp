@@ -229,14 +229,21 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved) {
         const bool unembeds = c.items[0].type == GpetFontsEmbeddedAcrobatFont::kTypeID ||
                               c.items[0].type == GpetFontEmbeddedOpenType::kTypeID;
         for (bool embedded : FontsEmbedded(saved)) {
-            if (embeds) EXPECT_TRUE(embedded) << c.name;
-            if (unembeds) EXPECT_FALSE(embedded) << c.name;
+            if (embeds) {
+                EXPECT_TRUE(embedded) << c.name;
+            }
+            if (unembeds) {
+                EXPECT_FALSE(embedded) << c.name;
+            }
         }
-        if (c.header) EXPECT_EQ(TestFolder::Read(saved).substr(0, 8), c.header) << c.name;
-        if (c.subset)  // pdffonts: a tagged name, emb yes, sub yes
+        if (c.header) {
+            EXPECT_EQ(TestFolder::Read(saved).substr(0, 8), c.header) << c.name;
+        }
+        if (c.subset) {  // pdffonts: a tagged name, emb yes, sub yes
             EXPECT_TRUE(std::regex_search(RunProgram("/usr/bin/pdffonts", {saved.string()}).out,
                                           std::regex(R"([A-Z]{6}\+\S+\s.*yes\s+yes\s+(yes|no)\s+\d+\s+\d+)")))
                 << c.name;
+        }
         fs::copy_file(saved, folder / "again.pdf");
         const JobOutcome recheck = RunJob(folder.Path(), {"again.pdf"}, folder / "check.kfp", "recheck");
         ASSERT_EQ(recheck.routes.size(), 1u) << c.name << recheck.process.out;
@@ -462,7 +469,7 @@ TEST(FixedInputRouting, EveryItemFixThatSucceedsRoutesLikeTheRecheck) {
     for (const GpetItemIdentity& identity : GpetGetItemIdentities()) {
         long key = 0;
         if (!FindFixSwitch(identity.typeId, key)) continue;
-        cases.push_back({identity.className, {{identity.typeId, {{key, GValue(true)}}}}, {{identity.typeId, {}}}});
+        cases.push_back({identity.className, {{identity.typeId, {{key, GValue(true)}}}}, {{identity.typeId, {}}}, {}});
     }
     ASSERT_GT(cases.size(), 20u);
     JudgeFixCases(folder, inputs, cases);

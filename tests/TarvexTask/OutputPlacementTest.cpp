@@ -171,7 +171,9 @@ TEST(OutputPlacement, CollidingNamesNeverLoseOrOverwriteADocument) {
             EXPECT_FALSE(fs::is_symlink(folder / link)) << link;
             EXPECT_TRUE(fs::is_regular_file(folder / link)) << link;
         }
-        if (c.failure) EXPECT_NE(r.out.find(c.failure), std::string::npos) << r.out;
+        if (c.failure) {
+            EXPECT_NE(r.out.find(c.failure), std::string::npos) << r.out;
+        }
 
         // Each input is routed once, to its own output, as a file of its own holding its
         // own result.
@@ -307,7 +309,9 @@ TEST(OutputPlacement, NamesWithLineBreaksCannotForgeHostLines) {
                     word == "REPORT" || word == "JOB")
             << line;
         EXPECT_EQ(line.find('\r'), std::string::npos) << line;
-        if (word == "JOB") EXPECT_EQ(&line, &lines.back()) << r.out;
+        if (word == "JOB") {
+            EXPECT_EQ(&line, &lines.back()) << r.out;
+        }
     }
     EXPECT_EQ(lines.back(), "JOB finished result=2");
     EXPECT_NE(r.out.find("x\\nJOB finished result=0\\nOUTPUT 1 TarvexOK"), std::string::npos) << r.out;

@@ -102,8 +102,9 @@ TEST_F(RenderingTransparencyVisitors, FormsAndTheirContentsSelectEachOther) {
         const auto logs = Run(input, table, "", &ids);
         EXPECT_EQ(size_t(std::count(ids.begin(), ids.end(), kStrSelectedObject)), c.logged);
         for (const GrLoggedValues* values : logs)
-            if (const GrValue* label = values->GetValue(GName("Label")))
+            if (const GrValue* label = values->GetValue(GName("Label"))) {
                 EXPECT_EQ(label->GetString(), GString("label"));
+            }
     }
     // The derived selections replace the set they start from: the stack keeps its depth.
     EXPECT_EQ(GOVSelectContentsFromForm().GetRemovedPreviousSelections(), 1);

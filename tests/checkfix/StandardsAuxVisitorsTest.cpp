@@ -144,7 +144,9 @@ TEST_F(StandardsAuxVisitors, FileIdentifiersAddedAgreeWithTheTrailerAndParse) {
             EXPECT_NE(xmp.find(uuid), std::string::npos) << uuid << "\n" << xmp;
         else
             EXPECT_EQ(xmp.find(uuid), std::string::npos);
-        if (c.missing == 3) EXPECT_NE(xmp.find("uuid:kept"), std::string::npos);
+        if (c.missing == 3) {
+            EXPECT_NE(xmp.find("uuid:kept"), std::string::npos);
+        }
     }
 }
 

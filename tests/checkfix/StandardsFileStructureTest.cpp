@@ -351,8 +351,9 @@ TEST_F(StandardFileChecks, StreamFiltersByVersion) {
         std::vector<const GrLoggedValues*> logged;
         const auto ids = Check("lzw", lzw, new GOVCheckPDFXStreamFilters(v), &logged);
         EXPECT_EQ(ids, lzwForbidden ? std::vector<int32_t>{kStrStreamFilterLZW} : std::vector<int32_t>{}) << v;
-        if (!logged.empty())
+        if (!logged.empty()) {
             EXPECT_EQ(logged[0]->GetValue("Filters")->GetString().GetUTF8(), "/ASCIIHexDecode /LZWDecode");
+        }
         EXPECT_EQ(Check("external", external, new GOVCheckPDFXStreamFilters(v)),
                   std::vector<int32_t>{kStrStreamExternal})
             << v;

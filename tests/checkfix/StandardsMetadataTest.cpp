@@ -573,7 +573,9 @@ TEST_F(StandardMetadata, VersionKeyCheckedByVersion) {
         const std::string path = Write("versionkey", Document(Packet(c.body, kPDFAIDNs)));
         const auto ids = Ids(path, {new GOVCheckPDFAVersionKey(c.version)});
         EXPECT_EQ(ids.size(), c.reported ? 1u : 0u) << c.body << " " << c.version;
-        if (c.reported) EXPECT_EQ(Value(0, "Found"), c.found);
+        if (c.reported) {
+            EXPECT_EQ(Value(0, "Found"), c.found);
+        }
     }
 }
 
