@@ -415,7 +415,9 @@ TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion) {
         ASSERT_EQ(found.size(), 1u) << c.name;
         const GrValue* substitute = found[0]->GetValue("SubstituteFont");
         EXPECT_EQ(substitute != nullptr, c.substitute) << c.name;
-        if (substitute) EXPECT_NE(substitute->GetString().GetUTF8(), fontName) << c.name;
+        if (substitute) {
+            EXPECT_NE(substitute->GetString().GetUTF8(), fontName) << c.name;
+        }
 
         const auto rows = PdfFonts(out);
         ASSERT_EQ(rows.size(), 1u) << c.name;

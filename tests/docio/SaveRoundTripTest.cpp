@@ -337,14 +337,18 @@ TEST_F(DocioTest, ADocumentItsRunDidNotEditKeepsItsFileAndAppendsWhatChanged) {
         std::string check;
         EXPECT_TRUE(QpdfCheck(out, &check)) << c.name << "\n" << check;
         EXPECT_EQ(saved.compare(0, before.size(), before) == 0, c.appended) << c.name;
-        if (c.appended && !c.change) EXPECT_EQ(saved, before) << c.name;
+        if (c.appended && !c.change) {
+            EXPECT_EQ(saved, before) << c.name;
+        }
         EXPECT_EQ(PdfBuilder::ReadFile(in), before) << c.name << ": the input changed";
         EXPECT_EQ(PdfInfoTitle(out), c.change ? "Appended" : "Is\xc3\xads en titel") << c.name;
         GADoc reread{GPathName(out)};
         EXPECT_EQ(reread.GetCatalog().GetHandle().getKey("/PieceInfo").getKey("/Count").isInteger(), c.change)
             << c.name;
         // (A full save writes object streams anew: their data differ once an object in them changed.)
-        if (!c.change) EXPECT_EQ(DecodableStreams(reread), DecodableStreams(doc)) << c.name;
+        if (!c.change) {
+            EXPECT_EQ(DecodableStreams(reread), DecodableStreams(doc)) << c.name;
+        }
     }
 }
 

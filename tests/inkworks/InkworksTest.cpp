@@ -280,7 +280,9 @@ TEST_F(ColourLevels, DefaultProfilesAreTheShippedProfilesOfTheirColourType) {
         ASSERT_TRUE(profile && profile->IsValid()) << c.type;
         EXPECT_EQ(profile->GetICCColorSpace(), c.type);
         EXPECT_FALSE(name.IsEmpty()) << c.type;
-        if (!profile->GetDescription().IsEmpty()) EXPECT_EQ(name, profile->GetDescription());
+        if (!profile->GetDescription().IsEmpty()) {
+            EXPECT_EQ(name, profile->GetDescription());
+        }
         // The default is the file conversions fall back to, as shipped, not one made up.
         EXPECT_EQ(profile->GetPathName(), GCDefaultProfileNames::GetDefaultProfilePath(c.type));
         EXPECT_EQ(IccHeaderColorType(profile->GetPathName().Path()), c.type);

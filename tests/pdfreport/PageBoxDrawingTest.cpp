@@ -216,7 +216,9 @@ TEST_F(PageBoxDrawingTest, FittingIntoTheArea) {
         EXPECT_NEAR((bounds.left + bounds.right) / 2, (c.area.left + c.area.right) / 2, 1e-6) << c.what;
         EXPECT_NEAR(bottom, c.area.top - bounds.Height(), 1e-6) << c.what;
         EXPECT_LE(bounds.Width(), c.area.Width() + 1e-6) << c.what;
-        if (c.shrink) EXPECT_LE(bounds.Height(), c.area.Height() + 1e-6) << c.what;
+        if (c.shrink) {
+            EXPECT_LE(bounds.Height(), c.area.Height() + 1e-6) << c.what;
+        }
         // The media box outline (100 wide and a line of 1) keeps its size only when nothing
         // had to shrink.
         const GOElement* media = drawing.GetCreatedElements()[3];

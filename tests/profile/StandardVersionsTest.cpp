@@ -31,8 +31,9 @@ TEST(StandardVersions, PDFAParentsDecideWhetherTransparencyMustGo) {
         // Accessible documents need a tagged structure no fix can make: nothing is offered.
         EXPECT_EQ(kinds.empty(), level == GOPDFXSupport::kConformanceA) << version;
         // Only the first part forbids transparency.
-        if (!kinds.empty())
+        if (!kinds.empty()) {
             EXPECT_EQ(Offers(kinds, kRemoveTransparencyFix), parent == GOPDFXSupport::kPDFAPart1Rules) << version;
+        }
     }
 }
 

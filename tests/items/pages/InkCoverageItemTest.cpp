@@ -238,6 +238,8 @@ TEST_F(InkCoverageItem, VerdictsAgreeWithGhostscriptSeparations) {
         profile.Add(*item);
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrInkCoverageExceeded), c.found);
         const long limit = item->GetLongParameter(11000);
-        if (c.settings.size() == 1 && c.settings[0].first == 11000) EXPECT_EQ(reference > limit, c.found == 1);
+        if (c.settings.size() == 1 && c.settings[0].first == 11000) {
+            EXPECT_EQ(reference > limit, c.found == 1);
+        }
     }
 }

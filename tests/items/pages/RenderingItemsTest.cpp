@@ -101,8 +101,12 @@ TEST_F(RenderingItems, TransferCurveFixModes) {
         const Sequences s = Lists<GpetRenderingCustomXferCurve>(
             {{16000, GValue(c.scope)}, {16002, GValue(c.fixOn)}, {16003, GValue(c.mode)}});
         ASSERT_EQ(s.fix.size(), c.fixSize);
-        if (c.fixSize) EXPECT_EQ(s.fix.back(), c.fixTail[0]);
-        if (c.fixSize) EXPECT_EQ(s.fix[0], c.scope == 2 ? kEverything : kByType);
+        if (c.fixSize) {
+            EXPECT_EQ(s.fix.back(), c.fixTail[0]);
+        }
+        if (c.fixSize) {
+            EXPECT_EQ(s.fix[0], c.scope == 2 ? kEverything : kByType);
+        }
     }
     auto item = NewPageItem<GpetRenderingCustomXferCurve>({});
     EXPECT_EQ(item->GetCheckSelectionGroup(), -1);

@@ -504,7 +504,9 @@ TEST_F(ColourStandardFixesOnFiles, RemoveTransparencyLeavesThePageOpaque) {
         for (const auto& [name, values] : after.xobjects) EXPECT_EQ(values.count("/SMask"), 0u) << name;
         for (const auto& [name, values] : after.states) {
             for (const char* kept : {"/ca", "/CA"})
-                if (values.count(kept)) EXPECT_EQ(values.count("1"), 2u) << name;  // both alphas 1
+                if (values.count(kept)) {
+                    EXPECT_EQ(values.count("1"), 2u) << name;  // both alphas 1
+                }
             for (const char* gone : {"/Multiply", "/Luminosity"}) EXPECT_EQ(values.count(gone), 0u) << name;
         }
     }

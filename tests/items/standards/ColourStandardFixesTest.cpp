@@ -502,7 +502,9 @@ TEST_F(ColourStandardFixes, VersionTwoImportTakesEnabledFixesWithTheirStandardsK
             EXPECT_EQ(fix->GetLongParameter(100004), 0) << "a fix takes no severity";
         // The keys of the holder's standard are gone, whether their fix was enabled or not.
         for (long key : kAllKeys)
-            if ((key < 40000) == c.isPDFX) EXPECT_FALSE(legacy.Has(key)) << key;
+            if ((key < 40000) == c.isPDFX) {
+                EXPECT_FALSE(legacy.Has(key)) << key;
+            }
     }
 }
 

@@ -197,8 +197,9 @@ TEST_F(OutputIntentOnFiles, FixesWriteAnOutputIntentThatLcmsReads) {
             EXPECT_GE(lcms.version, 2.0);
             EXPECT_EQ(CheckIntent(out, fix.checkVersion, true, true, GString("CGATS TR 001")), Ids{})
                 << "the fixed file passes its own check";
-            if (std::string(input.name) == "OtherSubtypeKept" && fix.kind != 14)
+            if (std::string(input.name) == "OtherSubtypeKept" && fix.kind != 14) {
                 EXPECT_EQ(std::count(read.subtypes.begin(), read.subtypes.end(), "GTS_PDFA1"), 1);
+            }
         }
 }
 
@@ -294,7 +295,9 @@ TEST_F(OutputIntentOnFiles, ProfileAskedButNoneGiven) {
         const ReadIntents read = QpdfIntents(out);
         EXPECT_EQ(read.identifiers, std::vector<std::string>{c.identifier});
         EXPECT_EQ(read.profileObjects.size(), c.profileKept ? 1u : 0u);
-        if (c.profileKept) EXPECT_EQ(LcmsOpen(out, read.profileObjects.front()).space, cmsSigCmykData);
+        if (c.profileKept) {
+            EXPECT_EQ(LcmsOpen(out, read.profileObjects.front()).space, cmsSigCmykData);
+        }
     }
 
     // Neither a condition nor a profile: nothing is written, and the failure says so.

@@ -478,8 +478,9 @@ TEST_F(PDFACompliancy, SharedFlagsReachTheirVisitors) {
         }
         EXPECT_GT(shared, 10);
         for (GOVisitorBase* v : VisitorListGetVisitors(finalChecks))
-            if (auto* part = dynamic_cast<GOPDFXSupport::GOPartialPDFXCheck*>(v))
+            if (auto* part = dynamic_cast<GOPDFXSupport::GOPartialPDFXCheck*>(v)) {
                 EXPECT_FALSE(part->GetSharedPDFXCheckStatus());
+            }
 
         int changes = 0;
         for (GOVisitorBase* v : VisitorListGetVisitors(fixes)) {

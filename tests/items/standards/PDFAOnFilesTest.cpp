@@ -199,7 +199,9 @@ TEST_F(PDFAOnFiles, GhostscriptFilesPass) {
         // Ghostscript declares the media-management schema with its older prefix "xapMM":
         // PDF/A-2 allows any prefix for a predefined schema's namespace (PDF/X-4 would not).
         EXPECT_EQ(Check(c.version, pdf), Ids());
-        if (c.version == GOPDFXSupport::kPDFA2b) EXPECT_FALSE(Alone(new GOVCheckPDFX4XMPPrefixes, pdf).empty());
+        if (c.version == GOPDFXSupport::kPDFA2b) {
+            EXPECT_FALSE(Alone(new GOVCheckPDFX4XMPPrefixes, pdf).empty());
+        }
     }
 }
 
@@ -336,11 +338,14 @@ TEST_F(PDFAOnFiles, FixMakesRepairableFilesPass) {
             EXPECT_EQ(fonts.size(), 2u);
             for (const PdfFontsEntry& font : fonts) EXPECT_TRUE(font.embedded) << font.name;
         }
-        if (name == "FixLZW")
+        if (name == "FixLZW") {
             EXPECT_EQ(
                 RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(fixed) + " - | grep -c LZW").output,
                 "0\n");
-        if (name == "FixTransparencyInPDFA1") EXPECT_EQ(PdfBuilder::ReadFile(fixed).find("/ca 0.5"), std::string::npos);
+        }
+        if (name == "FixTransparencyInPDFA1") {
+            EXPECT_EQ(PdfBuilder::ReadFile(fixed).find("/ca 0.5"), std::string::npos);
+        }
     }
 }
 

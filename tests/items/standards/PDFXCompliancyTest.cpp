@@ -757,7 +757,9 @@ TEST_F(PDFXCompliancy, OlderProfilesConvertWithThePDFXSection) {
         ExpectLegacyImport(*item, c.keys, c.result, {{X::kVersion, GValue(c.version)}, {X::kFixOn, GValue(c.fixOn)}},
                            {37000, 37200, 39000}, section);
         // Nothing imported: no fixes. Imported: the fixes the older profile turned on.
-        if (c.result == 0) EXPECT_TRUE(item->GetFixes().IsEmpty());
+        if (c.result == 0) {
+            EXPECT_TRUE(item->GetFixes().IsEmpty());
+        }
     }
 }
 
