@@ -8,6 +8,10 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <iostream>
 #include <string>
 
 #include <qpdf/QPDF.hh>
@@ -18,6 +22,44 @@ extern char** environ;
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+// One "--name VALUE" option of a benchmark's command line and what to do with its value.
+struct Option {
+    const char* name;
+    std::function<void(const char* value)> take;
+};
+inline Option IntOption(const char* name, int& v) {
+    return {name, [&v](const char* value) { v = std::atoi(value); }};
+}
+inline Option LongOption(const char* name, long& v) {
+    return {name, [&v](const char* value) { v = std::atol(value); }};
+}
+inline Option RealOption(const char* name, double& v) {
+    return {name, [&v](const char* value) { v = std::atof(value); }};
+}
+inline Option TextOption(const char* name, std::string& v) {
+    return {name, [&v](const char* value) { v = value; }};
+}
+
+// Reads the command line into the options. True when every argument was an option with its
+// value; otherwise the usage line is printed and `exitStatus` is what the program should
+// end with (0 for --help, 2 for anything else).
+inline bool ParseOptions(int argc, char** argv, const char* usage, std::initializer_list<Option> options,
+                         int& exitStatus) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const Option* found = nullptr;
+        for (const Option& o : options)
+            if (a == o.name) found = &o;
+        if (!found || i + 1 >= argc) {
+            std::cout << usage << "\n";
+            exitStatus = a == "--help" ? 0 : 2;
+            return false;
+        }
+        found->take(argv[++i]);
+    }
+    return true;
+}
 
 inline double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();

@@ -151,19 +151,14 @@ int main(int argc, char** argv) {
     std::string keep;
     const char* root = std::getenv("QX_PROG_ZELKOR_V161");
     if (!root || !*root) GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--pages" && i + 1 < argc)
-            pages = std::atoi(argv[++i]);
-        else if (a == "--keep" && i + 1 < argc)
-            keep = argv[++i];
-        else if (a == "--interpret" && i + 1 < argc)
-            return Interpret(argv[++i]);
-        else {
-            std::cout << "usage: bench_docmodel [--pages N] [--keep FILE]\n";
-            return a == "--help" ? 0 : 2;
-        }
-    }
+    std::string interpret;
+    int status = 0;
+    if (!bench::ParseOptions(argc, argv, "usage: bench_docmodel [--pages N] [--keep FILE]",
+                             {bench::IntOption("--pages", pages), bench::TextOption("--keep", keep),
+                              bench::TextOption("--interpret", interpret)},
+                             status))
+        return status;
+    if (!interpret.empty()) return Interpret(interpret);
     if (pages < 10) pages = 10;
     const std::string path =
         keep.empty() ? (std::filesystem::temp_directory_path() / "bench_docmodel.pdf").string() : keep;

@@ -121,19 +121,12 @@ int main(int argc, char** argv) {
     int pages = 2000;
     int visitors = 500;
     std::string keep;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--pages" && i + 1 < argc)
-            pages = std::atoi(argv[++i]);
-        else if (a == "--visitors" && i + 1 < argc)
-            visitors = std::atoi(argv[++i]);
-        else if (a == "--keep" && i + 1 < argc)
-            keep = argv[++i];
-        else {
-            std::cout << "bench_doctools [--pages N] [--visitors N] [--keep FILE]\n";
-            return a == "--help" ? 0 : 2;
-        }
-    }
+    int status = 0;
+    if (!bench::ParseOptions(argc, argv, "bench_doctools [--pages N] [--visitors N] [--keep FILE]",
+                             {bench::IntOption("--pages", pages), bench::IntOption("--visitors", visitors),
+                              bench::TextOption("--keep", keep)},
+                             status))
+        return status;
     const std::string path = keep.empty() ? "/tmp/bench_doctools_" + std::to_string(getpid()) + ".pdf" : keep;
     auto t0 = Clock::now();
     Generate(path, pages);

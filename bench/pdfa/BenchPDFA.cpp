@@ -76,19 +76,12 @@ int main(int argc, char** argv) {
     int pages = 500;
     long version = GOPDFXSupport::kPDFA2b;
     std::string keep;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--pages" && i + 1 < argc)
-            pages = std::atoi(argv[++i]);
-        else if (a == "--version" && i + 1 < argc)
-            version = std::atol(argv[++i]);
-        else if (a == "--keep" && i + 1 < argc)
-            keep = argv[++i];
-        else {
-            std::cout << "bench_pdfa [--pages N] [--version V] [--keep FILE]\n";
-            return a == "--help" ? 0 : 2;
-        }
-    }
+    int status = 0;
+    if (!bench::ParseOptions(argc, argv, "bench_pdfa [--pages N] [--version V] [--keep FILE]",
+                             {bench::IntOption("--pages", pages), bench::LongOption("--version", version),
+                              bench::TextOption("--keep", keep)},
+                             status))
+        return status;
     const std::string path = keep.empty() ? "/tmp/bench_pdfa_" + std::to_string(getpid()) + ".pdf" : keep;
     auto t0 = Clock::now();
     Generate(path, pages);

@@ -142,21 +142,14 @@ int main(int argc, char** argv) {
     int runs = 5;
     double goal = 4.0;
     std::string keep;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--pages" && i + 1 < argc)
-            pages = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--goal" && i + 1 < argc)
-            goal = std::atof(argv[++i]);
-        else if (a == "--keep" && i + 1 < argc)
-            keep = argv[++i];
-        else {
-            std::cout << "bench_pdfx [--pages N] [--runs N] [--goal RATIO] [--keep FILE]\n";
-            return a == "--help" ? 0 : 2;
-        }
-    }
+    int status = 0;
+    if (!bench::ParseOptions(argc, argv, "bench_pdfx [--pages N] [--runs N] [--goal RATIO] [--keep FILE]",
+                             {bench::IntOption("--pages", pages), bench::IntOption("--runs", runs),
+                              bench::RealOption("--goal", goal), bench::TextOption("--keep", keep)},
+                             status))
+        return status;
+    pages = std::max(1, pages);
+    runs = std::max(1, runs);
     const std::string path = keep.empty() ? "/tmp/bench_pdfx_" + std::to_string(getpid()) + ".pdf" : keep;
     Generate(path, pages);
 
