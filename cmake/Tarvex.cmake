@@ -152,7 +152,11 @@ function(tarvex_test)
   if(ARG_TIMEOUT)
     set(timeout_property TIMEOUT ${ARG_TIMEOUT})
   endif()
+  # NO_PRETTY_VALUES: a value-parameterised case is named by its own name (or index) only; the
+  # printed parameter would put the bytes of the case record, addresses included, into the
+  # test name, so that names changed from build to build.
   gtest_discover_tests(${ARG_NAME}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${ARG_LABEL}
