@@ -206,11 +206,6 @@ std::vector<std::string> Values(const std::multimap<std::string, std::string>& e
     return values;
 }
 
-// The page's content streams, uncompressed, as qpdf writes them in its QDF form.
-std::string QdfText(const std::string& path) {
-    return RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(path) + " -").output;
-}
-
 // What the first page paints with, as qpdf shows it: the decoded content, and the graphic
 // states and XObjects its content names, each as the text values qpdf shows for it.
 struct PageUse {

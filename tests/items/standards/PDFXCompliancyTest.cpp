@@ -44,10 +44,6 @@ Versions AllBut(std::initializer_list<long> versions) {
     return out;
 }
 
-std::string ClassOf(const std::string& described) {
-    return described.substr(0, described.find('('));
-}
-
 // A visitor as the tables below name it: "GOVCheckFoo(1 true)", and for a check its warning
 // level and sign-off (" W3 S") and the shared flags it holds (" F" the item's check status,
 // " V" the item's version-change status); for a change " L" when it logs.
