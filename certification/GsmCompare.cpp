@@ -1,5 +1,7 @@
 #include "GsmCompare.h"
 
+#include <algorithm>
+
 #include "GStringSupport.h"
 #include "GmProfile.h"
 #include "GpetProfileItem.h"
@@ -65,19 +67,40 @@ bool NamesEqual(const GpetProfileItem& a, long keysA, const GpetProfileItem& b, 
 
 struct AnnotationItems {
     explicit AnnotationItems(GmProfile* profile)
-        : textTypes(FindProfileItems(111, 121, profile)),
-          otherTypes(FindProfileItems(111, 122, profile)),
-          formFields(FindProfileItems(112, 126, profile)) {}
+        : textTypes(FindEnabledProfileItems(111, 121, profile)),
+          otherTypes(FindEnabledProfileItems(111, 122, profile)),
+          formFields(FindEnabledProfileItems(112, 126, profile)) {}
     bool EachOnce() const {
-        auto once = [](const GpetOwnedItems& owned) { return owned.items.GetSize() == 1 && owned.items[0]; };
+        auto once = [](const GsmProfileItems& items) { return items.size() == 1 && items[0]; };
         return once(textTypes) && once(otherTypes) && once(formFields);
     }
-    GpetOwnedItems textTypes;
-    GpetOwnedItems otherTypes;
-    GpetOwnedItems formFields;
+    GsmProfileItems textTypes;
+    GsmProfileItems otherTypes;
+    GsmProfileItems formFields;
 };
 
 }  // namespace
+
+GsmProfileItems FindEnabledProfileItems(long category, long typeId, GmProfile* profile) {
+    GpetOwnedItems found(FindProfileItems(category, typeId, profile));
+    GsmProfileItems items;
+    for (GpetProfileItem*& item : found.items) {
+        items.emplace_back(item);
+        item = nullptr;
+    }
+    if (profile->GetMajorVersion() != 4) return items;
+    GTable<long> restrictions;
+    profile->GetCategoryRestrictions(category, restrictions);
+    for (long id : restrictions) {
+        if (profile->IsCategoryRestrictionEnabled(category, id)) continue;
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [id](const std::unique_ptr<GpetProfileItem>& item) {
+                                       return (item ? item->GetRestrictionID() : -1) == id;
+                                   }),
+                    items.end());
+    }
+    return items;
+}
 
 void StripListEntries(GTable<GString>& entries) {
     GStringSupport::StripEntries(entries);
@@ -150,36 +173,18 @@ void IntConditionToRange(long value, long op, GRange& range) {
     }
 }
 
-int GsmCompareConditionSets(const GRange& b, const GRange& a) {
-    if (a == b) return 1;
-    for (size_t i = 0; i < b.GetNumSequences(); ++i) {
-        int64_t first = 0, count = 0;
-        b.GetSequence(i, first, count);
-        bool inside = false;
-        for (size_t j = 0; j < a.GetNumSequences() && !inside; ++j) {
-            int64_t aFirst = 0, aCount = 0;
-            a.GetSequence(j, aFirst, aCount);
-            const bool aOpen = aCount < 0;
-            const bool bOpen = count < 0;
-            inside = first >= aFirst && (aOpen || (!bOpen && first + count <= aFirst + aCount));
-        }
-        if (!inside) return 2;
-    }
-    return 0;
-}
-
 bool IsIntConditionEquivalent(long valueA, long valueB, long opA, long opB) {
     GRange a, b;
     IntConditionToRange(valueA, opA, a);
     IntConditionToRange(valueB, opB, b);
-    return GsmCompareConditionSets(b, a) == 1;
+    return b.PartialOrderLessThan(a) == 1;
 }
 
 bool IsIntConditionAtLeastAsStrict(long valueA, long valueB, long opA, long opB) {
     GRange a, b;
     IntConditionToRange(valueA, opA, a);
     IntConditionToRange(valueB, opB, b);
-    return GsmCompareConditionSets(b, a) != 2;
+    return b.PartialOrderLessThan(a) != 2;
 }
 
 bool ColorManagementProfilesMatch(long mode, GmProfile* profileA, GmProfile* profileB) {
@@ -206,8 +211,8 @@ bool ColorManagementProfilesMatch(long mode, GmProfile* profileA, GmProfile* pro
 bool IsPrintableAreaAnnotationSetup(GmProfile* profile) {
     AnnotationItems items(profile);
     if (!items.EachOnce() || !profile->IsCategoryOn(111) || !profile->IsCategoryOn(112)) return false;
-    const GpetProfileItem& text = *items.textTypes.items[0];
-    const GpetProfileItem& other = *items.otherTypes.items[0];
+    const GpetProfileItem& text = *items.textTypes[0];
+    const GpetProfileItem& other = *items.otherTypes[0];
     for (long key : {28000L, 28001L, 28002L})
         if (!text.GetBoolParameter(key)) return false;
     if (text.GetBoolParameter(28003)) return false;
@@ -219,7 +224,7 @@ bool IsPrintableAreaAnnotationSetup(GmProfile* profile) {
 long GetPrintableAreaAnnotationSeverity(GmProfile* profile) {
     AnnotationItems items(profile);
     if (!items.EachOnce()) return 1;
-    for (const GpetOwnedItems* owned : {&items.textTypes, &items.otherTypes, &items.formFields})
-        if (owned->items[0]->GetLongParameter(100004, -1) == 0) return 0;
+    for (const GsmProfileItems* found : {&items.textTypes, &items.otherTypes, &items.formFields})
+        if ((*found)[0]->GetLongParameter(100004, -1) == 0) return 0;
     return 1;
 }

@@ -1,9 +1,19 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "GContainers.h"
 #include "GRange.h"
 #include "GString.h"
 
 class GmProfile;
+class GpetProfileItem;
+
+using GsmProfileItems = std::vector<std::unique_ptr<GpetProfileItem>>;
+// The category's items of one type, owned by the caller, in array order (null where a
+// dictionary gives no item); for a profile of major version 4 without the items of the
+// restrictions that the category lists but does not enable, as the comparison sees them.
+GsmProfileItems FindEnabledProfileItems(long category, long typeId, GmProfile* profile);
 
 // Comparison helpers that profile items use to answer whether their conditions are equal to,
 // or at least as strict as, those of another profile's item of the same type.
@@ -34,9 +44,6 @@ void StripListEntries(GTable<GString>& entries);
 constexpr int64_t kGsmLowerBound = -2147483647;
 constexpr int64_t kGsmUpperBound = 2147483646;
 void IntConditionToRange(long value, long op, GRange& range);
-// How set b lies in set a: 0 b is a proper part of a, 1 the sets are equal, 2 b is not
-// contained in a.
-int GsmCompareConditionSets(const GRange& b, const GRange& a);
 bool IsIntConditionEquivalent(long valueA, long valueB, long opA, long opB);
 bool IsIntConditionAtLeastAsStrict(long valueA, long valueB, long opA, long opB);
 

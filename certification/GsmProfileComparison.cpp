@@ -41,26 +41,8 @@ long RestrictionOf(const GpetProfileItem* item) {
     return item ? item->GetRestrictionID() : -1;
 }
 
-// The category's items of one type; for a profile of major version 4 without the items of
-// the restrictions that the category lists but does not enable.
 ItemList ItemsOf(long category, long typeId, GmProfile* profile) {
-    GpetOwnedItems found(FindProfileItems(category, typeId, profile));
-    ItemList items;
-    for (GpetProfileItem*& item : found.items) {
-        items.emplace_back(item);
-        item = nullptr;
-    }
-    if (profile->GetMajorVersion() != 4) return items;
-    GTable<long> restrictions;
-    profile->GetCategoryRestrictions(category, restrictions);
-    for (long id : restrictions) {
-        if (profile->IsCategoryRestrictionEnabled(category, id)) continue;
-        ItemList kept;
-        for (auto& item : items)
-            if (RestrictionOf(item.get()) != id) kept.push_back(std::move(item));
-        items = std::move(kept);
-    }
-    return items;
+    return FindEnabledProfileItems(category, typeId, profile);
 }
 
 // The profile's restriction items whose restricting action list exists, each with the MD5

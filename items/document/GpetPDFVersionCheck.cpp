@@ -123,14 +123,14 @@ bool GpetPDFVersionCheck::IsAtLeastAsStrictAs(const GpetProfileItem& other, cons
     GRange otherRange, thisRange;
     GetVersionConditionRange(other, otherRange);
     GetVersionConditionRange(*this, thisRange);
-    return GsmCompareConditionSets(otherRange, thisRange) != 2;
+    return otherRange.PartialOrderLessThan(thisRange) != 2;
 }
 
 bool GpetPDFVersionCheck::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     GRange otherRange, thisRange;
     GetVersionConditionRange(other, otherRange);
     GetVersionConditionRange(*this, thisRange);
-    return GsmCompareConditionSets(otherRange, thisRange) == 1;
+    return otherRange.PartialOrderLessThan(thisRange) == 1;
 }
 
 void GpetPDFVersionCheck::DescribeSettings(GpetItemSummary& summary) {

@@ -152,11 +152,15 @@ std::vector<int64_t> GRange::GetValues() const {
 }
 
 int GRange::PartialOrderLessThan(const GRange& other) const {
-    if (*this == other) return 0;
-    if (fSequences.empty() || other.fSequences.empty()) return 2;
-    int64_t thisEnd = SeqEnd(fSequences.back().first, fSequences.back().count);
-    int64_t otherEnd = SeqEnd(other.fSequences.back().first, other.fSequences.back().count);
-    if (thisEnd <= other.fSequences.front().first) return 1;
-    if (otherEnd <= fSequences.front().first) return 3;
-    return 2;
+    if (*this == other) return 1;
+    // Both ranges are kept sorted and merged, so a sequence of this range lies within the
+    // other range only when one sequence of the other holds it whole.
+    for (const Seq& s : fSequences) {
+        const int64_t end = SeqEnd(s.first, s.count);
+        const bool held = std::any_of(other.fSequences.begin(), other.fSequences.end(), [&](const Seq& o) {
+            return o.first <= s.first && end <= SeqEnd(o.first, o.count);
+        });
+        if (!held) return 2;
+    }
+    return 0;
 }

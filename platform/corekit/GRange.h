@@ -39,8 +39,8 @@ public:
     GRange Resolve(int64_t maximum) const;
     std::vector<int64_t> GetValues() const;  // only for closed ranges
 
-    // 0: equal, 1: this lies wholly before other, 2: not ordered (overlapping or interleaved),
-    // 3: this lies wholly after other.
+    // Containment of this range in other: 0 this is a proper part of other, 1 the two hold
+    // the same values, 2 this holds a value that other lacks.
     int PartialOrderLessThan(const GRange& other) const;
 
     bool operator==(const GRange& o) const { return fSequences == o.fSequences; }

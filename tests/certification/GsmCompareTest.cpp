@@ -86,10 +86,10 @@ TEST(GsmCompareIntConditions, ConditionSetsAcrossSeveralSequences) {
     a.AddSequence(10, 5);
     b.AddSequence(1, 2);
     b.AddSequence(11, 4);
-    EXPECT_EQ(GsmCompareConditionSets(b, a), 0);
+    EXPECT_EQ(b.PartialOrderLessThan(a), 0);
     b.Add(7);
-    EXPECT_EQ(GsmCompareConditionSets(b, a), 2);
-    EXPECT_EQ(GsmCompareConditionSets(a, a), 1);
+    EXPECT_EQ(b.PartialOrderLessThan(a), 2);
+    EXPECT_EQ(a.PartialOrderLessThan(a), 1);
 }
 
 }  // namespace

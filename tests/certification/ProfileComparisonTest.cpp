@@ -5,6 +5,7 @@
 
 #include "ComparisonTestSupport.h"
 #include "GpetLegacyServices.h"
+#include "GsmCompare.h"
 #include "GsmProfileComparison.h"
 
 namespace {
@@ -368,6 +369,33 @@ TEST(ProfileComparison, PrintableAreaCheckAgainstItsSetUp) {
         {"the same check on both sides, any severity", nullptr, areaCheck(1), areaCheck(2), true, true},
         {"check and set-up on both sides", both(setup(1, 1, 1), areaCheck(1)), nullptr, nullptr, true, true},
     });
+}
+
+TEST(ProfileComparison, PrintableAreaHelpersLeaveOutItemsOfDisabledRestrictions) {
+    // A complete set-up whose text item is an info item, plus a second text item under
+    // restriction 5: only a version-4 profile that does not enable the restriction drops it,
+    // which leaves each kind once.
+    struct Case {
+        const char* name;
+        long major;
+        bool enabled;
+        bool setUp;
+        long severity;
+    };
+    const Case cases[] = {
+        {"version 4, restriction disabled", 4, false, true, 0},
+        {"version 4, restriction enabled", 4, true, false, 1},
+        {"version 3 keeps every item", 3, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        GmProfile p;
+        StartProfile(p, c.major, 0);
+        AddPrintableAreaSetup(p, 0, 1, 1, true);
+        AddItem(p, 111, 121, 1, {{28000, 1}, {28001, 1}, {28002, 1}, {28003, 0}}, 5);
+        p.SetCategoryRestrictionEnabled(111, 5, c.enabled);
+        EXPECT_EQ(IsPrintableAreaAnnotationSetup(&p), c.setUp) << c.name;
+        EXPECT_EQ(GetPrintableAreaAnnotationSeverity(&p), c.severity) << c.name;
+    }
 }
 
 }  // namespace

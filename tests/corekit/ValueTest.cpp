@@ -33,8 +33,23 @@ TEST(GRange, ParsesAndFormats) {
     EXPECT_EQ(pages.IsInRange(0), 0);
     EXPECT_EQ(pages.IsInRange(500), 1);
     EXPECT_EQ(pages.Resolve(3).GetCount(), 3);
-    EXPECT_EQ(GRange(1, 2).PartialOrderLessThan(GRange(5, 1)), 1);
-    EXPECT_EQ(GRange(1, 10).PartialOrderLessThan(GRange(5, 1)), 2);
+    // A sequence (first, count); count -1 is open to the end.
+    auto Seq = [](int64_t first, int64_t count) { return GRange(first, count); };
+    // Containment: 0 a proper part, 1 the same values, 2 a value the other lacks.
+    struct Containment {
+        GRange part;
+        GRange whole;
+        int result;
+    };
+    const Containment containment[] = {
+        {Seq(5, 1), Seq(1, 10), 0},  {Seq(1, 10), Seq(5, 1), 2},  {Seq(1, 2), Seq(5, 1), 2},
+        {Seq(1, 10), Seq(1, 10), 1}, {GRange(), Seq(1, 3), 0},    {GRange(), GRange(), 1},
+        {Seq(3, 5), Seq(0, -1), 0},  {Seq(0, -1), Seq(3, 5), 2},  {Seq(0, 11), Seq(1, 10), 2},
+        {Seq(10, 1), Seq(1, 10), 0}, {Seq(11, 1), Seq(1, 10), 2},
+    };
+    for (const Containment& c : containment)
+        EXPECT_EQ(c.part.PartialOrderLessThan(c.whole), c.result)
+            << c.part.ToString().GetUTF8() << " in " << c.whole.ToString().GetUTF8();
 }
 
 TEST(GValue, TypesAndConversions) {
