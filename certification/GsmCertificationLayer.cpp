@@ -1,9 +1,12 @@
 #include "GsmCertificationLayer.h"
 
+#include "GFileType.h"
 #include "GNNetworkLayer.h"
+#include "GfmFileBaseFactory.h"
 #include "GStringPool.h"
 #include "GpetProfileLayers.h"
 #include "GsmPreflightData.h"
+#include "GsmProfileCompareConfig.h"
 
 namespace {
 int32_t gCertificationStarts = 0;
@@ -42,6 +45,8 @@ bool InitializeCertificationLayer() {
     // The preflight certificate type is known to the workflow even before the engine
     // installs its client, so that certificates of this type can be read and made.
     GetPreflightCertificateTypeHandle();
+    GfmFileBaseFactory::GetInstance()->SetClient(GFileType::GetFromUserID(GFileType::kProfileCompareConfig),
+                                                 new GsmProfileCompareConfigFileFactory, true);
     return true;
 }
 
