@@ -7,6 +7,7 @@
 #include "GpetProfileLayers.h"
 #include "GsmPreflightData.h"
 #include "GsmProfileCompareConfig.h"
+#include "GsmSealmarkService.h"
 
 namespace {
 int32_t gCertificationStarts = 0;
@@ -30,10 +31,6 @@ const GStringPoolEntry kCertificationStrings[] = {
      "Panel."},
 };
 
-const GStringPoolEntry kServiceStrings[] = {
-    {1610001, "The online certification service cannot be reached."},
-    {1610002, "The online certification service refused the login."},
-};
 }  // namespace
 
 bool InitializeCertificationLayer() {
@@ -63,9 +60,8 @@ int32_t GetCertificationLayerStartCount() {
 
 bool InitializeSealmarkServiceLayer() {
     if (gServiceStarts++ > 0) return true;
-    InitializeNetworkLayer(0);
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kServiceStrings,
-                                          sizeof kServiceStrings / sizeof kServiceStrings[0]);
+    if (!InitializeNetworkLayer(0)) return false;
+    RegisterSealmarkServiceMessages();
     return true;
 }
 

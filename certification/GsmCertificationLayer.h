@@ -19,9 +19,11 @@ struct GsmSealmarkServiceSettings {
     int32_t port = 21;
     GBuffer serverUser;
     GBuffer serverPassword;
-    int32_t timeout = 3;
+    int32_t timeout = 0;
     GString userName;
     GString userEmail;
+    // The key mixed into status file names (see MakeStatusFileKey); empty: the default key.
+    GString statusFileKey;
 };
 
 // Counted start of the online certification service support: starts the network layer

@@ -149,7 +149,7 @@ TEST_F(EditHistory, TheFixesOfARunAreRecordedWithTheirPagesAndPlaces) {
     ASSERT_EQ(log.size(), 1u);  // one record for the one fixing action
     EXPECT_FALSE(log[0].description.IsEmpty());
     EXPECT_EQ(log[0].description, GOVRemoveInvisible().GetTitle());
-    EXPECT_EQ(log[0].pages, GRange(0, 2));
+    EXPECT_EQ(log[0].pages, GRange(int64_t(0), int64_t(2)));
     ASSERT_EQ(log[0].rectangles[0].size(), 1u);
     EXPECT_EQ(log[0].rectangles[0][0], GRectBase<double>(20, 30, 30, 40));
     ASSERT_EQ(log[0].rectangles[1].size(), 1u);
