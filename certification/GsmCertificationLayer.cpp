@@ -1,10 +1,15 @@
 #include "GsmCertificationLayer.h"
 
+#include <memory>
+#include <vector>
+
 #include "GFileType.h"
+#include "GOActionRegistry.h"
 #include "GNNetworkLayer.h"
 #include "GfmFileBaseFactory.h"
 #include "GStringPool.h"
 #include "GpetProfileLayers.h"
+#include "GsmCheckDocCertified.h"
 #include "GsmPreflightData.h"
 #include "GsmProfileCompareConfig.h"
 #include "GsmSealmarkService.h"
@@ -12,6 +17,12 @@
 namespace {
 int32_t gCertificationStarts = 0;
 int32_t gServiceStarts = 0;
+
+// The module's actions, registered while the module runs.
+std::vector<std::unique_ptr<GOActionRegistrar>>& Registrars() {
+    static std::vector<std::unique_ptr<GOActionRegistrar>> registrars;
+    return registrars;
+}
 
 const GStringPoolEntry kCertificationStrings[] = {
     {1600000, "Conforms to Preflight Profile %1"},
@@ -44,12 +55,16 @@ bool InitializeCertificationLayer() {
     GetPreflightCertificateTypeHandle();
     GfmFileBaseFactory::GetInstance()->SetClient(GFileType::GetFromUserID(GFileType::kProfileCompareConfig),
                                                  new GsmProfileCompareConfigFileFactory, true);
+    RegisterCheckDocCertifiedStrings();
+    Registrars().push_back(CreateCheckDocCertifiedRegistrar());
     return true;
 }
 
 void FinalizeCertificationLayer() {
     if (gCertificationStarts == 0) return;
     if (--gCertificationStarts > 0) return;
+    auto& registrars = Registrars();
+    while (!registrars.empty()) registrars.pop_back();
     SetPreflightDataManager(nullptr);
     FinalizeProfileItemLayer();
 }

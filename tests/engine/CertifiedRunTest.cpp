@@ -13,6 +13,10 @@
 #include "GADocSaveParams.h"
 #include "GDCException.h"
 #include "GODocument.h"
+#include "GOActionRegistry.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVTable.h"
 #include "GOVisitorSettings.h"
 #include "GPrConfigurationManager.h"
 #include "GPrEngine.h"
@@ -33,6 +37,8 @@
 #include "GrReportDatabase.h"
 #include "GrReportResultSummary.h"
 #include "GrSealmarkWorkflowInfo.h"
+#include "GrRecordConfiguration.h"
+#include "GsmCheckDocCertified.h"
 #include "GsmPreflightData.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
@@ -469,3 +475,100 @@ TEST_F(CertifiedRun, TheStrictnessOfTheCertificatesProfileDecidesReuse) {
         EXPECT_EQ(SaveAndReadVersion(again, "again" + std::to_string(n++) + ".pdf"), c.processedVersion);
     }
 }
+
+namespace {
+
+// The certified-document check as an action list holds it, run over the document alone; the
+// context ids of its findings come back.
+std::vector<int32_t> RunCertifiedDocumentCheck(const fs::path& file,
+                                               const std::function<void(GsmCheckDocCertified&)>& configure) {
+    std::unique_ptr<GOVisitorBase> action(GOActionRegistry::GetActionWithID(GsmCheckDocCertified::kActionID));
+    auto* check = dynamic_cast<GsmCheckDocCertified*>(action.get());
+    EXPECT_NE(check, nullptr) << "action 2105 is registered while the report layer runs";
+    if (!check) return {};
+    configure(*check);
+    GOVTable table;
+    table.Append(std::move(action));
+    GODocument document{GPathName(file)};
+    GrReportDatabase findings;
+    GOVDocModelAccess access(document);
+    GOVRun run(table, access, GOVScope(), &findings);
+    run.Execute();
+    std::vector<int32_t> contexts;
+    for (size_t i = 0; i < findings.GetNumLogs(); ++i)
+        contexts.push_back(findings.GetLog(i).configuration->GetContext().GetStringID());
+    return contexts;
+}
+
+TEST_F(CertifiedRun, CertifiedDocumentCheckReportsWhatTheDocumentLacks) {
+    GrReportDatabase kept;
+    FindingsBuilder::FillSample(kept);
+    constexpr int32_t kNotCertified = 4309474, kProfileDiffers = 4309475, kPreflightErrors = 4309476,
+                      kNotPreflighted = 4309477;
+    struct Case {
+        const char* name;
+        bool certified;
+        int32_t status;
+        long savedVersionCode;  // -1: no saved profile
+        bool profileCheck, preflightCheck, preflightSelected;
+        std::vector<int32_t> contexts;
+    } cases[] = {
+        {"uncertified, every check on", false, 0, 3, true, true, true, {kNotCertified}},
+        {"uncertified, every check off", false, 0, -1, false, false, false, {kNotCertified}},
+        {"certified with the saved profile, warnings", true, 4, 3, true, true, false, {}},
+        {"certified, no saved profile", true, 5, -1, true, false, false, {kProfileDiffers}},
+        {"certified with another profile", true, 5, 5, true, false, false, {kProfileDiffers}},
+        {"another profile, profile check off", true, 5, 5, false, false, false, {}},
+        {"errors, preflight not selected", true, 3, 3, true, true, false, {kNotPreflighted}},
+        {"errors, preflight selected", true, 3, 3, true, true, true, {}},
+        {"not preflighted, preflight selected", true, 2, 3, true, true, true, {kPreflightErrors}},
+        {"not preflighted, another profile", true, 2, 5, true, true, false, {kProfileDiffers, kNotPreflighted}},
+        {"clean", true, 5, 3, true, true, false, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = MakeInput("check" + std::to_string(n++) + ".pdf");
+        if (c.certified) Certify(input, "Run profile", kept, 2, c.status);
+        std::shared_ptr<GmProfile> saved;
+        if (c.savedVersionCode >= 0) {
+            saved = std::make_shared<GmProfile>();
+            FillRaisingProfile(*saved, "Run profile", c.savedVersionCode);
+        }
+        const std::vector<int32_t> contexts = RunCertifiedDocumentCheck(input, [&](GsmCheckDocCertified& check) {
+            check.SetSavedProfile(saved);
+            check.SetProfileCheckOn(c.profileCheck);
+            check.SetPreflightCheckOn(c.preflightCheck);
+            check.SetPreflightSelected(c.preflightSelected);
+        });
+        EXPECT_EQ(contexts, c.contexts);
+    }
+}
+
+TEST_F(CertifiedRun, CertifiedDocumentCheckOverADocumentCertifiedByARun) {
+    const fs::path certified = scratch.Path() / "certified-by-run.pdf";
+    CertifyByRun(MakeInput("to-certify.pdf"), certified);
+    auto same = std::make_shared<GmProfile>();
+    FillRaisingProfile(*same, "Run profile");
+    auto other = std::make_shared<GmProfile>();
+    FillRaisingProfile(*other, "Run profile", 5);
+    // The run found and fixed the old version: the certificate keeps a preflight result.
+    auto contextsWith = [&](std::shared_ptr<GmProfile> saved, bool historyCheck, int32_t historyIndex) {
+        return RunCertifiedDocumentCheck(certified, [&](GsmCheckDocCertified& check) {
+            check.SetSavedProfile(saved);
+            check.SetPreflightCheckOn(false);
+            check.SetHistoryStatusCheckOn(historyCheck);
+            check.SetHistoryStatusIndex(historyIndex);
+        });
+    };
+    EXPECT_EQ(contextsWith(same, false, 0), std::vector<int32_t>{});
+    EXPECT_EQ(contextsWith(other, false, 0), std::vector<int32_t>{4309475});
+    // No session of the history has status 3; index 1 looks at the one before the last only.
+    EXPECT_EQ(contextsWith(same, true, 0), std::vector<int32_t>{});
+    EXPECT_EQ(contextsWith(same, true, 1), std::vector<int32_t>{});
+    EXPECT_EQ(contextsWith(same, true, 4), std::vector<int32_t>{});
+    GADoc doc{GPathName(certified)};
+    EXPECT_GE(CertifiedWorkflow().GetHistoryCount(doc), 1);
+}
+
+}  // namespace
