@@ -151,6 +151,9 @@ protected:
     void WriteReport() override;
 
     // --- chapter machinery ---
+    void PrepareReportDocument();
+    // Whether the chapter's writers are built (a chapter without them is left out).
+    static bool IsChapterPresent(int32_t chapter);
     bool IsChapterIncluded(int32_t chapter) const;
     bool IsChapterIncludedWhenEmpty(int32_t chapter) const;
     // The chapter's title (empty for kNoChapter).
@@ -163,6 +166,11 @@ protected:
     void EnterChapter(int32_t chapter);
     // Writes or closes every included chapter below the given one that is not written yet.
     void WritePendingChapters(int32_t belowChapter);
+    // Dispatches one sorted item by its category.
+    void WriteItem(const GrReportItem& item);
+    // Writes a chapter made from collected data (Sealmark workflow, page boxes, layers,
+    // inks); false when the chapter has nothing collected.
+    bool WriteCollectedChapter(int32_t chapter);
     // An information item that says its chapter has nothing to list.
     void WriteEmptyChapterItem(const GrReportItem& item, int32_t chapter);
 

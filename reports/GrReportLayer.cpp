@@ -22,6 +22,10 @@ GString& HelpTemplate() {
     static GString text;
     return text;
 }
+GString (&GeneratedFor())[3] {
+    static GString texts[3];
+    return texts;
+}
 std::vector<GrReportLayerService>& Services() {
     static std::vector<GrReportLayerService> services;
     return services;
@@ -110,4 +114,16 @@ GString SetWebHelpURLTemplate(const GString& urlTemplate) {
 
 GString GetWebHelpURLTemplate() {
     return HelpTemplate();
+}
+
+void SetReportGeneratedFor(const GString& name, const GString& company, const GString& extra) {
+    GeneratedFor()[0] = name;
+    GeneratedFor()[1] = company;
+    GeneratedFor()[2] = extra;
+}
+
+void GetReportGeneratedFor(GString& name, GString& company, GString& extra) {
+    name = GeneratedFor()[0];
+    company = GeneratedFor()[1];
+    extra = GeneratedFor()[2];
 }

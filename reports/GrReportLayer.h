@@ -36,3 +36,7 @@ GPathName GetReportFontRepositoryPath();
 // Replaces the web-help URL template of report help links; returns the previous template.
 GString SetWebHelpURLTemplate(const GString& urlTemplate);
 GString GetWebHelpURLTemplate();
+// The name, company and extra text a PDF report's personal footer prints for whom the
+// report was made (empty: the layout's own texts).
+void SetReportGeneratedFor(const GString& name, const GString& company, const GString& extra);
+void GetReportGeneratedFor(GString& name, GString& company, GString& extra);
