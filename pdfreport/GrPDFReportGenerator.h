@@ -309,4 +309,6 @@ protected:
     std::unique_ptr<Builder> fChapterTitleBuilder;
     std::unique_ptr<Builder> fSubTitleBuilder;
     std::unique_ptr<Builder> fTableHeaderBuilder;
+    // True while WriteTableHeaderForChapter runs.
+    bool fWritingTableHeader = false;
 };

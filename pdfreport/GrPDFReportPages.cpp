@@ -240,7 +240,8 @@ void GrPDFReportGenerator::NewPage(bool withoutTableHeader) {
     fCursor = GetSettings().bodyArea.top;
     MakePageBuilders(fCurrentPageIndex);
     if (GetSettings().newPageForNewChapter) WriteChapterTitle();
-    if (!withoutTableHeader) WriteTableHeaderForChapter();
+    // A page break while the table header itself is written gets no second header.
+    if (!withoutTableHeader && !fWritingTableHeader) WriteTableHeaderForChapter();
 }
 
 void GrPDFReportGenerator::FinishPage() {
@@ -304,6 +305,12 @@ void GrPDFReportGenerator::AddChapterBookmark() {
 }
 
 void GrPDFReportGenerator::WriteTableHeaderForChapter() {
+    struct HeaderScope {
+        bool& flag;
+        bool previous;
+        explicit HeaderScope(bool& f) : flag(f), previous(f) { flag = true; }
+        ~HeaderScope() { flag = previous; }
+    } scope(fWritingTableHeader);
     switch (fCurrentChapter) {
         case kChapterOPI:
             WriteItemValueHeader(GetSettings().opiColumns, 1);

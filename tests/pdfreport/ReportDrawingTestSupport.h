@@ -72,3 +72,44 @@ inline std::vector<Word> Words(const std::string& pdf) {
 }
 
 }  // namespace ReportDrawingTest
+
+namespace ReportDrawingTest {
+
+// One page of `pdftotext -bbox`: its size and its words.
+struct PageWords {
+    double width = 0, height = 0;
+    std::vector<Word> words;
+    // The words joined by single spaces, in pdftotext's order.
+    std::string Text() const {
+        std::string text;
+        for (const Word& w : words) text += (text.empty() ? "" : " ") + w.text;
+        return text;
+    }
+};
+
+// Every page of the file as `pdftotext -bbox` gives it (empty when pdftotext fails).
+inline std::vector<PageWords> AllPageWords(const std::string& pdf) {
+    const auto r = RunTestCommand("pdftotext -bbox " + ShellQuote(pdf) + " -");
+    std::vector<PageWords> pages;
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        PageWords page;
+        if (std::sscanf(line.c_str(), " <page width=\"%lf\" height=\"%lf\">", &page.width, &page.height) == 2) {
+            pages.push_back(page);
+            continue;
+        }
+        if (pages.empty() || line.find("<word ") == std::string::npos) continue;
+        Word w;
+        if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin, &w.yMin,
+                        &w.xMax, &w.yMax) != 4)
+            continue;
+        const size_t open = line.find('>'), close = line.rfind("</word>");
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        w.text = line.substr(open + 1, close - open - 1);
+        pages.back().words.push_back(w);
+    }
+    return pages;
+}
+
+}  // namespace ReportDrawingTest
