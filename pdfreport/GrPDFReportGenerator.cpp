@@ -131,6 +131,7 @@ void GrPDFReportGenerator::Generate() {
         fTemplatePage.reset();
         fReportDocument->RemovePage(0);
     }
+    EmbedReportFonts();
 }
 
 bool GrPDFReportGenerator::IsChapterPresent(int32_t chapter) {

@@ -180,6 +180,8 @@ protected:
     // Adds to the builder's fallback fonts a copy of its font that encodes the Polish letters.
     void AddFontSupplement(Builder& builder, const std::shared_ptr<GOFontResource>& font);
     void WriteFooters();
+    // Embeds the installed programs of the report's standard fonts.
+    void EmbedReportFonts();
     void NewPage(bool withoutTableHeader);
     void FinishPage();
     void BeginChapter(bool withoutTableHeader);

@@ -1,6 +1,7 @@
 // Pages of the PDF report: the resources taken from the layout, the template page with the
 // footers, new pages made from it, chapter starts with their titles, outline entries and
 // table headers.
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "GACloneStrategy.h"
@@ -16,6 +17,7 @@
 #include "GOContent.h"
 #include "GOFontResource.h"
 #include "GOPage.h"
+#include "GOVFontEmbedding.h"
 #include "GStringPool.h"
 #include "GrAlternateFontIterator.h"
 #include "GrBase14FontResource.h"
@@ -320,5 +322,41 @@ void GrPDFReportGenerator::WriteTableHeaderForChapter() {
             break;
         default:
             break;
+    }
+}
+
+void GrPDFReportGenerator::EmbedReportFonts() {
+    // The report's standard fonts (those of the layout and their Polish copies) are written
+    // with the installed metric-compatible programs embedded, so that the report looks the
+    // same in every reader.
+    QPDF& qpdf = fReportDoc.GetQPDF();
+    for (QPDFObjectHandle object : qpdf.getAllObjects()) {
+        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font") ||
+            !object.getKey("/Subtype").isNameAndEquals("/Type1"))
+            continue;
+        QPDFObjectHandle descriptor = object.getKey("/FontDescriptor");
+        if (descriptor.isDictionary() &&
+            (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3")))
+            continue;
+        try {
+            std::shared_ptr<GOFontResource> font = GOFontResource::Create(object);
+            if (!font || !font->IsStandard14()) continue;
+            std::string path;
+            long faceIndex = 0;
+            if (!GrBase14FontResource::FindFontFile(GString(font->GetBaseFontName()), path, faceIndex)) continue;
+            GOVChangeEmbedFont::EmbedProgram(*font, path, faceIndex);
+            // The text was measured with the standard metrics: the descriptor keeps them, so
+            // that readers size lines as the report laid them out.
+            QPDFObjectHandle embedded = object.getKey("/FontDescriptor");
+            auto metrics = GFAFMMetrics::GetStandard14(GFAFMMetrics::GetStandard14Name(font->GetBaseFontName()));
+            if (metrics && embedded.isDictionary()) {
+                embedded.replaceKey("/Ascent", QPDFObjectHandle::newReal(metrics->GetAscender(), 1));
+                embedded.replaceKey("/Descent", QPDFObjectHandle::newReal(metrics->GetDescender(), 1));
+                if (metrics->GetCapHeight() > 0)
+                    embedded.replaceKey("/CapHeight", QPDFObjectHandle::newReal(metrics->GetCapHeight(), 1));
+            }
+        } catch (const GException&) {
+            // The font stays a standard font that readers supply themselves.
+        }
     }
 }

@@ -65,6 +65,11 @@ TEST_F(PDFReportGenerator, ReportOfRealFindingsIsAValidPDFWithFootersAndData) {
     // The footers sit in the footer area, below the body.
     for (const auto& word : pages[0].words) EXPECT_GT(word.yMin, pages[0].height - 72) << word.text;
 
+    // The standard fonts of the layout go in with their installed programs.
+    const auto fonts = PdfFontsList(pdf);
+    EXPECT_FALSE(fonts.empty());
+    for (const auto& font : fonts) EXPECT_TRUE(font.embedded) << font.name;
+
     const std::string catalog = Json(pdf, "qpdf");
     EXPECT_NE(catalog.find("/QVZL:Brenmoor"), std::string::npos);
     EXPECT_NE(catalog.find("/ReportDatabase"), std::string::npos);

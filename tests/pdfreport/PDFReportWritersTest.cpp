@@ -241,6 +241,7 @@ TEST_F(PDFReportWriters, PolishLettersComeBackFromTheText) {
         ++count;
     EXPECT_EQ(count, 2u) << r.output;
     EXPECT_NE(r.output.find(u8"\u0104\u0106\u0118\u0143\u015A\u0179\u017B"), std::string::npos) << r.output;
+    for (const auto& font : PdfFontsList(pdf)) EXPECT_TRUE(font.embedded) << font.name;
 }
 
 // Page lists longer than 500 characters end after the last comma at or before character 500.
