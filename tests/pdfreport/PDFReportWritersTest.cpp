@@ -53,11 +53,13 @@ protected:
 class PDFReportWriters : public ReportGeneratorTestBase {
 protected:
     // Writes the report of the findings with the script and saves it.
-    std::string Write(const ScriptedGenerator::Script& script, const std::string& leaf = "report.pdf") {
+    std::string Write(const ScriptedGenerator::Script& script, const std::string& leaf = "report.pdf",
+                      const std::string& layout = std::string()) {
         GADoc report;
         report.Open();
         {
-            ScriptedGenerator generator(&fChain, fProcessed->GetGADoc(), report, GPathName(fLayoutPath));
+            ScriptedGenerator generator(&fChain, fProcessed->GetGADoc(), report,
+                                        GPathName(layout.empty() ? fLayoutPath : layout));
             generator.SetDocumentPath(GPathName(fInput));
             generator.script = script;
             generator.Generate();
@@ -218,6 +220,69 @@ TEST_F(PDFReportWriters, HeaderThatDoesNotFitMovesOnce) {
     const std::string second = pages[1].Text();
     ASSERT_NE(second.find("Item Value label value"), std::string::npos) << second;
     EXPECT_EQ(second.find("Item", second.find("Item") + 1), std::string::npos) << second;
+}
+
+// A chapter starts on the current page when at least the share of the body height that its
+// section asks for is left below the cursor (after the gap above its title), else on a new page.
+TEST_F(PDFReportWriters, ChapterStartsWhereEnoughSpaceIsLeft) {
+    MakeFindings(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string layout =
+        CopyDefaultLayout("space", {}, "[TarvexReportColorChapter]\n\"SpaceNeededToStartThisChapter\" = \"25\"\n");
+    struct Case {
+        double shareLeft;  // of the body height, before the gap above the title
+        int titlePage;
+    };
+    const Case cases[] = {{0.60, 1}, {0.30, 1}, {0.20, 2}, {0.05, 2}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string pdf = Write(
+            [&c](ScriptedGenerator& g) {
+                g.Begin(GrPDFReportGenerator::kChapterOPI, true);
+                const double top = g.Cursor(), bottom = g.BodyBottom();
+                g.MoveCursorTo(bottom + c.shareLeft * (top - bottom));
+                g.Begin(GrPDFReportGenerator::kChapterColor);
+                g.Row("label", "value");
+            },
+            "space" + std::to_string(++n) + ".pdf", layout);
+        const std::vector<PageWords> pages = AllPageWords(pdf);
+        EXPECT_EQ(PageOf(pages, "Color"), c.titlePage) << c.shareLeft << "\n" << Dump(pages);
+        EXPECT_EQ(PageOf(pages, "label"), c.titlePage) << c.shareLeft;
+        ExpectWordsInsidePagesAndApart(pages);
+    }
+}
+
+// With a new page for each chapter, the title stands at the layout's point on every page of
+// the chapter, and the table continues below the body's top.
+TEST_F(PDFReportWriters, NewPageChaptersRepeatTheirTitleOnEveryPage) {
+    MakeFindings(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string layout = CopyDefaultLayout("newpages", {{"NewPageForNewChapter", "true"}});
+    const std::string pdf = Write(
+        [](ScriptedGenerator& g) {
+            g.Begin(GrPDFReportGenerator::kChapterColor);
+            for (int r = 1; r <= 150; ++r) g.Row("row" + std::to_string(r), "value");
+        },
+        "newpages.pdf", layout);
+    EXPECT_TRUE(QpdfCheck(std::filesystem::path(pdf)));
+    std::vector<PageWords> pages = AllPageWords(pdf);
+    ASSERT_GE(pages.size(), 3u);  // the first page of the script and two of the chapter
+    pages.erase(pages.begin());
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const auto title =
+            std::find_if(pages[p].words.begin(), pages[p].words.end(), [](const Word& w) { return w.text == "Color"; });
+        ASSERT_NE(title, pages[p].words.end()) << "page " << p + 2;
+        EXPECT_NEAR(title->xMin, 42, 0.5) << "page " << p + 2;
+        // LocationXY 42 790 is the top of the title's line of 14 points: its baseline is 14
+        // points lower and the word's box reaches the font's ascent (0.718 em) above it.
+        EXPECT_NEAR(title->yMin, 841.89 - (790 - 14 + 0.718 * 14), 1.0) << "page " << p + 2;
+        const auto item =
+            std::find_if(pages[p].words.begin(), pages[p].words.end(), [](const Word& w) { return w.text == "Item"; });
+        ASSERT_NE(item, pages[p].words.end()) << "page " << p + 2;
+        EXPECT_GE(item->yMin, 841.89 - 770 - 1.5) << "page " << p + 2;
+    }
+    ExpectWordsInsidePagesAndApart(pages);
+    EXPECT_EQ(Outline(pdf).size(), 1u);
 }
 
 // Report fonts whose encoding lacks the Polish letters write them through a copy of the font

@@ -55,9 +55,10 @@ protected:
     }
 
     // The default layout and its template documents in a folder of the test, with "key" =
-    // "value" lines replaced (the key's first line in the file).
+    // "value" lines replaced (the key's first line in the file) and sections added at the end.
     std::string CopyDefaultLayout(const std::string& folder,
-                                  const std::vector<std::pair<std::string, std::string>>& changes) {
+                                  const std::vector<std::pair<std::string, std::string>>& changes,
+                                  const std::string& addedSections = std::string()) {
         const std::filesystem::path source =
             std::filesystem::path(TARVEX_BINARY_DIR) / "dat/Resources/ReportTemplates/TarvexLibrary/Default";
         const std::filesystem::path target = Path(folder);
@@ -76,6 +77,11 @@ protected:
             const size_t start = at + quoted.size();
             const size_t end = prefs.find('"', start);
             prefs.replace(start, end - start, value);
+        }
+        if (!addedSections.empty()) {
+            const size_t end = prefs.find("#ENDPREFS");
+            EXPECT_NE(end, std::string::npos);
+            if (end != std::string::npos) prefs.insert(end, addedSections);
         }
         const std::string path = (target / "LibraryReportDefault.prefs").string();
         std::ofstream(path, std::ios::binary) << prefs;
