@@ -51,6 +51,18 @@ struct Word {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // from the page's top left corner
 };
 
+// One `<word …>` line of `pdftotext -bbox`; false for other lines.
+inline bool ParseWordLine(const std::string& line, Word& w) {
+    if (line.find("<word ") == std::string::npos) return false;
+    if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin, &w.yMin,
+                    &w.xMax, &w.yMax) != 4)
+        return false;
+    const size_t open = line.find('>'), close = line.rfind("</word>");
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    w.text = line.substr(open + 1, close - open - 1);
+    return true;
+}
+
 // The words of page 1 as `pdftotext -bbox` gives them.
 inline std::vector<Word> Words(const std::string& pdf) {
     const auto r = RunTestCommand("pdftotext -bbox -f 1 -l 1 " + ShellQuote(pdf) + " -");
@@ -58,15 +70,8 @@ inline std::vector<Word> Words(const std::string& pdf) {
     std::istringstream lines(r.output);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.find("<word ") == std::string::npos) continue;
         Word w;
-        if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin, &w.yMin,
-                        &w.xMax, &w.yMax) != 4)
-            continue;
-        const size_t open = line.find('>'), close = line.rfind("</word>");
-        if (open == std::string::npos || close == std::string::npos || close < open) continue;
-        w.text = line.substr(open + 1, close - open - 1);
-        words.push_back(w);
+        if (ParseWordLine(line, w)) words.push_back(w);
     }
     return words;
 }
@@ -99,14 +104,8 @@ inline std::vector<PageWords> AllPageWords(const std::string& pdf) {
             pages.push_back(page);
             continue;
         }
-        if (pages.empty() || line.find("<word ") == std::string::npos) continue;
         Word w;
-        if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin, &w.yMin,
-                        &w.xMax, &w.yMax) != 4)
-            continue;
-        const size_t open = line.find('>'), close = line.rfind("</word>");
-        if (open == std::string::npos || close == std::string::npos || close < open) continue;
-        w.text = line.substr(open + 1, close - open - 1);
+        if (pages.empty() || !ParseWordLine(line, w)) continue;
         pages.back().words.push_back(w);
     }
     return pages;
