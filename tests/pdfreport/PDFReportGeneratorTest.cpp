@@ -75,6 +75,9 @@ TEST_F(PDFReportGenerator, ReportOfRealFindingsIsAValidPDFWithFootersAndData) {
     EXPECT_NE(catalog.find("/ReportDatabase"), std::string::npos);
     EXPECT_NE(catalog.find("/ReportingApplication"), std::string::npos);
     EXPECT_NE(catalog.find("/FileInfo"), std::string::npos);
+    // The report lies beside the document: the stored relative path is the document's leaf.
+    EXPECT_NE(catalog.find("\"u:input.pdf\""), std::string::npos);
+    EXPECT_NE(catalog.find("\"u:" + fInput + "\""), std::string::npos);
 }
 
 // Which footer lines the report has depends on what it knows of the processed document.
