@@ -14,14 +14,14 @@ public:
     // Installs another factory (owned from now on; null puts the standard one back on next use).
     static void SetEditTextLayoutFactory(GtxEditTextLayoutFactory* factory);
 
-    // Each returns a new layout owned by the caller, or null for an unsupported type. Built so
-    // far: the left, centred and right paragraphs (kind 1, alignment 0 to 2); the line layouts
-    // (kind 0) and the justified paragraph are not, and every factory call answers null for them.
+    // Each returns a new layout owned by the caller, or null for an unsupported type: kind 0
+    // (line) and 1 (paragraph) with alignment 0 left, 1 centred, 2 right, 3 justified.
     // From a type and an angle (degrees).
     virtual GtxEditTextLayout* CreateLayout(GtxEditText& text, const GtxEditTextLayoutType& type, double angleDegrees);
     // The same type as `layout`, built from its settings.
     virtual GtxEditTextLayout* CreateLayoutLike(GtxEditText& text, const GtxEditTextLayout& layout);
-    // For a rectangle: kind 0 or 1 with alignment 0 to 2 only. `offset` is the distance of the
+    // For a rectangle: kind 0 or 1 with alignment 0 to 2 only (justified text has no
+    // rectangle form). `offset` is the distance of the
     // first baseline below the top.
     virtual GtxEditTextLayout* CreateEditTextLayoutInRect(const GtxEditTextLayoutType& type, const GRect& rect,
                                                           double offset, double charSpacing, double wordSpacing,

@@ -7,6 +7,7 @@
 #include "GOVTextEditActions.h"
 #include "GStringPool.h"
 #include "GtxEditTextLayoutFactory.h"
+#include "GtxSelectFindText.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ bool InitializeTextEditLayer() {
     const bool usable = GOVTextEditActions::Initialize();
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kGtxStrings,
                                           sizeof(kGtxStrings) / sizeof(kGtxStrings[0]), false);
+    Registrars().emplace_back(GtxSelectFindText::MakeRegistrar());
     return usable;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// Reading a glyph's points and advance, and the comparisons the layouts make at the precision in
+// force (a layout run sets a hundredth of a point).
+#include "GMathLib.h"
+#include "GtxEditTextGlyphs.h"
+
+namespace GtxGlyphPoints {
+
+inline GPoint StartOf(const GtxEditTextGlyphBase* glyph) {
+    GPoint s, e;
+    glyph->GetPoints(s, e);
+    return s;
+}
+
+inline GPoint EndOf(const GtxEditTextGlyphBase* glyph) {
+    GPoint s, e;
+    glyph->GetPoints(s, e);
+    return e;
+}
+
+inline GSize AdvanceOf(const GtxEditTextGlyphBase* glyph) {
+    GSize offset;
+    glyph->GetAdvanceOffset(offset);
+    return offset;
+}
+
+// v divided by the extent per component, 0 where the extent component is 0.
+inline GSize RatioOf(const GSize& v, const GSize& extent) {
+    return GSize(extent.width != 0 ? v.width / extent.width : 0, extent.height != 0 ? v.height / extent.height : 0);
+}
+
+inline bool IsZero(double v) {
+    return GMathLib::AreEqual(v, 0, GLocalPrecisionSetter::GetPrecision(), GLocalPrecisionSetter::GetPrecisionType());
+}
+
+}  // namespace GtxGlyphPoints
