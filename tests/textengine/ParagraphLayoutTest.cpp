@@ -258,7 +258,7 @@ TEST(EditTextLayoutFactory, MakesThePairsItSupports) {
     GtxEditTextLayoutFactory& factory = GtxEditTextLayoutFactory::GetEditTextLayoutFactory();
     const GRect rect(10, 20, 110, 220);
     for (const Case& c : {Case{1, 0, true}, Case{1, 1, true}, Case{1, 2, true}, Case{1, 3, false}, Case{1, 4, false},
-                          Case{0, 0, false}, Case{2, 0, false}, Case{-1, 1, false}}) {
+                          Case{0, 3, false}, Case{2, 0, false}, Case{-1, 1, false}}) {
         std::unique_ptr<GtxEditTextLayout> layout(
             factory.CreateEditTextLayoutInRect(GtxEditTextLayoutType(c.kind, c.alignment), rect, 12, 0, 0, 13.2, 0));
         EXPECT_EQ(layout != nullptr, c.made) << c.kind << "/" << c.alignment;

@@ -79,9 +79,11 @@ TEST_F(TextEditLayerTest, OnlyTheLastStopDeletesTheLayoutFactory) {
     GtxEditTextLayoutFactory::SetEditTextLayoutFactory(new WatchedFactory(&deleted));
     EXPECT_EQ(FinalizeTextEditLayer(), 1);
     EXPECT_FALSE(deleted);
-    EXPECT_EQ(GetTextEditLayerRegistrarCount(), 0u);
+    // The registrars stay until the last stop.
+    EXPECT_GT(GetTextEditLayerRegistrarCount(), 0u);
     EXPECT_EQ(FinalizeTextEditLayer(), 0);
     EXPECT_TRUE(deleted);
+    EXPECT_EQ(GetTextEditLayerRegistrarCount(), 0u);
     // A new start makes a new factory on first use.
     ASSERT_TRUE(InitializeTextEditLayer());
     EXPECT_EQ(dynamic_cast<WatchedFactory*>(&GtxEditTextLayoutFactory::GetEditTextLayoutFactory()), nullptr);
