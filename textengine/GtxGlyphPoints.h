@@ -33,4 +33,26 @@ inline bool IsZero(double v) {
     return GMathLib::AreEqual(v, 0, GLocalPrecisionSetter::GetPrecision(), GLocalPrecisionSetter::GetPrecisionType());
 }
 
+// Vectors of ink glyphs and of space-like glyphs summed apart, for their means: the ink mean
+// is the zero vector without ink glyphs, the space mean the ink mean without space-like ones.
+struct SpacingMeans {
+    GSize inkSum, spaceSum;
+    int32_t inkCount = 0, spaceCount = 0;
+
+    void Add(const GtxEditTextGlyphBase* glyph, const GSize& v) {
+        if (glyph->IsType(kGtxMaskSpaceLike)) {
+            spaceSum = GSize(spaceSum.width + v.width, spaceSum.height + v.height);
+            ++spaceCount;
+        } else {
+            inkSum = GSize(inkSum.width + v.width, inkSum.height + v.height);
+            ++inkCount;
+        }
+    }
+    GSize Ink() const { return inkCount > 0 ? GSize(inkSum.width / inkCount, inkSum.height / inkCount) : GSize(); }
+    GSize Space() const {
+        return spaceCount > 0 ? GSize(spaceSum.width / spaceCount, spaceSum.height / spaceCount) : Ink();
+    }
+    bool IsEmpty() const { return inkCount == 0 && spaceCount == 0; }
+};
+
 }  // namespace GtxGlyphPoints

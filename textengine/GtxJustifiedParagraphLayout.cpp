@@ -388,24 +388,17 @@ void GtxJustifiedParagraphLayout::PlaceLines(GtxEditText& text, GtxEditTextReflo
 }
 
 void GtxJustifiedParagraphLayout::UpdateSpacingAverages(GtxEditText& text) {
-    GSize charSum, wordSum;
-    int32_t charCount = 0, wordCount = 0;
+    SpacingMeans spacing;
     for (int32_t i = 0; i < text.GetGlyphCount(); ++i) {
         const GtxEditTextGlyphBase* glyph = text.GetGlyph(i);
-        if (glyph->IsType(kGtxMaskInk)) {
-            charSum = Sum(charSum, AdvanceOf(glyph));
-            ++charCount;
-        } else if (glyph->IsType(kGtxMaskSpaceLike)) {
-            wordSum = Sum(wordSum, AdvanceOf(glyph));
-            ++wordCount;
-        }
+        if (glyph->IsType(kGtxMaskInk | kGtxMaskSpaceLike)) spacing.Add(glyph, AdvanceOf(glyph));
     }
-    if (charCount == 0 && wordCount == 0) {
+    if (spacing.IsEmpty()) {
         const GMatrix& m = text.GetTextMatrix();
         fCharacterSpacing = fToPage.Transform(GSize(GetDefaultCharacterSpacing(m), 0));
         fWordSpacing = fToPage.Transform(GSize(GetDefaultWordSpacing(m), 0));
         return;
     }
-    if (charCount > 0) fCharacterSpacing = Scaled(charSum, 1.0 / charCount);
-    fWordSpacing = wordCount > 0 ? Scaled(wordSum, 1.0 / wordCount) : fCharacterSpacing;
+    if (spacing.inkCount > 0) fCharacterSpacing = spacing.Ink();
+    fWordSpacing = spacing.spaceCount > 0 ? spacing.Space() : fCharacterSpacing;
 }

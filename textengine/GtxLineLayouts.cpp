@@ -130,21 +130,13 @@ void GtxJustifiedLineLayout::ComputeLineEnds(GtxEditText& text, bool recompute) 
 }
 
 void GtxJustifiedLineLayout::ComputeSpacingRatios(GtxEditText& text) {
-    GSize charSum, wordSum;
-    int32_t charCount = 0, wordCount = 0;
+    SpacingMeans ratios;
     for (int32_t i : PlaceableGlyphs(text)) {
         const GtxEditTextGlyphBase* glyph = text.GetGlyph(i);
-        const GSize ratio = RatioOf(AdvanceOf(glyph), glyph->GetExtent());
-        if (glyph->IsType(kGtxMaskSpaceLike)) {
-            wordSum = Sum(wordSum, ratio);
-            ++wordCount;
-        } else {
-            charSum = Sum(charSum, ratio);
-            ++charCount;
-        }
+        ratios.Add(glyph, RatioOf(AdvanceOf(glyph), glyph->GetExtent()));
     }
-    fCharacterRatio = charCount > 0 ? Scaled(charSum, 1.0 / charCount) : GSize();
-    fWordRatio = wordCount > 0 ? Scaled(wordSum, 1.0 / wordCount) : fCharacterRatio;
+    fCharacterRatio = ratios.Ink();
+    fWordRatio = ratios.Space();
 }
 
 GSize GtxJustifiedLineLayout::GetGlyphSpacing(GtxEditText&, const GtxEditTextGlyphBase* glyph, int32_t) const {
@@ -175,8 +167,7 @@ void GtxJustifiedLineLayout::DoLayout(GtxEditText& text, GtxEditTextReflowComman
                        factorOf(target.height, lastExtent.height, natural.height));
 
     std::vector<GSize> offsets;
-    GSize charSum, wordSum;
-    int32_t charCount = 0, wordCount = 0;
+    SpacingMeans spacing;
     for (int32_t i : glyphs) {
         const GtxEditTextGlyphBase* glyph = text.GetGlyph(i);
         const GSize e = glyph->GetExtent();
@@ -184,21 +175,15 @@ void GtxJustifiedLineLayout::DoLayout(GtxEditText& text, GtxEditTextReflowComman
         const GSize stretched((o.width + e.width) * factor.width - e.width,
                               (o.height + e.height) * factor.height - e.height);
         offsets.push_back(stretched);
-        if (glyph->IsType(kGtxMaskSpaceLike)) {
-            wordSum = Sum(wordSum, stretched);
-            ++wordCount;
-        } else {
-            charSum = Sum(charSum, stretched);
-            ++charCount;
-        }
+        spacing.Add(glyph, stretched);
     }
     if (glyphs.empty()) {
         const GMatrix& m = text.GetTextMatrix();
         fCharacterSpacing = Turned(GSize(GetDefaultCharacterSpacing(m), 0), fAngle);
         fWordSpacing = Turned(GSize(GetDefaultWordSpacing(m), 0), fAngle);
     } else {
-        fCharacterSpacing = charCount > 0 ? Scaled(charSum, 1.0 / charCount) : GSize();
-        fWordSpacing = wordCount > 0 ? Scaled(wordSum, 1.0 / wordCount) : fCharacterSpacing;
+        fCharacterSpacing = spacing.Ink();
+        fWordSpacing = spacing.Space();
     }
 
     GPoint pen = fLineStart;

@@ -13,7 +13,7 @@
 namespace {
 
 const GStringPoolEntry kFindTextStrings[] = {
-    {GtxSelectFindText::kTitleStringID, "Select text"},
+    {GtxSelectFindText::kTitleStringID, "Find text"},
     {GtxSelectFindText::kDescriptionStringID, "Selects the text objects that hold \"%1\""},
 };
 
@@ -45,6 +45,7 @@ void GtxSelectFindText::GetDescription(GString& description) const {
 
 bool GtxSelectFindText::Select(GOPage& page) {
     fFound.Clear();
+    fFoundSet.clear();
     // The page is the run's: the tool only borrows it for this call.
     std::shared_ptr<GOPage> borrowed(std::shared_ptr<GOPage>(), &page);
     GtxFindTool tool;
@@ -55,15 +56,17 @@ bool GtxSelectFindText::Select(GOPage& page) {
     tool.SetFindString(fTextToFind);
     tool.SetCaseSensitive(fCaseSensitive);
     while (tool.FindNext()) tool.CollectMatchObjects(fFound);
+    fFoundSet.insert(fFound.begin(), fFound.end());
     return false;
 }
 
 bool GtxSelectFindText::Select(GOTextBase& text) {
-    return fFound.Find(text.GetContentObject()) >= 0;
+    return fFoundSet.count(text.GetContentObject()) != 0;
 }
 
 void GtxSelectFindText::EndSelect(GOPage&) {
     fFound.Clear();
+    fFoundSet.clear();
 }
 
 GOActionRegistrar* GtxSelectFindText::MakeRegistrar() {

@@ -3,6 +3,8 @@
 // objects of one line; every one of them is selected.
 #pragma once
 
+#include <unordered_set>
+
 #include "GContainers.h"
 #include "GOVFamilies.h"
 #include "GString.h"
@@ -39,5 +41,8 @@ protected:
 private:
     GString fTextToFind;
     bool fCaseSensitive;
+    // The content objects of the page's matches (an object may appear more than once), and
+    // the same as a set for the object tests.
     GTable<GOContentObject*> fFound;
+    std::unordered_set<const GOContentObject*> fFoundSet;
 };

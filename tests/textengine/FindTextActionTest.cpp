@@ -11,6 +11,10 @@
 #include "GOVDefaultRemove.h"
 #include "GOVDocModelAccess.h"
 #include "GOVTable.h"
+#include "GOVisitorSettings.h"
+#include "GmActionList.h"
+#include "GpetActionLists.h"
+#include "GpetProfileLayers.h"
 #include "GtxSelectFindText.h"
 #include "GtxTextEditLayer.h"
 #include "GtxTextInfo.h"
@@ -22,8 +26,14 @@ namespace {
 class FindTextActionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { UseFontFolders(); }
-    void SetUp() override { ASSERT_TRUE(InitializeTextEditLayer()); }
-    void TearDown() override { FinalizeTextEditLayer(); }
+    void SetUp() override {
+        InitializeActionToolsLayer();
+        ASSERT_TRUE(InitializeTextEditLayer());
+    }
+    void TearDown() override {
+        FinalizeTextEditLayer();
+        FinalizeActionToolsLayer();
+    }
 
     // The action as an action list makes it: by id from the registry, its settings given as
     // attributes.
@@ -35,6 +45,24 @@ protected:
         EXPECT_TRUE(action->SetAttribute("CaseSensitive", GValue(caseSensitive)));
         action->UpdateSelf();
         return action;
+    }
+
+    // The action as a stored action list holds it: its settings written into the list, and
+    // the list's visitors made again from the list.
+    static void AppendFromActionList(const std::string& word, bool caseSensitive, GOVTable& table) {
+        GmActionList list;
+        GADict dict = list.NewDict();
+        GOVisitorSettings settings{GOPDFDict(dict)};
+        GtxSelectFindText(GString(word), caseSensitive).Save(settings);
+        list.AddActionDict(dict);
+        GTable<GOVisitorBase*> visitors;
+        EXPECT_EQ(CreateActionListVisitors(list, nullptr, visitors), 0);
+        ASSERT_EQ(visitors.GetSize(), 1u);
+        auto* find = dynamic_cast<GtxSelectFindText*>(visitors[0]);
+        ASSERT_NE(find, nullptr);
+        EXPECT_EQ(find->GetTextToFind().GetUTF8(), word);
+        EXPECT_EQ(find->IsCaseSensitive(), caseSensitive);
+        table.Append(find);
     }
 
     static void Run(GODocument& document, GOVTable& table) {
@@ -175,9 +203,9 @@ TEST_F(FindTextActionTest, OccurrencesRunOverObjectsOfOneLineOnly) {
     EXPECT_TRUE(SelectedTexts(path, "green", false).empty());
 }
 
-// On ghostscript's pages (one text per line), removing what the action selects takes exactly
-// the lines that hold the word, on every page: pdftotext finds the word no more, and every
-// line without it is still there.
+// On ghostscript's pages (one text per line), removing what the action of an action list
+// selects takes exactly the lines that hold the word, on every page: pdftotext finds the word
+// no more, and every line without it is still there.
 TEST_F(FindTextActionTest, RemovingTheSelectionTakesExactlyTheLinesWithTheWord) {
     RequireTools("pdftotext", "grep", "qpdf");
     const std::vector<PageLines> pages = {
@@ -192,7 +220,7 @@ TEST_F(FindTextActionTest, RemovingTheSelectionTakesExactlyTheLinesWithTheWord) 
         {
             GODocument document{GPathName(in)};
             GOVTable table;
-            table.Append(MakeAction(c.word, c.caseSensitive));
+            AppendFromActionList(c.word, c.caseSensitive, table);
             table.Append(new GOVDefaultRemove());
             Run(document, table);
             document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
@@ -213,6 +241,24 @@ TEST_F(FindTextActionTest, RemovingTheSelectionTakesExactlyTheLinesWithTheWord) 
             }
         }
     }
+}
+
+// Texts of size zero or with a singular matrix neither stop the search nor hide the other
+// occurrences of the page.
+TEST_F(FindTextActionTest, DegenerateTextsDoNotDisturbTheSearch) {
+    PdfBuilder b;
+    const int helvetica = b.AddObject(ContentBuilder::StandardFont("Helvetica"));
+    b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R >> >>",
+              "BT /F1 0 Tf 72 700 Td (fox zero) Tj ET\n"
+              "BT /F1 12 Tf 0 0 0 0 72 680 Tm (fox flat) Tj ET\n"
+              "BT /F1 12 Tf 1e30 0 0 1e30 0 0 Tm (fox huge) Tj ET\n"
+              "BT /F1 12 Tf 72 660 Td (a visible fox) Tj ET\n");
+    const std::string path = ContentBuilder::TempFile("action-degenerate.pdf");
+    ASSERT_TRUE(b.WriteTo(path));
+    const auto selected = SelectedTexts(path, "fox", true);
+    EXPECT_TRUE(
+        std::any_of(selected.begin(), selected.end(), [](const Selected& s) { return s.text == "a visible fox"; }));
+    EXPECT_LE(selected.size(), 4u);
 }
 
 }  // namespace

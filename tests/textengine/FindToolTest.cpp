@@ -265,4 +265,31 @@ TEST_F(FindToolTest, ReplacesAWordInPlaceAndTheLineReflows) {
     EXPECT_NEAR(words[9].xMin, before[9].xMin, 0.01);  // "A" of the second line
 }
 
+// A replacement the line's font cannot show is not made: the characters inserted before the
+// failing one leave again, and the page reads as before.
+TEST_F(FindToolTest, ReplacementThatCannotBeEncodedChangesNothing) {
+    RequireTools("pdftotext", "qpdf");
+    const std::string in = WriteReplacePage("replace-bad-in.pdf");
+    const std::string out = ContentBuilder::TempFile("replace-bad-out.pdf");
+    {
+        GODocument document{GPathName(in)};
+        GtxFindTool tool;
+        tool.SetPage(document.GetPage(0));
+        tool.SetEditMode(true);
+        tool.SetFindString(GString("fox"));
+        tool.SetReplaceString(GString::FromUTF8("ca\xE6\x97\xA5t"));  // an ideograph after two letters
+        ASSERT_TRUE(tool.FindNext());
+        tool.ReplaceMatch();
+        GTable<GOTextBase*> matched;
+        tool.GetMatchTexts(matched);
+        GString selected;
+        for (GOTextBase* t : matched) selected.Append(t->GetString());
+        EXPECT_EQ(selected.GetUTF8(), "fox");
+        tool.Reset(true);
+        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+    }
+    EXPECT_TRUE(QpdfCheck(out));
+    EXPECT_EQ(TextLines(out, 1), TextLines(in, 1));
+}
+
 }  // namespace

@@ -117,21 +117,26 @@ protected:
         }
     }
 
-    // An edit text over the page's characters with a copy of the layout, fitted to it, as the
-    // report writer makes one.
-    std::unique_ptr<GtxEditText> MakeEditText(const GtxEditTextLayout& layout) {
-        auto text = std::make_unique<GtxEditText>(GPoint(0, 0), 0.0, GMatrix(), 0, layout.GetLayoutType());
+    // One character glyph per text of the page, in order, before the End glyph; classified.
+    void InsertCharacterGlyphs(GtxEditText& text) {
         for (GOText* t : fTexts) {
             GPoint s, e;
             t->GetBaseLine(s, e);
             GQuadPoint box;
             t->GetBoundingBox(box);
             GRect bounds = box.GetBounds();
-            text->InsertGlyph(text->GetGlyphCount() - 1,
-                              new GtxEditTextCharacterGlyph(t, s, e, t->GetRealPointSize(), t->GetMSizeEstimate(),
-                                                            bounds.top - s.y, bounds.bottom - s.y));
+            text.InsertGlyph(text.GetGlyphCount() - 1,
+                             new GtxEditTextCharacterGlyph(t, s, e, t->GetRealPointSize(), t->GetMSizeEstimate(),
+                                                           bounds.top - s.y, bounds.bottom - s.y));
         }
-        text->ClassifyGlyphs();
+        text.ClassifyGlyphs();
+    }
+
+    // An edit text over the page's characters with a copy of the layout, fitted to it, as the
+    // report writer makes one.
+    std::unique_ptr<GtxEditText> MakeEditText(const GtxEditTextLayout& layout) {
+        auto text = std::make_unique<GtxEditText>(GPoint(0, 0), 0.0, GMatrix(), 0, layout.GetLayoutType());
+        InsertCharacterGlyphs(*text);
         text->SetLayout(GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateLayoutLike(*text, layout));
         GtxGlyphSorter sorter(text->GetGlyphTable(), false);
         text->GetLayout()->Initialize(*text, true, sorter, nullptr);

@@ -13,17 +13,7 @@ protected:
     // from the glyphs as they stand.
     std::unique_ptr<GtxEditText> MakeEditTextOfType(const GtxEditTextLayoutType& type) {
         auto text = std::make_unique<GtxEditText>(GPoint(0, 0), 0.0, GMatrix(), 0, type);
-        for (GOText* t : fTexts) {
-            GPoint s, e;
-            t->GetBaseLine(s, e);
-            GQuadPoint box;
-            t->GetBoundingBox(box);
-            GRect bounds = box.GetBounds();
-            text->InsertGlyph(text->GetGlyphCount() - 1,
-                              new GtxEditTextCharacterGlyph(t, s, e, t->GetRealPointSize(), t->GetMSizeEstimate(),
-                                                            bounds.top - s.y, bounds.bottom - s.y));
-        }
-        text->ClassifyGlyphs();
+        InsertCharacterGlyphs(*text);
         text->SetLayout(GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateLayout(*text, type, 0));
         GtxGlyphSorter sorter(text->GetGlyphTable(), true);
         text->GetLayout()->Initialize(*text, false, sorter, nullptr);
