@@ -206,6 +206,20 @@ TEST_F(FindToolTest, TenThousandPagesDoNotExhaustTheStack) {
     EXPECT_EQ(search.foundOn, 9999);
 }
 
+// The text-showing operators of a file's content streams, as qpdf writes them out uncompressed.
+int CountTextShows(const std::string& path) {
+    const std::string qdf = path + ".qdf";
+    EXPECT_EQ(
+        RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(path) + " " + ShellQuote(qdf)).exitCode, 0);
+    const std::string bytes = PdfBuilder::ReadFile(qdf);
+    std::remove(qdf.c_str());
+    int count = 0;
+    for (const char* op : {") Tj", "] TJ", ") '", ") \""}) {
+        for (size_t at = bytes.find(op); at != std::string::npos; at = bytes.find(op, at + 1)) ++count;
+    }
+    return count;
+}
+
 // A page of the project's own making with a standard font (new characters encode in it).
 std::string WriteReplacePage(const std::string& leaf) {
     PdfBuilder b;
@@ -263,6 +277,9 @@ TEST_F(FindToolTest, ReplacesAWordInPlaceAndTheLineReflows) {
     EXPECT_GT(words[4].xMin, before[4].xMin + 20);
     EXPECT_NEAR(words[4].xMax - words[4].xMin, before[4].xMax - before[4].xMin, 0.01);
     EXPECT_NEAR(words[9].xMin, before[9].xMin, 0.01);  // "A" of the second line
+    // Leaving the group joined the characters back: as many text-showing operators as before.
+    EXPECT_EQ(CountTextShows(in), 2);
+    EXPECT_EQ(CountTextShows(out), 2);
 }
 
 // A replacement the line's font cannot show is not made: the characters inserted before the
