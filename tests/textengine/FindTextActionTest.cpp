@@ -149,7 +149,9 @@ TEST_F(FindTextActionTest, IsRegisteredWhileTheLayerRuns) {
     EXPECT_TRUE(GOActionRegistry::HasAction(4767));
     FinalizeTextEditLayer();
     EXPECT_FALSE(GOActionRegistry::HasAction(4767));
+    // A new start registers it again.
     ASSERT_TRUE(InitializeTextEditLayer());
+    EXPECT_TRUE(GOActionRegistry::HasAction(4767));
 }
 
 struct SelectCase {
