@@ -7,6 +7,7 @@
 #include "GOVTextEditActions.h"
 #include "GStringPool.h"
 #include "GtxEditTextLayoutFactory.h"
+#include "GtxMergeIntoTextLinesVisitor.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ bool InitializeTextEditLayer() {
     const bool usable = GOVTextEditActions::Initialize();
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kGtxStrings,
                                           sizeof(kGtxStrings) / sizeof(kGtxStrings[0]), false);
+    Registrars().push_back(
+        std::make_unique<GOActionRegistrar>([] { GtxMergeIntoTextLinesVisitor::Register(); }, [] {}));
     return usable;
 }
 

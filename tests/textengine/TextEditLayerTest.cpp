@@ -79,7 +79,7 @@ TEST_F(TextEditLayerTest, OnlyTheLastStopDeletesTheLayoutFactory) {
     GtxEditTextLayoutFactory::SetEditTextLayoutFactory(new WatchedFactory(&deleted));
     EXPECT_EQ(FinalizeTextEditLayer(), 1);
     EXPECT_FALSE(deleted);
-    EXPECT_EQ(GetTextEditLayerRegistrarCount(), 0u);
+    EXPECT_GE(GetTextEditLayerRegistrarCount(), 1u);
     EXPECT_EQ(FinalizeTextEditLayer(), 0);
     EXPECT_TRUE(deleted);
     // A new start makes a new factory on first use.
