@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContentBuilder.h"
+#include "EditTextPage.h"
 #include "GODocument.h"
 #include "GOPage.h"
 #include "GPathName.h"
@@ -467,5 +468,36 @@ INSTANTIATE_TEST_SUITE_P(
                                   "BT /F1 12 Tf 1 0 0 1 90000000000 90000000000 Tm (abc) Tj 0 -20 Td (def) Tj ET", 2},
                       OddPageCase{"only_spaces", "BT /F1 12 Tf 50 50 Td (   ) Tj ET", 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace textrecognition
+
+namespace textrecognition {
+
+// A line of spaces has no ink: with an embedded font its glyph outlines say so and it is a
+// blank line; in a font that is not embedded only the baselines measure it, and it is not.
+TEST(BlankLines, SpacesInAnEmbeddedFontMakeABlankLine) {
+    SetUpTextFontFolders();
+    UseInstalledFontMetrics();
+    const std::string path = WriteSourcePdf("blank-lines.pdf", {{u"Ink here", "IPAGothic", 12, GPoint(50, 300)},
+                                                                {u"    ", "IPAGothic", 12, GPoint(50, 280)},
+                                                                {u"Ink too", "Helvetica", 12, GPoint(50, 200)},
+                                                                {u"    ", "Helvetica", 12, GPoint(50, 180)}});
+    GODocument document{GPathName(path)};
+    std::shared_ptr<GOPage> page = document.GetPage(0);
+    GtxTextRecognizer recognizer(*page, 0);
+    recognizer.Recognize();
+    EXPECT_EQ(recognizer.GetLines().GetSize(), 3u);
+    ASSERT_EQ(recognizer.GetBlankLines().GetSize(), 1u);
+    GtxTextRecognitionLine& blank = *recognizer.GetBlankLines()[0];
+    EXPECT_EQ(blank.GetFirstItem()->GetTextObject()->GetFont()->GetFontName(true).GetUTF8().find("IPA"), 0u);
+
+    GtxTextGroupTable groups;
+    recognizer.CollectTextGroups(groups);
+    ASSERT_EQ(groups.GetSize(), 3u);
+    recognizer.CollectBlankLineGroups(groups);
+    ASSERT_EQ(groups.GetSize(), 4u);
+    EXPECT_EQ(TextOf(*groups[3]->texts[0]), "    ");
+    EXPECT_EQ(TextOf(*groups[0]->texts[0]), "Ink here");
+}
 
 }  // namespace textrecognition
