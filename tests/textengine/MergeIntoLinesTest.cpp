@@ -19,6 +19,9 @@
 #include "GOVTable.h"
 #include "GOVisitorSettings.h"
 #include "GStringPool.h"
+#include "GmActionListFile.h"
+#include "GpetActionLists.h"
+#include "GpetProfileLayers.h"
 #include "GtxEditTextLayoutFactory.h"
 #include "GtxMergeIntoTextLinesVisitor.h"
 #include "GtxTextEditLayer.h"
@@ -131,6 +134,47 @@ INSTANTIATE_TEST_SUITE_P(Pages, MergePages,
                                            MergeCase{"one_glyph", {"A"}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Saves the visitor as the next action of the list.
+void AppendAction(const GOVisitorBase& visitor, GmActionList& list) {
+    GADict dict = list.NewDict();
+    GOVisitorSettings settings{GOPDFDict(dict)};
+    visitor.Save(settings);
+    list.AddActionDict(dict);
+}
+
+TEST_F(MergeIntoLines, RunsFromAStoredActionList) {
+    InitializeActionToolsLayer();
+    const std::string before = Write("before.pdf", OneTextPerCharacter({"Hello world", "Second line"}));
+
+    // A list of a selection of the page's characters (every other object; a mark follows
+    // each) and the action, written to a file's bytes and read back.
+    std::vector<GOVObjectRef> characters;
+    for (long i = 0; i < 44; i += 2) characters.push_back(GOVObjectRef::Content(0, i));
+    GmAcquiredActionList acquired;
+    GmActionList& list = *acquired.GetActionList();
+    AppendAction(GOVSelectObjects(characters), list);
+    std::unique_ptr<GOVisitorBase> action(GOActionRegistry::GetActionWithID(kGtxActionMergeIntoTextLines));
+    ASSERT_NE(action, nullptr);
+    AppendAction(*action, list);
+    std::unique_ptr<GmActionListFile> reread = GmActionListFile::FromBytes(GmActionListFile::ToBytes(list));
+    ASSERT_TRUE(reread && reread->IsValid());
+    GTable<GOVisitorBase*> visitors;
+    EXPECT_EQ(InstantiateActions(*reread->GetActionList(), visitors), 0);
+    ASSERT_EQ(visitors.GetSize(), 2u);
+    EXPECT_EQ(visitors[1]->GetID(), kGtxActionMergeIntoTextLines);
+    GOVTable table;
+    table.Append(visitors);
+
+    const std::string after = Path("after.pdf");
+    RunVisitorTable(table, before, after);
+    FinalizeActionToolsLayer();
+
+    EXPECT_TRUE(QpdfCheck(after));
+    EXPECT_EQ(TextShowCount(after), 2u);
+    EXPECT_EQ(PdftotextCompact(after), PdftotextCompact(before));
+    EXPECT_LE(DifferingPixels(before, after), 4u);
+}
+
 TEST_F(MergeIntoLines, OnlySelectedTextIsMerged) {
     const std::string before = Write("before.pdf", OneTextPerCharacter({"Hello world", "Second line"}));
     // The page's objects alternate: a character, its mark. The first line's characters come
@@ -212,6 +256,10 @@ TEST(MergeIntoLinesAction, IsRegisteredWhileTheTextEngineRuns) {
     EXPECT_NE(dynamic_cast<GtxMergeIntoTextLinesVisitor*>(clone.get()), nullptr);
     EXPECT_EQ(FinalizeTextEditLayer(), 0);
     EXPECT_FALSE(GOActionRegistry::HasAction(kGtxActionMergeIntoTextLines));
+    // A new start registers it again.
+    ASSERT_TRUE(InitializeTextEditLayer());
+    EXPECT_TRUE(GOActionRegistry::HasAction(kGtxActionMergeIntoTextLines));
+    EXPECT_EQ(FinalizeTextEditLayer(), 0);
 }
 
 }  // namespace mergeintolines
