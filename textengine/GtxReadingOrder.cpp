@@ -170,20 +170,18 @@ void GtxReadingOrder::Sort() {
 }
 
 void GtxReadingOrder::OrderRows(size_t first, size_t last, bool single) {
-    // Each step orders its own range only and hands sub-ranges on: a work list takes the place
-    // of the recursion between rows and columns.
-    GTable<std::pair<std::pair<size_t, size_t>, std::pair<bool, bool>>> work;
-    work.Add({{first, last}, {single, true}});
-    while (!work.IsEmpty()) {
-        const auto step = work.Last();
-        work.RemoveAt(work.GetSize() - 1);
-        OrderBands(step.first.first, step.first.second, step.second.first, step.second.second, work);
-    }
+    Order(first, last, single, true);
 }
 
 void GtxReadingOrder::OrderColumns(size_t first, size_t last, bool single) {
-    GTable<std::pair<std::pair<size_t, size_t>, std::pair<bool, bool>>> work;
-    work.Add({{first, last}, {single, false}});
+    Order(first, last, single, false);
+}
+
+void GtxReadingOrder::Order(size_t first, size_t last, bool single, bool rows) {
+    // Each step orders its own range only and hands sub-ranges on: a work list takes the place
+    // of the recursion between rows and columns.
+    WorkList work;
+    work.Add({{first, last}, {single, rows}});
     while (!work.IsEmpty()) {
         const auto step = work.Last();
         work.RemoveAt(work.GetSize() - 1);
@@ -191,8 +189,7 @@ void GtxReadingOrder::OrderColumns(size_t first, size_t last, bool single) {
     }
 }
 
-void GtxReadingOrder::OrderBands(size_t first, size_t last, bool single, bool rows,
-                                 GTable<std::pair<std::pair<size_t, size_t>, std::pair<bool, bool>>>& work) {
+void GtxReadingOrder::OrderBands(size_t first, size_t last, bool single, bool rows, WorkList& work) {
     if (!(first < last) || last >= fCells.GetSize()) return;
     GTable<std::shared_ptr<Band>> bands;
     GroupBands(first, last, rows, bands);

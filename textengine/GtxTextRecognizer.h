@@ -246,9 +246,11 @@ public:
     const GTable<CellPtr>& GetCells() const { return fCells; }
 
 private:
+    // Ranges still to order: ((first, last), (single, rows)).
+    using WorkList = GTable<std::pair<std::pair<size_t, size_t>, std::pair<bool, bool>>>;
+    void Order(size_t first, size_t last, bool single, bool rows);
     // One step of the ordering: the range's bands of rows (or columns).
-    void OrderBands(size_t first, size_t last, bool single, bool rows,
-                    GTable<std::pair<std::pair<size_t, size_t>, std::pair<bool, bool>>>& work);
+    void OrderBands(size_t first, size_t last, bool single, bool rows, WorkList& work);
     void GroupBands(size_t first, size_t last, bool rows, GTable<std::shared_ptr<Band>>& bands) const;
 
     GtxTextGroupTable& fGroups;

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GException.h"
+#include "GODocument.h"
+#include "GOPage.h"
 #include "GFResourceFolders.h"
 #include "GPathName.h"
 #include "GOText.h"
@@ -70,6 +73,34 @@ inline std::string GroupsText(const GtxTextGroupTable& groups) {
     for (const GtxTextGroupPtr& group : groups) out += GroupText(*group);
     return out;
 }
+
+// The first page of a file, recognised in a mode, and its text groups in reading order.
+class RecognizedPage {
+public:
+    RecognizedPage(const std::string& path, int32_t mode)
+        : fDocument(GPathName(path)), fPage(fDocument.GetPage(0)), fRecognizer(*fPage, mode) {
+        fRecognizer.Recognize();
+        fRecognizer.CollectTextGroups(fGroups);
+    }
+    GtxTextRecognizer& Recognizer() { return fRecognizer; }
+    GtxTextGroupTable& Groups() { return fGroups; }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const GtxTextGroupPtr& group : fGroups) texts.push_back(GroupText(*group));
+        return texts;
+    }
+    std::vector<int32_t> Alignments() const {
+        std::vector<int32_t> alignments;
+        for (const GtxTextGroupPtr& group : fGroups) alignments.push_back(group->alignment);
+        return alignments;
+    }
+
+private:
+    GODocument fDocument;
+    std::shared_ptr<GOPage> fPage;
+    GtxTextRecognizer fRecognizer;
+    GtxTextGroupTable fGroups;
+};
 
 // Whether the process-wide layout factory makes line layouts.
 inline bool FactoryMakesLineLayouts() {

@@ -282,14 +282,9 @@ showpage
 
 TEST_F(GhostscriptPages, TwoColumnsAreReadColumnByColumnAsPdftotextReads) {
     const std::string pdf = Write("columns.pdf", kTwoColumns);
-    GODocument document{GPathName(pdf)};
-    std::shared_ptr<GOPage> page = document.GetPage(0);
-
-    GtxTextRecognizer recognizer(*page, 1);
-    recognizer.Recognize();
-    EXPECT_EQ(recognizer.GetLines().GetSize(), 7u);
-    GtxTextGroupTable groups;
-    recognizer.CollectTextGroups(groups);
+    RecognizedPage page(pdf, 1);
+    EXPECT_EQ(page.Recognizer().GetLines().GetSize(), 7u);
+    GtxTextGroupTable& groups = page.Groups();
     ASSERT_EQ(groups.GetSize(), 3u);
     EXPECT_EQ(GroupText(*groups[0]), "Readingorderacrosstwocolumns");
     EXPECT_EQ(GroupsText(groups), PdftotextCompact(pdf));
@@ -297,15 +292,8 @@ TEST_F(GhostscriptPages, TwoColumnsAreReadColumnByColumnAsPdftotextReads) {
 
 TEST_F(GhostscriptPages, LineGroupsAtOneHeightAreReadRowByRow) {
     const std::string pdf = Write("rows.pdf", kTwoColumns);
-    GODocument document{GPathName(pdf)};
-    std::shared_ptr<GOPage> page = document.GetPage(0);
-
-    GtxTextRecognizer recognizer(*page, 0);
-    recognizer.Recognize();
-    GtxTextGroupTable groups;
-    recognizer.CollectTextGroups(groups);
-    std::vector<std::string> texts;
-    for (const GtxTextGroupPtr& group : groups) texts.push_back(GroupText(*group));
+    RecognizedPage page(pdf, 0);
+    const std::vector<std::string> texts = page.Texts();
     const std::vector<std::string> expected = {"Readingorderacrosstwocolumns", "Thefirstcolumnbeginshereand",
                                                "Secondcolumntextstartsatthe",  "carriesitssentencesdownward",
                                                "sameheightasthefirstoneand",   "untilthecolumnendsatlast.",
@@ -364,36 +352,20 @@ std::string AlignedPage(bool justified, std::string& written) {
 TEST_F(GhostscriptPages, ParagraphBlocksCarryTheirAlignment) {
     std::string written;
     const std::string pdf = Write("aligned.pdf", AlignedPage(true, written));
-    GODocument document{GPathName(pdf)};
-    std::shared_ptr<GOPage> page = document.GetPage(0);
-
-    GtxTextRecognizer recognizer(*page, 1);
-    recognizer.Recognize();
-    EXPECT_EQ(recognizer.GetLines().GetSize(), 12u);
-    GtxTextGroupTable groups;
-    recognizer.CollectTextGroups(groups);
-    std::vector<int32_t> alignments;
-    for (const GtxTextGroupPtr& group : groups) alignments.push_back(group->alignment);
-    EXPECT_EQ(alignments, (std::vector<int32_t>{0, 1, 2, 3}));
+    RecognizedPage page(pdf, 1);
+    EXPECT_EQ(page.Recognizer().GetLines().GetSize(), 12u);
+    EXPECT_EQ(page.Alignments(), (std::vector<int32_t>{0, 1, 2, 3}));
     // The stretched spaces lead pdftotext astray; the order written is the one to read.
-    EXPECT_EQ(GroupsText(groups), written);
+    EXPECT_EQ(GroupsText(page.Groups()), written);
 }
 
 TEST_F(GhostscriptPages, CentredAndRightAlignedBlocksAreReadAsPdftotextReads) {
     std::string written;
     const std::string pdf = Write("aligned.pdf", AlignedPage(false, written));
-    GODocument document{GPathName(pdf)};
-    std::shared_ptr<GOPage> page = document.GetPage(0);
-
-    GtxTextRecognizer recognizer(*page, 1);
-    recognizer.Recognize();
-    GtxTextGroupTable groups;
-    recognizer.CollectTextGroups(groups);
-    std::vector<int32_t> alignments;
-    for (const GtxTextGroupPtr& group : groups) alignments.push_back(group->alignment);
-    EXPECT_EQ(alignments, (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(GroupsText(groups), PdftotextCompact(pdf));
-    EXPECT_EQ(GroupsText(groups), written);
+    RecognizedPage page(pdf, 1);
+    EXPECT_EQ(page.Alignments(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(GroupsText(page.Groups()), PdftotextCompact(pdf));
+    EXPECT_EQ(GroupsText(page.Groups()), written);
 }
 
 // Three lines turned about their first line's start.
@@ -409,20 +381,11 @@ class TurnedText : public GhostscriptPages, public ::testing::WithParamInterface
 
 TEST_P(TurnedText, LinesFollowTheirBaselineDirection) {
     const double degrees = GetParam();
-    const std::string pdf = Write("turned.pdf", TurnedLines(degrees));
-    GODocument document{GPathName(pdf)};
-    std::shared_ptr<GOPage> page = document.GetPage(0);
-
-    GtxTextRecognizer recognizer(*page, 0);
-    recognizer.Recognize();
-    ASSERT_EQ(recognizer.GetLines().GetSize(), 3u);
-    for (GtxTextRecognitionLine* line : recognizer.GetLines())
+    RecognizedPage page(Write("turned.pdf", TurnedLines(degrees)), 0);
+    ASSERT_EQ(page.Recognizer().GetLines().GetSize(), 3u);
+    for (GtxTextRecognitionLine* line : page.Recognizer().GetLines())
         EXPECT_NEAR(std::remainder(line->GetAngle() - degrees * M_PI / 180, 2 * M_PI), 0, 0.01);
-    GtxTextGroupTable groups;
-    recognizer.CollectTextGroups(groups);
-    std::vector<std::string> texts;
-    for (const GtxTextGroupPtr& group : groups) texts.push_back(GroupText(*group));
-    EXPECT_EQ(texts, (std::vector<std::string>{"Firstturnedline", "Secondturnedline", "Thirdturnedline"}));
+    EXPECT_EQ(page.Texts(), (std::vector<std::string>{"Firstturnedline", "Secondturnedline", "Thirdturnedline"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, TurnedText, ::testing::Values(30.0, 90.0, -45.0),
