@@ -7,6 +7,7 @@
 #include "GOVTextEditActions.h"
 #include "GStringPool.h"
 #include "GtxEditTextLayoutFactory.h"
+#include "GtxMergeIntoTextLinesVisitor.h"
 #include "GtxSelectFindText.h"
 
 namespace {
@@ -32,6 +33,8 @@ bool InitializeTextEditLayer() {
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kGtxStrings,
                                           sizeof(kGtxStrings) / sizeof(kGtxStrings[0]), false);
     Registrars().emplace_back(GtxSelectFindText::MakeRegistrar());
+    Registrars().push_back(
+        std::make_unique<GOActionRegistrar>([] { GtxMergeIntoTextLinesVisitor::Register(); }, [] {}));
     return usable;
 }
 

@@ -15,9 +15,8 @@ enum GtxTextEngineStringIDs : int32_t {
 // start answers true at once.
 //
 // The layer owns a table of action registrars, filled in registration order and emptied from
-// the last to the first by the last stop. The find-text selection and the merge-into-lines
-// change join that table together with the classes that implement them; until then it stays
-// empty and the layer registers no action.
+// the last to the first by the last stop: the find-text selection (action 4767) and the
+// merge-into-text-lines change (action 4768).
 bool InitializeTextEditLayer();
 // The last stop undoes the first start (the registrars, the layout factory and the
 // text-editing actions go); the string texts stay registered. Returns the remaining start

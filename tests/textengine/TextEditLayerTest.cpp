@@ -80,7 +80,7 @@ TEST_F(TextEditLayerTest, OnlyTheLastStopDeletesTheLayoutFactory) {
     EXPECT_EQ(FinalizeTextEditLayer(), 1);
     EXPECT_FALSE(deleted);
     // The registrars stay until the last stop.
-    EXPECT_GT(GetTextEditLayerRegistrarCount(), 0u);
+    EXPECT_EQ(GetTextEditLayerRegistrarCount(), 2u);
     EXPECT_EQ(FinalizeTextEditLayer(), 0);
     EXPECT_TRUE(deleted);
     EXPECT_EQ(GetTextEditLayerRegistrarCount(), 0u);
