@@ -93,6 +93,20 @@ void GrTableReportDocument::AddText(GOContent& content, const GString& text,
     content.Append(std::move(object));
 }
 
+void GrTableReportDocument::AddCodes(GOContent& content, const std::string& codes,
+                                     const std::shared_ptr<GOFontResource>& font, const GMatrix& matrix) {
+    if (!font) return;
+    GOGraphicState state;
+    state.SetFont(font);
+    state.SetFontSize(1);
+    auto object = std::make_unique<GOText>(GString(), state);
+    object->AddCodes(codes);
+    object->SetWordSpacing(0);
+    object->SetCharSpacing(0);
+    object->SetStartMatrix(matrix);
+    content.Append(std::move(object));
+}
+
 void GrTableReportDocument::DrawBuildTypeText(const GString& text, GOContent& content) const {
     if (text.IsEmpty()) return;
     const double size = 648.0 / double(text.GetLength());

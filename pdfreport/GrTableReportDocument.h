@@ -5,6 +5,7 @@
 // top, 84 when the footer has a third line.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GGeometry.h"
@@ -55,6 +56,9 @@ public:
     // One text object of the font: the matrix carries size and position.
     static void AddText(GOContent& content, const GString& text, const std::shared_ptr<GOFontResource>& font,
                         const GMatrix& matrix, const GOColorSpec* fill = nullptr);
+    // One text object of character codes of the font (for symbol fonts).
+    static void AddCodes(GOContent& content, const std::string& codes, const std::shared_ptr<GOFontResource>& font,
+                         const GMatrix& matrix);
 
     // The build-type text down the right side of the page; nothing for an empty text.
     void DrawBuildTypeText(const GString& text, GOContent& content) const;

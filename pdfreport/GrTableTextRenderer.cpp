@@ -267,10 +267,9 @@ private:
             const double x = fColumns[i].position;
             const int32_t column = int32_t(i);
             if (column == marks.pageLink || column == marks.actionLink) {
-                // ZapfDingbats: a ballot cross for a page link, a star for an action link.
-                const GString mark(column == marks.pageLink ? u"\u2718" : u"\u272E");
-                GrTableReportDocument::AddText(*fContent, mark, fDocument.GetDingbatFont(),
-                                               GMatrix(size, 0, 0, size, x + 40, fY));
+                // ZapfDingbats codes 56 (a cross) for a page link, 78 (a star) for an action link.
+                GrTableReportDocument::AddCodes(*fContent, column == marks.pageLink ? "\x38" : "\x4E",
+                                                fDocument.GetDingbatFont(), GMatrix(size, 0, 0, size, x + 40, fY));
             }
             if (column == marks.webLink)
                 GrTableReportDocument::AddText(*fContent, GString("?"), fDocument.GetBoldFont(),

@@ -400,9 +400,9 @@ TEST_F(TableTextInterpreterTest, DocumentInformationShowsPermissionsAndDates) {
     EXPECT_EQ(values["Subject"], std::vector<std::string>{"(not set)"});
     ASSERT_EQ(values["Creation date"].size(), 1u);
     EXPECT_EQ(values["Creation date"][0].rfind("UTC: 2024-01-02", 0), 0u) << values["Creation date"][0];
-    EXPECT_EQ(values["Security: changing the document"], std::vector<std::string>{"allowed"});
-    EXPECT_EQ(values["Security: adding annotations and form fields"], std::vector<std::string>{"allowed"});
-    EXPECT_EQ(values["Security: printing"], std::vector<std::string>{"not allowed"});
+    EXPECT_EQ(values["Changing the document"], std::vector<std::string>{"allowed"});
+    EXPECT_EQ(values["Adding annotations"], std::vector<std::string>{"allowed"});
+    EXPECT_EQ(values["Printing"], std::vector<std::string>{"not allowed"});
     EXPECT_EQ(values["Password"], std::vector<std::string>{"not allowed"});
 }
 
