@@ -11,6 +11,7 @@
 #include "EngineTestSupport.h"
 #include "GADocSaveParams.h"
 #include "GDCException.h"
+#include "GException.h"
 #include "GFileSystemBase.h"
 #include "GOActionRegistry.h"
 #include "GODBInterpreter.h"
@@ -39,11 +40,25 @@ public:
     void GetTitle(GString& title) const override { title = GString("Older check"); }
 };
 
+// A check whose older findings cannot be read back.
+const int32_t kBrokenCheck = 990102;
+class BrokenCheck : public OlderCheck {
+public:
+    using OlderCheck::OlderCheck;
+    GOV_DECLARE_CLONE(BrokenCheck)
+    bool WriteReport(XAReportRecord&) override {
+        GODBInterpreter::GetInstance()->WriteErrorRow(GODBInterpreter::kWarning, GString("half a report"),
+                                                      GODBInterpreter::kNoObjects);
+        throw GException(kGErrBadFormat, GString("unreadable findings"));
+    }
+};
+
 class TableTextReportRequest : public ::testing::Test {
 protected:
     void SetUp() override {
         StartEngineForTest(scratch.Path());
         GOActionRegistry::AddVisitor(new OlderCheck(kOlderCheck));
+        GOActionRegistry::AddVisitor(new BrokenCheck(kBrokenCheck));
         GStringPool::GetInstance().AddString("enUS", kOlderText, GString("Hairline below 0.1 pt"));
         PdfBuilder processed;
         processed.AddPage("/MediaBox [0 0 300 300]", "");
@@ -61,6 +76,7 @@ protected:
     }
     void TearDown() override {
         GOActionRegistry::RemoveVisitor(kOlderCheck);
+        GOActionRegistry::RemoveVisitor(kBrokenCheck);
         StopPreflightEngine();
     }
     int32_t Request(GODocument* document, const std::string& findings) {
@@ -72,6 +88,8 @@ protected:
             GPrInterface::GetInstance()->CreateTableTextReport(request);
         } catch (const GDCException& e) {
             return e.GetErrorID();
+        } catch (const GException& e) {
+            return int32_t(e.GetID());
         }
         return 0;
     }
@@ -131,6 +149,17 @@ const FailureCase kFailureCases[] = {
     {"no processed document", false, [](const std::string& s) { return s + "/findings.pdf"; }, 2201},
     {"no findings file", true, [](const std::string& s) { return s + "/missing.pdf"; }, 3403},
     {"a document without older findings", true, [](const std::string& s) { return s + "/processed.pdf"; }, 3403},
+    {"an action whose findings cannot be read", true,
+     [](const std::string& s) {
+         GADoc findings;
+         findings.Open();
+         V1FindingsBuilder(findings).SystemRecord(7).Finding(kBrokenCheck, Name::kError, kOlderText);
+         const std::string path = s + "/broken.pdf";
+         findings.Save(GADocSaveParams(0, GPathName(path), 0, 0));
+         findings.Close();
+         return path;
+     },
+     kGErrBadFormat},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TableTextReportRequestFailure, ::testing::ValuesIn(kFailureCases), ParamCaseName());
