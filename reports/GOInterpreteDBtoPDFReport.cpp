@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "GAObjectSupport.h"
 #include "GEncoding.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
@@ -111,29 +112,6 @@ GString OrPlaceholder(const GString& text) {
     return text.IsEmpty() ? PoolText(kDocPlaceholder) : text;
 }
 
-bool IsValidUTF8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t more = 0;
-        if (c < 0x80)
-            more = 0;
-        else if ((c >> 5) == 6)
-            more = 1;
-        else if ((c >> 4) == 14)
-            more = 2;
-        else if ((c >> 3) == 30)
-            more = 3;
-        else
-            return false;
-        if (more > s.size() - i - 1) return false;
-        for (size_t k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 // The bytes of the buffer up to its first zero byte: never past the buffer's end.
 std::string BoundedBytes(const GBuffer& bytes) {
     const char* data = reinterpret_cast<const char*>(bytes.GetData());
@@ -177,11 +155,8 @@ GString GOInterpreteDBtoPDFReport::TextFromDocumentBytes(const GBuffer& bytes) {
     const size_t size = bytes.GetSize();
     if (size >= 2 && static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF)
         return GString(GUnicodeEncoding::GetInstance().Decode(data, size - size % 2));
-    const std::string text = GrTableTextRun::BoundedBytes(bytes);
-    if (GrTableTextRun::IsValidUTF8(text)) return GString(text);
-    std::u16string latin1;
-    for (unsigned char c : text) latin1.push_back(char16_t(c));
-    return GString(latin1);
+    // UTF-8 when the bytes are valid UTF-8, else PDFDocEncoding.
+    return GAObjectSupport::GStringFromName(GBuffer(GrTableTextRun::BoundedBytes(bytes)));
 }
 
 GString GOInterpreteDBtoPDFReport::ASCIIFromBytes(const GBuffer& bytes) {
@@ -443,50 +418,7 @@ bool GOInterpreteDBtoPDFReport::InterpretReportDatabase(const XAReportDatabase& 
 
 void GOInterpreteDBtoPDFReport::InterpretProblemList(XAReportRecord& record, bool& ok) {
     ok = GrTableTextRun::GetHighestEntryLevel(record, GrTableTextRun::kRecordProblemList) != 4 && ok;
-    const int32_t entries = record.GetNumEntries(GrTableTextRun::kRecordProblemList);
-    for (int32_t i = 0; i < entries; ++i) {
-        if (!record.Set(GrTableTextRun::kRecordProblemList, i)) continue;
-        GString message;
-        int32_t messageID = 0;
-        if (record.Get(XAReportName::kValue2, messageID)) message = GrTableTextRun::PoolText(messageID);
-        if (message.IsEmpty()) message = GrTableTextRun::PoolText(kTextUnknownProblem);
-        GString title;
-        int32_t actionID = -1;
-        record.Get(XAReportName::kValue, actionID);
-        if (std::unique_ptr<GOVisitorBase> action{GOActionRegistry::GetActionWithID(actionID)}) action->GetTitle(title);
-        XAReportName name;
-        const ReportSeverity severity =
-            record.Get(XAReportName::kActionType, name) && name.GetID() == XAReportName::kError ? kError : kWarning;
-        int32_t count = 0;
-        record.Get(XAReportName::kOccurences, count);
-        XAReportReference reference;
-        GRange pages;
-        if (record.Get(XAReportName::kReference, reference)) {
-            const int32_t page = reference.GetPageIndex() < INT32_MAX ? reference.GetPageIndex() + 1 : INT32_MAX;
-            const GString text =
-                title.IsEmpty()
-                    ? GrTableTextRun::Substituted(kTextNamePages, {message, GrTableTextRun::Number(page)})
-                    : GrTableTextRun::Substituted(kTextNameTitlePages, {message, title, GrTableTextRun::Number(page)});
-            if (count > 1)
-                WriteErrorRowCountAtPlain(severity, text, count, 1, page, reference.GetBBox(), kCountIsObjects);
-            else
-                WriteErrorRowAt(severity, text, 1, page, reference.GetBBox(), kOneObject);
-            continue;
-        }
-        GString text;
-        if (record.Get(XAReportName::kPageRange, pages)) {
-            const GString rangeText = pages.ToString(1);
-            text = title.IsEmpty() ? GrTableTextRun::Substituted(kTextNamePages, {message, rangeText})
-                                   : GrTableTextRun::Substituted(kTextNameTitlePages, {message, title, rangeText});
-        } else {
-            text = title.IsEmpty() ? GrTableTextRun::Substituted(kTextName, {message})
-                                   : GrTableTextRun::Substituted(kTextNameTitle, {message, title});
-        }
-        if (count > 1)
-            WriteErrorRowCount(severity, text, count, kCountIsObjects);
-        else
-            WriteErrorRowText(severity, text, kOneObject);
-    }
+    WriteProblemListRows(record);
     fCurrentActionID = fCurrentSubID = -1;
 }
 

@@ -115,7 +115,7 @@ public:
                                 ObjectCountEnum kind) override;
 
     // The text of bytes that come from a document: PDF text-string bytes (UTF-16 with its
-    // byte-order mark), else UTF-8 when they are valid UTF-8, else Latin-1. Only the
+    // byte-order mark), else UTF-8 when they are valid UTF-8, else PDFDocEncoding. Only the
     // buffer's own bytes are read, up to its first zero byte.
     static GString TextFromDocumentBytes(const GBuffer& bytes);
     // Printable ASCII of the bytes (others become '?'), up to the first zero byte.

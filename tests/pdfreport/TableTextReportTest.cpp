@@ -282,7 +282,9 @@ TEST_P(TableTextDriverTest, StoresProfileFileInfoAndFindings) {
     EXPECT_NE(privateDict.find("\"/FileInfo\""), std::string::npos);
     EXPECT_NE(privateDict.find("\"/ReportDatabase\""), std::string::npos);
     EXPECT_NE(json.find("\"/DIPath\""), std::string::npos);
-    if (c.profileMajor) EXPECT_NE(json.find("Digital printing"), std::string::npos);
+    if (c.profileMajor) {
+        EXPECT_NE(json.find("Digital printing"), std::string::npos);
+    }
 
     // The findings copied into the report read back.
     GADoc report{GPathName(reportPath)};

@@ -193,7 +193,7 @@ const FindingsCase kFindingsCases[] = {
      false,
      {"Error|Font \"Arial\"\tnot embedded (Check 6001) on page 2 (3x)"}},
     {"problem list warning over pages",
-     [](V1FindingsBuilder& b) { b.Problem(Name::kWarning, 0, 0, -1, -1, GRange(0, 3)); },
+     [](V1FindingsBuilder& b) { b.Problem(Name::kWarning, 0, 0, -1, -1, GRange(int64_t(0), int64_t(3))); },
      true,
      {"Warning|Unknown problem on page 1-3"}},
     {"single error string after everything",
