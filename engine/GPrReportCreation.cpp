@@ -9,6 +9,12 @@
 #include "GrXMLReportGeneratorV1.h"
 #include "GrXMLReportGeneratorV2.h"
 #include "GFileSystemBase.h"
+#include "GOInterpreteDBtoPDFReport.h"
+#include "GScopeExit.h"
+#include "GrTableTextReportDriver.h"
+#include "GsmPreflightData.h"
+#include "XAReportDatabase.h"
+#include "XAReportFileInfo.h"
 #include "GODocument.h"
 #include "GPrCreateReportDocument.h"
 #include "GPrEngine.h"
@@ -126,9 +132,39 @@ void GPrInterface::CreateTableTextReport(GPrCreateReportDocumentV1& request) {
     EnsureFontMetrics();
     EnsureLanguageFiles();
     SetPhase(-7);
-    if (!request.GetDocument()) throw GDCException(kDCErrorBadInput);
-    if (!GFileSystemBase::TryFileExists(request.GetFindingsDocumentPath()))
+    GODocument* document = request.GetDocument();
+    if (!document) throw GDCException(kDCErrorBadInput);
+
+    // The older findings, read from their document (closed again at the end).
+    GADoc findings;
+    try {
+        findings.Open(request.GetFindingsDocumentPath());
+    } catch (const GException&) {
         throw GDCException(kDCErrorNoReportDatabase);
-    // The table-text writer of older findings databases.
-    throw GDCException(kDCErrorReportNotCreated);
+    }
+    const GScopeExit closeFindings([&findings] { findings.Close(); });
+    std::unique_ptr<XAReportDatabase> database;
+    try {
+        database = std::make_unique<XAReportDatabase>(findings, false, false);
+    } catch (const GException&) {
+        throw GDCException(kDCErrorNoReportDatabase);
+    }
+
+    // The report describes the processed document, with the profile of its certificate.
+    XAReportFileInfo fileInfo(*document);
+    GmProfile* certificateProfile =
+        GsmPreflightDataMgr::GetInstance().GetPreflightData(document->GetGADoc())->GetCertificateProfile();
+    if (certificateProfile)
+        fileInfo.SetProfile(certificateProfile->GetName(), certificateProfile->GetAuthor(),
+                            certificateProfile->GetCompany());
+
+    // The request owns its interpreter: it is current for the run and deleted afterwards,
+    // also when the run ends by an exception (its destructor removes leftover chapter files).
+    auto interpreter = std::make_unique<GOInterpreteDBtoPDFReport>();
+    GODBInterpreter* previous = GODBInterpreter::SwapInstance(interpreter.get());
+    const GScopeExit restore([previous] { GODBInterpreter::SetInstance(previous); });
+    const int32_t result = CreatePDFReportFromDB(document, request.GetReportPath(), *database, certificateProfile,
+                                                 GPathName(), fileInfo, nullptr);
+    if (result != 0) throw GDCException(kDCErrorReportNotCreated);
+    whole.End();
 }

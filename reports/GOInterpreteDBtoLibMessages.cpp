@@ -39,24 +39,6 @@ GString PoolText(int32_t id) {
     return GStringPool::GetInstance().GetString(id);
 }
 
-GString Substituted(int32_t id, const GString& p1, const GString& p2) {
-    GString text = PoolText(id);
-    text.SubstituteParams(p1, p2);
-    return text;
-}
-
-GString Substituted(int32_t id, const GString& p1, const GString& p2, const GString& p3) {
-    GString text = PoolText(id);
-    text.SubstituteParams(p1, p2, p3);
-    return text;
-}
-
-GString Substituted(int32_t id, const GString& p1) {
-    GString text = PoolText(id);
-    text.SubstituteParams(p1);
-    return text;
-}
-
 }  // namespace
 
 GOInterpreteDBtoLibMessages::GOInterpreteDBtoLibMessages() = default;
@@ -159,54 +141,6 @@ void GOInterpreteDBtoLibMessages::WriteRecordMessage(ReportSeverity severity, in
     int32_t count = 0;
     record.Get(XAReportName::kOccurences, count);
     WriteErrorRowCount(severity, PoolText(stringID), count, kNoObjects);
-}
-
-void GOInterpreteDBtoLibMessages::WriteProblemListRows(XAReportRecord& record) {
-    const int32_t entries = record.GetNumEntries(kRecordProblemList);
-    for (int32_t i = 0; i < entries; ++i) {
-        if (!record.Set(kRecordProblemList, i)) continue;
-        GString name;
-        int32_t nameID = 0;
-        if (record.Get(XAReportName::kValue2, nameID)) name = PoolText(nameID);
-        if (name.IsEmpty()) name = PoolText(kTextUnknownProblem);
-        GString title;
-        int32_t actionID = 0;
-        if (record.Get(XAReportName::kValue, actionID)) {
-            std::unique_ptr<GOVisitorBase> action(GOActionRegistry::GetActionWithID(actionID));
-            if (action) action->GetTitle(title);
-        }
-        XAReportName kind;
-        const ReportSeverity severity =
-            record.Get(XAReportName::kActionType, kind) && kind == XAReportName(XAReportName::kError) ? kError
-                                                                                                      : kWarning;
-        int32_t count = 0;
-        record.Get(XAReportName::kOccurences, count);
-        XAReportReference reference;
-        GRange pages;
-        if (record.Get(XAReportName::kReference, reference)) {
-            const int32_t page = reference.GetPageIndex() + 1;
-            const GString pageText(std::to_string(page));
-            const GString text = title.IsEmpty() ? Substituted(kTextNamePages, name, pageText)
-                                                 : Substituted(kTextNameTitlePages, name, title, pageText);
-            if (count > 1)
-                WriteErrorRowCountAtPlain(severity, text, count, 1, page, reference.GetBBox(), kCountIsObjects);
-            else
-                WriteErrorRowAt(severity, text, 1, page, reference.GetBBox(), kOneObject);
-            continue;
-        }
-        GString text;
-        if (record.Get(XAReportName::kPageRange, pages)) {
-            const GString rangeText = pages.ToString(1);
-            text = title.IsEmpty() ? Substituted(kTextNamePages, name, rangeText)
-                                   : Substituted(kTextNameTitlePages, name, title, rangeText);
-        } else {
-            text = title.IsEmpty() ? Substituted(kTextName, name) : Substituted(kTextNameTitle, name, title);
-        }
-        if (count > 1)
-            WriteErrorRowCount(severity, text, count, kCountIsObjects);
-        else
-            WriteErrorRowText(severity, text, kOneObject);
-    }
 }
 
 void GOInterpreteDBtoLibMessages::WriteSingleErrorString(const XAReportDatabase& database) {

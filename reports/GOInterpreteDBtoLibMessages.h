@@ -105,7 +105,6 @@ private:
     bool AskActionToReport(XAReportDatabase& database, GOVisitorBase& action);
     bool InterpretRecordsWithoutAction(XAReportDatabase& database, int32_t id);
     void WriteRecordMessage(ReportSeverity severity, int32_t stringID, const XAReportRecord& record);
-    void WriteProblemListRows(XAReportRecord& record);
     bool InterpretDatabase(XAReportDatabase& database);
     void WriteSingleErrorString(const XAReportDatabase& database);
     // Files one row: a message record (attached) or a text (plain).

@@ -8,6 +8,8 @@
 #include "GRange.h"
 #include "GString.h"
 
+class XAReportRecord;
+
 // The OPI information of one object as the OPI inform action hands it to an interpreter.
 struct GOOPIRecord {
     int32_t versionKind = 0;  // 1 version 1.3 data, 2 version 2.0 data, 3 both
@@ -84,6 +86,10 @@ public:
     void WriteErrorRow(ReportSeverity severity, const GString& text, int32_t count, ObjectCountEnum kind);
     void WriteErrorRow(ReportSeverity severity, int32_t textID, ObjectCountEnum kind);
     void WriteErrorRow(ReportSeverity severity, int32_t textID, int32_t count, ObjectCountEnum kind);
+    // The rows of the system's own problem list (section 3 of record 3), one per entry:
+    // "<name> (<action title>) on page <n>" through the error-row operations below, an
+    // entry of the error name as an error and any other as a warning.
+    void WriteProblemListRows(XAReportRecord& record);
 
     // Slots 1 to 24. Ids are string-pool ids; column is the 1-based table column of a link's
     // clickable area, page the 1-based page number a page link carries.
