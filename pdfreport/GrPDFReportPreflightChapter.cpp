@@ -183,10 +183,3 @@ void GrPDFReportGenerator::WritePreflightItem(const GrReportItem& item, int32_t 
     if (severity >= 0) PlaceForm(GPoint(Position(columns, 4, bodyLeft), iconY), CloneIcon(severity));
     fCursor = itemBottom;
 }
-
-void GrPDFReportGenerator::WriteNeutralNote(const GString& text) {
-    const GrPDFReportLayoutSettings& settings = GetSettings();
-    fSubTitleBuilder->SetFillColor(settings.subtitleColors[kColorNeutral]);
-    fCursor -= settings.subtitleSpacingBefore;
-    WriteLine(text, *fSubTitleBuilder, settings.subtitleSpacingAfter);
-}
