@@ -1,10 +1,6 @@
 #pragma once
-// Reports of real runs: a copy of the shipped default layout (whose keys a test may change),
-// the findings of real checks over a PDF made in the test, the PDF report tool writing the
-// report, and readers of what the report holds as qpdf and poppler see it (annotations with
-// their actions, the outline, the text).
-#include <filesystem>
-#include <fstream>
+// Reports of real runs written by the PDF report tool, and readers of what a report holds
+// as qpdf and poppler see it (annotations with their actions, text, pages).
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -15,20 +11,14 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "GODocument.h"
-#include "GOVActionsLayer.h"
-#include "GOVActor.h"
 #include "GOVDocModelAccess.h"
 #include "GOVTable.h"
-#include "GStringPool.h"
-#include "GrPDFReportLayout.h"
 #include "GrPDFReportTool.h"
 #include "GrRDBChain.h"
 #include "GrReportDatabase.h"
-#include "GrReportStrings.h"
-#include "OutsideJudges.h"
-#include "PdfBuilderTestDir.h"
 #include "ProcessSupport.h"
 #include "ReportDrawingTestSupport.h"
+#include "ReportGeneratorTestSupport.h"
 
 namespace PDFReportRun {
 
@@ -110,17 +100,6 @@ inline std::vector<Annotation> OfSubtype(const std::vector<Annotation>& all, con
     return out;
 }
 
-// The outline's top-level titles with their target pages (from 1).
-inline std::vector<std::pair<std::string, int>> ReadOutline(const std::string& pdf) {
-    const auto root = ReadJson("qpdf --json --json-key=outlines " + ShellQuote(pdf));
-    std::vector<std::pair<std::string, int>> entries;
-    if (const auto list = root.get_child_optional("outlines"))
-        for (const auto& entry : *list)
-            entries.emplace_back(entry.second.get<std::string>("title", ""),
-                                 entry.second.get<int>("destpageposfrom1", 0));
-    return entries;
-}
-
 inline std::string Text(const std::string& pdf) {
     return RunTestCommand("pdftotext " + ShellQuote(pdf) + " -").output;
 }
@@ -138,62 +117,11 @@ inline size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// A fixture with a fresh copy of the default layout in its folder and the layers that real
-// checks and reports need.
-class Fixture : public PdfBuilderTestDir {
+// The report generator tests' fixture (a fresh copy of the default layout in fLayoutPath,
+// the layers that real checks and reports need) with checks run over any document and the
+// report written through the PDF report tool.
+class Fixture : public ReportGeneratorTestBase {
 protected:
-    Fixture() : fLanguage(GBuffer("enUS")) {}
-    void SetUp() override {
-        PdfBuilderTestDir::SetUp();
-        RequireTools("qpdf", "pdftotext", "pdfinfo");
-        ReportDrawingTest::SetUpReportFontFolders();
-        AddReportStrings();
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        ClearReportLayoutCache();
-        const std::filesystem::path shipped =
-            std::filesystem::path(TARVEX_BINARY_DIR) / "dat/Resources/ReportTemplates/TarvexLibrary/Default";
-        std::filesystem::create_directories(Path("layout"));
-        for (const char* leaf : {"LibraryReportDefault.prefs", "ReportIcons.pdf", "ReportTemplate.pdf"})
-            std::filesystem::copy_file(shipped / leaf, Path(std::string("layout/") + leaf));
-        fLayout = Path("layout/LibraryReportDefault.prefs");
-    }
-    void TearDown() override {
-        ClearReportLayoutCache();
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-        PdfBuilderTestDir::TearDown();
-    }
-
-    // Sets a key of the layout copy (takes effect for layouts read afterwards).
-    void SetLayoutValue(const std::string& section, const std::string& key, const std::string& value) {
-        // A cached layout writes its settings back when released: release it first.
-        ClearReportLayoutCache();
-        std::ifstream in(fLayout);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        const std::string entry = "\"" + key + "\" = \"" + value + "\"";
-        bool inSection = false, done = false;
-        for (size_t i = 0; i < lines.size() && !done; ++i) {
-            if (!lines[i].empty() && lines[i][0] == '[') {
-                if (inSection) {
-                    lines.insert(lines.begin() + long(i), entry);
-                    done = true;
-                }
-                inSection = lines[i] == "[" + section + "]";
-            } else if (inSection && lines[i].rfind("\"" + key + "\"", 0) == 0) {
-                lines[i] = entry;
-                done = true;
-            } else if (inSection && lines[i] == "#ENDPREFS") {
-                lines.insert(lines.begin() + long(i), entry);
-                done = true;
-            }
-        }
-        ASSERT_TRUE(done) << section << " " << key;
-        std::ofstream out(fLayout, std::ios::trunc);
-        for (const std::string& line : lines) out << line << "\n";
-    }
-
     // Runs the visitors of the table over the document into the chain's preflight findings.
     static void RunChecks(GODocument& document, GOVTable& table, GrRDBChain& chain) {
         GrReportDatabase* database = chain.GetPreflightRDB(true);
@@ -209,7 +137,7 @@ protected:
                         std::unique_ptr<GODocument>* handedOut = nullptr) {
         GrCreateReportInfo info;
         info.SetRDBChain(&chain);
-        info.SetLayoutPath(GPathName(fLayout));
+        info.SetLayoutPath(GPathName(fLayoutPath));
         info.SetReportPath(GPathName(report));
         info.SetDocument(document);
         info.SetDocumentPath(GPathName(documentPath));
@@ -221,9 +149,6 @@ protected:
         if (handedOut) *handedOut = std::move(output);
         return result;
     }
-
-    std::string fLayout;
-    GStringPool::TempLanguageForcer fLanguage;
 };
 
 }  // namespace PDFReportRun

@@ -22,9 +22,9 @@ protected:
         PDFReportRun::Fixture::SetUp();
         PdfBuilder b;
         b.AddPage("/MediaBox [0 0 200 200]", "0 0 m 100 100 l S\n");
-        fProcessed = Path("processed.pdf");
-        ASSERT_TRUE(b.WriteTo(fProcessed));
-        fDocument = std::make_unique<GODocument>(GPathName(fProcessed));
+        fProcessedPath = Path("processed.pdf");
+        ASSERT_TRUE(b.WriteTo(fProcessedPath));
+        fDocument = std::make_unique<GODocument>(GPathName(fProcessedPath));
         FindingsBuilder builder(*fChain.GetPreflightRDB(true));
         const GRect box(0, 0, 100, 100);
         builder.Content(builder.Config(Cat::eCheck, Lvl::eError, "A line too thin"), 0, 0, &box);
@@ -34,16 +34,16 @@ protected:
         PDFReportRun::Fixture::TearDown();
     }
 
-    std::string fProcessed;
+    std::string fProcessedPath;
     std::unique_ptr<GODocument> fDocument;
-    GrRDBChain fChain;
 };
 
 TEST_F(PDFReportToolTest, TheManagerMakesThePDFReportToolForPDFReportLayouts) {
     RegisterPDFReportLayerServices();
     GrReportToolManager::DeleteInstance();
     GString name;
-    EXPECT_EQ(GrReportToolManager::GetToolIDForLayout(GPathName(fLayout), name), GrReportToolManager::kPDFReportTool);
+    EXPECT_EQ(GrReportToolManager::GetToolIDForLayout(GPathName(fLayoutPath), name),
+              GrReportToolManager::kPDFReportTool);
     EXPECT_EQ(name.GetUTF8(), "Default");
     GrReportToolManager* manager = GrReportToolManager::GetInstance();
     EXPECT_NE(dynamic_cast<GrPDFReportTool*>(manager->GetTool(GrReportToolManager::kPDFReportTool)), nullptr);
@@ -67,10 +67,10 @@ TEST_F(PDFReportToolTest, TheReportIsWrittenWhereAskedAndTheDocumentHandedOutSta
         std::filesystem::create_directories(Path("out"));
         GrCreateReportInfo info;
         info.SetRDBChain(&fChain);
-        if (c.layout) info.SetLayoutPath(GPathName(fLayout));
+        if (c.layout) info.SetLayoutPath(GPathName(fLayoutPath));
         info.SetReportPath(GPathName(c.report));
         info.SetDocument(fDocument.get());
-        info.SetDocumentPath(GPathName(fProcessed));
+        info.SetDocumentPath(GPathName(fProcessedPath));
         GrPDFReportTool tool;
         std::unique_ptr<GODocument> output;
         int32_t result = -1;
@@ -110,7 +110,7 @@ TEST_F(PDFReportToolTest, LinksIntoTheDocumentStartFromTheReportOrTheLinkBase) {
     };
     for (const Case& c : cases) {
         std::filesystem::create_directories(std::filesystem::path(c.report).parent_path());
-        ASSERT_EQ(WriteReport(fChain, c.document ? fDocument.get() : nullptr, c.report, fProcessed, c.linkBase), 0)
+        ASSERT_EQ(WriteReport(fChain, c.document ? fDocument.get() : nullptr, c.report, fProcessedPath, c.linkBase), 0)
             << c.name;
         const auto links = PDFReportRun::OfSubtype(PDFReportRun::ReadAnnotations(c.report), "/Link");
         ASSERT_EQ(links.size(), 1u) << c.name;

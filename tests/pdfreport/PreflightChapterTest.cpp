@@ -62,9 +62,9 @@ protected:
         b.AddPage("/MediaBox [0 0 595 842] /Resources << /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
                   "q 100 0 0 100 200 400 cm /Im1 Do Q\n");
         b.AddPage("/MediaBox [0 0 595 842]", "");
-        fProcessed = Path("processed.pdf");
-        ASSERT_TRUE(b.WriteTo(fProcessed));
-        fDocument = std::make_unique<GODocument>(GPathName(fProcessed));
+        fProcessedPath = Path("processed.pdf");
+        ASSERT_TRUE(b.WriteTo(fProcessedPath));
+        fDocument = std::make_unique<GODocument>(GPathName(fProcessedPath));
     }
     void TearDown() override {
         fDocument.reset();
@@ -99,7 +99,7 @@ protected:
     }
 
     static constexpr int64_t kResolutionHelpAction = 1133;
-    std::string fProcessed;
+    std::string fProcessedPath;
     std::unique_ptr<GODocument> fDocument;
 };
 
@@ -122,7 +122,7 @@ TEST_F(PreflightChapterTest, RealFindingsAreListedUnderTheirSubTitlesWithLinksIn
 
     const GString previous = GrPDFReportGenerator::SetWebHelpURLTemplate(GString("https://help.test/%1?lang=%2"));
     const std::string report = Path("report.pdf");
-    ASSERT_EQ(WriteReport(chain, fDocument.get(), report, fProcessed), 0);
+    ASSERT_EQ(WriteReport(chain, fDocument.get(), report, fProcessedPath), 0);
     GrPDFReportGenerator::SetWebHelpURLTemplate(previous);
     std::string check;
     EXPECT_TRUE(QpdfCheck(report, &check)) << check;
@@ -133,7 +133,7 @@ TEST_F(PreflightChapterTest, RealFindingsAreListedUnderTheirSubTitlesWithLinksIn
         text, {"Preflight Report", "Errors were found on page 1", errorMessage, "Warnings", warningMessage});
     for (size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << i << "\n" << text;
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
-    const auto outline = PDFReportRun::ReadOutline(report);
+    const auto outline = Outline(report);
     ASSERT_FALSE(outline.empty());
     EXPECT_EQ(outline[0], std::make_pair(std::string("Preflight Report"), 1));
 
@@ -202,7 +202,7 @@ TEST_F(PreflightChapterTest, SectionsFollowTheReportOrderWithOneSubTitleEach) {
     struct Case {
         const char* name;
         std::vector<std::tuple<int32_t, Lvl::Type, const char*>> findings;
-        std::vector<std::pair<const char*, const char*>> layout;  // (key of the preflight chapter or sub-titles, value)
+        std::vector<std::pair<const char*, const char*>> layout;  // changed keys of the layout
         std::vector<std::string> inOrder;
         std::vector<std::string> absent;
     } cases[] = {
@@ -243,10 +243,9 @@ TEST_F(PreflightChapterTest, SectionsFollowTheReportOrderWithOneSubTitleEach) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        for (const auto& [key, value] : c.layout)
-            SetLayoutValue(
-                std::string(key) == "HaveSubTitles" ? "TarvexReportSubTitles" : "TarvexReportPreflightChapter", key,
-                value);
+        std::vector<std::pair<std::string, std::string>> changes;
+        for (const auto& [key, value] : c.layout) changes.emplace_back(key, value);
+        fLayoutPath = CopyDefaultLayout("layout" + std::to_string(n), changes);
         const std::string text = ReportOf(
             [&](FindingsBuilder& b) {
                 int32_t object = 0;
@@ -261,12 +260,6 @@ TEST_F(PreflightChapterTest, SectionsFollowTheReportOrderWithOneSubTitleEach) {
             EXPECT_EQ(text.find(gone), std::string::npos) << c.name << ": " << gone;
         for (const char* title : {"Warnings", "Fixes", "Critical failures", "Signed off items"})
             EXPECT_LE(PDFReportRun::Count(text, std::string(title) + "\n"), 1u) << c.name << ": " << title;
-        for (const auto& [key, value] : c.layout) {
-            (void)value;
-            SetLayoutValue(
-                std::string(key) == "HaveSubTitles" ? "TarvexReportSubTitles" : "TarvexReportPreflightChapter", key,
-                "true");
-        }
     }
 }
 
@@ -310,23 +303,23 @@ TEST_F(PreflightChapterTest, ACleanRunSaysSoUnlessTheLayoutLeavesTheEmptyChapter
     RunChecks(*fDocument, table, chain);
 
     const std::string shown = Path("clean.pdf");
-    ASSERT_EQ(WriteReport(chain, fDocument.get(), shown, fProcessed), 0);
+    ASSERT_EQ(WriteReport(chain, fDocument.get(), shown, fProcessedPath), 0);
     EXPECT_TRUE(QpdfCheck(shown));
     const std::string text = PDFReportRun::Text(shown);
     EXPECT_NE(text.find("Preflight Report"), std::string::npos) << text;
     EXPECT_NE(text.find("No errors or warnings were found. No fixes were required."), std::string::npos) << text;
-    const auto outline = PDFReportRun::ReadOutline(shown);
+    const auto outline = Outline(shown);
     ASSERT_FALSE(outline.empty());
     EXPECT_EQ(outline[0].first, "Preflight Report");
     EXPECT_TRUE(PDFReportRun::OfSubtype(PDFReportRun::ReadAnnotations(shown), "/Link").empty());
 
-    SetLayoutValue("TarvexReportPreflightChapter", "IncludeWhenEmpty", "false");
+    fLayoutPath = CopyDefaultLayout("hidden", {{"IncludeWhenEmpty", "false"}});
     const std::string hidden = Path("hidden.pdf");
-    ASSERT_EQ(WriteReport(chain, fDocument.get(), hidden, fProcessed), 0);
+    ASSERT_EQ(WriteReport(chain, fDocument.get(), hidden, fProcessedPath), 0);
     EXPECT_TRUE(QpdfCheck(hidden));
     const std::string none = PDFReportRun::Text(hidden);
     EXPECT_EQ(none.find("No errors or warnings"), std::string::npos) << none;
-    for (const auto& entry : PDFReportRun::ReadOutline(hidden)) EXPECT_NE(entry.first, "Preflight Report");
+    for (const auto& entry : Outline(hidden)) EXPECT_NE(entry.first, "Preflight Report");
 }
 
 TEST_F(PreflightChapterTest, FindingsThatRunOverThePageBottomTakeTheirIconsToTheNextPage) {
@@ -348,7 +341,7 @@ TEST_F(PreflightChapterTest, FindingsThatRunOverThePageBottomTakeTheirIconsToThe
     for (const Annotation& a : PDFReportRun::OfSubtype(PDFReportRun::ReadAnnotations(report), "/Link"))
         if (a.actionType == "/GoToR") links.push_back(a);
     ASSERT_EQ(links.size(), 90u);
-    const GrPDFReportLayoutSettings& settings = *GetReportLayout(GPathName(fLayout))->GetSettings();
+    const GrPDFReportLayoutSettings& settings = *GetReportLayout(GPathName(fLayoutPath))->GetSettings();
     std::map<int, std::vector<std::pair<double, double>>> icons;  // bottom and top by page
     for (const Annotation& link : links) {
         ASSERT_EQ(link.rect.size(), 4u);
