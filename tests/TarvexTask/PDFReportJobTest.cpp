@@ -3,7 +3,9 @@
 // read back; a report that cannot be written is not announced.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <regex>
+#include <sstream>
 #include <set>
 
 #include "ProcessRunner.h"
@@ -85,6 +87,20 @@ TEST(PDFReportJob, EachInputGetsAnAnnouncedReportOfItsFindings) {
         const ProcessResult fonts = RunProgram("/usr/bin/pdffonts", {report.string()});
         EXPECT_EQ(fonts.exitCode, 0) << name;
         EXPECT_NE(fonts.out.find("Helvetica"), std::string::npos) << name << fonts.out;
+        // Every font is embedded: the "emb" column (fifth from the end) says yes.
+        std::istringstream fontLines(fonts.out);
+        bool listed = false;
+        for (std::string fontLine; std::getline(fontLines, fontLine);) {
+            if (fontLine.rfind("---", 0) == 0) {
+                listed = true;
+                continue;
+            }
+            if (!listed || fontLine.empty()) continue;
+            std::istringstream words(fontLine);
+            std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
+            ASSERT_GE(columns.size(), 5u) << fontLine;
+            EXPECT_EQ(columns[columns.size() - 5], "yes") << name << ": " << fontLine;
+        }
 
         const std::string text = OutputOf("/usr/bin/pdftotext", {report.string(), "-"});
         EXPECT_NE(text.find("Preflight Report"), std::string::npos) << name << text;
