@@ -136,12 +136,6 @@ JobRun RunJob(const std::string& worker, const fs::path& ticket) {
     return run;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,7 +187,7 @@ int main(int argc, char** argv) {
         plainPeak = std::max(plainPeak, plain.peakKiB);
         reportPeak = std::max(reportPeak, report.peakKiB);
     }
-    const double plain = Median(plainTimes), report = Median(reportTimes);
+    const double plain = bench::Median(plainTimes), report = bench::Median(reportTimes);
     std::printf("PDF report of %d findings, medians of %d runs; worker %s\n", findings, runs, worker.c_str());
     std::printf("  job without report   %8.3f s   peak %8ld KiB\n", plain, plainPeak);
     std::printf("  job with PDF report  %8.3f s   peak %8ld KiB   report of %zu pages\n", report, reportPeak,
