@@ -7,12 +7,14 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -59,6 +61,13 @@ inline bool ParseOptions(int argc, char** argv, const char* usage, std::initiali
         found->take(argv[++i]);
     }
     return true;
+}
+
+// The median of the values (0 for none).
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 inline double Seconds(Clock::time_point a, Clock::time_point b) {

@@ -23,7 +23,7 @@ namespace {
 // the report as if the layout excluded it; the document chapter and the clean-report note
 // of the preflight chapter need only the page and text machinery.
 constexpr bool kChaptersPresent[GrPDFReportGenerator::kNumChapters] = {
-    false,  // preflight results
+    true,   // preflight results
     false,  // document
     false,  // Sealmark workflow
     false,  // page boxes
@@ -231,6 +231,7 @@ void GrPDFReportGenerator::WriteReport() {
         fInkItems.clear();
         fLayerRecords.clear();
         fLayerTree.clear();
+        PrepareHelpURLTemplate();
         WriteFooters();
         fCurrentChapter = kNoChapter;
         fCurrentSection = kNoSection;
@@ -262,7 +263,7 @@ void GrPDFReportGenerator::WriteItem(const GrReportItem& item) {
         case GrReportCategory::eAnticipatedFailure:
         case GrReportCategory::eFailure:
         case GrReportCategory::eSignOff:
-            // The preflight results chapter writes these (WritePreflightChapterItem).
+            if (IsChapterIncluded(kChapterPreflight)) WritePreflightChapterItem(item, category);
             break;
         case GrReportCategory::eFontInfo:
             if (!IsChapterIncluded(kChapterFonts)) break;

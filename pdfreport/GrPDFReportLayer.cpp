@@ -1,6 +1,7 @@
 #include "GrPDFReportLayer.h"
 
 #include "GrPDFReportLayout.h"
+#include "GrPDFReportTool.h"
 #include "GrReportLayer.h"
 #include "GtxTextEditLayer.h"
 
@@ -18,4 +19,6 @@ void RegisterPDFReportLayerServices() {
     // Layouts are made on first use while the layer runs; they hold fonts and documents of
     // the layers below, so the last stop clears them first.
     RegisterReportLayerService({"report layouts", nullptr, &ClearReportLayoutCache, false, true});
+    // The PDF report tool of the report tool manager (made with the manager).
+    GrReportToolManager::SetToolFactory(GrReportToolManager::kPDFReportTool, [] { return new GrPDFReportTool; });
 }

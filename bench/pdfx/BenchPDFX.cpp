@@ -129,12 +129,6 @@ RunResult RunProgramme(const std::string& path) {
     return result;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +171,7 @@ int main(int argc, char** argv) {
     GOVActionsLayer::Finalize();
     if (keep.empty()) std::remove(path.c_str());
 
-    const double check = Median(checkTimes), run = Median(runTimes);
+    const double check = bench::Median(checkTimes), run = bench::Median(runTimes);
     const double ratio = check > 0 ? run / check : 0;
     const char* verdict = ratio <= goal ? "PASS" : ratio <= goal * 1.5 ? "MISSED" : "FAIL";
     std::printf("pages %d, PDF/X-4 check programme of %zu visitors, medians of %d runs\n", pages, last.visitors, runs);

@@ -743,6 +743,9 @@ bool TarvexTask::RequestReport(GODocument& document, GmProfile* profile, GrRDBCh
             request.SetProfile(profile);
             request.SetRDBChain(findings);
             request.SetDocumentPath(processedPath);
+            // The report is written in a folder of its own beside its place and then moved
+            // there: its links to the processed document start from where it ends up.
+            request.SetLinkBasePath(URLToPathName(report));
             GPrInterface::GetInstance()->CreateReport(request);
         });
     } catch (const GException& e) {
