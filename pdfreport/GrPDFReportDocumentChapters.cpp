@@ -197,6 +197,7 @@ void GrPDFReportGenerator::WriteSealmarkWorkflowChapter() {
     fChapterWritten[kChapterSealmarkWorkflow] = true;
     const GrSealmarkWorkflowInfo* info = GetSealmarkWorkflowInfo();
     if (!info || (!info->incomingCertified && !info->outgoingCertified)) return;
+    fCurrentChapter = kChapterSealmarkWorkflow;
     BeginChapter(false);
     const Columns& columns = GetChapterColumns(kChapterSealmarkWorkflow);
     const double lineLeft = columns.empty() ? GetSettings().bodyArea.left : columns.front();
