@@ -17,6 +17,7 @@
 #include "GOVImageVisitors.h"
 #include "GOVRunScope.h"
 #include "GStringPool.h"
+#include "GrColorSpaceDescription.h"
 #include "GrRecordConfiguration.h"
 #include "XAOpiInfo.h"
 
@@ -168,7 +169,7 @@ void GOVInformFonts::Visit(GOContentObject& object) {
 
 GOVInformColors::GOVInformColors()
     : GOVInventoryInform(kActionInformColors, Text(kStrTitleColors), GrReportCategory::eColorInfo, Text(kStrColors),
-                         true, {"ColorSpaceName", "Colorants", "NumComponents"}) {}
+                         true, {"ColorSpaceName", "Colorants", "NumComponents", "ColorSpace"}) {}
 
 void GOVInformColors::Visit(GOContentObject& object) {
     std::vector<const GOColorSpaceResource*> spaces;
@@ -191,6 +192,8 @@ void GOVInformColors::Visit(GOContentObject& object) {
         GrSetNamedValue(values, "ColorSpaceName", GrValue(GString(space->GetFamilyName())));
         GrSetNamedValue(values, "Colorants", GrValue(colorants));
         GrSetNamedValue(values, "NumComponents", GrValue(long(space->GetNumComponents())));
+        // The whole description, which colour rows and swatches of reports are made from.
+        GrSetNamedValue(values, "ColorSpace", GrValue(GrColorSpaceDescription::Describe(*space)));
         LogCurrentObject(values);
     }
 }
