@@ -21,8 +21,10 @@ namespace {
 // A value that names a report text by its string id, or holds the text itself.
 GString StringIDText(const GrValue* value) {
     if (!value) return GString();
-    if (value->GetType() == GrValue::eInt) return GrChapterText(static_cast<int32_t>(value->GetInt()));
-    return value->GetString();
+    if (value->GetType() != GrValue::eInt) return value->GetString();
+    // A number that names no text is shown as it is.
+    const GString text = GrChapterText(static_cast<int32_t>(value->GetInt()));
+    return text.IsEmpty() ? GrReportNumbers::Integer(value->GetInt()) : text;
 }
 
 GString Formatted(const GrReportItem& item, const char* key, int32_t object, int32_t style, int32_t precision) {
