@@ -80,6 +80,8 @@ void GrPDFReportGenerator::WriteInkChapter() {
 }
 
 void GrPDFReportGenerator::WriteInkItem(const GrReportItem& item) {
+    // Numbers, also those of the findings' own text forms, with a decimal point.
+    GrCNumericLocaleScope cLocale;
     const GrPDFReportLayoutSettings& settings = GetSettings();
     const Columns& columns = GetChapterColumns(kChapterInks);
     int32_t validity = 0;

@@ -96,6 +96,8 @@ GString Allowed(bool allowed) {
 }  // namespace
 
 void GrPDFReportGenerator::WriteDocumentChapter() {
+    // Numbers, also those of the findings' own text forms, with a decimal point.
+    GrCNumericLocaleScope cLocale;
     const Columns& columns = GetChapterColumns(kChapterDocument);
     const auto row = [&](int32_t label, const GString& value) {
         WriteLabelValueRow(GrChapterText(label), value, columns, 0);

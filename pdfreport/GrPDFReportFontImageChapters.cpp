@@ -68,6 +68,8 @@ void GrPDFReportGenerator::WriteFontTableHeader() {
 }
 
 void GrPDFReportGenerator::WriteFontRows(const GrReportItem& item) {
+    // Numbers, also those of the findings' own text forms, with a decimal point.
+    GrCNumericLocaleScope cLocale;
     const Columns& columns = GetChapterColumns(kChapterFonts);
     for (size_t n = 0; n < item.GetNumObjects(); ++n) {
         const int32_t i = static_cast<int32_t>(n);
@@ -141,6 +143,8 @@ void GrPDFReportGenerator::WriteImageTableHeader() {
 }
 
 void GrPDFReportGenerator::WriteImageRows(const GrReportItem& item) {
+    // Numbers, also those of the findings' own text forms, with a decimal point.
+    GrCNumericLocaleScope cLocale;
     const Columns& columns = GetChapterColumns(kChapterImages);
     for (size_t n = 0; n < item.GetNumObjects(); ++n) {
         const int32_t i = static_cast<int32_t>(n);
@@ -202,6 +206,8 @@ enum : int64_t { kOPI13 = 4300519, kOPI20 = 4300520, kOPIBoth = 4300521 };
 }  // namespace
 
 void GrPDFReportGenerator::WriteOPIRows(const GrReportItem& item) {
+    // Numbers, also those of the findings' own text forms, with a decimal point.
+    GrCNumericLocaleScope cLocale;
     const Columns& columns = GetChapterColumns(kChapterOPI);
     for (size_t n = 0; n < item.GetNumObjects(); ++n) {
         const int32_t i = static_cast<int32_t>(n);

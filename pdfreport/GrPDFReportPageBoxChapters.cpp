@@ -60,6 +60,8 @@ void GrPDFReportGenerator::CollectPageBoxes(const GrReportItem& item) {
 }
 
 void GrPDFReportGenerator::WritePageBoxesChapter() {
+    // Numbers, also those of the findings' own text forms, with a decimal point.
+    GrCNumericLocaleScope cLocale;
     if (fPageBoxConfigurations.empty()) return;
     fChapterWritten[kChapterPageBoxes] = true;
     fCurrentChapter = kChapterPageBoxes;
@@ -162,6 +164,8 @@ void GrPDFReportGenerator::WritePageBoxRow(const GString& label, const GotPageBo
 }
 
 void GrPDFReportGenerator::WriteOutputIntentRows(const GrReportItem& item) {
+    // Numbers, also those of the findings' own text forms, with a decimal point.
+    GrCNumericLocaleScope cLocale;
     const Columns& columns = GetChapterColumns(kChapterOutputIntents);
     for (size_t n = 0; n < item.GetNumObjects(); ++n) {
         const int32_t i = static_cast<int32_t>(n);

@@ -37,6 +37,7 @@
 #include "GrReportCategory.h"
 #include "GrReportDatabase.h"
 #include "GrReportStrings.h"
+#include "GrSealmarkWorkflowInfo.h"
 #include "GrValueFileInfo.h"
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
@@ -111,7 +112,7 @@ protected:
     }
 
     // Writes the report of the findings for the processed document and saves it.
-    std::string WriteReport(const std::string& leaf) {
+    std::string WriteReport(const std::string& leaf, const GrSealmarkWorkflowInfo* workflow = nullptr) {
         const std::string path = Path(leaf);
         GADoc report;
         report.Open();
@@ -119,6 +120,7 @@ protected:
             GrPDFReportGenerator generator(fChain.get(), fProcessed->GetGADoc(), report, GPathName(fLayoutPath));
             generator.SetLinkBasePath(GPathName(path));
             generator.SetDocumentPath(fProcessed->GetGADoc().GetPathName());
+            if (workflow) generator.SetSealmarkWorkflowInfo(CopySealmarkWorkflowInfo(*workflow));
             generator.Generate();
         }
         report.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(path)));
@@ -422,6 +424,112 @@ TEST_F(PDFReportChaptersTest, ColourSwatchShowsTheSpotColour) {
     EXPECT_LE(std::abs(swatch.b - expected.b), 8);
     // Gold is not gray: the comparison means something.
     EXPECT_GT(expected.r - expected.b, 60);
+}
+
+// The run's information items: the processing rows of the document chapter, the inks of
+// each page with their share of the page and their area, and the output intent's entries.
+TEST_F(PDFReportChaptersTest, ProcessingRowsInkTablesAndOutputIntents) {
+    PdfBuilder b;
+    b.SetCatalogEntries(
+        "/OutputIntents [<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39) "
+        "/RegistryName (http://www.color.org) >>]");
+    b.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f");
+    const std::string input = Path("intent.pdf");
+    ASSERT_TRUE(b.WriteTo(input));
+    fProcessed = std::make_unique<GODocument>(GPathName(input));
+    auto database = std::make_unique<GrReportDatabase>();
+    // Document information, engine flavour and the ink coverage of two pages (Black on
+    // 100 and 200 square points of 40000).
+    FindingsBuilder::FillInformation(*database);
+    {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        auto* intents = new GOVInformOutputIntent;
+        intents->SetLogging(true);
+        table.Append(intents);
+        GOVDocModelAccess access(*fProcessed);
+        GOVRun run(table, access, GOVScope(), database.get());
+        run.Execute();
+        database->FinishLogging(GRange());
+    }
+    fChain = std::make_unique<GrRDBChain>();
+    fChain->SetPreflightRDB(std::move(database));
+    const std::string report = WriteReport("information.pdf");
+    ASSERT_TRUE(QpdfCheck(report));
+    const std::vector<std::string> lines = Lines(report);
+
+    EXPECT_EQ(ValueOf(lines, "Pages processed"), "1-2");
+    EXPECT_EQ(ValueOf(lines, "Application used to preflight"), "Tarvex Task powered by Preflight engine");
+    EXPECT_EQ(ValueOf(lines, "Preflighted on"), "UTC: 2024-01-02 10:30:00 [ 2024-01-02 10:30:00 +00:00 ]");
+    EXPECT_EQ(ValueOf(lines, "Title"), "Sample");
+
+    // One table per page: the ink, its percentage of the page ("%.2f") and its area.
+    std::vector<std::string> inks;
+    const auto chapter = std::find(lines.begin(), lines.end(), "Ink Information");
+    ASSERT_NE(chapter, lines.end());
+    for (auto line = chapter; line != lines.end() && *line != "Output Intents"; ++line)
+        if (line->rfind("Page ", 0) == 0 || line->rfind("Black ", 0) == 0 || line->rfind("Total ", 0) == 0)
+            inks.push_back(*line);
+    EXPECT_EQ(inks, (std::vector<std::string>{"Page 1", "Black 0.25% 12.45 sq mm", "Total 0.25% 12.45 sq mm", "Page 2",
+                                              "Black 0.50% 24.89 sq mm", "Total 0.50% 24.89 sq mm"}));
+
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GTS_PDFX"), lines.end());
+    EXPECT_EQ(ValueOf(lines, "OutputConditionIdentifier"), "FOGRA39");
+    EXPECT_EQ(ValueOf(lines, "RegistryName"), "http://www.color.org");
+}
+
+// The Sealmark workflow chapter shows the halves the record holds; without a certified
+// half it is left out although the layout includes it.
+TEST_F(PDFReportChaptersTest, SealmarkWorkflowChapterShowsTheCertifiedHalves) {
+    PdfBuilder b;
+    b.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f");
+    const std::string input = Path("certified.pdf");
+    ASSERT_TRUE(b.WriteTo(input));
+    struct Case {
+        const char* name;
+        bool incoming, outgoing;
+        int32_t generated;
+        std::vector<std::string> expected;  // the chapter's lines, from its title on
+    } cases[] = {
+        {"outgoing only",
+         false,
+         true,
+         2,
+         {"Sealmark Workflow Information", "Status Incoming Document", "Not Certified", "Action:", "Fonts embedded",
+          "Status Outgoing Document", "Preflight Profile Name: Press", "Author: -", "Company: Print Shop",
+          "Document Status Preflighted successfully", "Preflight Profile Status Match"}},
+        {"incoming, nothing generated",
+         true,
+         false,
+         0,
+         {"Sealmark Workflow Information", "Status Incoming Document", "Preflight Profile Name: Press", "Author: -",
+          "Company: Print Shop", "Document Status Preflighted successfully", "Preflight Profile Status Match",
+          "Action:", "Fonts embedded", "Status Outgoing Document", "No outgoing document was generated"}},
+        {"neither certified", false, false, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrSealmarkWorkflowInfo info;
+        info.incomingCertified = c.incoming;
+        info.outgoingCertified = c.outgoing;
+        info.outgoingDocument = c.generated;
+        for (GString* name : {&info.incomingProfileName, &info.outgoingProfileName}) *name = GString("Press");
+        for (GString* company : {&info.incomingCompany, &info.outgoingCompany}) *company = GString("Print Shop");
+        for (GString* status : {&info.incomingDocumentStatus, &info.outgoingDocumentStatus})
+            *status = GString("Preflighted successfully");
+        for (GString* status : {&info.incomingProfileStatus, &info.outgoingProfileStatus}) *status = GString("Match");
+        info.actions.Append(GString("Fonts embedded"));
+        RunInventories(input, 0, false);
+        const std::vector<std::string> lines = Lines(WriteReport("certified-report.pdf", &info));
+        const auto title = std::find(lines.begin(), lines.end(), "Sealmark Workflow Information");
+        if (c.expected.empty()) {
+            EXPECT_EQ(title, lines.end());
+            continue;
+        }
+        ASSERT_NE(title, lines.end());
+        const auto end = std::min(lines.end(), title + std::ptrdiff_t(c.expected.size()));
+        EXPECT_EQ(std::vector<std::string>(title, end), c.expected);
+    }
 }
 
 }  // namespace
