@@ -19,23 +19,6 @@
 
 namespace {
 
-// The chapters whose writers are built. A chapter that is not listed here is left out of
-// the report as if the layout excluded it; the document chapter and the clean-report note
-// of the preflight chapter need only the page and text machinery.
-constexpr bool kChaptersPresent[GrPDFReportGenerator::kNumChapters] = {
-    true,   // preflight results
-    false,  // document
-    false,  // Sealmark workflow
-    false,  // page boxes
-    false,  // layers
-    false,  // fonts
-    false,  // images
-    false,  // OPI
-    false,  // colour
-    false,  // inks
-    false,  // output intents
-};
-
 // The title string of each chapter.
 constexpr int32_t kChapterTitleIDs[GrPDFReportGenerator::kNumChapters] = {45010, 45220, 45350, 45315, 46200, 45060,
                                                                           45110, 45080, 45130, 46150, 45310};
@@ -135,7 +118,7 @@ void GrPDFReportGenerator::Generate() {
 }
 
 bool GrPDFReportGenerator::IsChapterPresent(int32_t chapter) {
-    return chapter >= 0 && chapter < kNumChapters && kChaptersPresent[chapter];
+    return chapter >= 0 && chapter < kNumChapters;
 }
 
 bool GrPDFReportGenerator::IsChapterIncluded(int32_t chapter) const {
@@ -267,19 +250,42 @@ void GrPDFReportGenerator::WriteItem(const GrReportItem& item) {
             break;
         case GrReportCategory::eFontInfo:
             if (!IsChapterIncluded(kChapterFonts)) break;
-            if (!HasValue(item, "FontName")) WriteEmptyChapterItem(item, kChapterFonts);
+            if (!HasValue(item, "FontName")) {
+                WriteEmptyChapterItem(item, kChapterFonts);
+                break;
+            }
+            EnterChapter(kChapterFonts);
+            fCurrentSection = kNoSection;
+            WriteFontRows(item);
             break;
         case GrReportCategory::eImageInfo:
             if (!IsChapterIncluded(kChapterImages)) break;
-            if (!HasValue(item, "ImageType")) WriteEmptyChapterItem(item, kChapterImages);
+            if (!HasValue(item, "ImageType")) {
+                WriteEmptyChapterItem(item, kChapterImages);
+                break;
+            }
+            EnterChapter(kChapterImages);
+            fCurrentSection = kNoSection;
+            WriteImageRows(item);
             break;
         case GrReportCategory::eLayerInfo:
             if (!IsChapterIncluded(kChapterLayers)) break;
-            if (!HasValue(item, "LayerName")) WriteEmptyChapterItem(item, kChapterLayers);
+            if (!HasValue(item, "LayerName"))
+                WriteEmptyChapterItem(item, kChapterLayers);
+            else
+                CollectLayers(item);
             break;
         case GrReportCategory::eColorInfo:
             if (!IsChapterIncluded(kChapterColor)) break;
-            if (!HasValue(item, "ColorSpace")) WriteEmptyChapterItem(item, kChapterColor);
+            if (!HasValue(item, "ColorSpace")) {
+                WriteEmptyChapterItem(item, kChapterColor);
+                break;
+            }
+            // The pages of each colour space come from the colour-space items of the run.
+            if (fCurrentChapter != kChapterColor) CollectColorSpacePageRanges(GetSortedItems());
+            EnterChapter(kChapterColor);
+            fCurrentSection = kNoSection;
+            WriteColorInfo(item);
             break;
         case GrReportCategory::eInkInfo: {
             if (!IsChapterIncluded(kChapterInks)) break;
@@ -293,16 +299,33 @@ void GrPDFReportGenerator::WriteItem(const GrReportItem& item) {
         }
         case GrReportCategory::eOPIInfo:
             if (!IsChapterIncluded(kChapterOPI)) break;
-            if (!HasValue(item, "OPIType")) WriteEmptyChapterItem(item, kChapterOPI);
+            if (!HasValue(item, "OPIType")) {
+                WriteEmptyChapterItem(item, kChapterOPI);
+                break;
+            }
+            EnterChapter(kChapterOPI);
+            fCurrentSection = kNoSection;
+            WriteOPIRows(item);
             break;
         case GrReportCategory::eGeneralDocInfo:
         case GrReportCategory::eEngineFlavorInfo:
+            if (!IsChapterIncluded(kChapterDocument) || fChapterWritten[kChapterDocument]) break;
+            EnterChapter(kChapterDocument);
+            fCurrentSection = kNoSection;
+            WriteDocumentChapter();
             break;
         case GrReportCategory::ePageBoxInfo:
+            if (IsChapterIncluded(kChapterPageBoxes)) CollectPageBoxes(item);
             break;
         case GrReportCategory::eOutputIntentInfo:
             if (!IsChapterIncluded(kChapterOutputIntents)) break;
-            if (!HasValue(item, "SubType")) WriteEmptyChapterItem(item, kChapterOutputIntents);
+            if (!HasValue(item, "SubType")) {
+                WriteEmptyChapterItem(item, kChapterOutputIntents);
+                break;
+            }
+            EnterChapter(kChapterOutputIntents);
+            fCurrentSection = kNoSection;
+            WriteOutputIntentRows(item);
             break;
         default:
             break;
@@ -318,6 +341,21 @@ void GrPDFReportGenerator::EnterChapter(int32_t chapter) {
 
 bool GrPDFReportGenerator::WriteCollectedChapter(int32_t chapter) {
     switch (chapter) {
+        case kChapterSealmarkWorkflow:
+            WriteSealmarkWorkflowChapter();
+            return true;
+        case kChapterPageBoxes:
+            if (fPageBoxConfigurations.empty()) return false;
+            WritePageBoxesChapter();
+            return true;
+        case kChapterLayers:
+            if (fLayerRecords.empty()) return false;
+            WriteLayerChapter();
+            return true;
+        case kChapterInks:
+            if (fInkItems.empty()) return false;
+            WriteInkChapter();
+            return true;
         default:
             return false;
     }

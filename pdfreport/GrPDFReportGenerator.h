@@ -152,7 +152,7 @@ protected:
 
     // --- chapter machinery ---
     void PrepareReportDocument();
-    // Whether the chapter's writers are built (a chapter without them is left out).
+    // Whether the number names one of the report's chapters.
     static bool IsChapterPresent(int32_t chapter);
     bool IsChapterIncluded(int32_t chapter) const;
     bool IsChapterIncludedWhenEmpty(int32_t chapter) const;
@@ -247,6 +247,16 @@ protected:
     void WriteOPIRows(const GrReportItem& item);
 
     // --- colour and ink chapters ---
+    // The colour-information writer's output operations, drawn as rows of the colour chapter:
+    // the object link, the gap after a colour space, the "Color Space" and "Page" rows, a
+    // line from the value column, a label/value row and a row with a colour swatch.
+    void BeginColorSpace(const GrReportItem& item, int32_t objectIndex) override;
+    void EndColorSpace(const GrReportItem& item) override;
+    void SetColorSpaceName(const GString& name) override;
+    void SetPageRange(const GString& text) override;
+    void AddLabelRow(const GString& label) override;
+    void AddRow(const GString& label, const GString& value) override;
+    void AddSwatchRow(const GString& label, const GString& value, const GrValueColorSpace& space) override;
     void WriteInkChapter();
     void WriteInkItem(const GrReportItem& item);
 

@@ -314,6 +314,12 @@ void GrPDFReportGenerator::WriteTableHeaderForChapter() {
         ~HeaderScope() { flag = previous; }
     } scope(fWritingTableHeader);
     switch (fCurrentChapter) {
+        case kChapterFonts:
+            WriteFontTableHeader();
+            break;
+        case kChapterImages:
+            WriteImageTableHeader();
+            break;
         case kChapterOPI:
             WriteItemValueHeader(GetSettings().opiColumns, 1);
             break;

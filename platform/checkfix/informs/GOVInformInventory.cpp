@@ -1,5 +1,8 @@
 #include "GOVInformInventory.h"
 
+#include <cmath>
+#include <map>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -14,6 +17,7 @@
 #include "GOVImageVisitors.h"
 #include "GOVRunScope.h"
 #include "GStringPool.h"
+#include "GrColorSpaceDescription.h"
 #include "GrRecordConfiguration.h"
 #include "XAOpiInfo.h"
 
@@ -165,7 +169,7 @@ void GOVInformFonts::Visit(GOContentObject& object) {
 
 GOVInformColors::GOVInformColors()
     : GOVInventoryInform(kActionInformColors, Text(kStrTitleColors), GrReportCategory::eColorInfo, Text(kStrColors),
-                         true, {"ColorSpaceName", "Colorants", "NumComponents"}) {}
+                         true, {"ColorSpaceName", "Colorants", "NumComponents", "ColorSpace"}) {}
 
 void GOVInformColors::Visit(GOContentObject& object) {
     std::vector<const GOColorSpaceResource*> spaces;
@@ -188,6 +192,8 @@ void GOVInformColors::Visit(GOContentObject& object) {
         GrSetNamedValue(values, "ColorSpaceName", GrValue(GString(space->GetFamilyName())));
         GrSetNamedValue(values, "Colorants", GrValue(colorants));
         GrSetNamedValue(values, "NumComponents", GrValue(long(space->GetNumComponents())));
+        // The whole description, which colour rows and swatches of reports are made from.
+        GrSetNamedValue(values, "ColorSpace", GrValue(GrColorSpaceDescription::Describe(*space)));
         LogCurrentObject(values);
     }
 }
@@ -198,7 +204,7 @@ GOVInformImages::GOVInformImages()
     : GOVInventoryInform(kActionInformImages, Text(kStrTitleImages), GrReportCategory::eImageInfo, Text(kStrImages),
                          true,
                          {"ImageType", "MainColorSpace", "PixelSize", "BitsPerChannel", "EffectiveResolution",
-                          "IsImageMask", "IsInline"}) {}
+                          "IsImageMask", "IsInline", "PhysicalResolution", "Angle", "IsSkewed", "IsFlipped"}) {}
 
 void GOVInformImages::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
@@ -215,6 +221,16 @@ void GOVInformImages::Visit(GOContentObject& object) {
     GrSetNamedValue(values, "EffectiveResolution", GrValue(std::vector<GrValue>{GrValue(xppi), GrValue(yppi)}));
     GrSetNamedValue(values, "IsImageMask", GrValue(image->IsImageMask()));
     GrSetNamedValue(values, "IsInline", GrValue(dynamic_cast<GOInlineImage*>(image) != nullptr));
+    // The pixel size again under the name reports list it, and how the image is placed: the
+    // angle of its x axis (degrees, counter-clockwise), skewed (axes not at right angles) and
+    // flipped (mirrored).
+    GrSetNamedValue(values, "PhysicalResolution",
+                    GrValue(std::vector<GrValue>{GrValue(image->GetWidth()), GrValue(image->GetHeight())}));
+    const GMatrix& m = image->GetMatrix();
+    const double lengths = std::hypot(m.a, m.b) * std::hypot(m.c, m.d);
+    GrSetNamedValue(values, "Angle", GrValue(std::atan2(m.b, m.a) * 180.0 / M_PI));
+    GrSetNamedValue(values, "IsSkewed", GrValue(lengths > 0 && std::fabs(m.a * m.c + m.b * m.d) > 1e-6 * lengths));
+    GrSetNamedValue(values, "IsFlipped", GrValue(m.a * m.d - m.b * m.c < 0));
     LogCurrentObject(values);
 }
 
@@ -243,11 +259,10 @@ GOVInformPageBoxes::GOVInformPageBoxes() {
 // Output intents -----------------------------------------------------------------------
 
 GOVInformOutputIntent::GOVInformOutputIntent()
-    : GOVInventoryInform(
-          kActionInformOutputIntent, Text(kStrTitleOutputIntent), GrReportCategory::eOutputIntentInfo,
-          Text(kStrOutputIntent), false,
-          {"Subtype", "OutputConditionIdentifier", "OutputCondition", "RegistryName", "Info", "HasDestOutputProfile"}) {
-}
+    : GOVInventoryInform(kActionInformOutputIntent, Text(kStrTitleOutputIntent), GrReportCategory::eOutputIntentInfo,
+                         Text(kStrOutputIntent), false,
+                         {"Subtype", "OutputConditionIdentifier", "OutputCondition", "RegistryName", "Info",
+                          "HasDestOutputProfile", "SubType", "Keys", "Values"}) {}
 
 void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope) {
     if (GODocument* document = SelectedDocument(scope)) {
@@ -265,6 +280,18 @@ void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope) {
                 GrSetNamedValue(values, "Info", GrValue(GString(TextOf(intent, "/Info"))));
                 GrSetNamedValue(values, "HasDestOutputProfile",
                                 GrValue(intent.getKey("/DestOutputProfile").isStream()));
+                // The intent's entries as reports list them: the sub-type, then keys with values.
+                GrSetNamedValue(values, "SubType", GrValue(GString(TextOf(intent, "/S"))));
+                std::vector<GrValue> keys, texts;
+                for (const std::string& key : intent.getKeys()) {
+                    if (key == "/Type" || key == "/S") continue;
+                    QPDFObjectHandle value = intent.getKey(key);
+                    keys.emplace_back(GString(key.substr(1)));
+                    texts.emplace_back(
+                        GString(value.isStream() ? std::string("(stream)") : TextOf(intent, key.c_str())));
+                }
+                GrSetNamedValue(values, "Keys", GrValue(keys));
+                GrSetNamedValue(values, "Values", GrValue(texts));
                 LogCurrentObject(values);
             }
         }
@@ -303,14 +330,106 @@ void GOVInformInks::RunDocumentEnd(GOVRunScope& scope) {
 
 GOVInformLayers::GOVInformLayers()
     : GOVInventoryInform(kActionInformLayers, Text(kStrTitleLayers), GrReportCategory::eLayerInfo, Text(kStrLayers),
-                         false, {"LayerName", "IsOn"}) {}
+                         false,
+                         {"LayerName", "IsOn", "IsLabel", "PositionInDefaultOrder", "DefaultState", "Intent", "Locked",
+                          "ViewState", "PrintState", "ExportState"}) {}
+
+namespace {
+
+using LayerPath = std::vector<GrValue>;
+
+// The places of groups and labels in a configuration's /Order: each entry of the tree gets
+// the path of its numbers from 1 at every level. An array after a group holds that group's
+// children; an array that starts with a text is a labelled collection (the label is an
+// entry of its own, its children the rest of the array); other arrays continue the level.
+struct LayerOrder {
+    std::map<std::string, std::vector<GrValue>> groupPaths;
+    std::vector<std::pair<GString, LayerPath>> labels;
+
+    void Walk(QPDFObjectHandle order, const LayerPath& parent, int& number, int depth) {
+        if (!order.isArray() || depth > 32) return;
+        LayerPath last;
+        for (int i = 0; i < order.getArrayNItems(); ++i) {
+            QPDFObjectHandle item = order.getArrayItem(i);
+            if (item.isDictionary()) {
+                last = parent;
+                last.emplace_back(long(++number));
+                groupPaths[ObjectKey(item)].emplace_back(last);
+            } else if (item.isArray()) {
+                if (item.getArrayNItems() > 0 && item.getArrayItem(0).isString()) {
+                    LayerPath label = parent;
+                    label.emplace_back(long(++number));
+                    labels.emplace_back(GString(item.getArrayItem(0).getUTF8Value()), label);
+                    int children = 0;
+                    QPDFObjectHandle rest = QPDFObjectHandle::newArray();
+                    for (int k = 1; k < item.getArrayNItems(); ++k) rest.appendItem(item.getArrayItem(k));
+                    Walk(rest, label, children, depth + 1);
+                    last.clear();
+                } else if (!last.empty()) {
+                    int children = 0;
+                    Walk(item, last, children, depth + 1);
+                } else {
+                    Walk(item, parent, number, depth + 1);
+                }
+            }
+        }
+    }
+};
+
+// /ON or /OFF of a usage entry (/Usage /View /ViewState and the like).
+void LogUsageState(GrNamedValues& values, QPDFObjectHandle group, const char* usage, const char* key,
+                   const char* name) {
+    QPDFObjectHandle u = group.getKey("/Usage");
+    QPDFObjectHandle entry = u.isDictionary() ? u.getKey(usage) : QPDFObjectHandle::newNull();
+    QPDFObjectHandle state = entry.isDictionary() ? entry.getKey(key) : QPDFObjectHandle::newNull();
+    if (state.isName()) GrSetNamedValue(values, name, GrValue(state.getName() == "/ON"));
+}
+
+}  // namespace
 
 void GOVInformLayers::RunDocumentEnd(GOVRunScope& scope) {
     if (GODocument* document = SelectedDocument(scope)) {
+        QPDFObjectHandle properties = document->GetGADoc().GetQPDF().getRoot().getKey("/OCProperties");
+        QPDFObjectHandle configuration =
+            properties.isDictionary() ? properties.getKey("/D") : QPDFObjectHandle::newNull();
+        LayerOrder order;
+        std::set<std::string> locked;
+        if (configuration.isDictionary()) {
+            int number = 0;
+            order.Walk(configuration.getKey("/Order"), LayerPath(), number, 0);
+            QPDFObjectHandle list = configuration.getKey("/Locked");
+            if (list.isArray())
+                for (int i = 0; i < list.getArrayNItems(); ++i) locked.insert(ObjectKey(list.getArrayItem(i)));
+        }
         for (const GODocument::OptionalContentGroup& group : document->GetOptionalContentGroups()) {
+            QPDFObjectHandle dict = group.dict.GetHandle();
+            const std::string key = ObjectKey(dict);
             GrNamedValues values;
             GrSetNamedValue(values, "LayerName", GrValue(group.name));
             GrSetNamedValue(values, "IsOn", GrValue(group.on));
+            GrSetNamedValue(values, "IsLabel", GrValue(false));
+            GrSetNamedValue(values, "PositionInDefaultOrder", GrValue(order.groupPaths[key]));
+            GrSetNamedValue(values, "DefaultState", GrValue(group.on));
+            std::vector<GrValue> intents;
+            QPDFObjectHandle intent = dict.getKey("/Intent");
+            if (intent.isName()) intents.emplace_back(GString(intent.getName().substr(1)));
+            if (intent.isArray())
+                for (int i = 0; i < intent.getArrayNItems(); ++i)
+                    if (intent.getArrayItem(i).isName())
+                        intents.emplace_back(GString(intent.getArrayItem(i).getName().substr(1)));
+            if (intents.empty()) intents.emplace_back(GString("View"));
+            GrSetNamedValue(values, "Intent", GrValue(intents));
+            GrSetNamedValue(values, "Locked", GrValue(locked.count(key) > 0));
+            LogUsageState(values, dict, "/View", "/ViewState", "ViewState");
+            LogUsageState(values, dict, "/Print", "/PrintState", "PrintState");
+            LogUsageState(values, dict, "/Export", "/ExportState", "ExportState");
+            LogCurrentObject(values);
+        }
+        for (const auto& label : order.labels) {
+            GrNamedValues values;
+            GrSetNamedValue(values, "LayerName", GrValue(label.first));
+            GrSetNamedValue(values, "IsLabel", GrValue(true));
+            GrSetNamedValue(values, "PositionInDefaultOrder", GrValue(label.second));
             LogCurrentObject(values);
         }
     }
