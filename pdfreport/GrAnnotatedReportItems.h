@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "GContainers.h"
 #include "GGeometry.h"
@@ -41,10 +42,10 @@ private:
 // a page.
 class GrAnnotatedReportItems : GNonCopyable {
 public:
-    GrAnnotatedReportItems(GODocument* document, GrReportDatabase* database, const GTable<GrReportItem*>& items);
+    GrAnnotatedReportItems(GODocument* document, GrReportDatabase* database, const std::vector<GrReportItem*>& items);
     ~GrAnnotatedReportItems();
 
-    const GTable<GrReportItem*>& GetItems() const { return fItems; }
+    const std::vector<GrReportItem*>& GetItems() const { return fItems; }
     int32_t GetNumErrors() const { return fErrors; }
     int32_t GetNumWarnings() const { return fWarnings; }
     int32_t GetNumFixes() const { return fFixes; }
@@ -62,9 +63,9 @@ public:
     const GTable<GQuadPoint>& GetItemQuads(int32_t pageIndex, const GrReportItem* item);
 
 private:
-    void CollectItems(const GTable<GrReportItem*>& items);
+    void CollectItems(const std::vector<GrReportItem*>& items);
 
-    GTable<GrReportItem*> fItems;
+    std::vector<GrReportItem*> fItems;
     GODocument* fDocument;
     GrReportDatabase* fDatabase;
     int32_t fErrors = 0, fWarnings = 0, fFixes = 0, fNonCritical = 0, fCritical = 0, fSignOffs = 0;

@@ -41,6 +41,9 @@ public:
     GrHighlightAnnotationBuilder(GODocument* document, GrAnnotatedReportItems* items, const GOColorSpec& color);
     ~GrHighlightAnnotationBuilder();
 
+    GrAnnotatedReportItems* GetReportItems() const { return fItems; }
+    GODocument* GetDocument() const { return fDocument; }
+
     // The annotation of an item on a page, with holes around the item's objects there.
     GADict CreateItemAnnotation(int32_t pageIndex, const GrReportItem* item);
     // The page's shared annotation without holes (made once per run of requests for a page).
