@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include "GException.h"
+#include "GStream.h"
 
 namespace {
 [[noreturn]] void ThrowDigestError(const char* what) {
@@ -41,4 +42,15 @@ GBuffer GMD5Digest::DigestToBuffer(const GBuffer& data) {
     GMD5Digest digest;
     digest.Update(data);
     return digest.Finish();
+}
+
+void GMD5Digest::DigestToBuffer(GInStream& stream, GBuffer& out) {
+    GMD5Digest digest;
+    char buffer[65536];
+    for (;;) {
+        const size_t n = stream.Read(buffer, sizeof buffer);
+        if (n == 0) break;
+        digest.Update(buffer, n);
+    }
+    out = digest.Finish();
 }

@@ -2,6 +2,8 @@
 #include "GBuffer.h"
 #include "GNonCopyable.h"
 
+class GInStream;
+
 struct evp_md_ctx_st;
 
 // MD5 message digest (16 bytes). Feed data with Update, then take the digest with
@@ -21,6 +23,8 @@ public:
     // The digest of one buffer.
     static GBuffer DigestToBuffer(const GBuffer& data);
     static void DigestToBuffer(const GBuffer& data, GBuffer& out) { out = DigestToBuffer(data); }
+    // The digest of everything the stream gives from where it stands to its end.
+    static void DigestToBuffer(GInStream& stream, GBuffer& out);
 
 private:
     void Restart();
