@@ -10,6 +10,7 @@
 #include "GString.h"
 
 class GODocument;
+class GOPage;
 class GrReportDatabase;
 class GrReportItem;
 
@@ -32,9 +33,10 @@ private:
     GODocument* fDocument;
     GrReportDatabase* fDatabase;
     int32_t fPage;
+    std::shared_ptr<GOPage> fPageObject;  // held while the present signature points into its content
     GOPageSignature fStored;
+    GOPageSignature fCurrent;
     GTable<int32_t> fStoredAnnots;
-    bool fHasSlice = false;
 };
 
 // The report items of an annotated report (fixes, errors and warnings, failures, sign-offs)

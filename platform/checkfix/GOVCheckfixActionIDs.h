@@ -107,6 +107,8 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionCheckPageFormat = 1957,
     kGOVActionChangeFitPageToRowsCols = 1958,
     kGOVActionCheckSafeTypeZone = 1959,
+    kGOVActionSelectByPageOrientation = 1960,
+    kGOVActionChangeScaleEntirePage = 1961,
     kGOVActionCheckBinding = 1761,
     kGOVActionChangeBinding = 1762,
     kGOVActionSelectObjectsWithOPI = 1611,

@@ -160,3 +160,22 @@ void GOVChangeApplyPageRotation::Visit(GODocument& document) {
         LogCurrentObject(values);
     }
 }
+
+// GOVSelectByPageOrientation ----------------------------------------------------------------
+
+GOVSelectByPageOrientation::GOVSelectByPageOrientation(long action, long boxType)
+    : GOVDefaultSelect(kGOVActionSelectByPageOrientation), fAction(action), fBoxType(boxType) {}
+
+bool GOVSelectByPageOrientation::Select(GOPage& page) {
+    const GRect box = page.GetPageBox(fBoxType);
+    const bool landscape = box.Width() >= box.Height();
+    return fAction == kSelectLandscape ? landscape : !landscape;
+}
+
+const GOVSettingsTable* GOVSelectByPageOrientation::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByPageOrientation::fAction>(1, "Action"),
+        GOVField<&GOVSelectByPageOrientation::fBoxType>(2, "BoxType"),
+    };
+    return &table;
+}

@@ -66,3 +66,21 @@ public:
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
+
+// Selects pages by the shape of their page box of the type, as the file states it (before
+// /Rotate): kSelectPortrait pages taller than wide, kSelectLandscape pages at least as wide as
+// tall (square pages go with landscape).
+class GOVSelectByPageOrientation : public GOVDefaultSelect {
+public:
+    enum SelectAction : long { kSelectPortrait = 0, kSelectLandscape = 1 };
+    explicit GOVSelectByPageOrientation(long action = kSelectPortrait, long boxType = 1);
+    GOV_DECLARE_CLONE(GOVSelectByPageOrientation)
+    bool Select(GOPage& page) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fAction;
+    long fBoxType;
+};

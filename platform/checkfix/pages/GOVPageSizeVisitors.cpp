@@ -286,8 +286,18 @@ GOVSelectByPageBox::GOVSelectByPageBox(long widthSelect, long heightSelect, long
 
 bool GOVSelectByPageBox::Test(double width, double height) const {
     auto test = [&](long select, double actual, double wanted) {
-        const bool within = std::fabs(actual - wanted) <= fTolerance;
-        return select == kMatches ? within : !within;
+        switch (select) {
+            case kMatches:
+                return std::fabs(actual - wanted) <= fTolerance;
+            case kLarger:
+                return actual > wanted + fTolerance;
+            case kSmaller:
+                return actual < wanted - fTolerance;
+            case kAny:
+                return true;
+            default:
+                return std::fabs(actual - wanted) > fTolerance;
+        }
     };
     const bool w = test(fWidthSelect, width, fSize.width), h = test(fHeightSelect, height, fSize.height);
     return fCombineWithOr ? (w || h) : (w && h);
@@ -434,6 +444,42 @@ const GOVSettingsTable* GOVChangeFitPageToRowsCols::GetSettingsTable() const {
         GOVField<&GOVChangeFitPageToRowsCols::fBoxType>(7, "BoxType"),
         GOVField<&GOVChangeFitPageToRowsCols::fFitColumns>(5, nullptr),
         GOVField<&GOVChangeFitPageToRowsCols::fFitRows>(6, nullptr),
+    };
+    return &table;
+}
+
+// GOVChangeScaleEntirePage ------------------------------------------------------------------
+
+GOVChangeScaleEntirePage::GOVChangeScaleEntirePage(long boxType, double width, double height, long hint,
+                                                   bool shrinkOnly, long mode)
+    : GOVDefaultChange(kGOVActionChangeScaleEntirePage),
+      fBoxType(boxType),
+      fSize(width, height),
+      fHint(hint),
+      fShrinkOnly(shrinkOnly),
+      fMode(mode) {}
+
+double GOVChangeScaleEntirePage::FitFactor(const GRect& box, double width, double height, bool shrinkOnly) {
+    if (!(box.Width() > 0) || !(box.Height() > 0) || !(width > 0) || !(height > 0)) return 1.0;
+    const double factor = std::min(width / box.Width(), height / box.Height());
+    if (!std::isfinite(factor) || (shrinkOnly && factor >= 1.0)) return 1.0;
+    return factor;
+}
+
+void GOVChangeScaleEntirePage::Visit(GOPage& page) {
+    const double factor = FitFactor(page.GetPageBox(fBoxType), fSize.width, fSize.height, fShrinkOnly);
+    if (std::fabs(factor - 1.0) < 1e-9) return;
+    GOVPageGeometrySupport::TransformPage(page, factor, 0.0, 0.0);
+}
+
+const GOVSettingsTable* GOVChangeScaleEntirePage::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeScaleEntirePage::fBoxType>(1, "BoxType"),
+        GOVField<&GOVChangeScaleEntirePage::fSize, &GSize::width>(2, "Width"),
+        GOVField<&GOVChangeScaleEntirePage::fSize, &GSize::height>(3, "Height"),
+        GOVField<&GOVChangeScaleEntirePage::fHint>(4, nullptr),
+        GOVField<&GOVChangeScaleEntirePage::fShrinkOnly>(5, nullptr),
+        GOVField<&GOVChangeScaleEntirePage::fMode>(6, nullptr),
     };
     return &table;
 }

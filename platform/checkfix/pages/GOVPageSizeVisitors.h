@@ -109,12 +109,13 @@ private:
 };
 
 // Selects pages by the size of their page box of the type: the width and the height are each
-// tested against the size (kDiffers: beyond the tolerance; kMatches: within it), and the two
-// tests are joined by "and", or by "or" after SetCombineWithOr. With allowTurned, a page whose
-// box matches the size turned by a quarter counts as matching.
+// tested against the size (kDiffers: beyond the tolerance; kMatches: within it; kLarger: larger
+// by more than the tolerance; kSmaller: smaller by more than it; kAny: not tested, always
+// true), and the two tests are joined by "and", or by "or" after SetCombineWithOr. With
+// allowTurned, a page whose box matches the size turned by a quarter counts as matching.
 class GOVSelectByPageBox : public GOVDefaultSelect {
 public:
-    enum SelectType : long { kDiffers = 0, kMatches = 1 };
+    enum SelectType : long { kDiffers = 0, kMatches = 1, kLarger = 3, kAny = 4, kSmaller = 5 };
     GOVSelectByPageBox(long widthSelect = kDiffers, long heightSelect = kDiffers, long boxType = 1,
                        const GSize& size = GSize(), double tolerance = 0.25, bool allowTurned = false);
     GOV_DECLARE_CLONE(GOVSelectByPageBox)
@@ -190,4 +191,32 @@ private:
     double fColumnCell, fColumnGap, fRowCell, fRowGap;
     long fBoxType;
     GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Scales every selected page as a whole (boxes, annotations and content, about the origin) so
+// that its page box of the type fits into width × height, keeping its proportions. With
+// shrinkOnly a page that already fits is left as it is; otherwise pages are also enlarged to
+// the size. The hint and the mode are kept for stored settings (0: fit proportionally).
+// Resizes pages, so it runs on its own after the visitors before it finished every page.
+class GOVChangeScaleEntirePage : public GOVDefaultChange {
+public:
+    GOVChangeScaleEntirePage(long boxType = 2, double width = 595.2756, double height = 841.8898, long hint = 0,
+                             bool shrinkOnly = true, long mode = 0);
+    GOV_DECLARE_CLONE(GOVChangeScaleEntirePage)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void Visit(GOPage& page) override;
+    // The factor that fits the box into the size (1 when the box is empty or, with
+    // shrinkOnly, already fits).
+    static double FitFactor(const GRect& box, double width, double height, bool shrinkOnly);
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fBoxType;
+    GSize fSize;
+    long fHint;
+    bool fShrinkOnly;
+    long fMode;
 };
