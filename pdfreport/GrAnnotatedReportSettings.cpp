@@ -14,7 +14,7 @@
 #include "GStringPool.h"
 #include "GrReportTools.h"
 
-namespace K = GrAnnotatedKeys;
+namespace AK = GrAnnotatedKeys;
 
 const char* const GrAnnotatedReportSettings::kDefaultURI = "https://www.tarvex.invalid/";
 
@@ -23,8 +23,8 @@ constexpr int32_t kSettingsVersion = 2;
 constexpr int32_t kAbsentVersion = 2147483647;
 constexpr double kA4Width = 595.2756;
 constexpr double kA4Height = 841.8898;
-const char* const kItemLimitKeys[] = {K::kMaxNumFatalFailureItems, K::kMaxNumFailureItems, K::kMaxNumErrorItems,
-                                      K::kMaxNumWarningItems,      K::kMaxNumFixItems,     K::kMaxNumInfoChapterItems};
+const char* const kItemLimitKeys[] = {AK::kMaxNumFatalFailureItems, AK::kMaxNumFailureItems, AK::kMaxNumErrorItems,
+                                      AK::kMaxNumWarningItems,      AK::kMaxNumFixItems,     AK::kMaxNumInfoChapterItems};
 }  // namespace
 
 GrAnnotatedReportSettings::GrAnnotatedReportSettings(std::unique_ptr<GPrefMemoryModule> module)
@@ -41,18 +41,18 @@ GrAnnotatedReportSettings::~GrAnnotatedReportSettings() = default;
 
 void GrAnnotatedReportSettings::Load() {
     // Files of a later version (or none at all) are not understood: built-in defaults.
-    if (LayoutPrefGetInt(*fModule, K::kReport, K::kReportLayoutVersion, kAbsentVersion) > kSettingsVersion) {
+    if (LayoutPrefGetInt(*fModule, AK::kReport, AK::kReportLayoutVersion, kAbsentVersion) > kSettingsVersion) {
         fModule = std::make_unique<GPrefMemoryModule>();
-        fModule->Set(K::kReport, K::kReportLayoutName, K::kDefaultReportLayout);
+        fModule->Set(AK::kReport, AK::kReportLayoutName, AK::kDefaultReportLayout);
     }
     GPrefModule& m = *fModule;
-    LayoutPrefSetString(m, K::kSettings, K::kBookmarksView, GString(K::kReportItemsView));
-    LayoutPrefSetReals(m, K::kSettings, K::kTransparencyColor, {0, 10, 0});
-    LayoutPrefSetBool(m, K::kSettings, K::kAddSummaryAnnotation, true);
-    LayoutPrefSetBool(m, K::kSettings, K::kInitiallyOpenSummaryAnnotation, true);
-    LayoutPrefSetReals(m, K::kSettings, K::kSummaryAnnotationColor, {100, 100, 0});
-    LayoutPrefSetBool(m, K::kSettings, K::kViewingOnly, false);
-    LayoutPrefSetBool(m, K::kSettings, K::kMustAddURI, true);
+    LayoutPrefSetString(m, AK::kSettings, AK::kBookmarksView, GString(AK::kReportItemsView));
+    LayoutPrefSetReals(m, AK::kSettings, AK::kTransparencyColor, {0, 10, 0});
+    LayoutPrefSetBool(m, AK::kSettings, AK::kAddSummaryAnnotation, true);
+    LayoutPrefSetBool(m, AK::kSettings, AK::kInitiallyOpenSummaryAnnotation, true);
+    LayoutPrefSetReals(m, AK::kSettings, AK::kSummaryAnnotationColor, {100, 100, 0});
+    LayoutPrefSetBool(m, AK::kSettings, AK::kViewingOnly, false);
+    LayoutPrefSetBool(m, AK::kSettings, AK::kMustAddURI, true);
 }
 
 void GrAnnotatedReportSettings::FlushAnnotatedReportSettings() {
@@ -64,19 +64,19 @@ void GrAnnotatedReportSettings::FlushAnnotatedReportSettings() {
 }
 
 GString GrAnnotatedReportSettings::GetAnnotatedReportLayoutName() const {
-    return LayoutPrefGetString(*fModule, K::kReport, K::kReportLayoutName);
+    return LayoutPrefGetString(*fModule, AK::kReport, AK::kReportLayoutName);
 }
 
 bool GrAnnotatedReportSettings::GetBool(const char* key) const {
-    return LayoutPrefGetBool(*fModule, K::kSettings, key);
+    return LayoutPrefGetBool(*fModule, AK::kSettings, key);
 }
 
 int32_t GrAnnotatedReportSettings::GetInt(const char* key, int32_t fallback) const {
-    return LayoutPrefGetInt(*fModule, K::kSettings, key, fallback);
+    return LayoutPrefGetInt(*fModule, AK::kSettings, key, fallback);
 }
 
 int32_t GrAnnotatedReportSettings::GetEnum(const char* key, std::initializer_list<const char*> texts) const {
-    const GString text = LayoutPrefGetString(*fModule, K::kSettings, key);
+    const GString text = LayoutPrefGetString(*fModule, AK::kSettings, key);
     int32_t value = 0;
     for (const char* t : texts) {
         if (text == GString(t)) return value;
@@ -86,85 +86,85 @@ int32_t GrAnnotatedReportSettings::GetEnum(const char* key, std::initializer_lis
 }
 
 int32_t GrAnnotatedReportSettings::GetAnnotatedBookmarksView() const {
-    return GetEnum(K::kBookmarksView, {K::kReportItemsView, K::kPagesView});
+    return GetEnum(AK::kBookmarksView, {AK::kReportItemsView, AK::kPagesView});
 }
 
 GOColorSpec GrAnnotatedReportSettings::GetAnnotatedTransparencyColor() const {
-    return LayoutPrefGetColor(*fModule, K::kSettings, K::kTransparencyColor);
+    return LayoutPrefGetColor(*fModule, AK::kSettings, AK::kTransparencyColor);
 }
 
 bool GrAnnotatedReportSettings::GetAnnotatedAddSummaryAnnotation() const {
-    return GetBool(K::kAddSummaryAnnotation);
+    return GetBool(AK::kAddSummaryAnnotation);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedInitiallyOpenSummaryAnnotation() const {
-    return GetBool(K::kInitiallyOpenSummaryAnnotation);
+    return GetBool(AK::kInitiallyOpenSummaryAnnotation);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedViewingOnly() const {
-    return GetBool(K::kViewingOnly);
+    return GetBool(AK::kViewingOnly);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedChangeSecurity() const {
-    return GetBool(K::kChangeSecurity);
+    return GetBool(AK::kChangeSecurity);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedMustAddURI() const {
-    return GetBool(K::kMustAddURI);
+    return GetBool(AK::kMustAddURI);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedMustResample() const {
-    return GetBool(K::kMustResample);
+    return GetBool(AK::kMustResample);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedThresholdEnabled() const {
-    return GetBool(K::kThresholdEnabled);
+    return GetBool(AK::kThresholdEnabled);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedMustConvertToRGB() const {
-    return GetBool(K::kMustConvertToRGB);
+    return GetBool(AK::kMustConvertToRGB);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedMustScaleLargePages() const {
-    return GetBool(K::kMustScaleLargePages);
+    return GetBool(AK::kMustScaleLargePages);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedMustApplyPageScalingFactor() const {
-    return GetBool(K::kMustApplyPageScalingFactor);
+    return GetBool(AK::kMustApplyPageScalingFactor);
 }
 bool GrAnnotatedReportSettings::GetAnnotatedPreventArchiveCertifiedWFHistory() const {
-    return GetBool(K::kPreventArchiveCertifiedWFHistory);
+    return GetBool(AK::kPreventArchiveCertifiedWFHistory);
 }
 
 int32_t GrAnnotatedReportSettings::GetAnnotatedSecurity() const {
-    return GetEnum(K::kSecurity, {K::kLowResolutionPrintingAllowed, K::kEditingNotAllowed});
+    return GetEnum(AK::kSecurity, {AK::kLowResolutionPrintingAllowed, AK::kEditingNotAllowed});
 }
 int32_t GrAnnotatedReportSettings::GetAnnotatedCertifiedReportSave() const {
-    return GetEnum(K::kCertifiedReportSave, {K::kCertifiedIncrementalSave, K::kCertifiedFullSave});
+    return GetEnum(AK::kCertifiedReportSave, {AK::kCertifiedIncrementalSave, AK::kCertifiedFullSave});
 }
 int32_t GrAnnotatedReportSettings::GetAnnotatedResampleMethod() const {
-    return GetEnum(K::kResampleMethod, {K::kAverageDownsampling, K::kSubsampling, K::kBicubicDownsampling,
-                                        K::kBilinearDownsampling, K::kBSplineBicubicDownsampling,
-                                        K::kBlockAverageDownsampling});
+    return GetEnum(AK::kResampleMethod, {AK::kAverageDownsampling, AK::kSubsampling, AK::kBicubicDownsampling,
+                                        AK::kBilinearDownsampling, AK::kBSplineBicubicDownsampling,
+                                        AK::kBlockAverageDownsampling});
 }
 int32_t GrAnnotatedReportSettings::GetAnnotatedNewDPI() const {
-    return GetInt(K::kNewDPI, 150);
+    return GetInt(AK::kNewDPI, 150);
 }
 int32_t GrAnnotatedReportSettings::GetAnnotatedThreshold() const {
-    return GetInt(K::kThreshold, 450);
+    return GetInt(AK::kThreshold, 450);
 }
 
 void GrAnnotatedReportSettings::GetAnnotatedReportPassword(GBuffer& password) const {
-    password = GBuffer(LayoutPrefGetString(*fModule, K::kSettings, K::kReportPassword).GetUTF8());
+    password = GBuffer(LayoutPrefGetString(*fModule, AK::kSettings, AK::kReportPassword).GetUTF8());
 }
 
 void GrAnnotatedReportSettings::GetAnnotatedURIDescription(GString& description) const {
     GBuffer found;
-    if (LayoutPrefFindKey(*fModule, K::kSettings, K::kURIDescription, found))
-        description = LayoutPrefGetString(*fModule, K::kSettings, K::kURIDescription);
+    if (LayoutPrefFindKey(*fModule, AK::kSettings, AK::kURIDescription, found))
+        description = LayoutPrefGetString(*fModule, AK::kSettings, AK::kURIDescription);
     else
         description = GStringPool::GetInstance().GetString(46030);
 }
 
 void GrAnnotatedReportSettings::GetAnnotatedURI(GBuffer& uri) const {
     GBuffer found;
-    if (!LayoutPrefFindKey(*fModule, K::kSettings, K::kURI, found)) {
+    if (!LayoutPrefFindKey(*fModule, AK::kSettings, AK::kURI, found)) {
         uri = GBuffer(kDefaultURI);
         return;
     }
     // A link is ASCII: other characters cannot be part of it.
-    const std::u16string& text = LayoutPrefGetString(*fModule, K::kSettings, K::kURI).GetUnicode();
+    const std::u16string& text = LayoutPrefGetString(*fModule, AK::kSettings, AK::kURI).GetUnicode();
     std::string ascii;
     for (char16_t c : text)
         if (c < 0x80) ascii.push_back(static_cast<char>(c));
@@ -172,8 +172,8 @@ void GrAnnotatedReportSettings::GetAnnotatedURI(GBuffer& uri) const {
 }
 
 GSizeBase<double> GrAnnotatedReportSettings::GetAnnotatedMaximumPageSize() const {
-    double width = LayoutPrefGetReal(*fModule, K::kSettings, K::kMaximumPageWidth);
-    double height = LayoutPrefGetReal(*fModule, K::kSettings, K::kMaximumPageHeight);
+    double width = LayoutPrefGetReal(*fModule, AK::kSettings, AK::kMaximumPageWidth);
+    double height = LayoutPrefGetReal(*fModule, AK::kSettings, AK::kMaximumPageHeight);
     if (!(width > 0)) width = kA4Width;
     if (!(height > 0)) height = kA4Height;
     return GSizeBase<double>(width, height);
@@ -181,7 +181,7 @@ GSizeBase<double> GrAnnotatedReportSettings::GetAnnotatedMaximumPageSize() const
 
 GORGBValue GrAnnotatedReportSettings::GetAnnotatedSummaryAnnotationColor() const {
     GORGBValue rgb(1, 1, 0);
-    const GOColorSpec color = LayoutPrefGetColor(*fModule, K::kSettings, K::kSummaryAnnotationColor);
+    const GOColorSpec color = LayoutPrefGetColor(*fModule, AK::kSettings, AK::kSummaryAnnotationColor);
     const std::vector<double>& v = color.GetValues();
     if (color.GetFamily() == GOColorSpaceResource::eDeviceRGB && v.size() == 3) rgb.Set(v[0], v[1], v[2]);
     return rgb;
@@ -191,14 +191,14 @@ std::unique_ptr<GOContentObject> GrAnnotatedReportSettings::GetAnnotatedSummaryA
     GODocument& target) const {
     try {
         GPathName path;
-        LayoutPrefGetPath(*fModule, K::kSettings, K::kSummaryAnnotationIconPathName, path);
+        LayoutPrefGetPath(*fModule, AK::kSettings, AK::kSummaryAnnotationIconPathName, path);
         if (path.IsEmpty()) return nullptr;
         if (path.Path().is_relative()) {
             if (fPath.IsEmpty()) return nullptr;
             path = GPathName(fPath.GetBranch().Path() / path.Path());
         }
         if (!GFileSystemBase::TryFileExists(path)) return nullptr;
-        const long index = GetInt(K::kSummaryAnnotationIconPageIndex, 0) - 1L;
+        const long index = GetInt(AK::kSummaryAnnotationIconPageIndex, 0) - 1L;
         GODocument icons(path);
         if (index < 0 || index >= icons.GetPageCount()) return nullptr;
         std::shared_ptr<GOPage> page = icons.GetPage(index);
