@@ -23,8 +23,9 @@ constexpr int32_t kSettingsVersion = 2;
 constexpr int32_t kAbsentVersion = 2147483647;
 constexpr double kA4Width = 595.2756;
 constexpr double kA4Height = 841.8898;
-const char* const kItemLimitKeys[] = {AK::kMaxNumFatalFailureItems, AK::kMaxNumFailureItems, AK::kMaxNumErrorItems,
-                                      AK::kMaxNumWarningItems,      AK::kMaxNumFixItems,     AK::kMaxNumInfoChapterItems};
+const char* const kItemLimitKeys[] = {AK::kMaxNumFatalFailureItems, AK::kMaxNumFailureItems,
+                                      AK::kMaxNumErrorItems,        AK::kMaxNumWarningItems,
+                                      AK::kMaxNumFixItems,          AK::kMaxNumInfoChapterItems};
 }  // namespace
 
 GrAnnotatedReportSettings::GrAnnotatedReportSettings(std::unique_ptr<GPrefMemoryModule> module)
@@ -134,9 +135,9 @@ int32_t GrAnnotatedReportSettings::GetAnnotatedCertifiedReportSave() const {
     return GetEnum(AK::kCertifiedReportSave, {AK::kCertifiedIncrementalSave, AK::kCertifiedFullSave});
 }
 int32_t GrAnnotatedReportSettings::GetAnnotatedResampleMethod() const {
-    return GetEnum(AK::kResampleMethod, {AK::kAverageDownsampling, AK::kSubsampling, AK::kBicubicDownsampling,
-                                        AK::kBilinearDownsampling, AK::kBSplineBicubicDownsampling,
-                                        AK::kBlockAverageDownsampling});
+    return GetEnum(AK::kResampleMethod,
+                   {AK::kAverageDownsampling, AK::kSubsampling, AK::kBicubicDownsampling, AK::kBilinearDownsampling,
+                    AK::kBSplineBicubicDownsampling, AK::kBlockAverageDownsampling});
 }
 int32_t GrAnnotatedReportSettings::GetAnnotatedNewDPI() const {
     return GetInt(AK::kNewDPI, 150);

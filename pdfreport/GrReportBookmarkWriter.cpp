@@ -226,8 +226,8 @@ void GrReportBookmarkWriter::AddCategoryBookmark(GOBookmark parent, const std::v
                                                  int32_t singularID, int32_t pluralID, double red, double green,
                                                  double blue) {
     if (list.empty()) return;
-    GOBookmark category = GOObjectFactory::GetBookmark(fDocument->GetGADoc(),
-                                                       CountText(int32_t(list.size()), singularID, pluralID));
+    GOBookmark category =
+        GOObjectFactory::GetBookmark(fDocument->GetGADoc(), CountText(int32_t(list.size()), singularID, pluralID));
     category.SetColor(red, green, blue);
     parent.SetLastChild(category);
     for (const GOBookmark& bookmark : list) category.SetLastChild(bookmark);

@@ -90,7 +90,8 @@ void GrReportToolManager::SetToolFactory(int32_t toolID, ToolFactory factory) {
 int32_t GrReportToolManager::GetToolIDForLayout(const GPathName& layoutPath, GString& layoutName) {
     layoutName.Clear();
     if (IsLayoutFile(layoutPath, 1, "PDFReport", true, GPrefFileModule::kUTF8Text, layoutName)) return kPDFReportTool;
-    if (IsLayoutFile(layoutPath, 2, "AnnotatedReport", false, GPrefFileModule::kUnicodeText, layoutName)) return kAnnotatedReportTool;
+    if (IsLayoutFile(layoutPath, 2, "AnnotatedReport", false, GPrefFileModule::kUnicodeText, layoutName))
+        return kAnnotatedReportTool;
     layoutName.Clear();
     return kNoTool;
 }

@@ -192,9 +192,9 @@ TEST(GPreferences, UnicodeFilesRoundTripEveryValue) {
     std::string decoded;
     {
         const fs::path utf8 = dir.path / "decoded.txt";
-        ASSERT_EQ(std::system(("iconv -f UTF-16 -t UTF-8 '" + path.GetNativePath() + "' > '" + utf8.string() + "'")
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system(("iconv -f UTF-16 -t UTF-8 '" + path.GetNativePath() + "' > '" + utf8.string() + "'").c_str()),
+            0);
         decoded = ReadBytes(utf8);
     }
     EXPECT_NE(decoded.find("Über 東京 \xF0\x9F\x98\x80"), std::string::npos) << decoded;

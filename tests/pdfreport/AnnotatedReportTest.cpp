@@ -122,8 +122,8 @@ protected:
     }
 
     // Runs the annotated report tool; returns its result code.
-    int32_t RunTool(const std::string& settings, const std::string& report, GrPasswordProvider* documentPassword = nullptr,
-                    GrPasswordProvider* reportPassword = nullptr) {
+    int32_t RunTool(const std::string& settings, const std::string& report,
+                    GrPasswordProvider* documentPassword = nullptr, GrPasswordProvider* reportPassword = nullptr) {
         GrAnnotatedReportTool tool;
         tool.SetDocumentPasswordProvider(documentPassword);
         tool.SetReportPasswordProvider(reportPassword);
@@ -362,7 +362,8 @@ TEST_F(AnnotatedReportTest, SettingsShapeTheReport) {
 
 TEST_F(AnnotatedReportTest, ProtectedReportOpensWithItsPasswordOnly) {
     const std::string settings = Path("settings.prefs");
-    WriteSettings(settings, {{"ChangeSecurity", "true"}, {"ReportPassword", "s3cret"}, {"Security", "EditingNotAllowed"}});
+    WriteSettings(settings,
+                  {{"ChangeSecurity", "true"}, {"ReportPassword", "s3cret"}, {"Security", "EditingNotAllowed"}});
     const std::string report = Path("report.pdf");
     ASSERT_EQ(RunTool(settings, report), 0);
     const auto plain = RunTestCommand("qpdf --show-encryption " + ShellQuote(report));
@@ -401,7 +402,8 @@ TEST_F(AnnotatedReportTest, ProtectedDocumentNeedsItsPassword) {
         const char* password;  // null: no provider
         int32_t result;
     };
-    const Case cases[] = {{"no provider", nullptr, 1}, {"wrong password", "nope", 3}, {"owner password", "owner-pw", 0}};
+    const Case cases[] = {
+        {"no provider", nullptr, 1}, {"wrong password", "nope", 3}, {"owner password", "owner-pw", 0}};
     for (const Case& c : cases) {
         FixedPasswordProvider provider(c.password);
         const std::string report = Path(std::string("report-") + std::to_string(c.result) + ".pdf");
