@@ -184,7 +184,13 @@ int32_t GrAnnotatedReportGenerator::SaveCopy(bool reauthorize) {
         }
         fCopy->Save(params);
         if (protect) fDocumentPassword = fReportPassword;
-        if (reauthorize) fCopy->Authorize(PasswordText(fDocumentPassword));
+        // The copy is read again from the saved file, so that what follows works on the
+        // document as saved (with its new encryption) and with the access the password gives.
+        if (reauthorize) {
+            const GPathName path = fCopy->GetPathName();
+            fCopy.reset();
+            fCopy = std::make_unique<GODocument>(path, PasswordText(fDocumentPassword));
+        }
         return kResultOK;
     } catch (const GException&) {
         return kResultSaveFailed;
@@ -245,10 +251,18 @@ void GrAnnotatedReportGenerator::WriteReport() {
         WriteReportingApplicationToPDF(fCopy->GetGADoc(), items.GetExtendedEngineFlavor());
     }
     GProgress save(0.05);
-    if (viewingOnly)
+    if (viewingOnly) {
         fResult = SaveCopy(false);
-    else
+    } else if (fCopy->GetGADoc().IsEncrypted()) {
+        // An encrypted copy (a protected report, or a protected document) cannot get an
+        // update section of its own: it is saved whole with its encryption, and its record
+        // does not claim that its first bytes are the document it was made from.
+        ARS::GetAnnotatedReportDict(fCopy->GetGADoc()).Remove("EditDocumentLength");
+        fEditDocumentLength = -1;
+        fResult = SaveCopy(false);
+    } else {
         ARS::SaveWithStamp(fCopy->GetGADoc(), fEditDocumentLength);
+    }
 }
 
 void GrAnnotatedReportGenerator::ApplyViewingOnlyPageChanges() {

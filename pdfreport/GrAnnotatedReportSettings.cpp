@@ -165,9 +165,9 @@ void GrAnnotatedReportSettings::GetAnnotatedURI(GBuffer& uri) const {
         return;
     }
     // A link is ASCII: other characters cannot be part of it.
-    const std::u16string& text = LayoutPrefGetString(*fModule, AK::kSettings, AK::kURI).GetUnicode();
+    const GString text = LayoutPrefGetString(*fModule, AK::kSettings, AK::kURI);
     std::string ascii;
-    for (char16_t c : text)
+    for (char16_t c : text.GetUnicode())
         if (c < 0x80) ascii.push_back(static_cast<char>(c));
     uri = GBuffer(ascii);
 }

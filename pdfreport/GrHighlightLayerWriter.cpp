@@ -121,5 +121,12 @@ void GrHighlightLayerWriter::AttachItemLayer(const GADict& layer, const GrReport
         membership.PutName("Type", AK::kOCMD);
         annotation.Put(AK::kOC, membership);
     }
-    GetOrMakeArray(membership, AK::kOCGs).Append(layer);
+    // The membership's list of layers is kept in the dictionary itself: viewers that
+    // honour memberships on annotations do not all follow a reference there.
+    GAArray layers;
+    if (!membership.GetArray(AK::kOCGs, layers)) {
+        membership.Put(AK::kOCGs, GAArray(fDocument->GetGADoc()));
+        membership.GetArray(AK::kOCGs, layers);
+    }
+    layers.Append(layer);
 }

@@ -154,10 +154,8 @@ void GrReportBookmarkWriter::WriteItemsView(GOBookmark root) {
             if (!itemBookmark.IsValid()) itemBookmark = CreateItemBookmark(item, kPageLevel, int32_t(n - 1));
             itemBookmark.SetLastChild(CreatePlaceBookmark(item, kPageLevel, int32_t(n - 1)));
         });
-        if (itemBookmark.IsValid()) {
-            itemBookmark.SetOpen(false);
-            AddToList(lists, item, itemBookmark);
-        }
+        // Closed once it has its place in the outline (AddCategoryBookmark).
+        if (itemBookmark.IsValid()) AddToList(lists, item, itemBookmark);
     }
     AddCategoryBookmarks(lists, root);
 }
@@ -230,5 +228,9 @@ void GrReportBookmarkWriter::AddCategoryBookmark(GOBookmark parent, const std::v
         GOObjectFactory::GetBookmark(fDocument->GetGADoc(), CountText(int32_t(list.size()), singularID, pluralID));
     category.SetColor(red, green, blue);
     parent.SetLastChild(category);
-    for (const GOBookmark& bookmark : list) category.SetLastChild(bookmark);
+    for (GOBookmark bookmark : list) {
+        category.SetLastChild(bookmark);
+        // An item found on pages shows its pages only when opened.
+        if (bookmark.HasChildren()) bookmark.SetOpen(false);
+    }
 }

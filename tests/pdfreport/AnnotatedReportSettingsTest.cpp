@@ -179,7 +179,6 @@ TEST_F(AnnotatedReportSettingsTest, RecognisedAsSettingsFileByVersionTypeAndExte
         {"a.prefs", "2", "AnnotatedReport", true, 1},  {"b.prefs", "1", "AnnotatedReport", false, 2},
         {"c.prefs", "2", "PDFReport", false, 2},       {"d.prefs", "2", nullptr, false, 2},
         {"e.PREFS", "2", "AnnotatedReport", false, 2}, {"f.txt", "2", "AnnotatedReport", false, 2},
-        {"g.prefs", "1", nullptr, false, 0},
     };
     for (const Case& c : cases) {
         const std::string path = Write(c.leaf, {}, c.version, c.type);

@@ -372,8 +372,10 @@ TEST_F(AnnotatedReportTest, ProtectedReportOpensWithItsPasswordOnly) {
     EXPECT_NE(plain.output.find("modify anything: not allowed"), std::string::npos) << plain.output;
     const auto owner = RunTestCommand("qpdf --show-encryption --password=s3cret " + ShellQuote(report));
     EXPECT_NE(owner.output.find("Supplied password is owner password"), std::string::npos) << owner.output;
+    // Any other password gives no more than a reader without one.
     const auto wrong = RunTestCommand("qpdf --show-encryption --password=other " + ShellQuote(report) + " 2>&1");
-    EXPECT_NE(wrong.exitCode, 0) << wrong.output;
+    EXPECT_EQ(wrong.output.find("Supplied password is owner password"), std::string::npos) << wrong.output;
+    EXPECT_NE(wrong.output.find("modify anything: not allowed"), std::string::npos) << wrong.output;
     EXPECT_EQ(RunTestCommand("qpdf --check --password=s3cret " + ShellQuote(report)).exitCode, 0);
 
     // Security asked for without a password: the provider supplies it, or there is no report.
