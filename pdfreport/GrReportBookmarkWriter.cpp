@@ -1,5 +1,7 @@
 #include "GrReportBookmarkWriter.h"
 
+#include <algorithm>
+
 #include "GODocument.h"
 #include "GOObjectFactory.h"
 #include "GProgress.h"
@@ -27,13 +29,14 @@ bool IsDocumentLevel(int32_t occurrence) {
            !(occurrence & (GrGroupInstances::eOnOnePage | GrGroupInstances::eOnSeveralPages));
 }
 
-// The page numbers (from 1) of a range, sequence by sequence.
+// The page numbers (from 1) of a range that the document has, sequence by sequence
+// (findings of pages the document no longer has get no place in the outline).
 template <class F>
-void ForEachPage(const GRange& range, F f) {
+void ForEachPage(const GRange& range, int64_t pageCount, F f) {
     for (size_t s = 0; s < range.GetNumSequences(); ++s) {
         int64_t first = 0, count = 0;
         if (!range.GetSequence(s, first, count) || count < 0) continue;
-        for (int64_t n = first; n < first + count; ++n) f(n);
+        for (int64_t n = std::max<int64_t>(first, 1); n < first + count && n <= pageCount; ++n) f(n);
     }
 }
 }  // namespace
@@ -150,7 +153,7 @@ void GrReportBookmarkWriter::WriteItemsView(GOBookmark root) {
             continue;
         }
         GOBookmark itemBookmark;
-        ForEachPage(instances.GetActualPages(), [&](int64_t n) {
+        ForEachPage(instances.GetActualPages(), fDocument->GetPageCount(), [&](int64_t n) {
             if (!itemBookmark.IsValid()) itemBookmark = CreateItemBookmark(item, kPageLevel, int32_t(n - 1));
             itemBookmark.SetLastChild(CreatePlaceBookmark(item, kPageLevel, int32_t(n - 1)));
         });
@@ -185,12 +188,14 @@ void GrReportBookmarkWriter::WritePagesView(GOBookmark root) {
         }
     }
     const size_t sequences = pages.GetNumSequences();
+    const int64_t pageCount = fDocument->GetPageCount();
     for (size_t s = 0; s < sequences; ++s) {
         GProgress sequenceProgress(1.0 / double(sequences));
         int64_t first = 0, count = 0;
         if (!pages.GetSequence(s, first, count) || count < 0) continue;
         for (int64_t n = first; n < first + count; ++n) {
             GProgress pageProgress(1.0 / double(count));
+            if (n < 1 || n > pageCount) continue;
             Lists lists;
             GOBookmark pageBookmark;
             for (const GrReportItem* item : fItems) {
