@@ -161,7 +161,15 @@ void GrAnnotatedReportGenerator::Generate() {
     }
     if (fResult == kResultOK) {
         GProgress write(0.8);
-        GrReportGenerator::Generate();
+        try {
+            GrReportGenerator::Generate();
+        } catch (...) {
+            // A half-made report (writing failed or was aborted) is no report: it goes,
+            // and the caller learns why from the exception.
+            fResult = kResultNotGenerated;
+            Discard();
+            throw;
+        }
     }
     GProgress discard(0.05);
     Discard();

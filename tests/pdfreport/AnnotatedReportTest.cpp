@@ -19,6 +19,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
 #include "GOVTable.h"
+#include "GProgress.h"
 #include "GrAnnotatedReportGenerator.h"
 #include "GrAnnotatedReportSettings.h"
 #include "GrAnnotatedReportTool.h"
@@ -416,6 +417,30 @@ TEST_F(AnnotatedReportTest, ProtectedDocumentNeedsItsPassword) {
             EXPECT_TRUE(QpdfCheck(report, &check)) << check;
         }
     }
+}
+
+// A progress centre that aborts the work when the given range share opens (the step that
+// writes the highlight layers opens 0.7 of the report's writing).
+class AbortingProgressCenter : public GDefaultProgressCenter {
+public:
+    explicit AbortingProgressCenter(double share) : fShare(share) {}
+    void Start(double share) override {
+        if (share == fShare) throw GAbortException();
+        GDefaultProgressCenter::Start(share);
+    }
+
+private:
+    double fShare;
+};
+
+TEST_F(AnnotatedReportTest, AbortedReportLeavesNoHalfMadeCopy) {
+    const std::string report = Path("report.pdf");
+    GProgressCenter::SetInstance(new AbortingProgressCenter(0.7));
+    EXPECT_THROW(RunTool(Path("none.prefs"), report), GAbortException);
+    GProgressCenter::SetInstance(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(report));
+    // The same request without the abort makes the report.
+    EXPECT_EQ(RunTool(Path("none.prefs"), report), 0);
 }
 
 TEST(AnnotatedReportToolTest, GeneratorResultsMapToToolResults) {
