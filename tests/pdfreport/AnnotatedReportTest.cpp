@@ -339,6 +339,63 @@ TEST_F(AnnotatedReportTest, SummaryNoteOnPageOneSumsUpTheResult) {
     EXPECT_NE(note[6].find("Report for input.pdf"), std::string::npos) << note[6];
 }
 
+// Where the note goes by the page's unit and the icon the settings name.
+TEST_F(AnnotatedReportTest, SummaryNoteSizeFollowsTheIconAndTheUserUnit) {
+    // The icon file: a blue 16 x 12 form on its first page.
+    PdfBuilder icons;
+    const int form = icons.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 16 12]", "0 0 1 rg 0 0 16 12 re f");
+    icons.AddPage("/MediaBox [0 0 50 50] /Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>",
+                  "/Fm1 Do\n");
+    ASSERT_TRUE(icons.WriteTo(Path("icon.pdf")));
+    WriteSettings(Path("icon.prefs"),
+                  {{"SummaryAnnotationIconPathName", "icon.pdf"}, {"SummaryAnnotationIconPageIndex", "1"}});
+    struct Case {
+        const char* name;
+        const char* unit;  // the page's /UserUnit, or null
+        const char* settings;
+        const char* note;
+        const char* popup;
+        bool appearance;
+    };
+    const Case cases[] = {
+        {"user unit 2", "2", "none.prefs", "10 762 20 772", "40 697 190 772", false},
+        {"icon", nullptr, "icon.prefs", "10 760 26 772", "36 622 336 772", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        b.AddPage(std::string("/MediaBox [0 0 612 792]") + (c.unit ? std::string(" /UserUnit ") + c.unit : ""),
+                  "0 0 0 rg 300 300 20 20 re f\n");
+        const std::string input = Path(std::string("in-") + c.name + ".pdf");
+        ASSERT_TRUE(b.WriteTo(input));
+        Preflight(input);
+        const std::string report = Path(std::string("out-") + c.name + ".pdf");
+        ASSERT_EQ(RunTool(Path(c.settings), report), 0);
+        std::vector<std::string> note, popup;
+        for (const auto& a : Select(Judge(report), "annot")) {
+            if (a[2] == "/Text") note = a;
+            if (a[2] == "/Popup") popup = a;
+        }
+        ASSERT_FALSE(note.empty());
+        ASSERT_FALSE(popup.empty());
+        EXPECT_EQ(note[4], c.note);
+        EXPECT_EQ(popup[4], c.popup);
+        if (c.appearance) {
+            // The closed note shows the icon: blue where it lies (page 1, from the top left).
+            WriteSettings(Path("icon-closed.prefs"), {{"SummaryAnnotationIconPathName", "icon.pdf"},
+                                                      {"SummaryAnnotationIconPageIndex", "1"},
+                                                      {"InitiallyOpenSummaryAnnotation", "false"}});
+            const std::string closed = Path("closed.pdf");
+            ASSERT_EQ(RunTool(Path("icon-closed.prefs"), closed), 0);
+            const auto image = ReportDrawingTest::RenderRgbPage(closed, Path("closed"), 72, 1);
+            ASSERT_GT(image.width, 0);
+            const auto pixel = image.At(18, 792 - 766);
+            EXPECT_LT(pixel.r, 60);
+            EXPECT_GT(pixel.b, 200);
+        }
+    }
+}
+
 TEST_F(AnnotatedReportTest, SettingsShapeTheReport) {
     const std::string settings = Path("settings.prefs");
     WriteSettings(settings, {{"AddSummaryAnnotation", "false"},
