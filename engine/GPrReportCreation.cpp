@@ -65,6 +65,8 @@ void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request) {
         if (!tool) throw GDCException(kDCErrorReportNotCreated);
         choice.End();
     }
+    if (toolID == GrReportToolManager::kAnnotatedReportTool)
+        tool->SetPasswordProviders(request.GetDocumentPasswordProvider(), request.GetReportPasswordProvider());
     GrCreateReportInfo info;
     info.SetRDBChain(request.GetRDBChain());
     info.SetProfile(request.GetProfile());

@@ -1,5 +1,6 @@
 #include "GrPDFReportLayer.h"
 
+#include "GrAnnotatedReportTool.h"
 #include "GrPDFReportLayout.h"
 #include "GrPDFReportTool.h"
 #include "GrReportLayer.h"
@@ -19,6 +20,9 @@ void RegisterPDFReportLayerServices() {
     // Layouts are made on first use while the layer runs; they hold fonts and documents of
     // the layers below, so the last stop clears them first.
     RegisterReportLayerService({"report layouts", nullptr, &ClearReportLayoutCache, false, true});
-    // The PDF report tool of the report tool manager (made with the manager).
+    // The tools of the report tool manager (made with the manager): the PDF report for
+    // report layouts, the annotated report for annotated-report settings files.
     GrReportToolManager::SetToolFactory(GrReportToolManager::kPDFReportTool, [] { return new GrPDFReportTool; });
+    GrReportToolManager::SetToolFactory(GrReportToolManager::kAnnotatedReportTool,
+                                        [] { return new GrAnnotatedReportTool(); });
 }

@@ -21,12 +21,14 @@ std::map<int32_t, GrReportToolManager::ToolFactory>& Factories() {
 // A layout file of the given version and type: a ".prefs" file (extension compared
 // exactly) whose section "TarvexReport" holds "ReportLayoutVersion" reading as the
 // version and "ReportLayoutType" as the type (an empty or absent type allowed when
-// emptyTypeAllowed). A file that cannot be read is no layout file.
-bool IsLayoutFile(const GPathName& path, int32_t version, const char* type, bool emptyTypeAllowed, GString& name) {
+// emptyTypeAllowed). A file that cannot be read is no layout file. PDF report layouts are
+// UTF-8 text, annotated report settings Unicode text.
+bool IsLayoutFile(const GPathName& path, int32_t version, const char* type, bool emptyTypeAllowed,
+                  GPrefFileModule::TextEncoding encoding, GString& name) {
     if (path.IsEmpty() || path.GetExtension() != GString(".prefs")) return false;
     try {
         if (!GFileSystemBase::TryFileExists(path)) return false;
-        GPrefFileModule prefs(path);
+        GPrefFileModule prefs(path, encoding);
         GBuffer versionText;
         if (!prefs.Get("TarvexReport", "ReportLayoutVersion", versionText) || versionText.Str().empty()) return false;
         size_t used = 0;
@@ -87,8 +89,9 @@ void GrReportToolManager::SetToolFactory(int32_t toolID, ToolFactory factory) {
 
 int32_t GrReportToolManager::GetToolIDForLayout(const GPathName& layoutPath, GString& layoutName) {
     layoutName.Clear();
-    if (IsLayoutFile(layoutPath, 1, "PDFReport", true, layoutName)) return kPDFReportTool;
-    if (IsLayoutFile(layoutPath, 2, "AnnotatedReport", false, layoutName)) return kAnnotatedReportTool;
+    if (IsLayoutFile(layoutPath, 1, "PDFReport", true, GPrefFileModule::kUTF8Text, layoutName)) return kPDFReportTool;
+    if (IsLayoutFile(layoutPath, 2, "AnnotatedReport", false, GPrefFileModule::kUnicodeText, layoutName))
+        return kAnnotatedReportTool;
     layoutName.Clear();
     return kNoTool;
 }

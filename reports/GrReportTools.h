@@ -70,6 +70,9 @@ public:
     virtual ~GrReportTool() = default;
     virtual std::unique_ptr<GODocument>& Run(std::unique_ptr<GODocument>& output, const GrCreateReportInfo& info,
                                              int32_t& result) = 0;
+    // Hands a tool that asks for passwords (the annotated report's) the providers of a
+    // request; neither is owned. Other tools ignore them.
+    virtual void SetPasswordProviders(GrPasswordProvider* /*document*/, GrPasswordProvider* /*report*/) {}
 };
 
 // The report tools by tool id: 0 the PDF report, 1 the annotated report. The library that

@@ -1,7 +1,9 @@
 #include "GPreferences.h"
 
+#include <cstdio>
 #include <vector>
 
+#include "GEncoding.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
 #include "GSignals.h"
@@ -49,15 +51,104 @@ std::vector<GBuffer> GPrefModule::GetSections() const {
     return out;
 }
 
-GPrefFileModule::GPrefFileModule(const GPathName& path, bool readNow) : fPath(path) {
+GPrefFileModule::GPrefFileModule(const GPathName& path, bool readNow) : GPrefFileModule(path, kUTF8Text, readNow) {}
+
+GPrefFileModule::GPrefFileModule(const GPathName& path, TextEncoding encoding, bool readNow)
+    : fPath(path), fEncoding(encoding) {
     if (readNow && GFileSystemBase::TryFileExists(path)) Read();
+}
+
+namespace {
+
+// The length of the UTF-8 sequence that starts at i, or 0 when the bytes there are none.
+size_t UTF8SequenceLength(const std::string& s, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    uint32_t code = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    // No overlong forms, surrogates or code points beyond Unicode.
+    static const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[n] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    return n;
+}
+
+}  // namespace
+
+bool GPrefFileModule::DecodeFileText(const GBuffer& bytes, TextEncoding encoding, GBuffer& text) {
+    const std::string& b = bytes.Str();
+    if (encoding == kUnicodeText && b.size() >= 2) {
+        const unsigned char b0 = static_cast<unsigned char>(b[0]), b1 = static_cast<unsigned char>(b[1]);
+        const bool little = b0 == 0xFF && b1 == 0xFE, big = b0 == 0xFE && b1 == 0xFF;
+        if (little || big) {
+            if (b.size() % 2 != 0) return false;
+            std::u16string units;
+            units.reserve(b.size() / 2 - 1);
+            for (size_t i = 2; i + 1 < b.size(); i += 2) {
+                const unsigned lo = static_cast<unsigned char>(b[little ? i : i + 1]);
+                const unsigned hi = static_cast<unsigned char>(b[little ? i + 1 : i]);
+                units.push_back(static_cast<char16_t>((hi << 8) | lo));
+            }
+            text = GBuffer(GUTF16ToUTF8(units));
+            return true;
+        }
+    }
+    text = bytes;
+    return true;
+}
+
+GBuffer GPrefFileModule::EncodeFileText(const GBuffer& text, TextEncoding encoding) {
+    if (encoding != kUnicodeText) return text;
+    // Bytes that are no UTF-8 cannot be UTF-16 text: they stay as escapes. Outside quoted
+    // strings the text is ASCII, so every such byte is inside a key or value.
+    const std::string& s = text.Str();
+    std::string utf8;
+    utf8.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = UTF8SequenceLength(s, i);
+        if (n == 0) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(s[i]));
+            utf8 += escape;
+            ++i;
+        } else {
+            utf8.append(s, i, n);
+            i += n;
+        }
+    }
+    const std::u16string units = GUTF8ToUTF16(utf8);
+    std::string out("\xFF\xFE", 2);
+    out.reserve(2 + units.size() * 2);
+    for (char16_t u : units) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    }
+    return GBuffer(std::move(out));
 }
 
 void GPrefFileModule::Read() {
     GFileInStream in(fPath);
-    GBuffer text = in.ReadAll();
+    GBuffer text;
     std::map<GBuffer, std::map<GBuffer, GBuffer>> values;
-    if (!Parse(text, values)) throw GException(kGErrBadFormat, std::vector<GString>{fPath.GetNativeString()});
+    if (!DecodeFileText(in.ReadAll(), fEncoding, text) || !Parse(text, values))
+        throw GException(kGErrBadFormat, std::vector<GString>{fPath.GetNativeString()});
     fValues = std::move(values);
     fDirty = false;
 }
@@ -129,7 +220,7 @@ void GPrefFileModule::FlushPrefs() {
     GPathName temp(fPath.GetNativePath() + ".tmp");
     {
         GFileOutStream out(temp);
-        out.Write(Format(fValues));
+        out.Write(EncodeFileText(Format(fValues), fEncoding));
         out.Close();
     }
     GFileSystemBase::MoveFile(temp, fPath);

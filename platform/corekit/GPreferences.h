@@ -44,12 +44,27 @@ class GPrefMemoryModule : public GPrefModule {};
 //   "Key" = "Value"
 //   #ENDPREFS
 // Keys and values are quoted strings with \\ \" \n \r \t \xHH escapes; text values are UTF-8.
+//
+// The file's text encoding: kUTF8Text files are UTF-8 (a byte-order mark is allowed);
+// kUnicodeText files are written as UTF-16 little-endian with a byte-order mark, and read
+// as UTF-16 of either byte order when they start with a byte-order mark, else as UTF-8
+// (so a hand-made file in UTF-8 is read as well). Bytes of a value that are no UTF-8 are
+// written as \xHH escapes in a Unicode file, so that every value comes back unchanged.
 class GPrefFileModule : public GPrefModule {
 public:
+    enum TextEncoding { kUTF8Text = 0, kUnicodeText = 1 };
+
     // Reads the file when it exists; a file that is not a preference file raises
     // GException kGErrBadFormat, an unreadable one kGErrFileRead.
     explicit GPrefFileModule(const GPathName& path, bool readNow = true);
+    GPrefFileModule(const GPathName& path, TextEncoding encoding, bool readNow = true);
     const GPathName& GetPathName() const { return fPath; }
+    TextEncoding GetTextEncoding() const { return fEncoding; }
+    // The preference text of a file's bytes in the encoding (UTF-8); false when the
+    // bytes are no text of it (a UTF-16 file of an odd length).
+    static bool DecodeFileText(const GBuffer& bytes, TextEncoding encoding, GBuffer& text);
+    // The file bytes of preference text (UTF-8) in the encoding.
+    static GBuffer EncodeFileText(const GBuffer& text, TextEncoding encoding);
     void Read();
     void FlushPrefs() override;
     // Reads preference text; false when it is not one.
@@ -58,6 +73,7 @@ public:
 
 private:
     GPathName fPath;
+    TextEncoding fEncoding = kUTF8Text;
 };
 
 // The process's preferences: modules by id, looked up in a fixed order.

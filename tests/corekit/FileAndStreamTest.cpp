@@ -152,3 +152,99 @@ TEST(GPreferences, RejectsForeignAndTruncatedFiles) {
     ASSERT_TRUE(GPrefFileModule::Parse(GBuffer("\n#BEGINPREFS\n[S]\n  \"k\" = \"v\"\n#ENDPREFS\n"), values));
     EXPECT_EQ(values[GBuffer("S")][GBuffer("k")].Str(), "v");
 }
+
+namespace {
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+// UTF-16 of ASCII text in either byte order, with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool little) {
+    std::string out = little ? std::string("\xFF\xFE", 2) : std::string("\xFE\xFF", 2);
+    for (char c : ascii) {
+        out.push_back(little ? c : '\0');
+        out.push_back(little ? '\0' : c);
+    }
+    return out;
+}
+}  // namespace
+
+TEST(GPreferences, UnicodeFilesRoundTripEveryValue) {
+    TempDir dir;
+    const GPathName path(dir.path / "unicode.prefs");
+    // Text beyond Latin-1 and beyond the 16-bit plane, and bytes that are no UTF-8.
+    const std::string text = "Über 東京 \xF0\x9F\x98\x80 \"quoted\"";
+    const std::string bytes("\xFF\x80 raw \xC3", 8);
+    {
+        GPrefFileModule prefs(path, GPrefFileModule::kUnicodeText);
+        prefs.Set("Section", "Text", text);
+        prefs.Set("Section", "Bytes", bytes);
+        prefs.FlushPrefs();
+    }
+    const std::string file = ReadBytes(path.Path());
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(file.substr(0, 2), std::string("\xFF\xFE", 2)) << "little-endian byte-order mark";
+    EXPECT_EQ(file.substr(2, 2), std::string("#\0", 2));
+    // iconv, not our reader, decodes the file: the text is there as written.
+    std::string decoded;
+    {
+        const fs::path utf8 = dir.path / "decoded.txt";
+        ASSERT_EQ(
+            std::system(("iconv -f UTF-16 -t UTF-8 '" + path.GetNativePath() + "' > '" + utf8.string() + "'").c_str()),
+            0);
+        decoded = ReadBytes(utf8);
+    }
+    EXPECT_NE(decoded.find("Über 東京 \xF0\x9F\x98\x80"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("\\xFF\\x80 raw \\xC3"), std::string::npos) << decoded;
+
+    GPrefFileModule back(path, GPrefFileModule::kUnicodeText);
+    GBuffer value;
+    ASSERT_TRUE(back.Get("Section", "Text", value));
+    EXPECT_EQ(value.Str(), text);
+    ASSERT_TRUE(back.Get("Section", "Bytes", value));
+    EXPECT_EQ(value.Str(), bytes);
+}
+
+TEST(GPreferences, UnicodeReaderTakesBothByteOrdersAndUtf8) {
+    TempDir dir;
+    const std::string prefs = "#BEGINPREFS\n[S]\n\"k\" = \"v\"\n#ENDPREFS\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"little-endian", Utf16(prefs, true)},
+                 {"big-endian", Utf16(prefs, false)},
+                 {"UTF-8", prefs},
+                 {"UTF-8 with mark", "\xEF\xBB\xBF" + prefs}};
+    for (const auto& c : cases) {
+        const fs::path file = dir.path / "case.prefs";
+        WriteBytes(file, c.bytes);
+        GPrefFileModule module(GPathName(file), GPrefFileModule::kUnicodeText);
+        GBuffer value;
+        EXPECT_TRUE(module.Get("S", "k", value)) << c.name;
+        EXPECT_EQ(value.Str(), "v") << c.name;
+    }
+}
+
+TEST(GPreferences, DamagedUnicodeFilesAreBadFormat) {
+    TempDir dir;
+    const std::string prefs = "#BEGINPREFS\n[S]\n\"k\" = \"v\"\n#ENDPREFS\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"odd length", Utf16(prefs, true) + "x"},
+                 {"cut before the end marker", Utf16(prefs.substr(0, 20), true)},
+                 {"no preference text", Utf16("hello", true)}};
+    for (const auto& c : cases) {
+        const fs::path file = dir.path / "damaged.prefs";
+        WriteBytes(file, c.bytes);
+        try {
+            GPrefFileModule module(GPathName(file), GPrefFileModule::kUnicodeText);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const GException& e) {
+            EXPECT_EQ(e.GetID(), kGErrBadFormat) << c.name;
+        }
+    }
+}

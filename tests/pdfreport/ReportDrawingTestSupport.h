@@ -31,11 +31,12 @@ struct RgbImage {
     }
 };
 
-// Page 1 of the file at the resolution; an empty image when pdftoppm fails.
-inline RgbImage RenderRgb(const std::string& pdf, const std::string& prefix, int dpi) {
+// A page (from 1) of the file at the resolution; an empty image when pdftoppm fails.
+inline RgbImage RenderRgbPage(const std::string& pdf, const std::string& prefix, int dpi, int page) {
     RgbImage image;
-    RunTestCommand("pdftoppm -r " + std::to_string(dpi) + " -aa no -aaVector no -f 1 -l 1 -singlefile " +
-                   ShellQuote(pdf) + " " + ShellQuote(prefix));
+    const std::string p = std::to_string(page);
+    RunTestCommand("pdftoppm -r " + std::to_string(dpi) + " -aa no -aaVector no -f " + p + " -l " + p +
+                   " -singlefile " + ShellQuote(pdf) + " " + ShellQuote(prefix));
     std::ifstream in(prefix + ".ppm", std::ios::binary);
     std::string magic;
     int maxValue = 0;
@@ -44,6 +45,11 @@ inline RgbImage RenderRgb(const std::string& pdf, const std::string& prefix, int
     image.pixels.resize(size_t(image.width) * size_t(image.height) * 3);
     if (!in.read(reinterpret_cast<char*>(image.pixels.data()), std::streamsize(image.pixels.size()))) return {};
     return image;
+}
+
+// Page 1 of the file at the resolution; an empty image when pdftoppm fails.
+inline RgbImage RenderRgb(const std::string& pdf, const std::string& prefix, int dpi) {
+    return RenderRgbPage(pdf, prefix, dpi, 1);
 }
 
 struct Word {
