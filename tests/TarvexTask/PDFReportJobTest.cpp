@@ -134,14 +134,17 @@ TEST(PDFReportJob, EachInputGetsAnAnnouncedReportOfItsFindings) {
         // written in.
         const std::string json = OutputOf("/usr/bin/qpdf", {"--json", "--json-key=qpdf", report.string()});
         const std::regex goToR(R"re("/D":\s*\[\s*0,\s*"/Fit"\s*\],\s*"/F":\s*\{\s*"/F":\s*"u:([^"]*)")re");
+        // The inventory chapters link into the document too, so a clean report may hold
+        // links as well: every one of them names the processed document.
         std::smatch link;
         if (flyer) {
             ASSERT_TRUE(std::regex_search(json, link, goToR)) << json;
-            const fs::path target = fs::weakly_canonical(report.parent_path() / std::string(link[1]));
-            EXPECT_EQ(target, fs::weakly_canonical(folder / "out" / "Flyer.pdf")) << link[1];
             EXPECT_NE(json.find("\"/Subtype\": \"/Tarvex7\""), std::string::npos);
-        } else {
-            EXPECT_FALSE(std::regex_search(json, link, goToR)) << "a clean report links to nothing";
+        }
+        for (auto it = std::sregex_iterator(json.begin(), json.end(), goToR); it != std::sregex_iterator(); ++it) {
+            const fs::path target = fs::weakly_canonical(report.parent_path() / std::string((*it)[1]));
+            EXPECT_EQ(target, fs::weakly_canonical(folder / "out" / (flyer ? "Flyer.pdf" : "Poster.pdf")))
+                << name << ": " << (*it)[1];
         }
     }
 }

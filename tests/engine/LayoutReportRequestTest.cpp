@@ -61,7 +61,7 @@ protected:
     GrRDBChain chain;
 };
 
-TEST_F(LayoutReportRequest, OnlyAPDFReportLayoutThatWritesItsFileSucceeds) {
+TEST_F(LayoutReportRequest, OnlyAReportLayoutThatWritesItsFileSucceeds) {
     RequireTools("qpdf");
     const std::string settings =
         "#BEGINPREFS\n[TarvexReport]\n\"ReportLayoutType\" = \"%TYPE%\"\n"
@@ -81,8 +81,8 @@ TEST_F(LayoutReportRequest, OnlyAPDFReportLayoutThatWritesItsFileSucceeds) {
         {"the default layout", scratch.Path() / "layout" / "LibraryReportDefault.prefs", "ok.pdf", 0},
         {"a text file", Write("notes.txt", "just text\n"), "text.pdf", 3402},
         {"a missing layout", scratch.Path() / "missing.prefs", "missing.pdf", 3402},
-        {"annotated report settings (no tool)", layoutFile("annotated.prefs", "AnnotatedReport", "2"), "annotated.pdf",
-         3402},
+        {"annotated report settings: the annotated report", layoutFile("annotated.prefs", "AnnotatedReport", "2"),
+         "annotated.pdf", 0},
         {"a layout of another kind", layoutFile("other.prefs", "TableReport", "1"), "other.pdf", 3402},
         {"no report path: nothing written", scratch.Path() / "layout" / "LibraryReportDefault.prefs", "", 3402},
     };

@@ -50,7 +50,8 @@ TEST_F(PDFReportGenerator, ReportOfRealFindingsIsAValidPDFWithFootersAndData) {
     MakeFindings(3);
     ASSERT_FALSE(HasFatalFailure());
     // Without the preflight chapter, the findings leave the body empty: only footers.
-    const std::string layout = CopyDefaultLayout("nopreflight", {{"IncludeThisChapter", "false"}});
+    const std::string layout =
+        CopyDefaultLayout("nopreflight", {{"TarvexReportPreflightChapter:IncludeThisChapter", "false"}});
     const std::string pdf = Report(Made::kForDocument, layout);
     EXPECT_TRUE(QpdfCheck(std::filesystem::path(pdf)));
     EXPECT_EQ(PdfInfoValue(pdf, "Pages"), "1");
@@ -116,8 +117,8 @@ TEST_F(PDFReportGenerator, FooterLinesFollowWhatIsKnownOfTheDocument) {
 TEST_F(PDFReportGenerator, ReportWithoutChaptersKeepsOnePage) {
     MakeFindings(2);
     ASSERT_FALSE(HasFatalFailure());
-    const std::string layout =
-        CopyDefaultLayout("newpages", {{"NewPageForNewChapter", "true"}, {"IncludeThisChapter", "false"}});
+    const std::string layout = CopyDefaultLayout(
+        "newpages", {{"NewPageForNewChapter", "true"}, {"TarvexReportPreflightChapter:IncludeThisChapter", "false"}});
     const std::string pdf = Report(Made::kForDocument, layout);
     EXPECT_TRUE(QpdfCheck(std::filesystem::path(pdf)));
     EXPECT_EQ(PdfInfoValue(pdf, "Pages"), "1");

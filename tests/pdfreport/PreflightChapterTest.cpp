@@ -232,12 +232,12 @@ TEST_F(PreflightChapterTest, SectionsFollowTheReportOrderWithOneSubTitleEach) {
          {}},
         {"signed-off items among the warnings",
          {{Cat::eCheck, Lvl::eWarning, "A warning"}, {Cat::eSignOff, Lvl::eWarning, "Accepted item"}},
-         {{"UseSignOffCategory", "false"}},
+         {{"TarvexReportPreflightChapter:UseSignOffCategory", "false"}},
          {"Warnings", "A warning", "Accepted item"},
          {"Signed off items"}},
         {"no sub-titles",
          {{Cat::eCheck, Lvl::eError, "An error"}, {Cat::eCheck, Lvl::eWarning, "A warning"}},
-         {{"HaveSubTitles", "false"}},
+         {{"TarvexReportSubTitles:HaveSubTitles", "false"}},
          {"Preflight Report", "An error", "A warning"},
          {"Errors were found", "Warnings"}},
     };
@@ -313,7 +313,7 @@ TEST_F(PreflightChapterTest, ACleanRunSaysSoUnlessTheLayoutLeavesTheEmptyChapter
     EXPECT_EQ(outline[0].first, "Preflight Report");
     EXPECT_TRUE(PDFReportRun::OfSubtype(PDFReportRun::ReadAnnotations(shown), "/Link").empty());
 
-    fLayoutPath = CopyDefaultLayout("hidden", {{"IncludeWhenEmpty", "false"}});
+    fLayoutPath = CopyDefaultLayout("hidden", {{"TarvexReportPreflightChapter:IncludeWhenEmpty", "false"}});
     const std::string hidden = Path("hidden.pdf");
     ASSERT_EQ(WriteReport(chain, fDocument.get(), hidden, fProcessedPath), 0);
     EXPECT_TRUE(QpdfCheck(hidden));

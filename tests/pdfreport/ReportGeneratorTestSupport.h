@@ -55,7 +55,9 @@ protected:
     }
 
     // The default layout and its template documents in a folder of the test, with "key" =
-    // "value" lines replaced (the key's first line in the file) and sections added at the end.
+    // "value" lines replaced and sections added at the end. A key written "Section:Key" is
+    // set in that section (added there when the section lacks it); a plain key is replaced
+    // at its first line in the file.
     std::string CopyDefaultLayout(const std::string& folder,
                                   const std::vector<std::pair<std::string, std::string>>& changes,
                                   const std::string& addedSections = std::string()) {
@@ -69,11 +71,26 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         std::string prefs = text.str();
-        for (const auto& [key, value] : changes) {
+        for (const auto& [change, value] : changes) {
+            const size_t colon = change.find(':');
+            const std::string key = colon == std::string::npos ? change : change.substr(colon + 1);
+            size_t from = 0, until = prefs.size();
+            if (colon != std::string::npos) {
+                const std::string header = "[" + change.substr(0, colon) + "]\n";
+                const size_t section = prefs.find(header);
+                EXPECT_NE(section, std::string::npos) << change;
+                if (section == std::string::npos) continue;
+                from = section + header.size();
+                until = std::min(prefs.find("\n[", from), prefs.find("#ENDPREFS", from));
+                if (until == std::string::npos) until = prefs.size();
+            }
             const std::string quoted = "\"" + key + "\" = \"";
-            const size_t at = prefs.find(quoted);
-            EXPECT_NE(at, std::string::npos) << key;
-            if (at == std::string::npos) continue;
+            const size_t at = prefs.find(quoted, from);
+            if (at == std::string::npos || at >= until) {
+                EXPECT_NE(colon, std::string::npos) << change;
+                if (colon != std::string::npos) prefs.insert(from, quoted + value + "\"\n");
+                continue;
+            }
             const size_t start = at + quoted.size();
             const size_t end = prefs.find('"', start);
             prefs.replace(start, end - start, value);
