@@ -17,11 +17,6 @@
 
 namespace {
 
-GtxFindTool::GroupCollector& Collector() {
-    static GtxFindTool::GroupCollector collector = &GtxCollectTextLineGroups;
-    return collector;
-}
-
 // White space as a regular expression's \s knows it.
 bool IsWhiteSpace(char16_t c) {
     switch (c) {
@@ -66,10 +61,6 @@ GtxFindTool::GtxFindTool() = default;
 
 GtxFindTool::~GtxFindTool() {
     fMatchEditText.reset();
-}
-
-void GtxFindTool::SetGroupCollector(GroupCollector collector) {
-    Collector() = collector ? collector : &GtxCollectTextLineGroups;
 }
 
 void GtxFindTool::SetPage(const std::shared_ptr<GOPage>& page) {
@@ -180,13 +171,18 @@ bool GtxFindTool::Find(bool forward, bool notify) {
     return result;
 }
 
-void GtxFindTool::CollectGroups(GtxFindTextGroupTable& out) const {
+void GtxFindTool::CollectGroups(GtxTextGroupTable& out) const {
     if (!fLoadedPage) return;
     GOPageContent& content = fPageContent ? *fPageContent : fLoadedPage->GetContent();
     GtxTextInfoReport report(0);
     GtxGatherTextItemsVisitor gatherer(0, &report);
     gatherer.GatherContent(content);
-    Collector()(report, fWhitespaceOnly, out);
+    // Paragraph blocks in reading order; a search for white space only also looks at the lines
+    // without visible extent, which the blocks leave out.
+    GtxTextRecognizer recognizer(&report, 1);
+    recognizer.Recognize();
+    recognizer.CollectTextGroups(out);
+    if (fWhitespaceOnly) recognizer.CollectBlankLineGroups(out);
 }
 
 void GtxFindTool::LoadCurrentPage(bool forward) {

@@ -1,10 +1,9 @@
-// Finds a string in the text of PDF pages, one page at a time, as text groups (the text objects
-// of one line, in reading order): forwards or backwards, with or without regard to case, going
-// on to the neighbouring page and wrapping around at the end of the document. A match is a
-// range of characters inside one group; the tool reports the text objects that hold it, their
-// content objects and their outline on the page. Observers attach to the tool and are told
-// when settings, matches or searchability change. In edit mode the group that holds the match
-// becomes an edit text, so that the match can be replaced in place.
+// Finds a string in the text of PDF pages, one page at a time, as the text recognition groups
+// it (paragraph blocks in reading order, each a list of text objects): forwards or backwards, with or without regard to
+// case, going on to the neighbouring page and wrapping around at the end of the document. A match is a range of
+// characters inside one group; the tool reports the text objects that hold it, their content objects and their outline
+// on the page. Observers attach to the tool and are told when settings, matches or searchability change. In edit mode
+// the group that holds the match becomes an edit text, so that the match can be replaced in place.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +13,7 @@
 #include "GGeometry.h"
 #include "GString.h"
 #include "GSubject.h"
-#include "GtxFindTextGroups.h"
+#include "GtxTextRecognizer.h"
 
 class GODocument;
 class GOContentObject;
@@ -35,10 +34,6 @@ public:
         kNotFoundForwards = 13,
         kNotFoundBackwards = 14,
     };
-
-    // Collects the groups of the gathered text of a page, in reading order; with blankLines,
-    // the groups of lines without visible extent as well.
-    using GroupCollector = void (*)(const GtxTextInfoReport& items, bool blankLines, GtxFindTextGroupTable& out);
 
     GtxFindTool();
     ~GtxFindTool() override;
@@ -92,7 +87,7 @@ public:
     int32_t GetMatchStart() const { return fMatchStart; }
     int32_t GetMatchEnd() const { return fMatchEnd; }
     int32_t GetGroupIndex() const { return fGroupIndex; }
-    const GtxFindTextGroupTable& GetGroups() const { return fGroups; }
+    const GtxTextGroupTable& GetGroups() const { return fGroups; }
     GtxEditText* GetMatchEditText() const { return fMatchEditText.get(); }
 
     // Forgets the match and the loaded page; with closeEditText the edit text's characters are
@@ -111,9 +106,6 @@ public:
     // Character offsets of the match edit text and back (-1 for a negative argument).
     int32_t CharacterOffsetOfGlyph(int32_t glyph) const;
     int32_t GlyphAtCharacterOffset(int32_t offset) const;
-
-    // The groups of the gathered text (process-wide; null puts the line grouping back).
-    static void SetGroupCollector(GroupCollector collector);
 
 protected:
     bool NextGroupContaining(bool forward);
@@ -139,7 +131,7 @@ private:
     GString Pattern() const;
     void ClearMatch();
     void LoadCurrentPage(bool forward);
-    void CollectGroups(GtxFindTextGroupTable& out) const;
+    void CollectGroups(GtxTextGroupTable& out) const;
     // Walks the texts (reversed backwards) for the characters [p, p + length); fills the match
     // texts and range. False when the texts end before the match does.
     bool CollectMatchTexts(const GTable<GOTextBase*>& texts, long p, int32_t length, int32_t textLength, bool forward);
@@ -148,7 +140,7 @@ private:
     std::shared_ptr<GOPage> fCurrentPage;
     std::shared_ptr<GOPage> fLoadedPage;
     GOPageContent* fPageContent = nullptr;
-    GtxFindTextGroupTable fGroups;
+    GtxTextGroupTable fGroups;
     int32_t fGroupIndex = -1;
     std::shared_ptr<GtxEditText> fMatchEditText;
     GTable<GOTextBase*> fMatchTexts;

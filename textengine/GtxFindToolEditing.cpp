@@ -17,7 +17,7 @@
 bool GtxFindTool::CreateMatchEditText() {
     if (fMatchEditText) return true;
     if (!fLoadedPage || fGroupIndex < 0 || size_t(fGroupIndex) >= fGroups.GetSize()) return false;
-    GtxFindTextGroup& group = *fGroups[size_t(fGroupIndex)];
+    GtxTextGroup& group = *fGroups[size_t(fGroupIndex)];
     std::vector<const GOContentObject*> objects;
     for (GOTextBase* t : group.texts) objects.push_back(t->GetContentObject());
 

@@ -29,6 +29,10 @@ inline GSize RatioOf(const GSize& v, const GSize& extent) {
     return GSize(extent.width != 0 ? v.width / extent.width : 0, extent.height != 0 ? v.height / extent.height : 0);
 }
 
+inline bool EqualWithin(double a, double b, double tolerance) {
+    return GMathLib::AreEqual(a, b, tolerance, GLocalPrecisionSetter::GetPrecisionType());
+}
+
 inline bool IsZero(double v) {
     return GMathLib::AreEqual(v, 0, GLocalPrecisionSetter::GetPrecision(), GLocalPrecisionSetter::GetPrecisionType());
 }

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "GMathLib.h"
+#include "GtxGlyphPoints.h"
 #include "GtxTextInfo.h"
 #include "GtxTextRecognizer.h"
 
 namespace {
 
-bool EqualWithin(double a, double b, double tolerance) {
-    return GMathLib::AreEqual(a, b, tolerance, GLocalPrecisionSetter::GetPrecisionType());
-}
+using GtxGlyphPoints::EqualWithin;
 
 // The union of rectangles, starting from none.
 struct BoundsAccumulator {

@@ -12,13 +12,12 @@
 #include "GOPage.h"
 #include "GOText.h"
 #include "GOutline.h"
+#include "GtxGlyphPoints.h"
 #include "GtxTextInfo.h"
 
 namespace {
 
-bool EqualWithin(double a, double b, double tolerance) {
-    return GMathLib::AreEqual(a, b, tolerance, GLocalPrecisionSetter::GetPrecisionType());
-}
+using GtxGlyphPoints::EqualWithin;
 
 bool EqualAtLocalPrecision(double a, double b) {
     return EqualWithin(a, b, GLocalPrecisionSetter::GetPrecision());

@@ -184,25 +184,41 @@ TEST_F(FindTextActionTest, SelectsTheObjectsThatHoldTheWordWherePdftotextFindsTh
     }
 }
 
-// An occurrence split over two text objects of one line selects both; one that runs from one
-// line into the next is no occurrence (pdftotext agrees).
-TEST_F(FindTextActionTest, OccurrencesRunOverObjectsOfOneLineOnly) {
+// An occurrence split over two text objects of one line selects both. The search runs over
+// the text of a paragraph: a word that runs from one line into the next of the same paragraph
+// is found (both texts selected), one that runs into a separate paragraph is not.
+TEST_F(FindTextActionTest, OccurrencesRunOverObjectsOfOneParagraphOnly) {
     RequireTools("pdftotext", "grep");
-    PdfBuilder b;
-    const int helvetica = b.AddObject(ContentBuilder::StandardFont("Helvetica"));
-    b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R >> >>",
-              "BT /F1 12 Tf 72 700 Td (a bro) Tj (wn fox) Tj ET\n"
-              "BT /F1 12 Tf 72 682 Td (ends in gre) Tj ET\n"
-              "BT /F1 12 Tf 72 664 Td (en starts) Tj ET\n");
-    const std::string path = ContentBuilder::TempFile("action-split.pdf");
-    ASSERT_TRUE(b.WriteTo(path));
-    EXPECT_EQ(GrepCount(path, 1, "brown", false), 1);
-    auto selected = SelectedTexts(path, "brown", true);
-    ASSERT_EQ(selected.size(), 2u);
-    EXPECT_EQ(selected[0].text, "a bro");
-    EXPECT_EQ(selected[1].text, "wn fox");
-    EXPECT_EQ(GrepCount(path, 1, "green", false), 0);
-    EXPECT_TRUE(SelectedTexts(path, "green", false).empty());
+    struct Case {
+        const char* name;
+        int nextLineY;  // baseline of the line after the one ending in "gre"
+        std::vector<std::string> selected;
+    };
+    const Case cases[] = {
+        {"same paragraph", 664, {"ends in gre", "en starts"}},
+        {"separate paragraph", 400, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        const int helvetica = b.AddObject(ContentBuilder::StandardFont("Helvetica"));
+        b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R >> >>",
+                  "BT /F1 12 Tf 72 700 Td (a bro) Tj (wn fox) Tj ET\n"
+                  "BT /F1 12 Tf 72 682 Td (ends in gre) Tj ET\n"
+                  "BT /F1 12 Tf 72 " +
+                      std::to_string(c.nextLineY) + " Td (en starts) Tj ET\n");
+        const std::string path = ContentBuilder::TempFile("action-split.pdf");
+        ASSERT_TRUE(b.WriteTo(path));
+        EXPECT_EQ(GrepCount(path, 1, "brown", false), 1);
+        auto selected = SelectedTexts(path, "brown", true);
+        ASSERT_EQ(selected.size(), 2u);
+        EXPECT_EQ(selected[0].text, "a bro");
+        EXPECT_EQ(selected[1].text, "wn fox");
+        EXPECT_EQ(GrepCount(path, 1, "green", false), 0);
+        std::vector<std::string> green;
+        for (const auto& s : SelectedTexts(path, "green", false)) green.push_back(s.text);
+        EXPECT_EQ(green, c.selected);
+    }
 }
 
 // On ghostscript's pages (one text per line), removing what the action of an action list

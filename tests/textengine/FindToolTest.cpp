@@ -220,13 +220,15 @@ int CountTextShows(const std::string& path) {
     return count;
 }
 
-// A page of the project's own making with a standard font (new characters encode in it).
+// A page of the project's own making with a standard font (new characters encode in it). The
+// two lines lie far apart, so that each is a paragraph of its own: a longer word reflows its
+// line without wrapping words into the other one.
 std::string WriteReplacePage(const std::string& leaf) {
     PdfBuilder b;
     const int helvetica = b.AddObject(ContentBuilder::StandardFont("Helvetica"));
     b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R >> >>",
               "BT /F1 12 Tf 72 700 Td (The quick brown fox jumps over the lazy dog) Tj ET\n"
-              "BT /F1 12 Tf 72 680 Td (A second line stays) Tj ET\n");
+              "BT /F1 12 Tf 72 600 Td (A second line stays) Tj ET\n");
     const std::string path = ContentBuilder::TempFile(leaf);
     EXPECT_TRUE(b.WriteTo(path));
     return path;
