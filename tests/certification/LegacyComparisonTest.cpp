@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "GmProfile.h"
+#include "GmtPCLegacyCategories.h"
+#include "GmtPCOperators.h"
+
+namespace legacy_comparison_test {
+
+using Keys = std::vector<std::pair<long, const char*>>;
+using Factory = std::function<GmtPCOperator*(const GmProfile& reference, const GmProfile& candidate)>;
+
+struct Outcome {
+    bool stop;
+    bool strict;
+    bool equal;
+    bool operator==(const Outcome& o) const { return stop == o.stop && strict == o.strict && equal == o.equal; }
+};
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    return out << "{stop " << o.stop << ", strict " << o.strict << ", equal " << o.equal << "}";
+}
+
+const Outcome kSame{false, true, true};
+const Outcome kDiffers{false, true, false};
+const Outcome kStops{true, false, false};
+
+void Fill(GmProfile& profile, const Keys& keys, long minor) {
+    profile.SetVersion(2, minor);
+    for (const auto& [key, text] : keys) profile.Put(key, GString(text));
+}
+
+Outcome Evaluate(const Factory& make, const Keys& reference, const Keys& candidate, long referenceMinor = 15,
+            long candidateMinor = 15) {
+    GmProfile r, c;
+    Fill(r, reference, referenceMinor);
+    Fill(c, candidate, candidateMinor);
+    std::unique_ptr<GmtPCOperator> op(make(r, c));
+    Outcome out{false, true, true};
+    out.stop = op->Compare(out.strict, out.equal);
+    return out;
+}
+
+struct OperatorCase {
+    const char* name;
+    Factory make;
+    Keys reference;
+    Keys candidate;
+    Outcome expected;
+};
+
+Factory Int(long key, long op) {
+    return [=](const GmProfile& r, const GmProfile& c) { return new GmtPCIntValue(r, c, key, op); };
+}
+Factory Real(long key, long op) {
+    return [=](const GmProfile& r, const GmProfile& c) { return new GmtPCRealValue(r, c, key, op); };
+}
+template <typename T, typename... A>
+Factory Make(A... args) {
+    return [=](const GmProfile& r, const GmProfile& c) { return new T(r, c, args...); };
+}
+
+TEST(LegacyComparisonOperators, ValueKinds) {
+    const OperatorCase cases[] = {
+        // Integers: candidate op reference; the equality test follows.
+        {"int <= smaller", Int(7000, 2), {{7000, "300"}}, {{7000, "150"}}, kDiffers},
+        {"int <= same", Int(7000, 2), {{7000, "300"}}, {{7000, "300"}}, kSame},
+        {"int <= larger", Int(7000, 2), {{7000, "300"}}, {{7000, "301"}}, kStops},
+        {"int >= larger", Int(7000, 5), {{7000, "300"}}, {{7000, "301"}}, kDiffers},
+        {"int == differs", Int(7000, 3), {{7000, "3"}}, {{7000, "4"}}, kStops},
+        {"int absent reads 0", Int(7000, 3), {{7000, "0"}}, {}, kSame},
+        {"int bad operator", Int(7000, 9), {{7000, "1"}}, {{7000, "1"}}, kStops},
+        {"real < smaller", Real(6001, 1), {{6001, "1.5"}}, {{6001, "1.25"}}, kDiffers},
+        {"real < same", Real(6001, 1), {{6001, "1.5"}}, {{6001, "1.5"}}, kStops},
+        {"real >= same", Real(6001, 5), {{6001, "1.5"}}, {{6001, "1.50"}}, kSame},
+        // On/off keys.
+        {"checkbox on/off", Make<GmtPCCheckBox>(3001L), {{3001, "1"}}, {{3001, "0"}}, kStops},
+        {"checkbox off/on", Make<GmtPCCheckBox>(3001L), {}, {{3001, "1"}}, kDiffers},
+        {"checkbox on/on", Make<GmtPCCheckBox>(3001L), {{3001, "1"}}, {{3001, "5"}}, kSame},
+        {"ignore on/off", Make<GmtPCIgnoreCheck>(3001L), {{3001, "1"}}, {}, kDiffers},
+        {"ignore off/on", Make<GmtPCIgnoreCheck>(3001L), {}, {{3001, "1"}}, kStops},
+        {"ignore off/off", Make<GmtPCIgnoreCheck>(3001L), {}, {}, kSame},
+        // Texts.
+        {"string same", Make<GmtPCStringValue>(3002L), {{3002, "ISO"}}, {{3002, "ISO"}}, kSame},
+        {"string differs", Make<GmtPCStringValue>(3002L), {{3002, "ISO"}}, {{3002, "iso"}}, kStops},
+        // Double byte: 2 covers every other value.
+        {"double byte same", Make<GmtPCDoubleByte>(), {{34008, "1"}}, {{34008, "1"}}, kSame},
+        {"double byte covers", Make<GmtPCDoubleByte>(), {{34008, "1"}}, {{34008, "2"}}, kDiffers},
+        {"double byte narrower", Make<GmtPCDoubleByte>(), {{34008, "2"}}, {{34008, "0"}}, kStops},
+        // Integer conditions: codes 0 <, 1 <=, 2 ==, 3 !=, 4 >, 5 >=.
+        {"range < vs <=",
+         Make<GmtPCRange>(8001L, 8002L),
+         {{8001, "10"}, {8002, "0"}},
+         {{8001, "10"}, {8002, "1"}},
+         kDiffers},
+        {"range <= vs <",
+         Make<GmtPCRange>(8001L, 8002L),
+         {{8001, "10"}, {8002, "1"}},
+         {{8001, "10"}, {8002, "0"}},
+         kStops},
+        {"range same", Make<GmtPCRange>(8001L, 8002L), {{8001, "10"}, {8002, "4"}}, {{8001, "10"}, {8002, "4"}}, kSame},
+        {"range == inside !=",
+         Make<GmtPCRange>(8001L, 8002L),
+         {{8001, "5"}, {8002, "2"}},
+         {{8001, "6"}, {8002, "3"}},
+         kDiffers},
+        {"range extreme values",
+         Make<GmtPCRange>(8001L, 8002L),
+         {{8001, "2147483647"}, {8002, "1"}},
+         {{8001, "-2147483648"}, {8002, "5"}},
+         kSame},
+        {"range unknown code is empty",
+         Make<GmtPCRange>(8001L, 8002L),
+         {{8001, "1"}, {8002, "9"}},
+         {{8001, "1"}, {8002, "2"}},
+         kDiffers},
+        // Three-state keys.
+        {"rendpar 0/2", Make<GmtPCRendPar>(9001L), {{9001, "0"}}, {{9001, "2"}}, kDiffers},
+        {"rendpar 0/1", Make<GmtPCRendPar>(9001L), {{9001, "0"}}, {{9001, "1"}}, kStops},
+        {"rendpar 1/0", Make<GmtPCRendPar>(9001L), {{9001, "1"}}, {{9001, "0"}}, kStops},
+        {"rendpar 2/1", Make<GmtPCRendPar>(9001L), {{9001, "2"}}, {{9001, "1"}}, kStops},
+        {"rendpar 2/2", Make<GmtPCRendPar>(9001L), {{9001, "2"}}, {{9001, "2"}}, kSame},
+        {"rendpar 1/1", Make<GmtPCRendPar>(9001L), {{9001, "1"}}, {{9001, "1"}}, kSame},
+        {"rendpar 5/0", Make<GmtPCRendPar>(9001L), {{9001, "5"}}, {{9001, "0"}}, kSame},
+        // On/off key with an integer.
+        {"rendint on/off", Make<GmtPCRendInt>(9002L, 9003L), {{9002, "1"}}, {}, kStops},
+        {"rendint on/on same",
+         Make<GmtPCRendInt>(9002L, 9003L),
+         {{9002, "1"}, {9003, "4"}},
+         {{9002, "1"}, {9003, "4"}},
+         kSame},
+        {"rendint on/on differs",
+         Make<GmtPCRendInt>(9002L, 9003L),
+         {{9002, "1"}, {9003, "4"}},
+         {{9002, "1"}, {9003, "3"}},
+         kStops},
+        {"rendint off/on same value",
+         Make<GmtPCRendInt>(9002L, 9003L),
+         {{9003, "4"}},
+         {{9002, "1"}, {9003, "4"}},
+         kStops},
+        {"rendint off/on other value",
+         Make<GmtPCRendInt>(9002L, 9003L),
+         {{9003, "4"}},
+         {{9002, "1"}, {9003, "3"}},
+         kDiffers},
+        {"rendint off/off differs", Make<GmtPCRendInt>(9002L, 9003L), {{9003, "4"}}, {{9003, "3"}}, kStops},
+        // Page boxes: "on" narrows the check.
+        {"pageboxes on/off", Make<GmtPCPageBoxes>(9004L, 9005L), {{9004, "1"}, {9005, "2"}}, {}, kDiffers},
+        {"pageboxes on/on differs",
+         Make<GmtPCPageBoxes>(9004L, 9005L),
+         {{9004, "1"}, {9005, "2"}},
+         {{9004, "1"}, {9005, "3"}},
+         kStops},
+        {"pageboxes off/on", Make<GmtPCPageBoxes>(9004L, 9005L), {}, {{9004, "1"}}, kStops},
+        {"pageboxes off/off", Make<GmtPCPageBoxes>(9004L, 9005L), {{9005, "2"}}, {{9005, "3"}}, kSame},
+        // Document information lists with their mode key.
+        {"docinfo off/off A,B vs A", Make<GmtPCDocInfo>(9006L, 9007L), {{9007, "A, B"}}, {{9007, "A"}}, kStops},
+        {"docinfo off/off A vs A,B", Make<GmtPCDocInfo>(9006L, 9007L), {{9007, "A"}}, {{9007, "A, B"}}, kDiffers},
+        {"docinfo off/off same", Make<GmtPCDocInfo>(9006L, 9007L), {{9007, "A ,B"}}, {{9007, "B,A"}}, kSame},
+        {"docinfo on/on A vs A,B",
+         Make<GmtPCDocInfo>(9006L, 9007L),
+         {{9006, "1"}, {9007, "A"}},
+         {{9006, "1"}, {9007, "A, B"}},
+         kStops},
+        {"docinfo on/on A,B vs A",
+         Make<GmtPCDocInfo>(9006L, 9007L),
+         {{9006, "1"}, {9007, "A, B"}},
+         {{9006, "1"}, {9007, "A"}},
+         kDiffers},
+        {"docinfo on/off", Make<GmtPCDocInfo>(9006L, 9007L), {{9006, "1"}, {9007, "A"}}, {{9007, "A"}}, kStops},
+        {"docinfo off/on empty ref", Make<GmtPCDocInfo>(9006L, 9007L), {}, {{9006, "1"}, {9007, "A"}}, kDiffers},
+        {"docinfo off/on both empty", Make<GmtPCDocInfo>(9006L, 9007L), {}, {{9006, "1"}}, kStops},
+        {"docinfo off/on empty cand", Make<GmtPCDocInfo>(9006L, 9007L), {{9007, "A"}}, {{9006, "1"}}, kDiffers},
+        {"docinfo off/on both lists",
+         Make<GmtPCDocInfo>(9006L, 9007L),
+         {{9007, "A"}},
+         {{9006, "1"}, {9007, "A"}},
+         kStops},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Evaluate(c.make, c.reference, c.candidate), c.expected) << c.name;
+}
+
+TEST(LegacyComparisonOperators, PDFXVersionKeyFollowsEachProfilesMinorVersion) {
+    const Factory make = Make<GmtPCPDFXVersion>(31005L, 31105L);
+    const Keys oldKey{{31005, "3"}}, newKey{{31105, "3"}};
+    EXPECT_EQ(Evaluate(make, oldKey, newKey, 8, 9), kSame);
+    EXPECT_EQ(Evaluate(make, newKey, oldKey, 9, 8), kSame);
+    EXPECT_EQ(Evaluate(make, oldKey, oldKey, 8, 9), kStops);  // the minor-9 profile's key is absent
+    EXPECT_EQ(Evaluate(make, newKey, newKey, 15, 15), kSame);
+}
+
+TEST(LegacyComparisonOperators, CheckBoxesStopAtTheFirstKeyThatStops) {
+    const GTable<long> keys{3001, 3002, 3003};
+    const Factory make = [&](const GmProfile& r, const GmProfile& c) { return new GmtPCCheckBoxes(r, c, &keys); };
+    EXPECT_EQ(Evaluate(make, {{3001, "1"}}, {{3001, "1"}, {3003, "1"}}), kDiffers);
+    EXPECT_EQ(Evaluate(make, {{3002, "1"}}, {{3001, "1"}}), kStops);
+    EXPECT_EQ(Evaluate(make, {}, {}), kSame);
+}
+
+// Counts its evaluations and answers as told.
+class Scripted : public GmtPCOperator {
+public:
+    Scripted(bool stop, bool clearEqual, int& calls) : fStop(stop), fClearEqual(clearEqual), fCalls(calls) {}
+    bool Compare(bool& strict, bool& equal) override {
+        ++fCalls;
+        if (fStop) return Stop(strict, equal);
+        if (fClearEqual) equal = false;
+        return false;
+    }
+
+private:
+    bool fStop, fClearEqual;
+    int& fCalls;
+};
+
+TEST(LegacyComparisonOperators, AndAndNot) {
+    int first = 0, second = 0;
+    Outcome out{false, true, true};
+    {
+        GmtPCAnd both(new Scripted(true, false, first), new Scripted(false, false, second));
+        out.stop = both.Compare(out.strict, out.equal);
+    }
+    EXPECT_EQ(out, kStops);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);  // never evaluated after the first stopped
+
+    out = {false, true, true};
+    {
+        GmtPCAnd both(new Scripted(false, true, first), new Scripted(false, false, second));
+        out.stop = both.Compare(out.strict, out.equal);
+    }
+    EXPECT_EQ(out, kDiffers);
+    EXPECT_EQ(second, 1);
+
+    out = {false, true, true};
+    {
+        GmtPCNot negated(new Scripted(false, true, first));
+        out.stop = negated.Compare(out.strict, out.equal);
+    }
+    EXPECT_EQ(out, kStops);
+    out = {false, true, true};
+    {
+        GmtPCNot negated(new Scripted(true, false, first));
+        out.stop = negated.Compare(out.strict, out.equal);
+    }
+    EXPECT_EQ(out, kSame);  // a stopping operand leaves the outer flags alone
+}
+
+TEST(LegacyComparisonOperators, FlagsThatAreDownStayDown) {
+    GmProfile r, c;
+    Fill(r, {{7000, "1"}}, 15);
+    Fill(c, {{7000, "1"}}, 15);
+    GmtPCIntValue op(r, c, 7000, 3);
+    bool strict = false, equal = false;
+    EXPECT_FALSE(op.Compare(strict, equal));
+    EXPECT_FALSE(strict);
+    EXPECT_FALSE(equal);
+}
+
+TEST(LegacyCategoryCheckKeys, RowsAndOrder) {
+    const auto& table = LegacyCategoryCheckKeys();
+    EXPECT_EQ(table.size(), 32u);
+    for (long missing : {1006L, 1027L, 1034L, 1035L}) EXPECT_EQ(table.count(missing), 0u) << missing;
+    EXPECT_EQ(table.at(1000), (std::vector<long>{3000, 3007, 3008, 3010, 3011, 3012, 3014, 3018}));
+    EXPECT_EQ(table.at(1028), (std::vector<long>{37000, 31000, 31002, 31003, 31013, 31014, 31018}));
+    EXPECT_EQ(table.at(1030), (std::vector<long>{33002}));
+    EXPECT_EQ(table.at(1033), (std::vector<long>{34003, 38020}));
+    // No check key belongs to two categories.
+    std::set<long> seen;
+    size_t total = 0;
+    for (const auto& [category, keys] : table) {
+        total += keys.size();
+        seen.insert(keys.begin(), keys.end());
+    }
+    EXPECT_EQ(seen.size(), total);
+    EXPECT_EQ(&LegacyCategoryCheckKeys(), &table);
+}
+
+}  // namespace legacy_comparison_test
