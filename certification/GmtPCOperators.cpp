@@ -5,19 +5,6 @@
 #include "GmProfile.h"
 #include "GsmCompare.h"
 
-namespace {
-// Applies a list or condition comparison's two answers to the flags.
-bool Apply(bool strict, bool same, bool& atLeastAsStrict, bool& equal) {
-    if (!strict) {
-        atLeastAsStrict = false;
-        equal = false;
-        return true;
-    }
-    if (!same) equal = false;
-    return false;
-}
-}  // namespace
-
 long GmtPCProfileOperator::IntOf(const GmProfile& profile, long key) {
     return profile.GetString(key).GetInt32();
 }
@@ -28,6 +15,14 @@ long GmtPCProfileOperator::ReferenceInt(long key) const {
 
 long GmtPCProfileOperator::CandidateInt(long key) const {
     return IntOf(*fCandidate, key);
+}
+
+double GmtPCProfileOperator::ReferenceReal(long key) const {
+    return fReference->GetString(key).GetReal();
+}
+
+double GmtPCProfileOperator::CandidateReal(long key) const {
+    return fCandidate->GetString(key).GetReal();
 }
 
 GmtPCAnd::~GmtPCAnd() {
@@ -52,18 +47,18 @@ bool GmtPCNot::Compare(bool& atLeastAsStrict, bool& equal) {
 
 bool GmtPCIntValue::Compare(bool& atLeastAsStrict, bool& equal) {
     const long r = ReferenceInt(fKey), c = CandidateInt(fKey);
-    return Apply(GComparatorBase::Compare(c, fOperator, r), c == r, atLeastAsStrict, equal);
+    return Judge(GComparatorBase::Compare(c, fOperator, r), c == r, atLeastAsStrict, equal);
 }
 
 bool GmtPCRealValue::Compare(bool& atLeastAsStrict, bool& equal) {
     const double r = fReference->GetString(fKey).GetReal(), c = fCandidate->GetString(fKey).GetReal();
-    return Apply(GComparatorBase::Compare(c, fOperator, r), c == r, atLeastAsStrict, equal);
+    return Judge(GComparatorBase::Compare(c, fOperator, r), c == r, atLeastAsStrict, equal);
 }
 
 bool GmtPCCheckBox::CompareKey(const GmProfile& reference, const GmProfile& candidate, long key, bool& atLeastAsStrict,
                                bool& equal) {
     const bool r = IsOn(reference, key), c = IsOn(candidate, key);
-    return Apply(!(r && !c), r == c, atLeastAsStrict, equal);
+    return Judge(!(r && !c), r == c, atLeastAsStrict, equal);
 }
 
 bool GmtPCCheckBox::Compare(bool& atLeastAsStrict, bool& equal) {
@@ -78,7 +73,7 @@ bool GmtPCCheckBoxes::Compare(bool& atLeastAsStrict, bool& equal) {
 
 bool GmtPCIgnoreCheck::Compare(bool& atLeastAsStrict, bool& equal) {
     const bool r = IsOn(*fReference, fKey), c = IsOn(*fCandidate, fKey);
-    return Apply(!(!r && c), r == c, atLeastAsStrict, equal);
+    return Judge(!(!r && c), r == c, atLeastAsStrict, equal);
 }
 
 bool GmtPCStringValue::Compare(bool& atLeastAsStrict, bool& equal) {
@@ -90,7 +85,7 @@ bool GmtPCDoubleByte::Compare(bool& atLeastAsStrict, bool& equal) {
     constexpr long kKey = 34008;
     const long r = ReferenceInt(kKey), c = CandidateInt(kKey);
     if (c == r) return false;
-    return Apply(c == 2, false, atLeastAsStrict, equal);
+    return Judge(c == 2, false, atLeastAsStrict, equal);
 }
 
 bool GmtPCRange::Compare(bool& atLeastAsStrict, bool& equal) {
@@ -98,7 +93,7 @@ bool GmtPCRange::Compare(bool& atLeastAsStrict, bool& equal) {
     IntConditionToRange(ReferenceInt(fValueKey), ReferenceInt(fConditionKey), reference);
     IntConditionToRange(CandidateInt(fValueKey), CandidateInt(fConditionKey), candidate);
     const int order = reference.PartialOrderLessThan(candidate);
-    return Apply(order != 2, order == 1, atLeastAsStrict, equal);
+    return Judge(order != 2, order == 1, atLeastAsStrict, equal);
 }
 
 bool GmtPCRendPar::Compare(bool& atLeastAsStrict, bool& equal) {
@@ -107,7 +102,7 @@ bool GmtPCRendPar::Compare(bool& atLeastAsStrict, bool& equal) {
         case 0:
         case 1:
             if (c == 1 - r) return Stop(atLeastAsStrict, equal);
-            return Apply(true, c != 2, atLeastAsStrict, equal);
+            return Judge(true, c != 2, atLeastAsStrict, equal);
         case 2:
             if (c == 0 || c == 1) return Stop(atLeastAsStrict, equal);
             return false;
@@ -129,7 +124,7 @@ bool GmtPCRendInt::Compare(bool& atLeastAsStrict, bool& equal) {
 
 bool GmtPCPageBoxes::Compare(bool& atLeastAsStrict, bool& equal) {
     const bool r = IsOn(*fReference, fOnKey), c = IsOn(*fCandidate, fOnKey);
-    if (r && !c) return Apply(true, false, atLeastAsStrict, equal);
+    if (r && !c) return Judge(true, false, atLeastAsStrict, equal);
     if (r && c) return ReferenceInt(fIntKey) == CandidateInt(fIntKey) ? false : Stop(atLeastAsStrict, equal);
     if (c) return Stop(atLeastAsStrict, equal);
     return false;
@@ -160,5 +155,5 @@ bool GmtPCDocInfo::Compare(bool& atLeastAsStrict, bool& equal) {
         result = CompareTextListsMode1(reference, candidate);
     else
         result = CompareTextListsMixed(reference, candidate);
-    return Apply(result.strict, result.equal, atLeastAsStrict, equal);
+    return Judge(result.strict, result.equal, atLeastAsStrict, equal);
 }

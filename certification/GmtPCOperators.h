@@ -20,6 +20,12 @@ protected:
         equal = false;
         return true;
     }
+    // Stops unless strict; otherwise clears the equal flag unless same.
+    static bool Judge(bool strict, bool same, bool& atLeastAsStrict, bool& equal) {
+        if (!strict) return Stop(atLeastAsStrict, equal);
+        if (!same) equal = false;
+        return false;
+    }
 };
 
 // Base of the operators that read profile keys; the profiles are not owned.
@@ -31,6 +37,10 @@ public:
 protected:
     long ReferenceInt(long key) const;
     long CandidateInt(long key) const;
+    double ReferenceReal(long key) const;
+    double CandidateReal(long key) const;
+    bool ReferenceOn(long key) const { return IsOn(*fReference, key); }
+    bool CandidateOn(long key) const { return IsOn(*fCandidate, key); }
     static long IntOf(const GmProfile& profile, long key);
     static bool IsOn(const GmProfile& profile, long key) { return IntOf(profile, key) != 0; }
 

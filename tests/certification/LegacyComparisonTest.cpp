@@ -7,6 +7,7 @@
 #include "GmProfile.h"
 #include "GmtPCLegacyCategories.h"
 #include "GmtPCOperators.h"
+#include "GmtPCSettingOperators.h"
 
 namespace legacy_comparison_test {
 
@@ -33,7 +34,7 @@ void Fill(GmProfile& profile, const Keys& keys, long minor) {
 }
 
 Outcome Evaluate(const Factory& make, const Keys& reference, const Keys& candidate, long referenceMinor = 15,
-            long candidateMinor = 15) {
+                 long candidateMinor = 15) {
     GmProfile r, c;
     Fill(r, reference, referenceMinor);
     Fill(c, candidate, candidateMinor);
@@ -280,3 +281,96 @@ TEST(LegacyCategoryCheckKeys, RowsAndOrder) {
 }
 
 }  // namespace legacy_comparison_test
+
+namespace legacy_setting_operators_test {
+using legacy_comparison_test::Evaluate;
+using legacy_comparison_test::Factory;
+using legacy_comparison_test::kDiffers;
+using legacy_comparison_test::kSame;
+using legacy_comparison_test::kStops;
+using legacy_comparison_test::Make;
+using legacy_comparison_test::OperatorCase;
+
+TEST(LegacyComparisonSettingOperators, Cases) {
+    const Factory versions = Make<GmtPCAcrobatVersions>(), security = Make<GmtPCSecurityType>(),
+                  layout = Make<GmtPCPageBoxLayout>(), pages = Make<GmtPCNumberOfPages>(), zone = Make<GmtPCTypeZone>(),
+                  edge = Make<GmtPCCloseToPageEdge>(), rot = Make<GmtPCImageRot>(), scale = Make<GmtPCImageScale>(),
+                  embed = Make<GmtPCFontEmbed>(), vendor = Make<GmtPCFontVendor>(), opi = Make<GmtPCOPIType>();
+    const OperatorCase cases[] = {
+        // Versions: code 2 is version 5; > 5 against >= 5 reports one version more.
+        {"versions > vs >=", versions, {{3002, "4"}, {3003, "2"}}, {{3002, "5"}, {3003, "2"}}, kDiffers},
+        {"versions >= vs >", versions, {{3002, "5"}, {3003, "2"}}, {{3002, "4"}, {3003, "2"}}, kStops},
+        {"versions second condition",
+         versions,
+         {{3002, "4"}, {3003, "4"}},
+         {{3002, "4"}, {3003, "4"}, {3004, "1"}, {3005, "0"}, {3006, "0"}},
+         kDiffers},
+        {"versions second condition off",
+         versions,
+         {{3002, "4"}, {3003, "4"}},
+         {{3002, "4"}, {3003, "4"}, {3005, "0"}, {3006, "0"}},
+         kSame},
+        // Security.
+        {"security 5004 covers", security, {{5002, "1"}}, {{5004, "1"}}, kDiffers},
+        {"security 5002 dropped", security, {{5002, "1"}}, {}, kStops},
+        {"security 5001 dropped", security, {{5001, "1"}}, {{5004, "1"}}, kStops},
+        {"security 5004 in both", security, {{5004, "1"}}, {{5004, "1"}, {5002, "1"}}, kSame},
+        {"security extra", security, {}, {{34000, "1"}}, kDiffers},
+        // Page box layout.
+        {"layout kind differs", layout, {{6001, "1"}}, {{6001, "2"}}, kStops},
+        {"layout off", layout, {{6004, "1"}}, {{6004, "2"}}, kSame},
+        {"layout larger",
+         layout,
+         {{6001, "1"}, {6002, "10"}, {6003, "10"}},
+         {{6001, "1"}, {6002, "12"}, {6003, "10"}},
+         kDiffers},
+        {"layout smaller",
+         layout,
+         {{6001, "1"}, {6002, "10"}, {6003, "10"}},
+         {{6001, "1"}, {6002, "12"}, {6003, "9"}},
+         kStops},
+        // Page count.
+        {"pages multiple", pages, {{8004, "2"}, {8008, "2"}}, {{8004, "2"}, {8008, "4"}}, kDiffers},
+        {"pages not multiple", pages, {{8004, "2"}, {8008, "4"}}, {{8004, "2"}, {8008, "2"}}, kStops},
+        {"pages multiple of 0 same", pages, {{8004, "2"}}, {{8004, "2"}}, kSame},
+        {"pages multiple of 0 other", pages, {{8004, "2"}}, {{8004, "2"}, {8008, "3"}}, kStops},
+        {"pages exact vs even", pages, {{8004, "2"}, {8008, "2"}}, {{8004, "1"}}, kSame},
+        {"pages exact vs 4", pages, {{8004, "2"}, {8008, "4"}}, {{8004, "1"}}, kDiffers},
+        {"pages exact vs odd", pages, {{8004, "2"}, {8008, "3"}}, {{8004, "1"}}, kStops},
+        {"pages exact", pages, {{8004, "1"}, {8007, "3"}}, {{8004, "1"}, {8007, "4"}}, kStops},
+        {"pages condition", pages, {{8005, "0"}, {8006, "2"}}, {{8005, "1"}, {8006, "2"}}, kDiffers},
+        {"pages condition vs mode", pages, {}, {{8004, "1"}}, kStops},
+        // Type zone.
+        {"zone off in both", zone, {{8014, "5"}}, {{8014, "1"}}, kSame},
+        {"zone larger", zone, {{8013, "1"}, {8014, "5"}}, {{8013, "1"}, {8014, "6"}}, kDiffers},
+        {"zone smaller", zone, {{8013, "1"}, {8014, "5"}}, {{8013, "1"}, {8014, "4"}}, kStops},
+        {"zone only candidate", zone, {}, {{8013, "1"}, {8014, "4"}}, kDiffers},
+        {"zone 8018 differs", zone, {{8013, "1"}}, {{8013, "1"}, {8018, "1"}}, kStops},
+        {"zone 8019 candidate", zone, {}, {{8019, "1"}}, kStops},
+        // Page edge.
+        {"edge same", edge, {{38021, "3"}}, {{38021, "3"}}, kSame},
+        {"edge wider", edge, {{38027, "3"}}, {{38027, "4"}}, kDiffers},
+        {"edge narrower", edge, {{38021, "3"}}, {{38021, "2"}, {38027, "9"}}, kStops},
+        {"edge 38031 differs", edge, {}, {{38031, "1"}}, kStops},
+        // Images.
+        {"rotation 30 vs 45", rot, {{24001, "1"}, {24002, "30"}}, {{24001, "1"}, {24002, "45"}}, kDiffers},
+        {"rotation 30 vs 20", rot, {{24001, "1"}, {24002, "30"}}, {{24001, "1"}, {24002, "20"}}, kStops},
+        {"rotation only candidate", rot, {}, {{24001, "1"}, {24002, "10"}}, kStops},
+        {"scale smaller", scale, {{24006, "1"}, {24007, "200"}}, {{24006, "1"}, {24007, "150"}}, kDiffers},
+        {"scale larger", scale, {{24006, "1"}, {24007, "200"}}, {{24006, "1"}, {24007, "250"}}, kStops},
+        // Fonts.
+        {"embed weakened", embed, {}, {{21003, "1"}}, kStops},
+        {"embed strengthened", embed, {{21002, "1"}}, {}, kDiffers},
+        {"embed narrowed", embed, {}, {{21004, "1"}}, kStops},
+        {"vendor dropped", vendor, {{18006, "1"}, {18007, "X"}}, {{18007, "X"}}, kStops},
+        {"vendor added other text", vendor, {{18007, "X"}}, {{18006, "1"}, {18007, "Y"}}, kDiffers},
+        {"vendor added same text", vendor, {{18007, "X"}}, {{18006, "1"}, {18007, "X"}}, kStops},
+        {"vendor texts differ", vendor, {{18007, "X"}}, {{18007, "Y"}}, kStops},
+        // OPI.
+        {"opi 2 vs 0", opi, {{27002, "2"}}, {}, kDiffers},
+        {"opi 0 vs 2", opi, {}, {{27002, "2"}}, kStops},
+        {"opi 1 vs 1", opi, {{27002, "1"}}, {{27002, "1"}}, kSame},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Evaluate(c.make, c.reference, c.candidate), c.expected) << c.name;
+}
+}  // namespace legacy_setting_operators_test

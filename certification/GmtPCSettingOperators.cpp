@@ -1,0 +1,179 @@
+#include "GmtPCSettingOperators.h"
+
+#include "GRange.h"
+#include "GmProfile.h"
+#include "GsmCompare.h"
+
+namespace {
+bool StopBoth(bool& atLeastAsStrict, bool& equal) {
+    atLeastAsStrict = false;
+    equal = false;
+    return true;
+}
+
+bool JudgeFlags(bool strict, bool same, bool& atLeastAsStrict, bool& equal) {
+    if (!strict) return StopBoth(atLeastAsStrict, equal);
+    if (!same) equal = false;
+    return false;
+}
+
+// The reference reports R, the candidate C: a candidate that reports more is stricter.
+bool CompareSets(const GRange& reference, const GRange& candidate, bool& atLeastAsStrict, bool& equal) {
+    const int order = reference.PartialOrderLessThan(candidate);
+    return JudgeFlags(order != 2, order == 1, atLeastAsStrict, equal);
+}
+
+// Zones (or distances): every candidate value at least the reference's one.
+bool CompareZones(const double (&reference)[4], const double (&candidate)[4], bool& atLeastAsStrict, bool& equal) {
+    bool same = true, strict = true;
+    for (int i = 0; i < 4; ++i) {
+        if (candidate[i] != reference[i]) same = false;
+        if (candidate[i] < reference[i]) strict = false;
+    }
+    if (same) return false;
+    return JudgeFlags(strict, false, atLeastAsStrict, equal);
+}
+
+long VersionOfCode(long code) {
+    return code >= 0 && code <= 5 ? code + 3 : 0;
+}
+}  // namespace
+
+bool GmtPCAcrobatVersions::Compare(bool& atLeastAsStrict, bool& equal) {
+    auto versions = [](const GmProfile& profile) {
+        GRange set;
+        IntConditionToRange(VersionOfCode(IntOf(profile, 3003)), IntOf(profile, 3002), set);
+        if (IsOn(profile, 3004)) IntConditionToRange(VersionOfCode(IntOf(profile, 3006)), IntOf(profile, 3005), set);
+        return set;
+    };
+    return CompareSets(versions(*fReference), versions(*fCandidate), atLeastAsStrict, equal);
+}
+
+bool GmtPCSecurityType::Compare(bool& atLeastAsStrict, bool& equal) {
+    auto weakened = [&](long key) { return ReferenceOn(key) && !CandidateOn(key); };
+    if (weakened(5001) || weakened(5004)) return StopBoth(atLeastAsStrict, equal);
+    if (!CandidateOn(5004))
+        for (long key : {5003L, 5002L, 34000L, 34001L})
+            if (weakened(key)) return StopBoth(atLeastAsStrict, equal);
+    if (ReferenceOn(5004) && ReferenceOn(5001) == CandidateOn(5001)) return false;
+    for (long key : {5002L, 5003L, 5004L, 5001L, 34000L, 34001L})
+        if (ReferenceOn(key) != CandidateOn(key)) equal = false;
+    return false;
+}
+
+bool GmtPCPageBoxLayout::Compare(bool& atLeastAsStrict, bool& equal) {
+    if (ReferenceInt(6001) != CandidateInt(6001)) return StopBoth(atLeastAsStrict, equal);
+    if (ReferenceInt(6001) == 0) return false;
+    if (ReferenceInt(6004) != CandidateInt(6004)) return StopBoth(atLeastAsStrict, equal);
+    const double r1 = ReferenceReal(6002), r2 = ReferenceReal(6003);
+    const double c1 = CandidateReal(6002), c2 = CandidateReal(6003);
+    if (r1 == c1 && r2 == c2) return false;
+    return JudgeFlags(c1 >= r1 && c2 >= r2, false, atLeastAsStrict, equal);
+}
+
+bool GmtPCNumberOfPages::Compare(bool& atLeastAsStrict, bool& equal) {
+    const long a = ReferenceInt(8004), b = CandidateInt(8004);
+    switch (a) {
+        case 0:
+            if (b == 0) return GmtPCRange(*fReference, *fCandidate, 8006, 8005).Compare(atLeastAsStrict, equal);
+            if (b == 1 || b == 2) return StopBoth(atLeastAsStrict, equal);
+            return false;
+        case 1:
+            if (b == 0) return StopBoth(atLeastAsStrict, equal);
+            if (b == 1) return GmtPCIntValue(*fReference, *fCandidate, 8007, 3).Compare(atLeastAsStrict, equal);
+            if (b == 2)
+                return ReferenceInt(8007) == 0 && CandidateInt(8008) == 2 ? false : StopBoth(atLeastAsStrict, equal);
+            return false;
+        case 2: {
+            if (b == 0) return StopBoth(atLeastAsStrict, equal);
+            const long r = ReferenceInt(8008), c = CandidateInt(8008);
+            if (b == 1) {
+                if (CandidateInt(8007) == 0 && r % 2 == 0) return JudgeFlags(true, r == 2, atLeastAsStrict, equal);
+                return StopBoth(atLeastAsStrict, equal);
+            }
+            if (b == 2) {
+                // Every page count the candidate accepts must be one the reference accepts; a
+                // reference multiple of 0 accepts only equal settings.
+                const bool multiple = r == 0 ? c == 0 : c % r == 0;
+                return JudgeFlags(multiple, c == r, atLeastAsStrict, equal);
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+bool GmtPCTypeZone::Compare(bool& atLeastAsStrict, bool& equal) {
+    if (ReferenceInt(8012) != CandidateInt(8012)) return StopBoth(atLeastAsStrict, equal);
+    if (CandidateOn(8019) && !ReferenceOn(8019)) return StopBoth(atLeastAsStrict, equal);
+    if (ReferenceOn(8019) && !CandidateOn(8019)) equal = false;
+    const bool r = ReferenceOn(8013), c = CandidateOn(8013);
+    if (!r && !c) return false;
+    if (r && c && ReferenceOn(8018) != CandidateOn(8018)) return StopBoth(atLeastAsStrict, equal);
+    double reference[4] = {}, candidate[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (r) reference[i] = ReferenceReal(8014 + i);
+        if (c) candidate[i] = CandidateReal(8014 + i);
+    }
+    return CompareZones(reference, candidate, atLeastAsStrict, equal);
+}
+
+bool GmtPCCloseToPageEdge::Compare(bool& atLeastAsStrict, bool& equal) {
+    if (ReferenceInt(38020) != CandidateInt(38020) || ReferenceOn(38025) != CandidateOn(38025) ||
+        ReferenceOn(38034) != CandidateOn(38034))
+        return StopBoth(atLeastAsStrict, equal);
+    auto distances = [&](long first) {
+        double reference[4], candidate[4];
+        for (int i = 0; i < 4; ++i) {
+            reference[i] = ReferenceReal(first + i);
+            candidate[i] = CandidateReal(first + i);
+        }
+        return CompareZones(reference, candidate, atLeastAsStrict, equal);
+    };
+    if (distances(38021)) return true;
+    if (ReferenceOn(38031) != CandidateOn(38031)) return StopBoth(atLeastAsStrict, equal);
+    return distances(38027);
+}
+
+bool GmtPCImageRot::Compare(bool& atLeastAsStrict, bool& equal) {
+    auto restricts = [](const GmProfile& profile) { return IsOn(profile, 24001) && IntOf(profile, 24002) < 45; };
+    const bool r = restricts(*fReference), c = restricts(*fCandidate);
+    if (r && c) return GmtPCIntValue(*fReference, *fCandidate, 24002, 5).Compare(atLeastAsStrict, equal);
+    if (r) equal = false;
+    if (c && !r) return StopBoth(atLeastAsStrict, equal);
+    return false;
+}
+
+bool GmtPCImageScale::Compare(bool& atLeastAsStrict, bool& equal) {
+    auto restricts = [](const GmProfile& profile) { return IsOn(profile, 24006) && IntOf(profile, 24007) > 0; };
+    const bool r = restricts(*fReference), c = restricts(*fCandidate);
+    if (r && c) return GmtPCIntValue(*fReference, *fCandidate, 24007, 2).Compare(atLeastAsStrict, equal);
+    if (r) equal = false;
+    if (c && !r) return StopBoth(atLeastAsStrict, equal);
+    return false;
+}
+
+bool GmtPCFontEmbed::Compare(bool& atLeastAsStrict, bool& equal) {
+    for (long key : {21002L, 21003L})
+        if (GmtPCIgnoreCheck(*fReference, *fCandidate, key).Compare(atLeastAsStrict, equal)) return true;
+    return GmtPCPageBoxes(*fReference, *fCandidate, 21004, 21005).Compare(atLeastAsStrict, equal);
+}
+
+bool GmtPCFontVendor::Compare(bool& atLeastAsStrict, bool& equal) {
+    const bool r = ReferenceOn(18006), c = CandidateOn(18006);
+    const bool sameText = fReference->GetString(18007) == fCandidate->GetString(18007);
+    if (r && !c) return StopBoth(atLeastAsStrict, equal);
+    if (!r && c) {
+        equal = false;
+        return sameText ? StopBoth(atLeastAsStrict, equal) : false;
+    }
+    return sameText ? false : StopBoth(atLeastAsStrict, equal);
+}
+
+bool GmtPCOPIType::Compare(bool& atLeastAsStrict, bool& equal) {
+    const long r = ReferenceInt(27002), c = CandidateInt(27002);
+    if ((r == 0 && (c == 1 || c == 2)) || (r == 1 && (c == 0 || c == 2))) return StopBoth(atLeastAsStrict, equal);
+    if (r == 2 && (c == 0 || c == 1)) equal = false;
+    return false;
+}
