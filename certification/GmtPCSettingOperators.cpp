@@ -1,5 +1,9 @@
 #include "GmtPCSettingOperators.h"
 
+#include <algorithm>
+
+#include "GEncoding.h"
+#include "GMathLib.h"
 #include "GRange.h"
 #include "GmProfile.h"
 #include "GsmCompare.h"
@@ -176,4 +180,141 @@ bool GmtPCOPIType::Compare(bool& atLeastAsStrict, bool& equal) {
     if ((r == 0 && (c == 1 || c == 2)) || (r == 1 && (c == 0 || c == 2))) return StopBoth(atLeastAsStrict, equal);
     if (r == 2 && (c == 0 || c == 1)) equal = false;
     return false;
+}
+
+bool GmtPCICCColor::Compare(bool& atLeastAsStrict, bool& equal) {
+    const long r = ReferenceInt(fModeKey), c = CandidateInt(fModeKey);
+    if (r == 0) {
+        if (c == 1) equal = false;
+        return false;
+    }
+    if (r != 1) return false;
+    if (c == 0) return StopBoth(atLeastAsStrict, equal);
+    if (c != 1) return false;
+    for (long key = 9300; key <= 9307; ++key)
+        if (fReference->GetString(key) != fCandidate->GetString(key)) return StopBoth(atLeastAsStrict, equal);
+    return false;
+}
+
+bool GmtPCColorRemapEntry::operator==(const GmtPCColorRemapEntry& other) const {
+    const double precision = GLocalPrecisionSetter::GetPrecision();
+    const int type = GLocalPrecisionSetter::GetPrecisionType();
+    for (int i = 0; i < 4; ++i)
+        if (!GMathLib::AreEqual(values[i], other.values[i], precision, type)) return false;
+    if (!name || !other.name) return !name && !other.name;
+    return *name == *other.name;
+}
+
+std::vector<GmtPCColorRemapEntry> GmtPCColorRemap::EntriesInUse(const GmProfile& profile) {
+    std::vector<GmtPCColorRemapEntry> entries;
+    for (long k = 0; k < 5; ++k) {
+        const long e = 14006 + 7 * k;
+        if (!IsOn(profile, e - 4)) continue;
+        GmtPCColorRemapEntry entry;
+        for (int i = 0; i < 4; ++i) entry.values[i] = profile.GetString(e - 3 + i).GetReal();
+        if (IsOn(profile, e + 1))
+            entry.name =
+                std::make_shared<const GBuffer>(profile.GetString(e + 2).GetBuffer(GPlatformEncoding::GetInstance()));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool GmtPCColorRemap::Compare(bool& atLeastAsStrict, bool& equal) {
+    const bool r = ReferenceOn(14037), c = CandidateOn(14037);
+    if (c && !r) equal = false;
+    if (r && !c) return StopBoth(atLeastAsStrict, equal);
+    if (r && c && fReference->GetString(14038) != fCandidate->GetString(14038)) return StopBoth(atLeastAsStrict, equal);
+    if (ReferenceOn(14001) != CandidateOn(14001)) return StopBoth(atLeastAsStrict, equal);
+    const auto reference = EntriesInUse(*fReference), candidate = EntriesInUse(*fCandidate);
+    auto holds = [](const std::vector<GmtPCColorRemapEntry>& list, const GmtPCColorRemapEntry& entry) {
+        return std::find(list.begin(), list.end(), entry) != list.end();
+    };
+    for (const auto& entry : candidate)
+        if (!holds(reference, entry)) return StopBoth(atLeastAsStrict, equal);
+    for (const auto& entry : reference)
+        if (!holds(candidate, entry)) {
+            equal = false;
+            break;
+        }
+    return false;
+}
+
+std::vector<GBuffer> GmtPCSeparations::NameList(const GmProfile& profile) {
+    std::vector<GBuffer> names;
+    for (long key = 12013;; key = key == 12013 ? 12018 : key + 1) {
+        const GBuffer name = profile.GetString(key).GetBuffer();
+        if (name.GetSize() == 0) break;
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool GmtPCSeparations::Compare(bool& atLeastAsStrict, bool& equal) {
+    for (long key : {12010L, 12011L, 38015L, 12014L})
+        if (ReferenceOn(key) != CandidateOn(key)) return StopBoth(atLeastAsStrict, equal);
+    if (ReferenceOn(12014) && ReferenceInt(12015) != CandidateInt(12015)) return StopBoth(atLeastAsStrict, equal);
+    if (GmtPCRange(*fReference, *fCandidate, 12009, 12008).Compare(atLeastAsStrict, equal)) return true;
+    const long a = ReferenceInt(12008), b = CandidateInt(12008);
+    constexpr int kIncompatible = -1;
+    int mode = kIncompatible;
+    auto in = [](long v, long x, long y) { return v == x || v == y; };
+    if (in(a, 0, 1) && in(b, 0, 1))
+        mode = 1;
+    else if ((a == 2 && b == 2) || (a == 3 && b == 3))
+        mode = 2;
+    else if (in(a, 4, 5) && in(b, 4, 5))
+        mode = 0;
+    const bool r = ReferenceOn(12012), c = CandidateOn(12012);
+    if (!r && !c) return false;
+    if (!r || !c) {
+        const int widening = r ? 0 : 1;  // the mode in which dropping or adding the list only widens
+        return JudgeFlags(mode == widening, false, atLeastAsStrict, equal);
+    }
+    if (mode == kIncompatible) return StopBoth(atLeastAsStrict, equal);
+    auto x = NameList(*fReference), y = NameList(*fCandidate);
+    if (mode == 1) std::swap(x, y);
+    auto holds = [](const std::vector<GBuffer>& list, const GBuffer& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    for (const auto& name : y)
+        if (!holds(x, name)) return StopBoth(atLeastAsStrict, equal);
+    for (const auto& name : x)
+        if (!holds(y, name))
+            return mode == 2 ? StopBoth(atLeastAsStrict, equal) : JudgeFlags(true, false, atLeastAsStrict, equal);
+    return false;
+}
+
+bool GmtPCProcessInkProblem::Compare(bool& atLeastAsStrict, bool& equal) {
+    if (GmtPCRealValue(*fReference, *fCandidate, 11005, 2).Compare(atLeastAsStrict, equal)) return true;
+    if (GmtPCPageBoxes(*fReference, *fCandidate, 11006, 11007).Compare(atLeastAsStrict, equal)) return true;
+    const long mode = ReferenceInt(40101);
+    if (mode != CandidateInt(40101)) return StopBoth(atLeastAsStrict, equal);
+    if (mode == 1) return GmtPCRealValue(*fReference, *fCandidate, 40102, 5).Compare(atLeastAsStrict, equal);
+    if (mode != 0) return StopBoth(atLeastAsStrict, equal);
+    const bool r = ReferenceOn(36000), c = CandidateOn(36000);
+    if (!r) {
+        if (c) equal = false;
+        return false;
+    }
+    if (c) return GmtPCRealValue(*fReference, *fCandidate, 36001, 5).Compare(atLeastAsStrict, equal);
+    return StopBoth(atLeastAsStrict, equal);
+}
+
+bool GmtPCPDFXOutputIntent::Compare(bool& atLeastAsStrict, bool& equal) {
+    if (GmtPCIntValue(*fReference, *fCandidate, 31005, 3).Compare(atLeastAsStrict, equal)) return true;
+    // One way of naming the output condition: its on/off key, a kind (1 needs no texts) and texts.
+    auto condition = [&](long onKey, long kindKey, std::initializer_list<long> textKeys) {
+        const bool r = ReferenceOn(onKey), c = CandidateOn(onKey);
+        if (c && !r) equal = false;
+        if (r && !c) return StopBoth(atLeastAsStrict, equal);
+        if (!r || !c) return false;
+        if (ReferenceInt(kindKey) != CandidateInt(kindKey)) return StopBoth(atLeastAsStrict, equal);
+        if (ReferenceInt(kindKey) != 1)
+            for (long key : textKeys)
+                if (fReference->GetString(key) != fCandidate->GetString(key)) return StopBoth(atLeastAsStrict, equal);
+        return false;
+    };
+    if (condition(31006, 31007, {31201})) return true;
+    return condition(31008, 31009, {35004, 35005, 35006});
 }

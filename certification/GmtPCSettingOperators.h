@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+
+#include "GBuffer.h"
 #include "GmtPCOperators.h"
 
 // Operators for settings of older profiles whose parameters span several fixed keys.
@@ -75,6 +78,57 @@ public:
 
 // OPI kind: 0, 1, or 2 covering both.
 class GmtPCOPIType : public GmtPCProfileOperator {
+public:
+    using GmtPCProfileOperator::GmtPCProfileOperator;
+    bool Compare(bool& atLeastAsStrict, bool& equal) override;
+};
+
+// ICC colour checks: a mode key and the eight ICC profile names.
+class GmtPCICCColor : public GmtPCProfileOperator {
+public:
+    GmtPCICCColor(const GmProfile& reference, const GmProfile& candidate, long modeKey)
+        : GmtPCProfileOperator(reference, candidate), fModeKey(modeKey) {}
+    bool Compare(bool& atLeastAsStrict, bool& equal) override;
+
+private:
+    long fModeKey;
+};
+
+// One colour remapping of a profile: four values and an optional name, shared between copies.
+struct GmtPCColorRemapEntry {
+    double values[4] = {};
+    std::shared_ptr<const GBuffer> name;
+    // Values equal at the current local precision, and the same name or none in both.
+    bool operator==(const GmtPCColorRemapEntry& other) const;
+};
+
+// Colour remapping: a candidate may remap fewer colours, never one the reference keeps.
+class GmtPCColorRemap : public GmtPCProfileOperator {
+public:
+    using GmtPCProfileOperator::GmtPCProfileOperator;
+    bool Compare(bool& atLeastAsStrict, bool& equal) override;
+    // The entries in use, in entry order.
+    static std::vector<GmtPCColorRemapEntry> EntriesInUse(const GmProfile& profile);
+};
+
+// Separations: their count condition and the list of separation names.
+class GmtPCSeparations : public GmtPCProfileOperator {
+public:
+    using GmtPCProfileOperator::GmtPCProfileOperator;
+    bool Compare(bool& atLeastAsStrict, bool& equal) override;
+    // The names of key 12013, 12018, 12019 ... up to the first empty one.
+    static std::vector<GBuffer> NameList(const GmProfile& profile);
+};
+
+// Ink coverage and the process ink problems.
+class GmtPCProcessInkProblem : public GmtPCProfileOperator {
+public:
+    using GmtPCProfileOperator::GmtPCProfileOperator;
+    bool Compare(bool& atLeastAsStrict, bool& equal) override;
+};
+
+// The PDF/X output intent: version, and the two ways of naming the condition.
+class GmtPCPDFXOutputIntent : public GmtPCProfileOperator {
 public:
     using GmtPCProfileOperator::GmtPCProfileOperator;
     bool Compare(bool& atLeastAsStrict, bool& equal) override;

@@ -374,3 +374,101 @@ TEST(LegacyComparisonSettingOperators, Cases) {
     for (const auto& c : cases) EXPECT_EQ(Evaluate(c.make, c.reference, c.candidate), c.expected) << c.name;
 }
 }  // namespace legacy_setting_operators_test
+
+namespace legacy_colour_operators_test {
+using legacy_comparison_test::Evaluate;
+using legacy_comparison_test::Factory;
+using legacy_comparison_test::kDiffers;
+using legacy_comparison_test::Keys;
+using legacy_comparison_test::kSame;
+using legacy_comparison_test::kStops;
+using legacy_comparison_test::Make;
+using legacy_comparison_test::OperatorCase;
+
+// Remap entry k (0..4) in use with four values and an optional name.
+Keys RemapEntry(long k, const char* v0, const char* name = nullptr) {
+    const long e = 14006 + 7 * k;
+    Keys keys{{e - 4, "1"}, {e - 3, v0}, {e - 2, "0.5"}, {e - 1, "0"}, {e, "1"}};
+    if (name) {
+        keys.push_back({e + 1, "1"});
+        keys.push_back({e + 2, name});
+    }
+    return keys;
+}
+Keys Join(std::initializer_list<Keys> parts) {
+    Keys all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(LegacyComparisonColourOperators, Cases) {
+    const Factory icc = Make<GmtPCICCColor>(13001L), remap = Make<GmtPCColorRemap>(),
+                  separations = Make<GmtPCSeparations>(), ink = Make<GmtPCProcessInkProblem>(),
+                  intent = Make<GmtPCPDFXOutputIntent>();
+    const Keys twoNames{{12012, "1"}, {12013, "Gold"}, {12018, "Silver"}};
+    const Keys oneName{{12012, "1"}, {12013, "Gold"}};
+    const OperatorCase cases[] = {
+        {"icc 0 vs 1", icc, {}, {{13001, "1"}}, kDiffers},
+        {"icc 1 vs 0", icc, {{13001, "1"}}, {}, kStops},
+        {"icc names differ", icc, {{13001, "1"}, {9303, "a.icc"}}, {{13001, "1"}, {9303, "b.icc"}}, kStops},
+        {"icc names same", icc, {{13001, "1"}, {9303, "a.icc"}}, {{13001, "1"}, {9303, "a.icc"}}, kSame},
+        {"icc mode 2", icc, {{13001, "2"}}, {}, kSame},
+        // Remap entries match by value, not by position.
+        {"remap moved", remap, Join({RemapEntry(0, "0.1"), RemapEntry(1, "0.2", "Red")}),
+         Join({RemapEntry(3, "0.2", "Red"), RemapEntry(4, "0.1")}), kSame},
+        {"remap within precision", remap, RemapEntry(0, "0.1"), RemapEntry(2, "0.1000000001"), kSame},
+        {"remap name differs", remap, RemapEntry(0, "0.1", "Red"), RemapEntry(0, "0.1", "Blue"), kStops},
+        {"remap name only one side", remap, RemapEntry(0, "0.1", "Red"), RemapEntry(0, "0.1"), kStops},
+        {"remap extra in candidate", remap, RemapEntry(0, "0.1"), Join({RemapEntry(0, "0.1"), RemapEntry(1, "0.3")}),
+         kStops},
+        {"remap fewer in candidate", remap, Join({RemapEntry(0, "0.1"), RemapEntry(1, "0.3")}), RemapEntry(0, "0.1"),
+         kDiffers},
+        {"remap 14037 candidate only", remap, {}, {{14037, "1"}}, kDiffers},
+        {"remap 14037 reference only", remap, {{14037, "1"}}, {}, kStops},
+        {"remap 14001 differs", remap, {{14001, "1"}}, {}, kStops},
+        // Separations: condition code 5 lists names a document may lack.
+        {"separations >= fewer names", separations, Join({{{12008, "5"}}, twoNames}), Join({{{12008, "5"}}, oneName}),
+         kDiffers},
+        {"separations == fewer names", separations, Join({{{12008, "2"}}, twoNames}), Join({{{12008, "2"}}, oneName}),
+         kStops},
+        {"separations <= more names", separations, Join({{{12008, "1"}}, oneName}), Join({{{12008, "1"}}, twoNames}),
+         kDiffers},
+        {"separations <= fewer names", separations, Join({{{12008, "1"}}, twoNames}), Join({{{12008, "1"}}, oneName}),
+         kStops},
+        {"separations empty first name", separations, Join({{{12008, "5"}}, {{12012, "1"}, {12018, "Silver"}}}),
+         Join({{{12008, "5"}}, {{12012, "1"}}}), kSame},
+        {"separations list dropped mode 0", separations, Join({{{12008, "5"}}, oneName}), {{12008, "5"}}, kDiffers},
+        {"separations list added mode 0", separations, {{12008, "5"}}, Join({{{12008, "5"}}, oneName}), kStops},
+        {"separations incompatible", separations, Join({{{12008, "2"}}, oneName}), Join({{{12008, "3"}}, oneName}),
+         kStops},
+        {"separations 12014 differs", separations, {{12014, "1"}}, {}, kStops},
+        // Ink.
+        {"ink lower limit", ink, {{11005, "300"}}, {{11005, "280"}}, kDiffers},
+        {"ink higher limit", ink, {{11005, "300"}}, {{11005, "320"}}, kStops},
+        {"ink 36000 off in both", ink, {{11005, "300"}, {36001, "5"}}, {{11005, "300"}, {36001, "1"}}, kSame},
+        {"ink 36000 reference only", ink, {{36000, "1"}}, {}, kStops},
+        {"ink mode 1", ink, {{40101, "1"}, {40102, "2"}}, {{40101, "1"}, {40102, "3"}}, kDiffers},
+        {"ink modes differ", ink, {{40101, "1"}}, {}, kStops},
+        // Output intent.
+        {"intent kind 1 ignores texts",
+         intent,
+         {{31006, "1"}, {31007, "1"}, {31201, "A"}},
+         {{31006, "1"}, {31007, "1"}, {31201, "B"}},
+         kSame},
+        {"intent texts differ",
+         intent,
+         {{31006, "1"}, {31007, "2"}, {31201, "A"}},
+         {{31006, "1"}, {31007, "2"}, {31201, "B"}},
+         kStops},
+        {"intent added", intent, {}, {{31008, "1"}, {31009, "3"}}, kDiffers},
+        {"intent dropped", intent, {{31008, "1"}}, {}, kStops},
+        {"intent second texts",
+         intent,
+         {{31008, "1"}, {31009, "2"}, {35006, "x"}},
+         {{31008, "1"}, {31009, "2"}},
+         kStops},
+        {"intent version", intent, {{31005, "1"}}, {{31005, "2"}}, kStops},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Evaluate(c.make, c.reference, c.candidate), c.expected) << c.name;
+}
+}  // namespace legacy_colour_operators_test
