@@ -111,15 +111,18 @@ bool GmtPCRendPar::Compare(bool& atLeastAsStrict, bool& equal) {
     }
 }
 
-bool GmtPCRendInt::Compare(bool& atLeastAsStrict, bool& equal) {
-    const bool r = IsOn(*fReference, fOnKey), c = IsOn(*fCandidate, fOnKey);
-    const bool sameValue = ReferenceInt(fIntKey) == CandidateInt(fIntKey);
+bool GmtPCOperator::CompareOnOffWithValue(bool r, bool c, bool sameValue, bool& atLeastAsStrict, bool& equal) {
     if (r && !c) return Stop(atLeastAsStrict, equal);
     if (!r && c) {
         equal = false;
         return sameValue ? Stop(atLeastAsStrict, equal) : false;
     }
     return sameValue ? false : Stop(atLeastAsStrict, equal);
+}
+
+bool GmtPCRendInt::Compare(bool& atLeastAsStrict, bool& equal) {
+    return CompareOnOffWithValue(IsOn(*fReference, fOnKey), IsOn(*fCandidate, fOnKey),
+                                 ReferenceInt(fIntKey) == CandidateInt(fIntKey), atLeastAsStrict, equal);
 }
 
 bool GmtPCPageBoxes::Compare(bool& atLeastAsStrict, bool& equal) {

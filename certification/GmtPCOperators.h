@@ -14,7 +14,6 @@ public:
     virtual ~GmtPCOperator() = default;
     virtual bool Compare(bool& atLeastAsStrict, bool& equal) = 0;
 
-protected:
     static bool Stop(bool& atLeastAsStrict, bool& equal) {
         atLeastAsStrict = false;
         equal = false;
@@ -26,6 +25,10 @@ protected:
         if (!same) equal = false;
         return false;
     }
+    // An on/off key with a value that must match: the reference's check dropped stops; the
+    // check added keeps the candidate as strict only when it looks at another value.
+    static bool CompareOnOffWithValue(bool referenceOn, bool candidateOn, bool sameValue, bool& atLeastAsStrict,
+                                      bool& equal);
 };
 
 // Base of the operators that read profile keys; the profiles are not owned.

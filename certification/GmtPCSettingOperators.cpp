@@ -9,22 +9,10 @@
 #include "GsmCompare.h"
 
 namespace {
-bool StopBoth(bool& atLeastAsStrict, bool& equal) {
-    atLeastAsStrict = false;
-    equal = false;
-    return true;
-}
-
-bool JudgeFlags(bool strict, bool same, bool& atLeastAsStrict, bool& equal) {
-    if (!strict) return StopBoth(atLeastAsStrict, equal);
-    if (!same) equal = false;
-    return false;
-}
-
 // The reference reports R, the candidate C: a candidate that reports more is stricter.
 bool CompareSets(const GRange& reference, const GRange& candidate, bool& atLeastAsStrict, bool& equal) {
     const int order = reference.PartialOrderLessThan(candidate);
-    return JudgeFlags(order != 2, order == 1, atLeastAsStrict, equal);
+    return GmtPCOperator::Judge(order != 2, order == 1, atLeastAsStrict, equal);
 }
 
 // Zones (or distances): every candidate value at least the reference's one.
@@ -35,7 +23,7 @@ bool CompareZones(const double (&reference)[4], const double (&candidate)[4], bo
         if (candidate[i] < reference[i]) strict = false;
     }
     if (same) return false;
-    return JudgeFlags(strict, false, atLeastAsStrict, equal);
+    return GmtPCOperator::Judge(strict, false, atLeastAsStrict, equal);
 }
 
 long VersionOfCode(long code) {
@@ -55,10 +43,10 @@ bool GmtPCAcrobatVersions::Compare(bool& atLeastAsStrict, bool& equal) {
 
 bool GmtPCSecurityType::Compare(bool& atLeastAsStrict, bool& equal) {
     auto weakened = [&](long key) { return ReferenceOn(key) && !CandidateOn(key); };
-    if (weakened(5001) || weakened(5004)) return StopBoth(atLeastAsStrict, equal);
+    if (weakened(5001) || weakened(5004)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     if (!CandidateOn(5004))
         for (long key : {5003L, 5002L, 34000L, 34001L})
-            if (weakened(key)) return StopBoth(atLeastAsStrict, equal);
+            if (weakened(key)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     if (ReferenceOn(5004) && ReferenceOn(5001) == CandidateOn(5001)) return false;
     for (long key : {5002L, 5003L, 5004L, 5001L, 34000L, 34001L})
         if (ReferenceOn(key) != CandidateOn(key)) equal = false;
@@ -66,13 +54,13 @@ bool GmtPCSecurityType::Compare(bool& atLeastAsStrict, bool& equal) {
 }
 
 bool GmtPCPageBoxLayout::Compare(bool& atLeastAsStrict, bool& equal) {
-    if (ReferenceInt(6001) != CandidateInt(6001)) return StopBoth(atLeastAsStrict, equal);
+    if (ReferenceInt(6001) != CandidateInt(6001)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     if (ReferenceInt(6001) == 0) return false;
-    if (ReferenceInt(6004) != CandidateInt(6004)) return StopBoth(atLeastAsStrict, equal);
+    if (ReferenceInt(6004) != CandidateInt(6004)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     const double r1 = ReferenceReal(6002), r2 = ReferenceReal(6003);
     const double c1 = CandidateReal(6002), c2 = CandidateReal(6003);
     if (r1 == c1 && r2 == c2) return false;
-    return JudgeFlags(c1 >= r1 && c2 >= r2, false, atLeastAsStrict, equal);
+    return GmtPCOperator::Judge(c1 >= r1 && c2 >= r2, false, atLeastAsStrict, equal);
 }
 
 bool GmtPCNumberOfPages::Compare(bool& atLeastAsStrict, bool& equal) {
@@ -80,26 +68,28 @@ bool GmtPCNumberOfPages::Compare(bool& atLeastAsStrict, bool& equal) {
     switch (a) {
         case 0:
             if (b == 0) return GmtPCRange(*fReference, *fCandidate, 8006, 8005).Compare(atLeastAsStrict, equal);
-            if (b == 1 || b == 2) return StopBoth(atLeastAsStrict, equal);
+            if (b == 1 || b == 2) return GmtPCOperator::Stop(atLeastAsStrict, equal);
             return false;
         case 1:
-            if (b == 0) return StopBoth(atLeastAsStrict, equal);
+            if (b == 0) return GmtPCOperator::Stop(atLeastAsStrict, equal);
             if (b == 1) return GmtPCIntValue(*fReference, *fCandidate, 8007, 3).Compare(atLeastAsStrict, equal);
             if (b == 2)
-                return ReferenceInt(8007) == 0 && CandidateInt(8008) == 2 ? false : StopBoth(atLeastAsStrict, equal);
+                return ReferenceInt(8007) == 0 && CandidateInt(8008) == 2 ? false
+                                                                          : GmtPCOperator::Stop(atLeastAsStrict, equal);
             return false;
         case 2: {
-            if (b == 0) return StopBoth(atLeastAsStrict, equal);
+            if (b == 0) return GmtPCOperator::Stop(atLeastAsStrict, equal);
             const long r = ReferenceInt(8008), c = CandidateInt(8008);
             if (b == 1) {
-                if (CandidateInt(8007) == 0 && r % 2 == 0) return JudgeFlags(true, r == 2, atLeastAsStrict, equal);
-                return StopBoth(atLeastAsStrict, equal);
+                if (CandidateInt(8007) == 0 && r % 2 == 0)
+                    return GmtPCOperator::Judge(true, r == 2, atLeastAsStrict, equal);
+                return GmtPCOperator::Stop(atLeastAsStrict, equal);
             }
             if (b == 2) {
                 // Every page count the candidate accepts must be one the reference accepts; a
                 // reference multiple of 0 accepts only equal settings.
                 const bool multiple = r == 0 ? c == 0 : c % r == 0;
-                return JudgeFlags(multiple, c == r, atLeastAsStrict, equal);
+                return GmtPCOperator::Judge(multiple, c == r, atLeastAsStrict, equal);
             }
             return false;
         }
@@ -109,12 +99,12 @@ bool GmtPCNumberOfPages::Compare(bool& atLeastAsStrict, bool& equal) {
 }
 
 bool GmtPCTypeZone::Compare(bool& atLeastAsStrict, bool& equal) {
-    if (ReferenceInt(8012) != CandidateInt(8012)) return StopBoth(atLeastAsStrict, equal);
-    if (CandidateOn(8019) && !ReferenceOn(8019)) return StopBoth(atLeastAsStrict, equal);
+    if (ReferenceInt(8012) != CandidateInt(8012)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
+    if (CandidateOn(8019) && !ReferenceOn(8019)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     if (ReferenceOn(8019) && !CandidateOn(8019)) equal = false;
     const bool r = ReferenceOn(8013), c = CandidateOn(8013);
     if (!r && !c) return false;
-    if (r && c && ReferenceOn(8018) != CandidateOn(8018)) return StopBoth(atLeastAsStrict, equal);
+    if (r && c && ReferenceOn(8018) != CandidateOn(8018)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     double reference[4] = {}, candidate[4] = {};
     for (int i = 0; i < 4; ++i) {
         if (r) reference[i] = ReferenceReal(8014 + i);
@@ -126,7 +116,7 @@ bool GmtPCTypeZone::Compare(bool& atLeastAsStrict, bool& equal) {
 bool GmtPCCloseToPageEdge::Compare(bool& atLeastAsStrict, bool& equal) {
     if (ReferenceInt(38020) != CandidateInt(38020) || ReferenceOn(38025) != CandidateOn(38025) ||
         ReferenceOn(38034) != CandidateOn(38034))
-        return StopBoth(atLeastAsStrict, equal);
+        return GmtPCOperator::Stop(atLeastAsStrict, equal);
     auto distances = [&](long first) {
         double reference[4], candidate[4];
         for (int i = 0; i < 4; ++i) {
@@ -136,7 +126,7 @@ bool GmtPCCloseToPageEdge::Compare(bool& atLeastAsStrict, bool& equal) {
         return CompareZones(reference, candidate, atLeastAsStrict, equal);
     };
     if (distances(38021)) return true;
-    if (ReferenceOn(38031) != CandidateOn(38031)) return StopBoth(atLeastAsStrict, equal);
+    if (ReferenceOn(38031) != CandidateOn(38031)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     return distances(38027);
 }
 
@@ -145,7 +135,7 @@ bool GmtPCImageRot::Compare(bool& atLeastAsStrict, bool& equal) {
     const bool r = restricts(*fReference), c = restricts(*fCandidate);
     if (r && c) return GmtPCIntValue(*fReference, *fCandidate, 24002, 5).Compare(atLeastAsStrict, equal);
     if (r) equal = false;
-    if (c && !r) return StopBoth(atLeastAsStrict, equal);
+    if (c && !r) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     return false;
 }
 
@@ -154,7 +144,7 @@ bool GmtPCImageScale::Compare(bool& atLeastAsStrict, bool& equal) {
     const bool r = restricts(*fReference), c = restricts(*fCandidate);
     if (r && c) return GmtPCIntValue(*fReference, *fCandidate, 24007, 2).Compare(atLeastAsStrict, equal);
     if (r) equal = false;
-    if (c && !r) return StopBoth(atLeastAsStrict, equal);
+    if (c && !r) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     return false;
 }
 
@@ -165,19 +155,14 @@ bool GmtPCFontEmbed::Compare(bool& atLeastAsStrict, bool& equal) {
 }
 
 bool GmtPCFontVendor::Compare(bool& atLeastAsStrict, bool& equal) {
-    const bool r = ReferenceOn(18006), c = CandidateOn(18006);
-    const bool sameText = fReference->GetString(18007) == fCandidate->GetString(18007);
-    if (r && !c) return StopBoth(atLeastAsStrict, equal);
-    if (!r && c) {
-        equal = false;
-        return sameText ? StopBoth(atLeastAsStrict, equal) : false;
-    }
-    return sameText ? false : StopBoth(atLeastAsStrict, equal);
+    return CompareOnOffWithValue(ReferenceOn(18006), CandidateOn(18006),
+                                 fReference->GetString(18007) == fCandidate->GetString(18007), atLeastAsStrict, equal);
 }
 
 bool GmtPCOPIType::Compare(bool& atLeastAsStrict, bool& equal) {
     const long r = ReferenceInt(27002), c = CandidateInt(27002);
-    if ((r == 0 && (c == 1 || c == 2)) || (r == 1 && (c == 0 || c == 2))) return StopBoth(atLeastAsStrict, equal);
+    if ((r == 0 && (c == 1 || c == 2)) || (r == 1 && (c == 0 || c == 2)))
+        return GmtPCOperator::Stop(atLeastAsStrict, equal);
     if (r == 2 && (c == 0 || c == 1)) equal = false;
     return false;
 }
@@ -189,10 +174,11 @@ bool GmtPCICCColor::Compare(bool& atLeastAsStrict, bool& equal) {
         return false;
     }
     if (r != 1) return false;
-    if (c == 0) return StopBoth(atLeastAsStrict, equal);
+    if (c == 0) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     if (c != 1) return false;
     for (long key = 9300; key <= 9307; ++key)
-        if (fReference->GetString(key) != fCandidate->GetString(key)) return StopBoth(atLeastAsStrict, equal);
+        if (fReference->GetString(key) != fCandidate->GetString(key))
+            return GmtPCOperator::Stop(atLeastAsStrict, equal);
     return false;
 }
 
@@ -223,15 +209,16 @@ std::vector<GmtPCColorRemapEntry> GmtPCColorRemap::EntriesInUse(const GmProfile&
 bool GmtPCColorRemap::Compare(bool& atLeastAsStrict, bool& equal) {
     const bool r = ReferenceOn(14037), c = CandidateOn(14037);
     if (c && !r) equal = false;
-    if (r && !c) return StopBoth(atLeastAsStrict, equal);
-    if (r && c && fReference->GetString(14038) != fCandidate->GetString(14038)) return StopBoth(atLeastAsStrict, equal);
-    if (ReferenceOn(14001) != CandidateOn(14001)) return StopBoth(atLeastAsStrict, equal);
+    if (r && !c) return GmtPCOperator::Stop(atLeastAsStrict, equal);
+    if (r && c && fReference->GetString(14038) != fCandidate->GetString(14038))
+        return GmtPCOperator::Stop(atLeastAsStrict, equal);
+    if (ReferenceOn(14001) != CandidateOn(14001)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     const auto reference = EntriesInUse(*fReference), candidate = EntriesInUse(*fCandidate);
     auto holds = [](const std::vector<GmtPCColorRemapEntry>& list, const GmtPCColorRemapEntry& entry) {
         return std::find(list.begin(), list.end(), entry) != list.end();
     };
     for (const auto& entry : candidate)
-        if (!holds(reference, entry)) return StopBoth(atLeastAsStrict, equal);
+        if (!holds(reference, entry)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     for (const auto& entry : reference)
         if (!holds(candidate, entry)) {
             equal = false;
@@ -252,8 +239,9 @@ std::vector<GBuffer> GmtPCSeparations::NameList(const GmProfile& profile) {
 
 bool GmtPCSeparations::Compare(bool& atLeastAsStrict, bool& equal) {
     for (long key : {12010L, 12011L, 38015L, 12014L})
-        if (ReferenceOn(key) != CandidateOn(key)) return StopBoth(atLeastAsStrict, equal);
-    if (ReferenceOn(12014) && ReferenceInt(12015) != CandidateInt(12015)) return StopBoth(atLeastAsStrict, equal);
+        if (ReferenceOn(key) != CandidateOn(key)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
+    if (ReferenceOn(12014) && ReferenceInt(12015) != CandidateInt(12015))
+        return GmtPCOperator::Stop(atLeastAsStrict, equal);
     if (GmtPCRange(*fReference, *fCandidate, 12009, 12008).Compare(atLeastAsStrict, equal)) return true;
     const long a = ReferenceInt(12008), b = CandidateInt(12008);
     constexpr int kIncompatible = -1;
@@ -269,19 +257,20 @@ bool GmtPCSeparations::Compare(bool& atLeastAsStrict, bool& equal) {
     if (!r && !c) return false;
     if (!r || !c) {
         const int widening = r ? 0 : 1;  // the mode in which dropping or adding the list only widens
-        return JudgeFlags(mode == widening, false, atLeastAsStrict, equal);
+        return GmtPCOperator::Judge(mode == widening, false, atLeastAsStrict, equal);
     }
-    if (mode == kIncompatible) return StopBoth(atLeastAsStrict, equal);
+    if (mode == kIncompatible) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     auto x = NameList(*fReference), y = NameList(*fCandidate);
     if (mode == 1) std::swap(x, y);
     auto holds = [](const std::vector<GBuffer>& list, const GBuffer& name) {
         return std::find(list.begin(), list.end(), name) != list.end();
     };
     for (const auto& name : y)
-        if (!holds(x, name)) return StopBoth(atLeastAsStrict, equal);
+        if (!holds(x, name)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     for (const auto& name : x)
         if (!holds(y, name))
-            return mode == 2 ? StopBoth(atLeastAsStrict, equal) : JudgeFlags(true, false, atLeastAsStrict, equal);
+            return mode == 2 ? GmtPCOperator::Stop(atLeastAsStrict, equal)
+                             : GmtPCOperator::Judge(true, false, atLeastAsStrict, equal);
     return false;
 }
 
@@ -289,16 +278,16 @@ bool GmtPCProcessInkProblem::Compare(bool& atLeastAsStrict, bool& equal) {
     if (GmtPCRealValue(*fReference, *fCandidate, 11005, 2).Compare(atLeastAsStrict, equal)) return true;
     if (GmtPCPageBoxes(*fReference, *fCandidate, 11006, 11007).Compare(atLeastAsStrict, equal)) return true;
     const long mode = ReferenceInt(40101);
-    if (mode != CandidateInt(40101)) return StopBoth(atLeastAsStrict, equal);
+    if (mode != CandidateInt(40101)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     if (mode == 1) return GmtPCRealValue(*fReference, *fCandidate, 40102, 5).Compare(atLeastAsStrict, equal);
-    if (mode != 0) return StopBoth(atLeastAsStrict, equal);
+    if (mode != 0) return GmtPCOperator::Stop(atLeastAsStrict, equal);
     const bool r = ReferenceOn(36000), c = CandidateOn(36000);
     if (!r) {
         if (c) equal = false;
         return false;
     }
     if (c) return GmtPCRealValue(*fReference, *fCandidate, 36001, 5).Compare(atLeastAsStrict, equal);
-    return StopBoth(atLeastAsStrict, equal);
+    return GmtPCOperator::Stop(atLeastAsStrict, equal);
 }
 
 bool GmtPCPDFXOutputIntent::Compare(bool& atLeastAsStrict, bool& equal) {
@@ -307,12 +296,13 @@ bool GmtPCPDFXOutputIntent::Compare(bool& atLeastAsStrict, bool& equal) {
     auto condition = [&](long onKey, long kindKey, std::initializer_list<long> textKeys) {
         const bool r = ReferenceOn(onKey), c = CandidateOn(onKey);
         if (c && !r) equal = false;
-        if (r && !c) return StopBoth(atLeastAsStrict, equal);
+        if (r && !c) return GmtPCOperator::Stop(atLeastAsStrict, equal);
         if (!r || !c) return false;
-        if (ReferenceInt(kindKey) != CandidateInt(kindKey)) return StopBoth(atLeastAsStrict, equal);
+        if (ReferenceInt(kindKey) != CandidateInt(kindKey)) return GmtPCOperator::Stop(atLeastAsStrict, equal);
         if (ReferenceInt(kindKey) != 1)
             for (long key : textKeys)
-                if (fReference->GetString(key) != fCandidate->GetString(key)) return StopBoth(atLeastAsStrict, equal);
+                if (fReference->GetString(key) != fCandidate->GetString(key))
+                    return GmtPCOperator::Stop(atLeastAsStrict, equal);
         return false;
     };
     if (condition(31006, 31007, {31201})) return true;
