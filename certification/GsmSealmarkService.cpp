@@ -1,5 +1,10 @@
 #include "GsmSealmarkService.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "GInStreamTokenizer.h"
+#include "GStream.h"
 #include "GStringPool.h"
 #include "GsmCertificationLayer.h"
 
@@ -114,4 +119,28 @@ int32_t MapSealmarkServiceError(int32_t id) {
         default:
             return InRange(id, 10111000, 10111053) ? kGsmServiceUnknownProblem : id;
     }
+}
+
+int32_t ParseAccountStatusFile(const GPathName& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path.Path(), error)) return 0;
+    GFileInStream stream(path);
+    // Keyword and value may also be joined by "=".
+    GInStreamTokenizer tokens(stream, "=", {"status", "account"});
+    int32_t status = 0;
+    auto type = tokens.Next();
+    while (type != GInStreamTokenizer::kEnd) {
+        if (type != GInStreamTokenizer::kKeyword) {
+            type = tokens.Next();
+            continue;
+        }
+        const bool isStatus = tokens.GetText() == "status";
+        do type = tokens.Next();
+        while (type == GInStreamTokenizer::kSeparator);
+        if (type != GInStreamTokenizer::kInteger) continue;  // look at this token again
+        const int64_t value = tokens.GetInteger();
+        if (isStatus && value >= 0 && value < 4) status = static_cast<int32_t>(value);
+        type = tokens.Next();
+    }
+    return status;
 }

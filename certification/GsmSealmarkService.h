@@ -51,6 +51,11 @@ GString GetStatusFileName(const GString& userName, const GString& userEmail, con
 // The key that the service mixes into status file names, unless the settings name another.
 const char* GetDefaultStatusFileKey();
 
+// The account status (0 to 3) that a downloaded status file gives: the integer after the
+// keyword "status" when it lies in 0..3, else 0; a missing file gives 0. A file that exists
+// but cannot be read raises the file's GException.
+int32_t ParseAccountStatusFile(const GPathName& path);
+
 // The service message for a failure reported with a network message id, or the id itself
 // when the failure is passed on unchanged.
 int32_t MapSealmarkServiceError(int32_t networkMessageID);

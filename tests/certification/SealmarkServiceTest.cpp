@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "GStringPool.h"
 #include "GsmCertificationLayer.h"
 #include "GsmSealmarkService.h"
+#include "PdfBuilderTestDir.h"
 
 namespace {
 
@@ -68,6 +70,52 @@ TEST(SealmarkServiceErrors, NetworkIdsMapToServiceMessages) {
         {10111053, 10115003}, {10111054, 10111054}, {10110999, 10110999}, {42, 42},
     };
     for (const auto& [network, service] : cases) EXPECT_EQ(MapSealmarkServiceError(network), service) << network;
+}
+
+class SealmarkStatusFile : public PdfBuilderTestDir {
+protected:
+    GPathName Write(const std::string& leaf, const std::string& content) {
+        std::ofstream(Path(leaf), std::ios::binary) << content;
+        return GPathName(Path(leaf));
+    }
+};
+
+TEST_F(SealmarkStatusFile, StatusIsTheIntegerAfterItsKeyword) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"status 2", 2},
+        {"status=3\r\naccount=17\r\n", 3},
+        {"account = 12\nstatus = 1\n", 1},
+        {"status 7", 0},              // out of range leaves the result
+        {"status -1", 0},             // negative too
+        {"status 2\nstatus 9\n", 2},  // a later bad value does not reset a good one
+        {"status 1 status 3", 3},     // the last valid value holds
+        {"account 2", 0},             // only the account number
+        {"account status 2", 2},      // account without its number
+        {"status\tstatus = 2", 2},    // keyword after keyword
+        {"Status 2", 0},              // keywords are case sensitive
+        {"status two 3", 0},          // a word after the keyword ends its value
+        {"account 3 2", 0},           // a stray integer is no status
+        {"", 0},
+        {"status", 0},
+        {"statuses 2", 0},
+    };
+    int i = 0;
+    for (const auto& [content, status] : cases) {
+        const GPathName path = Write("s" + std::to_string(i++) + ".txt", content);
+        EXPECT_EQ(ParseAccountStatusFile(path), status) << '"' << content << '"';
+    }
+    // A null byte separates like white space.
+    EXPECT_EQ(ParseAccountStatusFile(Write("null.txt", std::string("status\0"
+                                                                   "2",
+                                                                   8))),
+              2);
+}
+
+TEST_F(SealmarkStatusFile, MissingFileGivesZeroAndUnreadableRaises) {
+    EXPECT_EQ(ParseAccountStatusFile(GPathName(Path("absent.txt"))), 0);
+    // A folder in the file's place cannot be read as a status file.
+    std::filesystem::create_directories(Path("folder.txt"));
+    EXPECT_THROW(ParseAccountStatusFile(GPathName(Path("folder.txt"))), GException);
 }
 
 }  // namespace
