@@ -41,6 +41,7 @@
 #include "GrPDFReportLayer.h"
 #include "GrReportLayer.h"
 #include "GsmCertificationLayer.h"
+#include "GpetLegacyProfiles.h"
 #include "GvxXmlVariables.h"
 
 namespace {
@@ -246,6 +247,9 @@ void StartEngineLibraries(GPrInitializeInfo& info) {
         ++s.fontManagersPushed;
     }
 
+    // Profiles of the older key-value formats: their operations go into the profile
+    // framework's hooks before the report layer starts the profile layers.
+    InstallLegacyProfileSupport();
     InitializeReportLayer();
     s.librariesStep[kStepReportLayer] = true;
     GString cacheName = base;

@@ -17,3 +17,5 @@ void StampVersion2MinorVersion(GmProfile& profile, long level);
 // Writes the factory defaults of a version-2 profile. Raises GException (writing nothing)
 // for a profile that is not of major version 2.
 void SetVersion2FactoryDefaults(GmProfile& profile);
+// Removes every key that the key set of the level does not define.
+void RemoveKeysOutsideKeyLevel(GmProfile& profile, long level);
