@@ -44,8 +44,9 @@ void ResetLegacyKeyAbove(GmProfile& profile, long key, long limit, long value) {
 // The output-condition identifier of a row, or false for a value that names no row: such a
 // value comes from the profile and is not trusted to index the table.
 bool OutputCondition(long row, GString& identifier) {
-    if (row < 0 || row >= kLegacyOutputConditionCount) return false;
-    identifier = GString(kLegacyOutputConditionTable[row]);
+    const char* text = GetLegacyOutputCondition(row);
+    if (!text) return false;
+    identifier = GString(text);
     return true;
 }
 
@@ -95,6 +96,10 @@ void StoreDefaultCMYKProfile(GmProfile& profile, long key) {
 }
 
 }  // namespace
+
+const char* GetLegacyOutputCondition(long row) {
+    return row < 0 || row >= kLegacyOutputConditionCount ? nullptr : kLegacyOutputConditionTable[row];
+}
 
 void RepairVersion2PDFXVersionKeys(GmProfile& profile) {
     if (Int(profile, GpetLegacyKey::kKeySetLevel) <= 9) return;

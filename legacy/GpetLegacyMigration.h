@@ -5,6 +5,8 @@ class GmProfile;
 
 // The rows of the output-condition table the key migration fills keys from.
 constexpr long kLegacyOutputConditionCount = 9;
+// The identifier of a row; null for a row outside the table.
+const char* GetLegacyOutputCondition(long row);
 
 // Rewrites the PDF/X version keys 39000…39003 of a profile of key-set level 10 or later.
 void RepairVersion2PDFXVersionKeys(GmProfile& profile);

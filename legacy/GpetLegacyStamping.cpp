@@ -13,12 +13,6 @@
 
 namespace {
 
-// The identifiers of the output-condition rows (the same rows the key migration fills from).
-const char* const kOutputConditions[kLegacyOutputConditionCount] = {
-    "CGATS TR 001",     "OF-COM-PO-P1-F60", "OF-COM-PO-P2-F60", "OF-COM-PO-P3-F60", "OF-COM-PO-P4-F60",
-    "OF-COM-NE-P1-F60", "OF-COM-NE-P2-F60", "OF-COM-NE-P3-F60", "OF-COM-NE-P4-F60",
-};
-
 class Stamper {
 public:
     Stamper(GmProfile& profile) : p(profile) {}
@@ -46,7 +40,7 @@ public:
     }
     long FindOutputCondition(const GBuffer& bytes) const {
         for (long row = 0; row < kLegacyOutputConditionCount; ++row)
-            if (bytes == GBuffer(kOutputConditions[row])) return row;
+            if (bytes == GBuffer(GetLegacyOutputCondition(row))) return row;
         return -1;
     }
     bool PDFVersionIs(long code) const {
