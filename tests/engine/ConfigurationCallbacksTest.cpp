@@ -296,6 +296,8 @@ fs::path WriteVersion2Profile(const fs::path& path) {
 }  // namespace
 
 TEST_F(ConfigurationCallbacks, Version2ProfilesWithoutOlderProfileSupportAreAnUnknownVersion) {
+    // The engine installs the older-profile support at its start; take it away again.
+    GpetSetLegacyServices(GpetLegacyServices());
     const fs::path file = WriteVersion2Profile(scratch.Path() / "old.kfp");
     ASSERT_TRUE(Preflight().SetProfileFile(GPathName(file)));
     ASSERT_NE(Preflight().GetProfile(), nullptr);
