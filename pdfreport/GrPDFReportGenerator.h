@@ -28,6 +28,7 @@
 #include "GRange.h"
 #include "GString.h"
 #include "GotPageBoxInfo.h"
+#include "GrPDFReportKinds.h"
 #include "GrPageContentBuilder.h"
 #include "GrReportGenerator.h"
 #include "GrReportGeneratorColor.h"
@@ -64,7 +65,7 @@ struct GrReportLayerRecord {
     std::vector<std::pair<GRect, int32_t>> treePlacements;
 };
 
-class GrPDFReportGenerator : public GrReportGenerator, public GrReportGeneratorColor {
+class GrPDFReportGenerator : public GrReportGenerator, public GrReportGeneratorColor, public GrPDFReportKinds {
 public:
     // The chapters, in the order they appear.
     enum Chapter : int32_t {
@@ -92,24 +93,9 @@ public:
         kSectionCriticalFailures = 5,
         kNoSection = 7
     };
-    // The icon slots (the layout's icon kinds).
-    enum Icon : int32_t {
-        kIconObjectLink = 0,
-        kIconWebHelpLink,
-        kIconFixSmall,
-        kIconSignOffSmall,
-        kIconWarningSmall,
-        kIconErrorSmall,
-        kIconFailureSmall,
-        kIconFixBig,
-        kIconSignOffBig,
-        kIconWarningBig,
-        kIconErrorBig,
-        kIconFailureBig,
-        kNumIcons
-    };
-    // The report fonts (the layout's font kinds).
-    enum Font : int32_t { kFontBody = 0, kFontChapterTitle, kFontSubTitle, kFontFooter, kFontTableHeader, kNumFonts };
+    // The icon slots and report fonts are the layout's icon and font kinds.
+    using Icon = IconKind;
+    using Font = FontKind;
     // Modes of AddObjectLink.
     enum LinkMode : int32_t { kLinkOnly = 0, kMarkerOnly = 1, kLinkAndMarker = 2 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "GNonCopyable.h"
+#include "GrPDFReportKinds.h"
 #include "GPathName.h"
 #include "GString.h"
 #include "GrPDFReportLayoutSettings.h"
@@ -21,34 +22,8 @@ class GtxFontIterator;
 // template document, the page every report page starts from and the fonts of its texts.
 // Template documents named by relative paths are looked up in the layout file's folder;
 // a document named by several template paths is opened once.
-class GrPDFReportLayout : GNonCopyable {
+class GrPDFReportLayout : public GrPDFReportKinds, GNonCopyable {
 public:
-    // Icon kinds.
-    enum IconKind : int32_t {
-        kIconObjectLink = 0,
-        kIconWebHelpLink,
-        kIconFixSmall,
-        kIconSignOffSmall,
-        kIconWarningSmall,
-        kIconErrorSmall,
-        kIconFailureSmall,
-        kIconFixBig,
-        kIconSignOffBig,
-        kIconWarningBig,
-        kIconErrorBig,
-        kIconFailureBig,
-        kNumIcons
-    };
-    // Text kinds of GetFontResource.
-    enum FontKind : int32_t {
-        kFontBody = 0,
-        kFontChapterTitle,
-        kFontSubTitle,
-        kFontFooter,
-        kFontTableHeader,
-        kNumFonts
-    };
-
     // Loads the layout file (the built-in layout when no file exists at path). A damaged icon
     // template document raises the object model's error; a missing or damaged page or font
     // template leaves a blank A4 page template or no template fonts.
