@@ -79,6 +79,9 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
     }
     GpetScopedVariableContext context(false);
 
+    // Colour management comes first, for every profile, before any other key is read.
+    // TODO(colour-management builder): AddColorManagementVisitors(lists.checks, lists.fixes, profile);
+
     const bool fixesOff = GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
     const bool logFixes = GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
 
@@ -86,9 +89,118 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
         complete &=
             AppendActionListVisitors(profile, kSectionBeforeBuilders, context.Get(), lists.fixes, true, logFixes);
 
-    // The category builders run here in their fixed order, each when its category key is
-    // on. The builders of the individual categories come with the categories' own support;
-    // a category without a builder adds nothing to the table yet.
+    // The category builders in their fixed order, each when its category key is on (a key is
+    // read anew at every step that names it; 1003, 1004, 1006 and 1027 are never read).
+    // Each line below names the step's condition and builders; a line is replaced by its
+    // call when the builders are there.
+    bool pdfxStandardRan = false;
+    (void)pdfxStandardRan;
+
+    // step 01 [1028 && 37000]: BuildPDFXVisitors (check, fix, final fix, final check); remember that it ran
+
+    // step 02 [1035 && 40200]: BuildPDFAVisitors (check, fix, final fix, final check)
+
+    // step 03 [1033]: AddPageEdgeFixes (fix)
+
+    // step 04 [1020]: AddInvisibleLineArtFixes (fix)
+
+    // step 05 [1019]: AddInvisibleTextFixes (fix)
+
+    // step 06 [always]: AddPageVisitors (check, fix)
+
+    // step 07 [1005]: AddObjectsOutsideBoxVisitors (check, fix), AddSafeTypeZoneCheck (check)
+
+    // step 08 [1033]: AddPageEdgeChecks (check)
+
+    // step 09 [1016]: AddFontNameVisitors (check, fix)
+
+    // step 10 [1018]: AddFontEmbeddingVisitors (check, fix)
+
+    // step 11 [1017]: AddArtificialFontStyleChecks (check)
+
+    // step 12 [1015]: AddFontTypeChecks (check)
+
+    // step 13 [1024]: AddOPIVisitors (check, fix)
+
+    // step 14 [1022]: AddImageAlternateFixes (fix)
+
+    // step 15 [1012]: AddSpotRemapFixes (fix)
+
+    // step 16 [1009]: AddSpotColorFixes (fix)
+
+    // step 17 [1010]: AddICCTagFixes (fix)
+
+    // step 18 [1011]: AddColorSetFix (fix)
+
+    // step 19 [1032]: AddNChannelRemovalFix (fix)
+
+    // step 20 [1008]: AddColorConversionFixes (fix)
+
+    // step 21 [1007]: AddColorSpaceRemapFixes (fix)
+
+    // step 22 [1014]: AddTransparencyFixes (fix)
+
+    // step 23 [1019]: AddSmallTextChecks, AddSmallMultiPlateTextChecks, AddBlackTextOverprintVisitors,
+    // AddWhiteTextOverprintVisitors, AddInvisibleTextChecks
+
+    // step 24 [1020]: AddLineWidthVisitors, AddPathLengthChecks, AddFlatnessVisitors, AddInvisibleLineArtChecks
+
+    // step 25 [1008]: AddColorConversionChecks (check)
+
+    // step 26 [1007]: AddColorSpaceChecks (check)
+
+    // step 27 [1012]: AddSpotRemapChecks (check)
+
+    // step 28 [1009]: AddSpotColorChecks (check)
+
+    // step 29 [1010]: AddICCTagChecks (check)
+
+    // step 30 [always]: AddDefaultColorSpaceCheck (check)
+
+    // step 31 [1014]: AddTransparencyChecks (check)
+
+    // step 32 [1011]: AddColorSetCheck (check)
+
+    // step 33 [1032]: AddNChannelCheck (check)
+
+    // step 34 [1025]: AddAnnotationFixes (fix)
+
+    // step 35 [1026]: AddActionFixes (fix)
+
+    // step 36 [1028]: AddAnnotationsOutsidePrintingAreaFix (fix)
+
+    // step 37 [1025]: AddAnnotationChecks (check)
+
+    // step 38 [1026]: AddActionChecks (check)
+
+    // step 39 [1023]: AddImageCompressionFixes, AddMonochromeImageCompressionFixes (fix)
+
+    // step 40 [1022]: AddImageResolutionVisitors (check, fix)
+
+    // step 41 [1021]: AddImageTransformChecks (check)
+
+    // step 42 [1013]: AddTransferFunctionVisitors, AddHalftoneVisitors, AddUnderColorRemovalVisitors,
+    // AddBlackGenerationVisitors, AddRenderingIntentVisitors, AddHalftonePhaseVisitors (check, fix each)
+
+    // step 43 [1000]: AddPDFVersionVisitors, AddCompressionVisitors, AddDataFormatVisitors, AddFastWebViewCheck,
+    // AddDamagedDocumentCheck, AddBindingVisitors, AddTrappedFlagVisitors, AddPostScript3Check
+
+    // step 44 [1023]: AddImageFilterChecks, AddMonochromeImageFilterChecks, AddImageCompressionCheck (check)
+
+    // step 45 [!pdfx && 1028]: AddPDFXBasicsVisitors (check, fix)
+
+    // step 46 [!pdfx && 1029]: AddOutputIntentVisitors (check, fix)
+
+    // step 47 [1001]: AddTitleInfoVisitors, AddSubjectInfoVisitors, AddAuthorInfoVisitors, AddKeywordsInfoVisitors,
+    // AddProducerInfoVisitors, AddCreatorInfoVisitors, AddDocumentDatesVisitors
+
+    // step 48 [1002]: AddEncryptionChecks, AddPrintingPermissionChecks, AddContentEditingPermissionCheck,
+    // AddContentCopyingPermissionCheck, AddAnnotationEditingPermissionCheck, AddFormFillingPermissionCheck,
+    // AddAccessibilityPermissionCheck, AddAssemblyPermissionCheck (check)
+
+    // step 49 [1030]: AddObjectStreamVisitors (check, fix)
+
+    // step 50 [1031]: AddOptionalContentCheck (check)
 
     if (GetLegacyFlag(profile, kActionListsCategory))
         complete &=
