@@ -66,7 +66,11 @@ option(TARVEX_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(TARVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: the whole target in one)")
 function(tarvex_unity target)
   if(TARVEX_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVEX_UNITY_BATCH_SIZE})
+    # TARVEX_UNITY_ID names a namespace of its own in each source of a batch: a source that
+    # wraps its file-local helpers in `namespace { namespace TARVEX_UNITY_ID {` keeps them apart
+    # from those of the other sources of its batch (without batches it is just a name).
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVEX_UNITY_BATCH_SIZE}
+                                               UNITY_BUILD_UNIQUE_ID TARVEX_UNITY_ID)
     # GCC takes the sources a batch includes for headers and then warns about every class
     # whose base lives in an anonymous namespace (test fixtures); in a source of its own that
     # is no fault, so the warning is off for batched targets.

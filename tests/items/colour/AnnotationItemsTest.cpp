@@ -28,6 +28,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 using Parameters = std::vector<std::pair<long, GValue>>;
@@ -578,4 +579,5 @@ TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -27,6 +27,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -181,4 +182,5 @@ TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -32,6 +32,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using Strings = std::vector<std::string>;
 
 std::string Level(const GrDefaultLogging& l) {
@@ -245,4 +246,5 @@ TEST_F(ColourICCItemsOnFiles, DamagedDefaultSpaceIsNoCrash) {
     EXPECT_TRUE(QpdfCheck(out));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -40,6 +40,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using Strings = std::vector<std::string>;
 
 std::string Bytes(cmsHPROFILE handle) {
@@ -402,10 +403,6 @@ TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure) {
     EXPECT_TRUE(QpdfCheck(out));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
@@ -444,4 +441,5 @@ TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

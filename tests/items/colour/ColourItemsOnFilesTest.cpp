@@ -30,6 +30,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using T = GOColorSpaceResource;
 
 // A fill colour as read back: its space (kind and short name) and values.
@@ -201,10 +202,6 @@ TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOf
     EXPECT_EQ(Run(item, false, out).size(), 0u);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue) {
     struct Case {
         long type, fixKey;
@@ -240,10 +237,6 @@ TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ColourItemsOnFiles, RGBWithTheICCOptionFindsAndConvertsTaggedRGB) {
     RequireTools("qpdf");
     GpetColorRGB item;
@@ -261,4 +254,5 @@ TEST_F(ColourItemsOnFiles, RGBWithTheICCOptionFindsAndConvertsTaggedRGB) {
     EXPECT_EQ(after.at(kCKCalRGB).type, T::eCalRGB);  // not RGB of this item's kinds
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

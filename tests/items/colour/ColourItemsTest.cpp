@@ -28,6 +28,7 @@
 #include "../document/ScopedLegacyKeys.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -447,4 +448,5 @@ TEST_F(ColourItems, SummaryLines) {
     EXPECT_EQ(ids(summary.checkLines), (std::vector<int32_t>{1, 201471, 11022025}));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -35,6 +35,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using K = GpetColorManagement;
 using V = GOVChangeColorManagement;
 using Strings = std::vector<std::string>;
@@ -325,10 +326,6 @@ TEST_F(ColourManagementItem, SummaryListsTheSetsAndTheEngine) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The CMYK values of the filled paths of the first page, in content order.
 std::vector<std::vector<double>> CMYKFills(const std::string& path) {
     std::vector<std::vector<double>> out;
@@ -402,4 +399,5 @@ TEST_F(ColourManagementInARun, CompiledSettingsChangeHowTheFixesConvert) {
     EXPECT_LT(linear[3], srgb[3] + 1e-6);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -23,6 +23,7 @@
 #include "GpetVisitorList.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 std::string Number(double v) {
     char text[32];
     std::snprintf(text, sizeof(text), "%g", v);
@@ -74,9 +75,11 @@ std::string Tints(bool colorSet, long choice, const GTable<XASnapColor>& tints) 
     }
     return out + "]";
 }
+}  // namespace TARVEX_UNITY_ID
 }  // namespace
 
 std::string DescribeVisitor(const GOVisitorBase& v) {
+    using namespace TARVEX_UNITY_ID;
     if (auto* c = dynamic_cast<const GOVCheckColorType*>(&v)) {
         std::string out = "check(" + std::to_string(c->GetScope()) + "," + std::to_string(c->GetColorKind());
         if (c->GetSpecialColorRangeIncludesICC()) out += " icc";

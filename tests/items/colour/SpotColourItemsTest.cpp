@@ -34,6 +34,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -873,4 +874,5 @@ TEST_F(SpotItemsOnFiles, DamagedSeparationsAreNoCrash) {
     EXPECT_EQ(Run(seps, false, path, "", kGOVActionCheckNumSeparations).size(), 1u);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

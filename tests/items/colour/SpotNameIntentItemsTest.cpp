@@ -21,6 +21,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 using Suffix = GpetSpotColorBadSuffix;
@@ -378,4 +379,5 @@ TEST_F(SpotIntentItems, Summaries) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

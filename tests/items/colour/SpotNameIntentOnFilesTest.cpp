@@ -26,6 +26,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Suffix = GpetSpotColorBadSuffix;
 using Alternate = GpetSpotColorAlternate;
@@ -379,4 +380,5 @@ TEST_F(SpotIntentOnFiles, RuleItemsSetTheIntentOfTheirObjects) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -30,6 +30,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 using Tint = GpetColorWrongTint;
@@ -424,4 +425,5 @@ TEST_F(TintItemOnFiles, DamagedColoursAreNoCrash) {
     Run(*item, true, path, out);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

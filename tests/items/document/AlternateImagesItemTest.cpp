@@ -11,6 +11,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using namespace imageitems;
 using Alt = GpetImagesAlternateImages;
 
@@ -198,4 +199,5 @@ TEST_F(AlternateImagesItem, AnAlternateThatIsNotAnImageIsAFailureAndTheImageStay
     EXPECT_EQ(AlternatesLeft(out), 1u);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

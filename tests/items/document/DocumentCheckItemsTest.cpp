@@ -31,6 +31,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using FixingSwitch = FixingSwitchItem;
 using ItemProfile = ItemTestProfile;
@@ -451,4 +452,5 @@ TEST_F(DocumentCheckItemsOnFiles, VersionItemReportsAndRaisesTheVersionAsPdfinfo
     EXPECT_TRUE(QpdfCheck(lowOut));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ScopedLegacyKeys.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 std::string Temp(const std::string& name) {
     return ::testing::TempDir() + "doclevel_" + name;
@@ -451,4 +452,5 @@ TEST_F(DocumentLevelItems, PostScript3FeaturesAndUnknownObjectsAreReportedAsQpdf
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

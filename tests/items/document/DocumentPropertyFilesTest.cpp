@@ -22,6 +22,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 std::string Temp(const std::string& name) {
     return ::testing::TempDir() + "docprops_" + name;
@@ -457,10 +458,6 @@ TEST_F(DocumentPropertyFiles, LayersAreReportedOnePerGroup) {
     EXPECT_EQ(CountFindings(RunItemProfile(*layers, MakeFile("layers_none", "", kContent)), kStrOptionalContent), 0u);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DocumentPropertyFiles, HostileFilesGiveFindingsNotCrashes) {
     // Every item with its fix on, in one profile; the ASCII fixes read and write every stream.
     ItemTestProfile profile;
@@ -503,4 +500,5 @@ TEST_F(DocumentPropertyFiles, HostileFilesGiveFindingsNotCrashes) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -34,6 +34,7 @@
 #include "ScopedLegacyKeys.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 class DocumentPropertyItems : public ItemClassesTest {
 protected:
@@ -443,4 +444,5 @@ TEST_F(DocumentPropertyItems, SummariesNameTheSettings) {
     EXPECT_EQ(lines(*layers), (std::vector<long>{204010, 0}));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

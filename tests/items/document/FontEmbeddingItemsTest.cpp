@@ -30,6 +30,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 std::vector<std::string> Titles(GpetVisitorList& list) {
     std::vector<std::string> out;
@@ -179,4 +180,5 @@ TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoF
     EXPECT_EQ(CountFindings(RunItemProfile(checks, out), 1202001), 0u);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -37,6 +37,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 const char* const kTrueTypeFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -474,4 +475,5 @@ TEST_F(FontItemsOnFiles, DamagedFontObjectsNeitherStopTheChecksNorTheFix) {
     EXPECT_TRUE(Names(RunItem(144, {}, out), 1218001).empty());
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ScopedLegacyKeys.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 class FontItems : public ::testing::Test {
 protected:
@@ -459,4 +460,5 @@ TEST_F(FontItems, EveryItemIsRegistered) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -31,6 +31,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 GOPDFDict Written(GpetGeneral& item, GmProfile& profile) {
     GOPDFDict dict(profile.GetDoc());
     item.WriteParameters(dict);
@@ -64,7 +65,6 @@ std::vector<std::string> VisitorClasses(GpetGeneral& item) {
     }
     return names;
 }
-}  // namespace
 
 TEST(GeneralItem, DefaultsGiveSevenInformsWithColoursBeforeImages) {
     GpetGeneral item;
@@ -304,3 +304,6 @@ TEST_F(GeneralItemInventory, LayersAndOutputIntentsAreListed) {
     EXPECT_EQ(intents.first->second.GetValue(GName("OutputConditionIdentifier"))->GetString().GetUTF8(), "FOGRA39");
     EXPECT_TRUE(intents.first->second.GetValue(GName("HasDestOutputProfile"))->GetBool());
 }
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace

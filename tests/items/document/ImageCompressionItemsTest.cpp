@@ -22,6 +22,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using namespace imageitems;
 using Color = GpetImagesColorGrayCmpr;
 using BW = GpetImagesBlackWhiteCmpr;
@@ -739,4 +740,5 @@ TEST_F(ImageCompressionItems, IndexedImagesTakeOnlyLosslessFilters) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

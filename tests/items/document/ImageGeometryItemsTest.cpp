@@ -15,6 +15,7 @@
 #include "ScopedLegacyKeys.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using namespace imageitems;
 using Rot = GpetImagesRotatedImage;
 using Scl = GpetImagesScaled;
@@ -272,4 +273,5 @@ TEST_F(ImageGeometryItems, ChecksReportTheImagesPlacedThatWay) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

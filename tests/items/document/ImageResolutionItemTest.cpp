@@ -30,6 +30,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 GpetImagesResolution Item(std::initializer_list<std::pair<long, GValue>> params) {
     GpetImagesResolution item;
@@ -303,4 +304,5 @@ TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -25,6 +25,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 class OPIItems : public ItemClassesTest {
 protected:
@@ -255,4 +256,5 @@ TEST_F(OPIItems, FixRemovesTheOpiInformationAndTheFileStaysValid) {
     EXPECT_TRUE(QpdfCheck(output));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -23,6 +23,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -278,4 +279,5 @@ TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

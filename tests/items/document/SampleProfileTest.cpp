@@ -21,6 +21,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace TARVEX_UNITY_ID {
 const fs::path kSampleProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
 
 void FillSampleProfile(GmProfile& profile) {
@@ -41,7 +42,6 @@ void FillSampleProfile(GmProfile& profile) {
     profile.SetCategoryState(GpetPDFVersionCheck::kCategory, true);
     profile.PutProblemsInCategory(GpetPDFVersionCheck::kCategory, 0, settings.GetDict());
 }
-}  // namespace
 
 TEST(SampleProfile, TheCommittedProfileHoldsTheGeneralItemAndAVersionCheckAndCompiles) {
     GpetRegisterDocumentItems();
@@ -69,3 +69,6 @@ TEST(SampleProfile, TheCommittedProfileHoldsTheGeneralItemAndAVersionCheckAndCom
     EXPECT_EQ(BuildVisitorTable(table, profile, nullptr, nullptr), 0);
     EXPECT_GT(table.GetCount(), 8u);
 }
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace

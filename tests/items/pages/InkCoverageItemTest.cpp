@@ -15,6 +15,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -93,8 +94,6 @@ double MaxCoverageOfSeparations(const std::string& pdf) {
     for (int t : total) best = std::max(best, t);
     return best * 100.0 / 255.0;
 }
-
-}  // namespace
 
 TEST_F(InkCoverageItem, VisitorsBySettings) {
     GpetVisitorList plain, objects, boxed, other;
@@ -243,3 +242,6 @@ TEST_F(InkCoverageItem, VerdictsAgreeWithGhostscriptSeparations) {
         }
     }
 }
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace

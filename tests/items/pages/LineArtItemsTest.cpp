@@ -16,6 +16,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -404,4 +405,5 @@ TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold) {
     EXPECT_FALSE(sets("5"));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

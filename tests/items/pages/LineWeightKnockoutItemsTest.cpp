@@ -20,6 +20,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -67,8 +68,6 @@ std::string LineWidthPdf(const std::string& path) {
     EXPECT_TRUE(pdf.WriteTo(path));
     return path;
 }
-
-}  // namespace
 
 TEST_F(LineWeightKnockoutItems, LineWeightVisitorsInBothModes) {
     auto plain = NewItem<GpetLineArtLineWeight>({{23006, GValue(true)}, {23011, GValue(0.3)}});
@@ -264,7 +263,6 @@ TEST_F(LineWeightKnockoutItems, ThinLinesAreFoundAndTheFixWidensThemInTheContent
 
 // The white-knockout item ------------------------------------------------------------------------
 
-namespace {
 // On a black background: a white filled square that overprints (/op true), a white stroked
 // line that overprints (/OP true), a white square that knocks out, a black square that
 // overprints (not white) and a white CMYK square that overprints its fill.
@@ -293,7 +291,6 @@ std::multiset<std::string> OverprintStates(const std::string& pdf) {
         states.insert((*it)[1].str() + "=" + (*it)[2].str());
     return states;
 }
-}  // namespace
 
 TEST_F(LineWeightKnockoutItems, WhiteKnockoutVisitorsAndFixingSwitch) {
     auto item = NewItem<GpetLineArtWhiteKnockout>({{23010, GValue(true)}});
@@ -365,3 +362,6 @@ TEST_F(LineWeightKnockoutItems, WhiteOverprintIsFoundAndTheFixKnocksOut) {
     };
     EXPECT_EQ(render(output), render(input));
 }
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace

@@ -16,6 +16,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 using Ids = std::vector<int32_t>;
@@ -319,4 +320,5 @@ TEST_F(PageBoxLayoutOnFiles, BrokenBoxesGiveAFindingNotACrash) {
     EXPECT_EQ(Box(output, 1, "TrimBox"), (std::vector<double>{0, 0, 300, 300}));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

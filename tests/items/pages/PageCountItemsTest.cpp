@@ -20,6 +20,7 @@
 #include <regex>
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -420,8 +421,6 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
     }
 }
 
-}  // namespace
-
 TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
     // Each page holds one kind of mark; whether it prints decides whether the page stays.
     PdfBuilder pdf;
@@ -485,3 +484,6 @@ TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
     checkOnly.Add(*NewPageItem<GpetEmptyPage>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrEmptyPage), cases.size() - size_t(printing));
 }
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace

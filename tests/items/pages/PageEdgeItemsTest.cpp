@@ -17,6 +17,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -260,4 +261,5 @@ TEST_F(PageEdgeItems, BleedItemVisitorsSettingsAndComparison) {
     EXPECT_TRUE(taken->GetBoolParameter(6069));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

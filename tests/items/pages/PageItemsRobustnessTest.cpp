@@ -12,6 +12,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 class PageItemsRobustness : public PageItemsTest {};
 
@@ -54,4 +55,5 @@ TEST_F(PageItemsRobustness, BrokenPagesDoNotStopTheRunAndTheSavedFileStaysValid)
     EXPECT_GE(PdfInfoPages(output), 1);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -20,6 +20,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -223,8 +224,6 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned) {
     }
 }
 
-}  // namespace
-
 TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWithTheirRectangles) {
     // A stamp and a filled text field on a page shown turned by 90 degrees; their appearances
     // have no /Matrix and boxes the size of their rectangles.
@@ -270,3 +269,6 @@ TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWith
     for (size_t i = 0; i < a.size(); ++i) difference += std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i])));
     EXPECT_LT(difference / double(a.size()), 1.0);
 }
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace

@@ -16,6 +16,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -272,4 +273,5 @@ TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved) {
     EXPECT_NEAR(x1, 2 * x0, 0.5);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

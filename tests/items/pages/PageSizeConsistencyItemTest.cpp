@@ -18,6 +18,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -324,4 +325,5 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -18,6 +18,7 @@
 #include "OutsideJudges.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -333,4 +334,5 @@ TEST_F(PageSizeItem, PagesOffTheColumnGridAreReportedAndFitted) {
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrPageFormatOffGrid), 0u);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

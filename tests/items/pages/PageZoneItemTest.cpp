@@ -12,6 +12,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -173,4 +174,5 @@ TEST_F(PageZoneItem, ObjectsInTheMarginAreReportedNotThoseInTheBleed) {
     EXPECT_EQ(CountFindings(RunItemProfile(plain, input), kStrOutsideSafeZone), 0u);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 // The first page rendered small in grey (empty when pdftoppm fails).
 ContentBuilder::GrayImage GreyRender(const std::string& pdf) {
@@ -496,4 +497,5 @@ TEST_F(RenderingItems, ApplyingToColoursItCannotChangeIsAFailureForThatObject) {
     EXPECT_EQ(CountFindings(RunItemProfile(again, output), kStrTransferFunction), 1u);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

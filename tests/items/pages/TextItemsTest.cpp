@@ -16,6 +16,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
@@ -59,8 +60,6 @@ std::multiset<std::string> OverprintEntries(const std::string& pdf) {
         entries.insert((*it)[1].str() + "=" + (*it)[2].str());
     return entries;
 }
-
-}  // namespace
 
 TEST_F(TextItems, TextSizeVisitorsStrictnessSummaryAndImport) {
     GpetVisitorList plain, plates;
@@ -346,3 +345,6 @@ TEST_F(TextItems, InvisibleTextIsFoundAndTheFixRemovesOnlyIt) {
     EXPECT_FALSE(legacy.Has(22009));
     EXPECT_FALSE(legacy.Has(22202));
 }
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace

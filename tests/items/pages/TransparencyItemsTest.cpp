@@ -17,6 +17,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 // The first page rendered small in grey (empty when pdftoppm fails).
 ContentBuilder::GrayImage GreyRender(const std::string& pdf) {
@@ -366,4 +367,5 @@ TEST_F(TransparencyItems, BlendingSpaceFixSetsThePageGroup) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -29,6 +29,7 @@
 #include "SRGBProfileBytes.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 // Run-length encoding of literal runs of up to 128 bytes.
 std::string RunLength(const std::string& raw) {
@@ -324,10 +325,6 @@ protected:
     }
 };
 
-}  // namespace
-
-namespace {
-
 using Params = std::vector<std::pair<long, GValue>>;
 
 struct ImageCase {
@@ -507,4 +504,5 @@ TEST_F(ColourStandardFixesOnFiles, RemoveTransparencyLeavesThePageOpaque) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -35,6 +35,7 @@
 #include "GpetVisitorList.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 std::unique_ptr<TestFixHolder> MakeHolder(bool isPDFX, long version) {
     auto holder = std::make_unique<TestFixHolder>(isPDFX);
@@ -85,10 +86,6 @@ std::vector<std::string> Rows(GpetPDFStandardsFixesItem& fix, bool logging = tru
     VisitorListDestroy(list);
     return rows;
 }
-
-}  // namespace
-
-namespace {
 
 using Rows_ = std::vector<std::string>;
 
@@ -297,10 +294,6 @@ TEST_F(ColourStandardFixes, ChangeVisitorsLogAsTheHolderSays) {
             VisitorListDestroy(list);
         }
 }
-
-}  // namespace
-
-namespace {
 
 using Params = std::vector<std::pair<long, GValue>>;
 
@@ -564,4 +557,5 @@ TEST_F(ColourStandardFixes, SummaryLinesGoToTheFixLinesOnly) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

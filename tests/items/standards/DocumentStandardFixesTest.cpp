@@ -23,6 +23,7 @@
 #include "StandardsItemsTestSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using Strings = std::vector<std::string>;
 using Params = std::vector<std::pair<long, GValue>>;
 
@@ -464,4 +465,5 @@ TEST_F(DocumentStandardFixes, FixesRunOverAFileAndOutsideToolsSeeWhatTheyWrote) 
     EXPECT_EQ(RunList(second, out), std::vector<int32_t>{}) << "the second run changed something";
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -22,6 +22,7 @@
 #include "../document/ScopedLegacyKeys.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using Strings = std::vector<std::string>;
 using OI = GpetOutputIntent;
 
@@ -494,9 +495,6 @@ TEST_F(OutputIntentItems, SummaryLines) {
     }
 }
 
-}  // namespace
-
-namespace {
 // The visitors keep every setting, the expected profile included, through their stored
 // form (action lists) and through the clones the compiler makes.
 TEST_F(OutputIntentItems, VisitorsKeepTheirSettingsStoredAndCloned) {
@@ -530,4 +528,6 @@ TEST_F(OutputIntentItems, VisitorsKeepTheirSettingsStoredAndCloned) {
     auto* change = dynamic_cast<GOVChangePDFXOutputIntent*>(visitors[2].get());
     EXPECT_EQ(change->GetExtraSubtypes(), GString("GTS_PDFA1"));
 }
+
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

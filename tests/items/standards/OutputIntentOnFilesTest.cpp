@@ -29,6 +29,7 @@
 #include "../document/DocumentItemRun.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 namespace fs = std::filesystem;
 using Ids = std::vector<int32_t>;
 
@@ -396,4 +397,5 @@ TEST_F(OutputIntentOnFiles, ItemsRunThroughTheCompiler) {
     EXPECT_EQ(CountFindings(before, kStrNoOutputIntent), 1u) << "the check does see a missing output intent";
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -25,6 +25,7 @@
 #include "StandardsItemsTestSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using Strings = std::vector<std::string>;
 using A = GpetPDFACompliancy;
 
@@ -649,4 +650,5 @@ TEST_F(PDFACompliancy, SummaryLinesNameTheVersionAndTheFixes) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

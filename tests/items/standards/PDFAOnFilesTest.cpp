@@ -40,6 +40,7 @@
 #include "StandardsItemsTestSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using Ids = std::vector<int32_t>;
 using A = GpetPDFACompliancy;
 
@@ -336,4 +337,5 @@ TEST_F(PDFAOnFiles, FixMakesRepairableFilesPass) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

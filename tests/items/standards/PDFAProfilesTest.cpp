@@ -25,6 +25,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace TARVEX_UNITY_ID {
 struct SampleProfile {
     const char* file;
     const char* name;
@@ -114,4 +115,5 @@ TEST_F(PDFAProfiles, TheCommittedProfilesHoldThePDFAItemAndCompile) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

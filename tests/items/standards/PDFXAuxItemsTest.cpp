@@ -21,6 +21,7 @@
 #include "StandardsItemsTestSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using Strings = std::vector<std::string>;
 using Params = std::vector<std::pair<long, GValue>>;
 
@@ -300,4 +301,5 @@ TEST_F(PDFXAuxItems, ChecksFindWhatTheFileHasAndTheFixesMendIt) {
     EXPECT_EQ(RunList(after, out), (std::vector<int32_t>{kStrTrapnetProblem, kStrSeparatedPage}));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

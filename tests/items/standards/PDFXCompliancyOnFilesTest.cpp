@@ -33,6 +33,7 @@
 #include "StandardsItemsTestSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 namespace fs = std::filesystem;
 using Ids = std::multiset<int32_t>;
 
@@ -259,4 +260,5 @@ TEST_F(PDFXCompliancyOnFiles, EncryptedFilesAreReported) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -25,6 +25,7 @@
 #include "StandardsItemsTestSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 using Strings = std::vector<std::string>;
 using Versions = std::set<long>;
 using X = GpetPDFXCompliancy;
@@ -780,4 +781,5 @@ TEST_F(PDFXCompliancy, EqualityLooksAtTheVersionOnlyAndNoItemIsStricter) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -21,6 +21,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 class PDFXSampleProfiles : public StandardsItemsTest {
 protected:
@@ -82,4 +83,5 @@ TEST_F(PDFXSampleProfiles, CommittedProfilesHoldThePDFXItemWithItsFixesAndCompil
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace
