@@ -7,6 +7,7 @@
 #include "GmProfile.h"
 #include "GpetColourItems.h"
 #include "GpetDocumentItems.h"
+#include "GpetLegacyKeys.h"
 #include "GpetLegacyMigration.h"
 #include "GpetLegacyProfiles.h"
 #include "GpetPageItems.h"
@@ -56,8 +57,10 @@ void MakeGarbageVersion2Profile(GmProfile& profile) {
                 profile.Put(key, GString(texts[n % 8]));
         }
     }
-    // Every category on, and stream slots that hold something else.
+    // Every category and every check on, so that the items read the damaged settings, and
+    // stream slots that hold something else.
     for (long key = 1000; key <= 1035; ++key) profile.Put(key, GString("1"));
+    for (long key : GetLegacyCheckKeyList()) profile.Put(key, GString("1"));
     for (long key : profile.GetKeys())
         if (!profile.GetString(key).IsEmpty()) profile.Put(key + 20, GString("not a stream"));
 }

@@ -15,7 +15,7 @@ void PrepareLegacyUpgradeEnvironment();
 void MakeFactoryVersion2Profile(GmProfile& profile);
 // The factory defaults with every value damaged: texts that are no numbers, numbers out of
 // every range, objects of the wrong type (dictionaries, arrays and binary bytes where texts
-// belong, texts where ICC streams belong), and every category switch on.
+// belong, texts where ICC streams belong), and every category switch and check key on.
 void MakeGarbageVersion2Profile(GmProfile& profile);
 
 // The findings that count (warnings and errors) of a compiled profile run over a file, as

@@ -2,7 +2,9 @@
 // item class of this build.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "GAArray.h"
@@ -32,7 +34,9 @@ protected:
 
 // Every item of every category imports from the profile without raising; the profile is a
 // fresh copy for each item so that what one item consumes does not hide keys from the next.
-void ImportEveryItem(const GmProfile& source) {
+// Answers the number of items and how many of them found an entry.
+std::pair<long, long> ImportEveryItem(const GmProfile& source) {
+    long count = 0, found = 0;
     for (long category = kGpetCategoryStandards; category <= kGpetCategoryRestrictions; ++category) {
         GTable<GpetProfileItem*> made;
         GetProfileItemManager()->GetCategoryItems(category, made);
@@ -44,17 +48,24 @@ void ImportEveryItem(const GmProfile& source) {
             profile.CopyFrom(source);
             profile.SetVersion(2, 0);
             SCOPED_TRACE("item " + std::to_string(item->GetID()) + " in " + std::to_string(category));
-            EXPECT_NO_THROW(ImportLegacyItem(profile, category, *item));
+            long dictionaries = 0;
+            EXPECT_NO_THROW(dictionaries = ImportLegacyItem(profile, category, *item));
+            ++count;
+            if (dictionaries > 0) ++found;
         }
     }
+    return {count, found};
 }
 
 TEST_F(ProfileUpgrade, EveryItemImportsFactoryDefaultsAndDamagedKeys) {
     GmProfile factory, garbage;
     MakeFactoryVersion2Profile(factory);
     MakeGarbageVersion2Profile(garbage);
-    ImportEveryItem(factory);
-    ImportEveryItem(garbage);
+    const auto fromFactory = ImportEveryItem(factory);
+    const auto fromGarbage = ImportEveryItem(garbage);
+    std::printf("items %ld, found in factory %ld, in garbage %ld\n", fromFactory.first, fromFactory.second,
+                fromGarbage.second);
+    EXPECT_EQ(fromFactory.first, fromGarbage.first);
 }
 
 TEST_F(ProfileUpgrade, FactoryDefaultsAndTheirUpgradeCompile) {
@@ -199,6 +210,34 @@ TEST_F(ProfileUpgrade, WithoutOlderProfileSupportNothingIsConverted) {
     EXPECT_FALSE(converted);
     EXPECT_FALSE(reason.IsEmpty());
     EXPECT_TRUE(raised);
+}
+
+// Version-1 profiles go through the version-1 conversion first, which must leave version 1.
+TEST_F(ProfileUpgrade, Version1ProfilesConvertThroughVersion2) {
+    const GpetLegacyServices installed = GpetGetLegacyServices();
+    struct Case {
+        const char* name;
+        void (*convert)(GmProfile&);
+        bool converts;
+    } cases[] = {
+        {"converts", [](GmProfile& p) { MakeFactoryVersion2Profile(p); }, true},
+        {"stays at version 1", [](GmProfile&) {}, false},
+        {"raises", [](GmProfile&) { throw GException(kGErrBadFormat, GString("unreadable")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GpetLegacyServices services = installed;
+        services.convertVersion1Profile = c.convert;
+        GpetSetLegacyServices(services);
+        GmProfile profile;
+        profile.SetVersion(1, 0);
+        profile.Put(11003, GString("2"));
+        GString reason;
+        EXPECT_EQ(ConvertToCurrentFormat(&profile, reason), c.converts) << reason.GetUTF8();
+        EXPECT_EQ(profile.GetMajorVersion(), c.converts ? 3 : 1);
+        EXPECT_EQ(reason.IsEmpty(), c.converts);
+    }
+    GpetSetLegacyServices(installed);
 }
 
 // An item class that finds a given number of entries, one per call.
