@@ -67,3 +67,24 @@ bool GetLegacyICCProfile(const GmProfile& profile, long key, std::shared_ptr<GCI
     out = LoadLegacyICCProfile(profile, key);
     return out != nullptr;
 }
+
+bool ReadLegacyICCData(const GmProfile& profile, long key, GAStream& outStream, GString& outName) {
+    outName = profile.GetString(key);
+    if (outName.IsEmpty()) return false;
+    GAObject object = profile.Get(key + kStreamOffset);
+    if (!object.IsStream()) return false;
+    outStream = GAStream(object);
+    return true;
+}
+
+bool ReadLegacyICCProfile(const GmProfile& profile, long key, std::shared_ptr<GCICCProfile>& outProfile,
+                          GString& outName) {
+    GAStream stream;
+    if (ReadLegacyICCData(profile, key, stream, outName)) {
+        outProfile = SharedProfileOf(stream);
+        return true;
+    }
+    outProfile.reset();
+    outName = GString();
+    return false;
+}

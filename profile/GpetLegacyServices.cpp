@@ -56,6 +56,23 @@ void GpetUpdateVersion2Profile(GmProfile& profile) {
     if (services.updateVersion2Profile) services.updateVersion2Profile(profile);
 }
 
+void GpetMigrateVersion2ProfileKeys(GmProfile& profile) {
+    const auto& services = Services();
+    if (!services.migrateVersion2ProfileKeys) RaiseUnavailable();
+    services.migrateVersion2ProfileKeys(profile);
+}
+
+void GpetConvertVersion1Profile(GmProfile& profile) {
+    const auto& services = Services();
+    if (!services.convertVersion1Profile) RaiseUnavailable();
+    services.convertVersion1Profile(profile);
+}
+
+bool GpetIsLegacyVersionSupported(const GmProfile& profile) {
+    const auto& services = Services();
+    return services.isLegacyVersionSupported && services.isLegacyVersionSupported(profile);
+}
+
 bool GpetHasLegacySupport() {
     return Services().buildLegacyVisitorTable != nullptr;
 }

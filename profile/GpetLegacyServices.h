@@ -22,6 +22,13 @@ struct GpetLegacyServices {
     // reference, and the candidate is at least as strict as the reference.
     void (*compareLegacyProfiles)(GmProfile* candidate, GmProfile* reference, bool& equal,
                                   bool& atLeastAsStrict) = nullptr;
+    // Brings the keys of a version-2 profile up to the latest version-2 minor (raises
+    // GException for another major version).
+    void (*migrateVersion2ProfileKeys)(GmProfile& profile) = nullptr;
+    // Converts a version-1 profile to version 2 in place (other versions are left alone).
+    void (*convertVersion1Profile)(GmProfile& profile) = nullptr;
+    // The profile's version is not above the highest readable older version.
+    bool (*isLegacyVersionSupported)(const GmProfile& profile) = nullptr;
 };
 
 void GpetSetLegacyServices(const GpetLegacyServices& services);
@@ -38,5 +45,11 @@ long GpetGetLegacySignOffKey(long key);
 // Without older-profile support a version-2 profile stays as it is (the configuration then
 // reports it as a profile version it cannot run).
 void GpetUpdateVersion2Profile(GmProfile& profile);
+// The key migration of version-2 profiles and the version-1 conversion; both raise
+// GException without older-profile support.
+void GpetMigrateVersion2ProfileKeys(GmProfile& profile);
+void GpetConvertVersion1Profile(GmProfile& profile);
+// False without older-profile support.
+bool GpetIsLegacyVersionSupported(const GmProfile& profile);
 // Whether the support for older profiles installed its visitor-table builder.
 bool GpetHasLegacySupport();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "GAArray.h"
+#include "GException.h"
 #include "GOVTable.h"
 #include "GOVariableAttributes.h"
 #include "GOVisitorSettings.h"
@@ -18,6 +19,7 @@
 #include "GpetProfileCompiler.h"
 #include "GpetProfileItem.h"
 #include "GpetProfileItemManager.h"
+#include "GpetProfileUpgrade.h"
 #include "GpetProfileVariables.h"
 #include "GpetVisitorList.h"
 
@@ -104,9 +106,58 @@ bool IsItemBasedProfile(GmProfile* profile) {
 }
 
 bool ConvertToCurrentFormat(GmProfile* profile) {
-    // Older profiles are compiled by their own builders; bringing them up to the item
-    // format is not part of the job path.
-    return IsItemBasedProfile(profile);
+    GString reason;
+    return ConvertToCurrentFormat(profile, reason);
+}
+
+bool ConvertToCurrentFormat(GmProfile* profile, GString& reason) {
+    reason = GString();
+    if (!profile) {
+        reason = GString("No profile was given");
+        return false;
+    }
+    long minor = 0;
+    const long major = MajorVersion(profile, &minor);
+    if (major == 3 || major == 4) return true;
+    const GString version = GString(major) + GString(".") + GString(minor);
+    if (major != 1 && major != 2) {
+        reason = GString("Profiles of version %1 cannot be converted to the current format").SubstituteParams(version);
+        return false;
+    }
+    if (!GpetHasLegacySupport()) {
+        reason = GString("Profiles of major versions 1 and 2 are not supported by this build");
+        return false;
+    }
+    if (!GpetIsLegacyVersionSupported(*profile)) {
+        reason = GString("The profile's version %1 is newer than this build can read").SubstituteParams(version);
+        return false;
+    }
+    // The conversion works on a copy: a profile that cannot be converted stays as it was.
+    GmProfile copy;
+    copy.CopyFrom(*profile);
+    try {
+        // Each version-1 conversion step must leave major version 1 behind.
+        while (copy.GetMajorVersion() == 1) {
+            GpetConvertVersion1Profile(copy);
+            if (copy.GetMajorVersion() == 1) {
+                reason = GString("The version-1 profile could not be converted to version 2");
+                return false;
+            }
+        }
+        if (copy.GetMajorVersion() == 2) UpgradeVersion2Profile(copy);
+    } catch (const GException& e) {
+        reason = GString("The older profile could not be converted: ") + e.GetDescription();
+        return false;
+    } catch (const std::exception& e) {
+        reason = GString("The older profile could not be converted: ") + GString(e.what());
+        return false;
+    }
+    if (!IsItemBasedProfile(&copy)) {
+        reason = GString("The older profile did not convert to the current format");
+        return false;
+    }
+    profile->CopyFrom(copy);
+    return true;
 }
 
 bool HasStandardsRestrictions(GmProfile* profile) {

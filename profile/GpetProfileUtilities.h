@@ -25,8 +25,12 @@ long FindItemIndex(long category, long typeId, long n, GmProfile* profile);
 void AddDefaultProfileItems(GmProfile* profile);
 // The major version is 3 or 4.
 bool IsItemBasedProfile(GmProfile* profile);
-// True for a profile that is (or could be brought to) major version 3 or 4.
+// Brings a profile of major version 1 (to version 2, step by step) and 2 (to version 3) to
+// the item-based format in place; true for a profile that ends at major version 3 or 4. A
+// profile that cannot be converted (another major version, a version newer than this build
+// reads, no older-profile support, damaged keys) is left as it was; reason then says why.
 bool ConvertToCurrentFormat(GmProfile* profile);
+bool ConvertToCurrentFormat(GmProfile* profile, GString& reason);
 
 // Whether this build can run the profile. Major versions above 4 and 4 with a minor version
 // above 0 are not; item-based profiles are when every item dictionary of a checked category

@@ -181,5 +181,8 @@ void InstallLegacyProfileSupport() {
     services.getLegacySignOffKey = &GetLegacySignOffKey;
     services.updateVersion2Profile = &UpdateVersion2Profile;
     services.compareLegacyProfiles = &HookCompare;
+    services.migrateVersion2ProfileKeys = &MigrateVersion2ProfileKeys;
+    services.convertVersion1Profile = &ConvertLegacyProfileToVersion2;
+    services.isLegacyVersionSupported = &IsLegacyVersionSupported;
     GpetSetLegacyServices(services);
 }
