@@ -56,6 +56,22 @@ void GpetUpdateVersion2Profile(GmProfile& profile) {
     if (services.updateVersion2Profile) services.updateVersion2Profile(profile);
 }
 
+bool GpetIsLegacyVersionSupported(const GmProfile& profile) {
+    const auto& services = Services();
+    return services.isLegacyVersionSupported && services.isLegacyVersionSupported(profile);
+}
+
+long GpetGetLegacySeverity(const GmProfile& profile, long checkKey) {
+    const auto& services = Services();
+    if (!services.getLegacySeverity) RaiseUnavailable();
+    return services.getLegacySeverity(profile, checkKey);
+}
+
+bool GpetAreVersion1ProfilesEqual(GmProfile& first, GmProfile& second) {
+    const auto& services = Services();
+    return services.areVersion1ProfilesEqual && services.areVersion1ProfilesEqual(first, second);
+}
+
 bool GpetHasLegacySupport() {
     return Services().buildLegacyVisitorTable != nullptr;
 }

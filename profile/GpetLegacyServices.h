@@ -22,6 +22,12 @@ struct GpetLegacyServices {
     // reference, and the candidate is at least as strict as the reference.
     void (*compareLegacyProfiles)(GmProfile* candidate, GmProfile* reference, bool& equal,
                                   bool& atLeastAsStrict) = nullptr;
+    // What that comparison asks of the support for older profiles: whether the profile's
+    // version is within the readable limit, the severity of a version-2 check (0 error, 1
+    // error that may be signed off, 2 warning) and whether two version-1 profiles are equal.
+    bool (*isLegacyVersionSupported)(const GmProfile& profile) = nullptr;
+    long (*getLegacySeverity)(const GmProfile& profile, long checkKey) = nullptr;
+    bool (*areVersion1ProfilesEqual)(GmProfile& first, GmProfile& second) = nullptr;
 };
 
 void GpetSetLegacyServices(const GpetLegacyServices& services);
@@ -38,5 +44,10 @@ long GpetGetLegacySignOffKey(long key);
 // Without older-profile support a version-2 profile stays as it is (the configuration then
 // reports it as a profile version it cannot run).
 void GpetUpdateVersion2Profile(GmProfile& profile);
+// Without older-profile support no older version is supported, severities cannot be read
+// (GException) and version-1 profiles are never equal.
+bool GpetIsLegacyVersionSupported(const GmProfile& profile);
+long GpetGetLegacySeverity(const GmProfile& profile, long checkKey);
+bool GpetAreVersion1ProfilesEqual(GmProfile& first, GmProfile& second);
 // Whether the support for older profiles installed its visitor-table builder.
 bool GpetHasLegacySupport();
