@@ -146,18 +146,27 @@ TEST_F(LegacyComparator, EveryCategoryAnswersForItsChecks) {
             EXPECT_EQ(CompareDirect(*full, *without), weakens ? kNeither : kStricter) << "check added";
 
             // The candidate reports the check as a warning where the reference has an error.
+            // Key 31016 is no check of the key table and has no severity.
             const long errorKey = GetLegacyErrorKey(check);
-            ASSERT_NE(errorKey, 0);
+            ASSERT_EQ(errorKey == 0, weakens);
+            if (weakens) continue;
             auto warning = CopyOf(*full);
             warning->Put(errorKey, GString("0"));
-            EXPECT_EQ(CompareDirect(*warning, *full), weakens ? kSame : kNeither) << "warning for error";
-            EXPECT_EQ(CompareDirect(*full, *warning), weakens ? kSame : kStricter) << "error for warning";
+            EXPECT_EQ(CompareDirect(*warning, *full), kNeither) << "warning for error";
+            EXPECT_EQ(CompareDirect(*full, *warning), kStricter) << "error for warning";
         }
         SCOPED_TRACE("category " + std::to_string(category));
         auto off = CopyOf(*full);
         off->Put(category, GString("0"));
         EXPECT_EQ(CompareDirect(*off, *full), kNeither) << "category dropped";
         EXPECT_EQ(CompareDirect(*full, *off), kStricter) << "category added";
+        // A category that is on without any of its checks counts as not in use.
+        auto idle = CopyOf(*full);
+        for (long check : checks) idle->Put(check, GString("0"));
+        auto idleOff = CopyOf(*idle);
+        idleOff->Put(category, GString("0"));
+        EXPECT_EQ(CompareDirect(*idleOff, *idle), kSame) << "category without checks dropped";
+        EXPECT_EQ(CompareDirect(*idle, *idleOff), kSame) << "category without checks added";
     }
 }
 
