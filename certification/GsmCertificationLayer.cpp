@@ -7,6 +7,7 @@
 #include "GOActionRegistry.h"
 #include "GNNetworkLayer.h"
 #include "GfmFileBaseFactory.h"
+#include "GmtPCLegacyComparator.h"
 #include "GStringPool.h"
 #include "GpetProfileLayers.h"
 #include "GsmCheckDocCertified.h"
@@ -57,12 +58,16 @@ bool InitializeCertificationLayer() {
                                                  new GsmProfileCompareConfigFileFactory, true);
     RegisterCheckDocCertifiedStrings();
     Registrars().push_back(CreateCheckDocCertifiedRegistrar());
+    // Profiles of the older formats are compared by this module; the profile framework's
+    // comparison reaches it through its hook for older profiles.
+    InstallLegacyProfileComparison();
     return true;
 }
 
 void FinalizeCertificationLayer() {
     if (gCertificationStarts == 0) return;
     if (--gCertificationStarts > 0) return;
+    RemoveLegacyProfileComparison();
     auto& registrars = Registrars();
     while (!registrars.empty()) registrars.pop_back();
     SetPreflightDataManager(nullptr);

@@ -1,6 +1,8 @@
 #include "GsmCompare.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 
 #include "GStringSupport.h"
 #include "GmProfile.h"
@@ -227,4 +229,22 @@ long GetPrintableAreaAnnotationSeverity(GmProfile* profile) {
     for (const GsmProfileItems* found : {&items.textTypes, &items.otherTypes, &items.formFields})
         if ((*found)[0]->GetLongParameter(100004, -1) == 0) return 0;
     return 1;
+}
+
+bool GsmSameFileContent(const GPathName& first, const GPathName& second) {
+    constexpr size_t kBlockSize = 4096;
+    std::ifstream a(first.GetNativePath(), std::ios::binary);
+    std::ifstream b(second.GetNativePath(), std::ios::binary);
+    if (!a || !b) return false;
+    std::vector<char> blockA(kBlockSize);
+    std::vector<char> blockB(kBlockSize);
+    for (;;) {
+        a.read(blockA.data(), kBlockSize);
+        b.read(blockB.data(), kBlockSize);
+        const std::streamsize lengthA = a.gcount();
+        const std::streamsize lengthB = b.gcount();
+        if (lengthA != lengthB) return false;
+        if (lengthA == 0) return true;
+        if (std::memcmp(blockA.data(), blockB.data(), static_cast<size_t>(lengthA)) != 0) return false;
+    }
 }

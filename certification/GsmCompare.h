@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GContainers.h"
+#include "GPathName.h"
 #include "GRange.h"
 #include "GString.h"
 
@@ -57,3 +58,7 @@ bool IsPrintableAreaAnnotationSetup(GmProfile* profile);
 // 1 when the three items are not each present once; otherwise 0 when one of them has
 // severity 0, else 1.
 long GetPrintableAreaAnnotationSeverity(GmProfile* profile);
+
+// Whether two files hold the same bytes, read side by side in blocks of 4096 bytes; a file
+// that cannot be opened holds nothing the other can match.
+bool GsmSameFileContent(const GPathName& first, const GPathName& second);

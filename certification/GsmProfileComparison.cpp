@@ -1,7 +1,5 @@
 #include "GsmProfileComparison.h"
 
-#include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "GMD5Digest.h"
@@ -27,7 +25,6 @@ constexpr long kRestrictingListsSection = 2;
 // for the set-up of three items in the other.
 constexpr long kPrintableAreaType = 6;
 constexpr long kSeverityKey = 100004;
-constexpr size_t kBlockSize = 4096;
 
 using ItemList = std::vector<std::unique_ptr<GpetProfileItem>>;
 
@@ -84,24 +81,6 @@ std::vector<long> EnabledEmbeddedLists(GmProfile* profile) {
         enabled.push_back(index);
     }
     return enabled;
-}
-
-// Whether two files hold the same bytes, read and compared block by block.
-bool SameFileContent(const GPathName& first, const GPathName& second) {
-    std::ifstream a(first.GetNativePath(), std::ios::binary);
-    std::ifstream b(second.GetNativePath(), std::ios::binary);
-    if (!a || !b) return false;
-    std::vector<char> blockA(kBlockSize);
-    std::vector<char> blockB(kBlockSize);
-    for (;;) {
-        a.read(blockA.data(), kBlockSize);
-        b.read(blockB.data(), kBlockSize);
-        const std::streamsize lengthA = a.gcount();
-        const std::streamsize lengthB = b.gcount();
-        if (lengthA != lengthB) return false;
-        if (lengthA == 0) return true;
-        if (std::memcmp(blockA.data(), blockB.data(), static_cast<size_t>(lengthA)) != 0) return false;
-    }
 }
 
 bool HasItems(GmProfile* profile, long category) {
@@ -278,7 +257,7 @@ void GsmProfileComparison::CompareEmbeddedActionLists() {
             GPathName referenceFile;
             if (!fCandidateProfile->GetActionList(kEmbeddedListsSection, candidateLists[i], candidateFile) ||
                 !fReferenceProfile->GetActionList(kEmbeddedListsSection, referenceLists[i], referenceFile) ||
-                !SameFileContent(candidateFile, referenceFile))
+                !GsmSameFileContent(candidateFile, referenceFile))
                 ClearBoth();
         }
         if (candidateLists.size() != referenceLists.size()) ClearEqual();

@@ -73,6 +73,17 @@ bool GpetIsLegacyVersionSupported(const GmProfile& profile) {
     return services.isLegacyVersionSupported && services.isLegacyVersionSupported(profile);
 }
 
+long GpetGetLegacySeverity(const GmProfile& profile, long checkKey) {
+    const auto& services = Services();
+    if (!services.getLegacySeverity) RaiseUnavailable();
+    return services.getLegacySeverity(profile, checkKey);
+}
+
+bool GpetAreVersion1ProfilesEqual(GmProfile& first, GmProfile& second) {
+    const auto& services = Services();
+    return services.areVersion1ProfilesEqual && services.areVersion1ProfilesEqual(first, second);
+}
+
 bool GpetHasLegacySupport() {
     return Services().buildLegacyVisitorTable != nullptr;
 }

@@ -29,6 +29,10 @@ struct GpetLegacyServices {
     void (*convertVersion1Profile)(GmProfile& profile) = nullptr;
     // The profile's version is not above the highest readable older version.
     bool (*isLegacyVersionSupported)(const GmProfile& profile) = nullptr;
+    // What the comparison asks besides: the severity of a version-2 check (0 error, 1 error
+    // that may be signed off, 2 warning) and whether two version-1 profiles are equal.
+    long (*getLegacySeverity)(const GmProfile& profile, long checkKey) = nullptr;
+    bool (*areVersion1ProfilesEqual)(GmProfile& first, GmProfile& second) = nullptr;
 };
 
 void GpetSetLegacyServices(const GpetLegacyServices& services);
@@ -49,7 +53,10 @@ void GpetUpdateVersion2Profile(GmProfile& profile);
 // GException without older-profile support.
 void GpetMigrateVersion2ProfileKeys(GmProfile& profile);
 void GpetConvertVersion1Profile(GmProfile& profile);
-// False without older-profile support.
+// Without older-profile support no older version is supported, severities cannot be read
+// (GException) and version-1 profiles are never equal.
 bool GpetIsLegacyVersionSupported(const GmProfile& profile);
+long GpetGetLegacySeverity(const GmProfile& profile, long checkKey);
+bool GpetAreVersion1ProfilesEqual(GmProfile& first, GmProfile& second);
 // Whether the support for older profiles installed its visitor-table builder.
 bool GpetHasLegacySupport();

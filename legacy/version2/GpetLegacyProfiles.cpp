@@ -160,14 +160,10 @@ bool HookSyntax(GmProfile* profile, bool checkSyntax) {
 bool HookBinary(GmProfile* profile) {
     return !profile || LegacyProfileAllowsBinaryStreams(*profile);
 }
-void HookCompare(GmProfile* candidate, GmProfile* reference, bool& equal, bool& atLeastAsStrict) {
-    // Version-1 profiles: one answer serves both questions. Without the version-1 comparison
-    // installed, or for other versions, nothing is claimed.
-    equal = atLeastAsStrict = false;
+bool HookVersion1Equal(GmProfile& first, GmProfile& second) {
+    // Without the version-1 comparison installed nothing is claimed.
     const GpetVersion1Builders& builders = Version1Builders();
-    if (candidate && reference && candidate->GetMajorVersion() == 1 && reference->GetMajorVersion() == 1 &&
-        builders.areProfilesEqual)
-        equal = atLeastAsStrict = builders.areProfilesEqual(*candidate, *reference);
+    return builders.areProfilesEqual && builders.areProfilesEqual(first, second);
 }
 
 }  // namespace
@@ -180,9 +176,12 @@ void InstallLegacyProfileSupport() {
     services.getLegacyErrorKey = &GetLegacyErrorKey;
     services.getLegacySignOffKey = &GetLegacySignOffKey;
     services.updateVersion2Profile = &UpdateVersion2Profile;
-    services.compareLegacyProfiles = &HookCompare;
     services.migrateVersion2ProfileKeys = &MigrateVersion2ProfileKeys;
     services.convertVersion1Profile = &ConvertLegacyProfileToVersion2;
+    // The comparison of older profiles itself belongs to the certification module, which
+    // installs it at its start; these are the operations it asks of this support.
     services.isLegacyVersionSupported = &IsLegacyVersionSupported;
+    services.getLegacySeverity = &GetLegacySeverity;
+    services.areVersion1ProfilesEqual = &HookVersion1Equal;
     GpetSetLegacyServices(services);
 }
