@@ -20,6 +20,7 @@
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVOutputIntentIDs.h"
 #include "GOVDocModelAccess.h"
 #include "GOVTable.h"
 #include "GPathName.h"
@@ -291,6 +292,25 @@ TEST_F(PDFXStandardOnFiles, VersionOutsideTheSixFailsWithoutHarm) {
         EXPECT_FALSE(RunSection(profile, base, fixed).Passes());
         EXPECT_TRUE(QpdfCheck(fixed));
     }
+}
+
+// A profile that asks for the output-intent fix with an ICC profile it does not hold, over a
+// file without an output intent: the change has neither condition texts nor a profile to
+// write, says so, and leaves the file without one; the section still fails the file.
+TEST_F(PDFXStandardOnFiles, OutputIntentFixWithNothingToWriteSaysSo) {
+    RequireTools("gs", "qpdf");
+    const fs::path base = Path("base.pdf"), broken = Path("broken.pdf"), fixed = Path("fixed.pdf");
+    ASSERT_TRUE(WriteGhostscriptPDFX(fFolder.Path(), 1, base));
+    EditCopy(base, broken, [](QPDF& pdf, QPDFObjectHandle) { pdf.getRoot().removeKey("/OutputIntents"); });
+    GmProfile profile;
+    MakeSectionProfile(profile, 1, true);
+    profile.Put(37203, GString("1"));
+    const Findings found = RunSection(profile, broken, fixed);
+    EXPECT_EQ(found.ids.count(kStrOutputIntentNotWritten), 1u) << Text(found.ids);
+    EXPECT_TRUE(QpdfCheck(fixed));
+    const std::string json = RunTestCommand("qpdf --json " + ShellQuote(fixed.string())).output;
+    EXPECT_EQ(json.find("/OutputIntents"), std::string::npos);
+    EXPECT_FALSE(RunSection(1, fixed).Passes());
 }
 
 }  // namespace
