@@ -3,6 +3,7 @@
 #include "GpetActionLists.h"
 #include "GpetLegacyKeys.h"
 #include "GpetLegacyProfiles.h"
+#include "GpetPDFXStandard.h"
 #include "GpetVariableBinding.h"
 #include "GpetVisitorList.h"
 
@@ -96,7 +97,10 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
     bool pdfxStandardRan = false;
     (void)pdfxStandardRan;
 
-    // step 01 [1028 && 37000]: BuildPDFXVisitors (check, fix, final fix, final check); remember that it ran
+    if (GetLegacyFlag(profile, 1028) && GetLegacyFlag(profile, 37000)) {
+        BuildPDFXVisitors(lists.checks, lists.fixes, lists.finalFixes, lists.finalChecks, profile);
+        pdfxStandardRan = true;
+    }
 
     // step 02 [1035 && 40200]: BuildPDFAVisitors (check, fix, final fix, final check)
 
