@@ -3,6 +3,7 @@
 #include "GpetActionLists.h"
 #include "GpetLegacyKeys.h"
 #include "GpetLegacyProfiles.h"
+#include "GpetPDFAStandardBuilder.h"
 #include "GpetVariableBinding.h"
 #include "GpetVisitorList.h"
 
@@ -98,7 +99,8 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 01 [1028 && 37000]: BuildPDFXVisitors (check, fix, final fix, final check); remember that it ran
 
-    // step 02 [1035 && 40200]: BuildPDFAVisitors (check, fix, final fix, final check)
+    if (GetLegacyFlag(profile, 1035) && GetLegacyFlag(profile, 40200))
+        BuildPDFAVisitors(lists.checks, lists.fixes, lists.finalFixes, lists.finalChecks, profile);
 
     // step 03 [1033]: AddPageEdgeFixes (fix)
 
