@@ -120,17 +120,20 @@ protected:
 
     // The findings of the PDF/A section of a version-2 profile of the version (fixes off,
     // findings as errors), its four lists in the driver's order.
-    Ids LegacyFindings(long version, const std::string& path) {
+    // With fixes, the section's fixes run too (logging) and the result is saved as output.
+    Ids LegacyFindings(long version, const std::string& path, bool withFixes = false, const std::string& output = "") {
         GmProfile profile;
         profile.SetVersion(2, 15);
         for (long key : {1035L, 40200L, 40201L}) profile.Put(key, GString("1"));
+        if (withFixes)
+            for (long key : {40203L, 2001L}) profile.Put(key, GString("1"));
         profile.Put(40202, GString(std::to_string(version).c_str()));
         GpetVisitorList checks, fixes, finalFixes, finalChecks;
         BuildPDFAVisitors(checks, fixes, finalFixes, finalChecks, profile);
         GOVTable table;
         for (GpetVisitorList* list : {&fixes, &checks, &finalFixes, &finalChecks})
             table.Append(VisitorListRelease(*list));
-        const std::vector<int32_t> ids = RunVisitorTable(table, path);
+        const std::vector<int32_t> ids = RunVisitorTable(table, path, output);
         return Ids(ids.begin(), ids.end());
     }
 
@@ -287,6 +290,63 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
                     break;
             }
         }
+    }
+}
+
+// With its fixes on, the section repairs what it can: the saved file passes qpdf, and the
+// section's checks then find no more than they find in the good file.
+TEST_F(PDFAVerdicts, SectionFixesRepairFiles) {
+    RequireTools("gs", "qpdf", "pdffonts");
+    const std::string good1 = Ghostscript(1), good2 = Ghostscript(2);
+    struct Case {
+        const char* name;
+        int part;
+        std::function<void(QPDF&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"NoMetadata", 2, [](QPDF& q) { q.getRoot().removeKey("/Metadata"); }},
+        {"JavaScript", 2,
+         [](QPDF& q) {
+             q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /JavaScript /JS (app.alert(1)) >>"));
+         }},
+        {"LaunchAction", 1,
+         [](QPDF& q) { q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /Launch /F (a) >>")); }},
+        {"FontNotEmbedded", 2,
+         [](QPDF& q) {
+             AddContent(q, "/Font", "/FH",
+                        q.makeIndirectObject(QPDFObjectHandle::parse(
+                            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")),
+                        "BT /FH 18 Tf 0 g 72 500 Td (Not embedded) Tj ET\n");
+         }},
+        {"LZWContent", 2,
+         [](QPDF& q) {
+             QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
+             stream.replaceStreamData(LZWEncode("q 0 0 1 rg 300 500 40 40 re f Q\n"),
+                                      QPDFObjectHandle::newName("/LZWDecode"), QPDFObjectHandle::newNull());
+             FirstPage(q).addPageContents(stream, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long version = c.part == 1 ? GOPDFXSupport::kPDFA1b : GOPDFXSupport::kPDFA2b;
+        const std::string& good = c.part == 1 ? good1 : good2;
+        const std::string broken = Broken(good, c.name, c.edit);
+        ASSERT_FALSE(LegacyFindings(version, broken).empty());
+        const std::string fixed = Path(std::string(c.name) + "-fixed.pdf");
+        LegacyFindings(version, broken, true, fixed);
+        EXPECT_TRUE(QpdfCheck(fixed));
+        const Ids after = LegacyFindings(version, fixed), before = LegacyFindings(version, good);
+        EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()))
+            << "after the fix" << Describe(after) << ", good file" << Describe(before);
+        if (std::string(c.name) == "FontNotEmbedded") {
+            const auto fonts = PdfFontsList(fixed);
+            EXPECT_EQ(fonts.size(), 2u);
+            for (const PdfFontsEntry& font : fonts) EXPECT_TRUE(font.embedded) << font.name;
+        }
+        if (std::string(c.name) == "LZWContent")
+            EXPECT_EQ(
+                RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(fixed) + " - | grep -c LZW").output,
+                "0\n");
     }
 }
 
