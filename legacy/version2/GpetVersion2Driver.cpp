@@ -4,6 +4,7 @@
 #include "GpetLegacyKeys.h"
 #include "GpetLegacyProfiles.h"
 #include "GpetPDFXStandard.h"
+#include "GpetPDFAStandardBuilder.h"
 #include "GpetVariableBinding.h"
 #include "GpetVisitorList.h"
 
@@ -102,7 +103,8 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
         pdfxStandardRan = true;
     }
 
-    // step 02 [1035 && 40200]: BuildPDFAVisitors (check, fix, final fix, final check)
+    if (GetLegacyFlag(profile, 1035) && GetLegacyFlag(profile, 40200))
+        BuildPDFAVisitors(lists.checks, lists.fixes, lists.finalFixes, lists.finalChecks, profile);
 
     // step 03 [1033]: AddPageEdgeFixes (fix)
 

@@ -1,0 +1,696 @@
+// The PDF/A section of version-2 profiles: the visitor lists it compiles, written by hand
+// from the section's rows, and what its keys change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GOVTable.h"
+#include "GmProfile.h"
+#include "GpetPDFAStandardBuilder.h"
+#include "GpetVersion2Driver.h"
+#include "GpetVisitorList.h"
+#include "PDFAVisitorText.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct PDFALists {
+    GpetVisitorList checks, fixes, finalFixes, finalChecks;
+};
+
+void Put(GmProfile& profile, long key, const char* value) {
+    profile.Put(key, GString(value));
+}
+
+// A version-2 profile with the PDF/A section on, errors as errors, the version given.
+void PDFAProfile(GmProfile& profile, const char* version, bool fixes) {
+    profile.SetVersion(2, 15);
+    Put(profile, 1035, "1");
+    Put(profile, 40200, "1");
+    Put(profile, 40201, "1");
+    Put(profile, 40202, version);
+    if (fixes) Put(profile, 40203, "1");
+}
+
+void Build(GmProfile& profile, PDFALists& lists) {
+    BuildPDFAVisitors(lists.checks, lists.fixes, lists.finalFixes, lists.finalChecks, profile);
+}
+
+// The check list of PDF/A-1b (parent rules 6) with the fixes off, row by row.
+const Texts kPart1ChecksFixesOff = {
+    "SetReportContext(4310263)",
+    // document
+    "SelectOperator(1)",
+    "CheckSeparatedPage W3 st",
+    "CheckDocumentFlags(1,true) W3 st",
+    "CheckComprObjStreams(false) W3 st",
+    "CheckScalingFactor W3 st",
+    // image alternates
+    "CheckImageAlternates(false) W3 st",
+    // colour
+    "CheckPDFXOutputIntent(6,false,false,(),(),(),()) W3 st",
+    "CheckNChannel W3 st",
+    "CheckDefaultColors(6) W3 st",
+    "CheckICCProfileVersion(4,-1,-1) W3 st",
+    "SelectByOutputIntentCS(4)",
+    "CheckICCDiffOutputIntent(true,true) W3 st",
+    "SelectOperator(1)",
+    "CheckBitsPerChannel(16) W3 st",
+    // fonts
+    "CheckOpenTypeEmbedded(false) W3 st",
+    "CheckFontWidths W3 st",
+    "SelectFontEmbedded(false)",
+    "CheckFontEmbedded(true,false) W3 st",
+    "SelectFontEmbedded(true)",
+    "CheckMissingCharacters(false) W3 st",
+    "SelectOperator(1)",
+    "CheckFontEncoding(1) W3 st",
+    "CheckType0CMap(1,-1) W3 st",
+    "CheckType2CIDToGIDMap W3 st",
+    "CheckGlyphSet(-1) W3 st",
+    "CheckFontToUnicode(1) W3 st",
+    // external content
+    "SelectOperator(1)",
+    "CheckOPIType(0) W3 st",
+    "CheckExternalStreams W3 st",
+    "CheckReferenceXObjects W3 st",
+    "CheckFileSpecs(0,0) W3 st",
+    "CheckNameTree((EmbeddedFiles)) W3 st",
+    // compression
+    "SelectOperator(1)",
+    "SelectOperator(1)",
+    "CheckPDFXStreamFilters(6) W3 st",
+    "CheckImageFilters(288,false) W3 st",
+    // metadata: the version-key check takes no shared status
+    "CheckMetadataPresent W3 st",
+    "CheckMetadataWellFormed W3 st",
+    "CheckMetadataType W3 st",
+    "CheckDeprecatedXMPAttr W3 st",
+    "CheckMetadataConsistent(true,1,false) W3 st",
+    "CheckPDFAXMPSchemas(6) W3 st",
+    "CheckFontMetadata W3 st",
+    "CheckMetadataFilter W3 st",
+    "CheckPDFAVersionKey(1) W3",
+    "CheckDocumentID W3 st",
+    // rendering
+    "CheckTransfer(3) W3 st",
+    "CheckRenderingIntent(5241856,(),6973) W3 st",
+    "CheckTransparency(false,false,false) W3 st",
+    "CheckImageInterpolate(false) W3 st",
+    // security
+    "SelectOperator(1)",
+    "CheckDocEncryption(0,(),true) W3 st",
+    // interactive content
+    "CheckAnnotationType(-516084) W3 st",
+    "SelectAnnotation(1342160895)",
+    "SelectPages(3,1,3)",
+    "SelectOperator(3)",
+    "CheckAnnotFlags(4,true) W3 st",
+    "CheckAnnotFlags(2,false) W3 st",
+    "CheckAnnotFlags(1,false) W3 st",
+    "CheckAnnotFlags(32,false) W3 st",
+    "CheckAppearances W3 st",
+    "SelectOperator(1)",
+    "SelectOperator(1)",
+    "CheckActions([ 12 1 2 4 5 8 9 14 15 16 17 ]) W3 st",
+    "CheckAdditionalActions W3 st",
+    "CheckJavascript W3 st",
+    "CheckOptionalContent(false,3) W3 st",
+    // file structure
+    "CheckHighASCIIBytesInHeader W3 st",
+    "CheckPS W3 st",
+    "CheckUnknown W3 st",
+    "CheckHeaderGarbage W3 st",
+    "CheckTrailingGarbage W3 st",
+    "CheckPDFAFileStructure(1) W3 st",
+    "ResetReportContext",
+};
+
+// The check list of PDF/A-2b (parent rules 7) with the fixes on.
+const Texts kPart2ChecksFixesOn = {
+    "SetReportContext(4310265)",
+    // document
+    "SelectOperator(1)",
+    "CheckSeparatedPage W3 st",
+    "CheckDocumentFlags(1,true) W3 st",
+    "CheckComprObjStreams(false) W3 st",
+    "CheckScalingFactor W3 st",
+    // image alternates
+    "CheckImageAlternates(false) W3 st",
+    // colour: DeviceN rules, then three overprint groups in report contexts of their own
+    "CheckPDFXOutputIntent(7,false,false,(),(),(),()) W3 st",
+    "CheckDeviceNColorants(32) W3 st",
+    "CheckDeviceNProcessCS W3 st",
+    "CheckSolidities W3 st",
+    "CheckSpotAmbiguity(true) W3 st",
+    "CheckPrintingOrder W3 st",
+    "CheckDeviceNAttr(2,32) W3 st",
+    "CheckDefaultColors(7) W3 st",
+    "CheckICCProfileVersion(4,-1,-1) W3 st",
+    // (the colour-space selection stores its three types, then its three counts)
+    "SetReportContext(4310990)",
+    "SelectByOutputIntentCS(4)",
+    "SelectByColorSpace(6,-1,-1,4,-1,-1)",
+    "SelectOperator(4)",
+    "CheckOverprintMode(true,false,0) W3 st",
+    "ResetReportContext",
+    "SetReportContext(4310991)",
+    "SelectByOutputIntentCS(4)",
+    "SelectByColorSpace(-1,6,-1,-1,4,-1)",
+    "SelectOperator(4)",
+    "CheckOverprintMode(false,true,0) W3 st",
+    "ResetReportContext",
+    "SetReportContext(4310992)",
+    "SelectByOutputIntentCS(4)",
+    "SelectByColorSpace(-1,-1,6,-1,-1,4)",
+    "SelectOperator(4)",
+    "SelectImageType(4)",
+    "SelectOperator(4)",
+    "CheckOverprintMode(true,true,0) W3 st",
+    "ResetReportContext",
+    "SelectByOutputIntentCS(4)",
+    "CheckICCDiffOutputIntent(true,true) W3 st",
+    "SelectOperator(1)",
+    "CheckBitsPerChannel(16) W3 st",
+    // fonts
+    "CheckInvalidCharacters(true,true,true,true) W3 st",
+    "CheckFontWidths W3 st",
+    "SelectFontEmbedded(false)",
+    "CheckFontEmbedded(true,false) W3 st",
+    "SelectFontEmbedded(true)",
+    "CheckMissingCharacters(false) W3 st",
+    "SelectOperator(1)",
+    "CheckFontEncoding(3) W3 st",
+    "CheckType0CMap(1,-1) W3 st",
+    "CheckType2CIDToGIDMap W3 st",
+    "CheckGlyphSet(-1) W3 st",
+    "CheckFontToUnicode(3) W3 st",
+    // external content: OPI is removed, not checked
+    "SelectOperator(1)",
+    "CheckExternalStreams W3 st",
+    "CheckReferenceXObjects W3 st",
+    "CheckFileSpecKeys W3 st",
+    // compression
+    "SelectOperator(1)",
+    "SelectOperator(1)",
+    "CheckPDFXStreamFilters(7) W3 st",
+    "CheckImageFilters(32,false) W3 st",
+    // metadata: the version key is checked in the final-check list
+    "CheckMetadataPresent W3 st",
+    "CheckMetadataWellFormed W3 st",
+    "CheckMetadataType W3 st",
+    "CheckDeprecatedXMPAttr W3 st",
+    "CheckMetadataConsistent(false,0,false) W3 st",
+    "CheckPDFAXMPSchemas(7) W3 st",
+    "CheckFontMetadata W3 st",
+    "CheckPDFX4XMPPrefixes W3 st",
+    "CheckDocumentID W3 st",
+    // rendering
+    "CheckTransfer(4) W3 st",
+    "CheckHalftonePhase W3 st",
+    "CheckPDFXHalftone W3 st",
+    "CheckRenderingIntent(5241856,(),6973) W3 st",
+    "CheckBlendModes W3 st",
+    "CheckImageInterpolate(false) W3 st",
+    // security
+    "SelectOperator(1)",
+    "CheckDocEncryption(0,(),true) W3 st",
+    "CheckAccessControl(11) W3 st",
+    // interactive content
+    "CheckAnnotationType(-12582900) W3 st",
+    "SelectAnnotation(1342160895)",
+    "SelectPages(3,1,3)",
+    "SelectOperator(3)",
+    "CheckAnnotFlags(4,true) W3 st",
+    "CheckAnnotFlags(2,false) W3 st",
+    "CheckAnnotFlags(1,false) W3 st",
+    "CheckAnnotFlags(32,false) W3 st",
+    "CheckAnnotFlags(256,false) W3 st",
+    "CheckAppearances W3 st",
+    "SelectOperator(1)",
+    "CheckActions([ 1 2 4 5 9 14 15 16 17 12 ]) W3 st",
+    "CheckJavascript W3 st",
+    "CheckAltPresentations W3 st",
+    "CheckXFAForm(true) W3 st",
+    "CheckSubPageNavigation W3 st",
+    "CheckOptionalContent(false,120) W3 st",
+    // file structure
+    "CheckHighASCIIBytesInHeader W3 st",
+    "CheckPS W3 st",
+    "CheckUnknown W3 st",
+    "CheckHeaderGarbage W3 st",
+    "CheckNameEncoding(0) W3 st",
+    "CheckNameEncoding(1) W3 st",
+    "CheckNameEncoding(2) W3 st",
+    "CheckTrailingGarbage W3 st",
+    "CheckPDFAFileStructure(3) W3 st",
+    "ResetReportContext",
+};
+
+// The 1-bit (CCITT) and other-image (JPEG, quality level 2) recompressions of the fixture.
+const char* const kOneBitRecompression =
+    "ChangeImageCompression([ 0 0 0 0 0 0 0 0 0 0 ],[ 0 0 0 0 0 0 0 0 0 0 ],[ 8 0 1728 0 0 0 0 0 1 0 ],"
+    "[ 0 0 0 0 0 0 0 0 0 0 ],[ 0 0 0 0 0 0 0 0 0 0 ],false,false,true,false) L";
+const char* const kJPEGRecompression =
+    "ChangeImageCompression([ 6 -1 0 0 1 50 0 0 0 0 ],[ 6 -1 0 0 1 50 0 0 0 0 ],[ 0 0 0 0 0 0 0 0 0 0 ],"
+    "[ 0 0 0 0 0 0 0 0 0 0 ],[ 0 0 0 0 0 0 0 0 0 0 ],true,true,false,false) L";
+
+// The fix list of PDF/A-2b with every fix key of the fixture on.
+const Texts kPart2FixesOn = {
+    "SetReportContext(4310265)",
+    // document
+    "SelectOperator(1)",
+    "RemoveComprObjStreams L",
+    "RemoveScalingFactor(true) L",
+    // image alternates
+    "SelectImageAlternates(true)",
+    "ChangeRemoveAlternates(0) L",
+    // colour
+    "SelectPDFXOutputIntent(7,false,false,(),(),(),())",
+    "ChangePDFXOutputIntent(7,true,true,(),(),(),(),(),false) L",
+    "SelectOperator(1)",
+    "ChangePDFX3DeviceColors(0) L",
+    "SelectByOutputIntentCS(4)",
+    "SelectICCDiffOutputIntent(true,false)",
+    "SelectOperator(4)",
+    "ChangeRemoveICCTagColor(2) L",
+    "SelectByOutputIntentCS(4)",
+    "SelectICCDiffOutputIntent(false,true)",
+    "SelectOperator(4)",
+    "ChangeRemoveICCTagColor(3) L",
+    // fonts
+    "SelectOperator(1)",
+    "ChangeInvalidCharacters L",
+    "SelectOperator(1)",
+    "ChangeFontWidths L",
+    "SelectFontEmbedded(false)",
+    "SelectParentContentObject",
+    "SelectOperator(3)",
+    "ChangeEmbedFont(0,true,true) L",
+    // external content
+    "SelectOperator(1)",
+    "SelectObjectsWithOPI",
+    "ChangeRemoveOPI L",
+    "ChangeRemoveExternalStreams L",
+    // compression: 1-bit images (text and paths joined in), other images, streams
+    "SelectImageByFilterType(160,false)",
+    "SelectImageType(1)",
+    "SelectOperator(4)",
+    "SelectType([ 4 0 0 ])",
+    "SelectType([ 80 0 0 ])",
+    "SelectOperator(3)",
+    "SelectOperator(3)",
+    kOneBitRecompression,
+    "SelectImageByFilterType(416,false)",
+    "SelectImageType(2)",
+    "SelectImageType(3)",
+    "SelectOperator(3)",
+    "SelectOperator(4)",
+    kJPEGRecompression,
+    "SelectOperator(1)",
+    "CompressStreams(true,false,true,true) L",
+    // metadata: the silent version-key change logs nothing
+    "SelectMetadataConsistent(false,0,false)",
+    "ChangeMetadataConsistent(false) L",
+    "SelectOperator(1)",
+    "ChangeFontMetadata L",
+    "SelectOperator(1)",
+    "ChangePDFAVersionKey(3)",
+    "SelectOperator(1)",
+    "ChangeDocumentID L",
+    "ChangePDFAXMPSchemas L",
+    // rendering: applying the transfer functions brings their removal
+    "SelectOperator(1)",
+    "ChangeApplyTR(15,0) L",
+    "ChangeRemoveTR(4) L",
+    "ChangeRemoveHTP L",
+    "SelectExtGState(1)",
+    "ChangeRemoveHT(0) L",
+    // interactive content
+    "SelectOperator(1)",
+    "ChangeRemoveActions([ 3 6 7 8 10 11 12 13 18 19 20 21 22 23 ]) L",
+    "SelectOperator(1)",
+    "ChangeRemoveJavascript L",
+    "SelectOperator(1)",
+    "ChangeOptionalContent(15) L",
+    // file structure: PostScript XObjects and inline PostScript
+    "SelectType([ 12288 0 0 ])",
+    "RemovePSX L",
+    "ResetReportContext",
+};
+
+// The fix list of PDF/A-1b with every fix key of the fixture on.
+const Texts kPart1FixesOn = {
+    "SetReportContext(4310263)",
+    "SelectOperator(1)",
+    "RemoveComprObjStreams L",
+    "RemoveScalingFactor(true) L",
+    "SelectImageAlternates(true)",
+    "ChangeRemoveAlternates(0) L",
+    "SelectPDFXOutputIntent(6,false,false,(),(),(),())",
+    "ChangePDFXOutputIntent(6,true,true,(),(),(),(),(),false) L",
+    "SelectOperator(1)",
+    "ChangeRemoveNChannel(4) L",
+    "SelectOperator(1)",
+    "ChangePDFX3DeviceColors(0) L",
+    "SelectByOutputIntentCS(4)",
+    "SelectICCDiffOutputIntent(true,false)",
+    "SelectOperator(4)",
+    "ChangeRemoveICCTagColor(2) L",
+    "SelectByOutputIntentCS(4)",
+    "SelectICCDiffOutputIntent(false,true)",
+    "SelectOperator(4)",
+    "ChangeRemoveICCTagColor(3) L",
+    "SelectOpenTypeEmbedded(true)",
+    "ChangeStripOpenType L",
+    "SelectOperator(1)",
+    "ChangeFontWidths L",
+    "SelectFontEmbedded(false)",
+    "SelectParentContentObject",
+    "SelectOperator(3)",
+    "ChangeEmbedFont(0,true,true) L",
+    "SelectOperator(1)",
+    "SelectObjectsWithOPI",
+    "ChangeRemoveOPI L",
+    "ChangeRemoveExternalStreams L",
+    "SelectImageByFilterType(160,false)",
+    "SelectImageType(1)",
+    "SelectOperator(4)",
+    "SelectType([ 4 0 0 ])",
+    "SelectType([ 80 0 0 ])",
+    "SelectOperator(3)",
+    "SelectOperator(3)",
+    kOneBitRecompression,
+    "SelectImageByFilterType(416,false)",
+    "SelectImageType(2)",
+    "SelectImageType(3)",
+    "SelectOperator(3)",
+    "SelectOperator(4)",
+    kJPEGRecompression,
+    "SelectOperator(1)",
+    "CompressStreams(true,false,true,true) L",
+    "SelectMetadataConsistent(true,1,false)",
+    "ChangeMetadataConsistent(false) L",
+    "SelectOperator(1)",
+    "ChangeFontMetadata L",
+    "SelectOperator(1)",
+    "ChangePDFAVersionKey(1)",
+    "SelectOperator(1)",
+    "ChangeDocumentID L",
+    "ChangePDFAXMPSchemas L",
+    // rendering: transparency removed on key 40254
+    "SelectOperator(1)",
+    "ChangeApplyTR(15,0) L",
+    "ChangeRemoveTR(3) L",
+    "SelectTransparency(false,false,false)",
+    "ChangeRemoveTrans(false,false,false) L",
+    "SelectOperator(1)",
+    "ChangeRemoveActions([ 3 6 7 10 11 12 13 22 23 ]) L",
+    "SelectOperator(1)",
+    "ChangeRemoveJavascript L",
+    "SelectOperator(1)",
+    "ChangeOCFlatten(2,false) L",
+    "SelectType([ 12288 0 0 ])",
+    "RemovePSX L",
+    "ResetReportContext",
+};
+
+// A version outside the known ones: no report context is opened (every list is still
+// closed), the parent rules are none, and every version-dependent visitor takes the code.
+const Texts kUnknownVersionChecksFixesOn = {
+    "SelectOperator(1)",
+    "CheckSeparatedPage W3 st",
+    "CheckDocumentFlags(1,true) W3 st",
+    "CheckComprObjStreams(false) W3 st",
+    "CheckScalingFactor W3 st",
+    "CheckImageAlternates(false) W3 st",
+    "CheckPDFXOutputIntent(-1,false,false,(),(),(),()) W3 st",
+    "CheckNChannel W3 st",
+    "CheckDefaultColors(-1) W3 st",
+    "CheckICCProfileVersion(4,-1,-1) W3 st",
+    "SelectByOutputIntentCS(4)",
+    "CheckICCDiffOutputIntent(true,true) W3 st",
+    "SelectOperator(1)",
+    "CheckBitsPerChannel(16) W3 st",
+    "CheckOpenTypeEmbedded(false) W3 st",
+    "CheckFontWidths W3 st",
+    "SelectFontEmbedded(false)",
+    "CheckFontEmbedded(true,false) W3 st",
+    "SelectFontEmbedded(true)",
+    "CheckMissingCharacters(false) W3 st",
+    "SelectOperator(1)",
+    "CheckFontEncoding(5) W3 st",
+    "CheckType0CMap(1,-1) W3 st",
+    "CheckType2CIDToGIDMap W3 st",
+    "CheckGlyphSet(-1) W3 st",
+    "CheckFontToUnicode(5) W3 st",
+    "SelectOperator(1)",
+    "CheckExternalStreams W3 st",
+    "CheckReferenceXObjects W3 st",
+    "SelectOperator(1)",
+    "SelectOperator(1)",
+    "CheckPDFXStreamFilters(-1) W3 st",
+    "CheckImageFilters(32,false) W3 st",
+    "CheckMetadataPresent W3 st",
+    "CheckMetadataWellFormed W3 st",
+    "CheckMetadataType W3 st",
+    "CheckDeprecatedXMPAttr W3 st",
+    "CheckMetadataConsistent(false,0,false) W3 st",
+    "CheckPDFAXMPSchemas(-1) W3 st",
+    "CheckFontMetadata W3 st",
+    "CheckDocumentID W3 st",
+    "CheckTransfer(3) W3 st",
+    "CheckRenderingIntent(5241856,(),6973) W3 st",
+    "CheckImageInterpolate(false) W3 st",
+    "SelectOperator(1)",
+    "CheckDocEncryption(0,(),true) W3 st",
+    "CheckAnnotationType(-12582900) W3 st",
+    "SelectAnnotation(1342160895)",
+    "SelectPages(3,1,3)",
+    "SelectOperator(3)",
+    "CheckAnnotFlags(4,true) W3 st",
+    "CheckAnnotFlags(2,false) W3 st",
+    "CheckAnnotFlags(1,false) W3 st",
+    "CheckAnnotFlags(32,false) W3 st",
+    "CheckAppearances W3 st",
+    "SelectOperator(1)",
+    "CheckActions([ 1 2 4 5 9 14 15 16 17 12 ]) W3 st",
+    "CheckJavascript W3 st",
+    "CheckOptionalContent(false,120) W3 st",
+    "CheckHighASCIIBytesInHeader W3 st",
+    "CheckPS W3 st",
+    "CheckUnknown W3 st",
+    "CheckHeaderGarbage W3 st",
+    "CheckTrailingGarbage W3 st",
+    "CheckPDFAFileStructure(5) W3 st",
+    "ResetReportContext",
+};
+
+const Texts kUnknownVersionFixesOn = {
+    "SelectOperator(1)",
+    "RemoveComprObjStreams L",
+    "RemoveScalingFactor(true) L",
+    "SelectImageAlternates(true)",
+    "ChangeRemoveAlternates(0) L",
+    "SelectPDFXOutputIntent(-1,false,false,(),(),(),())",
+    "ChangePDFXOutputIntent(-1,true,true,(),(),(),(),(),false) L",
+    "SelectOperator(1)",
+    "ChangeRemoveNChannel(4) L",
+    "SelectOperator(1)",
+    "ChangePDFX3DeviceColors(0) L",
+    "SelectByOutputIntentCS(4)",
+    "SelectICCDiffOutputIntent(true,false)",
+    "SelectOperator(4)",
+    "ChangeRemoveICCTagColor(2) L",
+    "SelectByOutputIntentCS(4)",
+    "SelectICCDiffOutputIntent(false,true)",
+    "SelectOperator(4)",
+    "ChangeRemoveICCTagColor(3) L",
+    "SelectOpenTypeEmbedded(true)",
+    "ChangeStripOpenType L",
+    "SelectOperator(1)",
+    "ChangeFontWidths L",
+    "SelectFontEmbedded(false)",
+    "SelectParentContentObject",
+    "SelectOperator(3)",
+    "ChangeEmbedFont(0,true,true) L",
+    "SelectOperator(1)",
+    "SelectObjectsWithOPI",
+    "ChangeRemoveOPI L",
+    "ChangeRemoveExternalStreams L",
+    "SelectImageByFilterType(160,false)",
+    "SelectImageType(1)",
+    "SelectOperator(4)",
+    "SelectType([ 4 0 0 ])",
+    "SelectType([ 80 0 0 ])",
+    "SelectOperator(3)",
+    "SelectOperator(3)",
+    kOneBitRecompression,
+    "SelectImageByFilterType(416,false)",
+    "SelectImageType(2)",
+    "SelectImageType(3)",
+    "SelectOperator(3)",
+    "SelectOperator(4)",
+    kJPEGRecompression,
+    "SelectOperator(1)",
+    "CompressStreams(true,false,true,true) L",
+    "SelectMetadataConsistent(false,0,false)",
+    "ChangeMetadataConsistent(false) L",
+    "SelectOperator(1)",
+    "ChangeFontMetadata L",
+    "SelectOperator(1)",
+    "ChangePDFAVersionKey(5)",
+    "SelectOperator(1)",
+    "ChangeDocumentID L",
+    "ChangePDFAXMPSchemas L",
+    // neither the halftone rows of parent 7 nor the transparency rows of parent 6
+    "SelectOperator(1)",
+    "ChangeApplyTR(15,0) L",
+    "ChangeRemoveTR(3) L",
+    "SelectOperator(1)",
+    "ChangeRemoveActions([ 3 6 7 10 11 12 13 22 23 ]) L",
+    "SelectOperator(1)",
+    "ChangeRemoveJavascript L",
+    "SelectOperator(1)",
+    "ChangeOptionalContent(15) L",
+    "SelectType([ 12288 0 0 ])",
+    "RemovePSX L",
+    "ResetReportContext",
+};
+
+// Every fix key of the section on, with logging: the scaling fix keeping the size (40251
+// 0), 1-bit images to CCITT, other images to JPEG of level 2, transfer functions applied,
+// transparency removed, the output-intent fix.
+void FixesOnFixture(GmProfile& profile, const char* version) {
+    PDFAProfile(profile, version, true);
+    for (long key : {2001L, 40250L, 40216L, 40217L, 40213L, 40253L, 40254L, 40204L}) Put(profile, key, "1");
+    Put(profile, 40215, "2");
+}
+
+// The list without the entries given.
+Texts Without(Texts list, const Texts& removed) {
+    for (const std::string& text : removed) {
+        auto at = std::find(list.begin(), list.end(), text);
+        EXPECT_NE(at, list.end()) << text;
+        if (at != list.end()) list.erase(at);
+    }
+    return list;
+}
+
+// The texts of another version of the same parent rules: the report context and the
+// version arguments of the visitors that take the PDF/A version itself.
+Texts WithVersion(Texts list, long from, long to) {
+    const std::string fromArg = "(" + std::to_string(from) + ")", toArg = "(" + std::to_string(to) + ")";
+    for (std::string& text : list) {
+        if (text == "SetReportContext(" + std::to_string(4310262 + from) + ")")
+            text = "SetReportContext(" + std::to_string(4310262 + to) + ")";
+        for (const char* name : {"CheckFontEncoding", "CheckFontToUnicode", "CheckPDFAFileStructure",
+                                 "CheckPDFAVersionKey", "ChangePDFAVersionKey"}) {
+            const std::string old = name + fromArg;
+            if (text.rfind(old, 0) == 0) text = name + toArg + text.substr(old.size());
+        }
+    }
+    return list;
+}
+
+TEST(PDFAStandardBuilder, Part1RulesFixesOff) {
+    GmProfile profile;
+    PDFAProfile(profile, "1", false);
+    PDFALists lists;
+    Build(profile, lists);
+    EXPECT_EQ(PDFAListText(lists.checks), kPart1ChecksFixesOff);
+    // The document, external-content and JavaScript selections open whatever the fixes.
+    EXPECT_EQ(PDFAListText(lists.fixes), (Texts{"SetReportContext(4310263)", "SelectOperator(1)", "SelectOperator(1)",
+                                                "SelectOperator(1)", "ResetReportContext"}));
+    EXPECT_EQ(PDFAListText(lists.finalFixes), (Texts{"SetReportContext(4310263)", "ResetReportContext"}));
+    EXPECT_EQ(PDFAListText(lists.finalChecks), (Texts{"SetReportContext(4310263)", "ResetReportContext"}));
+}
+
+TEST(PDFAStandardBuilder, Part1RulesFixesOn) {
+    GmProfile profile;
+    FixesOnFixture(profile, "1");
+    PDFALists lists;
+    Build(profile, lists);
+    // OPI is removed instead of checked; the version key is checked in the final list.
+    EXPECT_EQ(PDFAListText(lists.checks),
+              Without(kPart1ChecksFixesOff, {"CheckOPIType(0) W3 st", "CheckPDFAVersionKey(1) W3"}));
+    EXPECT_EQ(PDFAListText(lists.fixes), kPart1FixesOn);
+    EXPECT_EQ(PDFAListText(lists.finalFixes), (Texts{"SetReportContext(4310263)", "SelectOperator(1)",
+                                                     "ChangePDFAVersionKey(1) L", "ResetReportContext"}));
+    EXPECT_EQ(PDFAListText(lists.finalChecks), (Texts{"SetReportContext(4310263)", "SelectOperator(1)",
+                                                      "CheckPDFAVersionKey(1) W3", "ResetReportContext"}));
+}
+
+TEST(PDFAStandardBuilder, Part2RulesFixesOn) {
+    GmProfile profile;
+    FixesOnFixture(profile, "3");
+    PDFALists lists;
+    Build(profile, lists);
+    EXPECT_EQ(PDFAListText(lists.checks), kPart2ChecksFixesOn);
+    EXPECT_EQ(PDFAListText(lists.fixes), kPart2FixesOn);
+    EXPECT_EQ(PDFAListText(lists.finalFixes), (Texts{"SetReportContext(4310265)", "SelectOperator(1)",
+                                                     "ChangePDFAVersionKey(3) L", "ResetReportContext"}));
+    EXPECT_EQ(PDFAListText(lists.finalChecks), (Texts{"SetReportContext(4310265)", "SelectOperator(1)",
+                                                      "CheckPDFAVersionKey(3) W3", "ResetReportContext"}));
+}
+
+TEST(PDFAStandardBuilder, Part2RulesFixesOff) {
+    GmProfile profile;
+    PDFAProfile(profile, "3", false);
+    PDFALists lists;
+    Build(profile, lists);
+    Texts expected = kPart2ChecksFixesOn;
+    expected.insert(std::find(expected.begin(), expected.end(), "CheckExternalStreams W3 st"), "CheckOPIType(0) W3 st");
+    expected.insert(std::find(expected.begin(), expected.end(), "CheckDocumentID W3 st"), "CheckPDFAVersionKey(3) W3");
+    EXPECT_EQ(PDFAListText(lists.checks), expected);
+    EXPECT_EQ(PDFAListText(lists.fixes), (Texts{"SetReportContext(4310265)", "SelectOperator(1)", "SelectOperator(1)",
+                                                "SelectOperator(1)", "ResetReportContext"}));
+}
+
+TEST(PDFAStandardBuilder, UnknownVersionOpensNoContext) {
+    for (const char* version : {"5", "-1", "99999"}) {
+        SCOPED_TRACE(version);
+        GmProfile profile;
+        FixesOnFixture(profile, version);
+        PDFALists lists;
+        Build(profile, lists);
+        const long code = std::stol(version);
+        EXPECT_EQ(PDFAListText(lists.checks), WithVersion(kUnknownVersionChecksFixesOn, 5, code));
+        EXPECT_EQ(PDFAListText(lists.fixes), WithVersion(kUnknownVersionFixesOn, 5, code));
+        const std::string v = "(" + std::string(version) + ")";
+        EXPECT_EQ(PDFAListText(lists.finalFixes),
+                  (Texts{"SelectOperator(1)", "ChangePDFAVersionKey" + v + " L", "ResetReportContext"}));
+        EXPECT_EQ(PDFAListText(lists.finalChecks),
+                  (Texts{"SelectOperator(1)", "CheckPDFAVersionKey" + v + " W3", "ResetReportContext"}));
+    }
+}
+
+// Versions of the same parent rules differ only in their report context and the version
+// the version-dependent visitors take.
+TEST(PDFAStandardBuilder, EveryVersionFollowsItsParentRules) {
+    struct Case {
+        const char* version;
+        long code, like;
+    } cases[] = {{"0", 0, 1}, {"2", 2, 3}, {"4", 4, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        GmProfile on, off;
+        FixesOnFixture(on, c.version);
+        PDFAProfile(off, c.version, false);
+        PDFALists withFixes, withoutFixes;
+        Build(on, withFixes);
+        Build(off, withoutFixes);
+        if (c.like == 1) {
+            EXPECT_EQ(PDFAListText(withoutFixes.checks), WithVersion(kPart1ChecksFixesOff, 1, c.code));
+            EXPECT_EQ(PDFAListText(withFixes.fixes), WithVersion(kPart1FixesOn, 1, c.code));
+        } else {
+            EXPECT_EQ(PDFAListText(withFixes.checks), WithVersion(kPart2ChecksFixesOn, 3, c.code));
+            EXPECT_EQ(PDFAListText(withFixes.fixes), WithVersion(kPart2FixesOn, 3, c.code));
+        }
+    }
+}
+
+}  // namespace
