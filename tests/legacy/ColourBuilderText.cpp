@@ -119,6 +119,16 @@ std::string CbtTypes(const GOVSelectType& s) {
     return "type(?)";
 }
 
+std::string CbtTints(bool colorSet, long choice, const GTable<XASnapColor>& tints) {
+    std::string out = std::to_string(colorSet) + "," + std::to_string(choice) + ",[";
+    for (size_t i = 0; i < tints.GetSize(); ++i) {
+        if (i) out += "|";
+        for (int c = 0; c < 4; ++c) out += (c ? " " : "") + CbtNumber(tints[i].GetComponent(c));
+        if (tints[i].HasColorantName()) out += " /" + tints[i].GetColorantString();
+    }
+    return out + "]";
+}
+
 std::string CbtProfile(const GCICCProfileRef& profile) {
     return profile ? profile->GetDescription().GetUTF8() : "-";
 }
@@ -229,6 +239,10 @@ std::string DescribeColourBuilderVisitor(const GOVisitorBase& v) {
                std::to_string(s->GetMode()) + ")";
     if (auto* c = dynamic_cast<const GOVChangeRenderingIntent*>(&v))
         return "setintent(" + c->GetName().GetUTF8() + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVCheckColorSet*>(&v))
+        return "tints(" + CbtTints(c->fData->fColorSet, c->fData->fChoice, c->fData->fColors) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVChangeColorSet*>(&v))
+        return "fixtints(" + CbtTints(c->fColorSet, c->fChoice, c->fColors) + ")" + CbtLogging(v);
     const std::string attributes = CbtAttributes(v);
     return CbtClassName(v) + (attributes.empty() ? "" : "(" + attributes + ")") + CbtLogging(v);
 }

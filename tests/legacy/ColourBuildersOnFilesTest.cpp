@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GOVActionsLayer.h"
+#include "GOVActor.h"
 #include "GOVTable.h"
 #include "GmProfile.h"
 #include "GpetVersion2Driver.h"

@@ -20,7 +20,6 @@
 #include "GOVSelectInRegion.h"
 #include "GmProfile.h"
 #include "GpetColourBuilderSupport.h"
-#include "GpetItemSummaryTexts.h"
 
 namespace {
 
@@ -77,13 +76,10 @@ GOColorSpec CcTempGray() {
                                                               GBuffer(name.data(), name.size()), 0, 0, 0, 1));
 }
 
-// Appends a new selection and a remap over the table closed by an end entry; the table is
-// left empty. An empty table appends nothing.
+// A new selection and a remap over the table closed by an end entry; the table is left
+// empty. An empty table appends nothing.
 void CcFlush(CcRemapTable& table, GpetVisitorList& fixes, bool logging) {
-    if (table.entries.IsEmpty()) return;
-    AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
-    AddColorRemapFix(table.entries, fixes, logging);
-    table.Clear();
+    AddLegacyColorRemapFix(table.entries, fixes, logging);
 }
 
 // A remap with convert state 2 over the table (no end entry), whose entries go right after.

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "GOVSelectOperators.h"
+#include "GpetLegacySelections.h"
 #include "GpetLegacyKeys.h"
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
@@ -35,24 +36,10 @@ inline bool FixesOff(const GmProfile& profile) {
     return GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
 }
 
-// A legacy page-box code (0..4) of a key as the page-box type it stands for (1, 2, 4, 5,
-// 3); any other value marks the profile invalid and stands for the media box (1).
+// A legacy page-box code (0..4) of a key as the page-box type it stands for; any other
+// value marks the profile invalid and stands for the media box.
 inline long LegacyPageBoxOfKey(const GmProfile& profile, long key) {
-    switch (GetLegacyInt(profile, key)) {
-        case 0:
-            return 1;
-        case 1:
-            return 2;
-        case 2:
-            return 4;
-        case 3:
-            return 5;
-        case 4:
-            return 3;
-        default:
-            MarkLegacyProfileInvalid();
-            return 1;
-    }
+    return GetLegacyPageBoxType(GetLegacyInt(profile, key));
 }
 
 }  // namespace GpetColourBuilding

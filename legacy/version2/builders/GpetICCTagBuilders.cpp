@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "GCICCProfile.h"
 #include "GOImage.h"
 #include "GOPath.h"
 #include "GOText.h"
@@ -46,7 +47,7 @@ bool ItColorManagementOn(GmProfile& profile, ItGroup group) {
 // The profile a family is tagged with: the target of the colour-management settings (the
 // source when the targets are the sources), else the source; empty when neither is stored.
 GCICCProfileRef ItFamilyProfile(GmProfile& profile, ItGroup group, long offset) {
-    GSharedObject<GCICCProfile> icc;
+    GCICCProfileRef icc;
     if (group == ItGroup::kTextAndPaths) {
         if (!GetLegacyICCProfile(profile, ResolveLegacyColorManagementKey(&profile, 9301 + offset), icc))
             GetLegacyICCProfile(profile, 9300 + offset, icc);
