@@ -26,6 +26,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
 #include "GOVSpotColorVisitors.h"
+#include "GOVSpotNameVisitors.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
 #include "GpetVisitorList.h"
@@ -239,6 +240,17 @@ std::string DescribeColourBuilderVisitor(const GOVisitorBase& v) {
                std::to_string(s->GetMode()) + ")";
     if (auto* c = dynamic_cast<const GOVChangeRenderingIntent*>(&v))
         return "setintent(" + c->GetName().GetUTF8() + ")" + CbtLogging(v);
+    if (auto* s = dynamic_cast<const GOVSelectSpotColor*>(&v))
+        return "selspot(" + s->GetName().GetUTF8() + "," + std::to_string(s->GetMethod()) + "," +
+               std::to_string(s->GetIgnoreCase()) + ")";
+    if (auto* c = dynamic_cast<const GOVCheckSpotSuffix*>(&v))
+        return "suffix(" + std::to_string(c->GetSuffix()) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVChangeSpotSuffix*>(&v))
+        return "fixsuffix(" + std::to_string(c->GetSuffix()) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVCheckSpotAmbiguity*>(&v))
+        return "ambiguity(" + std::to_string(c->GetEquivalenceOnly()) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVChangeConvertAltToCMYK*>(&v))
+        return "alttocmyk(" + std::to_string(c->GetConvertGray()) + ")" + CbtLogging(v);
     if (auto* c = dynamic_cast<const GOVCheckColorSet*>(&v))
         return "tints(" + CbtTints(c->fData->fColorSet, c->fData->fChoice, c->fData->fColors) + ")" + CbtLogging(v);
     if (auto* c = dynamic_cast<const GOVChangeColorSet*>(&v))

@@ -58,7 +58,7 @@ protected:
 
     // The document as qpdf --json shows its objects.
     static std::string Json(const std::string& path) {
-        return RunTestCommand("qpdf --json=2 --json-key=objects " + ShellQuote(path) + " 2>&1").output;
+        return RunTestCommand("qpdf --json=2 --json-key=qpdf " + ShellQuote(path) + " 2>&1").output;
     }
 };
 
@@ -105,20 +105,20 @@ TEST_F(ColourBuildersOnFiles, SeparationCountAgreesWithGhostscriptPlates) {
     }
 }
 
-TEST_F(ColourBuildersOnFiles, InkCoverageAgreesWithGhostscriptInkcov) {
+TEST_F(ColourBuildersOnFiles, InkCoverageAgreesWithGhostscriptInkAmounts) {
     RequireTools("gs");
     PdfBuilder builder;
     builder.AddPage("/MediaBox [0 0 100 100]", "0.9 0.8 0.9 0.6 k 0 0 100 100 re f");
     const std::string pdf = Path("ink.pdf");
     ASSERT_TRUE(builder.WriteTo(pdf));
 
-    // ghostscript's coverage of the four inks, summed, in per cent.
-    const auto inkcov = RunTestCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=inkcov -o - " + ShellQuote(pdf));
+    // ghostscript's ink amounts of the four inks (per cent of full ink over the page), summed.
+    const auto inkcov = RunTestCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=ink_cov -o - " + ShellQuote(pdf));
     ASSERT_EQ(inkcov.exitCode, 0) << inkcov.output;
     std::istringstream in(inkcov.output);
     double c = 0, m = 0, y = 0, k = 0;
     ASSERT_TRUE(in >> c >> m >> y >> k) << inkcov.output;
-    const double total = (c + m + y + k) * 100;
+    const double total = c + m + y + k;
     ASSERT_NEAR(total, 320, 2);
 
     for (long limit : {300L, 310L, 330L, 340L}) {

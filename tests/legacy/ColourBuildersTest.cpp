@@ -76,26 +76,26 @@ const CmCase kCmCases[] = {
      {{9298, "1"}, {9310, "1"}, {9311, "2"}, {9414, "1"}, {9312, "1"}, {9313, "0"}, {9000, "1"}, {9100, "1"}},
      {9302},
      {9307},
-     {"op1", "cm[eng2 bpc1 cmm1/1 int3/1 osrc1/1 src3/0:sRGB tgt8/0:Lab otgt2/1 cmm2/0]"},
+     {"op1", "cm[eng2 bpc1 cmm1/1 int3/1 osrc1/1 src3/0:sRGB built-in tgt8/0:Lab identity built-in otgt2/1 cmm2/0]"},
      {"op1", "CheckICMPresent W3"}},
     {"ImagesFollowTextWhichIsOff", {{9295, "1"}, {9398, "1"}}, {9402}, {}, {}, {}},
     {"OnlyTheImagesLabTarget",
      {{9398, "1"}, {9410, "4"}},
      {},
      {9407},
-     {"op1", "cm[eng1 bpc0 cmm2/1 cmm1/0 int1/0 osrc2/0 tgt8/1:Lab otgt2/0]"},
+     {"op1", "cm[eng1 bpc0 cmm2/1 cmm1/0 int1/0 osrc2/0 tgt8/1:Lab identity built-in otgt2/0]"},
      {"op1", "CheckICMPresent W2"}},
     {"TextTargetsAreSourcesReadsNoTargets",
      {{9298, "1"}, {9299, "1"}, {9313, "1"}, {9310, "5"}, {9311, "4"}},
      {9300, 9301},
      {},
-     {"op1", "cm[eng1 bpc0 cmm1/1 int0/1 osrc2/1 src2/0:sRGB cmm2/0 tts]"},
+     {"op1", "cm[eng1 bpc0 cmm1/1 int0/1 osrc2/1 src2/0:sRGB built-in cmm2/0 tts]"},
      {"op1", "CheckICMPresent W2"}},
     {"FixesOffStillBuilds",
      {{2000, "1"}, {9398, "1"}, {9399, "1"}},
      {9404},
      {},
-     {"op1", "cm[eng1 bpc0 cmm2/1 cmm1/0 int0/0 osrc2/0 src4/1:sRGB its]"},
+     {"op1", "cm[eng1 bpc0 cmm2/1 cmm1/0 int0/0 osrc2/0 src4/1:sRGB built-in its]"},
      {"op1", "CheckICMPresent W2"}},
 };
 
@@ -185,11 +185,11 @@ const ListCase kListCases[] = {
     {"CMYKInkCoverageInARegion",
      AddColorConversionChecks,
      {{11004, "1"}, {11006, "1"}, {11007, "3"}, {11005, "300"}, {40101, "0"}, {36000, "1"}, {36001, "7.5"}},
-     {"op1", "region(5,1100)", "CheckCMYKInkCoverage(Limit=300,Operator=2,UseMeasurement=1,Measurement=7.5) W2"}},
+     {"op1", "region(5,1100)", "CheckCMYKInkCoverage(Limit=300,Measurement=7.5) W2"}},
     {"PageInkCoverageIgnoresTheBoxWithoutItsFlag",
      AddColorConversionChecks,
      {{11004, "1"}, {11007, "3"}, {11005, "320"}, {40101, "1"}, {40102, "12.5"}},
-     {"op1", "CheckInkCoverage(Limit=320,Operator=6,Measurement=12.5,PageBoxType=1) W2"}},
+     {"op1", "CheckInkCoverage(Limit=320,Operator=6,Measurement=12.5,PageBox=1) W2"}},
     {"UnknownInkCoverageModeKeepsTheOtherChecks",
      AddColorConversionChecks,
      {{11004, "1"}, {40101, "2"}, {11009, "1"}},
@@ -198,7 +198,7 @@ const ListCase kListCases[] = {
     {"UnknownPageBoxStandsForTheMediaBox",
      AddColorConversionChecks,
      {{11004, "1"}, {11006, "1"}, {11007, "9"}, {40101, "1"}},
-     {"op1", "CheckInkCoverage(Limit=0,Operator=6,Measurement=0,PageBoxType=1) W2"},
+     {"op1", "CheckInkCoverage(Limit=0,Operator=6,Measurement=0,PageBox=1) W2"},
      false},
     // Colour-space remap fixes and checks.
     {"DeviceSpacesKept",
@@ -223,8 +223,7 @@ const ListCase kListCases[] = {
     {"SpotColourTypeInARegion",
      AddSpotColorChecks,
      {{12000, "1"}, {12001, "1"}, {12002, "1"}, {12005, "1"}, {40100, "3"}, {12016, "1"}, {12017, "1"}},
-     {"region(2,1100)", "type(2,12) W2", "op1", "CheckSpotSuffix(Suffix=3) W2",
-      "CheckSpotAmbiguity(EquivalenceOnly=0) W2", "CheckSpotAltSpace W2"}},
+     {"region(2,1100)", "type(2,12) W2", "op1", "suffix(3) W2", "ambiguity(0) W2", "CheckSpotAltSpace W2"}},
     {"SeparationCountWithNames",
      AddSpotColorChecks,
      {{12007, "1"},
@@ -260,8 +259,8 @@ const ListCase kListCases[] = {
       {12017, "1"},
       {12203, "1"},
       {2001, "1"}},
-     {"region(1,1100)", "remapspot(All,0,0 0 0 1,,0) L", "op1", "remap[s8>s3 -anp] L", "op1",
-      "ChangeSpotSuffix(Suffix=2) L", "op1", "ChangeConvertAltToCMYK(ConvertGray=1) L"},
+     {"region(1,1100)", "remapspot(All,0,0 0 0 1,,0) L", "op1", "remap[s8>s3 -anp] L", "op1", "fixsuffix(2) L", "op1",
+      "alttocmyk(1) L"},
      false},
     {"SpotFixesOff", AddSpotColorFixes, {{2000, "1"}, {12003, "1"}, {12201, "1"}}, {}},
     {"NamedSpotRemaps",
@@ -346,13 +345,13 @@ const ListCase kListCases[] = {
      {"op1",
       "SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
       "SelectContentsFromForm(SelectAction=0)",
-      "SelectSpotColor(Name=All,Method=1,IgnoreCase=0)",
+      "selspot(All,1,0)",
       "op4",
       "op8",
       "SelectFormFromContents(InnermostOnly=0)",
       "op3",
       "ChangeRemoveTrans(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
-      "ChangeOverprint(FillRequest=2,StrokeRequest=2,Purpose=0)",
+      "ChangeOverprint(Fill=2,Stroke=2)",
       "SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
       "SelectContentsFromForm(SelectAction=0)",
       "SelectByOverprint(Fill=1,Stroke=999)",
@@ -362,7 +361,7 @@ const ListCase kListCases[] = {
       "op8",
       "SelectFormFromContents(InnermostOnly=0)",
       "op3",
-      "ChangeOverprint(FillRequest=0,StrokeRequest=0,Purpose=0)"}},
+      "ChangeOverprint(Fill=0,Stroke=0)"}},
     {"SpotChainWithoutItsFixes", AddTransparencyFixes, {{1014, "1"}, {17001, "1"}}, {}},
     {"UnknownBlendingSpace",
      AddTransparencyFixes,
@@ -379,7 +378,7 @@ const ListCase kListCases[] = {
       "ctx(4308307)",
       "SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
       "SelectContentsFromForm(SelectAction=0)",
-      "SelectSpotColor(Name=All,Method=1,IgnoreCase=0)",
+      "selspot(All,1,0)",
       "op4",
       "CheckLogSelection(Label=) W2",
       "reset",
@@ -418,21 +417,23 @@ TEST_F(ColourBuilders, TagFixesUseTargetsThenSources) {
     StoreICC(9304, CbSRGB());
     StoreICC(9306, CbLab());
     AddICCTagFixes(fixes, &profile);
-    EXPECT_EQ(DescribeColourBuilderList(fixes), (Strings{"type(text)", "type(paths)", "op3", "tag(1,0,-) L",
-                                                         "tag(1,1,-) L", "tag(1,2,sRGB) L", "tag(1,5,Lab) L"}));
+    EXPECT_EQ(DescribeColourBuilderList(fixes),
+              (Strings{"type(text)", "type(paths)", "op3", "tag(1,0,-) L", "tag(1,1,-) L", "tag(1,2,sRGB built-in) L",
+                       "tag(1,5,Lab identity built-in) L"}));
     EXPECT_TRUE(LegacyProfileValid);
 }
 
 TEST_F(ColourBuilders, ImageTagsFollowTextWhenImagesDo) {
     Set({{9295, "1"}, {9298, "1"}, {9398, "0"}, {13002, "1"}, {13003, "1"}, {13201, "1"}});
-    StoreICC(9301, CbSRGB());  // a target of text and line art
+    StoreICC(9303, CbSRGB());  // the RGB target of text and line art
     StoreICC(9402, CbLab());   // never consulted while images follow
     AddICCTagFixes(fixes, &profile);
     AddICCTagChecks(checks, &profile);
     EXPECT_EQ(DescribeColourBuilderList(fixes),
-              (Strings{"type(images)", "tag(1,0,-)", "tag(1,1,sRGB)", "tag(1,2,-)", "tag(1,5,-)"}));
-    EXPECT_EQ(DescribeColourBuilderList(checks),
-              (Strings{"type(images)", "icctag(1,-) W2", "icctag(1,sRGB) W2", "icctag(1,-) W2", "icctag(1,-) W2"}));
+              (Strings{"type(images)", "tag(1,0,-)", "tag(1,1,sRGB built-in)", "tag(1,2,-)", "tag(1,5,-)"}));
+    EXPECT_EQ(
+        DescribeColourBuilderList(checks),
+        (Strings{"type(images)", "icctag(1,-) W2", "icctag(1,sRGB built-in) W2", "icctag(1,-) W2", "icctag(1,-) W2"}));
     EXPECT_TRUE(LegacyProfileValid);
 }
 
@@ -441,8 +442,8 @@ TEST_F(ColourBuilders, TagFixWithoutCompareTagsEveryFamily) {
     StoreICC(9302, CbSRGB());
     AddICCTagFixes(fixes, &profile);
     AddICCTagChecks(checks, &profile);
-    EXPECT_EQ(DescribeColourBuilderList(fixes),
-              (Strings{"type(text)", "type(paths)", "op3", "tag(0,0,-)", "tag(0,1,sRGB)", "tag(0,2,-)", "tag(0,5,-)"}));
+    EXPECT_EQ(DescribeColourBuilderList(fixes), (Strings{"type(text)", "type(paths)", "op3", "tag(0,0,-)",
+                                                         "tag(0,1,sRGB built-in)", "tag(0,2,-)", "tag(0,5,-)"}));
     EXPECT_EQ(DescribeColourBuilderList(checks), (Strings{"type(text)", "type(paths)", "op3", "icctag(0,-) W2"}));
 }
 
@@ -463,12 +464,12 @@ const RenderCase kRenderCases[] = {
      AddTransferFunctionVisitors,
      {{16000, "1"}, {16001, "5"}, {16201, "1"}, {2001, "1"}},
      {"op1", "CheckTransfer(Purpose=0) W2"},
-     {"op1", "ChangeApplyTR(Objects=15,SpotBehaviour=0) L"}},
+     {"op1", "ChangeApplyTR(Objects=15,SpotcolorBehaviour=0) L"}},
     {"TransferOfImagesApplyAndRemove",
      AddTransferFunctionVisitors,
      {{16000, "1"}, {16001, "1"}, {16201, "1"}, {16200, "1"}},
      {"type(images)", "CheckTransfer(Purpose=2) W2"},
-     {"type(images)", "ChangeApplyTR(Objects=4,SpotBehaviour=0)", "type(images)", "ChangeRemoveTR(Purpose=2)"}},
+     {"type(images)", "ChangeApplyTR(Objects=4,SpotcolorBehaviour=0)", "type(images)", "ChangeRemoveTR(Purpose=2)"}},
     {"TransferFixesOff",
      AddTransferFunctionVisitors,
      {{16000, "1"}, {16001, "0"}, {16201, "1"}, {16200, "1"}, {2000, "1"}},
@@ -560,7 +561,8 @@ TEST_F(ColourBuilders, DriverRunsColourManagementFirstAndTheCategoriesInOrder) {
     // The visitors of the builders of other topics are not looked at here.
     const Strings expected = {
         // Fix list: colour management, then the fixes in their category order.
-        "op1", "cm[eng1 bpc0 cmm1/1 int0/1 osrc2/1 src4/0:sRGB otgt2/1 cmm2/0]", "type(text)", "type(paths)", "op3",
+        "op1", "cm[eng1 bpc0 cmm1/1 int0/1 osrc2/1 src4/0:sRGB built-in otgt2/1 cmm2/0]", "type(text)", "type(paths)",
+        "op3",
         "untag(1)",                                                                   // ICC tags (1010)
         "op1", "fixtints(0,0,[])",                                                    // colour set (1011)
         "op1", "remap[s2>s3; end]",                                                   // conversion (1008)
