@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
+#include "GOVCheckColorType.h"
 #include "GOVTable.h"
 #include "GmProfile.h"
 #include "GpetVersion2Driver.h"
@@ -19,12 +21,14 @@
 #include "PdfBuilder.h"
 #include "PdfBuilderTestDir.h"
 #include "ProcessSupport.h"
+#include "SRGBProfileBytes.h"
 #include "VisitorTableRun.h"
 
 namespace {
 
 using Keys = std::vector<std::pair<long, const char*>>;
 
+constexpr int32_t kICMPresent = 1538001;
 constexpr int32_t kSeparationsFail = 1551001;
 constexpr int32_t kInkCoverageExceeded = 1839001;
 constexpr int32_t kTransparencyFound = 2401001;
@@ -187,6 +191,45 @@ TEST_F(ColourBuildersOnFiles, TransferFunctionFoundAndRemoved) {
     // The check runs after the fix and finds nothing left.
     EXPECT_EQ(Count(ids, kTransferFound), 0);
     EXPECT_TRUE(QpdfCheck(fixed));
+}
+
+TEST_F(ColourBuildersOnFiles, EmbeddedProfilesFoundAndRGBConvertedToCMYK) {
+    RequireTools("qpdf");
+    PdfBuilder builder;
+    const int icc = builder.AddStream("/N 3", SRGBProfileBytes());
+    builder.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) + " 0 R] >> >>",
+        "/CS0 cs 1 0 0 scn 10 10 30 30 re f 0 1 0 rg 50 50 30 30 re f");
+    const std::string pdf = Path("rgb.pdf");
+    ASSERT_TRUE(builder.WriteTo(pdf));
+    ASSERT_NE(Json(pdf).find("\"/ICCBased\""), std::string::npos);
+
+    // Colour management on: the document's own profile is reported.
+    EXPECT_EQ(Count(Run({{9298, "1"}}, pdf), kICMPresent), 1);
+    EXPECT_EQ(Count(Run({}, pdf), kICMPresent), 0);
+
+    // RGB and ICC-based colour become CMYK; the colour-type checks run after the fixes.
+    const Keys convert = {{1008, "1"}, {11000, "1"}, {11200, "1"}, {11003, "1"}, {11203, "1"}};
+    const Keys checkOnly = {{1008, "1"}, {11000, "1"}, {11003, "1"}};
+    auto colourFindings = [&](const std::string& file) {
+        const auto ids = Run(checkOnly, file);
+        return Count(ids, GOVCheckColorType::MessageID(GOVCheckColorType::kRGB)) +
+               Count(ids, GOVCheckColorType::MessageID(GOVCheckColorType::kICCBased));
+    };
+    EXPECT_GE(colourFindings(pdf), 2);
+    const std::string fixed = Path("cmyk.pdf");
+    Run(convert, pdf, fixed);
+    EXPECT_TRUE(QpdfCheck(fixed));
+    EXPECT_EQ(colourFindings(fixed), 0);
+    // The page content, as qpdf decodes it, paints with CMYK only.
+    const std::string pages = RunTestCommand("qpdf --show-pages " + ShellQuote(fixed)).output;
+    std::smatch content;
+    ASSERT_TRUE(std::regex_search(pages, content, std::regex("content:\\s+(\\d+) 0 R"))) << pages;
+    const std::string text =
+        RunTestCommand("qpdf --show-object=" + content[1].str() + " --filtered-stream-data " + ShellQuote(fixed))
+            .output;
+    EXPECT_TRUE(std::regex_search(text, std::regex("\\bk\\b"))) << text;
+    EXPECT_FALSE(std::regex_search(text, std::regex("\\b(rg|scn|sc|cs)\\b"))) << text;
 }
 
 }  // namespace
