@@ -1,10 +1,17 @@
 #include "GpetVersion2Driver.h"
 
 #include "GpetActionLists.h"
+#include "GpetColorConversionBuilders.h"
+#include "GpetColorManagementBuilder.h"
+#include "GpetColorSetBuilders.h"
+#include "GpetICCTagBuilders.h"
 #include "GpetLegacyKeys.h"
 #include "GpetLegacyProfiles.h"
 #include "GpetPDFXStandard.h"
 #include "GpetPDFAStandardBuilder.h"
+#include "GpetRenderingBuilders.h"
+#include "GpetSpotColorBuilders.h"
+#include "GpetTransparencyBuilders.h"
 #include "GpetVariableBinding.h"
 #include "GpetVisitorList.h"
 
@@ -82,7 +89,7 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
     GpetScopedVariableContext context(false);
 
     // Colour management comes first, for every profile, before any other key is read.
-    // TODO(colour-management builder): AddColorManagementVisitors(lists.checks, lists.fixes, profile);
+    AddColorManagementVisitors(lists.checks, lists.fixes, &profile);
 
     const bool fixesOff = GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
     const bool logFixes = GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
@@ -130,42 +137,42 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 14 [1022]: AddImageAlternateFixes (fix)
 
-    // step 15 [1012]: AddSpotRemapFixes (fix)
+    if (GetLegacyFlag(profile, 1012)) AddSpotRemapFixes(lists.fixes, &profile);
 
-    // step 16 [1009]: AddSpotColorFixes (fix)
+    if (GetLegacyFlag(profile, 1009)) AddSpotColorFixes(lists.fixes, &profile);
 
-    // step 17 [1010]: AddICCTagFixes (fix)
+    if (GetLegacyFlag(profile, 1010)) AddICCTagFixes(lists.fixes, &profile);
 
-    // step 18 [1011]: AddColorSetFix (fix)
+    if (GetLegacyFlag(profile, 1011)) AddColorSetFix(lists.fixes, &profile);
 
     // step 19 [1032]: AddNChannelRemovalFix (fix)
 
-    // step 20 [1008]: AddColorConversionFixes (fix)
+    if (GetLegacyFlag(profile, 1008)) AddColorConversionFixes(lists.fixes, &profile);
 
-    // step 21 [1007]: AddColorSpaceRemapFixes (fix)
+    if (GetLegacyFlag(profile, 1007)) AddColorSpaceRemapFixes(lists.fixes, &profile);
 
-    // step 22 [1014]: AddTransparencyFixes (fix)
+    if (GetLegacyFlag(profile, 1014)) AddTransparencyFixes(lists.fixes, &profile);
 
     // step 23 [1019]: AddSmallTextChecks, AddSmallMultiPlateTextChecks, AddBlackTextOverprintVisitors,
     // AddWhiteTextOverprintVisitors, AddInvisibleTextChecks
 
     // step 24 [1020]: AddLineWidthVisitors, AddPathLengthChecks, AddFlatnessVisitors, AddInvisibleLineArtChecks
 
-    // step 25 [1008]: AddColorConversionChecks (check)
+    if (GetLegacyFlag(profile, 1008)) AddColorConversionChecks(lists.checks, &profile);
 
-    // step 26 [1007]: AddColorSpaceChecks (check)
+    if (GetLegacyFlag(profile, 1007)) AddColorSpaceChecks(lists.checks, &profile);
 
-    // step 27 [1012]: AddSpotRemapChecks (check)
+    if (GetLegacyFlag(profile, 1012)) AddSpotRemapChecks(lists.checks, &profile);
 
-    // step 28 [1009]: AddSpotColorChecks (check)
+    if (GetLegacyFlag(profile, 1009)) AddSpotColorChecks(lists.checks, &profile);
 
-    // step 29 [1010]: AddICCTagChecks (check)
+    if (GetLegacyFlag(profile, 1010)) AddICCTagChecks(lists.checks, &profile);
 
     // step 30 [always]: AddDefaultColorSpaceCheck (check)
 
-    // step 31 [1014]: AddTransparencyChecks (check)
+    if (GetLegacyFlag(profile, 1014)) AddTransparencyChecks(lists.checks, &profile);
 
-    // step 32 [1011]: AddColorSetCheck (check)
+    if (GetLegacyFlag(profile, 1011)) AddColorSetCheck(lists.checks, &profile);
 
     // step 33 [1032]: AddNChannelCheck (check)
 
@@ -185,8 +192,14 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 41 [1021]: AddImageTransformChecks (check)
 
-    // step 42 [1013]: AddTransferFunctionVisitors, AddHalftoneVisitors, AddUnderColorRemovalVisitors,
-    // AddBlackGenerationVisitors, AddRenderingIntentVisitors, AddHalftonePhaseVisitors (check, fix each)
+    if (GetLegacyFlag(profile, 1013)) {
+        AddTransferFunctionVisitors(lists.checks, lists.fixes, &profile);
+        AddHalftoneVisitors(lists.checks, lists.fixes, &profile);
+        AddUnderColorRemovalVisitors(lists.checks, lists.fixes, &profile);
+        AddBlackGenerationVisitors(lists.checks, lists.fixes, &profile);
+        AddRenderingIntentVisitors(lists.checks, lists.fixes, &profile);
+        AddHalftonePhaseVisitors(lists.checks, lists.fixes, &profile);
+    }
 
     // step 43 [1000]: AddPDFVersionVisitors, AddCompressionVisitors, AddDataFormatVisitors, AddFastWebViewCheck,
     // AddDamagedDocumentCheck, AddBindingVisitors, AddTrappedFlagVisitors, AddPostScript3Check

@@ -1,0 +1,228 @@
+#include "GpetRenderingBuilders.h"
+
+#include <memory>
+
+#include "GBuffer.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVReportContext.h"
+#include "GOVRenderingIntentVisitors.h"
+#include "GOVRenderingParameterVisitors.h"
+#include "GOVSelectType.h"
+#include "GmProfile.h"
+#include "GpetColourBuilderSupport.h"
+
+namespace {
+
+using namespace GpetColourBuilding;
+
+GOObjectType RpPathTypes() {
+    GOObjectType paths = GOPath::GetClassType();
+    paths |= GOSubPath::GetClassType();
+    return paths;
+}
+
+// The objects a scope value stands for: 0 text and line art, 1 images, anything else all.
+struct RpScope {
+    long value;
+    long Purpose() const { return value == 0 ? 1 : value == 1 ? 2 : 0; }
+    long ApplyMask() const {
+        if (value == 0) return GOVChangeApplyTR::ePath | GOVChangeApplyTR::eText;
+        if (value == 1) return GOVChangeApplyTR::eImage;
+        return GOVChangeApplyTR::eAllObjects;
+    }
+    void AppendSelection(GpetVisitorList& list) const {
+        if (value == 0) {
+            VisitorListAppend(list, std::make_unique<GOVSelectType>(GOText::GetClassType()));
+            VisitorListAppend(list, std::make_unique<GOVSelectType>(RpPathTypes()));
+            AppendOp(list, GOVSelectOperator::kUnion);
+        } else if (value == 1) {
+            VisitorListAppend(list, std::make_unique<GOVSelectType>(GOImageInterface::GetClassType()));
+        } else {
+            AppendOp(list, GOVSelectOperator::kNewSelectionOfAll);
+        }
+    }
+};
+
+// Intent names of the profile's intent codes: 0 absolute colorimetric, 2 perceptual,
+// 3 saturation, anything else relative colorimetric.
+GBuffer RpIntentName(long code) {
+    switch (code) {
+        case 0:
+            return GBuffer("AbsoluteColorimetric");
+        case 2:
+            return GBuffer("Perceptual");
+        case 3:
+            return GBuffer("Saturation");
+        default:
+            return GBuffer("RelativeColorimetric");
+    }
+}
+
+// The halftone, under-colour removal and black generation builders differ only in their
+// keys and visitors: the scope's selection is built once and cloned before the fix and the
+// check.
+template <class Fix, class Check>
+void RpAddRemovableParameter(GpetVisitorList& checks, GpetVisitorList& fixes, const GmProfile& profile, long gateKey,
+                             long scopeKey, long fixKey) {
+    if (!GetLegacyFlag(profile, gateKey)) return;
+    const RpScope scope{GetLegacyInt(profile, scopeKey)};
+    GpetVisitorList selection;
+    scope.AppendSelection(selection);
+    if (!FixesOff(profile) && GetLegacyFlag(profile, fixKey)) {
+        VisitorListAppendClones(fixes, selection);
+        auto fix = std::make_unique<Fix>(scope.Purpose());
+        fix->SetLogging(LogsFixes(profile));
+        VisitorListAppend(fixes, std::move(fix));
+    }
+    VisitorListAppendClones(checks, selection);
+    auto check = std::make_unique<Check>(scope.Purpose());
+    SetCheckLevel(*check, profile, gateKey);
+    VisitorListAppend(checks, std::move(check));
+}
+
+// One rendering-intent fix with its report context.
+void RpAppendIntentFix(GpetVisitorList& fixes, std::unique_ptr<GOVChangeRenderingIntent> fix, long context,
+                       bool logging) {
+    fix->SetLogging(logging);
+    VisitorListAppend(fixes, std::make_unique<GOVSetReportContext>(context));
+    VisitorListAppend(fixes, std::move(fix));
+    VisitorListAppend(fixes, std::make_unique<GOVResetReportContext>());
+}
+
+}  // namespace
+
+void AddTransferFunctionVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile* profile) {
+    if (!profile) return;
+    const GmProfile& p = *profile;
+    if (!GetLegacyFlag(p, 16000)) return;
+    const RpScope scope{GetLegacyInt(p, 16001)};
+    const bool logging = LogsFixes(p);
+    if (!FixesOff(p)) {
+        if (GetLegacyFlag(p, 16201)) {
+            scope.AppendSelection(fixes);
+            auto fix = std::make_unique<GOVChangeApplyTR>(scope.ApplyMask(), GOVPrepressSupport::kSpotThroughGray);
+            fix->SetLogging(logging);
+            VisitorListAppend(fixes, std::move(fix));
+        }
+        if (GetLegacyFlag(p, 16200)) {
+            scope.AppendSelection(fixes);
+            auto fix = std::make_unique<GOVChangeRemoveTR>(scope.Purpose());
+            fix->SetLogging(logging);
+            VisitorListAppend(fixes, std::move(fix));
+        }
+    }
+    scope.AppendSelection(checks);
+    auto check = std::make_unique<GOVCheckTransfer>(scope.Purpose());
+    SetCheckLevel(*check, p, 16000);
+    VisitorListAppend(checks, std::move(check));
+}
+
+void AddHalftoneVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile* profile) {
+    if (profile)
+        RpAddRemovableParameter<GOVChangeRemoveHT, GOVCheckHalftone>(checks, fixes, *profile, 16002, 16003, 16202);
+}
+
+void AddUnderColorRemovalVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile* profile) {
+    if (profile)
+        RpAddRemovableParameter<GOVChangeRemoveUCR, GOVCheckUnderColorRemoval>(checks, fixes, *profile, 16004, 16005,
+                                                                               16203);
+}
+
+void AddBlackGenerationVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile* profile) {
+    if (profile)
+        RpAddRemovableParameter<GOVChangeRemoveBG, GOVCheckBlackGeneration>(checks, fixes, *profile, 16006, 16007,
+                                                                            16204);
+}
+
+void AddRenderingIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile* profile) {
+    if (!profile) return;
+    const GmProfile& p = *profile;
+    const bool pathsAndText = GetLegacyFlag(p, 16008);
+    const bool images = GetLegacyFlag(p, 16011);
+    const bool all = GetLegacyFlag(p, 16014);
+    if (!pathsAndText && !images && !all) return;
+
+    const bool selectA = GetLegacyInt(p, 16009) == 0;
+    const GBuffer nameA = RpIntentName(GetLegacyInt(p, 16010));
+    const bool selectB = GetLegacyInt(p, 16012) == 0;
+    const GBuffer nameB = RpIntentName(GetLegacyInt(p, 16013));
+
+    if (!FixesOff(p)) {
+        const bool logging = LogsFixes(p);
+        if (all && GetLegacyFlag(p, 16209)) {
+            // Resetting every intent leaves nothing for the two fixes below.
+            AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+            auto fix = std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer);
+            fix->SetLogging(logging);
+            VisitorListAppend(fixes, std::move(fix));
+        } else {
+            if (pathsAndText && GetLegacyFlag(p, 16205)) {
+                std::unique_ptr<GOVChangeRenderingIntent> fix;
+                if (selectA) {
+                    VisitorListAppend(fixes, std::make_unique<GOVSelectByRenderingIntent>(nameA, kGOVIntentTextAndPaths,
+                                                                                          kGOVIntentIsNamed));
+                    fix = std::make_unique<GOVChangeRenderingIntent>(RpIntentName(GetLegacyInt(p, 16206)));
+                } else {
+                    VisitorListAppend(fixes, std::make_unique<GOVSelectType>(RpPathTypes()));
+                    VisitorListAppend(fixes, std::make_unique<GOVSelectType>(GOText::GetClassType()));
+                    AppendOp(fixes, GOVSelectOperator::kUnion);
+                    fix = std::make_unique<GOVChangeRenderingIntent>(nameA);
+                }
+                RpAppendIntentFix(fixes, std::move(fix), 4309772, logging);
+            }
+            if (images && GetLegacyFlag(p, 16207)) {
+                std::unique_ptr<GOVChangeRenderingIntent> fix;
+                if (selectB) {
+                    VisitorListAppend(fixes, std::make_unique<GOVSelectByRenderingIntent>(nameB, kGOVIntentImages,
+                                                                                          kGOVIntentIsNamed));
+                    fix = std::make_unique<GOVChangeRenderingIntent>(RpIntentName(GetLegacyInt(p, 16208)));
+                } else {
+                    VisitorListAppend(fixes, std::make_unique<GOVSelectType>(GOImageInterface::GetClassType()));
+                    fix = std::make_unique<GOVChangeRenderingIntent>(nameB);
+                }
+                RpAppendIntentFix(fixes, std::move(fix), 4309773, logging);
+            }
+        }
+    }
+
+    GpetVisitorList scratch;
+    if (pathsAndText) {
+        auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentTextAndPaths, nameA,
+                                                               selectA ? kGOVIntentIsNotNamed : kGOVIntentIsNamed);
+        SetCheckLevel(*check, p, 16008);
+        VisitorListAppend(scratch, std::move(check));
+    }
+    if (images) {
+        auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentImages, nameB,
+                                                               selectB ? kGOVIntentIsNotNamed : kGOVIntentIsNamed);
+        SetCheckLevel(*check, p, 16011);
+        VisitorListAppend(scratch, std::move(check));
+    }
+    if (all) {
+        auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentAllObjects, GBuffer("RelativeColorimetric"),
+                                                               kGOVIntentNotDefault);
+        SetCheckLevel(*check, p, 16014);
+        VisitorListAppend(scratch, std::move(check));
+    }
+    if (VisitorListGetCount(scratch) == 0) return;
+    AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+    VisitorListAppendClones(checks, scratch);
+}
+
+void AddHalftonePhaseVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile* profile) {
+    if (!profile) return;
+    const GmProfile& p = *profile;
+    if (!GetLegacyFlag(p, 16015)) return;
+    if (!FixesOff(p) && GetLegacyFlag(p, 16210)) {
+        AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        auto fix = std::make_unique<GOVChangeRemoveHTP>();
+        fix->SetLogging(LogsFixes(p));
+        VisitorListAppend(fixes, std::move(fix));
+    }
+    AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+    auto check = std::make_unique<GOVCheckHalftonePhase>();
+    SetCheckLevel(*check, p, 16015);
+    VisitorListAppend(checks, std::move(check));
+}

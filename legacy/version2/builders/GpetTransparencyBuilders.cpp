@@ -1,0 +1,162 @@
+#include "GpetTransparencyBuilders.h"
+
+#include <memory>
+#include <vector>
+
+#include "GOVOverprintVisitors.h"
+#include "GOVReportContext.h"
+#include "GOVSpotColorVisitors.h"
+#include "GOVTransparencyVisitors.h"
+#include "GStringPool.h"
+#include "GmProfile.h"
+#include "GpetColourBuilderSupport.h"
+
+namespace {
+
+using namespace GpetColourBuilding;
+
+constexpr long kTrCategory = 1014;
+constexpr long kTrSpotContext = 4308307;
+constexpr long kTrOverprintContext = 4308308;
+
+void TrTransparency(GpetVisitorList& list) {
+    VisitorListAppend(list, std::make_unique<GOVSelectTransparency>(false, false, false));
+}
+void TrContentsOfForms(GpetVisitorList& list) {
+    VisitorListAppend(list, std::make_unique<GOVSelectContentsFromForm>(GOVSelectContentsFromForm::kAddContents));
+}
+void TrFormsOfContents(GpetVisitorList& list) {
+    VisitorListAppend(list, std::make_unique<GOVSelectFormFromContents>(false));
+}
+void TrOverprintPair(GpetVisitorList& list) {
+    VisitorListAppend(list, std::make_unique<GOVSelectByOverprint>(kOverprintOn, kOverprintAsIs));
+    VisitorListAppend(list, std::make_unique<GOVSelectByOverprint>(kOverprintAsIs, kOverprintOn));
+}
+std::unique_ptr<GOVChangeRemoveTrans> TrRemoval(bool logging) {
+    auto fix = std::make_unique<GOVChangeRemoveTrans>(false, false, false);
+    fix->SetLogging(logging);
+    return fix;
+}
+std::unique_ptr<GOVChangeOverprint> TrOverprint(long fill, long stroke, bool logging) {
+    auto fix = std::make_unique<GOVChangeOverprint>(fill, stroke, GOVChangeOverprint::kLineArt);
+    fix->SetLogging(logging);
+    return fix;
+}
+
+// The blending space a page is given: key 17206 0 CMYK, 1 RGB, 2 gray; anything else
+// marks the profile invalid and gives gray.
+long TrBlendingSpace(long code) {
+    switch (code) {
+        case 0:
+            return GOVChangeBlendingColorSpace::kDeviceCMYK;
+        case 1:
+            return GOVChangeBlendingColorSpace::kDeviceRGB;
+        case 2:
+            return GOVChangeBlendingColorSpace::kDeviceGray;
+        default:
+            MarkLegacyProfileInvalid();
+            return GOVChangeBlendingColorSpace::kDeviceGray;
+    }
+}
+
+}  // namespace
+
+void AddTransparencyFixes(GpetVisitorList& fixes, GmProfile* profile) {
+    if (!profile) return;
+    const GmProfile& p = *profile;
+    if (!GetLegacyFlag(p, kTrCategory) || FixesOff(p)) return;
+    const bool logging = LogsFixes(p);
+
+    // Removing all transparency leaves nothing for the other fixes to do.
+    if (GetLegacyFlag(p, 17000) && GetLegacyFlag(p, 17200)) {
+        TrTransparency(fixes);
+        VisitorListAppend(fixes, TrRemoval(logging));
+        return;
+    }
+
+    if (GetLegacyFlag(p, 17001)) {
+        GpetVisitorList collected;
+        if (GetLegacyFlag(p, 17201)) VisitorListAppend(collected, TrRemoval(logging));
+        if (GetLegacyFlag(p, 17202))
+            VisitorListAppend(collected, TrOverprint(kOverprintOnMode1, kOverprintOnMode1, logging));
+        if (VisitorListGetCount(collected) > 0) {
+            AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+            TrTransparency(fixes);
+            TrContentsOfForms(fixes);
+            VisitorListAppend(fixes, std::make_unique<GOVSelectSpotColor>());
+            AppendOp(fixes, GOVSelectOperator::kIntersection);
+            AppendOp(fixes, GOVSelectOperator::kDuplicate);
+            TrFormsOfContents(fixes);
+            AppendOp(fixes, GOVSelectOperator::kUnion);
+            VisitorListAppendTable(fixes, VisitorListRelease(collected));
+        }
+    }
+
+    if (GetLegacyFlag(p, 17002)) {
+        GpetVisitorList collected;
+        if (GetLegacyFlag(p, 17203)) VisitorListAppend(collected, TrRemoval(logging));
+        if (GetLegacyFlag(p, 17204)) VisitorListAppend(collected, TrOverprint(kOverprintOff, kOverprintOff, logging));
+        if (VisitorListGetCount(collected) > 0) {
+            TrTransparency(fixes);
+            TrContentsOfForms(fixes);
+            TrOverprintPair(fixes);
+            AppendOp(fixes, GOVSelectOperator::kUnion);
+            AppendOp(fixes, GOVSelectOperator::kIntersection);
+            AppendOp(fixes, GOVSelectOperator::kDuplicate);
+            TrFormsOfContents(fixes);
+            AppendOp(fixes, GOVSelectOperator::kUnion);
+            VisitorListAppendTable(fixes, VisitorListRelease(collected));
+        }
+    }
+
+    if (GetLegacyFlag(p, 17003) && GetLegacyFlag(p, 17205)) {
+        VisitorListAppend(fixes, std::make_unique<GOVSelectTransparentPages>());
+        auto fix = std::make_unique<GOVChangeBlendingColorSpace>(TrBlendingSpace(GetLegacyInt(p, 17206)),
+                                                                 GOVChangeBlendingColorSpace::kAny);
+        fix->SetLogging(logging);
+        VisitorListAppend(fixes, std::move(fix));
+    }
+}
+
+void AddTransparencyChecks(GpetVisitorList& checks, GmProfile* profile) {
+    if (!profile) return;
+    const GmProfile& p = *profile;
+    if (!GetLegacyFlag(p, kTrCategory)) return;
+
+    if (GetLegacyFlag(p, 17000)) {
+        AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+        auto check = std::make_unique<GOVCheckTransparency>(false, false, false);
+        SetCheckLevel(*check, p, 17000);
+        VisitorListAppend(checks, std::move(check));
+    }
+    if (GetLegacyFlag(p, 17001)) {
+        AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+        VisitorListAppend(checks, std::make_unique<GOVSetReportContext>(kTrSpotContext));
+        TrTransparency(checks);
+        TrContentsOfForms(checks);
+        VisitorListAppend(checks, std::make_unique<GOVSelectSpotColor>());
+        AppendOp(checks, GOVSelectOperator::kIntersection);
+        auto check = std::make_unique<GOVCheckLogSelection>(GStringPool::GetInstance().GetString(kTrSpotContext));
+        SetCheckLevel(*check, p, 17001);
+        VisitorListAppend(checks, std::move(check));
+        VisitorListAppend(checks, std::make_unique<GOVResetReportContext>());
+    }
+    if (GetLegacyFlag(p, 17002)) {
+        VisitorListAppend(checks, std::make_unique<GOVSetReportContext>(kTrOverprintContext));
+        TrTransparency(checks);
+        TrContentsOfForms(checks);
+        TrOverprintPair(checks);
+        AppendOp(checks, GOVSelectOperator::kUnion);
+        AppendOp(checks, GOVSelectOperator::kIntersection);
+        auto check = std::make_unique<GOVCheckLogSelection>(GStringPool::GetInstance().GetString(kTrOverprintContext));
+        SetCheckLevel(*check, p, 17002);
+        VisitorListAppend(checks, std::move(check));
+        VisitorListAppend(checks, std::make_unique<GOVResetReportContext>());
+    }
+    if (GetLegacyFlag(p, 17003)) {
+        VisitorListAppend(checks, std::make_unique<GOVSelectTransparentPages>());
+        auto check = std::make_unique<GOVCheckBlendingColorSpace>();
+        SetCheckLevel(*check, p, 17003);
+        VisitorListAppend(checks, std::move(check));
+    }
+}

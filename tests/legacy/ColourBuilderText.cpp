@@ -1,0 +1,272 @@
+#include "ColourBuilderText.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "GCICCProfile.h"
+#include "GOColor.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVChangeColorRemap.h"
+#include "GOVCheckColorType.h"
+#include "GOVCheckNumSeparations.h"
+#include "GOVColorManagementSettings.h"
+#include "GOVColorRemapData.h"
+#include "GOVColorSetVisitors.h"
+#include "GOVConvertColorVisitors.h"
+#include "GOVICCTagVisitors.h"
+#include "GOVReportContext.h"
+#include "GOVRenderingIntentVisitors.h"
+#include "GOVSelectInRegion.h"
+#include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
+#include "GOVSpotColorVisitors.h"
+#include "GOVSpotNameVisitors.h"
+#include "GOVTable.h"
+#include "GOVisitorBase.h"
+#include "GpetVisitorList.h"
+
+namespace {
+
+std::string CbtNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", v);
+    return text;
+}
+
+std::string CbtColor(const GOColorSpec& color) {
+    std::string out = "c(" + GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true).GetUTF8();
+    for (double v : color.GetValues()) out += " " + CbtNumber(v);
+    return out + ")";
+}
+
+std::string CbtEntry(const GOVColorRemapData& e) {
+    std::string out;
+    if (e.GetFrom() == GOVColorRemapData::kFromColorSpace)
+        out = "s" + std::to_string(e.GetFromSpace());
+    else if (e.GetFrom() == GOVColorRemapData::kFromSpecial)
+        out = "x" + std::to_string(e.GetSpecial()) + (e.GetSpecialColorRangeIncludesICC() ? "i" : "");
+    else if (e.GetFrom() == GOVColorRemapData::kFromEnd)
+        out = "end";
+    else
+        out = "?" + std::to_string(e.GetFrom());
+    if (e.GetTo() == GOVColorRemapData::kToColorSpace) {
+        out += ">s" + std::to_string(e.GetToSpace());
+        if (e.GetToColor()) out += "+" + CbtColor(*e.GetToColor());
+    } else if (e.GetTo() == GOVColorRemapData::kToColor && e.GetToColor()) {
+        out += ">" + CbtColor(*e.GetToColor());
+    }
+    if (!e.GetIncludeAll() || !e.GetIncludeNone() || !e.GetIncludeProcess()) {
+        out += " -";
+        if (!e.GetIncludeAll()) out += "a";
+        if (!e.GetIncludeNone()) out += "n";
+        if (!e.GetIncludeProcess()) out += "p";
+    }
+    return out;
+}
+
+std::string CbtClassName(const GOVisitorBase& v) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(v).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : typeid(v).name();
+    std::free(demangled);
+    if (name.rfind("GOV", 0) == 0) name = name.substr(3);
+    return name;
+}
+
+std::string CbtAttributes(const GOVisitorBase& v) {
+    std::string out;
+    for (const auto& [name, value] : v.GetAttributes()) {
+        if (!out.empty()) out += ",";
+        out += std::string(name.GetString()) + "=";
+        switch (value.GetType()) {
+            case GValue::kBool:
+                out += value.GetBool() ? "1" : "0";
+                break;
+            case GValue::kLong:
+                out += std::to_string(value.GetLong());
+                break;
+            case GValue::kDouble:
+                out += CbtNumber(value.GetDouble());
+                break;
+            default:
+                out += value.GetString().GetUTF8();
+                break;
+        }
+    }
+    return out;
+}
+
+// Level, sign-off and logging as they matter for the visitor's family.
+std::string CbtLogging(const GOVisitorBase& v) {
+    if (v.GetType() == GOVisitorBase::kCheck)
+        return " W" + std::to_string(int(v.GetWarningLevel())) + (v.GetAllowSignOff() ? " S" : "");
+    if (v.GetType() == GOVisitorBase::kChange || v.GetType() == GOVisitorBase::kRemove)
+        return v.GetLogging() ? " L" : "";
+    return "";
+}
+
+std::string CbtTypes(const GOVSelectType& s) {
+    GOObjectType paths = GOPath::GetClassType();
+    paths |= GOSubPath::GetClassType();
+    if (s.GetSelectedTypes() == paths) return "type(paths)";
+    if (s.GetSelectedTypes() == GOText::GetClassType()) return "type(text)";
+    if (s.GetSelectedTypes() == GOImageInterface::GetClassType()) return "type(images)";
+    return "type(?)";
+}
+
+std::string CbtTints(bool colorSet, long choice, const GTable<XASnapColor>& tints) {
+    std::string out = std::to_string(colorSet) + "," + std::to_string(choice) + ",[";
+    for (size_t i = 0; i < tints.GetSize(); ++i) {
+        if (i) out += "|";
+        for (int c = 0; c < 4; ++c) out += (c ? " " : "") + CbtNumber(tints[i].GetComponent(c));
+        if (tints[i].HasColorantName()) out += " /" + tints[i].GetColorantString();
+    }
+    return out + "]";
+}
+
+std::string CbtProfile(const GCICCProfileRef& profile) {
+    return profile ? profile->GetDescription().GetUTF8() : "-";
+}
+
+std::string CbtColourManagement(const GOVChangeColorManagement& m) {
+    std::string out = "cm[";
+    auto add = [&](const std::string& text) { out += (out.size() > 3 ? " " : "") + text; };
+    for (const auto& call : m.GetCalls()) {
+        const std::string vc = std::to_string(call.value) + "/" + std::to_string(call.category);
+        switch (call.op) {
+            case GOVChangeColorManagement::kOpCMM:
+                add("cmm" + vc);
+                break;
+            case GOVChangeColorManagement::kOpIntent:
+                add("int" + vc);
+                break;
+            case GOVChangeColorManagement::kOpOverrideSource:
+                add("osrc" + vc);
+                break;
+            case GOVChangeColorManagement::kOpOverrideTarget:
+                add("otgt" + vc);
+                break;
+            case GOVChangeColorManagement::kOpEngine:
+                add("eng" + std::to_string(call.value));
+                break;
+            case GOVChangeColorManagement::kOpBlackPoint:
+                add("bpc" + std::to_string(call.value));
+                break;
+            case GOVChangeColorManagement::kOpSourceProfile:
+                add("src" + vc + ":" + CbtProfile(call.profile));
+                break;
+            case GOVChangeColorManagement::kOpTargetProfile:
+                add("tgt" + vc + ":" + CbtProfile(call.profile));
+                break;
+            default:
+                add("?");
+        }
+    }
+    if (m.fTextTargetsAreSources) add("tts");
+    if (m.fImageTargetsAreSources) add("its");
+    if (m.fImagesFollowTextAndLineArt) add("follow");
+    return out + "]";
+}
+
+}  // namespace
+
+std::string DescribeColourBuilderVisitor(const GOVisitorBase& v) {
+    if (auto* s = dynamic_cast<const GOVSelectOperator*>(&v)) return "op" + std::to_string(s->GetOperation());
+    if (auto* s = dynamic_cast<const GOVSelectType*>(&v)) return CbtTypes(*s);
+    if (auto* s = dynamic_cast<const GOVSelectInRegion*>(&v))
+        return "region(" + std::to_string(s->GetRelation()) + "," + std::to_string(s->GetContentObjects()) +
+               std::to_string(s->GetAnnotations()) + std::to_string(s->GetPages()) +
+               std::to_string(s->GetEdgeInside()) + ")";
+    if (auto* s = dynamic_cast<const GOVSetReportContext*>(&v))
+        return "ctx(" + std::to_string(s->GetContextStringID()) + ")";
+    if (dynamic_cast<const GOVResetReportContext*>(&v)) return "reset";
+    if (dynamic_cast<const GOVPushCMMLevel*>(&v)) return "push";
+    if (dynamic_cast<const GOVPopCMMLevel*>(&v)) return "pop";
+    if (auto* m = dynamic_cast<const GOVChangeColorManagement*>(&v)) return CbtColourManagement(*m);
+    if (auto* c = dynamic_cast<const GOVCheckColorType*>(&v)) {
+        std::string out = "type(" + std::to_string(c->GetScope()) + "," + std::to_string(c->GetColorKind());
+        if (c->GetSpecialColorRangeIncludesICC()) out += " icc";
+        if (!c->GetIncludeImages() || !c->GetPaintedOnly()) out += " flags?";
+        return out + ")" + CbtLogging(v);
+    }
+    if (auto* c = dynamic_cast<const GOVChangeConvertColor*>(&v))
+        return "convert(" + std::to_string(long(c->GetTargetType())) + "," +
+               std::to_string(long(c->GetConvertState())) + ")" + CbtLogging(v);
+    if (auto* s = dynamic_cast<const GOVSelectByICCTagSubType*>(&v))
+        return "icctype(" + std::to_string(s->GetObjectKinds()) + "," + std::to_string(s->GetExcludedKinds()) + "," +
+               std::to_string(s->GetRGBOnlyKinds()) + ")";
+    if (auto* r = dynamic_cast<const GOVChangeRemapSpot*>(&v)) {
+        std::string out = "remapspot(" + r->GetName().GetUTF8() + "," + std::to_string(r->GetCode()) + ",";
+        for (size_t i = 0; i < r->GetCMYK().size(); ++i) out += (i ? " " : "") + CbtNumber(r->GetCMYK()[i]);
+        return out + "," + r->GetNewName().GetUTF8() + "," + std::to_string(r->GetContentOnly()) + ")" + CbtLogging(v);
+    }
+    if (auto* r = dynamic_cast<const GOVChangeColorRemap*>(&v)) {
+        std::string out = "remap[";
+        for (size_t i = 0; i < r->GetEntries().size(); ++i) out += (i ? "; " : "") + CbtEntry(r->GetEntries()[i]);
+        out += "]";
+        if (r->GetConvertState() != GOVChangeColorRemap::kConvertContentAndImages)
+            out += " state" + std::to_string(long(r->GetConvertState()));
+        return out + CbtLogging(v);
+    }
+    if (auto* c = dynamic_cast<const GOVCheckSpotByName*>(&v))
+        return "spot(" + c->GetName().GetUTF8() + "," + std::to_string(c->GetMethod()) + "," +
+               std::to_string(c->GetIgnoreCase()) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVCheckNumSeparations*>(&v)) {
+        std::string out = "seps(" + std::to_string(c->GetRelation()) + "," + std::to_string(c->GetNumber()) + "," +
+                          std::to_string(c->GetSpotsOnly()) + std::to_string(c->GetProcessWhenUsed()) +
+                          std::to_string(c->GetIgnoreCase()) + std::to_string(c->GetUseNames()) + ",[";
+        for (size_t i = 0; i < c->GetNames().size(); ++i) out += (i ? "|" : "") + c->GetNames()[i];
+        return out + "]," + std::to_string(c->GetPerPage()) + ")" + CbtLogging(v);
+    }
+    if (auto* c = dynamic_cast<const GOVCheckICCTag*>(&v))
+        return "icctag(" + std::to_string(long(c->GetCheckType())) + "," + CbtProfile(c->GetProfile()) + ")" +
+               CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVChangeICCTagColor*>(&v))
+        return "tag(" + std::to_string(c->GetCompareWithReference()) + "," + std::to_string(c->GetColorSpaceType()) +
+               "," + CbtProfile(c->GetProfile()) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVChangeRemoveICCTagColor*>(&v))
+        return "untag(" + std::to_string(long(c->GetState())) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVCheckRenderingIntent*>(&v))
+        return "intent(" + std::to_string(c->GetKinds()) + "," + c->GetName().GetUTF8() + "," +
+               std::to_string(c->GetMode()) + ")" + CbtLogging(v);
+    if (auto* s = dynamic_cast<const GOVSelectByRenderingIntent*>(&v))
+        return "selintent(" + s->GetName().GetUTF8() + "," + std::to_string(s->GetKinds()) + "," +
+               std::to_string(s->GetMode()) + ")";
+    if (auto* c = dynamic_cast<const GOVChangeRenderingIntent*>(&v))
+        return "setintent(" + c->GetName().GetUTF8() + ")" + CbtLogging(v);
+    if (auto* s = dynamic_cast<const GOVSelectSpotColor*>(&v))
+        return "selspot(" + s->GetName().GetUTF8() + "," + std::to_string(s->GetMethod()) + "," +
+               std::to_string(s->GetIgnoreCase()) + ")";
+    if (auto* c = dynamic_cast<const GOVCheckSpotSuffix*>(&v))
+        return "suffix(" + std::to_string(c->GetSuffix()) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVChangeSpotSuffix*>(&v))
+        return "fixsuffix(" + std::to_string(c->GetSuffix()) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVCheckSpotAmbiguity*>(&v))
+        return "ambiguity(" + std::to_string(c->GetEquivalenceOnly()) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVChangeConvertAltToCMYK*>(&v))
+        return "alttocmyk(" + std::to_string(c->GetConvertGray()) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVCheckColorSet*>(&v))
+        return "tints(" + CbtTints(c->fData->fColorSet, c->fData->fChoice, c->fData->fColors) + ")" + CbtLogging(v);
+    if (auto* c = dynamic_cast<const GOVChangeColorSet*>(&v))
+        return "fixtints(" + CbtTints(c->fColorSet, c->fChoice, c->fColors) + ")" + CbtLogging(v);
+    const std::string attributes = CbtAttributes(v);
+    return CbtClassName(v) + (attributes.empty() ? "" : "(" + attributes + ")") + CbtLogging(v);
+}
+
+std::vector<std::string> DescribeColourBuilderList(GpetVisitorList& list) {
+    std::vector<std::string> out;
+    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeColourBuilderVisitor(*v));
+    return out;
+}
+
+std::vector<std::string> DescribeColourBuilderTable(const GOVTable& table) {
+    std::vector<std::string> out;
+    for (GOVisitorBase* v : table.GetVisitors()) out.push_back(DescribeColourBuilderVisitor(*v));
+    return out;
+}
