@@ -4,6 +4,7 @@
 #include "GpetLegacyMigration.h"
 #include "GpetLegacyServices.h"
 #include "GpetVersion2Driver.h"
+#include "GpetVersion1Support.h"
 
 #include "GOVTable.h"
 #include "GmProfile.h"
@@ -173,6 +174,7 @@ void HookCompare(GmProfile* candidate, GmProfile* reference, bool& equal, bool& 
 }  // namespace
 
 void InstallLegacyProfileSupport() {
+    InstallVersion1ProfileSupport();
     GpetLegacyServices services = GpetGetLegacyServices();
     services.buildLegacyVisitorTable = &HookBuild;
     services.checkLegacyProfileSyntax = &HookSyntax;
