@@ -54,9 +54,10 @@ TEST_P(PageBoxDifference, ReportsPagesWhoseBoxesLieFurtherApart) {
     PdfInfoBox art, trim;
     ASSERT_TRUE(PdfInfoPageBox(path, 1, "ArtBox", art));
     ASSERT_TRUE(PdfInfoPageBox(path, 1, "TrimBox", trim));
-    const double offset = std::max({std::abs(art.llx - trim.llx), std::abs(art.urx - trim.urx),
-                                    std::abs(art.lly - trim.lly), std::abs(art.ury - trim.ury)});
-    EXPECT_EQ(offset > std::max(c.allowed.width, c.allowed.height) + 0.01, c.found == 1) << offset;
+    const double across = std::max(std::abs(art.llx - trim.llx), std::abs(art.urx - trim.urx));
+    const double upDown = std::max(std::abs(art.lly - trim.lly), std::abs(art.ury - trim.ury));
+    EXPECT_EQ(across > c.allowed.width + 0.01 || upDown > c.allowed.height + 0.01, c.found == 1)
+        << across << " " << upDown;
     EXPECT_EQ(Count(path, new GOVCheckDiffPageBoxes(GOPage::kArtBox, GOPage::kTrimBox, c.allowed)), c.found);
 }
 

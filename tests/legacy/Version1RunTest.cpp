@@ -117,8 +117,8 @@ TEST_F(Version1Run, StrictProfileFindsWhatTheToolsSee) {
     EXPECT_GT(art.llx - trim.llx, 10);
     const auto plates = TiffsepPlateNames(flagged, Path("plates"));
     EXPECT_NE(std::find(plates.begin(), plates.end(), "Gold"), plates.end());
-    const std::string json = RunTestCommand("qpdf --json --json-key=pages " + ShellQuote(flagged)).output;
-    EXPECT_NE(json.find("\"annotations\""), std::string::npos);
+    const std::string json = RunTestCommand("qpdf --json --json-key=qpdf " + ShellQuote(flagged)).output;
+    EXPECT_NE(json.find("\"/Square\""), std::string::npos) << json.substr(0, 3000);
 
     // The findings say the same, once each; the RGB rectangle and the RGB image share their
     // message.
@@ -154,7 +154,7 @@ TEST_F(Version1Run, FixesChangeTheDocumentAndItStaysValid) {
     const auto plates = TiffsepPlateNames(fixed, Path("plates"));
     EXPECT_EQ(std::find(plates.begin(), plates.end(), "Gold"), plates.end());
     EXPECT_NE(std::find(plates.begin(), plates.end(), "Yellow"), plates.end());
-    const std::string json = RunTestCommand("qpdf --json --json-key=pages " + ShellQuote(fixed)).output;
+    const std::string json = RunTestCommand("qpdf --json --json-key=qpdf " + ShellQuote(fixed)).output;
     EXPECT_EQ(json.find("\"/Square\""), std::string::npos) << json;
     const auto fonts = PdfFontsList(fixed);
     ASSERT_EQ(fonts.size(), 1u);
