@@ -4,6 +4,7 @@
 #include "GpetLegacyMigration.h"
 #include "GpetLegacyServices.h"
 #include "GpetVersion2Driver.h"
+#include "GpetVersion1Support.h"
 
 #include "GOVTable.h"
 #include "GmProfile.h"
@@ -169,6 +170,7 @@ bool HookVersion1Equal(GmProfile& first, GmProfile& second) {
 }  // namespace
 
 void InstallLegacyProfileSupport() {
+    InstallVersion1ProfileSupport();
     GpetLegacyServices services = GpetGetLegacyServices();
     services.buildLegacyVisitorTable = &HookBuild;
     services.checkLegacyProfileSyntax = &HookSyntax;

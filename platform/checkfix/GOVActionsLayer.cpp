@@ -19,8 +19,10 @@
 #include "GOVColorRangeVisitors.h"
 #include "GOVOverprintVisitors.h"
 #include "GOVInkCoverage.h"
+#include "GOVCheckDiffPageBoxes.h"
 #include "GOVCheckNumSeparations.h"
 #include "GOVColorSetVisitors.h"
+#include "GOVSpotColorCount.h"
 #include "GOVSpotColorVisitors.h"
 #include "GOVSpotNameVisitors.h"
 #include "GOVRenderingIntentVisitors.h"
@@ -329,6 +331,8 @@ void GOVRegisterCheckfixStrings() {
         {kStrColorTypeUsed + 0, "RGB used"},
         {kStrColorTypeUsed + 1, "CMYK used"},
         {kStrColorTypeUsed + 2, "Indexed colour used"},
+        {kStrColorTypeUsed + 3, "Device colour used"},
+        {kStrColorTypeUsed + 4, "Device-independent colour used"},
         {kStrColorTypeUsed + 6, "Grey used"},
         {kStrColorTypeUsed + 7, "CalGray used"},
         {kStrColorTypeUsed + 8, "CalRGB used"},
@@ -553,6 +557,8 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterFontStandardsStrings();
         GOVRegisterArchiveFontStrings();
         GOVRegisterColorStandardsStrings();
+        GOVRegisterSpotColorCountStrings();
+        GOVRegisterPageBoxDifferenceStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

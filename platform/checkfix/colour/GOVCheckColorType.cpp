@@ -66,6 +66,12 @@ bool OwnSpaceIsKind(const GOColorSpaceResource& space, long kind, bool includeIC
             return space.GetType() == T::eSeparation;
         case GOVCheckColorType::kNChannel:
             return IsNChannel(space);
+        case GOVCheckColorType::kDeviceColor:
+            return space.GetType() == T::eDeviceGray || space.GetType() == T::eDeviceRGB ||
+                   space.GetType() == T::eDeviceCMYK;
+        case GOVCheckColorType::kDeviceIndependent:
+            return space.GetType() == T::eCalGray || space.GetType() == T::eCalRGB || space.GetType() == T::eLab ||
+                   space.GetType() == T::eICCBased;
         default:
             return false;
     }
@@ -143,7 +149,23 @@ bool GOVCheckColorType::ColorIsKind(const GOColorSpec& color, long kind, bool in
 }
 
 void GOVCheckColorType::AddMatches(const GOContentObject& object, std::vector<GString>& names) const {
-    if (fIncludeImages && !IsSpecialKind(fKind)) {
+    // The older scopes: images and shadings alone, or the graphic state's colours alone.
+    const bool images = fScope == kScopeImages || (fScope != kScopeGraphicState && fIncludeImages);
+    if (fScope == kScopeImages) {
+        if (IsSpecialKind(fKind)) return;
+        if (auto* shading = dynamic_cast<const GOShading*>(&object)) {
+            if (fKind == kPatternShading)
+                names.push_back(GString("Shading"));
+            else if (shading->GetColorSpace() && SpaceIsKind(*shading->GetColorSpace(), fKind, fIncludeICC))
+                AddName(names, *shading->GetColorSpace());
+        } else if (auto* image = dynamic_cast<const GOImageInterface*>(&object)) {
+            if (!image->IsImageMask() && image->GetColorSpace() &&
+                SpaceIsKind(*image->GetColorSpace(), fKind, fIncludeICC))
+                AddName(names, *image->GetColorSpace());
+        }
+        return;
+    }
+    if (images && !IsSpecialKind(fKind)) {
         if (auto* shading = dynamic_cast<const GOShading*>(&object)) {
             if (fKind == kPatternShading)
                 names.push_back(GString("Shading"));
@@ -173,7 +195,7 @@ void GOVCheckColorType::AddMatches(const GOContentObject& object, std::vector<GS
         AddName(names, *color->GetColorSpace());
     }
     // The spaces of the shadings that shading patterns paint with.
-    if (fIncludeImages && fKind != kPatternShading && !IsSpecialKind(fKind)) {
+    if (images && fKind != kPatternShading && !IsSpecialKind(fKind)) {
         for (const GOColorSpec* color :
              {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
             if (!color) continue;
@@ -214,7 +236,7 @@ void GOVCheckColorType::ReportNames(const std::vector<GString>& names) {
 }
 
 void GOVCheckColorType::Visit(GOContentObject& object) {
-    if (fScope != kScopeContent) return;
+    if (fScope != kScopeContent && fScope != kScopeGraphicState && fScope != kScopeImages) return;
     ReportNames(MatchingSpaces(object));
 }
 

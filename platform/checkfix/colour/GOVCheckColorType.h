@@ -15,7 +15,9 @@ class GrRecordConfiguration;
 //
 // Scope: 2 the selected content objects of the pages (also those inside forms); 3 the
 // appearance streams of the selected annotations (every kind and state), one finding per
-// annotation.
+// annotation. The older codes of version-1 profiles split the content objects: 0 judges
+// only the colours of the graphic state (text, paths, image masks) and 1 only the colour
+// spaces of images and shadings, whatever `includeImages` says.
 //
 // Colour kinds (ColorKind):
 //   0 DeviceRGB, 1 DeviceCMYK, 6 DeviceGray: the device space, also as the base of an
@@ -24,6 +26,9 @@ class GrRecordConfiguration;
 //   2 Indexed; 7 CalGray; 8 CalRGB; 9 Lab; 10 ICC-based (7..10 also as the base of an
 //     Indexed space); 11 pattern colour and shadings (drawn with sh or as shading patterns);
 //   12 Separation (spot colour); 15 NChannel (DeviceN whose attributes say /NChannel);
+//   3 device colour (DeviceGray, DeviceRGB, DeviceCMYK) and 4 device-independent colour
+//     (CalGray, CalRGB, Lab, ICC-based), the older kinds of version-1 profiles, also as the
+//     base of an Indexed space;
 //   13 impure grey and 14 impure black: colour values of those special ranges as the
 //     colour-remap entries define them (GOVColorRemapData.h); ICC-based colour counts as
 //     its device colour only with SetSpecialColorRangeIncludesICC. Images never do.
@@ -37,11 +42,13 @@ class GrRecordConfiguration;
 // spaces that matched.
 class GOVCheckColorType : public GOVDefaultCheck {
 public:
-    enum Scope : long { kScopeContent = 2, kScopeAnnotations = 3 };
+    enum Scope : long { kScopeGraphicState = 0, kScopeImages = 1, kScopeContent = 2, kScopeAnnotations = 3 };
     enum ColorKind : long {
         kRGB = 0,
         kCMYK = 1,
         kIndexed = 2,
+        kDeviceColor = 3,
+        kDeviceIndependent = 4,
         kGray = 6,
         kCalGray = 7,
         kCalRGB = 8,
@@ -64,7 +71,9 @@ public:
     bool GetIncludeImages() const { return fIncludeImages; }
     bool GetPaintedOnly() const { return fPaintedOnly; }
 
-    bool WantsContent() const override { return fScope == kScopeContent; }
+    bool WantsContent() const override {
+        return fScope == kScopeContent || fScope == kScopeGraphicState || fScope == kScopeImages;
+    }
     bool WantsAnnotations() const override { return fScope == kScopeAnnotations; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;

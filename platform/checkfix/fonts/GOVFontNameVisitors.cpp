@@ -1,5 +1,7 @@
 #include "GOVFontNameVisitors.h"
 
+#include "GEncoding.h"
+
 #include <cctype>
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -88,9 +90,18 @@ const GOVSettingsTable* GOVCheckByFontName::GetSettingsTable() const {
 
 // GOVChangeSubstituteFont -----------------------------------------------------------------
 
-GOVChangeSubstituteFont::GOVChangeSubstituteFont(const GOVFontSubstitutionTable& table)
-    : GOVDefaultChange(kGOVActionChangeSubstituteFont, 1, kStrTitleChangeSubstituteFont, kGOVFixFindings),
-      fTable(table) {}
+GOVChangeSubstituteFont::GOVChangeSubstituteFont(const GOVFontSubstitutionTable& table, NameEncoding encoding)
+    : GOVDefaultChange(kGOVActionChangeSubstituteFont, 1, kStrTitleChangeSubstituteFont, kGOVFixFindings) {
+    if (encoding != kUnicodeNames) {
+        fTable = table;
+        return;
+    }
+    const GEncoding& unicode = GUnicodeEncoding::GetInstance();
+    const GEncoding& platform = GPlatformEncoding::GetInstance();
+    for (const auto& entry : table)
+        fTable.Set(GString(entry.first, unicode).GetBuffer(platform),
+                   GString(entry.second, unicode).GetBuffer(platform));
+}
 
 void GOVChangeSubstituteFont::StartProcessing() {
     fDone.clear();

@@ -47,9 +47,16 @@ private:
 // viewer by name. The widths stay, so the text keeps its layout. Composite and Type 3 fonts,
 // fonts written inside their resources and an empty substitute name are failures. Each
 // font is changed once per run. The visitor keeps its own copy of the table.
+// The names of the table reach it in one of two encodings, which the caller names: the
+// platform encoding (profile items and version-2 profiles) or 16-bit Unicode, big-endian
+// (version-1 profiles). The visitor turns them into the platform encoding once, when it is
+// constructed, and matches font names in that form only.
 class GOVChangeSubstituteFont : public GOVDefaultChange {
 public:
-    explicit GOVChangeSubstituteFont(const GOVFontSubstitutionTable& table = GOVFontSubstitutionTable());
+    enum NameEncoding : long { kPlatformNames = 0, kUnicodeNames = 1 };
+
+    explicit GOVChangeSubstituteFont(const GOVFontSubstitutionTable& table = GOVFontSubstitutionTable(),
+                                     NameEncoding encoding = kPlatformNames);
     GOV_DECLARE_CLONE(GOVChangeSubstituteFont)
     bool WantsContent() const override { return true; }
     void StartProcessing() override;

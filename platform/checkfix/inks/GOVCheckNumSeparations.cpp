@@ -40,8 +40,23 @@ GOVCheckNumSeparations::GOVCheckNumSeparations(long relation, long number, bool 
       fProcessWhenUsed(processWhenUsed),
       fIgnoreCase(ignoreCase),
       fUseNames(useNames),
-      fPerPage(perPage) {
+      fPerPage(perPage),
+      fMessageID(kStrNumSeparationsFails) {
     for (const GBuffer& name : names) fNames.push_back(name.Str());
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+GOVCheckNumSeparations::GOVCheckNumSeparations(long id, long titleStringID, int32_t messageID, long relation,
+                                               long number, bool spotsOnly, bool processWhenUsed, bool perPage)
+    : GOVDefaultCheck(id, 1, titleStringID),
+      fRelation(relation),
+      fNumber(number),
+      fSpotsOnly(spotsOnly),
+      fProcessWhenUsed(processWhenUsed),
+      fIgnoreCase(false),
+      fUseNames(false),
+      fPerPage(perPage),
+      fMessageID(messageID) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -57,7 +72,7 @@ void GOVCheckNumSeparations::StartProcessing() {
 }
 
 void GOVCheckNumSeparations::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrNumSeparationsFails))
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(fMessageID))
         for (const char* name : {"NumSeparations", "Required", "InkNames"}) c->AddVariableName(name);
 }
 

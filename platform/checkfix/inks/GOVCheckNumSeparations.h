@@ -50,6 +50,10 @@ public:
     void RunDocumentEnd(GOVRunScope& scope) override;
 
 protected:
+    // For a check of its own that counts separations the same way (its own action id, title
+    // and finding text).
+    GOVCheckNumSeparations(long id, long titleStringID, int32_t messageID, long relation, long number, bool spotsOnly,
+                           bool processWhenUsed, bool perPage);
     const GOVSettingsTable* GetSettingsTable() const override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
@@ -66,5 +70,6 @@ private:
     bool fUseNames;
     std::vector<std::string> fNames;
     bool fPerPage;
+    int32_t fMessageID;
     GOVUsedInks fInks;  // run state
 };

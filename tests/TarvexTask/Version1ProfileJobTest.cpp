@@ -1,0 +1,71 @@
+// A job over two PDFs with a profile of the oldest key-value format (major version 1): the
+// input that breaks its rules goes to the error output, the other one passes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "GmProfileFile.h"
+#include "OutsideJudges.h"
+#include "PdfBuilder.h"
+#include "ProcessRunner.h"
+#include "TaskTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int SumOf(const std::string& out, const std::string& key) {
+    const std::regex line("MESSAGE INFO TarvexTask\\.Message\\." + key + " (\\d+)");
+    int total = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) total += std::stoi((*it)[1]);
+    return total;
+}
+
+TEST(Version1ProfileJob, FindingsRouteTheInputs) {
+    RequireTools("pdfinfo", "pdffonts", "qpdf");
+    TestFolder folder;
+    // PDF 1.6 with text in a font that is not embedded, and PDF 1.3 without text.
+    PdfBuilder old;
+    old.SetVersion("1.6");
+    const int font = old.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    old.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                "BT /F1 24 Tf 30 100 Td (Old text) Tj ET");
+    folder.Write("flagged.pdf", old.Build());
+    PdfBuilder clean;
+    clean.SetVersion("1.3");
+    clean.AddPage("/MediaBox [0 0 300 200]", "0 0 0 1 k 10 10 50 50 re f");
+    folder.Write("clean.pdf", clean.Build());
+    ASSERT_EQ(PdfInfoValue(folder / "flagged.pdf", "PDF version"), "1.6");
+    ASSERT_EQ(PdfInfoValue(folder / "clean.pdf", "PDF version"), "1.3");
+    const auto fonts = PdfFontsList(folder / "flagged.pdf");
+    ASSERT_EQ(fonts.size(), 1u);
+    ASSERT_FALSE(fonts[0].embedded);
+
+    // Errors for a version above 1.3 and for fonts that are not embedded.
+    const fs::path profile = folder / "version1.kfp";
+    {
+        GmProfileFile file(GPathName(profile), true);
+        GmProfile* p = file.GetProfile();
+        p->SetVersion(1, 0);
+        for (const auto& [key, value] :
+             {std::pair<long, const char*>{11000, "3"}, {11001, "3"}, {13100, "3"}, {14503, "1"}})
+            p->Put(key, GString(value));
+        ASSERT_TRUE(file.Save());
+    }
+    const fs::path ticket = folder / "ticket.xml";
+    std::ofstream(ticket) << "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs><Input>"
+                          << (folder / "flagged.pdf").string() << "</Input><Input>" << (folder / "clean.pdf").string()
+                          << "</Input></Inputs><Output folder=\"" << (folder / "out").string()
+                          << "\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>" << profile.string()
+                          << "</URL></Parameter></Parameters></Ticket>";
+    const ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("JOB finished result=2"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(SumOf(r.out, "NrErrors"), 2) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "flagged.pdf")) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "clean.pdf")) << r.out;
+    EXPECT_TRUE(QpdfCheck(folder / "out" / "TarvexError" / "flagged.pdf"));
+}
+
+}  // namespace
