@@ -319,10 +319,17 @@ TEST_F(LegacyComparator, Version1ProfilesAreComparedForEqualityOnly) {
     };
     auto reference = make("2");
     auto stricter = make("3");
-    // Without the version-1 comparison nothing is claimed.
+    const GpetVersion1Builders saved = GetVersion1Builders();
+    // With the installed version-1 comparison a profile equals its copy.
+    ASSERT_NE(saved.areProfilesEqual, nullptr);
+    EXPECT_EQ(CompareDirect(*CopyOf(*reference), *reference), kSame);
+
+    // Without a version-1 comparison nothing is claimed.
+    GpetVersion1Builders none = saved;
+    none.areProfilesEqual = nullptr;
+    SetVersion1Builders(none);
     EXPECT_EQ(CompareDirect(*CopyOf(*reference), *reference), kNeither);
 
-    const GpetVersion1Builders saved = GetVersion1Builders();
     GpetVersion1Builders probe = saved;
     probe.areProfilesEqual = &ProbeVersion1Equal;
     SetVersion1Builders(probe);
