@@ -1,8 +1,14 @@
 #include "GpetVersion2Driver.h"
 
 #include "GpetActionLists.h"
+#include "GpetDocumentBuilders.h"
+#include "GpetDocumentInfoBuilders.h"
 #include "GpetLegacyKeys.h"
 #include "GpetLegacyProfiles.h"
+#include "GpetLineArtBuilders.h"
+#include "GpetSecurityBuilders.h"
+#include "GpetSmallCategoryBuilders.h"
+#include "GpetTextBuilders.h"
 #include "GpetVariableBinding.h"
 #include "GpetVisitorList.h"
 
@@ -100,17 +106,17 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 02 [1035 && 40200]: BuildPDFAVisitors (check, fix, final fix, final check)
 
-    // step 03 [1033]: AddPageEdgeFixes (fix)
+    if (GetLegacyFlag(profile, 1033)) AddPageEdgeFixes(lists.fixes, profile);
 
-    // step 04 [1020]: AddInvisibleLineArtFixes (fix)
+    if (GetLegacyFlag(profile, 1020)) AddInvisibleLineArtFixes(lists.fixes, profile);
 
-    // step 05 [1019]: AddInvisibleTextFixes (fix)
+    if (GetLegacyFlag(profile, 1019)) AddInvisibleTextFixes(lists.fixes, profile);
 
     // step 06 [always]: AddPageVisitors (check, fix)
 
     // step 07 [1005]: AddObjectsOutsideBoxVisitors (check, fix), AddSafeTypeZoneCheck (check)
 
-    // step 08 [1033]: AddPageEdgeChecks (check)
+    if (GetLegacyFlag(profile, 1033)) AddPageEdgeChecks(lists.checks, profile);
 
     // step 09 [1016]: AddFontNameVisitors (check, fix)
 
@@ -132,7 +138,7 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 18 [1011]: AddColorSetFix (fix)
 
-    // step 19 [1032]: AddNChannelRemovalFix (fix)
+    if (GetLegacyFlag(profile, 1032)) AddNChannelRemovalFix(lists.fixes, profile);
 
     // step 20 [1008]: AddColorConversionFixes (fix)
 
@@ -140,10 +146,20 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 22 [1014]: AddTransparencyFixes (fix)
 
-    // step 23 [1019]: AddSmallTextChecks, AddSmallMultiPlateTextChecks, AddBlackTextOverprintVisitors,
-    // AddWhiteTextOverprintVisitors, AddInvisibleTextChecks
+    if (GetLegacyFlag(profile, 1019)) {
+        AddSmallTextChecks(lists.checks, profile);
+        AddSmallMultiPlateTextChecks(lists.checks, profile);
+        AddBlackTextOverprintVisitors(lists.checks, lists.fixes, profile);
+        AddWhiteTextOverprintVisitors(lists.checks, lists.fixes, profile);
+        AddInvisibleTextChecks(lists.checks, profile);
+    }
 
-    // step 24 [1020]: AddLineWidthVisitors, AddPathLengthChecks, AddFlatnessVisitors, AddInvisibleLineArtChecks
+    if (GetLegacyFlag(profile, 1020)) {
+        AddLineWidthVisitors(lists.checks, lists.fixes, profile);
+        AddPathLengthChecks(lists.checks, profile);
+        AddFlatnessVisitors(lists.checks, lists.fixes, profile);
+        AddInvisibleLineArtChecks(lists.checks, profile);
+    }
 
     // step 25 [1008]: AddColorConversionChecks (check)
 
@@ -155,13 +171,13 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 29 [1010]: AddICCTagChecks (check)
 
-    // step 30 [always]: AddDefaultColorSpaceCheck (check)
+    AddDefaultColorSpaceCheck(lists.checks, profile);
 
     // step 31 [1014]: AddTransparencyChecks (check)
 
     // step 32 [1011]: AddColorSetCheck (check)
 
-    // step 33 [1032]: AddNChannelCheck (check)
+    if (GetLegacyFlag(profile, 1032)) AddNChannelCheck(lists.checks, profile);
 
     // step 34 [1025]: AddAnnotationFixes (fix)
 
@@ -182,8 +198,16 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
     // step 42 [1013]: AddTransferFunctionVisitors, AddHalftoneVisitors, AddUnderColorRemovalVisitors,
     // AddBlackGenerationVisitors, AddRenderingIntentVisitors, AddHalftonePhaseVisitors (check, fix each)
 
-    // step 43 [1000]: AddPDFVersionVisitors, AddCompressionVisitors, AddDataFormatVisitors, AddFastWebViewCheck,
-    // AddDamagedDocumentCheck, AddBindingVisitors, AddTrappedFlagVisitors, AddPostScript3Check
+    if (GetLegacyFlag(profile, 1000)) {
+        AddPDFVersionVisitors(lists.checks, lists.fixes, profile);
+        AddCompressionVisitors(lists.checks, lists.fixes, profile);
+        AddDataFormatVisitors(lists.checks, lists.fixes, profile);
+        AddFastWebViewCheck(lists.checks, profile);
+        AddDamagedDocumentCheck(lists.checks, profile);
+        AddBindingVisitors(lists.checks, lists.fixes, profile);
+        AddTrappedFlagVisitors(lists.checks, lists.fixes, profile);
+        AddPostScript3Check(lists.checks, profile);
+    }
 
     // step 44 [1023]: AddImageFilterChecks, AddMonochromeImageFilterChecks, AddImageCompressionCheck (check)
 
@@ -191,16 +215,30 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 46 [!pdfx && 1029]: AddOutputIntentVisitors (check, fix)
 
-    // step 47 [1001]: AddTitleInfoVisitors, AddSubjectInfoVisitors, AddAuthorInfoVisitors, AddKeywordsInfoVisitors,
-    // AddProducerInfoVisitors, AddCreatorInfoVisitors, AddDocumentDatesVisitors
+    if (GetLegacyFlag(profile, 1001)) {
+        AddTitleInfoVisitors(lists.checks, lists.fixes, profile);
+        AddSubjectInfoVisitors(lists.checks, lists.fixes, profile);
+        AddAuthorInfoVisitors(lists.checks, lists.fixes, profile);
+        AddKeywordsInfoVisitors(lists.checks, lists.fixes, profile);
+        AddProducerInfoVisitors(lists.checks, lists.fixes, profile);
+        AddCreatorInfoVisitors(lists.checks, lists.fixes, profile);
+        AddDocumentDatesVisitors(lists.checks, lists.fixes, profile);
+    }
 
-    // step 48 [1002]: AddEncryptionChecks, AddPrintingPermissionChecks, AddContentEditingPermissionCheck,
-    // AddContentCopyingPermissionCheck, AddAnnotationEditingPermissionCheck, AddFormFillingPermissionCheck,
-    // AddAccessibilityPermissionCheck, AddAssemblyPermissionCheck (check)
+    if (GetLegacyFlag(profile, 1002)) {
+        AddEncryptionChecks(lists.checks, profile);
+        AddPrintingPermissionChecks(lists.checks, profile);
+        AddContentEditingPermissionCheck(lists.checks, profile);
+        AddContentCopyingPermissionCheck(lists.checks, profile);
+        AddAnnotationEditingPermissionCheck(lists.checks, profile);
+        AddFormFillingPermissionCheck(lists.checks, profile);
+        AddAccessibilityPermissionCheck(lists.checks, profile);
+        AddAssemblyPermissionCheck(lists.checks, profile);
+    }
 
-    // step 49 [1030]: AddObjectStreamVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1030)) AddObjectStreamVisitors(lists.checks, lists.fixes, profile);
 
-    // step 50 [1031]: AddOptionalContentCheck (check)
+    if (GetLegacyFlag(profile, 1031)) AddOptionalContentCheck(lists.checks, profile);
 
     if (GetLegacyFlag(profile, kActionListsCategory))
         complete &=
