@@ -6,6 +6,7 @@
 #include "GpetLegacyKeys.h"
 #include "GpetLegacyProfiles.h"
 #include "GpetLineArtBuilders.h"
+#include "GpetPDFXBasicsBuilders.h"
 #include "GpetSecurityBuilders.h"
 #include "GpetSmallCategoryBuilders.h"
 #include "GpetTextBuilders.h"
@@ -183,7 +184,7 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 35 [1026]: AddActionFixes (fix)
 
-    // step 36 [1028]: AddAnnotationsOutsidePrintingAreaFix (fix)
+    if (GetLegacyFlag(profile, 1028)) AddAnnotationsOutsidePrintingAreaFix(lists.fixes, profile);
 
     // step 37 [1025]: AddAnnotationChecks (check)
 
@@ -211,9 +212,9 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 44 [1023]: AddImageFilterChecks, AddMonochromeImageFilterChecks, AddImageCompressionCheck (check)
 
-    // step 45 [!pdfx && 1028]: AddPDFXBasicsVisitors (check, fix)
+    if (!pdfxStandardRan && GetLegacyFlag(profile, 1028)) AddPDFXBasicsVisitors(lists.checks, lists.fixes, profile);
 
-    // step 46 [!pdfx && 1029]: AddOutputIntentVisitors (check, fix)
+    if (!pdfxStandardRan && GetLegacyFlag(profile, 1029)) AddOutputIntentVisitors(lists.checks, lists.fixes, profile);
 
     if (GetLegacyFlag(profile, 1001)) {
         AddTitleInfoVisitors(lists.checks, lists.fixes, profile);

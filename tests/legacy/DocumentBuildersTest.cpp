@@ -179,8 +179,8 @@ TEST_P(DocumentBuilders, AppendTheirVisitors) {
     GpetVisitorList checks, fixes;
     LegacyProfileValid = true;
     RunDocumentBuilders(checks, fixes, profile);
-    EXPECT_EQ(DescribeLegacyVisitors(checks), c.checks);
-    EXPECT_EQ(DescribeLegacyVisitors(fixes), c.fixes);
+    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks);
+    EXPECT_EQ(DumpLegacyVisitors(fixes), c.fixes);
     EXPECT_EQ(LegacyProfileValid, c.valid);
 }
 

@@ -22,6 +22,7 @@
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
 #include "GOVisitorSettings.h"
+#include "GException.h"
 #include "GmProfile.h"
 #include "GpetVisitorList.h"
 
@@ -55,7 +56,12 @@ inline std::string LegacyDumpTypes(const GOObjectType& types) {
 inline std::string LegacyDumpStoredSettings(const GOVisitorBase& visitor, size_t attributeCount) {
     static GmProfile store;
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    visitor.Save(settings);
+    try {
+        visitor.Save(settings);
+    } catch (const GException&) {
+        // Objects of another document (colour spaces) cannot be stored in a new store.
+        return " {objects}";
+    }
     std::vector<std::pair<long, std::string>> entries;
     for (const GName& key : settings.GetDict().GetKeys()) {
         const long number = std::atol(key.GetString());
@@ -72,7 +78,7 @@ inline std::string LegacyDumpStoredSettings(const GOVisitorBase& visitor, size_t
     return text + "}";
 }
 
-inline std::string DescribeLegacyVisitor(const GOVisitorBase& visitor) {
+inline std::string DumpLegacyVisitor(const GOVisitorBase& visitor) {
     if (auto* op = dynamic_cast<const GOVSelectOperator*>(&visitor))
         return "Op" + std::to_string(static_cast<long>(op->GetOperation()));
     if (auto* type = dynamic_cast<const GOVSelectType*>(&visitor))
@@ -119,18 +125,18 @@ inline std::string DescribeLegacyVisitor(const GOVisitorBase& visitor) {
     return text;
 }
 
-inline std::vector<std::string> DescribeLegacyVisitors(const GTable<GOVisitorBase*>& visitors) {
+inline std::vector<std::string> DumpLegacyVisitors(const GTable<GOVisitorBase*>& visitors) {
     std::vector<std::string> out;
-    for (const GOVisitorBase* visitor : visitors) out.push_back(DescribeLegacyVisitor(*visitor));
+    for (const GOVisitorBase* visitor : visitors) out.push_back(DumpLegacyVisitor(*visitor));
     return out;
 }
 
-inline std::vector<std::string> DescribeLegacyVisitors(GpetVisitorList& list) {
-    return DescribeLegacyVisitors(VisitorListGetVisitors(list));
+inline std::vector<std::string> DumpLegacyVisitors(GpetVisitorList& list) {
+    return DumpLegacyVisitors(VisitorListGetVisitors(list));
 }
 
-inline std::vector<std::string> DescribeLegacyVisitors(const GOVTable& table) {
-    return DescribeLegacyVisitors(table.GetVisitors());
+inline std::vector<std::string> DumpLegacyVisitors(const GOVTable& table) {
+    return DumpLegacyVisitors(table.GetVisitors());
 }
 
 // A version-2 profile of the given keys (text values).

@@ -85,8 +85,8 @@ TEST_P(LineArtBuilders, AppendTheirVisitors) {
     GpetVisitorList checks, fixes;
     LegacyProfileValid = true;
     RunLineArtBuilders(checks, fixes, profile);
-    EXPECT_EQ(DescribeLegacyVisitors(checks), c.checks);
-    EXPECT_EQ(DescribeLegacyVisitors(fixes), c.fixes);
+    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks);
+    EXPECT_EQ(DumpLegacyVisitors(fixes), c.fixes);
     EXPECT_TRUE(LegacyProfileValid);
 }
 

@@ -81,7 +81,7 @@ TEST_P(SecurityBuilders, AppendTheirChecks) {
     GpetVisitorList checks;
     LegacyProfileValid = true;
     RunSecurityBuilders(checks, profile);
-    EXPECT_EQ(DescribeLegacyVisitors(checks), c.checks);
+    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks);
     EXPECT_EQ(LegacyProfileValid, c.valid);
 }
 

@@ -115,8 +115,8 @@ TEST_P(SmallCategoryBuilders, AppendTheirVisitors) {
     GpetVisitorList checks, fixes;
     LegacyProfileValid = true;
     RunSmallCategoryBuilders(checks, fixes, profile);
-    EXPECT_EQ(DescribeLegacyVisitors(checks), c.checks);
-    EXPECT_EQ(DescribeLegacyVisitors(fixes), c.fixes);
+    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks);
+    EXPECT_EQ(DumpLegacyVisitors(fixes), c.fixes);
     EXPECT_TRUE(LegacyProfileValid);
 }
 

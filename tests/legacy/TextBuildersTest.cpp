@@ -16,19 +16,19 @@ namespace {
 LegacyDump Black(long mode) {
     GpetVisitorList list;
     AddBlackSelection(list, mode);
-    return DescribeLegacyVisitors(list);
+    return DumpLegacyVisitors(list);
 }
 
 LegacyDump White(long mode) {
     GpetVisitorList list;
     AddWhiteTextSelection(list, mode);
-    return DescribeLegacyVisitors(list);
+    return DumpLegacyVisitors(list);
 }
 
 LegacyDump Overprint(long purpose, long type, long level, bool signOff, long context) {
     GpetVisitorList list;
     AddOverprintCheck(list, purpose, type, level, signOff, context);
-    return DescribeLegacyVisitors(list);
+    return DumpLegacyVisitors(list);
 }
 
 // Joins parts into one expected list.
@@ -154,8 +154,8 @@ TEST_P(TextBuilders, AppendTheirVisitors) {
     GpetVisitorList checks, fixes;
     LegacyProfileValid = true;
     RunTextBuilders(checks, fixes, profile);
-    EXPECT_EQ(DescribeLegacyVisitors(checks), c.checks());
-    EXPECT_EQ(DescribeLegacyVisitors(fixes), c.fixes());
+    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks());
+    EXPECT_EQ(DumpLegacyVisitors(fixes), c.fixes());
     EXPECT_TRUE(LegacyProfileValid);
 }
 
@@ -174,7 +174,7 @@ TEST(TextBuildersShape, BlackFixGroupsAreCopiesOfTheSizeSelection) {
     GOVisitorBase* first = VisitorListGetVisitors(fixes)[1];
     GOVisitorBase* second = VisitorListGetVisitors(fixes)[26];
     EXPECT_NE(first, second);
-    EXPECT_EQ(DescribeLegacyVisitor(*first), DescribeLegacyVisitor(*second));
+    EXPECT_EQ(DumpLegacyVisitor(*first), DumpLegacyVisitor(*second));
     EXPECT_EQ(VisitorListGetCount(checks), 0);
 }
 
