@@ -158,4 +158,36 @@ TEST_F(Version2Runs, BindingFixedToTheOtherSide) {
     EXPECT_TRUE(QpdfCheck(out));
 }
 
+TEST_F(Version2Runs, InvisibleTextRemoved) {
+    if (!MissingTestTools({"pdftotext"}).empty()) GTEST_SKIP() << "pdftotext missing";
+    PdfBuilder pdf;
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                "BT /F1 12 Tf 3 Tr 20 150 Td (Hidden) Tj 0 Tr 0 -50 Td (Shown) Tj ET");
+    const std::string in = Path("text.pdf");
+    ASSERT_TRUE(pdf.WriteTo(in));
+    const auto text = [](const std::string& path) {
+        return RunTestCommand("pdftotext " + ShellQuote(path) + " -").output;
+    };
+    ASSERT_TRUE(Contains(text(in), "Hidden"));
+
+    EXPECT_EQ(Run({{2000, "1"}, {1019, "1"}, {22009, "1"}, {22202, "1"}}, in), 1u);
+    // Removed first; the check behind it then finds nothing.
+    const std::string out = Path("out.pdf");
+    EXPECT_EQ(Run({{1019, "1"}, {22009, "1"}, {22202, "1"}}, in, out), 0u);
+    EXPECT_FALSE(Contains(text(out), "Hidden"));
+    EXPECT_TRUE(Contains(text(out), "Shown"));
+    EXPECT_TRUE(QpdfCheck(out));
+}
+
+TEST_F(Version2Runs, PDFXVersionKeyWritten) {
+    const std::string in = MakePdf("x.pdf", "1.3");
+    // The version key of PDF/X-3:2002 (39002 = 1) is missing: reported, and written by the fix.
+    EXPECT_EQ(Run({{2000, "1"}, {1028, "1"}, {31003, "1"}, {39002, "1"}}, in), 1u);
+    const std::string out = Path("out.pdf");
+    EXPECT_EQ(Run({{1028, "1"}, {31003, "1"}, {30205, "1"}, {39002, "1"}}, in, out), 0u);
+    EXPECT_TRUE(Contains(QpdfJson(out, "qpdf"), "PDF/X-3:2002"));
+    EXPECT_TRUE(QpdfCheck(out));
+}
+
 }  // namespace
