@@ -190,4 +190,20 @@ TEST_F(Version2Runs, PDFXVersionKeyWritten) {
     EXPECT_TRUE(QpdfCheck(out));
 }
 
+// Values of the profile are outside input: versions, plate counts and codes out of every
+// range build and run without harm (the visitors report nothing they cannot judge).
+TEST_F(Version2Runs, OutOfRangeValuesRunSafely) {
+    const std::string in = MakePdf("range.pdf", "1.4", "/Trapped /True");
+    const std::string out = Path("out.pdf");
+    Run({{1000, "1"},       {3000, "1"},  {3001, "-7"},          {3003, "99"}, {3002, "-1"}, {31208, "1"},
+         {31209, "999999"}, {3012, "1"},  {3013, "-3"},          {1019, "1"},  {22002, "1"}, {22004, "-5"},
+         {1020, "1"},       {23002, "1"}, {23004, "2147483647"}, {1028, "1"},  {31002, "1"}, {39001, "-9"},
+         {31003, "1"},      {30205, "1"}, {39002, "77"},         {1029, "1"},  {31001, "1"}, {39003, "12"},
+         {31202, "1"},      {35007, "X"}, {1033, "1"},           {38020, "1"}, {38033, "1"}, {38026, "9"},
+         {38021, "-1e300"}},
+        in, out);
+    EXPECT_TRUE(QpdfCheck(out));
+    EXPECT_EQ(PdfInfoValue(out, "PDF version"), "1.4");
+}
+
 }  // namespace
