@@ -12,6 +12,13 @@
 #include "GpetRenderingBuilders.h"
 #include "GpetSpotColorBuilders.h"
 #include "GpetTransparencyBuilders.h"
+#include "GpetDocumentBuilders.h"
+#include "GpetDocumentInfoBuilders.h"
+#include "GpetLineArtBuilders.h"
+#include "GpetPDFXBasicsBuilders.h"
+#include "GpetSecurityBuilders.h"
+#include "GpetSmallCategoryBuilders.h"
+#include "GpetTextBuilders.h"
 #include "GpetVariableBinding.h"
 #include "GpetVisitorList.h"
 
@@ -113,17 +120,17 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
     if (GetLegacyFlag(profile, 1035) && GetLegacyFlag(profile, 40200))
         BuildPDFAVisitors(lists.checks, lists.fixes, lists.finalFixes, lists.finalChecks, profile);
 
-    // step 03 [1033]: AddPageEdgeFixes (fix)
+    if (GetLegacyFlag(profile, 1033)) AddPageEdgeFixes(lists.fixes, profile);
 
-    // step 04 [1020]: AddInvisibleLineArtFixes (fix)
+    if (GetLegacyFlag(profile, 1020)) AddInvisibleLineArtFixes(lists.fixes, profile);
 
-    // step 05 [1019]: AddInvisibleTextFixes (fix)
+    if (GetLegacyFlag(profile, 1019)) AddInvisibleTextFixes(lists.fixes, profile);
 
     // step 06 [always]: AddPageVisitors (check, fix)
 
     // step 07 [1005]: AddObjectsOutsideBoxVisitors (check, fix), AddSafeTypeZoneCheck (check)
 
-    // step 08 [1033]: AddPageEdgeChecks (check)
+    if (GetLegacyFlag(profile, 1033)) AddPageEdgeChecks(lists.checks, profile);
 
     // step 09 [1016]: AddFontNameVisitors (check, fix)
 
@@ -145,7 +152,7 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     if (GetLegacyFlag(profile, 1011)) AddColorSetFix(lists.fixes, &profile);
 
-    // step 19 [1032]: AddNChannelRemovalFix (fix)
+    if (GetLegacyFlag(profile, 1032)) AddNChannelRemovalFix(lists.fixes, profile);
 
     if (GetLegacyFlag(profile, 1008)) AddColorConversionFixes(lists.fixes, &profile);
 
@@ -153,10 +160,20 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     if (GetLegacyFlag(profile, 1014)) AddTransparencyFixes(lists.fixes, &profile);
 
-    // step 23 [1019]: AddSmallTextChecks, AddSmallMultiPlateTextChecks, AddBlackTextOverprintVisitors,
-    // AddWhiteTextOverprintVisitors, AddInvisibleTextChecks
+    if (GetLegacyFlag(profile, 1019)) {
+        AddSmallTextChecks(lists.checks, profile);
+        AddSmallMultiPlateTextChecks(lists.checks, profile);
+        AddBlackTextOverprintVisitors(lists.checks, lists.fixes, profile);
+        AddWhiteTextOverprintVisitors(lists.checks, lists.fixes, profile);
+        AddInvisibleTextChecks(lists.checks, profile);
+    }
 
-    // step 24 [1020]: AddLineWidthVisitors, AddPathLengthChecks, AddFlatnessVisitors, AddInvisibleLineArtChecks
+    if (GetLegacyFlag(profile, 1020)) {
+        AddLineWidthVisitors(lists.checks, lists.fixes, profile);
+        AddPathLengthChecks(lists.checks, profile);
+        AddFlatnessVisitors(lists.checks, lists.fixes, profile);
+        AddInvisibleLineArtChecks(lists.checks, profile);
+    }
 
     if (GetLegacyFlag(profile, 1008)) AddColorConversionChecks(lists.checks, &profile);
 
@@ -168,19 +185,19 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     if (GetLegacyFlag(profile, 1010)) AddICCTagChecks(lists.checks, &profile);
 
-    // step 30 [always]: AddDefaultColorSpaceCheck (check)
+    AddDefaultColorSpaceCheck(lists.checks, profile);
 
     if (GetLegacyFlag(profile, 1014)) AddTransparencyChecks(lists.checks, &profile);
 
     if (GetLegacyFlag(profile, 1011)) AddColorSetCheck(lists.checks, &profile);
 
-    // step 33 [1032]: AddNChannelCheck (check)
+    if (GetLegacyFlag(profile, 1032)) AddNChannelCheck(lists.checks, profile);
 
     // step 34 [1025]: AddAnnotationFixes (fix)
 
     // step 35 [1026]: AddActionFixes (fix)
 
-    // step 36 [1028]: AddAnnotationsOutsidePrintingAreaFix (fix)
+    if (GetLegacyFlag(profile, 1028)) AddAnnotationsOutsidePrintingAreaFix(lists.fixes, profile);
 
     // step 37 [1025]: AddAnnotationChecks (check)
 
@@ -201,25 +218,47 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
         AddHalftonePhaseVisitors(lists.checks, lists.fixes, &profile);
     }
 
-    // step 43 [1000]: AddPDFVersionVisitors, AddCompressionVisitors, AddDataFormatVisitors, AddFastWebViewCheck,
-    // AddDamagedDocumentCheck, AddBindingVisitors, AddTrappedFlagVisitors, AddPostScript3Check
+    if (GetLegacyFlag(profile, 1000)) {
+        AddPDFVersionVisitors(lists.checks, lists.fixes, profile);
+        AddCompressionVisitors(lists.checks, lists.fixes, profile);
+        AddDataFormatVisitors(lists.checks, lists.fixes, profile);
+        AddFastWebViewCheck(lists.checks, profile);
+        AddDamagedDocumentCheck(lists.checks, profile);
+        AddBindingVisitors(lists.checks, lists.fixes, profile);
+        AddTrappedFlagVisitors(lists.checks, lists.fixes, profile);
+        AddPostScript3Check(lists.checks, profile);
+    }
 
     // step 44 [1023]: AddImageFilterChecks, AddMonochromeImageFilterChecks, AddImageCompressionCheck (check)
 
-    // step 45 [!pdfx && 1028]: AddPDFXBasicsVisitors (check, fix)
+    if (!pdfxStandardRan && GetLegacyFlag(profile, 1028)) AddPDFXBasicsVisitors(lists.checks, lists.fixes, profile);
 
-    // step 46 [!pdfx && 1029]: AddOutputIntentVisitors (check, fix)
+    if (!pdfxStandardRan && GetLegacyFlag(profile, 1029)) AddOutputIntentVisitors(lists.checks, lists.fixes, profile);
 
-    // step 47 [1001]: AddTitleInfoVisitors, AddSubjectInfoVisitors, AddAuthorInfoVisitors, AddKeywordsInfoVisitors,
-    // AddProducerInfoVisitors, AddCreatorInfoVisitors, AddDocumentDatesVisitors
+    if (GetLegacyFlag(profile, 1001)) {
+        AddTitleInfoVisitors(lists.checks, lists.fixes, profile);
+        AddSubjectInfoVisitors(lists.checks, lists.fixes, profile);
+        AddAuthorInfoVisitors(lists.checks, lists.fixes, profile);
+        AddKeywordsInfoVisitors(lists.checks, lists.fixes, profile);
+        AddProducerInfoVisitors(lists.checks, lists.fixes, profile);
+        AddCreatorInfoVisitors(lists.checks, lists.fixes, profile);
+        AddDocumentDatesVisitors(lists.checks, lists.fixes, profile);
+    }
 
-    // step 48 [1002]: AddEncryptionChecks, AddPrintingPermissionChecks, AddContentEditingPermissionCheck,
-    // AddContentCopyingPermissionCheck, AddAnnotationEditingPermissionCheck, AddFormFillingPermissionCheck,
-    // AddAccessibilityPermissionCheck, AddAssemblyPermissionCheck (check)
+    if (GetLegacyFlag(profile, 1002)) {
+        AddEncryptionChecks(lists.checks, profile);
+        AddPrintingPermissionChecks(lists.checks, profile);
+        AddContentEditingPermissionCheck(lists.checks, profile);
+        AddContentCopyingPermissionCheck(lists.checks, profile);
+        AddAnnotationEditingPermissionCheck(lists.checks, profile);
+        AddFormFillingPermissionCheck(lists.checks, profile);
+        AddAccessibilityPermissionCheck(lists.checks, profile);
+        AddAssemblyPermissionCheck(lists.checks, profile);
+    }
 
-    // step 49 [1030]: AddObjectStreamVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1030)) AddObjectStreamVisitors(lists.checks, lists.fixes, profile);
 
-    // step 50 [1031]: AddOptionalContentCheck (check)
+    if (GetLegacyFlag(profile, 1031)) AddOptionalContentCheck(lists.checks, profile);
 
     if (GetLegacyFlag(profile, kActionListsCategory))
         complete &=

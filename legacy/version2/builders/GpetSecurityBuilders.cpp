@@ -1,0 +1,111 @@
+#include "GpetSecurityBuilders.h"
+
+#include <memory>
+
+#include "GBuffer.h"
+#include "GOVDocEncryption.h"
+#include "GOVDocumentProperties.h"
+#include "GOVSelectOperators.h"
+#include "GmProfile.h"
+#include "GpetLegacyKeys.h"
+#include "GpetVersion2Driver.h"
+#include "GpetVisitorList.h"
+
+namespace GpetSecurityBuild {
+
+void ApplyCheckSettings(GOVisitorBase& check, const GmProfile& profile, long key) {
+    check.SetWarningLevel(static_cast<int32_t>(GetLegacyWarningLevel(profile, key)));
+    check.SetAllowSignOff(IsLegacySignOffAllowed(profile, key));
+}
+
+// Appends a new selection and copies of the gathered checks; nothing for an empty scratch
+// list. The scratch list deletes its own checks.
+void HandOverChecks(GpetVisitorList& checks, const GpetVisitorList& scratch) {
+    if (VisitorListGetCount(scratch) == 0) return;
+    VisitorListAppend(checks, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kNewSelectionOfAll));
+    VisitorListAppendClones(checks, scratch);
+}
+
+// The value key of a permission: 0 not allowed, 1 allowed; false for any other value, which
+// marks the profile invalid.
+bool ReadPermissionValue(const GmProfile& profile, long valueKey, bool& valid) {
+    const long value = GetLegacyInt(profile, valueKey);
+    valid = value == 0 || value == 1;
+    if (!valid) MarkLegacyProfileInvalid();
+    return value == 1;
+}
+
+void AddPermissionCheck(GpetVisitorList& scratch, const GmProfile& profile, long checkKey, long permission,
+                        bool allowed) {
+    auto check = std::make_unique<GOVCheckDocPermissions>(permission, allowed);
+    ApplyCheckSettings(*check, profile, checkKey);
+    VisitorListAppend(scratch, std::move(check));
+}
+
+// A builder of one permission: an invalid value key builds no check.
+void BuildOnePermission(GpetVisitorList& checks, const GmProfile& profile, long checkKey, long valueKey,
+                        long permission) {
+    if (!GetLegacyFlag(profile, checkKey)) return;
+    GpetVisitorList scratch;
+    bool valid = true;
+    const bool allowed = ReadPermissionValue(profile, valueKey, valid);
+    if (valid) AddPermissionCheck(scratch, profile, checkKey, permission, allowed);
+    HandOverChecks(checks, scratch);
+}
+
+}  // namespace GpetSecurityBuild
+
+void AddEncryptionChecks(GpetVisitorList& checks, GmProfile& profile) {
+    if (!GetLegacyFlag(profile, 5000)) return;
+    static const struct {
+        long key;
+        long kind;
+        bool anyEncryption;
+    } kChecks[] = {{5001, 0, false},  {5002, 1, false},   {5003, 2, false},
+                   {34000, 8, false}, {34001, 10, false}, {5004, 0, true}};
+    GpetVisitorList scratch;
+    for (const auto& row : kChecks) {
+        if (!GetLegacyFlag(profile, row.key)) continue;
+        auto check = std::make_unique<GOVCheckDocEncryption>(row.kind, GBuffer(), row.anyEncryption);
+        GpetSecurityBuild::ApplyCheckSettings(*check, profile, 5000);
+        VisitorListAppend(scratch, std::move(check));
+    }
+    GpetSecurityBuild::HandOverChecks(checks, scratch);
+}
+
+void AddPrintingPermissionChecks(GpetVisitorList& checks, GmProfile& profile) {
+    // An invalid value still builds the check, with false.
+    static const struct { long checkKey, valueKey, permission; } kChecks[] = {{5005, 5006, 1}, {5007, 5008, 2}};
+    GpetVisitorList scratch;
+    for (const auto& row : kChecks) {
+        if (!GetLegacyFlag(profile, row.checkKey)) continue;
+        bool valid = true;
+        const bool allowed = GpetSecurityBuild::ReadPermissionValue(profile, row.valueKey, valid);
+        GpetSecurityBuild::AddPermissionCheck(scratch, profile, row.checkKey, row.permission, allowed);
+    }
+    GpetSecurityBuild::HandOverChecks(checks, scratch);
+}
+
+void AddContentEditingPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
+    GpetSecurityBuild::BuildOnePermission(checks, profile, 5013, 5014, 4);
+}
+
+void AddContentCopyingPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
+    GpetSecurityBuild::BuildOnePermission(checks, profile, 5009, 5010, 5);
+}
+
+void AddAnnotationEditingPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
+    GpetSecurityBuild::BuildOnePermission(checks, profile, 5015, 5016, 6);
+}
+
+void AddFormFillingPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
+    GpetSecurityBuild::BuildOnePermission(checks, profile, 5017, 5018, 7);
+}
+
+void AddAccessibilityPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
+    GpetSecurityBuild::BuildOnePermission(checks, profile, 5011, 5012, 8);
+}
+
+void AddAssemblyPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
+    GpetSecurityBuild::BuildOnePermission(checks, profile, 5019, 5020, 9);
+}
