@@ -1,6 +1,12 @@
 #include "GpetVersion2Driver.h"
 
 #include "GpetActionLists.h"
+#include "GpetAnnotationBuilders.h"
+#include "GpetFontBuilders.h"
+#include "GpetImageCompressionBuilders.h"
+#include "GpetImageResolutionBuilders.h"
+#include "GpetPageBoxBuilders.h"
+#include "GpetPageBuilders.h"
 #include "GpetLegacyKeys.h"
 #include "GpetLegacyProfiles.h"
 #include "GpetVariableBinding.h"
@@ -106,23 +112,26 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 05 [1019]: AddInvisibleTextFixes (fix)
 
-    // step 06 [always]: AddPageVisitors (check, fix)
+    AddPageVisitors(lists.checks, lists.fixes, profile);
 
-    // step 07 [1005]: AddObjectsOutsideBoxVisitors (check, fix), AddSafeTypeZoneCheck (check)
+    if (GetLegacyFlag(profile, 1005)) {
+        AddObjectsOutsideBoxVisitors(lists.checks, lists.fixes, profile);
+        AddSafeTypeZoneCheck(lists.checks, profile);
+    }
 
     // step 08 [1033]: AddPageEdgeChecks (check)
 
-    // step 09 [1016]: AddFontNameVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1016)) AddFontNameVisitors(lists.checks, lists.fixes, profile);
 
-    // step 10 [1018]: AddFontEmbeddingVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1018)) AddFontEmbeddingVisitors(lists.checks, lists.fixes, profile);
 
-    // step 11 [1017]: AddArtificialFontStyleChecks (check)
+    if (GetLegacyFlag(profile, 1017)) AddArtificialFontStyleChecks(lists.checks, profile);
 
-    // step 12 [1015]: AddFontTypeChecks (check)
+    if (GetLegacyFlag(profile, 1015)) AddFontTypeChecks(lists.checks, profile);
 
-    // step 13 [1024]: AddOPIVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1024)) AddOPIVisitors(lists.checks, lists.fixes, profile);
 
-    // step 14 [1022]: AddImageAlternateFixes (fix)
+    if (GetLegacyFlag(profile, 1022)) AddImageAlternateFixes(lists.fixes, profile);
 
     // step 15 [1012]: AddSpotRemapFixes (fix)
 
@@ -163,21 +172,24 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     // step 33 [1032]: AddNChannelCheck (check)
 
-    // step 34 [1025]: AddAnnotationFixes (fix)
+    if (GetLegacyFlag(profile, 1025)) AddAnnotationFixes(lists.fixes, profile);
 
-    // step 35 [1026]: AddActionFixes (fix)
+    if (GetLegacyFlag(profile, 1026)) AddActionFixes(lists.fixes, profile);
 
     // step 36 [1028]: AddAnnotationsOutsidePrintingAreaFix (fix)
 
-    // step 37 [1025]: AddAnnotationChecks (check)
+    if (GetLegacyFlag(profile, 1025)) AddAnnotationChecks(lists.checks, profile);
 
-    // step 38 [1026]: AddActionChecks (check)
+    if (GetLegacyFlag(profile, 1026)) AddActionChecks(lists.checks, profile);
 
-    // step 39 [1023]: AddImageCompressionFixes, AddMonochromeImageCompressionFixes (fix)
+    if (GetLegacyFlag(profile, 1023)) {
+        AddImageCompressionFixes(lists.fixes, profile);
+        AddMonochromeImageCompressionFixes(lists.fixes, profile);
+    }
 
-    // step 40 [1022]: AddImageResolutionVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1022)) AddImageResolutionVisitors(lists.checks, lists.fixes, profile);
 
-    // step 41 [1021]: AddImageTransformChecks (check)
+    if (GetLegacyFlag(profile, 1021)) AddImageTransformChecks(lists.checks, profile);
 
     // step 42 [1013]: AddTransferFunctionVisitors, AddHalftoneVisitors, AddUnderColorRemovalVisitors,
     // AddBlackGenerationVisitors, AddRenderingIntentVisitors, AddHalftonePhaseVisitors (check, fix each)
@@ -185,7 +197,11 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
     // step 43 [1000]: AddPDFVersionVisitors, AddCompressionVisitors, AddDataFormatVisitors, AddFastWebViewCheck,
     // AddDamagedDocumentCheck, AddBindingVisitors, AddTrappedFlagVisitors, AddPostScript3Check
 
-    // step 44 [1023]: AddImageFilterChecks, AddMonochromeImageFilterChecks, AddImageCompressionCheck (check)
+    if (GetLegacyFlag(profile, 1023)) {
+        AddImageFilterChecks(lists.checks, profile);
+        AddMonochromeImageFilterChecks(lists.checks, profile);
+        AddImageCompressionCheck(lists.checks, profile);
+    }
 
     // step 45 [!pdfx && 1028]: AddPDFXBasicsVisitors (check, fix)
 
