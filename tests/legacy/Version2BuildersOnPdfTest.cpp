@@ -161,6 +161,37 @@ TEST_F(Version2BuildersOnPdf, PageSizeFixRefusesAMissingOrNegativeSize) {
     }
 }
 
+// A word inside the trim box and one wholly outside it, on the media box's margin.
+std::string WordOutsideTrimBox(const std::string& path) {
+    PdfBuilder pdf;
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox [50 50 250 250] /Resources << /Font << /F1 " + std::to_string(font) +
+                    " 0 R >> >>",
+                "BT /F1 12 Tf 100 150 Td (Inside) Tj ET BT /F1 8 Tf 5 10 Td (Slug) Tj ET");
+    EXPECT_TRUE(pdf.WriteTo(path));
+    return path;
+}
+
+TEST_F(Version2BuildersOnPdf, ObjectsOutsideTheTrimBoxAreFoundAndRemoved) {
+    RequireTools("pdftotext", "qpdf");
+    const std::string in = WordOutsideTrimBox(Path("slug.pdf"));
+    std::vector<std::string> words;
+    for (const PdftotextBBoxWord& word : PdftotextBBoxWords(in)) words.push_back(word.text);
+    EXPECT_EQ(words, (std::vector<std::string>{"Inside", "Slug"}));
+
+    // The trim box is legacy page-box code 2.
+    Set({{1005, 1}, {8009, 1}, {8010, 2}});
+    EXPECT_EQ(Pages(Run(in)), (std::vector<int>{0}));
+    Set({{8205, 1}});
+    const std::string out = Path("trimmed.pdf");
+    // The removal runs before the check, which then finds nothing.
+    EXPECT_TRUE(Run(in, out).empty());
+    EXPECT_TRUE(QpdfCheck(out));
+    words.clear();
+    for (const PdftotextBBoxWord& word : PdftotextBBoxWords(out)) words.push_back(word.text);
+    EXPECT_EQ(words, (std::vector<std::string>{"Inside"}));
+}
+
 // Text in Helvetica (not embedded) on page 1 and in Courier on page 2.
 std::string StandardFontText(const std::string& path) {
     PdfBuilder pdf;
