@@ -5,6 +5,12 @@
 #include "GpetColorManagementBuilder.h"
 #include "GpetColorSetBuilders.h"
 #include "GpetICCTagBuilders.h"
+#include "GpetAnnotationBuilders.h"
+#include "GpetFontBuilders.h"
+#include "GpetImageCompressionBuilders.h"
+#include "GpetImageResolutionBuilders.h"
+#include "GpetPageBoxBuilders.h"
+#include "GpetPageBuilders.h"
 #include "GpetLegacyKeys.h"
 #include "GpetLegacyProfiles.h"
 #include "GpetPDFXStandard.h"
@@ -106,11 +112,9 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
             AppendActionListVisitors(profile, kSectionBeforeBuilders, context.Get(), lists.fixes, true, logFixes);
 
     // The category builders in their fixed order, each when its category key is on (a key is
-    // read anew at every step that names it; 1003, 1004, 1006 and 1027 are never read).
-    // Each line below names the step's condition and builders; a line is replaced by its
-    // call when the builders are there.
+    // read anew at every step that names it; 1003, 1004, 1006 and 1027 are never read). The
+    // PDF/X standard builder, when it runs, replaces the PDF/X basics and output-intent steps.
     bool pdfxStandardRan = false;
-    (void)pdfxStandardRan;
 
     if (GetLegacyFlag(profile, 1028) && GetLegacyFlag(profile, 37000)) {
         BuildPDFXVisitors(lists.checks, lists.fixes, lists.finalFixes, lists.finalChecks, profile);
@@ -126,23 +130,26 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     if (GetLegacyFlag(profile, 1019)) AddInvisibleTextFixes(lists.fixes, profile);
 
-    // step 06 [always]: AddPageVisitors (check, fix)
+    AddPageVisitors(lists.checks, lists.fixes, profile);
 
-    // step 07 [1005]: AddObjectsOutsideBoxVisitors (check, fix), AddSafeTypeZoneCheck (check)
+    if (GetLegacyFlag(profile, 1005)) {
+        AddObjectsOutsideBoxVisitors(lists.checks, lists.fixes, profile);
+        AddSafeTypeZoneCheck(lists.checks, profile);
+    }
 
     if (GetLegacyFlag(profile, 1033)) AddPageEdgeChecks(lists.checks, profile);
 
-    // step 09 [1016]: AddFontNameVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1016)) AddFontNameVisitors(lists.checks, lists.fixes, profile);
 
-    // step 10 [1018]: AddFontEmbeddingVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1018)) AddFontEmbeddingVisitors(lists.checks, lists.fixes, profile);
 
-    // step 11 [1017]: AddArtificialFontStyleChecks (check)
+    if (GetLegacyFlag(profile, 1017)) AddArtificialFontStyleChecks(lists.checks, profile);
 
-    // step 12 [1015]: AddFontTypeChecks (check)
+    if (GetLegacyFlag(profile, 1015)) AddFontTypeChecks(lists.checks, profile);
 
-    // step 13 [1024]: AddOPIVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1024)) AddOPIVisitors(lists.checks, lists.fixes, profile);
 
-    // step 14 [1022]: AddImageAlternateFixes (fix)
+    if (GetLegacyFlag(profile, 1022)) AddImageAlternateFixes(lists.fixes, profile);
 
     if (GetLegacyFlag(profile, 1012)) AddSpotRemapFixes(lists.fixes, &profile);
 
@@ -193,21 +200,24 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     if (GetLegacyFlag(profile, 1032)) AddNChannelCheck(lists.checks, profile);
 
-    // step 34 [1025]: AddAnnotationFixes (fix)
+    if (GetLegacyFlag(profile, 1025)) AddAnnotationFixes(lists.fixes, profile);
 
-    // step 35 [1026]: AddActionFixes (fix)
+    if (GetLegacyFlag(profile, 1026)) AddActionFixes(lists.fixes, profile);
 
     if (GetLegacyFlag(profile, 1028)) AddAnnotationsOutsidePrintingAreaFix(lists.fixes, profile);
 
-    // step 37 [1025]: AddAnnotationChecks (check)
+    if (GetLegacyFlag(profile, 1025)) AddAnnotationChecks(lists.checks, profile);
 
-    // step 38 [1026]: AddActionChecks (check)
+    if (GetLegacyFlag(profile, 1026)) AddActionChecks(lists.checks, profile);
 
-    // step 39 [1023]: AddImageCompressionFixes, AddMonochromeImageCompressionFixes (fix)
+    if (GetLegacyFlag(profile, 1023)) {
+        AddImageCompressionFixes(lists.fixes, profile);
+        AddMonochromeImageCompressionFixes(lists.fixes, profile);
+    }
 
-    // step 40 [1022]: AddImageResolutionVisitors (check, fix)
+    if (GetLegacyFlag(profile, 1022)) AddImageResolutionVisitors(lists.checks, lists.fixes, profile);
 
-    // step 41 [1021]: AddImageTransformChecks (check)
+    if (GetLegacyFlag(profile, 1021)) AddImageTransformChecks(lists.checks, profile);
 
     if (GetLegacyFlag(profile, 1013)) {
         AddTransferFunctionVisitors(lists.checks, lists.fixes, &profile);
@@ -229,7 +239,11 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
         AddPostScript3Check(lists.checks, profile);
     }
 
-    // step 44 [1023]: AddImageFilterChecks, AddMonochromeImageFilterChecks, AddImageCompressionCheck (check)
+    if (GetLegacyFlag(profile, 1023)) {
+        AddImageFilterChecks(lists.checks, profile);
+        AddMonochromeImageFilterChecks(lists.checks, profile);
+        AddImageCompressionCheck(lists.checks, profile);
+    }
 
     if (!pdfxStandardRan && GetLegacyFlag(profile, 1028)) AddPDFXBasicsVisitors(lists.checks, lists.fixes, profile);
 

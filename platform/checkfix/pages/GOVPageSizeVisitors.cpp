@@ -88,8 +88,11 @@ GOVChangePageBox::GOVChangePageBox(long action, long boxType, long transform, do
 GOVChangePageBox::GOVChangePageBox(long boxType, const GRect& size, long transform, bool onlyShrink, double tolerance,
                                    bool onlyEnlarge, bool fitMediaBox, bool turnToFit, bool clipBoxes)
     : GOVChangePageBox(0, boxType, transform, tolerance, onlyShrink, onlyEnlarge, fitMediaBox) {
-    fWidth = size.Width();
-    fHeight = size.Height();
+    // The rectangle is the new box placed at the origin: one that reaches left of or below
+    // the origin was made of a negative width or height, which the run refuses like an empty
+    // size instead of taking its magnitude.
+    fWidth = size.left < 0 ? size.left : size.Width();
+    fHeight = size.bottom < 0 ? size.bottom : size.Height();
     fTurnToFit = turnToFit;
     fClipBoxes = clipBoxes;
 }

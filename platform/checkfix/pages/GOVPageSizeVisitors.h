@@ -38,8 +38,9 @@ private:
 // size in some direction; fitMediaBox makes the media box (and crop box) the new box;
 // turnToFit gives a page of the other orientation the size turned by a quarter;
 // clipBoxes clips the other boxes to the media box afterwards.
-// Logs "PageNumber", "OldSize" and "NewSize"; a size that is not positive is refused and
-// logged as a failure.
+// Logs "PageNumber", "OldSize" and "NewSize"; a size that is not positive (an empty
+// rectangle, or in the rectangle form one that reaches left of or below the origin, made of a
+// negative width or height) is refused and logged as a failure.
 class GOVChangePageBox : public GOVDefaultChange {
 public:
     enum ActionType : long { kFirstPage = 1, kLargestPage = 2 };
