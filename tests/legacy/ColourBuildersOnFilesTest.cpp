@@ -25,6 +25,7 @@
 #include "VisitorTableRun.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Keys = std::vector<std::pair<long, const char*>>;
 
@@ -232,4 +233,5 @@ TEST_F(ColourBuildersOnFiles, EmbeddedProfilesFoundAndRGBConvertedToCMYK) {
     EXPECT_FALSE(std::regex_search(text, std::regex("\\b(rg|scn|sc|cs)\\b"))) << text;
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

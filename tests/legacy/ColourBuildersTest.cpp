@@ -28,6 +28,7 @@
 #include "GpetVisitorList.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 using Keys = std::vector<std::pair<long, const char*>>;
@@ -590,4 +591,5 @@ TEST_F(ColourBuilders, DriverRunsColourManagementFirstAndTheCategoriesInOrder) {
     EXPECT_EQ(kept, expected);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

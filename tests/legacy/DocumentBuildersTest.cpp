@@ -9,6 +9,7 @@
 #include "LegacyBuilderDump.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 struct DocumentCase {
     const char* name;
@@ -205,4 +206,5 @@ TEST(DocumentBuildersFixesOff, NoFixListVisitors) {
     EXPECT_EQ(checkVisitors, 12);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

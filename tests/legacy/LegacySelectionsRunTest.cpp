@@ -21,6 +21,7 @@
 #include "PdfBuilderTestDir.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 struct LegacyRunFinding {
     int32_t context;
@@ -121,4 +122,5 @@ TEST(LegacyTableContract, TakeOverOrderAndUnmatchedReset) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

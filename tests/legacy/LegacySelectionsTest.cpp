@@ -27,6 +27,7 @@
 #include "GpetVisitorList.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Labels = std::vector<std::string>;
 
@@ -333,4 +334,5 @@ TEST(LegacySelections, SmallMappings) {
     EXPECT_EQ(shared.use_count(), 1);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

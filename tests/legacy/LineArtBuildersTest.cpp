@@ -8,6 +8,7 @@
 #include "LegacyBuilderDump.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 struct LineArtCase {
     const char* name;
@@ -93,4 +94,5 @@ TEST_P(LineArtBuilders, AppendTheirVisitors) {
 INSTANTIATE_TEST_SUITE_P(Cases, LineArtBuilders, ::testing::ValuesIn(kLineArtCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

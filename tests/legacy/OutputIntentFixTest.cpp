@@ -14,6 +14,7 @@
 #include "SRGBProfileBytes.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 struct Call {
     const char* name;
@@ -78,4 +79,5 @@ TEST(LegacyOutputIntentFix, AppendsBehindWhatTheListHolds) {
     EXPECT_TRUE(second->GetLastFlag());
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

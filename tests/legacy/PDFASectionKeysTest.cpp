@@ -21,6 +21,7 @@
 #include "PDFAVisitorText.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Texts = std::vector<std::string>;
 
@@ -363,4 +364,5 @@ TEST(PDFASectionKeys, DriverAndSyntaxCheck) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

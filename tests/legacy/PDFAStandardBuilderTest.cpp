@@ -14,6 +14,7 @@
 #include "PDFAVisitorText.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Texts = std::vector<std::string>;
 
@@ -693,4 +694,5 @@ TEST(PDFAStandardBuilder, EveryVersionFollowsItsParentRules) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

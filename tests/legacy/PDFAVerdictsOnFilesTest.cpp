@@ -38,6 +38,7 @@
 #include "VisitorTableRun.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Ids = std::multiset<int32_t>;
 
@@ -350,4 +351,5 @@ TEST_F(PDFAVerdicts, SectionFixesRepairFiles) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -13,6 +13,7 @@
 #include "LegacyBuilderDump.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 struct PDFXBasicsCase {
     const char* name;
@@ -152,4 +153,5 @@ TEST(PDFXBasicsOutputIntentProfile, StoredProfileReachesTheVisitors) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -21,6 +21,7 @@
 #include "SRGBProfileBytes.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 using Versions = std::set<long>;
@@ -792,4 +793,5 @@ TEST_F(PDFXStandardGolden, StoredICCProfilesReachTheFixes) {
     }
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

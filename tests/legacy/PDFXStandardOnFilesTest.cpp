@@ -39,6 +39,7 @@
 #include "ProcessSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 namespace fs = std::filesystem;
 using Ids = std::multiset<int32_t>;
 
@@ -313,4 +314,5 @@ TEST_F(PDFXStandardOnFiles, OutputIntentFixWithNothingToWriteSaysSo) {
     EXPECT_FALSE(RunSection(1, fixed).Passes());
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

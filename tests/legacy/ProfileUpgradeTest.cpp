@@ -26,6 +26,7 @@
 #include "PdfBuilderTestDir.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 class ProfileUpgrade : public ::testing::Test {
 protected:
@@ -335,4 +336,5 @@ INSTANTIATE_TEST_SUITE_P(Categories, LegacyEquivalence, ::testing::ValuesIn(Lega
                              return std::string(info.param.name);
                          });
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

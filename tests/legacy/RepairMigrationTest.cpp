@@ -9,6 +9,7 @@
 #include "GpetLegacyProfiles.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 std::string Text(const GmProfile& profile, long key) {
     return profile.GetString(key).GetUTF8();
@@ -248,4 +249,5 @@ TEST(Stamping, PDFXVersionCopiedToTheOlderKey) {
     EXPECT_NE(Text(profile, 1027), "0");
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "LegacyBuilderDump.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 struct SecurityCase {
     const char* name;
@@ -88,4 +89,5 @@ TEST_P(SecurityBuilders, AppendTheirChecks) {
 INSTANTIATE_TEST_SUITE_P(Cases, SecurityBuilders, ::testing::ValuesIn(kSecurityCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

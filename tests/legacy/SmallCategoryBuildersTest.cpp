@@ -9,6 +9,7 @@
 #include "LegacyBuilderDump.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 struct SmallCategoryCase {
     const char* name;
@@ -123,4 +124,5 @@ TEST_P(SmallCategoryBuilders, AppendTheirVisitors) {
 INSTANTIATE_TEST_SUITE_P(Cases, SmallCategoryBuilders, ::testing::ValuesIn(kSmallCategoryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

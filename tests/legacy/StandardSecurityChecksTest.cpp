@@ -14,6 +14,7 @@
 #include "LegacyVisitorText.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 TEST(LegacyStandardSecurityChecks, AccessControlOnlyForTheVersionsThatRuleIt) {
     struct Case {
@@ -52,4 +53,5 @@ TEST(LegacyStandardSecurityChecks, LevelAndSignOffAsGiven) {
                                         "GOVCheckAccessControl(13) W1 F"}));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -12,6 +12,7 @@
 #include "LegacyBuilderDump.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 LegacyDump Black(long mode) {
     GpetVisitorList list;
@@ -178,4 +179,5 @@ TEST(TextBuildersShape, BlackFixGroupsAreCopiesOfTheSizeSelection) {
     EXPECT_EQ(VisitorListGetCount(checks), 0);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

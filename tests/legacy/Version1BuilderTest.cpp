@@ -12,6 +12,7 @@
 #include "Version1TestSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using Labels = std::vector<std::string>;
 
@@ -262,4 +263,5 @@ TEST(Version1Builder, DamagedValuesBuildWithoutFailing) {
     EXPECT_EQ(GOVTable(table).GetVisitors().GetCount(), table.GetVisitors().GetCount());
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Version1TestSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 struct ComparisonCase {
     const char* name;
@@ -83,20 +84,19 @@ TEST(Version1Comparison, SingleRules) {
 
 // The profile comparison reaches it through the installed services, one answer for both.
 TEST(Version1Comparison, InstalledForTheProfileComparison) {
+    // The comparison of older profiles belongs to certification; this support hands it the
+    // version-1 equality.
     const GpetLegacyServices saved = GpetGetLegacyServices();
     InstallLegacyProfileSupport();
+    ASSERT_NE(GpetGetLegacyServices().areVersion1ProfilesEqual, nullptr);
     GmProfile a, b;
     FillVersion1Profile(a, {{12000, "2"}});
     FillVersion1Profile(b, {{12000, "4"}});
-    bool equal = false, strict = false;
-    GpetGetLegacyServices().compareLegacyProfiles(&a, &b, equal, strict);
-    EXPECT_TRUE(equal);
-    EXPECT_TRUE(strict);
+    EXPECT_TRUE(GpetAreVersion1ProfilesEqual(a, b));
     b.Put(12000, GString("3"));
-    GpetGetLegacyServices().compareLegacyProfiles(&a, &b, equal, strict);
-    EXPECT_FALSE(equal);
-    EXPECT_FALSE(strict);
+    EXPECT_FALSE(GpetAreVersion1ProfilesEqual(a, b));
     GpetSetLegacyServices(saved);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

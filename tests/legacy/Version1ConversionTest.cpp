@@ -10,6 +10,7 @@
 #include "Version1TestSupport.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 using KeyTexts = std::map<long, std::string>;
 
@@ -228,4 +229,5 @@ TEST(Version1Conversion, DamagedValuesConvert) {
     EXPECT_EQ(out.at(12000), "1");
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -24,6 +24,7 @@
 #include "VisitorTableRun.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 // A PDF 1.6 page with what a strict version-1 profile finds: a font that is not embedded, a
 // spot colour, a DeviceRGB rectangle, a 4 x 4 DeviceRGB image drawn 100 points wide (under
@@ -180,4 +181,5 @@ TEST_F(Version1Run, DamagedProfileRunsOverARealFile) {
     EXPECT_TRUE(QpdfCheck(out));
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -15,6 +15,7 @@
 #include "GpetVersion2Driver.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 std::vector<std::string> Types(const GOVTable& table) {
     std::vector<std::string> names;
@@ -155,4 +156,5 @@ TEST(LegacyEntryPoints, InstalledIntoTheProfileFramework) {
     GpetSetLegacyServices(saved);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

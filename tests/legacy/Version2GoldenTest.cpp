@@ -11,6 +11,7 @@
 #include "LegacyBuilderDump.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 // Factory defaults with the categories of these builders on and a set of their checks.
 void MakeGoldenFixture(GmProfile& profile, bool fixes) {
@@ -132,4 +133,5 @@ TEST(Version2Golden, DefaultsWithChecksAndFixes) {
     EXPECT_EQ(DumpLegacyVisitors(table), expected);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include "GpetLegacyKeys.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 struct KeyRow {
     long check;
@@ -108,4 +109,5 @@ TEST(KeyReaders, MissingAndMalformedKeysReadAsZero) {
     EXPECT_EQ(GetLegacyInt(profile, 22003), 0);
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace

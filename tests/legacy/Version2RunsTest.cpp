@@ -17,6 +17,7 @@
 #include "VisitorTableRun.h"
 
 namespace {
+namespace TARVEX_UNITY_ID {
 
 class Version2Runs : public PdfBuilderTestDir {
 protected:
@@ -206,4 +207,5 @@ TEST_F(Version2Runs, OutOfRangeValuesRunSafely) {
     EXPECT_EQ(PdfInfoValue(out, "PDF version"), "1.4");
 }
 
+}  // namespace TARVEX_UNITY_ID
 }  // namespace
