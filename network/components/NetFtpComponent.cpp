@@ -350,7 +350,10 @@ int NetFtpLogon(NetFtp* c) {
         return 102;
     }
     c->connected = 0;
-    int r = NetFtpRun(c, NetFtpURL(c, "", false).substr(0, NetFtpURL(c, "", false).size() - 3), {}, true, true);
+    // The server's own URL without a path: log on, read the entry folder, nothing more.
+    std::string url = NetFtpURL(c, "/", true);
+    url.resize(url.size() - 3);  // without the "%2F" of the root folder
+    int r = NetFtpRun(c, url, {}, true, true);
     if (r) return r;
     char* entry = nullptr;
     curl_easy_getinfo(c->curl, CURLINFO_FTP_ENTRY_PATH, &entry);

@@ -283,3 +283,33 @@ TEST_F(FtpServer, ServerKindFromTheGreeting) {
         fServer.reset();
     }
 }
+
+// Aborts the connection as soon as the trail shows the given command.
+struct AbortOnCommand : GNFtpConnectionLog {
+    GNFtpConnection* connection = nullptr;
+    std::string command;
+    void LogLine(const char* text) override {
+        if (connection && std::string(text).rfind(command, 0) == 0) {
+            connection->Abort();
+            connection = nullptr;
+        }
+    }
+};
+
+TEST_F(FtpServer, AnAbortedTransferFailsUntilTheNextOperationStarts) {
+    WriteAll(fRoot / "f.bin", std::string(200000, 'a'));
+    StartServer();
+    auto c = Connect();
+    AbortOnCommand abort;
+    abort.connection = c.get();
+    abort.command = "RETR";
+    c->AddLogListener(&abort);
+    EXPECT_EQ(ErrorOf([&] { c->Download("f.bin", GPathName(fLocal / "f.bin"), false); }), 10111172);
+    EXPECT_FALSE(fs::exists(fLocal / "f.bin"));
+    GPathName got;
+    EXPECT_EQ(ErrorOf([&] { c->DownloadToFolder("f.bin", GPathName(fLocal), got); }), 10111172)
+        << "a download into a folder does not clear the abort";
+    EXPECT_TRUE(fs::is_empty(fLocal));
+    c->Download("f.bin", GPathName(fLocal / "f.bin"), false);
+    EXPECT_EQ(fs::file_size(fLocal / "f.bin"), 200000u);
+}
