@@ -26,6 +26,7 @@ struct NetFtp {
     std::atomic<bool> interrupt{false};
     std::string listing;  // body of a listing
     FILE* file = nullptr;
+    curl_slist* quote = nullptr;  // the commands of the request in progress
 };
 
 void NetFtpEmitTrail(NetFtp* c, int direction, const std::string& line) {
@@ -79,9 +80,6 @@ size_t NetFtpWriteFile(char* data, size_t size, size_t n, void* user) {
 }
 size_t NetFtpReadFile(char* data, size_t size, size_t n, void* user) {
     return std::fread(data, size, n, static_cast<FILE*>(user)) * size;
-}
-int NetFtpSeekFile(void* user, curl_off_t offset, int origin) {
-    return fseeko(static_cast<FILE*>(user), offset, origin) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
 std::string NetFtpJoin(const std::string& folder, const std::string& name) {
@@ -178,9 +176,11 @@ int NetFtpPerform(NetFtp* c, const std::string& url, const std::vector<std::stri
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, c);
     if (fresh) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     if (noBody) curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-    curl_slist* list = nullptr;
-    for (const std::string& q : quote) list = curl_slist_append(list, q.c_str());
-    if (list) curl_easy_setopt(h, CURLOPT_QUOTE, list);
+    // The previous request's commands are no longer referenced after the reset above.
+    curl_slist_free_all(c->quote);
+    c->quote = nullptr;
+    for (const std::string& q : quote) c->quote = curl_slist_append(c->quote, q.c_str());
+    if (c->quote) curl_easy_setopt(h, CURLOPT_QUOTE, c->quote);
     return 0;
 }
 
@@ -321,14 +321,22 @@ int NetFtpUpload(NetFtp* c) {
     curl_easy_setopt(c->curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c->curl, CURLOPT_READFUNCTION, NetFtpReadFile);
     curl_easy_setopt(c->curl, CURLOPT_READDATA, in);
-    curl_easy_setopt(c->curl, CURLOPT_SEEKFUNCTION, NetFtpSeekFile);
-    curl_easy_setopt(c->curl, CURLOPT_SEEKDATA, in);
-    curl_easy_setopt(c->curl, CURLOPT_INFILESIZE_LARGE, (curl_off_t)st.st_size);
+    // A resumed upload: "REST <offset>" right before the STOR, and the file from the offset.
     long long offset = c->startByte.empty() ? 0 : std::strtoll(c->startByte.c_str(), nullptr, 10);
-    if (offset > 0) curl_easy_setopt(c->curl, CURLOPT_RESUME_FROM_LARGE, (curl_off_t)offset);
+    curl_slist* restart = nullptr;
+    if (offset > 0) {
+        if (offset > (long long)st.st_size || fseeko(in, offset, SEEK_SET) != 0) {
+            std::fclose(in);
+            c->lastError = "Invalid REST argument";
+            return kNetCompLocalFile;
+        }
+        restart = curl_slist_append(nullptr, ("REST " + std::to_string(offset)).c_str());
+        curl_easy_setopt(c->curl, CURLOPT_PREQUOTE, restart);
+    }
+    curl_easy_setopt(c->curl, CURLOPT_INFILESIZE_LARGE, (curl_off_t)(st.st_size - (offset > 0 ? offset : 0)));
     CURLcode rc = curl_easy_perform(c->curl);
     std::fclose(in);
-    return NetFtpFinish(c, rc);
+    return NetFtpFinish(c, rc, restart);
 }
 
 int NetFtpList(NetFtp* c, bool namesOnly) {
@@ -366,6 +374,8 @@ int NetFtpLogon(NetFtp* c) {
 void NetFtpLogoff(NetFtp* c) {
     if (c->curl) curl_easy_cleanup(c->curl);  // sends QUIT on the kept connection
     c->curl = nullptr;
+    curl_slist_free_all(c->quote);
+    c->quote = nullptr;
     c->connected = 0;
 }
 

@@ -57,13 +57,18 @@ GNComponentMyFTP::~GNComponentMyFTP() {
     if (fHandle && FtpEntries().destroy) FtpEntries().destroy(fHandle);
 }
 
+// A library unloaded under a live connection leaves its entries unbound: every call then
+// fails with the library's internal error instead of calling into freed code.
 int GNComponentMyFTP::Set(int property, const std::string& text) {
+    if (!FtpEntries().set) return 105;
     return FtpEntries().set(fHandle, property, 0, text.c_str(), static_cast<int>(text.size()));
 }
 int GNComponentMyFTP::SetInt(int property, int value) {
+    if (!FtpEntries().set) return 105;
     return FtpEntries().set(fHandle, property, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(value)), 0);
 }
 int GNComponentMyFTP::Do(int method, const std::vector<std::string>& params) {
+    if (!FtpEntries().perform) return 105;
     std::vector<void*> values;
     std::vector<int> lengths;
     for (const std::string& p : params) {
@@ -73,18 +78,22 @@ int GNComponentMyFTP::Do(int method, const std::vector<std::string>& params) {
     return FtpEntries().perform(fHandle, method, static_cast<int>(params.size()), values.data(), lengths.data());
 }
 std::string GNComponentMyFTP::GetText(int property) {
+    if (!FtpEntries().get) return std::string();
     int length = 0;
     auto* text = static_cast<const char*>(FtpEntries().get(fHandle, property, 0, &length));
     return text ? std::string(text, static_cast<size_t>(length)) : std::string();
 }
 int GNComponentMyFTP::GetInt(int property) {
+    if (!FtpEntries().get) return 0;
     return static_cast<int>(reinterpret_cast<intptr_t>(FtpEntries().get(fHandle, property, 0, nullptr)));
 }
 int64_t GNComponentMyFTP::GetInt64(int property) {
+    if (!FtpEntries().get) return -1;
     auto* value = static_cast<const int64_t*>(FtpEntries().get(fHandle, property, 0, nullptr));
     return value ? *value : -1;
 }
 std::string GNComponentMyFTP::GetLastError() {
+    if (!FtpEntries().getLastError) return std::string();
     const char* text = FtpEntries().getLastError(fHandle);
     return text ? text : "";
 }

@@ -179,9 +179,17 @@ TEST_F(FtpServer, UploadResumesAndDownloadReplacesOnlyWhenAsked) {
     // An upload that broke off after 70000 bytes.
     WriteAll(fRoot / "big.bin", data.substr(0, 70000));
     StartServer();
-    auto c = Connect();
+    TrailLog log;
+    auto c = Connect(&log);
     c->Upload("big.bin", GPathName(fLocal / "big.bin"), 70000);
     EXPECT_TRUE(ReadAll(fRoot / "big.bin") == data) << "resumed upload differs";
+    std::string trail = log.All();
+    EXPECT_NE(trail.find("REST 70000\n350"), std::string::npos) << trail;
+    EXPECT_LT(trail.find("REST 70000"), trail.find("STOR /big.bin")) << trail;
+    // An offset beyond the local file is refused without touching the server's file.
+    WriteAll(fLocal / "small.bin", "abc");
+    EXPECT_EQ(ErrorOf([&] { c->Upload("big.bin", GPathName(fLocal / "small.bin"), 10); }), 10111023);
+    EXPECT_TRUE(ReadAll(fRoot / "big.bin") == data);
     c->Upload("/whole.bin", GPathName(fLocal / "big.bin"), 0);
     EXPECT_TRUE(ReadAll(fRoot / "whole.bin") == data);
 

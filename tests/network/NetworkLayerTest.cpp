@@ -142,8 +142,17 @@ TEST(NetworkLayer, TheFactoryCreatesFtpConnectionsAndRetriesAFailedLoad) {
         }
     }
     EXPECT_TRUE(IsNetworkLibraryLoaded());
+    auto outliving = std::make_unique<GNFtpConnection>(0);
     FinalizeNetworkLayer();
     EXPECT_FALSE(IsNetworkLibraryLoaded()) << "deleting the factory unloads the library";
+    // A connection that outlives the library fails cleanly and can still be deleted.
+    try {
+        outliving->CreateFolder("x");
+        ADD_FAILURE();
+    } catch (const GNException& e) {
+        EXPECT_EQ(e.GetExceptionID(), kGNErrInternal);
+    }
+    outliving.reset();
     SetNetworkLibraryPath(GPathName());
     fs::remove_all(dir);
 }
