@@ -20,7 +20,8 @@ struct NetFtp {
     CURL* curl = nullptr;
     std::string host, user, password, remoteFolder = "/", remoteFile, localFile, startByte, lastError;
     std::string lastReply, entryPath, textResult;
-    int port = 21, timeout = 60, transferMode = 2, passive = 1, overwrite = 0, connected = 0;
+    int port = 21, transferMode = 2, passive = 1, overwrite = 0, connected = 0;
+    std::atomic<int> timeout{60};  // also set by an abort from another thread
     bool allowPlainLogin = false;
     int64_t fileSize = -1;
     std::atomic<bool> interrupt{false};
@@ -158,8 +159,8 @@ int NetFtpPerform(NetFtp* c, const std::string& url, const std::vector<std::stri
     curl_easy_setopt(h, CURLOPT_USERNAME, c->user.empty() ? "anonymous" : c->user.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, c->password.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, (long)c->timeout);
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, (long)c->timeout);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, (long)c->timeout.load());
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, (long)c->timeout.load());
     // TLS is used whenever the server offers it (certificates verified, the library's
     // default); a login in the clear only when the caller allowed it.
     curl_easy_setopt(h, CURLOPT_USE_SSL, c->allowPlainLogin ? (long)CURLUSESSL_TRY : (long)CURLUSESSL_ALL);
@@ -500,7 +501,7 @@ __attribute__((visibility("default"))) void* NetComp_FTP_Get(void* handle, int p
         case kFtpPropRemoteFolder:
             return text(c->remoteFolder);
         case kFtpPropTimeout:
-            return reinterpret_cast<void*>((intptr_t)c->timeout);
+            return reinterpret_cast<void*>((intptr_t)c->timeout.load());
         default:
             return nullptr;
     }
