@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "GCorekitLayer.h"
-#include "GException.h"
+#include "GNComponentFTP.h"
+#include "GNException.h"
 #include "GFileSystemBase.h"
 #include "GStringPool.h"
 
@@ -23,9 +24,29 @@ std::unique_ptr<GNFactory>& Factory() {
 }
 void* gModule = nullptr;
 
-const GStringPoolEntry kNetworkStrings[] = {
-    {kGNErrLoadLibrary, "Failed to load the network component library %1."},
-};
+GNComponentEntries gEntries[kGNComponentCount];
+const char* const kGNComponentNames[kGNComponentCount] = {"HTMLMailer", "HTTP",    "WebUpload", "WebForm", "FTP",
+                                                          "LDAP",       "UDPPort", "IPInfo",    "Ping"};
+
+template <typename F>
+void BindEntry(F& entry, const char* component, const char* operation) {
+    std::string name = std::string("NetComp_") + component + "_" + operation;
+    entry = reinterpret_cast<F>(dlsym(gModule, name.c_str()));
+}
+
+void BindComponents() {
+    for (int k = 0; k < kGNComponentCount; ++k) {
+        GNComponentEntries& e = gEntries[k];
+        const char* n = kGNComponentNames[k];
+        BindEntry(e.create, n, "Create");
+        BindEntry(e.destroy, n, "Destroy");
+        BindEntry(e.set, n, "Set");
+        BindEntry(e.get, n, "Get");
+        BindEntry(e.perform, n, "Do");
+        BindEntry(e.getLastError, n, "GetLastError");
+        BindEntry(e.getLastErrorCode, n, "GetLastErrorCode");
+    }
+}
 
 GPathName ProgramFolder() {
     char buffer[4096];
@@ -38,6 +59,16 @@ GPathName ProgramFolder() {
 
 GNComponentFactory::~GNComponentFactory() {
     if (fLoaded) UnloadNetworkLibrary();
+}
+
+GNFtpConnectionImp* GNComponentFactory::CreateFTPConnection() {
+    EnsureLibraryLoaded();
+    if (!GetComponentEntries(kGNCompFTP).create) throw GNException(kGNErrInternal);
+    return new (std::nothrow) GNComponentFTPConnectionImp();
+}
+
+const GNComponentEntries& GetComponentEntries(GNComponent component) {
+    return gEntries[component];
 }
 
 void GNComponentFactory::EnsureLibraryLoaded() {
@@ -57,8 +88,8 @@ bool InitializeNetworkLayer(int32_t port) {
     if (gStartCount++ > 0) return true;
     GCorekitLayer::Initialize();
     SetNetworkFactory(new GNComponentFactory(LibraryPath()));
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kNetworkStrings,
-                                          sizeof kNetworkStrings / sizeof kNetworkStrings[0]);
+    RegisterNetworkMessages();
+    RegisterMailMessages();
     // The worker never listens: a port other than 0 is remembered for the network support,
     // which starts its listener when it is part of the build.
     gListenerPort = port;
@@ -94,18 +125,21 @@ GPathName ResolveNetworkLibraryPath(const GPathName& path) {
 
 void LoadNetworkLibrary(const GPathName& path) {
     GPathName file = ResolveNetworkLibraryPath(path);
-    // Always an absolute file: a bare name would make the loader search the library path.
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(file.Path(), ec);
-    void* module = ec ? nullptr : dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) throw GException(kGNErrLoadLibrary, {file.GetNativeString()});
+    // Only an absolute file is loaded: a bare name would make the loader search the library
+    // path, and a relative one would be taken from the working folder. When the program's
+    // own folder cannot be read, the path is relative and the load fails.
+    void* module = file.Path().is_absolute() ? dlopen(file.Path().c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!module) throw GNException(kGNErrLoadLibrary, GString(file.GetNativePath()), GString());
     UnloadNetworkLibrary();
     gModule = module;
+    BindComponents();
 }
 
 void UnloadNetworkLibrary() {
     if (gModule) dlclose(gModule);
     gModule = nullptr;
+    // Entries of an unloaded module must never be called: every load binds all of them anew.
+    for (GNComponentEntries& e : gEntries) e = GNComponentEntries();
 }
 
 bool IsNetworkLibraryLoaded() {

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "GNComponentABI.h"
 #include "GNonCopyable.h"
 #include "GPathName.h"
+
+class GNFtpConnectionImp;
 
 // The network layer: a process-wide factory of network connections over the network
 // component library, a shared library loaded when the first connection is made.
@@ -16,6 +19,8 @@
 class GNFactory : GNonCopyable {
 public:
     virtual ~GNFactory() = default;
+    // A new FTP connection the caller owns.
+    virtual GNFtpConnectionImp* CreateFTPConnection() = 0;
 };
 
 // The factory over the network component library.
@@ -23,7 +28,8 @@ class GNComponentFactory : public GNFactory {
 public:
     explicit GNComponentFactory(const GPathName& libraryPath) : fLibraryPath(libraryPath) {}
     ~GNComponentFactory() override;
-    // Loads the library when it is not loaded yet; raises GException kGNErrLoadLibrary on
+    GNFtpConnectionImp* CreateFTPConnection() override;
+    // Loads the library when it is not loaded yet; raises GNException kGNErrLoadLibrary on
     // failure (the next call tries again).
     void EnsureLibraryLoaded();
     bool IsLoaded() const { return fLoaded; }
@@ -38,8 +44,36 @@ private:
 constexpr const char* kNetworkLibraryFileName = "libnetcomponents.so";
 
 enum GNNetworkErrors : int32_t {
+    kGNErrInternal = 10111001,
     kGNErrLoadLibrary = 10111147,  // %1 path
+    kGNErrUnsupportedServerType = 10111173,
 };
+
+// The components of the library, in the order they are bound.
+enum GNComponent : int {
+    kGNCompMailer,
+    kGNCompHTTP,
+    kGNCompWebUpload,
+    kGNCompWebForm,
+    kGNCompFTP,
+    kGNCompLDAP,
+    kGNCompUDPPort,
+    kGNCompIPInfo,
+    kGNCompPing,
+    kGNComponentCount
+};
+
+// The bound entry points of one component; an entry the library lacks stays null.
+struct GNComponentEntries {
+    NetCompCreateFn create = nullptr;
+    NetCompDestroyFn destroy = nullptr;
+    NetCompSetFn set = nullptr;
+    NetCompGetFn get = nullptr;
+    NetCompDoFn perform = nullptr;
+    NetCompGetLastErrorFn getLastError = nullptr;
+    NetCompGetLastErrorCodeFn getLastErrorCode = nullptr;
+};
+const GNComponentEntries& GetComponentEntries(GNComponent component);
 
 void SetNetworkLibraryPath(const GPathName& path);
 GPathName GetNetworkLibraryPath();

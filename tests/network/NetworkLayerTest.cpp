@@ -5,6 +5,8 @@
 
 #include "GCorekitLayer.h"
 #include "GException.h"
+#include "GNException.h"
+#include "GNFtpConnection.h"
 #include "GNNetworkLayer.h"
 
 namespace fs = std::filesystem;
@@ -60,4 +62,97 @@ TEST(NetworkLayer, ThePathSetBeforeTheFirstStartGoesToTheFactory) {
     EXPECT_EQ(factory->GetLibraryPath().GetNativePath(), "/opt/net") << "no effect until the next first start";
     FinalizeNetworkLayer();
     SetNetworkLibraryPath(GPathName());
+}
+
+TEST(NetworkLayer, TheLibraryLoadsFromAnAbsoluteFolderAndBindsItsComponents) {
+    LoadNetworkLibrary(GPathName(TARVEX_NET_LIBRARY_DIR));
+    ASSERT_TRUE(IsNetworkLibraryLoaded());
+    const GNComponentEntries& ftp = GetComponentEntries(kGNCompFTP);
+    EXPECT_TRUE(ftp.create && ftp.destroy && ftp.set && ftp.get && ftp.perform && ftp.getLastError);
+    EXPECT_EQ(ftp.getLastErrorCode, nullptr) << "an entry the library lacks stays unbound";
+    EXPECT_EQ(GetComponentEntries(kGNCompLDAP).create, nullptr);
+    UnloadNetworkLibrary();
+    EXPECT_FALSE(IsNetworkLibraryLoaded());
+    EXPECT_EQ(GetComponentEntries(kGNCompFTP).create, nullptr) << "no entry of an unloaded library stays callable";
+}
+
+TEST(NetworkLayer, ARelativePathIsNeverTakenFromTheWorkingFolder) {
+    char pattern[] = "/tmp/network_XXXXXX";
+    fs::path dir = mkdtemp(pattern);
+    fs::create_directories(dir / "lib");
+    fs::copy_file(fs::path(TARVEX_NET_LIBRARY_DIR) / kNetworkLibraryFileName, dir / "lib" / kNetworkLibraryFileName);
+    fs::path before = fs::current_path();
+    fs::current_path(dir);
+    for (const char* relative : {"lib", "lib/libnetcomponents.so", "./lib"}) {
+        try {
+            LoadNetworkLibrary(GPathName(relative));
+            ADD_FAILURE() << "loaded " << relative;
+            UnloadNetworkLibrary();
+        } catch (const GNException& e) {
+            EXPECT_EQ(e.GetExceptionID(), kGNErrLoadLibrary) << relative;
+        }
+    }
+    fs::current_path(before);
+    // The same library named absolutely loads.
+    LoadNetworkLibrary(GPathName(dir / "lib"));
+    EXPECT_TRUE(IsNetworkLibraryLoaded());
+    UnloadNetworkLibrary();
+    fs::remove_all(dir);
+}
+
+TEST(NetworkLayer, TheFactoryCreatesFtpConnectionsAndRetriesAFailedLoad) {
+    // Type 1 and a missing factory are refused with the same error.
+    try {
+        GNFtpConnection c(1);
+        ADD_FAILURE();
+    } catch (const GNException& e) {
+        EXPECT_EQ(e.GetExceptionID(), kGNErrUnsupportedServerType);
+    }
+    try {
+        GNFtpConnection c(0);
+        ADD_FAILURE();
+    } catch (const GNException& e) {
+        EXPECT_EQ(e.GetExceptionID(), kGNErrUnsupportedServerType) << "no layer started";
+    }
+    char pattern[] = "/tmp/network_XXXXXX";
+    fs::path dir = mkdtemp(pattern);
+    SetNetworkLibraryPath(GPathName(dir));
+    InitializeNetworkLayer(0);
+    try {
+        GNFtpConnection c(0);
+        ADD_FAILURE();
+    } catch (const GNException& e) {
+        EXPECT_EQ(e.GetExceptionID(), kGNErrLoadLibrary);
+    }
+    // The library appears: the next create loads it.
+    fs::copy_file(fs::path(TARVEX_NET_LIBRARY_DIR) / kNetworkLibraryFileName, dir / kNetworkLibraryFileName);
+    {
+        GNFtpConnection c(0);
+        EXPECT_FALSE(c.IsLoggedOn());
+        EXPECT_EQ(c.GetServerType(), kGNFtpServerUnknown);
+        std::string folder = "unchanged";
+        c.ChangeFolder("/a/b/../c");
+        EXPECT_EQ(c.GetCurrentFolder(folder), "/a/c");
+        EXPECT_TRUE(c.IsFolder("")) << "an empty path is a folder";
+        try {
+            c.CreateFolder("x");
+            ADD_FAILURE();
+        } catch (const GNException& e) {
+            EXPECT_EQ(e.GetExceptionID(), 10111131) << "not connected";
+        }
+    }
+    EXPECT_TRUE(IsNetworkLibraryLoaded());
+    auto outliving = std::make_unique<GNFtpConnection>(0);
+    FinalizeNetworkLayer();
+    EXPECT_FALSE(IsNetworkLibraryLoaded()) << "deleting the factory unloads the library";
+    // A connection that outlives the library fails cleanly and can still be deleted.
+    try {
+        outliving->CreateFolder("x");
+        ADD_FAILURE();
+    } catch (const GNException& e) {
+        EXPECT_EQ(e.GetExceptionID(), kGNErrInternal);
+    }
+    outliving.reset();
+    SetNetworkLibraryPath(GPathName());
+    fs::remove_all(dir);
 }
