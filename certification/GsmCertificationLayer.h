@@ -24,6 +24,9 @@ struct GsmSealmarkServiceSettings {
     GString userEmail;
     // The key mixed into status file names (see MakeStatusFileKey); empty: the default key.
     GString statusFileKey;
+    // The service login goes over TLS (with the server's certificate checked); a server that
+    // offers no TLS is refused unless this allows a plain login, password in the clear.
+    bool allowPlainLogin = false;
 };
 
 // Counted start of the online certification service support: starts the network layer

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "GFileSystemBase.h"
 #include "GInStreamTokenizer.h"
+#include "GNFtpConnection.h"
 #include "GStream.h"
 #include "GStringPool.h"
 #include "GsmCertificationLayer.h"
@@ -143,4 +145,33 @@ int32_t ParseAccountStatusFile(const GPathName& path) {
         type = tokens.Next();
     }
     return status;
+}
+
+int32_t GetSealmarkAccountStatus(const GsmSealmarkServiceSettings& settings, GProgressor* progressor) {
+    (void)progressor;
+    GPathName local;
+    struct RemoveLocal {
+        GPathName& path;
+        ~RemoveLocal() {
+            if (!path.IsEmpty()) GFileSystemBase::TryToRemoveFile(path);
+        }
+    } removeLocal{local};
+    try {
+        GNFtpConnection connection(0);
+        connection.AllowPlainLogin(settings.allowPlainLogin);
+        connection.Logon(settings.host.Str(), settings.serverUser.Str(), settings.serverPassword.Str(),
+                         settings.timeout, static_cast<uint16_t>(settings.port));
+        // A free name in the library's temporary folder; the download makes the file.
+        local = GFileSystemBase::CreateUniqueFile(GPathName("SealmarkSvcTemp_XXX.txt"));
+        GFileSystemBase::TryToRemoveFile(local);
+        const GString remote = GetStatusFileName(settings.userName, settings.userEmail, settings.statusFileKey);
+        connection.Download(remote.GetUTF8(), local, true);
+        return ParseAccountStatusFile(local);
+    } catch (const GDException&) {
+        throw;
+    } catch (const GException& e) {
+        const int32_t mapped = MapSealmarkServiceError(e.GetExceptionID());
+        if (mapped == e.GetExceptionID()) throw;
+        throw GDException(mapped);
+    }
 }

@@ -59,3 +59,11 @@ int32_t ParseAccountStatusFile(const GPathName& path);
 // The service message for a failure reported with a network message id, or the id itself
 // when the failure is passed on unchanged.
 int32_t MapSealmarkServiceError(int32_t networkMessageID);
+
+class GProgressor;
+// The account status (0 to 3) of the settings' operator: logs on to the service's FTP
+// server, downloads the operator's status file into a temporary file of its own (removed
+// again in any case) and reads it; a file without a status gives 0. Network failures are
+// raised as GDException with the service message MapSealmarkServiceError gives (ids it
+// passes on unchanged are raised as they came). The download reports no progress yet.
+int32_t GetSealmarkAccountStatus(const GsmSealmarkServiceSettings& settings, GProgressor* progressor);

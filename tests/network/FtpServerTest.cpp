@@ -15,53 +15,13 @@
 #include "GNException.h"
 #include "GNFtpConnection.h"
 #include "GNNetworkLayer.h"
+#include "FtpServerProcess.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 namespace TARVEX_UNITY_ID {
-
-// The server process; its first line of output is the port it listens on, written once it
-// accepts connections.
-class FtpServerProcess {
-public:
-    FtpServerProcess(const fs::path& root, std::vector<std::string> extra) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::vector<std::string> args{"/usr/bin/python3", std::string(TARVEX_NET_TEST_DATA) + "/ftp_server.py",
-                                      root.string(), "tester", "pa55 word"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) fPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        fOutput = fdopen(fds[0], "r");
-        char line[64] = {};
-        if (fOutput && fgets(line, sizeof line, fOutput)) fPort = std::atoi(line);
-    }
-    ~FtpServerProcess() {
-        if (fPid > 0) {
-            kill(fPid, SIGTERM);
-            int status = 0;
-            waitpid(fPid, &status, 0);
-        }
-        if (fOutput) fclose(fOutput);
-    }
-    int GetPort() const { return fPort; }
-
-private:
-    pid_t fPid = -1;
-    FILE* fOutput = nullptr;
-    int fPort = 0;
-};
 
 struct TrailLog : GNFtpConnectionLog {
     std::vector<std::string> lines;
