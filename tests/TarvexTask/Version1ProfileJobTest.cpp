@@ -1,11 +1,13 @@
-// A job over two PDFs with a profile of the oldest key-value format (major version 1): the
-// input that breaks its rules goes to the error output, the other one passes.
+// Jobs over two PDFs with profiles of the older key-value formats (major versions 1 and 2):
+// the input that breaks the profile's rules goes to the error output, the other one passes.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
 
 #include "GmProfileFile.h"
+#include "GpetLegacyKeys.h"
+#include "GpetLegacyMigration.h"
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessRunner.h"
@@ -63,6 +65,51 @@ TEST(Version1ProfileJob, FindingsRouteTheInputs) {
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("JOB finished result=2"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(SumOf(r.out, "NrErrors"), 2) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "flagged.pdf")) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "clean.pdf")) << r.out;
+    EXPECT_TRUE(QpdfCheck(folder / "out" / "TarvexError" / "flagged.pdf"));
+}
+
+// The factory defaults of a version-2 profile with its check of fonts that are not embedded
+// turned on as an error.
+TEST(Version2ProfileJob, FindingsRouteTheInputs) {
+    RequireTools("pdffonts", "qpdf");
+    TestFolder folder;
+    PdfBuilder flagged;
+    const int font = flagged.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    flagged.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 24 Tf 30 100 Td (Some text) Tj ET");
+    folder.Write("flagged.pdf", flagged.Build());
+    PdfBuilder clean;
+    clean.AddPage("/MediaBox [0 0 300 200]", "0 0 0 1 k 10 10 50 50 re f");
+    folder.Write("clean.pdf", clean.Build());
+    const auto fonts = PdfFontsList(folder / "flagged.pdf");
+    ASSERT_EQ(fonts.size(), 1u);
+    ASSERT_FALSE(fonts[0].embedded);
+    ASSERT_TRUE(PdfFontsList(folder / "clean.pdf").empty());
+
+    const long notEmbeddedCheck = 21001;
+    const fs::path profile = folder / "version2.kfp";
+    {
+        GmProfileFile file(GPathName(profile), true);
+        GmProfile* p = file.GetProfile();
+        p->SetVersion(2, 0);
+        SetVersion2FactoryDefaults(*p);
+        p->Put(1018, GString("1"));
+        p->Put(notEmbeddedCheck, GString("1"));
+        p->Put(GetLegacyErrorKey(notEmbeddedCheck), GString("1"));
+        ASSERT_TRUE(file.Save());
+    }
+    const fs::path ticket = folder / "ticket.xml";
+    std::ofstream(ticket) << "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs><Input>"
+                          << (folder / "flagged.pdf").string() << "</Input><Input>" << (folder / "clean.pdf").string()
+                          << "</Input></Inputs><Output folder=\"" << (folder / "out").string()
+                          << "\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>" << profile.string()
+                          << "</URL></Parameter></Parameters></Ticket>";
+    const ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("JOB finished result=2"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(SumOf(r.out, "NrErrors"), 1) << r.out;
     EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "flagged.pdf")) << r.out;
     EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "clean.pdf")) << r.out;
     EXPECT_TRUE(QpdfCheck(folder / "out" / "TarvexError" / "flagged.pdf"));
