@@ -162,7 +162,8 @@ TEST_F(ProfileUpgrade, DamagedOrForeignProfiles) {
         {"version 2.16", [](GmProfile& p) { MakeFactoryVersion2Profile(p), p.SetVersion(2, 16); }, false, 1},
         {"major 7", [](GmProfile& p) { MakeFactoryVersion2Profile(p), p.SetVersion(7, 0); }, false, 4},
         {"major 0", [](GmProfile& p) { MakeFactoryVersion2Profile(p), p.SetVersion(0, 3); }, false, 4},
-        {"damaged keys", [](GmProfile& p) { MakeGarbageVersion2Profile(p); }, true, -1},
+        // Key values the builders cannot map mark the profile invalid.
+        {"damaged keys", [](GmProfile& p) { MakeGarbageVersion2Profile(p); }, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
