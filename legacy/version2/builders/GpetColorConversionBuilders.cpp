@@ -19,11 +19,11 @@
 #include "GOVReportContext.h"
 #include "GOVSelectInRegion.h"
 #include "GmProfile.h"
-#include "GpetColourBuilderSupport.h"
+#include "GpetLegacyBuilderPattern.h"
+#include "GpetLegacySelections.h"
+#include "GpetVersion2Driver.h"
 
 namespace {
-
-using namespace GpetColourBuilding;
 using Remap = GOVColorRemapData;
 
 // A builder-local table of remap entries; whatever it still holds is deleted with it.
@@ -92,7 +92,7 @@ void CcAppendRemap(CcRemapTable& table, GpetVisitorList& fixes, bool logging) {
 
 std::unique_ptr<GOVCheckColorType> CcColorType(const GmProfile& profile, long checkKey, long scope, long kind) {
     auto check = std::make_unique<GOVCheckColorType>(scope, kind, true, true);
-    SetCheckLevel(*check, profile, checkKey);
+    SetLegacyCheckLevel(*check, profile, checkKey);
     return check;
 }
 
@@ -104,12 +104,12 @@ bool CcBoth(const GmProfile& profile, long a, long b) {
 void CcAddInkCoverage(GpetVisitorList& scratch, const GmProfile& profile) {
     constexpr long kCheckKey = 11004;
     const bool useBox = GetLegacyFlag(profile, 11006);
-    const long box = useBox ? LegacyPageBoxOfKey(profile, 11007) : 1;
+    const long box = useBox ? GetLegacyPageBox(profile, 11007) : 1;
     const long limit = GetLegacyInt(profile, 11005);
     switch (GetLegacyInt(profile, 40101)) {
         case 1: {
             auto check = std::make_unique<GOVCheckInkCoverage>(limit, 6, GetLegacyReal(profile, 40102), box);
-            SetCheckLevel(*check, profile, kCheckKey);
+            SetLegacyCheckLevel(*check, profile, kCheckKey);
             check->SetExceptionLevel(static_cast<int32_t>(GetLegacyWarningLevel(profile, kCheckKey)));
             VisitorListAppend(scratch, std::move(check));
             break;
@@ -119,7 +119,7 @@ void CcAddInkCoverage(GpetVisitorList& scratch, const GmProfile& profile) {
             const bool useMeasurement = GetLegacyFlag(profile, 36000);
             auto check = std::make_unique<GOVCheckCMYKInkCoverage>(
                 limit, 2, useMeasurement, useMeasurement ? GetLegacyReal(profile, 36001) : 0.0);
-            SetCheckLevel(*check, profile, kCheckKey);
+            SetLegacyCheckLevel(*check, profile, kCheckKey);
             VisitorListAppend(scratch, std::move(check));
             break;
         }
@@ -132,9 +132,9 @@ void CcAddInkCoverage(GpetVisitorList& scratch, const GmProfile& profile) {
 }  // namespace
 
 void AddColorConversionFixes(GpetVisitorList& fixes, GmProfile* profile) {
-    if (!profile || FixesOff(*profile)) return;
+    if (!profile || !AreLegacyFixesOn(*profile)) return;
     const GmProfile& p = *profile;
-    const bool logging = LogsFixes(p);
+    const bool logging = IsLegacyFixLoggingOn(p);
     CcRemapTable table;
 
     // Impure black becomes pure black.
@@ -239,18 +239,18 @@ void AddColorConversionChecks(GpetVisitorList& checks, GmProfile* profile) {
     if (GetLegacyFlag(p, 11004)) CcAddInkCoverage(scratch, p);
 
     if (VisitorListGetCount(scratch) == 0) return;
-    AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
     VisitorListAppendClones(checks, scratch);
 }
 
 void AddColorSpaceRemapFixes(GpetVisitorList& fixes, GmProfile* profile) {
-    if (!profile || FixesOff(*profile)) return;
+    if (!profile || !AreLegacyFixesOn(*profile)) return;
     const GmProfile& p = *profile;
-    const bool logging = LogsFixes(p);
+    const bool logging = IsLegacyFixLoggingOn(p);
     CcRemapTable table;
     for (long block = 0; block < 2; ++block) {
         if (!CcBoth(p, 10000 + block, 10200 + block)) continue;
-        AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         // Spot colour first becomes CMYK.
         table.SpaceToSpace(Remap::kSeparation, Remap::kDeviceCMYK);
         CcAppendRemap(table, fixes, logging);
@@ -288,7 +288,7 @@ void AddColorSpaceChecks(GpetVisitorList& checks, GmProfile* profile) {
     for (long block = 0; block < 2; ++block) {
         const long key = 10000 + block;
         if (!GetLegacyFlag(p, key)) continue;
-        AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
         for (long kind : kKinds[block]) VisitorListAppend(checks, CcColorType(p, key, 2, kind));
     }
 }

@@ -7,7 +7,9 @@
 #include "GOVColorManagementSettings.h"
 #include "GmProfile.h"
 #include "GmtLegacyICCProfiles.h"
-#include "GpetColourBuilderSupport.h"
+#include "GpetLegacyBuilderPattern.h"
+#include "GpetLegacySelections.h"
+#include "GpetVersion2Driver.h"
 
 namespace {
 
@@ -119,7 +121,6 @@ bool CmBuildGroup(GOVChangeColorManagement& visitor, const GmProfile& profile, c
 
 void AddColorManagementVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile* profile) {
     if (!profile) return;
-    using namespace GpetColourBuilding;
     auto visitor = std::make_unique<GOVChangeColorManagement>();
     visitor->SetEngineType(CmEngineOfCode(GetLegacyInt(*profile, 9311)));
     visitor->SetUseBlackPointCompensation(GetLegacyFlag(*profile, 9414));
@@ -136,15 +137,15 @@ void AddColorManagementVisitors(GpetVisitorList& checks, GpetVisitorList& fixes,
 
     // Without any stored profile the settings would change nothing the run does not do.
     if (anyProfile) {
-        AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         VisitorListAppend(fixes, std::move(visitor));
     }
 
     if (GetLegacyFlag(*profile, kCmTextOn) ||
         GetLegacyFlag(*profile, ResolveLegacyColorManagementKey(profile, kCmImagesOn))) {
-        AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
         auto check = std::make_unique<GOVCheckICMPresent>();
-        SetCheckLevel(*check, *profile, kCmIcmPresentCheck);
+        SetLegacyCheckLevel(*check, *profile, kCmIcmPresentCheck);
         VisitorListAppend(checks, std::move(check));
     }
 }

@@ -7,13 +7,12 @@
 #include "GOVColorSetVisitors.h"
 #include "GOVSelectType.h"
 #include "GmProfile.h"
-#include "GpetColourBuilderSupport.h"
+#include "GpetLegacyBuilderPattern.h"
+#include "GpetLegacySelections.h"
+#include "GpetVersion2Driver.h"
 #include "XASnapColor.h"
 
 namespace {
-
-using namespace GpetColourBuilding;
-
 constexpr long kCsCheck = 14000;
 constexpr long kCsFix = 14200;
 constexpr long kCsFlag = 14001;
@@ -23,11 +22,11 @@ constexpr long kCsRecordBases[] = {14006, 14013, 14020, 14027, 14034};
 
 void CsAppendSelection(GpetVisitorList& list, const GmProfile& profile) {
     if (GetLegacyFlag(profile, kCsIncludeImages)) {
-        AppendOp(list, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(list, GOVSelectOperator::kNewSelectionOfAll);
         return;
     }
     VisitorListAppend(list, std::make_unique<GOVSelectType>(GOImageInterface::GetClassType()));
-    AppendOp(list, GOVSelectOperator::kComplement);
+    AppendLegacyOperator(list, GOVSelectOperator::kComplement);
 }
 
 // The used colour records, in order: percentages as fractions, with the colorant name
@@ -49,13 +48,13 @@ void CsAddColors(GTable<XASnapColor>& colors, const GmProfile& profile) {
 void AddColorSetFix(GpetVisitorList& fixes, GmProfile* profile) {
     if (!profile) return;
     const GmProfile& p = *profile;
-    if (!GetLegacyFlag(p, kCsCheck) || !GetLegacyFlag(p, kCsFix) || FixesOff(p)) return;
+    if (!GetLegacyFlag(p, kCsCheck) || !GetLegacyFlag(p, kCsFix) || !AreLegacyFixesOn(p)) return;
     CsAppendSelection(fixes, p);
     auto fix = std::make_unique<GOVChangeColorSet>();
     fix->fColorSet = GetLegacyFlag(p, kCsFlag);
     CsAddColors(fix->fColors, p);
     fix->fChoice = GetLegacyFlag(p, kCsIncludeImages) || !fix->fColors.IsEmpty() ? GetLegacyInt(p, kCsChoice) : -1;
-    fix->SetLogging(LogsFixes(p));
+    fix->SetLogging(IsLegacyFixLoggingOn(p));
     VisitorListAppend(fixes, std::move(fix));
 }
 
@@ -68,6 +67,6 @@ void AddColorSetCheck(GpetVisitorList& checks, GmProfile* profile) {
     check->fData->fColorSet = GetLegacyFlag(p, kCsFlag);
     CsAddColors(check->fData->fColors, p);
     check->fData->fChoice = GetLegacyInt(p, kCsChoice);
-    SetCheckLevel(*check, p, kCsCheck);
+    SetLegacyCheckLevel(*check, p, kCsCheck);
     VisitorListAppend(checks, std::move(check));
 }

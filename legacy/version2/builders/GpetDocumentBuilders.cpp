@@ -12,38 +12,12 @@
 #include "GOVStreamEncoding.h"
 #include "GOVTrappedFlag.h"
 #include "GmProfile.h"
+#include "GpetLegacyBuilderPattern.h"
 #include "GpetLegacyKeys.h"
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
 
 namespace GpetDocumentBuild {
-
-void AppendOperator(GpetVisitorList& list, GOVSelectOperator::Operation operation) {
-    VisitorListAppend(list, std::make_unique<GOVSelectOperator>(operation));
-}
-
-void ApplyCheckSettings(GOVisitorBase& check, const GmProfile& profile, long key) {
-    check.SetWarningLevel(static_cast<int32_t>(GetLegacyWarningLevel(profile, key)));
-    check.SetAllowSignOff(IsLegacySignOffAllowed(profile, key));
-}
-
-void AppendCheck(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> check, const GmProfile& profile, long key) {
-    ApplyCheckSettings(*check, profile, key);
-    VisitorListAppend(list, std::move(check));
-}
-
-void AppendFix(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> fix, bool logging) {
-    fix->SetLogging(logging);
-    VisitorListAppend(list, std::move(fix));
-}
-
-bool FixesOn(const GmProfile& profile) {
-    return !GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
-}
-
-bool Logging(const GmProfile& profile) {
-    return GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
-}
 
 // A version code of the profile as a PDF version of the checks; family 1 takes the second
 // column of each pair.
@@ -73,8 +47,8 @@ long MapComparisonCode(long code) {
 
 // The one-check pattern: a new selection of everything and the check.
 void AppendSimpleCheck(GpetVisitorList& checks, GmProfile& profile, long key, std::unique_ptr<GOVisitorBase> check) {
-    AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
-    AppendCheck(checks, std::move(check), profile, key);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyCheck(checks, std::move(check), profile, key);
 }
 
 }  // namespace GpetDocumentBuild
@@ -94,31 +68,29 @@ void AddPDFVersionVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmPr
 
     // The fix selects the documents that fail a condition: its selections take the inverse
     // operators, and its first selection opens the fix.
-    if (GpetDocumentBuild::FixesOn(profile) && GetLegacyFlag(profile, 31208)) {
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, 31208)) {
         VisitorListAppend(fixes, std::make_unique<GOVSelectByPDFVersion>(
                                      firstVersion, GComparatorBase::InvertOperator(firstOperator)));
         if (twoConditions) {
             VisitorListAppend(fixes, std::make_unique<GOVSelectByPDFVersion>(
                                          secondVersion, GComparatorBase::InvertOperator(secondOperator)));
-            GpetDocumentBuild::AppendOperator(fixes, GOVSelectOperator::kUnion);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kUnion);
         }
-        GpetDocumentBuild::AppendFix(fixes, std::make_unique<GOVChangePDFVersion>(1, GetLegacyInt(profile, 31209) + 2L),
-                                     GpetDocumentBuild::Logging(profile));
+        AppendLegacyFix(fixes, std::make_unique<GOVChangePDFVersion>(1, GetLegacyInt(profile, 31209) + 2L),
+                        IsLegacyFixLoggingOn(profile));
     }
 
-    GpetDocumentBuild::AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
-    GpetDocumentBuild::AppendCheck(checks, std::make_unique<GOVCheckPDFVersion>(firstVersion, firstOperator), profile,
-                                   3000);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyCheck(checks, std::make_unique<GOVCheckPDFVersion>(firstVersion, firstOperator), profile, 3000);
     if (twoConditions)
-        GpetDocumentBuild::AppendCheck(checks, std::make_unique<GOVCheckPDFVersion>(secondVersion, secondOperator),
-                                       profile, 3000);
+        AppendLegacyCheck(checks, std::make_unique<GOVCheckPDFVersion>(secondVersion, secondOperator), profile, 3000);
 }
 
 void AddCompressionVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 3007)) return;
     const bool option = GetLegacyFlag(profile, 35000);
-    if (GpetDocumentBuild::FixesOn(profile) && GetLegacyFlag(profile, 3200)) {
-        GpetDocumentBuild::AppendOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, 3200)) {
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         // Keep the data format that the data-format fix writes.
         bool keepASCII = true, encodeASCII = false, keepFlate = true;
         if (GetLegacyFlag(profile, 3008) && GetLegacyFlag(profile, 3201)) {
@@ -133,9 +105,8 @@ void AddCompressionVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmP
                     break;
             }
         }
-        GpetDocumentBuild::AppendFix(fixes,
-                                     std::make_unique<GOVCompressStreams>(keepASCII, encodeASCII, keepFlate, option),
-                                     GpetDocumentBuild::Logging(profile));
+        AppendLegacyFix(fixes, std::make_unique<GOVCompressStreams>(keepASCII, encodeASCII, keepFlate, option),
+                        IsLegacyFixLoggingOn(profile));
     }
     GpetDocumentBuild::AppendSimpleCheck(checks, profile, 3007, std::make_unique<GOVCheckModernCompression>(option));
 }
@@ -150,18 +121,16 @@ void AddDataFormatVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmPr
     else if (choice != 0)
         MarkLegacyProfileInvalid();
 
-    if (GpetDocumentBuild::FixesOn(profile) && GetLegacyFlag(profile, 3201)) {
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, 3201)) {
         // The fix selects the documents in the other format and writes the one asked for.
         if (format == GOVDocDataFormatValues::kBinary) {
             VisitorListAppend(fixes, std::make_unique<GOVSelectByDocDataFormat>(GOVDocDataFormatValues::kASCII));
-            GpetDocumentBuild::AppendFix(
-                fixes, std::make_unique<GOVChangeDocumentEncoding>(GOVChangeDocumentEncoding::kToBinary),
-                GpetDocumentBuild::Logging(profile));
+            AppendLegacyFix(fixes, std::make_unique<GOVChangeDocumentEncoding>(GOVChangeDocumentEncoding::kToBinary),
+                            IsLegacyFixLoggingOn(profile));
         } else {
             VisitorListAppend(fixes, std::make_unique<GOVSelectByDocDataFormat>(GOVDocDataFormatValues::kBinary));
-            GpetDocumentBuild::AppendFix(
-                fixes, std::make_unique<GOVChangeDocumentEncoding>(GOVChangeDocumentEncoding::kToASCII),
-                GpetDocumentBuild::Logging(profile));
+            AppendLegacyFix(fixes, std::make_unique<GOVChangeDocumentEncoding>(GOVChangeDocumentEncoding::kToASCII),
+                            IsLegacyFixLoggingOn(profile));
         }
         return;
     }
@@ -183,10 +152,9 @@ void AddDamagedDocumentCheck(GpetVisitorList& checks, GmProfile& profile) {
 void AddBindingVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 3012)) return;
     const long binding = GetLegacyInt(profile, 3013) == 1 ? 2 : 1;
-    if (GpetDocumentBuild::FixesOn(profile) && GetLegacyFlag(profile, 3202)) {
-        GpetDocumentBuild::AppendOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
-        GpetDocumentBuild::AppendFix(fixes, std::make_unique<GOVChangeBinding>(binding == 1 ? 2 : 1),
-                                     GpetDocumentBuild::Logging(profile));
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, 3202)) {
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeBinding>(binding == 1 ? 2 : 1), IsLegacyFixLoggingOn(profile));
         return;
     }
     GpetDocumentBuild::AppendSimpleCheck(checks, profile, 3012, std::make_unique<GOVCheckBinding>(binding));
@@ -202,12 +170,12 @@ void AddTrappedFlagVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmP
 
     GpetVisitorList selections;
     GpetVisitorList fixScratch;
-    if (GpetDocumentBuild::FixesOn(profile) && GetLegacyFlag(profile, 3203)) {
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, 3203)) {
         bool first = true;
         for (const auto& value : kValues) {
             if (!GetLegacyFlag(profile, value.key)) continue;
             VisitorListAppend(selections, std::make_unique<GOVSelectByTrappedFlag>(value.flag, 0));
-            if (!first) GpetDocumentBuild::AppendOperator(selections, GOVSelectOperator::kUnion);
+            if (!first) AppendLegacyOperator(selections, GOVSelectOperator::kUnion);
             first = false;
         }
         long target = 0;
@@ -227,7 +195,7 @@ void AddTrappedFlagVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmP
         }
         if (target != 0) {
             auto change = std::make_unique<GOVChangeTrappedFlag>(target, false);
-            change->SetLogging(GpetDocumentBuild::Logging(profile));
+            change->SetLogging(IsLegacyFixLoggingOn(profile));
             VisitorListAppendClones(fixScratch, selections);
             VisitorListAppend(fixScratch, std::move(change));
         }
@@ -236,16 +204,15 @@ void AddTrappedFlagVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmP
     GpetVisitorList checkScratch;
     for (const auto& value : kValues) {
         if (!GetLegacyFlag(profile, value.key)) continue;
-        GpetDocumentBuild::AppendCheck(checkScratch, std::make_unique<GOVCheckTrappedFlag>(value.flag, 0), profile,
-                                       3014);
+        AppendLegacyCheck(checkScratch, std::make_unique<GOVCheckTrappedFlag>(value.flag, 0), profile, 3014);
     }
 
     if (VisitorListGetCount(fixScratch) > 0) {
-        GpetDocumentBuild::AppendOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         VisitorListAppendClones(fixes, fixScratch);
     }
     if (VisitorListGetCount(checkScratch) > 0) {
-        GpetDocumentBuild::AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
         VisitorListAppendClones(checks, checkScratch);
     }
 }

@@ -7,6 +7,7 @@
 #include "GOVSelectOperators.h"
 #include "GString.h"
 #include "GmProfile.h"
+#include "GpetLegacyBuilderPattern.h"
 #include "GpetLegacyKeys.h"
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
@@ -31,26 +32,6 @@ constexpr InfoField kKeywords{4009, 4010, 4011, 4206, 4207, 4, 5};
 constexpr InfoField kProducer{4012, 4013, 4014, 4208, 0, 5, 0};
 constexpr InfoField kCreator{4015, 4016, 4017, 4209, 4210, 6, 4};
 
-void AppendNewSelection(GpetVisitorList& list) {
-    VisitorListAppend(list, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kNewSelectionOfAll));
-}
-
-void AppendCheck(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> check, const GmProfile& profile, long key) {
-    check->SetWarningLevel(static_cast<int32_t>(GetLegacyWarningLevel(profile, key)));
-    check->SetAllowSignOff(IsLegacySignOffAllowed(profile, key));
-    AppendNewSelection(list);
-    VisitorListAppend(list, std::move(check));
-}
-
-void AppendFix(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> fix, const GmProfile& profile) {
-    fix->SetLogging(GetLegacyFlag(profile, GpetLegacyKey::kLogFixes));
-    VisitorListAppend(list, std::move(fix));
-}
-
-bool FixesOn(const GmProfile& profile) {
-    return !GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
-}
-
 // The compare operations of a compare mode: the check's and the selection's (one above).
 // Any mode but 0 and 1 marks the profile invalid and compares as mode 0.
 void MapCompareMode(long mode, long& checkOperation, long& selectOperation) {
@@ -61,8 +42,9 @@ void MapCompareMode(long mode, long& checkOperation, long& selectOperation) {
 
 void AppendInfoCheck(GpetVisitorList& checks, const GmProfile& profile, const InfoField& field, long operation,
                      const GString& text) {
-    AppendCheck(checks, std::make_unique<GOVCheckInfoString>(field.infoType, operation, false, text, 0, false), profile,
-                field.checkKey);
+    AppendLegacyCheckOnAll(checks,
+                           std::make_unique<GOVCheckInfoString>(field.infoType, operation, false, text, 0, false),
+                           profile, field.checkKey);
 }
 
 void BuildInfoField(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile, const InfoField& field) {
@@ -70,11 +52,11 @@ void BuildInfoField(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& 
     const GString text = profile.GetString(field.textKey);
     long checkOperation = 0, selectOperation = 0;
     MapCompareMode(GetLegacyInt(profile, field.modeKey), checkOperation, selectOperation);
-    if (FixesOn(profile) && GetLegacyFlag(profile, field.fixKey)) {
-        AppendNewSelection(fixes);
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, field.fixKey)) {
+        AppendLegacyNewSelection(fixes);
         VisitorListAppend(fixes,
                           std::make_unique<GOVSelectByDocInfo>(field.infoType, selectOperation, text, false, 0, false));
-        AppendFix(
+        AppendLegacyFix(
             fixes,
             std::make_unique<GOVChangeDocumentInfo>(field.changeField, false, profile.GetString(field.replacementKey)),
             profile);
@@ -109,11 +91,11 @@ void AddProducerInfoVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, Gm
     GpetDocumentInfoBuild::MapCompareMode(GetLegacyInt(profile, field.modeKey), checkOperation, selectOperation);
     // The fix names documents whose Producer is empty or missing, whatever the compare mode
     // and text, and writes "Unknown"; the check is built as well.
-    if (GpetDocumentInfoBuild::FixesOn(profile) && GetLegacyFlag(profile, field.fixKey)) {
-        GpetDocumentInfoBuild::AppendNewSelection(fixes);
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, field.fixKey)) {
+        AppendLegacyNewSelection(fixes);
         VisitorListAppend(fixes, std::make_unique<GOVSelectByDocInfo>(field.infoType, 3, GString(), false, 0, false));
-        GpetDocumentInfoBuild::AppendFix(
-            fixes, std::make_unique<GOVChangeDocumentInfo>(field.changeField, false, GString("Unknown")), profile);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeDocumentInfo>(field.changeField, false, GString("Unknown")),
+                        profile);
     }
     GpetDocumentInfoBuild::AppendInfoCheck(checks, profile, field, checkOperation, text);
 }
@@ -124,10 +106,10 @@ void AddCreatorInfoVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmP
 
 void AddDocumentDatesVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 4018)) return;
-    if (GpetDocumentInfoBuild::FixesOn(profile) && GetLegacyFlag(profile, 4211)) {
-        GpetDocumentInfoBuild::AppendNewSelection(fixes);
-        GpetDocumentInfoBuild::AppendFix(fixes, std::make_unique<GOVChangeDocumentDates>(), profile);
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, 4211)) {
+        AppendLegacyNewSelection(fixes);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeDocumentDates>(), profile);
         return;
     }
-    GpetDocumentInfoBuild::AppendCheck(checks, std::make_unique<GOVCheckDocumentDates>(0), profile, 4018);
+    AppendLegacyCheckOnAll(checks, std::make_unique<GOVCheckDocumentDates>(0), profile, 4018);
 }

@@ -12,12 +12,11 @@
 #include "GmProfile.h"
 #include "GmtLegacyICCProfiles.h"
 #include "GpetColorManagementBuilder.h"
-#include "GpetColourBuilderSupport.h"
+#include "GpetLegacyBuilderPattern.h"
+#include "GpetLegacySelections.h"
+#include "GpetVersion2Driver.h"
 
 namespace {
-
-using namespace GpetColourBuilding;
-
 // Gray, RGB, CMYK and Lab: the offset of their colour-management profile keys and the
 // colour space type of the tagging visitor.
 struct ItFamily {
@@ -37,7 +36,7 @@ void ItAppendSelection(GpetVisitorList& list, ItGroup group) {
     GOObjectType paths = GOPath::GetClassType();
     paths |= GOSubPath::GetClassType();
     VisitorListAppend(list, std::make_unique<GOVSelectType>(paths));
-    AppendOp(list, GOVSelectOperator::kUnion);
+    AppendLegacyOperator(list, GOVSelectOperator::kUnion);
 }
 
 bool ItColorManagementOn(GmProfile& profile, ItGroup group) {
@@ -94,12 +93,12 @@ void ItAddTagChecks(GpetVisitorList& checks, GmProfile& profile, ItGroup group, 
         for (const ItFamily& family : kItFamilies) {
             auto check = std::make_unique<GOVCheckICCTag>(GOVCheckICCTag::kNotReference,
                                                           ItFamilyProfile(profile, group, family.offset));
-            SetCheckLevel(*check, profile, checkKey);
+            SetLegacyCheckLevel(*check, profile, checkKey);
             VisitorListAppend(scratch, std::move(check));
         }
     } else {
         auto check = std::make_unique<GOVCheckICCTag>(GOVCheckICCTag::kDamaged, nullptr);
-        SetCheckLevel(*check, profile, checkKey);
+        SetLegacyCheckLevel(*check, profile, checkKey);
         VisitorListAppend(scratch, std::move(check));
     }
     ItAppendSelection(checks, group);
@@ -109,23 +108,23 @@ void ItAddTagChecks(GpetVisitorList& checks, GmProfile& profile, ItGroup group, 
 void ItAddAnyTagCheck(GpetVisitorList& checks, GmProfile& profile, ItGroup group, long checkKey) {
     ItAppendSelection(checks, group);
     auto check = std::make_unique<GOVCheckICCTag>(GOVCheckICCTag::kAnyTag, nullptr);
-    SetCheckLevel(*check, profile, checkKey);
+    SetLegacyCheckLevel(*check, profile, checkKey);
     VisitorListAppend(checks, std::move(check));
 }
 
 }  // namespace
 
 void AddICCTagFixes(GpetVisitorList& fixes, GmProfile* profile) {
-    if (!profile || FixesOff(*profile)) return;
+    if (!profile || !AreLegacyFixesOn(*profile)) return;
     GmProfile& p = *profile;
-    const bool logging = LogsFixes(p);
+    const bool logging = IsLegacyFixLoggingOn(p);
     if (GetLegacyFlag(p, 13000) && GetLegacyFlag(p, 13200))
         ItAddTagFixes(fixes, p, ItGroup::kTextAndPaths, 13001, logging);
     if (GetLegacyFlag(p, 13004) && GetLegacyFlag(p, 13202)) ItAddRemoveFix(fixes, ItGroup::kTextAndPaths, logging);
     if (GetLegacyFlag(p, 13002) && GetLegacyFlag(p, 13201)) ItAddTagFixes(fixes, p, ItGroup::kImages, 13003, logging);
     if (GetLegacyFlag(p, 13005) && GetLegacyFlag(p, 13203)) ItAddRemoveFix(fixes, ItGroup::kImages, logging);
     if (GetLegacyFlag(p, 35001) && GetLegacyFlag(p, 35003)) {
-        AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         auto fix = std::make_unique<GOVChangeDefaultColors>(nullptr, nullptr, nullptr);
         fix->SetLogging(logging);
         VisitorListAppend(fixes, std::move(fix));

@@ -9,26 +9,11 @@
 #include "GOVSelectType.h"
 #include "GOPath.h"
 #include "GmProfile.h"
+#include "GpetLegacyBuilderPattern.h"
 #include "GpetLegacyKeys.h"
 #include "GpetVisitorList.h"
 
 namespace GpetLineArtBuild {
-
-// The warning level and sign-off permission of a check key.
-void ApplyCheckSettings(GOVisitorBase& visitor, const GmProfile& profile, long key) {
-    visitor.SetWarningLevel(static_cast<int32_t>(GetLegacyWarningLevel(profile, key)));
-    visitor.SetAllowSignOff(IsLegacySignOffAllowed(profile, key));
-}
-
-void AppendCheck(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> check, const GmProfile& profile, long key) {
-    ApplyCheckSettings(*check, profile, key);
-    VisitorListAppend(list, std::move(check));
-}
-
-void AppendFix(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> fix, bool logging) {
-    fix->SetLogging(logging);
-    VisitorListAppend(list, std::move(fix));
-}
 
 std::unique_ptr<GOVisitorBase> PathTypeSelection() {
     GOObjectType types = GOPath::GetClassType();
@@ -53,30 +38,29 @@ void AddLineWidthVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmPro
 
     if (first && fixesOn && GetLegacyFlag(profile, 23200)) {
         VisitorListAppend(fixes, std::make_unique<GOVSelectLineWidth>(1, firstWidth));
-        GpetLineArtBuild::AppendFix(fixes, std::make_unique<GOVChangeLineWidth>(firstWidth), logging);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeLineWidth>(firstWidth), logging);
     }
     if (second && fixesOn && GetLegacyFlag(profile, 23201)) {
         VisitorListAppend(fixes, GpetLineArtBuild::PlateSelection(plates));
         VisitorListAppend(fixes, std::make_unique<GOVSelectLineWidth>(1, secondWidth));
         VisitorListAppend(fixes, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kIntersection));
-        GpetLineArtBuild::AppendFix(fixes, std::make_unique<GOVChangeLineWidth>(secondWidth), logging);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeLineWidth>(secondWidth), logging);
     }
     if (first) {
         VisitorListAppend(checks, std::make_unique<GOVSelectLineWidth>(1, firstWidth));
-        GpetLineArtBuild::AppendCheck(checks, std::make_unique<GOVCheckLineWidth>(firstWidth, 1), profile, 23000);
+        AppendLegacyCheck(checks, std::make_unique<GOVCheckLineWidth>(firstWidth, 1), profile, 23000);
     }
     if (second) {
         // The plate selection alone: the check itself compares the width.
         VisitorListAppend(checks, GpetLineArtBuild::PlateSelection(plates));
-        GpetLineArtBuild::AppendCheck(checks, std::make_unique<GOVCheckLineWidth>(secondWidth, 1), profile, 23002);
+        AppendLegacyCheck(checks, std::make_unique<GOVCheckLineWidth>(secondWidth, 1), profile, 23002);
     }
 }
 
 void AddPathLengthChecks(GpetVisitorList& checks, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 23005)) return;
     VisitorListAppend(checks, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kNewSelectionOfAll));
-    GpetLineArtBuild::AppendCheck(checks, std::make_unique<GOVCheckPathLength>(GetLegacyInt(profile, 23006)), profile,
-                                  23005);
+    AppendLegacyCheck(checks, std::make_unique<GOVCheckPathLength>(GetLegacyInt(profile, 23006)), profile, 23005);
 }
 
 void AddFlatnessVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
@@ -91,22 +75,20 @@ void AddFlatnessVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProf
     if (first) {
         VisitorListAppend(fixes, std::make_unique<GOVSelectFlatness>(above, GOVSelectFlatness::kAbove));
         if (fixesOn && GetLegacyFlag(profile, 23202))
-            GpetLineArtBuild::AppendFix(fixes, std::make_unique<GOVChangeFlatness>(above), logging);
+            AppendLegacyFix(fixes, std::make_unique<GOVChangeFlatness>(above), logging);
     }
     if (second) {
         VisitorListAppend(fixes, std::make_unique<GOVSelectFlatness>(below, GOVSelectFlatness::kBelow));
         if (fixesOn && GetLegacyFlag(profile, 23203))
-            GpetLineArtBuild::AppendFix(fixes, std::make_unique<GOVChangeFlatness>(below), logging);
+            AppendLegacyFix(fixes, std::make_unique<GOVChangeFlatness>(below), logging);
     }
     if (first) {
         VisitorListAppend(checks, std::make_unique<GOVSelectFlatness>(above, GOVSelectFlatness::kAbove));
-        GpetLineArtBuild::AppendCheck(checks, std::make_unique<GOVCheckFlatness>(above, GOVSelectFlatness::kAbove),
-                                      profile, 23007);
+        AppendLegacyCheck(checks, std::make_unique<GOVCheckFlatness>(above, GOVSelectFlatness::kAbove), profile, 23007);
     }
     if (second) {
         VisitorListAppend(checks, std::make_unique<GOVSelectFlatness>(below, GOVSelectFlatness::kBelow));
-        GpetLineArtBuild::AppendCheck(checks, std::make_unique<GOVCheckFlatness>(below, GOVSelectFlatness::kBelow),
-                                      profile, 23009);
+        AppendLegacyCheck(checks, std::make_unique<GOVCheckFlatness>(below, GOVSelectFlatness::kBelow), profile, 23009);
     }
 }
 
@@ -116,11 +98,11 @@ void AddInvisibleLineArtFixes(GpetVisitorList& fixes, GmProfile& profile) {
     const bool logging = GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
     VisitorListAppend(fixes, GpetLineArtBuild::PathTypeSelection());
     if (fixesOn && GetLegacyFlag(profile, 23204))
-        GpetLineArtBuild::AppendFix(fixes, std::make_unique<GOVRemoveInvisible>(), logging);
+        AppendLegacyFix(fixes, std::make_unique<GOVRemoveInvisible>(), logging);
 }
 
 void AddInvisibleLineArtChecks(GpetVisitorList& checks, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 23011)) return;
     VisitorListAppend(checks, GpetLineArtBuild::PathTypeSelection());
-    GpetLineArtBuild::AppendCheck(checks, std::make_unique<GOVCheckInvisible>(), profile, 23011);
+    AppendLegacyCheck(checks, std::make_unique<GOVCheckInvisible>(), profile, 23011);
 }

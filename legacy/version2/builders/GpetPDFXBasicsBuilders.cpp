@@ -20,6 +20,7 @@
 #include "GOVSelectType.h"
 #include "GmProfile.h"
 #include "GmtLegacyICCProfiles.h"
+#include "GpetLegacyBuilderPattern.h"
 #include "GpetLegacyKeys.h"
 #include "GpetOutputIntentFix.h"
 #include "GpetVisitorList.h"
@@ -29,34 +30,12 @@ namespace GpetPDFXBasicsBuild {
 // The annotation types looked at for the printing area.
 constexpr long kPrintingAreaAnnotations = 0x4FFF7FFF;
 
-void AppendOperator(GpetVisitorList& list, GOVSelectOperator::Operation operation) {
-    VisitorListAppend(list, std::make_unique<GOVSelectOperator>(operation));
-}
-
-void AppendCheck(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> check, const GmProfile& profile, long key) {
-    check->SetWarningLevel(static_cast<int32_t>(GetLegacyWarningLevel(profile, key)));
-    check->SetAllowSignOff(IsLegacySignOffAllowed(profile, key));
-    VisitorListAppend(list, std::move(check));
-}
-
-void AppendFix(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> fix, bool logging) {
-    fix->SetLogging(logging);
-    VisitorListAppend(list, std::move(fix));
-}
-
 // The ICC-based colour space of the profile's ICC entry at the key; null when none is stored
 // (or its data are no usable profile).
 std::shared_ptr<GOColorSpaceResource> LegacyICCSpace(const GmProfile& profile, long key) {
     std::shared_ptr<GCICCProfile> icc;
     if (!GetLegacyICCProfile(profile, key, icc) || !icc) return nullptr;
     return GOColorSupport::CreateGOICCSpace(*icc, 0);
-}
-
-// Appends a new selection and copies of the scratch list's visitors; nothing when it is empty.
-void HandOver(GpetVisitorList& list, const GpetVisitorList& scratch) {
-    if (VisitorListGetCount(scratch) == 0) return;
-    AppendOperator(list, GOVSelectOperator::kNewSelectionOfAll);
-    VisitorListAppendClones(list, scratch);
 }
 
 }  // namespace GpetPDFXBasicsBuild
@@ -72,40 +51,39 @@ void AddPDFXBasicsVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmPr
         GOObjectType types = GOPSXObject::GetClassType();
         types |= GOInlinePS::GetClassType();
         VisitorListAppend(fixes, std::make_unique<GOVSelectType>(types));
-        GpetPDFXBasicsBuild::AppendFix(fixes, std::make_unique<GOVDefaultRemove>(false), logging);
+        AppendLegacyFix(fixes, std::make_unique<GOVDefaultRemove>(false), logging);
     }
     if (GetLegacyFlag(profile, 31000)) {
-        GpetPDFXBasicsBuild::AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
-        GpetPDFXBasicsBuild::AppendCheck(checks, std::make_unique<GOVCheckPS>(), profile, 31000);
+        AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyCheck(checks, std::make_unique<GOVCheckPS>(), profile, 31000);
     }
     if (GetLegacyFlag(profile, 31002))
-        GpetPDFXBasicsBuild::AppendCheck(
-            checkScratch, std::make_unique<GOVCheckPDFXTrapnet>(GetLegacyInt(profile, 39001)), profile, 31002);
+        AppendLegacyCheck(checkScratch, std::make_unique<GOVCheckPDFXTrapnet>(GetLegacyInt(profile, 39001)), profile,
+                          31002);
     if (GetLegacyFlag(profile, 31003)) {
         const long version = GetLegacyInt(profile, 39002);
         if (fixesOn && GetLegacyFlag(profile, 30205))
-            GpetPDFXBasicsBuild::AppendFix(fixScratch, std::make_unique<GOVChangePDFXVersionKey>(version), logging);
-        GpetPDFXBasicsBuild::AppendCheck(checkScratch, std::make_unique<GOVCheckPDFXVersionKey>(version), profile,
-                                         31003);
+            AppendLegacyFix(fixScratch, std::make_unique<GOVChangePDFXVersionKey>(version), logging);
+        AppendLegacyCheck(checkScratch, std::make_unique<GOVCheckPDFXVersionKey>(version), profile, 31003);
     }
     // Separated pages and unrecognised objects open a selection on the check list at once,
     // in front of the gathered checks.
     if (GetLegacyFlag(profile, 31013)) {
-        GpetPDFXBasicsBuild::AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
-        GpetPDFXBasicsBuild::AppendCheck(checkScratch, std::make_unique<GOVCheckSeparatedPage>(), profile, 31013);
+        AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyCheck(checkScratch, std::make_unique<GOVCheckSeparatedPage>(), profile, 31013);
     }
     if (GetLegacyFlag(profile, 31014)) {
-        GpetPDFXBasicsBuild::AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
-        GpetPDFXBasicsBuild::AppendCheck(checkScratch, std::make_unique<GOVCheckUnknown>(), profile, 31014);
+        AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyCheck(checkScratch, std::make_unique<GOVCheckUnknown>(), profile, 31014);
     }
     if (GetLegacyFlag(profile, 31018)) {
         VisitorListAppend(checkScratch,
                           std::make_unique<GOVSelectAnnotation>(GpetPDFXBasicsBuild::kPrintingAreaAnnotations));
-        GpetPDFXBasicsBuild::AppendCheck(
-            checkScratch, std::make_unique<GOVCheckAnnotInArea>(GOVCheckAnnotInArea::kPrintingArea), profile, 31018);
+        AppendLegacyCheck(checkScratch, std::make_unique<GOVCheckAnnotInArea>(GOVCheckAnnotInArea::kPrintingArea),
+                          profile, 31018);
     }
-    GpetPDFXBasicsBuild::HandOver(checks, checkScratch);
-    GpetPDFXBasicsBuild::HandOver(fixes, fixScratch);
+    AppendLegacyScratch(checks, checkScratch);
+    AppendLegacyScratch(fixes, fixScratch);
 }
 
 void AddOutputIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
@@ -145,11 +123,10 @@ void AddOutputIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, Gm
         VisitorListAppend(
             checks, std::make_unique<GOVSelectPDFXOutputIntent>(version, byCondition, byProfile, identifier, registry,
                                                                 colorSpaceText, space.get()));
-        GpetPDFXBasicsBuild::AppendCheck(
-            checks,
-            std::make_unique<GOVCheckPDFXOutputIntent>(version, byCondition, byProfile, identifier, registry,
-                                                       colorSpaceText, space.get()),
-            profile, 31001);
+        AppendLegacyCheck(checks,
+                          std::make_unique<GOVCheckPDFXOutputIntent>(version, byCondition, byProfile, identifier,
+                                                                     registry, colorSpaceText, space.get()),
+                          profile, 31001);
     }
 
     if (!GetLegacyFlag(profile, 31011)) return;
@@ -157,12 +134,11 @@ void AddOutputIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, Gm
         const auto gray = GpetPDFXBasicsBuild::LegacyICCSpace(profile, 31204);
         const auto rgb = GpetPDFXBasicsBuild::LegacyICCSpace(profile, 31205);
         const auto cmyk = GpetPDFXBasicsBuild::LegacyICCSpace(profile, 31206);
-        GpetPDFXBasicsBuild::AppendOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
-        GpetPDFXBasicsBuild::AppendFix(
-            fixes, std::make_unique<GOVChangeDefaultColors>(gray.get(), rgb.get(), cmyk.get()), logging);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeDefaultColors>(gray.get(), rgb.get(), cmyk.get()), logging);
     }
     VisitorListAppend(checks, std::make_unique<GOVSelectDefaultColors>(0));
-    GpetPDFXBasicsBuild::AppendCheck(checks, std::make_unique<GOVCheckDefaultColors>(0), profile, 31011);
+    AppendLegacyCheck(checks, std::make_unique<GOVCheckDefaultColors>(0), profile, 31011);
 }
 
 void AddAnnotationsOutsidePrintingAreaFix(GpetVisitorList& fixes, GmProfile& profile) {
@@ -174,12 +150,12 @@ void AddAnnotationsOutsidePrintingAreaFix(GpetVisitorList& fixes, GmProfile& pro
     auto region = std::make_unique<GOVSelectInRegion>(GOVSelectInRegion::kInsideOrAcross, true, true, true, false);
     region->SetPrintingArea();
     VisitorListAppend(fixes, std::move(region));
-    GpetPDFXBasicsBuild::AppendOperator(fixes, GOVSelectOperator::kIntersection);
+    AppendLegacyOperator(fixes, GOVSelectOperator::kIntersection);
     if (GetLegacyFlag(profile, 31212)) {
         auto move = std::make_unique<GOVMoveObjectsInOutBox>(4, false, true);
         move->SetPrintingArea();
-        GpetPDFXBasicsBuild::AppendFix(fixes, std::move(move), logging);
+        AppendLegacyFix(fixes, std::move(move), logging);
     } else {
-        GpetPDFXBasicsBuild::AppendFix(fixes, std::make_unique<GOVDefaultRemove>(false), logging);
+        AppendLegacyFix(fixes, std::make_unique<GOVDefaultRemove>(false), logging);
     }
 }

@@ -11,12 +11,11 @@
 #include "GOVRenderingParameterVisitors.h"
 #include "GOVSelectType.h"
 #include "GmProfile.h"
-#include "GpetColourBuilderSupport.h"
+#include "GpetLegacyBuilderPattern.h"
+#include "GpetLegacySelections.h"
+#include "GpetVersion2Driver.h"
 
 namespace {
-
-using namespace GpetColourBuilding;
-
 GOObjectType RpPathTypes() {
     GOObjectType paths = GOPath::GetClassType();
     paths |= GOSubPath::GetClassType();
@@ -36,11 +35,11 @@ struct RpScope {
         if (value == 0) {
             VisitorListAppend(list, std::make_unique<GOVSelectType>(GOText::GetClassType()));
             VisitorListAppend(list, std::make_unique<GOVSelectType>(RpPathTypes()));
-            AppendOp(list, GOVSelectOperator::kUnion);
+            AppendLegacyOperator(list, GOVSelectOperator::kUnion);
         } else if (value == 1) {
             VisitorListAppend(list, std::make_unique<GOVSelectType>(GOImageInterface::GetClassType()));
         } else {
-            AppendOp(list, GOVSelectOperator::kNewSelectionOfAll);
+            AppendLegacyOperator(list, GOVSelectOperator::kNewSelectionOfAll);
         }
     }
 };
@@ -70,15 +69,15 @@ void RpAddRemovableParameter(GpetVisitorList& checks, GpetVisitorList& fixes, co
     const RpScope scope{GetLegacyInt(profile, scopeKey)};
     GpetVisitorList selection;
     scope.AppendSelection(selection);
-    if (!FixesOff(profile) && GetLegacyFlag(profile, fixKey)) {
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, fixKey)) {
         VisitorListAppendClones(fixes, selection);
         auto fix = std::make_unique<Fix>(scope.Purpose());
-        fix->SetLogging(LogsFixes(profile));
+        fix->SetLogging(IsLegacyFixLoggingOn(profile));
         VisitorListAppend(fixes, std::move(fix));
     }
     VisitorListAppendClones(checks, selection);
     auto check = std::make_unique<Check>(scope.Purpose());
-    SetCheckLevel(*check, profile, gateKey);
+    SetLegacyCheckLevel(*check, profile, gateKey);
     VisitorListAppend(checks, std::move(check));
 }
 
@@ -98,8 +97,8 @@ void AddTransferFunctionVisitors(GpetVisitorList& checks, GpetVisitorList& fixes
     const GmProfile& p = *profile;
     if (!GetLegacyFlag(p, 16000)) return;
     const RpScope scope{GetLegacyInt(p, 16001)};
-    const bool logging = LogsFixes(p);
-    if (!FixesOff(p)) {
+    const bool logging = IsLegacyFixLoggingOn(p);
+    if (AreLegacyFixesOn(p)) {
         if (GetLegacyFlag(p, 16201)) {
             scope.AppendSelection(fixes);
             auto fix = std::make_unique<GOVChangeApplyTR>(scope.ApplyMask(), GOVPrepressSupport::kSpotThroughGray);
@@ -115,7 +114,7 @@ void AddTransferFunctionVisitors(GpetVisitorList& checks, GpetVisitorList& fixes
     }
     scope.AppendSelection(checks);
     auto check = std::make_unique<GOVCheckTransfer>(scope.Purpose());
-    SetCheckLevel(*check, p, 16000);
+    SetLegacyCheckLevel(*check, p, 16000);
     VisitorListAppend(checks, std::move(check));
 }
 
@@ -149,11 +148,11 @@ void AddRenderingIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes,
     const bool selectB = GetLegacyInt(p, 16012) == 0;
     const GBuffer nameB = RpIntentName(GetLegacyInt(p, 16013));
 
-    if (!FixesOff(p)) {
-        const bool logging = LogsFixes(p);
+    if (AreLegacyFixesOn(p)) {
+        const bool logging = IsLegacyFixLoggingOn(p);
         if (all && GetLegacyFlag(p, 16209)) {
             // Resetting every intent leaves nothing for the two fixes below.
-            AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
             auto fix = std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer);
             fix->SetLogging(logging);
             VisitorListAppend(fixes, std::move(fix));
@@ -167,7 +166,7 @@ void AddRenderingIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes,
                 } else {
                     VisitorListAppend(fixes, std::make_unique<GOVSelectType>(RpPathTypes()));
                     VisitorListAppend(fixes, std::make_unique<GOVSelectType>(GOText::GetClassType()));
-                    AppendOp(fixes, GOVSelectOperator::kUnion);
+                    AppendLegacyOperator(fixes, GOVSelectOperator::kUnion);
                     fix = std::make_unique<GOVChangeRenderingIntent>(nameA);
                 }
                 RpAppendIntentFix(fixes, std::move(fix), 4309772, logging);
@@ -191,23 +190,23 @@ void AddRenderingIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes,
     if (pathsAndText) {
         auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentTextAndPaths, nameA,
                                                                selectA ? kGOVIntentIsNotNamed : kGOVIntentIsNamed);
-        SetCheckLevel(*check, p, 16008);
+        SetLegacyCheckLevel(*check, p, 16008);
         VisitorListAppend(scratch, std::move(check));
     }
     if (images) {
         auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentImages, nameB,
                                                                selectB ? kGOVIntentIsNotNamed : kGOVIntentIsNamed);
-        SetCheckLevel(*check, p, 16011);
+        SetLegacyCheckLevel(*check, p, 16011);
         VisitorListAppend(scratch, std::move(check));
     }
     if (all) {
         auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentAllObjects, GBuffer("RelativeColorimetric"),
                                                                kGOVIntentNotDefault);
-        SetCheckLevel(*check, p, 16014);
+        SetLegacyCheckLevel(*check, p, 16014);
         VisitorListAppend(scratch, std::move(check));
     }
     if (VisitorListGetCount(scratch) == 0) return;
-    AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
     VisitorListAppendClones(checks, scratch);
 }
 
@@ -215,14 +214,14 @@ void AddHalftonePhaseVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, G
     if (!profile) return;
     const GmProfile& p = *profile;
     if (!GetLegacyFlag(p, 16015)) return;
-    if (!FixesOff(p) && GetLegacyFlag(p, 16210)) {
-        AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+    if (AreLegacyFixesOn(p) && GetLegacyFlag(p, 16210)) {
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         auto fix = std::make_unique<GOVChangeRemoveHTP>();
-        fix->SetLogging(LogsFixes(p));
+        fix->SetLogging(IsLegacyFixLoggingOn(p));
         VisitorListAppend(fixes, std::move(fix));
     }
-    AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
     auto check = std::make_unique<GOVCheckHalftonePhase>();
-    SetCheckLevel(*check, p, 16015);
+    SetLegacyCheckLevel(*check, p, 16015);
     VisitorListAppend(checks, std::move(check));
 }

@@ -7,24 +7,12 @@
 #include "GOVDocumentProperties.h"
 #include "GOVSelectOperators.h"
 #include "GmProfile.h"
+#include "GpetLegacyBuilderPattern.h"
 #include "GpetLegacyKeys.h"
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
 
 namespace GpetSecurityBuild {
-
-void ApplyCheckSettings(GOVisitorBase& check, const GmProfile& profile, long key) {
-    check.SetWarningLevel(static_cast<int32_t>(GetLegacyWarningLevel(profile, key)));
-    check.SetAllowSignOff(IsLegacySignOffAllowed(profile, key));
-}
-
-// Appends a new selection and copies of the gathered checks; nothing for an empty scratch
-// list. The scratch list deletes its own checks.
-void HandOverChecks(GpetVisitorList& checks, const GpetVisitorList& scratch) {
-    if (VisitorListGetCount(scratch) == 0) return;
-    VisitorListAppend(checks, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kNewSelectionOfAll));
-    VisitorListAppendClones(checks, scratch);
-}
 
 // The value key of a permission: 0 not allowed, 1 allowed; false for any other value, which
 // marks the profile invalid.
@@ -38,7 +26,7 @@ bool ReadPermissionValue(const GmProfile& profile, long valueKey, bool& valid) {
 void AddPermissionCheck(GpetVisitorList& scratch, const GmProfile& profile, long checkKey, long permission,
                         bool allowed) {
     auto check = std::make_unique<GOVCheckDocPermissions>(permission, allowed);
-    ApplyCheckSettings(*check, profile, checkKey);
+    SetLegacyCheckLevel(*check, profile, checkKey);
     VisitorListAppend(scratch, std::move(check));
 }
 
@@ -50,7 +38,7 @@ void BuildOnePermission(GpetVisitorList& checks, const GmProfile& profile, long 
     bool valid = true;
     const bool allowed = ReadPermissionValue(profile, valueKey, valid);
     if (valid) AddPermissionCheck(scratch, profile, checkKey, permission, allowed);
-    HandOverChecks(checks, scratch);
+    AppendLegacyScratch(checks, scratch);
 }
 
 }  // namespace GpetSecurityBuild
@@ -67,10 +55,10 @@ void AddEncryptionChecks(GpetVisitorList& checks, GmProfile& profile) {
     for (const auto& row : kChecks) {
         if (!GetLegacyFlag(profile, row.key)) continue;
         auto check = std::make_unique<GOVCheckDocEncryption>(row.kind, GBuffer(), row.anyEncryption);
-        GpetSecurityBuild::ApplyCheckSettings(*check, profile, 5000);
+        SetLegacyCheckLevel(*check, profile, 5000);
         VisitorListAppend(scratch, std::move(check));
     }
-    GpetSecurityBuild::HandOverChecks(checks, scratch);
+    AppendLegacyScratch(checks, scratch);
 }
 
 void AddPrintingPermissionChecks(GpetVisitorList& checks, GmProfile& profile) {
@@ -83,7 +71,7 @@ void AddPrintingPermissionChecks(GpetVisitorList& checks, GmProfile& profile) {
         const bool allowed = GpetSecurityBuild::ReadPermissionValue(profile, row.valueKey, valid);
         GpetSecurityBuild::AddPermissionCheck(scratch, profile, row.checkKey, row.permission, allowed);
     }
-    GpetSecurityBuild::HandOverChecks(checks, scratch);
+    AppendLegacyScratch(checks, scratch);
 }
 
 void AddContentEditingPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {

@@ -12,33 +12,11 @@
 #include "GOVPagePositionVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GmProfile.h"
+#include "GpetLegacyBuilderPattern.h"
 #include "GpetLegacyKeys.h"
 #include "GpetVisitorList.h"
 
 namespace GpetSmallCategoryBuild {
-
-void AppendNewSelection(GpetVisitorList& list) {
-    VisitorListAppend(list, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kNewSelectionOfAll));
-}
-
-// A new selection of everything, then the check with the warning level and sign-off of its key.
-void AppendCheck(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> check, const GmProfile& profile, long key) {
-    check->SetWarningLevel(static_cast<int32_t>(GetLegacyWarningLevel(profile, key)));
-    check->SetAllowSignOff(IsLegacySignOffAllowed(profile, key));
-    AppendNewSelection(list);
-    VisitorListAppend(list, std::move(check));
-}
-
-// A new selection of everything, then the fix with the profile's fix logging.
-void AppendFix(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> fix, const GmProfile& profile) {
-    fix->SetLogging(GetLegacyFlag(profile, GpetLegacyKey::kLogFixes));
-    AppendNewSelection(list);
-    VisitorListAppend(list, std::move(fix));
-}
-
-bool FixesOn(const GmProfile& profile) {
-    return !GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
-}
 
 // The twelve settings shared by the check and the change of objects close to the page edge.
 struct PageEdgeSettings {
@@ -78,47 +56,46 @@ std::unique_ptr<GOVisitorBase> MakePageEdgeVisitor(const PageEdgeSettings& s) {
 
 void AddObjectStreamVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 33002)) return;
-    if (GpetSmallCategoryBuild::FixesOn(profile) && GetLegacyFlag(profile, 33103))
-        GpetSmallCategoryBuild::AppendFix(fixes, std::make_unique<GOVRemoveComprObjStreams>(), profile);
-    GpetSmallCategoryBuild::AppendCheck(checks, std::make_unique<GOVCheckComprObjStreams>(false), profile, 33002);
+    if (AreLegacyFixesOn(profile) && GetLegacyFlag(profile, 33103))
+        AppendLegacyFixOnAll(fixes, std::make_unique<GOVRemoveComprObjStreams>(), profile);
+    AppendLegacyCheckOnAll(checks, std::make_unique<GOVCheckComprObjStreams>(false), profile, 33002);
 }
 
 void AddOptionalContentCheck(GpetVisitorList& checks, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 33003)) return;
-    GpetSmallCategoryBuild::AppendCheck(checks, std::make_unique<GOVCheckOptionalContent>(false), profile, 33003);
+    AppendLegacyCheckOnAll(checks, std::make_unique<GOVCheckOptionalContent>(false), profile, 33003);
 }
 
 void AddNChannelCheck(GpetVisitorList& checks, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 34002)) return;
-    GpetSmallCategoryBuild::AppendCheck(checks, std::make_unique<GOVCheckColorType>(2, 15, true, true), profile, 34002);
+    AppendLegacyCheckOnAll(checks, std::make_unique<GOVCheckColorType>(2, 15, true, true), profile, 34002);
 }
 
 void AddNChannelRemovalFix(GpetVisitorList& fixes, GmProfile& profile) {
-    if (!GpetSmallCategoryBuild::FixesOn(profile) || !GetLegacyFlag(profile, 34002) || !GetLegacyFlag(profile, 34200))
-        return;
-    GpetSmallCategoryBuild::AppendFix(fixes, std::make_unique<GOVChangeRemoveNChannel>(6), profile);
+    if (!AreLegacyFixesOn(profile) || !GetLegacyFlag(profile, 34002) || !GetLegacyFlag(profile, 34200)) return;
+    AppendLegacyFixOnAll(fixes, std::make_unique<GOVChangeRemoveNChannel>(6), profile);
 }
 
 void AddPageEdgeChecks(GpetVisitorList& checks, GmProfile& profile) {
     if (GetLegacyFlag(profile, 34003))
-        GpetSmallCategoryBuild::AppendCheck(checks, std::make_unique<GOVCheckScalingFactor>(), profile, 34003);
+        AppendLegacyCheckOnAll(checks, std::make_unique<GOVCheckScalingFactor>(), profile, 34003);
     if (GetLegacyFlag(profile, 38020))
-        GpetSmallCategoryBuild::AppendCheck(checks,
-                                            GpetSmallCategoryBuild::MakePageEdgeVisitor<GOVCheckCloseToPageEdge>(
-                                                GpetSmallCategoryBuild::ReadPageEdgeSettings(profile)),
-                                            profile, 38020);
+        AppendLegacyCheckOnAll(checks,
+                               GpetSmallCategoryBuild::MakePageEdgeVisitor<GOVCheckCloseToPageEdge>(
+                                   GpetSmallCategoryBuild::ReadPageEdgeSettings(profile)),
+                               profile, 38020);
 }
 
 void AddPageEdgeFixes(GpetVisitorList& fixes, GmProfile& profile) {
-    if (!GpetSmallCategoryBuild::FixesOn(profile)) return;
+    if (!AreLegacyFixesOn(profile)) return;
     if (GetLegacyFlag(profile, 34003) && GetLegacyFlag(profile, 34201))
-        GpetSmallCategoryBuild::AppendFix(
-            fixes, std::make_unique<GOVRemoveScalingFactor>(GetLegacyInt(profile, 34202) == 0), profile);
+        AppendLegacyFixOnAll(fixes, std::make_unique<GOVRemoveScalingFactor>(GetLegacyInt(profile, 34202) == 0),
+                             profile);
     if (GetLegacyFlag(profile, 38020) && GetLegacyFlag(profile, 38033))
-        GpetSmallCategoryBuild::AppendFix(fixes,
-                                          GpetSmallCategoryBuild::MakePageEdgeVisitor<GOVChangeCloseToPageEdge>(
-                                              GpetSmallCategoryBuild::ReadPageEdgeSettings(profile)),
-                                          profile);
+        AppendLegacyFixOnAll(fixes,
+                             GpetSmallCategoryBuild::MakePageEdgeVisitor<GOVChangeCloseToPageEdge>(
+                                 GpetSmallCategoryBuild::ReadPageEdgeSettings(profile)),
+                             profile);
 }
 
 void AddDefaultColorSpaceCheck(GpetVisitorList& checks, GmProfile& profile) {

@@ -17,16 +17,15 @@
 #include "GOVSpotNameVisitors.h"
 #include "GStringSupport.h"
 #include "GmProfile.h"
-#include "GpetColourBuilderSupport.h"
+#include "GpetLegacyBuilderPattern.h"
+#include "GpetLegacySelections.h"
+#include "GpetVersion2Driver.h"
 
 namespace {
-
-using namespace GpetColourBuilding;
-
 constexpr long kSpotSlots = 4;
 
 std::unique_ptr<GOVSelectInRegion> ScRegionOfKey(const GmProfile& profile, long key) {
-    return std::make_unique<GOVSelectInRegion>(LegacyPageBoxOfKey(profile, key), true, true, false, false);
+    return std::make_unique<GOVSelectInRegion>(GetLegacyPageBox(profile, key), true, true, false, false);
 }
 
 // The region of a key when the flag key is on, else a new selection of everything.
@@ -34,7 +33,7 @@ void ScAppendRegionOrAll(GpetVisitorList& list, const GmProfile& profile, long f
     if (GetLegacyFlag(profile, flagKey))
         VisitorListAppend(list, ScRegionOfKey(profile, regionKey));
     else
-        AppendOp(list, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(list, GOVSelectOperator::kNewSelectionOfAll);
 }
 
 // The report context of the all-spot-colours check follows its region key.
@@ -76,9 +75,9 @@ ScSlot ScSlotKeys(long k) {
 }  // namespace
 
 void AddSpotColorFixes(GpetVisitorList& fixes, GmProfile* profile) {
-    if (!profile || FixesOff(*profile)) return;
+    if (!profile || !AreLegacyFixesOn(*profile)) return;
     const GmProfile& p = *profile;
-    const bool logging = LogsFixes(p);
+    const bool logging = IsLegacyFixLoggingOn(p);
 
     if (GetLegacyFlag(p, 12003) && GetLegacyFlag(p, 12201)) {
         VisitorListAppend(fixes, ScRegionOfKey(p, 12004));
@@ -103,13 +102,13 @@ void AddSpotColorFixes(GpetVisitorList& fixes, GmProfile* profile) {
         VisitorListAppend(fixes, std::move(fix));
     }
     if (GetLegacyFlag(p, 12005) && GetLegacyFlag(p, 12202)) {
-        AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         auto fix = std::make_unique<GOVChangeSpotSuffix>(GetLegacyInt(p, 40100));
         fix->SetLogging(logging);
         VisitorListAppend(fixes, std::move(fix));
     }
     if (GetLegacyFlag(p, 12017) && GetLegacyFlag(p, 12203)) {
-        AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         auto fix = std::make_unique<GOVChangeConvertAltToCMYK>(true);
         fix->SetLogging(logging);
         VisitorListAppend(fixes, std::move(fix));
@@ -125,31 +124,31 @@ void AddSpotColorChecks(GpetVisitorList& checks, GmProfile* profile) {
         VisitorListAppend(checks, std::make_unique<GOVSetReportContext>(ScAllSpotsContext(GetLegacyInt(p, 12004))));
         auto check = std::make_unique<GOVCheckSpotByName>(GString(GOColorSpaceSupport::All),
                                                           GOVSelectSpotColor::kExactName, false);
-        SetCheckLevel(*check, p, 12003);
+        SetLegacyCheckLevel(*check, p, 12003);
         VisitorListAppend(checks, std::move(check));
         VisitorListAppend(checks, std::make_unique<GOVResetReportContext>());
     }
     if (GetLegacyFlag(p, 12000)) {
         ScAppendRegionOrAll(checks, p, 12001, 12002);
         auto check = std::make_unique<GOVCheckColorType>(2, GOVCheckColorType::kSeparation, true, true);
-        SetCheckLevel(*check, p, 12000);
+        SetLegacyCheckLevel(*check, p, 12000);
         VisitorListAppend(checks, std::move(check));
     }
     // The checks below share one selection, whether or not any of them is on.
-    AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
     if (GetLegacyFlag(p, 12005)) {
         auto check = std::make_unique<GOVCheckSpotSuffix>(GetLegacyInt(p, 40100));
-        SetCheckLevel(*check, p, 12005);
+        SetLegacyCheckLevel(*check, p, 12005);
         VisitorListAppend(checks, std::move(check));
     }
     if (GetLegacyFlag(p, 12016)) {
         auto check = std::make_unique<GOVCheckSpotAmbiguity>(false);
-        SetCheckLevel(*check, p, 12016);
+        SetLegacyCheckLevel(*check, p, 12016);
         VisitorListAppend(checks, std::move(check));
     }
     if (GetLegacyFlag(p, 12017)) {
         auto check = std::make_unique<GOVCheckSpotAltSpace>();
-        SetCheckLevel(*check, p, 12017);
+        SetLegacyCheckLevel(*check, p, 12017);
         VisitorListAppend(checks, std::move(check));
     }
     if (GetLegacyFlag(p, 12007)) {
@@ -158,15 +157,15 @@ void AddSpotColorChecks(GpetVisitorList& checks, GmProfile* profile) {
         auto check = std::make_unique<GOVCheckNumSeparations>(relation, GetLegacyInt(p, 12009), GetLegacyFlag(p, 12010),
                                                               GetLegacyFlag(p, 38015), GetLegacyFlag(p, 12011),
                                                               GetLegacyFlag(p, 12012), ScSeparationNames(p), false);
-        SetCheckLevel(*check, p, 12007);
+        SetLegacyCheckLevel(*check, p, 12007);
         VisitorListAppend(checks, std::move(check));
     }
 }
 
 void AddSpotRemapFixes(GpetVisitorList& fixes, GmProfile* profile) {
-    if (!profile || FixesOff(*profile)) return;
+    if (!profile || !AreLegacyFixesOn(*profile)) return;
     const GmProfile& p = *profile;
-    const bool logging = LogsFixes(p);
+    const bool logging = IsLegacyFixLoggingOn(p);
     std::vector<std::unique_ptr<GOVChangeRemapSpot>> remaps;
     for (long k = 0; k < kSpotSlots; ++k) {
         const ScSlot slot = ScSlotKeys(k);
@@ -180,7 +179,7 @@ void AddSpotRemapFixes(GpetVisitorList& fixes, GmProfile* profile) {
         remaps.push_back(std::move(fix));
     }
     if (remaps.empty()) return;
-    AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
     for (auto& fix : remaps) VisitorListAppend(fixes, std::move(fix));
 }
 
@@ -193,10 +192,10 @@ void AddSpotRemapChecks(GpetVisitorList& checks, GmProfile* profile) {
         if (!GetLegacyFlag(p, slot.check)) continue;
         auto check =
             std::make_unique<GOVCheckSpotByName>(p.GetString(slot.name), GOVSelectSpotColor::kExactName, false);
-        SetCheckLevel(*check, p, slot.check);
+        SetLegacyCheckLevel(*check, p, slot.check);
         VisitorListAppend(scratch, std::move(check));
     }
     if (VisitorListGetCount(scratch) == 0) return;
-    AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
     VisitorListAppendClones(checks, scratch);
 }

@@ -10,6 +10,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
 #include "GmProfile.h"
+#include "GpetLegacyBuilderPattern.h"
 #include "GpetLegacyKeys.h"
 #include "GpetLegacySelections.h"
 #include "GpetVisitorList.h"
@@ -19,21 +20,6 @@ namespace GpetTextBuild {
 // Report contexts of the overprint checks.
 constexpr long kWhiteTextOverprintContext = 4310500;
 constexpr long kBlackTextOverprintContext = 4310501;
-
-void AppendOperator(GpetVisitorList& list, GOVSelectOperator::Operation operation) {
-    VisitorListAppend(list, std::make_unique<GOVSelectOperator>(operation));
-}
-
-void AppendCheck(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> check, const GmProfile& profile, long key) {
-    check->SetWarningLevel(static_cast<int32_t>(GetLegacyWarningLevel(profile, key)));
-    check->SetAllowSignOff(IsLegacySignOffAllowed(profile, key));
-    VisitorListAppend(list, std::move(check));
-}
-
-void AppendFix(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> fix, bool logging) {
-    fix->SetLogging(logging);
-    VisitorListAppend(list, std::move(fix));
-}
 
 std::unique_ptr<GOVisitorBase> TextTypeSelection() {
     return std::make_unique<GOVSelectType>(GOText::GetClassType());
@@ -50,8 +36,8 @@ std::unique_ptr<GOVisitorBase> SizeOrTextSelection(const GOVSelectTextPointSize*
 
 void AddSmallTextChecks(GpetVisitorList& checks, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 22000)) return;
-    GpetTextBuild::AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
-    GpetTextBuild::AppendCheck(
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyCheck(
         checks,
         std::make_unique<GOVCheckTextPointSize>(GetLegacyReal(profile, 22001), GOVCheckTextPointSize::kAllText, -1),
         profile, 22000);
@@ -60,12 +46,12 @@ void AddSmallTextChecks(GpetVisitorList& checks, GmProfile& profile) {
 void AddSmallMultiPlateTextChecks(GpetVisitorList& checks, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 22002)) return;
     const long plates = GetLegacyInt(profile, 22004);
-    GpetTextBuild::AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
     VisitorListAppend(checks, std::make_unique<GOVSelectNumOfColorPlates>(5, plates, true, true));
-    GpetTextBuild::AppendCheck(checks,
-                               std::make_unique<GOVCheckTextPointSize>(GetLegacyReal(profile, 22003),
-                                                                       GOVCheckTextPointSize::kTextOnPlates, plates),
-                               profile, 22002);
+    AppendLegacyCheck(checks,
+                      std::make_unique<GOVCheckTextPointSize>(GetLegacyReal(profile, 22003),
+                                                              GOVCheckTextPointSize::kTextOnPlates, plates),
+                      profile, 22002);
 }
 
 void AddBlackTextOverprintVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
@@ -84,25 +70,23 @@ void AddBlackTextOverprintVisitors(GpetVisitorList& checks, GpetVisitorList& fix
 
     if (&list == &fixes) {
         // Fill first, then stroke; no check is built.
-        GpetTextBuild::AppendOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         VisitorListAppend(fixes, std::move(firstSelection));
         AddBlackSelection(fixes, 1);
         VisitorListAppend(fixes, std::make_unique<GOVSelectByOverprint>(kOverprintOff, kOverprintAsIs));
-        GpetTextBuild::AppendOperator(fixes, GOVSelectOperator::kIntersection);
-        GpetTextBuild::AppendFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintOnMode1, kOverprintAsIs, 2),
-                                 logging);
-        GpetTextBuild::AppendFix(fixes, std::make_unique<GOVChangeOptOnAllSeps>(true, false), logging);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kIntersection);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintOnMode1, kOverprintAsIs, 2), logging);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeOptOnAllSeps>(true, false), logging);
         VisitorListAppend(fixes, GpetTextBuild::SizeOrTextSelection(sizeInList));
         AddBlackSelection(fixes, 2);
         VisitorListAppend(fixes, std::make_unique<GOVSelectByOverprint>(kOverprintAsIs, kOverprintOff));
-        GpetTextBuild::AppendOperator(fixes, GOVSelectOperator::kIntersection);
-        GpetTextBuild::AppendFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintAsIs, kOverprintOnMode1, 2),
-                                 logging);
-        GpetTextBuild::AppendFix(fixes, std::make_unique<GOVChangeOptOnAllSeps>(false, true), logging);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kIntersection);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintAsIs, kOverprintOnMode1, 2), logging);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeOptOnAllSeps>(false, true), logging);
         return;
     }
     // The check looks at mode 2 first.
-    GpetTextBuild::AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
     VisitorListAppend(checks, std::move(firstSelection));
     AddBlackSelection(checks, 2);
     AddOverprintCheck(checks, GOVCheckOverprint::kBlackOverprint, GOVCheckOverprint::kStroke, level, signOff,
@@ -120,16 +104,14 @@ void AddWhiteTextOverprintVisitors(GpetVisitorList& checks, GpetVisitorList& fix
     const long level = GetLegacyWarningLevel(profile, 22008);
     const bool signOff = IsLegacySignOffAllowed(profile, 22008);
     if (fixesOn && GetLegacyFlag(profile, 22201)) {
-        GpetTextBuild::AppendOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         AddWhiteTextSelection(fixes, 1);
-        GpetTextBuild::AppendFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintOff, kOverprintAsIs, 1),
-                                 logging);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintOff, kOverprintAsIs, 1), logging);
         AddWhiteTextSelection(fixes, 2);
-        GpetTextBuild::AppendFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintAsIs, kOverprintOff, 1),
-                                 logging);
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintAsIs, kOverprintOff, 1), logging);
         return;
     }
-    GpetTextBuild::AppendOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
+    AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
     AddWhiteTextSelection(checks, 2);
     AddOverprintCheck(checks, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kStroke, level, signOff,
                       GpetTextBuild::kWhiteTextOverprintContext);
@@ -143,12 +125,11 @@ void AddInvisibleTextFixes(GpetVisitorList& fixes, GmProfile& profile) {
         !GetLegacyFlag(profile, 22202))
         return;
     VisitorListAppend(fixes, GpetTextBuild::TextTypeSelection());
-    GpetTextBuild::AppendFix(fixes, std::make_unique<GOVRemoveInvisible>(),
-                             GetLegacyFlag(profile, GpetLegacyKey::kLogFixes));
+    AppendLegacyFix(fixes, std::make_unique<GOVRemoveInvisible>(), GetLegacyFlag(profile, GpetLegacyKey::kLogFixes));
 }
 
 void AddInvisibleTextChecks(GpetVisitorList& checks, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 22009)) return;
     VisitorListAppend(checks, GpetTextBuild::TextTypeSelection());
-    GpetTextBuild::AppendCheck(checks, std::make_unique<GOVCheckInvisible>(), profile, 22009);
+    AppendLegacyCheck(checks, std::make_unique<GOVCheckInvisible>(), profile, 22009);
 }

@@ -9,12 +9,11 @@
 #include "GOVTransparencyVisitors.h"
 #include "GStringPool.h"
 #include "GmProfile.h"
-#include "GpetColourBuilderSupport.h"
+#include "GpetLegacyBuilderPattern.h"
+#include "GpetLegacySelections.h"
+#include "GpetVersion2Driver.h"
 
 namespace {
-
-using namespace GpetColourBuilding;
-
 constexpr long kTrCategory = 1014;
 constexpr long kTrSpotContext = 4308307;
 constexpr long kTrOverprintContext = 4308308;
@@ -64,8 +63,8 @@ long TrBlendingSpace(long code) {
 void AddTransparencyFixes(GpetVisitorList& fixes, GmProfile* profile) {
     if (!profile) return;
     const GmProfile& p = *profile;
-    if (!GetLegacyFlag(p, kTrCategory) || FixesOff(p)) return;
-    const bool logging = LogsFixes(p);
+    if (!GetLegacyFlag(p, kTrCategory) || !AreLegacyFixesOn(p)) return;
+    const bool logging = IsLegacyFixLoggingOn(p);
 
     // Removing all transparency leaves nothing for the other fixes to do.
     if (GetLegacyFlag(p, 17000) && GetLegacyFlag(p, 17200)) {
@@ -80,14 +79,14 @@ void AddTransparencyFixes(GpetVisitorList& fixes, GmProfile* profile) {
         if (GetLegacyFlag(p, 17202))
             VisitorListAppend(collected, TrOverprint(kOverprintOnMode1, kOverprintOnMode1, logging));
         if (VisitorListGetCount(collected) > 0) {
-            AppendOp(fixes, GOVSelectOperator::kNewSelectionOfAll);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
             TrTransparency(fixes);
             TrContentsOfForms(fixes);
             VisitorListAppend(fixes, std::make_unique<GOVSelectSpotColor>());
-            AppendOp(fixes, GOVSelectOperator::kIntersection);
-            AppendOp(fixes, GOVSelectOperator::kDuplicate);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kIntersection);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kDuplicate);
             TrFormsOfContents(fixes);
-            AppendOp(fixes, GOVSelectOperator::kUnion);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kUnion);
             VisitorListAppendTable(fixes, VisitorListRelease(collected));
         }
     }
@@ -100,11 +99,11 @@ void AddTransparencyFixes(GpetVisitorList& fixes, GmProfile* profile) {
             TrTransparency(fixes);
             TrContentsOfForms(fixes);
             TrOverprintPair(fixes);
-            AppendOp(fixes, GOVSelectOperator::kUnion);
-            AppendOp(fixes, GOVSelectOperator::kIntersection);
-            AppendOp(fixes, GOVSelectOperator::kDuplicate);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kUnion);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kIntersection);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kDuplicate);
             TrFormsOfContents(fixes);
-            AppendOp(fixes, GOVSelectOperator::kUnion);
+            AppendLegacyOperator(fixes, GOVSelectOperator::kUnion);
             VisitorListAppendTable(fixes, VisitorListRelease(collected));
         }
     }
@@ -124,20 +123,20 @@ void AddTransparencyChecks(GpetVisitorList& checks, GmProfile* profile) {
     if (!GetLegacyFlag(p, kTrCategory)) return;
 
     if (GetLegacyFlag(p, 17000)) {
-        AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
         auto check = std::make_unique<GOVCheckTransparency>(false, false, false);
-        SetCheckLevel(*check, p, 17000);
+        SetLegacyCheckLevel(*check, p, 17000);
         VisitorListAppend(checks, std::move(check));
     }
     if (GetLegacyFlag(p, 17001)) {
-        AppendOp(checks, GOVSelectOperator::kNewSelectionOfAll);
+        AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
         VisitorListAppend(checks, std::make_unique<GOVSetReportContext>(kTrSpotContext));
         TrTransparency(checks);
         TrContentsOfForms(checks);
         VisitorListAppend(checks, std::make_unique<GOVSelectSpotColor>());
-        AppendOp(checks, GOVSelectOperator::kIntersection);
+        AppendLegacyOperator(checks, GOVSelectOperator::kIntersection);
         auto check = std::make_unique<GOVCheckLogSelection>(GStringPool::GetInstance().GetString(kTrSpotContext));
-        SetCheckLevel(*check, p, 17001);
+        SetLegacyCheckLevel(*check, p, 17001);
         VisitorListAppend(checks, std::move(check));
         VisitorListAppend(checks, std::make_unique<GOVResetReportContext>());
     }
@@ -146,17 +145,17 @@ void AddTransparencyChecks(GpetVisitorList& checks, GmProfile* profile) {
         TrTransparency(checks);
         TrContentsOfForms(checks);
         TrOverprintPair(checks);
-        AppendOp(checks, GOVSelectOperator::kUnion);
-        AppendOp(checks, GOVSelectOperator::kIntersection);
+        AppendLegacyOperator(checks, GOVSelectOperator::kUnion);
+        AppendLegacyOperator(checks, GOVSelectOperator::kIntersection);
         auto check = std::make_unique<GOVCheckLogSelection>(GStringPool::GetInstance().GetString(kTrOverprintContext));
-        SetCheckLevel(*check, p, 17002);
+        SetLegacyCheckLevel(*check, p, 17002);
         VisitorListAppend(checks, std::move(check));
         VisitorListAppend(checks, std::make_unique<GOVResetReportContext>());
     }
     if (GetLegacyFlag(p, 17003)) {
         VisitorListAppend(checks, std::make_unique<GOVSelectTransparentPages>());
         auto check = std::make_unique<GOVCheckBlendingColorSpace>();
-        SetCheckLevel(*check, p, 17003);
+        SetLegacyCheckLevel(*check, p, 17003);
         VisitorListAppend(checks, std::move(check));
     }
 }
