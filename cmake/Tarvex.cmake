@@ -122,7 +122,7 @@ endfunction()
 # tarvex_test(NAME <target> LABEL <label> [NO_UNITY] [DEPS <targets...>])
 # A GoogleTest executable of every .cpp in the calling folder, registered with CTest under the label.
 # NO_UNITY compiles each source on its own (for folders whose sources share file-local names).
-set(TARVEX_TEST_OPTIMIZE "$<$<NOT:$<CONFIG:Debug>>:-O1>" CACHE STRING
+set(TARVEX_TEST_OPTIMIZE "-O0" CACHE STRING
     "Compile options of the test sources (the optimisation level of test code)")
 function(tarvex_test)
   cmake_parse_arguments(ARG "NO_UNITY" "NAME;LABEL;TIMEOUT" "DEPS" ${ARGN})
