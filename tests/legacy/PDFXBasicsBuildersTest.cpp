@@ -116,7 +116,7 @@ TEST_P(PDFXBasicsBuilders, AppendTheirVisitors) {
 INSTANTIATE_TEST_SUITE_P(Cases, PDFXBasicsBuilders, ::testing::ValuesIn(kPDFXBasicsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An ICC profile of the profile reaches the output-intent visitors only where the Part says:
+// An ICC profile of the profile reaches the output-intent visitors only where the builders pass it on:
 // by profile with 31007 = 0, or for the profile fix when the check is not by profile.
 TEST(PDFXBasicsOutputIntentProfile, StoredProfileReachesTheVisitors) {
     struct Case {
