@@ -24,6 +24,24 @@ int SumOf(const std::string& out, const std::string& key) {
     return total;
 }
 
+// Runs a job over flagged.pdf and clean.pdf of the folder with the profile: the flagged input
+// goes to the error output with the given number of errors, the clean one passes.
+void ExpectRouting(const TestFolder& folder, const fs::path& profile, int errors) {
+    const fs::path ticket = folder / "ticket.xml";
+    std::ofstream(ticket) << "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs><Input>"
+                          << (folder / "flagged.pdf").string() << "</Input><Input>" << (folder / "clean.pdf").string()
+                          << "</Input></Inputs><Output folder=\"" << (folder / "out").string()
+                          << "\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>" << profile.string()
+                          << "</URL></Parameter></Parameters></Ticket>";
+    const ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("JOB finished result=2"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(SumOf(r.out, "NrErrors"), errors) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "flagged.pdf")) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "clean.pdf")) << r.out;
+    EXPECT_TRUE(QpdfCheck(folder / "out" / "TarvexError" / "flagged.pdf"));
+}
+
 TEST(Version1ProfileJob, FindingsRouteTheInputs) {
     RequireTools("pdfinfo", "pdffonts", "qpdf");
     TestFolder folder;
@@ -55,19 +73,7 @@ TEST(Version1ProfileJob, FindingsRouteTheInputs) {
             p->Put(key, GString(value));
         ASSERT_TRUE(file.Save());
     }
-    const fs::path ticket = folder / "ticket.xml";
-    std::ofstream(ticket) << "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs><Input>"
-                          << (folder / "flagged.pdf").string() << "</Input><Input>" << (folder / "clean.pdf").string()
-                          << "</Input></Inputs><Output folder=\"" << (folder / "out").string()
-                          << "\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>" << profile.string()
-                          << "</URL></Parameter></Parameters></Ticket>";
-    const ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("JOB finished result=2"), std::string::npos) << r.out << r.err;
-    EXPECT_EQ(SumOf(r.out, "NrErrors"), 2) << r.out;
-    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "flagged.pdf")) << r.out;
-    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "clean.pdf")) << r.out;
-    EXPECT_TRUE(QpdfCheck(folder / "out" / "TarvexError" / "flagged.pdf"));
+    ExpectRouting(folder, profile, 2);
 }
 
 // The factory defaults of a version-2 profile with its check of fonts that are not embedded
@@ -100,19 +106,7 @@ TEST(Version2ProfileJob, FindingsRouteTheInputs) {
         p->Put(GetLegacyErrorKey(notEmbeddedCheck), GString("1"));
         ASSERT_TRUE(file.Save());
     }
-    const fs::path ticket = folder / "ticket.xml";
-    std::ofstream(ticket) << "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs><Input>"
-                          << (folder / "flagged.pdf").string() << "</Input><Input>" << (folder / "clean.pdf").string()
-                          << "</Input></Inputs><Output folder=\"" << (folder / "out").string()
-                          << "\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>" << profile.string()
-                          << "</URL></Parameter></Parameters></Ticket>";
-    const ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("JOB finished result=2"), std::string::npos) << r.out << r.err;
-    EXPECT_EQ(SumOf(r.out, "NrErrors"), 1) << r.out;
-    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "flagged.pdf")) << r.out;
-    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "clean.pdf")) << r.out;
-    EXPECT_TRUE(QpdfCheck(folder / "out" / "TarvexError" / "flagged.pdf"));
+    ExpectRouting(folder, profile, 1);
 }
 
 }  // namespace
