@@ -36,7 +36,7 @@
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
-#include "SRGBProfileBytes.h"
+#include "GhostscriptPDFA.h"
 #include "StandardsItemsTestSupport.h"
 
 namespace {
@@ -62,24 +62,7 @@ protected:
     // Ghostscript's PDF/A file of the part (1 or 2) with an sRGB output intent written by a
     // definition file of the test's own.
     std::string Ghostscript(int part) {
-        const std::string icc = Path("srgb.icc"), def = Path("pdfa_intent.ps"), ps = Path("page.ps");
-        const std::string pdf = Path("gs-pdfa" + std::to_string(part) + ".pdf");
-        EXPECT_TRUE(PdfBuilder::WriteFile(icc, SRGBProfileBytes()));
-        EXPECT_TRUE(PdfBuilder::WriteFile(
-            def, "%!\n/ICCProfile (" + icc +
-                     ") def\n"
-                     "[/_objdef {icc_PDFA} /type /stream /OBJ pdfmark\n"
-                     "[{icc_PDFA} << /N 3 >> /PUT pdfmark\n"
-                     "[{icc_PDFA} ICCProfile (r) file /PUT pdfmark\n"
-                     "[/_objdef {OutputIntent_PDFA} /type /dict /OBJ pdfmark\n"
-                     "[{OutputIntent_PDFA} << /Type /OutputIntent /S /GTS_PDFA1 /DestOutputProfile {icc_PDFA} "
-                     "/OutputConditionIdentifier (sRGB) >> /PUT pdfmark\n"
-                     "[{Catalog} << /OutputIntents [ {OutputIntent_PDFA} ] >> /PUT pdfmark\n"));
-        EXPECT_TRUE(PdfBuilder::WriteFile(ps, kPostScript));
-        RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER --permit-file-read=" + ShellQuote(fDir.string() + "/") +
-                       " -dPDFA=" + std::to_string(part) +
-                       " -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB -sDEVICE=pdfwrite -sOutputFile=" +
-                       ShellQuote(pdf) + " " + ShellQuote(def) + " " + ShellQuote(ps) + " 2>&1");
+        const std::string pdf = MakeGhostscriptPDFA(fDir.string(), part, kPostScript);
         EXPECT_FALSE(PdfBuilder::ReadFile(pdf).empty());
         return pdf;
     }
@@ -87,17 +70,8 @@ protected:
     // A copy of the file changed by the edit (through qpdf's library), written uncompressed
     // where the edit asks.
     std::string Broken(const std::string& good, const std::string& name, const std::function<void(QPDF&)>& edit) {
-        QPDF pdf;
-        pdf.processFile(good.c_str());
-        edit(pdf);
         const std::string out = Path(name + ".pdf");
-        QPDFWriter w(pdf, out.c_str());
-        w.setNewlineBeforeEndstream(true);  // as the file-structure rules of PDF/A-1 require
-        // Streams keep the filters the edit gave them (the library would otherwise write an
-        // LZW stream with Flate, mending the fault the copy is made to have).
-        w.setDecodeLevel(qpdf_dl_none);
-        w.setCompressStreams(false);
-        w.write();
+        WriteEditedPDFACopy(good, out, edit);
         return out;
     }
 
