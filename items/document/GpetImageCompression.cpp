@@ -31,15 +31,15 @@ struct Flag {
 // In the order of the checks.
 namespace M = GOVImageFilterMask;
 const std::vector<Flag> kColorFlags = {{26001, M::kDCT, 202211},
-                                       {26002, M::kFlate, 202212},
-                                       {26003, M::kJPX, 202260},
-                                       {26004, M::kLZW, 202219},
-                                       {26005, M::kRunLength, 202261}};
-const std::vector<Flag> kBlackWhiteFlags = {{26007, M::kCCITT, 202216},
-                                            {26010, M::kFlate, 202212},
-                                            {26008, M::kJBIG2, 202217},
-                                            {26009, M::kJPX, 202260},
-                                            {26011, M::kLZW, 202219}};
+                                       {26002, M::kLZW, 202212},
+                                       {26003, M::kFlate, 202260},
+                                       {26004, M::kRunLength, 202219},
+                                       {26005, M::kJPX, 202261}};
+const std::vector<Flag> kBlackWhiteFlags = {{26007, M::kJBIG2, 202216},
+                                            {26010, M::kLZW, 202212},
+                                            {26008, M::kCCITT, 202217},
+                                            {26009, M::kFlate, 202260},
+                                            {26011, M::kRunLength, 202219}};
 // The summary lists the flags in this order.
 const std::vector<long> kColorSummaryOrder = {26001, 26003, 26002, 26004, 26005, 26006};
 const std::vector<long> kBlackWhiteSummaryOrder = {26007, 26008, 26009, 26010, 26011, 26012};

@@ -15,10 +15,10 @@ class GpetImagesColorGrayCmpr : public GpetProfileItem {
 public:
     enum Key : long {
         kJPEG = 26001,       // mask 0x08
-        kZIP = 26002,        // mask 0x20
-        kJPEG2000 = 26003,   // mask 0x10
-        kLZW = 26004,        // mask 0x40
-        kRunLength = 26005,  // mask 0x100
+        kLZW = 26002,        // mask 0x20
+        kZIP = 26003,        // mask 0x10
+        kRunLength = 26004,  // mask 0x40
+        kJPEG2000 = 26005,   // mask 0x100
         kUncompressed = 26006,
         kFixOn = 26013,
         kFixCompression = 26014,  // 0 JPEG, 1 ZIP, 2 JPEG 2000
@@ -49,11 +49,11 @@ public:
 class GpetImagesBlackWhiteCmpr : public GpetProfileItem {
 public:
     enum Key : long {
-        kCCITT = 26007,     // mask 0x80
-        kJBIG2 = 26008,     // mask 0x04
-        kJPEG2000 = 26009,  // mask 0x10
-        kZIP = 26010,       // mask 0x20
-        kLZW = 26011,       // mask 0x40
+        kJBIG2 = 26007,      // mask 0x80
+        kCCITT = 26008,      // mask 0x04
+        kZIP = 26009,        // mask 0x10
+        kLZW = 26010,        // mask 0x20
+        kRunLength = 26011,  // mask 0x40
         kUncompressed = 26012,
         kFixOn = 26016,
         kFixCompression = 26017,  // 0 ZIP, others CCITT

@@ -43,11 +43,11 @@ enum : int32_t {
     kSumRemoveTransparency = 201931,
 };
 
-// Images a PDF/X-4 file may keep as they are need no recompression: those fixes only take
-// Flate images there; the older standards also take CCITT and RunLength images.
+// The fixes recompress the images whose filters the standard forbids: in a PDF/X-4 file only
+// LZW images; for the older standards the caller's mask (LZW, JBIG2 and JPEG 2000).
 long RecompressMask(const GpetPDFStandardsFixesItem& fix, long olderMask) {
     const long version = fix.GetStandardVersion();
-    return fix.IsPDFX() && (version == 4 || version == 5) ? long(Mask::kFlate) : olderMask;
+    return fix.IsPDFX() && (version == 4 || version == 5) ? long(Mask::kLZW) : olderMask;
 }
 
 void AddLine(GpetItemSummary& summary, int32_t id) {
@@ -99,8 +99,8 @@ long GpetFixImageCompression::JPEGQuality(long level) {
 }
 
 void GpetFixImageCompression::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    const long allowed = Mask::kFlate | Mask::kCCITT | Mask::kRunLength;
-    VisitorListAppendSelect(list, new GOVSelectImageByFilterType(RecompressMask(*this, allowed), false));
+    const long forbidden = Mask::kLZW | Mask::kJBIG2 | Mask::kJPX;
+    VisitorListAppendSelect(list, new GOVSelectImageByFilterType(RecompressMask(*this, forbidden), false));
     VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kColor));
     VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kGray));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
@@ -159,8 +159,8 @@ const GpetParameterTable& GpetFix1BitImageCompression::Parameters() const {
 }
 
 void GpetFix1BitImageCompression::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    const long allowed = Mask::kFlate | Mask::kCCITT;
-    VisitorListAppendSelect(list, new GOVSelectImageByFilterType(RecompressMask(*this, allowed), false));
+    const long forbidden = Mask::kLZW | Mask::kJBIG2;
+    VisitorListAppendSelect(list, new GOVSelectImageByFilterType(RecompressMask(*this, forbidden), false));
     VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kOneBit));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));

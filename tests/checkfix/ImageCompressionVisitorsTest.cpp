@@ -10,6 +10,19 @@
 
 namespace {
 
+TEST(ImageFilterMask, EachFilterHasItsBit) {
+    // The filters of PDF 1.3 in alphabetical order, then those added later.
+    namespace M = GOVImageFilterMask;
+    const std::vector<std::pair<std::string, unsigned long>> cases = {
+        {"ASCIIHexDecode", 0x01}, {"AHx", 0x01},        {"ASCII85Decode", 0x02},
+        {"CCITTFaxDecode", 0x04}, {"CCF", 0x04},        {"DCTDecode", 0x08},
+        {"FlateDecode", 0x10},    {"LZWDecode", 0x20},  {"RunLengthDecode", 0x40},
+        {"JBIG2Decode", 0x80},    {"JPXDecode", 0x100}, {"Crypt", 0x200},
+        {"Unknown", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(M::BitOf(c.first), c.second) << c.first;
+}
+
 TEST(ImageFilterMask, MatchesByAnyFilterOrByOnlyTheMasksFilters) {
     namespace M = GOVImageFilterMask;
     struct Case {

@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "DeflateData.h"
 #include "FixRunSupport.h"
 #include "GADict.h"
 #include "GADoc.h"
 #include "GAImageSupport.h"
 #include "GJPXBoxes.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVImageCompression.h"
+#include "LzwData.h"
 #include "GOText.h"
 #include "GOVImageStandardVisitors.h"
 #include "GOVRenderingParameterVisitors.h"
@@ -382,6 +386,37 @@ std::string Colour(int method, int approx, uint32_t enumerated) {
     else
         body += "icc";
     return Box("colr", body);
+}
+
+TEST_F(RenderStandardVisitors, ImageFiltersOfSoftMasksCountWhenAsked) {
+    // Flate image with an LZW soft mask, an LZW image, a Flate image; the standards' mask 32
+    // stands for LZW.
+    PdfBuilder pdf;
+    const std::string image =
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8";
+    const std::string samples("\x10\x20\x30\x40", 4);
+    const int mask = pdf.AddStream(image + " /Filter /LZWDecode", Lzw(samples));
+    const int masked =
+        pdf.AddStream(image + " /Filter /FlateDecode /SMask " + std::to_string(mask) + " 0 R", Deflate(samples));
+    const int lzw = pdf.AddStream(image + " /Filter /LZWDecode", Lzw(samples));
+    const int flate = pdf.AddStream(image + " /Filter /FlateDecode", Deflate(samples));
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /M " + std::to_string(masked) + " 0 R /L " +
+                    std::to_string(lzw) + " 0 R /F " + std::to_string(flate) + " 0 R >> >>",
+                "q 5 0 0 5 0 0 cm /M Do Q q 5 0 0 5 10 0 cm /L Do Q q 5 0 0 5 20 0 cm /F Do Q\n");
+    const std::string path = Write(pdf, "image-filters-soft-masks.pdf");
+    const auto found = [&](bool withSoftMask) {
+        const auto ids = Ids(path, new GOVCheckImageFilters(GOVImageFilterMask::kLZW, withSoftMask));
+        return std::count(ids.begin(), ids.end(), int32_t(kStrImageFilters));
+    };
+    EXPECT_EQ(found(false), 1);
+    EXPECT_EQ(found(true), 2);
+    const auto selected = [&](long filterMask, bool withSoftMask) {
+        return Selected(path, {new GOVSelectImageByFilterType(filterMask, withSoftMask)});
+    };
+    EXPECT_EQ(selected(GOVImageFilterMask::kLZW, false), 1u);
+    EXPECT_EQ(selected(GOVImageFilterMask::kLZW, true), 2u);
+    EXPECT_EQ(selected(GOVImageFilterMask::kFlate, false), 2u);
+    EXPECT_EQ(selected(GOVImageFilterMask::kJPX | GOVImageFilterMask::kJBIG2, true), 0u);
 }
 
 TEST_F(RenderStandardVisitors, JPEG2000HeadersAgainstTheRules) {

@@ -1,7 +1,7 @@
 // The PDF/A section of a version-2 profile against the current-format PDF/A item of the
 // same version, over ghostscript's PDF/A files and copies of them broken in one point each:
 // both give the same verdict and the same findings, except where their rules differ on
-// purpose (the action types PDF/A-2 allows, and what the image-filter check takes).
+// purpose (the action types PDF/A-2 allows).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "DeflateData.h"
+#include "LzwData.h"
 #include "GFResourceFolders.h"
 #include "GFileSystemBase.h"
 #include "GOPDFXSupport.h"
@@ -147,29 +148,11 @@ void AddImage(QPDF& q, const std::string& filter) {
         "<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
     if (filter == "/FlateDecode")
         image.replaceStreamData(Deflate(samples), QPDFObjectHandle::newName(filter), QPDFObjectHandle::newNull());
+    else if (filter == "/LZWDecode")
+        image.replaceStreamData(Lzw(samples), QPDFObjectHandle::newName(filter), QPDFObjectHandle::newNull());
     else
         image.replaceStreamData(samples, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     AddContent(q, "/XObject", "/Im9", image, "q 40 0 0 40 400 400 cm /Im9 Do Q\n");
-}
-
-// The data encoded with LZW as the PDF filter reads it (9-bit literal codes only).
-std::string LZWEncode(const std::string& data) {
-    std::string out;
-    unsigned long buffer = 0;
-    int bits = 0;
-    auto put = [&](unsigned code) {
-        buffer = (buffer << 9) | code;
-        bits += 9;
-        while (bits >= 8) {
-            out.push_back(char((buffer >> (bits - 8)) & 0xFF));
-            bits -= 8;
-        }
-    };
-    put(256);
-    for (unsigned char c : data) put(c);
-    put(257);
-    if (bits > 0) out.push_back(char((buffer << (8 - bits)) & 0xFF));
-    return out;
 }
 
 enum class Agreement {
@@ -218,8 +201,8 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
         {"LZWContent", 2,
          [](QPDF& q) {
              QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
-             stream.replaceStreamData(LZWEncode("q 0 0 1 rg 300 500 40 40 re f Q\n"),
-                                      QPDFObjectHandle::newName("/LZWDecode"), QPDFObjectHandle::newNull());
+             stream.replaceStreamData(Lzw("q 0 0 1 rg 300 500 40 40 re f Q\n"), QPDFObjectHandle::newName("/LZWDecode"),
+                                      QPDFObjectHandle::newNull());
              FirstPage(q).addPageContents(stream, false);
          },
          false, Agreement::kSame},
@@ -230,10 +213,11 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
         {"PrintNamedAction", 2,
          [](QPDF& q) { q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /Named /N /Print >>")); },
          false, Agreement::kOnlyItem},
-        // The image-filter check: the version-2 section reports images that use a filter of
-        // the mask (Flate for PDF/A-2), the item images that use none of it.
-        {"FlateImage", 2, [](QPDF& q) { AddImage(q, "/FlateDecode"); }, true, Agreement::kOnlyLegacy},
-        {"UnfilteredImage", 2, [](QPDF& q) { AddImage(q, ""); }, false, Agreement::kOnlyItem},
+        // Image filters: LZW is forbidden by both parts, Flate and no filter are allowed.
+        {"FlateImage", 2, [](QPDF& q) { AddImage(q, "/FlateDecode"); }, true, Agreement::kSame},
+        {"UnfilteredImage", 2, [](QPDF& q) { AddImage(q, ""); }, true, Agreement::kSame},
+        {"LZWImagePart1", 1, [](QPDF& q) { AddImage(q, "/LZWDecode"); }, false, Agreement::kSame},
+        {"LZWImagePart2", 2, [](QPDF& q) { AddImage(q, "/LZWDecode"); }, false, Agreement::kSame},
     };
     for (const Case& c : cases) {
         const std::string& good = c.part == 1 ? good1 : good2;
@@ -298,8 +282,8 @@ TEST_F(PDFAVerdicts, SectionFixesRepairFiles) {
         {"LZWContent", 2,
          [](QPDF& q) {
              QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
-             stream.replaceStreamData(LZWEncode("q 0 0 1 rg 300 500 40 40 re f Q\n"),
-                                      QPDFObjectHandle::newName("/LZWDecode"), QPDFObjectHandle::newNull());
+             stream.replaceStreamData(Lzw("q 0 0 1 rg 300 500 40 40 re f Q\n"), QPDFObjectHandle::newName("/LZWDecode"),
+                                      QPDFObjectHandle::newNull());
              FirstPage(q).addPageContents(stream, false);
          }},
     };

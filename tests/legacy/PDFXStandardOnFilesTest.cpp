@@ -191,11 +191,10 @@ std::string Text(const Ids& ids) {
 }
 
 // On every file, broken or not, the section and the current-format item of the same version
-// find the same, and so reach the same verdict, with one rule apart: the section's check of
-// image filters takes its mask as the filters to report (false as its second argument), the
-// item's as the filters to allow (true). So a Flate-compressed image (qpdf compresses the one
-// the RGB fault adds) is reported by the section alone. A file claiming the other version
-// fails both for its version key; the other versions are compared as well.
+// find the same, and so reach the same verdict. Neither reports the Flate-compressed image
+// (qpdf compresses the one the RGB fault adds): the standards allow Flate data. A file
+// claiming the other version fails both for its version key; the other versions are
+// compared as well.
 TEST_F(PDFXStandardOnFiles, SameVerdictAsTheCurrentFormatItem) {
     RequireTools("gs");
     for (long version : {0L, 1L}) {
@@ -204,17 +203,13 @@ TEST_F(PDFXStandardOnFiles, SameVerdictAsTheCurrentFormatItem) {
         for (const Fault& fault : kFaults) {
             const fs::path file = Path("fault.pdf");
             EditCopy(base, file, fault.edit);
-            const bool flateImage = std::string(fault.name) == "RGB image";
             for (long claimed = 0; claimed <= 5; ++claimed) {
                 SCOPED_TRACE(std::string(fault.name) + ", file of version " + std::to_string(version) + " checked as " +
                              std::to_string(claimed));
-                Findings section = RunSection(claimed, file);
+                const Findings section = RunSection(claimed, file);
                 const Findings item = RunItem(claimed, file);
-                // The rule apart: one finding of the section's image-filter check per such image.
-                EXPECT_EQ(section.ids.count(kStrImageFilters), flateImage ? 1u : 0u);
+                EXPECT_EQ(section.ids.count(kStrImageFilters), 0u);
                 EXPECT_EQ(item.ids.count(kStrImageFilters), 0u);
-                section.errors -= section.ids.count(kStrImageFilters);
-                section.ids.erase(kStrImageFilters);
                 EXPECT_EQ(Text(section.ids), Text(item.ids));
                 EXPECT_EQ(section.Passes(), item.Passes());
                 if (std::string(fault.name) == "none") EXPECT_EQ(item.Passes(), claimed == version);

@@ -43,10 +43,6 @@ TEST_F(UpgradeEquivalence, EachCheckAloneFindsTheSameProblemsAfterTheUpgrade) {
          "the version-2 check of paths and text reports objects whose intent is not the named one, "
          "the current item's check those whose intent is the named one"},
         {16011, "the same difference for images"},
-        {37000,
-         "the version-2 PDF/X section checks image filters against its mask, the current PDF/X item "
-         "reports the images that use none of the mask's filters (an unfiltered image among them)"},
-        {40200, "the same image-filter difference in the PDF/A section"},
     };
     int withFindings = 0;
     for (long key : GetLegacyCheckKeyList()) {

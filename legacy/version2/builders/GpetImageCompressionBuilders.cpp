@@ -17,8 +17,8 @@
 
 namespace {
 
-// A filter key and the filter-type bits (GOVImageFilterMask) it stands for: 0x4 JBIG2, 0x8
-// DCT, 0x10 JPX, 0x20 Flate, 0x40 LZW, 0x80 CCITT, 0x100 RunLength.
+// A filter key and the filter-type bits (GOVImageFilterMask) it stands for: 0x4 CCITT, 0x8
+// DCT, 0x10 Flate, 0x20 LZW, 0x40 RunLength, 0x80 JBIG2, 0x100 JPEG 2000.
 struct CompressionFilterKey {
     long key;
     long bits;

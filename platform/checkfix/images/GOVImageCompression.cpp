@@ -71,6 +71,25 @@ GAFilter FilterFromArray(const GAArray& array) {
     }
 }
 
+// Whether the image's soft-mask image (a stream) has filters that match the mask; gives its
+// filter names.
+bool SoftMaskMatches(const GOImageInterface& image, unsigned long mask, std::vector<std::string>* names) {
+    QPDFObjectHandle smask = image.GetSMask();
+    if (!smask.isStream()) return false;
+    std::vector<std::string> filters;
+    QPDFObjectHandle f = smask.getDict().getKey("/Filter");
+    auto add = [&](QPDFObjectHandle n) {
+        if (n.isName()) filters.push_back(n.getName().substr(1));
+    };
+    if (f.isArray())
+        for (int i = 0; i < f.getArrayNItems(); ++i) add(f.getArrayItem(i));
+    else
+        add(f);
+    if (!GOVImageFilterMask::Matches(filters, mask)) return false;
+    if (names) *names = std::move(filters);
+    return true;
+}
+
 const char* DeviceSpaceFor(int components) {
     return components == 1 ? "/DeviceGray" : components == 3 ? "/DeviceRGB" : components == 4 ? "/DeviceCMYK" : nullptr;
 }
@@ -115,8 +134,10 @@ bool GOVImageFilterMask::Matches(const std::vector<std::string>& names, unsigned
 
 // GOVCheckImageFilters ----------------------------------------------------------------------------
 
-GOVCheckImageFilters::GOVCheckImageFilters(long mask, bool invert)
-    : GOVDefaultCheck(kGOVActionCheckImageFilters, 1, kStrTitleCheckImageFilters), fMask(mask), fInvert(invert) {}
+GOVCheckImageFilters::GOVCheckImageFilters(long mask, bool withSoftMask)
+    : GOVDefaultCheck(kGOVActionCheckImageFilters, 1, kStrTitleCheckImageFilters),
+      fMask(mask),
+      fWithSoftMask(withSoftMask) {}
 
 void GOVCheckImageFilters::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageFilters)) c->AddVariableName("Filters");
@@ -125,8 +146,11 @@ void GOVCheckImageFilters::LogConfiguration() {
 void GOVCheckImageFilters::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
-    const std::vector<std::string> names = image->GetFilters();
-    if (GOVImageFilterMask::Matches(names, static_cast<unsigned long>(fMask)) == fInvert) return;
+    const auto mask = static_cast<unsigned long>(fMask);
+    std::vector<std::string> names = image->GetFilters();
+    if (!GOVImageFilterMask::Matches(names, mask)) {
+        if (!fWithSoftMask || !SoftMaskMatches(*image, mask, &names)) return;
+    }
     GrNamedValues values;
     GrSetNamedValue(values, "Filters", GrValue(GString(JoinFilters(names))));
     LogCurrentObject(values);
@@ -135,27 +159,30 @@ void GOVCheckImageFilters::Visit(GOContentObject& object) {
 const GOVSettingsTable* GOVCheckImageFilters::GetSettingsTable() const {
     static const GOVSettingsTable table{
         GOVField<&GOVCheckImageFilters::fMask>(1, nullptr),
-        GOVField<&GOVCheckImageFilters::fInvert>(2, nullptr),
+        GOVField<&GOVCheckImageFilters::fWithSoftMask>(2, nullptr),
     };
     return &table;
 }
 
 // GOVSelectImageByFilterType ----------------------------------------------------------------------
 
-GOVSelectImageByFilterType::GOVSelectImageByFilterType(long mask, bool invert)
+GOVSelectImageByFilterType::GOVSelectImageByFilterType(long mask, bool withSoftMask)
     : GOVDefaultSelect(kGOVActionSelectImageByFilterType, 1, kStrTitleSelectImageByFilterType),
       fMask(mask),
-      fInvert(invert) {}
+      fWithSoftMask(withSoftMask) {}
 
 bool GOVSelectImageByFilterType::Select(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
-    return image && GOVImageFilterMask::Matches(image->GetFilters(), static_cast<unsigned long>(fMask)) != fInvert;
+    if (!image) return false;
+    const auto mask = static_cast<unsigned long>(fMask);
+    return GOVImageFilterMask::Matches(image->GetFilters(), mask) ||
+           (fWithSoftMask && SoftMaskMatches(*image, mask, nullptr));
 }
 
 const GOVSettingsTable* GOVSelectImageByFilterType::GetSettingsTable() const {
     static const GOVSettingsTable table{
         GOVField<&GOVSelectImageByFilterType::fMask>(1, nullptr),
-        GOVField<&GOVSelectImageByFilterType::fInvert>(2, nullptr),
+        GOVField<&GOVSelectImageByFilterType::fWithSoftMask>(2, nullptr),
     };
     return &table;
 }

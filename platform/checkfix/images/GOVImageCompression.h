@@ -14,22 +14,25 @@ class GrRecordConfiguration;
 // Images by their compression: filter-type masks, the filter check and selection, the
 // compression-ratio check and the recompression fix.
 
-// Filter-type masks: one bit for each kind of image filter. Mask 0 stands for images that
-// carry no filter at all. A mask with kFilterOnly set matches images all of whose filters
-// are in the mask (0x80000003: only ASCII encodings, so the samples are stored
-// uncompressed); without it, images with any filter of the mask.
+// Filter-type masks: one bit for each kind of image filter, the filters of PDF 1.3 in
+// alphabetical order, then those added later in the order they came. Mask 0 stands for
+// images that carry no filter at all. A mask with kFilterOnly set matches images all of whose
+// filters are in the mask (0x80000003: only ASCII encodings, so the samples are stored
+// uncompressed); without it, images with any filter of the mask. The standards' masks read
+// so: 32 LZW (forbidden by PDF/X-4 and PDF/A-2), 288 LZW and JPEG 2000 (PDF/A-1), 416 LZW,
+// JBIG2 and JPEG 2000 (the older PDF/X versions), 160 LZW and JBIG2 (their 1-bit images).
 namespace GOVImageFilterMask {
 enum : unsigned long {
     kNoFilter = 0,  // images without any filter
     kASCIIHex = 0x01,
     kASCII85 = 0x02,
-    kJBIG2 = 0x04,
+    kCCITT = 0x04,
     kDCT = 0x08,
-    kJPX = 0x10,
-    kFlate = 0x20,
-    kLZW = 0x40,
-    kCCITT = 0x80,
-    kRunLength = 0x100,
+    kFlate = 0x10,
+    kLZW = 0x20,
+    kRunLength = 0x40,
+    kJBIG2 = 0x80,
+    kJPX = 0x100,
     kCrypt = 0x200,
     kFilterOnly = 0x80000000,
 };
@@ -38,11 +41,12 @@ unsigned long BitOf(const std::string& filterName);
 bool Matches(const std::vector<std::string>& filterNames, unsigned long mask);
 }  // namespace GOVImageFilterMask
 
-// Reports images whose filters match the mask (with invert: that do not). Logs "Filters"
-// (the filter names, space separated).
+// Reports images whose filters match the mask; with withSoftMask also images whose soft-mask
+// image's filters match (the standards forbid a filter in any image data). Logs "Filters"
+// (the filter names that matched, space separated).
 class GOVCheckImageFilters : public GOVDefaultCheck {
 public:
-    GOVCheckImageFilters(long mask = 0, bool invert = false);
+    GOVCheckImageFilters(long mask = 0, bool withSoftMask = false);
     GOV_DECLARE_CLONE(GOVCheckImageFilters)
     bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
@@ -53,13 +57,14 @@ protected:
 
 private:
     long fMask;
-    bool fInvert;
+    bool fWithSoftMask;
 };
 
-// Selects images whose filters match the mask (with invert: that do not).
+// Selects images whose filters match the mask; with withSoftMask also images whose soft-mask
+// image's filters match.
 class GOVSelectImageByFilterType : public GOVDefaultSelect {
 public:
-    GOVSelectImageByFilterType(long mask = 0, bool invert = false);
+    GOVSelectImageByFilterType(long mask = 0, bool withSoftMask = false);
     GOV_DECLARE_CLONE(GOVSelectImageByFilterType)
     bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
@@ -69,7 +74,7 @@ protected:
 
 private:
     long fMask;
-    bool fInvert;
+    bool fWithSoftMask;
 };
 
 // Reports images of a kind whose compression ratio (size of the samples over the size of

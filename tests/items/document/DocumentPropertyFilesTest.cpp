@@ -20,6 +20,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "OutsideJudges.h"
+#include "LzwData.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -67,30 +68,6 @@ std::string RunLength(const std::string& data) {
         out += run;
     }
     out.push_back(char(128));
-    return out;
-}
-
-// LZW data of the bytes: every byte as its own 9-bit code, with a clear code often enough
-// that the code width never grows.
-std::string Lzw(const std::string& data) {
-    std::string out;
-    uint32_t buffer = 0;
-    int bits = 0;
-    auto put = [&](uint32_t code) {
-        buffer = (buffer << 9) | code;
-        bits += 9;
-        while (bits >= 8) {
-            out.push_back(char((buffer >> (bits - 8)) & 0xff));
-            bits -= 8;
-        }
-    };
-    put(256);
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (i > 0 && i % 200 == 0) put(256);
-        put(static_cast<unsigned char>(data[i]));
-    }
-    put(257);
-    if (bits > 0) out.push_back(char((buffer << (8 - bits)) & 0xff));
     return out;
 }
 

@@ -107,15 +107,15 @@ TEST_F(ImageCompressionItems, ProfilesWithFixingOnCompileEachFixBeforeItsCheck) 
          [](ItemProfile& p) {
              p.Add(Make<Color>({{Color::kZIP, GValue(true)}, {Color::kFixOn, GValue(true)}}));
          },
-         Join(Join(kSelectColorAndGray, {"GOVSelectImageByFilterType(32 false)", "GOVSelectOperator(4)",
+         Join(Join(kSelectColorAndGray, {"GOVSelectImageByFilterType(16 false)", "GOVSelectOperator(4)",
                                          "GOVChangeImageCompression(" + flate + " " + flate + " " + none + " " + none +
                                              " " + none + " true true false false)"}),
-              Join(kSelectColorAndGray, {"GOVCheckImageFilters(32 false)"}))},
+              Join(kSelectColorAndGray, {"GOVCheckImageFilters(16 false)"}))},
         {"1-bit CCITT",
          [](ItemProfile& p) {
              p.Add(Make<BW>({{BW::kCCITT, GValue(true)}, {BW::kFixOn, GValue(true)}}));
          },
-         {"GOVSelectImageType(1)", "GOVSelectImageByFilterType(128 false)", "GOVSelectOperator(4)",
+         {"GOVSelectImageType(1)", "GOVSelectImageByFilterType(4 false)", "GOVSelectOperator(4)",
           Describe(GOVSelectType(GOText::GetClassType())), Describe(GOVSelectType([] {
               GOObjectType paths = GOPath::GetClassType();
               paths |= GOSubPath::GetClassType();
@@ -124,7 +124,7 @@ TEST_F(ImageCompressionItems, ProfilesWithFixingOnCompileEachFixBeforeItsCheck) 
           "GOVSelectOperator(3)", "GOVSelectOperator(3)",
           "GOVChangeImageCompression(" + none + " " + none + " " + ccitt + " " + none + " " + none +
               " false false true false)",
-          "GOVSelectImageType(1)", "GOVCheckImageFilters(128 false)"}},
+          "GOVSelectImageType(1)", "GOVCheckImageFilters(4 false)"}},
     };
     for (const Case& c : cases) {
         ItemProfile profile;
@@ -359,14 +359,14 @@ TEST_F(ImageCompressionItems, OlderProfilesImportWhenTheSectionIsOnAndLoseTheirK
         EXPECT_EQ(bw.ImportFromLegacyProfile(legacy), on ? 1 : 0);
         EXPECT_EQ(ratio.ImportFromLegacyProfile(legacy), on ? 1 : 0);
         EXPECT_EQ(color.GetBoolParameter(26002), on);
-        EXPECT_EQ(color.GetBoolParameter(Color::kRunLength), on);
+        EXPECT_EQ(color.GetBoolParameter(Color::kJPEG2000), on);
         EXPECT_EQ(color.GetBoolParameter(Color::kUncompressed), on);
         EXPECT_FALSE(color.GetBoolParameter(26001));
         EXPECT_EQ(color.GetBoolParameter(Color::kFixOn), on);
         EXPECT_EQ(color.GetLongParameter(Color::kFixCompression), on ? 2 : 1);
         EXPECT_EQ(color.GetLongParameter(Color::kFixQuality), on ? 3 : 0);
         EXPECT_EQ(color.GetLongParameter(100004), on ? 1 : 0);
-        EXPECT_EQ(bw.GetBoolParameter(BW::kJBIG2), on);
+        EXPECT_EQ(bw.GetBoolParameter(BW::kCCITT), on);
         EXPECT_EQ(bw.GetBoolParameter(BW::kFixOn), on);
         EXPECT_EQ(bw.GetLongParameter(BW::kFixCompression), on ? 0 : 1);
         EXPECT_DOUBLE_EQ(ratio.GetParameter(Ratio::kThreshold)->GetDouble(), on ? 4.5 : 0.0);

@@ -16,6 +16,9 @@
 #include "../document/DocumentItemRun.h"
 #include "ColourStandardFixesSupport.h"
 #include "DeflateData.h"
+#include "GADoc.h"
+#include "GAImageSupport.h"
+#include "LzwData.h"
 #include "GCColorManipulation.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -64,20 +67,30 @@ std::string ImagesPdf() {
         }
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 4; ++x) bits += char(y % 2 ? 0xAA : 0x55);
+    // Grey samples as JPEG 2000 data.
+    GADoc doc;
+    doc.Open();
+    GADict dict(doc, GAPersistentObject::kDirect);
+    dict.PutInteger("Width", 32);
+    dict.PutInteger("Height", 32);
+    dict.PutName("ColorSpace", GName("DeviceGray"));
+    dict.PutInteger("BitsPerComponent", 8);
+    const std::string jpx = GAImageSupport::EncodeJPX(GBuffer(gray), dict, 100).Str();
+    // LZW is forbidden by every PDF/X version, JPEG 2000 by those before PDF/X-4; Flate and
+    // run-length data are allowed everywhere.
     PdfBuilder pdf;
     const std::string common = "/Type /XObject /Subtype /Image /Width 32 /Height 32 ";
-    const int a =
-        pdf.AddStream(common + "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode", Deflate(rgb));
-    const int b =
-        pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode", Deflate(gray));
-    const int c =
-        pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /FlateDecode", Deflate(bits));
+    const int a = pdf.AddStream(common + "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /LZWDecode", Lzw(rgb));
+    const int b = pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /JPXDecode", jpx);
+    const int c = pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /LZWDecode", Lzw(bits));
     const int d =
         pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /RunLengthDecode", RunLength(gray));
-    pdf.AddPage("/MediaBox [0 0 210 210] /Resources << /XObject << /A " + Ref(a) + " /B " + Ref(b) + " /C " + Ref(c) +
-                    " /D " + Ref(d) + " >> >>",
+    const int e =
+        pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode", Deflate(gray));
+    pdf.AddPage("/MediaBox [0 0 310 210] /Resources << /XObject << /A " + Ref(a) + " /B " + Ref(b) + " /C " + Ref(c) +
+                    " /D " + Ref(d) + " /E " + Ref(e) + " >> >>",
                 "q 90 0 0 90 10 10 cm /A Do Q q 90 0 0 90 110 10 cm /B Do Q q 90 0 0 90 10 110 cm /C Do Q "
-                "q 90 0 0 90 110 110 cm /D Do Q");
+                "q 90 0 0 90 110 110 cm /D Do Q q 90 0 0 90 210 110 cm /E Do Q");
     return Write(pdf, "images");
 }
 
@@ -340,44 +353,45 @@ struct ImageCase {
 TEST_F(ColourStandardFixesOnFiles, RecompressionGivesTheKindsFilterToTheSelectedImages) {
     RequireTools("qpdf", "pdfimages");
     const std::string input = ImagesPdf();
-    ASSERT_EQ(ImageEncodings(input), (std::vector<std::string>{"image rgb image", "image gray image",
+    ASSERT_EQ(ImageEncodings(input), (std::vector<std::string>{"image rgb image", "image gray jpx", "image gray image",
                                                                "image gray image", "image gray image"}));
     const ImageCase cases[] = {
-        // The older standards also recompress run-length images, PDF/X-4 only Flate ones.
+        // The older PDF/X versions recompress LZW and JPEG 2000 images, PDF/X-4 only LZW ones;
+        // Flate and run-length images stay.
         {"JPEGX0",
          true,
          0,
          0,
          {{30011, GValue(0L)}, {30012, GValue(2L)}},
-         {"image rgb jpeg", "image gray jpeg", "image gray image", "image gray jpeg"},
-         0},
+         {"image rgb jpeg", "image gray jpeg", "image gray image", "image gray image", "image gray image"},
+         1},
         {"JPEGX4",
          true,
          4,
          0,
          {{30011, GValue(0L)}, {30012, GValue(4L)}},
-         {"image rgb jpeg", "image gray jpeg", "image gray image", "image gray image"},
+         {"image rgb jpeg", "image gray jpx", "image gray image", "image gray image", "image gray image"},
          1},
         {"FlateA1",
          false,
          1,
          0,
          {},
-         {"image rgb image", "image gray image", "image gray image", "image gray image"},
-         0},
+         {"image rgb image", "image gray image", "image gray image", "image gray image", "image gray image"},
+         1},
         {"CCITTX0",
          true,
          0,
          1,
          {{30013, GValue(1L)}},
-         {"image rgb image", "image gray image", "image gray ccitt", "image gray image"},
+         {"image rgb image", "image gray jpx", "image gray ccitt", "image gray image", "image gray image"},
          1},
         {"CCITTX5",
          true,
          5,
          1,
          {{30013, GValue(1L)}},
-         {"image rgb image", "image gray image", "image gray ccitt", "image gray image"},
+         {"image rgb image", "image gray jpx", "image gray ccitt", "image gray image", "image gray image"},
          1},
     };
     for (const ImageCase& c : cases) {
@@ -389,17 +403,20 @@ TEST_F(ColourStandardFixesOnFiles, RecompressionGivesTheKindsFilterToTheSelected
     }
 }
 
-TEST_F(ColourStandardFixesOnFiles, GhostscriptImageBecomesJPEGAndLosesItsTransfer) {
+TEST_F(ColourStandardFixesOnFiles, GhostscriptImageLosesItsTransferAndKeepsItsAllowedFilter) {
     RequireTools("qpdf", "pdfimages", "gs");
     const std::string input = GhostscriptPdf();
     ASSERT_EQ(ImageEncodings(input), (std::vector<std::string>{"image rgb image"}));
     ASSERT_FALSE(Values(QpdfEntries(input), "/TR").empty());
-    // Applying the transfer changes the samples; the recompression after it makes them JPEG.
+    // Applying the transfer changes the samples.
     const std::string noTransfer = FixAndRecheck(true, 3, 6, {}, input, "gs-transfer");
     EXPECT_TRUE(Values(QpdfEntries(noTransfer), "/TR").empty());
-    const std::string jpeg = FixAndRecheck(true, 3, 0, {{30011, GValue(0L)}}, noTransfer, "gs-jpeg");
-    EXPECT_EQ(ImageEncodings(jpeg), (std::vector<std::string>{"image rgb jpeg"}));
-    EXPECT_TRUE(Values(QpdfEntries(jpeg), "/TR").empty());
+    // Its Flate data are allowed in PDF/X-3: the recompression leaves the image alone.
+    const std::string kept = ::testing::TempDir() + "colour-standard-fixes-gs-kept.pdf";
+    RunFix(true, 3, 0, {{30011, GValue(0L)}}, noTransfer, kept);
+    EXPECT_TRUE(QpdfCheck(kept));
+    EXPECT_EQ(ImageEncodings(kept), (std::vector<std::string>{"image rgb image"}));
+    EXPECT_TRUE(Values(QpdfEntries(kept), "/TR").empty());
 }
 
 struct TransferCase {

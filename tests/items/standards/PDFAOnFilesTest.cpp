@@ -38,6 +38,7 @@
 #include "ProcessSupport.h"
 #include "GhostscriptPDFA.h"
 #include "StandardsItemsTestSupport.h"
+#include "LzwData.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -111,27 +112,6 @@ std::string Describe(const Ids& ids) {
     std::string text;
     for (int32_t id : ids) text += " " + std::to_string(id);
     return text.empty() ? " (none)" : text;
-}
-
-// The data encoded with LZW as the PDF filter reads it: a clear code, each byte as a 9-bit
-// literal code, the end code (short data only: the code width stays 9 bits).
-std::string LZWEncode(const std::string& data) {
-    std::string out;
-    unsigned long buffer = 0;
-    int bits = 0;
-    auto put = [&](unsigned code) {
-        buffer = (buffer << 9) | code;
-        bits += 9;
-        while (bits >= 8) {
-            out.push_back(char((buffer >> (bits - 8)) & 0xFF));
-            bits -= 8;
-        }
-    };
-    put(256);
-    for (unsigned char c : data) put(c);
-    put(257);
-    if (bits > 0) out.push_back(char((buffer << (8 - bits)) & 0xFF));
-    return out;
 }
 
 // The share of pixels of two gray renders of page 1 that differ by more than a quarter.
@@ -267,7 +247,7 @@ TEST_F(PDFAOnFiles, FixMakesRepairableFilesPass) {
         {"FixLZW", GOPDFXSupport::kPDFA2b,
          [&](QPDF& q) {
              QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
-             stream.replaceStreamData(LZWEncode("q 0 0 1 rg 300 500 40 40 re f Q\n"),
+             stream.replaceStreamData(Lzw("q 0 0 1 rg 300 500 40 40 re f Q\n"),
                                       QPDFObjectHandle::newName("/LZWDecode"), QPDFObjectHandle::newNull());
              addContent(q, "", "", QPDFObjectHandle(), stream);
          }},
