@@ -66,12 +66,17 @@ private:
 
 const std::string kTag = "RRRRiiiiinnnggg";
 
+// Keeps the support's broadcasts (the stop's wake-up too) on this machine.
+struct LoopbackBroadcasts {
+    explicit LoopbackBroadcasts(const char* address = "127.0.0.1") { SetNetworkBroadcastAddress(address); }
+    ~LoopbackBroadcasts() { SetNetworkBroadcastAddress("255.255.255.255"); }
+};
+
 class NetworkSupport : public ::testing::Test {
 protected:
     void SetUp() override {
         fPort = FreeUdpPort();
         ASSERT_NE(fPort, 0);
-        SetNetworkBroadcastAddress("127.0.0.1");
         ASSERT_TRUE(StartNetworkSupport(fPort));
         ASSERT_TRUE(IsNetworkListenerRunning());
     }
@@ -80,7 +85,6 @@ protected:
         EXPECT_FALSE(IsNetworkListenerRunning());
         EXPECT_FALSE(HasNetworkListenerThread()) << "the listener is joined by the stop";
         SetAcceptOwnMessages(false);
-        SetNetworkBroadcastAddress("255.255.255.255");
     }
     // Sends the datagrams and waits until the listener has handled all of them.
     void Deliver(DatagramSender& sender, const std::vector<std::string>& datagrams) {
@@ -88,6 +92,7 @@ protected:
         for (const std::string& d : datagrams) ASSERT_TRUE(sender.Send(fPort, d));
         ASSERT_TRUE(WaitForNetworkListenerDatagrams(target, 20000)) << "the listener did not see the datagrams";
     }
+    LoopbackBroadcasts fLoopback;
     int fPort = 0;
 };
 
@@ -192,7 +197,7 @@ TEST(NetworkSupportLifecycle, PortZeroStartsNoListener) {
 }
 
 TEST(NetworkSupportLifecycle, StartAndStopFiftyTimesLeavesNoThread) {
-    SetNetworkBroadcastAddress("127.0.0.1");
+    LoopbackBroadcasts loopback;
     for (int i = 0; i < 50; ++i) {
         const int port = FreeUdpPort();
         ASSERT_TRUE(StartNetworkSupport(port));
@@ -201,21 +206,20 @@ TEST(NetworkSupportLifecycle, StartAndStopFiftyTimesLeavesNoThread) {
         ASSERT_FALSE(IsNetworkListenerRunning()) << i;
         ASSERT_FALSE(HasNetworkListenerThread()) << i;
     }
-    SetNetworkBroadcastAddress("255.255.255.255");
 }
 
 TEST(NetworkSupportLifecycle, AStopWithAnUnreachableWakeUpStillEnds) {
     // No wake-up message can be sent: the listener still ends and is joined.
-    SetNetworkBroadcastAddress("no address");
+    LoopbackBroadcasts nowhere("no address");
     ASSERT_TRUE(StartNetworkSupport(FreeUdpPort()));
     ASSERT_TRUE(HasNetworkListenerThread());
     StopNetworkSupport();
     EXPECT_FALSE(IsNetworkListenerRunning());
     EXPECT_FALSE(HasNetworkListenerThread());
-    SetNetworkBroadcastAddress("255.255.255.255");
 }
 
-TEST(NetworkSupportLifecycle, ABusyPortLeavesTheSupportWithoutListener) {
+TEST(NetworkSupportLifecycle, ABusyPortLeavesTheSupportWithoutListenerUntilARestart) {
+    LoopbackBroadcasts loopback;
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -225,11 +229,15 @@ TEST(NetworkSupportLifecycle, ABusyPortLeavesTheSupportWithoutListener) {
     EXPECT_TRUE(StartNetworkSupport(ntohs(a.sin_port)));
     EXPECT_FALSE(IsNetworkListenerRunning());
     EXPECT_FALSE(HasNetworkListenerThread());
-    StopNetworkSupport();
     close(fd);
+    RestartNetworkListener();
+    EXPECT_TRUE(IsNetworkListenerRunning()) << "the port is free now";
+    StopNetworkSupport();
+    EXPECT_FALSE(HasNetworkListenerThread());
 }
 
 TEST(NetworkSupportLifecycle, TheLayerStartsTheListenerForAPortOtherThanZero) {
+    LoopbackBroadcasts loopback;
     const int port = FreeUdpPort();
     ASSERT_TRUE(InitializeNetworkLayer(port));
     EXPECT_EQ(GetNetworkSupportPort(), port);
