@@ -7,13 +7,14 @@
 
 #include "GCorekitLayer.h"
 #include "GNComponentFTP.h"
+#include "GNComponentUDP.h"
 #include "GNException.h"
 #include "GFileSystemBase.h"
+#include "GNetworkSupport.h"
 #include "GStringPool.h"
 
 namespace {
 int32_t gStartCount = 0;
-int32_t gListenerPort = 0;
 GPathName& LibraryPath() {
     static GPathName path;
     return path;
@@ -67,6 +68,31 @@ GNFtpConnectionImp* GNComponentFactory::CreateFTPConnection() {
     return new (std::nothrow) GNComponentFTPConnectionImp();
 }
 
+GNUDPClientImp* GNComponentFactory::CreateUDPClient(GNUDPClient* owner, int32_t localPort, const char* remoteHost,
+                                                    int32_t remotePort, GNUDPDatagramHandler* handler) {
+    EnsureLibraryLoaded();
+    if (!GetComponentEntries(kGNCompUDPPort).create) throw GNException(kGNErrInternal);
+    return new (std::nothrow) GNComponentUDPClientImp(owner, localPort, remoteHost, remotePort, handler);
+}
+
+GNUDPServerImp* GNComponentFactory::CreateUDPServer(GNUDPRequestHandler* handler) {
+    EnsureLibraryLoaded();
+    if (!GetComponentEntries(kGNCompUDPPort).create) throw GNException(kGNErrInternal);
+    return new (std::nothrow) GNComponentUDPServerImp(handler);
+}
+
+GNPingImp* GNComponentFactory::CreatePing() {
+    EnsureLibraryLoaded();
+    if (!GetComponentEntries(kGNCompPing).create) throw GNException(kGNErrInternal);
+    return new (std::nothrow) GNComponentPingImp();
+}
+
+GNNetworkConfigurationImp* GNComponentFactory::CreateNetworkConfiguration() {
+    EnsureLibraryLoaded();
+    if (!GetComponentEntries(kGNCompIPInfo).create) throw GNException(kGNErrInternal);
+    return new (std::nothrow) PNComponentNetworkConfigImp();
+}
+
 const GNComponentEntries& GetComponentEntries(GNComponent component) {
     return gEntries[component];
 }
@@ -90,16 +116,15 @@ bool InitializeNetworkLayer(int32_t port) {
     SetNetworkFactory(new GNComponentFactory(LibraryPath()));
     RegisterNetworkMessages();
     RegisterMailMessages();
-    // The worker never listens: a port other than 0 is remembered for the network support,
-    // which starts its listener when it is part of the build.
-    gListenerPort = port;
+    // Port 0 (the worker's) starts no listener.
+    StartNetworkSupport(port);
     return true;
 }
 
 void FinalizeNetworkLayer() {
     if (gStartCount == 0) return;
     if (--gStartCount > 0) return;
-    gListenerPort = 0;
+    StopNetworkSupport();
     SetNetworkFactory(nullptr);
     GCorekitLayer::Finalize();
 }

@@ -6,6 +6,13 @@
 #include "GPathName.h"
 
 class GNFtpConnectionImp;
+class GNUDPClient;
+class GNUDPClientImp;
+class GNUDPServerImp;
+class GNUDPDatagramHandler;
+class GNUDPRequestHandler;
+class GNPingImp;
+class GNNetworkConfigurationImp;
 
 // The network layer: a process-wide factory of network connections over the network
 // component library, a shared library loaded when the first connection is made.
@@ -21,6 +28,13 @@ public:
     virtual ~GNFactory() = default;
     // A new FTP connection the caller owns.
     virtual GNFtpConnectionImp* CreateFTPConnection() = 0;
+    // UDP request client and server, ping and the machine's addresses; the handlers and the
+    // owner stay the caller's.
+    virtual GNUDPClientImp* CreateUDPClient(GNUDPClient* owner, int32_t localPort, const char* remoteHost,
+                                            int32_t remotePort, GNUDPDatagramHandler* handler) = 0;
+    virtual GNUDPServerImp* CreateUDPServer(GNUDPRequestHandler* handler) = 0;
+    virtual GNPingImp* CreatePing() = 0;
+    virtual GNNetworkConfigurationImp* CreateNetworkConfiguration() = 0;
 };
 
 // The factory over the network component library.
@@ -29,6 +43,11 @@ public:
     explicit GNComponentFactory(const GPathName& libraryPath) : fLibraryPath(libraryPath) {}
     ~GNComponentFactory() override;
     GNFtpConnectionImp* CreateFTPConnection() override;
+    GNUDPClientImp* CreateUDPClient(GNUDPClient* owner, int32_t localPort, const char* remoteHost, int32_t remotePort,
+                                    GNUDPDatagramHandler* handler) override;
+    GNUDPServerImp* CreateUDPServer(GNUDPRequestHandler* handler) override;
+    GNPingImp* CreatePing() override;
+    GNNetworkConfigurationImp* CreateNetworkConfiguration() override;
     // Loads the library when it is not loaded yet; raises GNException kGNErrLoadLibrary on
     // failure (the next call tries again).
     void EnsureLibraryLoaded();

@@ -13,6 +13,13 @@ class GNetworkMessage {
 public:
     GNetworkMessage() = default;
     GNetworkMessage(int32_t id, int32_t value) : fID(id), fValue(value) {}
+    // The text without its terminating zero as data; an absent text gives empty data.
+    GNetworkMessage(const char* text, int32_t id, int32_t value) : fID(id), fValue(value) { SetText(text); }
+    GNetworkMessage(const void* bytes, size_t length, int32_t id, int32_t value) : fID(id), fValue(value) {
+        SetData(bytes, length);
+    }
+    GNetworkMessage(const GNetworkMessage&) = default;
+    GNetworkMessage& operator=(const GNetworkMessage&) = default;
     virtual ~GNetworkMessage() = default;
 
     virtual void SetIDAndValue(int32_t id, int32_t value) {
