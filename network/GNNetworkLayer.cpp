@@ -7,6 +7,7 @@
 
 #include "GCorekitLayer.h"
 #include "GNComponentFTP.h"
+#include "GNComponentLdap.h"
 #include "GNException.h"
 #include "GFileSystemBase.h"
 #include "GStringPool.h"
@@ -65,6 +66,12 @@ GNFtpConnectionImp* GNComponentFactory::CreateFTPConnection() {
     EnsureLibraryLoaded();
     if (!GetComponentEntries(kGNCompFTP).create) throw GNException(kGNErrInternal);
     return new (std::nothrow) GNComponentFTPConnectionImp();
+}
+
+GNLdapConnectionImp* GNComponentFactory::CreateLdapConnection() {
+    EnsureLibraryLoaded();
+    if (!GetComponentEntries(kGNCompLDAP).create) throw GNException(kGNErrInternal);
+    return new (std::nothrow) GNComponentLdapConnectionImp();
 }
 
 const GNComponentEntries& GetComponentEntries(GNComponent component) {
