@@ -373,3 +373,102 @@ TEST_F(DirectoryServerTLS, AnUntrustedCertificateIsRefused) {
         EXPECT_FALSE(c->IsConnected());
     }
 }
+
+namespace {
+namespace TARVEX_UNITY_ID {
+// The directory component driven through its entry points, recording what its events
+// deliver.
+struct ComponentRecorder {
+    const GNComponentEntries& e = GetComponentEntries(kGNCompLDAP);
+    void* handle = nullptr;
+    std::vector<std::pair<int, std::string>> results;                          // code, description
+    std::vector<std::vector<std::pair<std::string, std::string>>> attributes;  // per entry found
+
+    ComponentRecorder() { handle = e.create(&ComponentRecorder::Sink, this); }
+    ~ComponentRecorder() { e.destroy(handle); }
+    static int Sink(void* owner, int id, void* record) {
+        auto* self = static_cast<ComponentRecorder*>(owner);
+        if (id == kNetCompLdapResult || id == kNetCompLdapSearchComplete) {
+            auto* r = static_cast<NetCompLdapResult*>(record);
+            self->results.emplace_back(r->resultCode, r->description);
+        } else if (id == kNetCompLdapSearchResult) {
+            std::vector<std::pair<std::string, std::string>> list;
+            int count = static_cast<int>(reinterpret_cast<intptr_t>(self->e.get(self->handle, 2, 0, nullptr)));
+            for (int i = 0; i < count; ++i) {
+                int length = 0;
+                auto* name = static_cast<const char*>(self->e.get(self->handle, 3, i, &length));
+                std::string n(name, length);
+                auto* value = static_cast<const char*>(self->e.get(self->handle, 5, i, &length));
+                list.emplace_back(n, std::string(value, length));
+            }
+            self->attributes.push_back(list);
+        }
+        return 0;
+    }
+    int Set(int property, const std::string& text) {
+        return e.set(handle, property, 0, text.c_str(), static_cast<int>(text.size()));
+    }
+    int SetInt(int property, int value) {
+        return e.set(handle, property, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(value)), 0);
+    }
+    int Do(int method, const std::string& param = std::string()) {
+        void* values[1] = {const_cast<char*>(param.c_str())};
+        int lengths[1] = {static_cast<int>(param.size())};
+        return e.perform(handle, method, param.empty() ? 0 : 1, values, lengths);
+    }
+    int Connected() { return static_cast<int>(reinterpret_cast<intptr_t>(e.get(handle, kLdapPropConnected, 0, 0))); }
+};
+}  // namespace TARVEX_UNITY_ID
+}  // namespace
+
+TEST_F(DirectoryServer, TheComponentFlattensMultiValuedAttributes) {
+    StartServer();
+    delete GetNetworkFactory()->CreateLdapConnection();  // loads the library
+    ComponentRecorder component;
+    component.Set(kLdapPropServerName, "127.0.0.1");
+    component.SetInt(kLdapPropServerPort, fServer->GetPort());
+    ASSERT_EQ(component.Do(kLdapDoBind), 0);
+    EXPECT_EQ(component.Connected(), 1);
+    component.Set(kLdapPropDN, "ou=Groups,dc=corp,dc=lan");
+    ASSERT_EQ(component.Do(kLdapDoSearch, "(cn=Printers)"), 0);
+    ASSERT_EQ(component.attributes.size(), 1u);
+    std::vector<std::pair<std::string, std::string>> expected{
+        {"objectClass", "group"},
+        {"cn", "Printers"},
+        {"sAMAccountName", "printers"},
+        {"member", "cn=Ann Lee,ou=Staff,dc=corp,dc=lan"},
+        {"", "cn=Designers,ou=Groups,dc=corp,dc=lan"},
+    };
+    EXPECT_EQ(component.attributes[0], expected);
+    ASSERT_FALSE(component.results.empty());
+    EXPECT_EQ(component.results.back().first, 0);
+    EXPECT_EQ(component.Do(kLdapDoUnbind), 0);
+    EXPECT_EQ(component.Connected(), 0);
+    // A search needs a bind first.
+    EXPECT_EQ(component.Do(kLdapDoSearch, "(cn=*)"), kNetCompLdapNotConnected);
+}
+
+TEST_F(DirectoryServer, StartTLSCanBeRequired) {
+    StartServer();
+    delete GetNetworkFactory()->CreateLdapConnection();
+    ComponentRecorder component;
+    component.Set(kLdapPropServerName, "127.0.0.1");
+    component.SetInt(kLdapPropServerPort, fServer->GetPort());
+    component.SetInt(kLdapPropTLSMode, 2);
+    component.SetInt(kLdapPropAllowPlainBind, 1);
+    EXPECT_EQ(component.Do(kLdapDoBind), kNetCompTLSRequired) << "this server offers no TLS";
+    EXPECT_EQ(component.Connected(), 0);
+}
+
+TEST_F(DirectoryServerTLS, TLSFromTheStartCanBeChosen) {
+    delete GetNetworkFactory()->CreateLdapConnection();
+    ComponentRecorder component;
+    component.Set(kLdapPropServerName, "127.0.0.1");
+    component.SetInt(kLdapPropServerPort, fServer->GetTLSPort());
+    component.SetInt(kLdapPropTLSMode, 1);
+    component.Set(kLdapPropCAFile, std::string(TARVEX_NET_TEST_DATA) + "/directory/ca.pem");
+    component.Set(kLdapPropDN, kAnn);
+    component.Set(kLdapPropPassword, "ann-pass");
+    EXPECT_EQ(component.Do(kLdapDoBind), 0);
+    EXPECT_EQ(component.Connected(), 1);
+}
