@@ -273,3 +273,23 @@ TEST_F(DirectoryResults, TheDomainPrefixComesFromTheConfiguredLogon) {
         EXPECT_FALSE(fImp->IsConnected());
     }
 }
+
+TEST(DirectoryConnection, WithoutTheLayerOrTheLibraryNoConnectionIsMade) {
+    ASSERT_EQ(GetNetworkFactory(), nullptr);
+    try {
+        GNLdapConnection connection;
+        ADD_FAILURE() << "made without a factory";
+    } catch (const GNException& e) {
+        EXPECT_EQ(e.GetExceptionID(), kGNErrUnsupportedServerType);
+    }
+    SetNetworkLibraryPath(GPathName("/nonexistent/folder"));
+    InitializeNetworkLayer(0);
+    try {
+        GNLdapConnection connection;
+        ADD_FAILURE() << "made without the library";
+    } catch (const GNException& e) {
+        EXPECT_EQ(e.GetExceptionID(), kGNErrLoadLibrary);
+    }
+    FinalizeNetworkLayer();
+    SetNetworkLibraryPath(GPathName());
+}
