@@ -8,6 +8,7 @@
 #include "GCorekitLayer.h"
 #include "GNComponentFTP.h"
 #include "GNComponentUDP.h"
+#include "GNComponentLdap.h"
 #include "GNException.h"
 #include "GFileSystemBase.h"
 #include "GNetworkSupport.h"
@@ -91,6 +92,12 @@ GNNetworkConfigurationImp* GNComponentFactory::CreateNetworkConfiguration() {
     EnsureLibraryLoaded();
     if (!GetComponentEntries(kGNCompIPInfo).create) throw GNException(kGNErrInternal);
     return new (std::nothrow) PNComponentNetworkConfigImp();
+}
+
+GNLdapConnectionImp* GNComponentFactory::CreateLdapConnection() {
+    EnsureLibraryLoaded();
+    if (!GetComponentEntries(kGNCompLDAP).create) throw GNException(kGNErrInternal);
+    return new (std::nothrow) GNComponentLdapConnectionImp();
 }
 
 const GNComponentEntries& GetComponentEntries(GNComponent component) {

@@ -13,6 +13,7 @@ class GNUDPDatagramHandler;
 class GNUDPRequestHandler;
 class GNPingImp;
 class GNNetworkConfigurationImp;
+class GNLdapConnectionImp;
 
 // The network layer: a process-wide factory of network connections over the network
 // component library, a shared library loaded when the first connection is made.
@@ -35,6 +36,8 @@ public:
     virtual GNUDPServerImp* CreateUDPServer(GNUDPRequestHandler* handler) = 0;
     virtual GNPingImp* CreatePing() = 0;
     virtual GNNetworkConfigurationImp* CreateNetworkConfiguration() = 0;
+    // A new directory connection the caller owns.
+    virtual GNLdapConnectionImp* CreateLdapConnection() = 0;
 };
 
 // The factory over the network component library.
@@ -48,6 +51,7 @@ public:
     GNUDPServerImp* CreateUDPServer(GNUDPRequestHandler* handler) override;
     GNPingImp* CreatePing() override;
     GNNetworkConfigurationImp* CreateNetworkConfiguration() override;
+    GNLdapConnectionImp* CreateLdapConnection() override;
     // Loads the library when it is not loaded yet; raises GNException kGNErrLoadLibrary on
     // failure (the next call tries again).
     void EnsureLibraryLoaded();

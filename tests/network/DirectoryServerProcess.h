@@ -1,0 +1,136 @@
+#pragma once
+// A real directory server (slapd) on 127.0.0.1 for the directory tests: its configuration
+// and database live in a folder of the test's own, filled by slapadd from
+// tests/network/data/directory/directory.ldif; stopped by its pid.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+class DirectoryServerProcess {
+public:
+    struct Options {
+        bool withRootDefaultNamingContext = true;  // the root entry names the naming context
+        bool withTLS = false;                      // StartTLS and an ldaps listener
+    };
+
+    DirectoryServerProcess(const std::filesystem::path& folder, Options options) : fFolder(folder) {
+        namespace fs = std::filesystem;
+        const fs::path data = fs::path(TARVEX_NET_TEST_DATA) / "directory";
+        fs::create_directories(folder / "db");
+        std::ofstream conf(folder / "slapd.conf");
+        conf << "include /etc/ldap/schema/core.schema\n"
+             << "include /etc/ldap/schema/cosine.schema\n"
+             << "include /etc/ldap/schema/inetorgperson.schema\n"
+             << "include " << (data / "directory.schema").string() << "\n"
+             << "modulepath /usr/lib/ldap\nmoduleload back_mdb\n"
+             << "pidfile " << (folder / "slapd.pid").string() << "\n";
+        if (options.withRootDefaultNamingContext) conf << "rootDSE " << (data / "rootdse.ldif").string() << "\n";
+        if (options.withTLS)
+            conf << "TLSCertificateFile " << (data / "server.pem").string() << "\n"
+                 << "TLSCertificateKeyFile " << (data / "server.key").string() << "\n";
+        conf << "database mdb\nmaxsize 16777216\nsuffix \"dc=corp,dc=lan\"\n"
+             << "rootdn \"cn=admin,dc=corp,dc=lan\"\nrootpw admin-pass\n"
+             << "directory " << (folder / "db").string() << "\n"
+             << "access to attrs=userPassword by anonymous auth by * none\n"
+             << "access to * by * read\n";
+        conf.close();
+        const std::string confPath = (folder / "slapd.conf").string();
+        if (Run({"/usr/sbin/slapadd", "-q", "-f", confPath, "-l", (data / "directory.ldif").string()}) != 0) return;
+        fPort = FreePort();
+        std::string urls = "ldap://127.0.0.1:" + std::to_string(fPort) + "/";
+        if (options.withTLS) {
+            fTLSPort = FreePort();
+            urls += " ldaps://127.0.0.1:" + std::to_string(fTLSPort) + "/";
+        }
+        fPid = Spawn({"/usr/sbin/slapd", "-f", confPath, "-h", urls, "-d", "0"}, folder / "slapd.log");
+        if (fPid <= 0 || !WaitUntilListening(fPort) || (fTLSPort && !WaitUntilListening(fTLSPort))) fPort = 0;
+    }
+    ~DirectoryServerProcess() {
+        if (fPid > 0) {
+            kill(fPid, SIGTERM);
+            int status = 0;
+            waitpid(fPid, &status, 0);
+        }
+    }
+    int GetPort() const { return fPort; }
+    int GetTLSPort() const { return fTLSPort; }
+
+    // A port on 127.0.0.1 that nothing listens on at the moment.
+    static int FreePort() {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        close(s);
+        return port;
+    }
+
+private:
+    static pid_t Spawn(std::vector<std::string> args, const std::filesystem::path& log) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+    int Run(std::vector<std::string> args) {
+        pid_t pid = Spawn(std::move(args), fFolder / "slapadd.log");
+        if (pid <= 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Polls the port until the server accepts connections; gives up when the server has
+    // ended or after a generous bound.
+    bool WaitUntilListening(int port) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(fPid, &status, WNOHANG) == fPid) {
+                fPid = -1;
+                return false;
+            }
+            int s = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            close(s);
+            if (ok) return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+
+    std::filesystem::path fFolder;
+    pid_t fPid = -1;
+    int fPort = 0;
+    int fTLSPort = 0;
+};
