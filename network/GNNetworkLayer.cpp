@@ -7,6 +7,7 @@
 
 #include "GCorekitLayer.h"
 #include "GNComponentFTP.h"
+#include "GNComponentMail.h"
 #include "GNException.h"
 #include "GFileSystemBase.h"
 #include "GStringPool.h"
@@ -65,6 +66,15 @@ GNFtpConnectionImp* GNComponentFactory::CreateFTPConnection() {
     EnsureLibraryLoaded();
     if (!GetComponentEntries(kGNCompFTP).create) throw GNException(kGNErrInternal);
     return new (std::nothrow) GNComponentFTPConnectionImp();
+}
+
+GNSendEmailImp* GNComponentFactory::CreateSendEmail() {
+    EnsureLibraryLoaded();
+    std::unique_ptr<GNComponentHTMLMailerImp> mailer(new (std::nothrow) GNComponentHTMLMailerImp());
+    if (!mailer) return nullptr;
+    auto* sender = new (std::nothrow) GNComponentSendEmailImp(mailer.get());
+    if (sender) mailer.release();
+    return sender;
 }
 
 const GNComponentEntries& GetComponentEntries(GNComponent component) {

@@ -6,6 +6,7 @@
 #include "GPathName.h"
 
 class GNFtpConnectionImp;
+class GNSendEmailImp;
 
 // The network layer: a process-wide factory of network connections over the network
 // component library, a shared library loaded when the first connection is made.
@@ -21,6 +22,8 @@ public:
     virtual ~GNFactory() = default;
     // A new FTP connection the caller owns.
     virtual GNFtpConnectionImp* CreateFTPConnection() = 0;
+    // A new e-mail sender the caller owns.
+    virtual GNSendEmailImp* CreateSendEmail() = 0;
 };
 
 // The factory over the network component library.
@@ -29,6 +32,7 @@ public:
     explicit GNComponentFactory(const GPathName& libraryPath) : fLibraryPath(libraryPath) {}
     ~GNComponentFactory() override;
     GNFtpConnectionImp* CreateFTPConnection() override;
+    GNSendEmailImp* CreateSendEmail() override;
     // Loads the library when it is not loaded yet; raises GNException kGNErrLoadLibrary on
     // failure (the next call tries again).
     void EnsureLibraryLoaded();
