@@ -145,6 +145,23 @@ TEST(EncodeHeaderText, Base64OfTheUtf8BytesOptionallyAsAnEncodedWord) {
     }
 }
 
+// The facade's implementation comes from the factory, which loads the library first.
+TEST(SendEmailFactory, ALibraryThatCannotBeLoadedRaisesTheLayerError) {
+    std::string pattern = (fs::path(testing::TempDir()) / "sendmail_nolib_XXXXXX").string();
+    fs::path empty = mkdtemp(pattern.data());
+    SetNetworkLibraryPath(GPathName(empty));
+    InitializeNetworkLayer(0);
+    try {
+        GNSendEmail mail(0);
+        ADD_FAILURE() << "made a sender without the library";
+    } catch (const GNException& e) {
+        EXPECT_EQ(e.GetExceptionID(), kGNErrLoadLibrary);
+    }
+    FinalizeNetworkLayer();
+    SetNetworkLibraryPath(GPathName());
+    fs::remove_all(empty);
+}
+
 TEST(SendEmailLines, RecipientAndSenderLines) {
     EXPECT_EQ(GNComponentSendEmailImp::RecipientLine(GString("to@example.org"), GString()).Str(), "to@example.org");
     EXPECT_EQ(GNComponentSendEmailImp::RecipientLine(GString("to@example.org"), GString("Ann")).Str(),
