@@ -9,6 +9,7 @@
 #include "GNComponentFTP.h"
 #include "GNComponentUDP.h"
 #include "GNComponentLdap.h"
+#include "GNComponentMail.h"
 #include "GNException.h"
 #include "GFileSystemBase.h"
 #include "GNetworkSupport.h"
@@ -98,6 +99,15 @@ GNLdapConnectionImp* GNComponentFactory::CreateLdapConnection() {
     EnsureLibraryLoaded();
     if (!GetComponentEntries(kGNCompLDAP).create) throw GNException(kGNErrInternal);
     return new (std::nothrow) GNComponentLdapConnectionImp();
+}
+
+GNSendEmailImp* GNComponentFactory::CreateSendEmail() {
+    EnsureLibraryLoaded();
+    std::unique_ptr<GNComponentHTMLMailerImp> mailer(new (std::nothrow) GNComponentHTMLMailerImp());
+    if (!mailer) return nullptr;
+    auto* sender = new (std::nothrow) GNComponentSendEmailImp(mailer.get());
+    if (sender) mailer.release();
+    return sender;
 }
 
 const GNComponentEntries& GetComponentEntries(GNComponent component) {

@@ -14,6 +14,7 @@ class GNUDPRequestHandler;
 class GNPingImp;
 class GNNetworkConfigurationImp;
 class GNLdapConnectionImp;
+class GNSendEmailImp;
 
 // The network layer: a process-wide factory of network connections over the network
 // component library, a shared library loaded when the first connection is made.
@@ -38,6 +39,8 @@ public:
     virtual GNNetworkConfigurationImp* CreateNetworkConfiguration() = 0;
     // A new directory connection the caller owns.
     virtual GNLdapConnectionImp* CreateLdapConnection() = 0;
+    // A new e-mail sender the caller owns.
+    virtual GNSendEmailImp* CreateSendEmail() = 0;
 };
 
 // The factory over the network component library.
@@ -52,6 +55,7 @@ public:
     GNPingImp* CreatePing() override;
     GNNetworkConfigurationImp* CreateNetworkConfiguration() override;
     GNLdapConnectionImp* CreateLdapConnection() override;
+    GNSendEmailImp* CreateSendEmail() override;
     // Loads the library when it is not loaded yet; raises GNException kGNErrLoadLibrary on
     // failure (the next call tries again).
     void EnsureLibraryLoaded();

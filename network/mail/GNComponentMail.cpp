@@ -1,0 +1,338 @@
+#include "GNComponentMail.h"
+
+#include <algorithm>
+
+#include "GBase64.h"
+#include "GFileSystemBase.h"
+#include "GNException.h"
+#include "GNNetworkLayer.h"
+#include "GScopeExit.h"
+#include "GStringPool.h"
+
+namespace {
+namespace TARVEX_UNITY_ID {
+const GNComponentEntries& MailerEntries() {
+    return GetComponentEntries(kGNCompMailer);
+}
+GString MailText(int32_t id) {
+    return GStringPool::GetInstance().GetString(id);
+}
+GString MailText(int32_t id, const GString& param) {
+    return MailText(id).SubstituteParams(param);
+}
+GBuffer Utf8(const GString& text) {
+    return GBuffer(text.GetUTF8());
+}
+bool IsAscii(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](unsigned char ch) { return ch < 0x80; });
+}
+}  // namespace TARVEX_UNITY_ID
+}  // namespace
+using namespace TARVEX_UNITY_ID;
+
+// ---- the component ----
+
+GNComponentBaseHTMLMailerImp::GNComponentBaseHTMLMailerImp() {
+    const GNComponentEntries& e = MailerEntries();
+    if (!e.create || !e.destroy || !e.set || !e.get || !e.perform) throw GNException(kGNErrInternal);
+    fHandle = e.create(&GNComponentBaseHTMLMailerImp::Sink, this);
+    if (!fHandle) throw GNException(kGNErrInternal);
+}
+
+GNComponentBaseHTMLMailerImp::~GNComponentBaseHTMLMailerImp() {
+    if (fHandle && MailerEntries().destroy) MailerEntries().destroy(fHandle);
+}
+
+int GNComponentBaseHTMLMailerImp::OnError(const NetCompMailerError&) {
+    return 0;
+}
+int GNComponentBaseHTMLMailerImp::OnTrail(const NetCompMailerTrail&) {
+    return 0;
+}
+int GNComponentBaseHTMLMailerImp::OnTransfer(const NetCompMailerTransfer&) {
+    return 0;
+}
+
+int GNComponentBaseHTMLMailerImp::Sink(void* owner, int eventId, void* record) {
+    auto* self = static_cast<GNComponentBaseHTMLMailerImp*>(owner);
+    if (!self || !record) return 0;
+    switch (eventId) {
+        case kNetCompMailerError:
+            return self->OnError(*static_cast<const NetCompMailerError*>(record));
+        case kNetCompMailerTrail:
+            return self->OnTrail(*static_cast<const NetCompMailerTrail*>(record));
+        case kNetCompMailerTransfer:
+            return self->OnTransfer(*static_cast<const NetCompMailerTransfer*>(record));
+        default:
+            return 0;
+    }
+}
+
+// A library unloaded under a live mailer leaves its entries unbound: every call then fails
+// with the library's internal error instead of calling into freed code.
+int GNComponentBaseHTMLMailerImp::Set(int property, const GBuffer& bytes, int index) {
+    if (!MailerEntries().set) return kMailerErrInternal;
+    return MailerEntries().set(fHandle, property, index, bytes.GetData(), static_cast<int>(bytes.GetSize()));
+}
+int GNComponentBaseHTMLMailerImp::SetInt(int property, int value, int index) {
+    if (!MailerEntries().set) return kMailerErrInternal;
+    return MailerEntries().set(fHandle, property, index, reinterpret_cast<const void*>(static_cast<intptr_t>(value)),
+                               0);
+}
+int GNComponentBaseHTMLMailerImp::Do(int method, const std::vector<std::string>& params) {
+    if (!MailerEntries().perform) return kMailerErrInternal;
+    std::vector<void*> values;
+    std::vector<int> lengths;
+    for (const std::string& p : params) {
+        values.push_back(const_cast<char*>(p.c_str()));
+        lengths.push_back(static_cast<int>(p.size()));
+    }
+    return MailerEntries().perform(fHandle, method, static_cast<int>(params.size()), values.data(), lengths.data());
+}
+std::string GNComponentBaseHTMLMailerImp::GetText(int property) {
+    if (!MailerEntries().get) return std::string();
+    int length = 0;
+    auto* text = static_cast<const char*>(MailerEntries().get(fHandle, property, 0, &length));
+    return text ? std::string(text, static_cast<size_t>(length)) : std::string();
+}
+
+// ---- the mailer ----
+
+int GNComponentHTMLMailerImp::OnError(const NetCompMailerError& event) {
+    fErrorText = GString(event.description ? event.description : "");
+    return 0;
+}
+
+int GNComponentHTMLMailerImp::OnTrail(const NetCompMailerTrail& event) {
+    const char* prefix = event.direction == 0   ? "Client: "
+                         : event.direction == 1 ? "Server: "
+                         : event.direction == 2 ? "Info: "
+                                                : "Unknown: ";
+    GString line = GString(prefix) + GString(event.text ? event.text : "");
+    while (fTrail.size() >= kTrailLines) fTrail.erase(fTrail.begin());
+    fTrail.push_back(line);
+    return 0;
+}
+
+int GNComponentHTMLMailerImp::OnTransfer(const NetCompMailerTransfer& event) {
+    if (!fProgressor) return 0;
+    double percent = std::clamp(event.percentDone, 0, 100) / 100.0;
+    fProgressor->ValueChanged(fProgressStart + (1.0 - fProgressStart) * percent);
+    return 0;
+}
+
+void GNComponentHTMLMailerImp::ClearDiagnostics() {
+    fErrorText.Clear();
+    fTrail.clear();
+}
+
+void GNComponentHTMLMailerImp::AttachProgressor(GProgressor* progressor) {
+    fProgressor = progressor;
+    fProgressStart = 0.0;
+    if (fProgressor) fProgressor->TextChanged(MailText(kGNMailSending));
+}
+
+void GNComponentHTMLMailerImp::DetachProgressor() {
+    if (fProgressor) fProgressor->ValueChanged(1.0);
+    fProgressor = nullptr;
+}
+
+// ---- the send ----
+
+GNComponentSendEmailImp::GNComponentSendEmailImp(GNComponentHTMLMailerImp* mailer) : fMailer(mailer) {}
+
+GNComponentSendEmailImp::~GNComponentSendEmailImp() {
+    delete fMailer;
+}
+
+void GNComponentSendEmailImp::SetCredentials(const GString& user, const GString& password) {
+    fUser = user;
+    fPassword = password;
+}
+
+GBuffer GNComponentSendEmailImp::RecipientLine(const GString& address, const GString& name) {
+    if (name.IsEmpty()) return Utf8(address);
+    return EncodeHeaderText(name, true) + GBuffer("<") + Utf8(address) + GBuffer(">");
+}
+
+GBuffer GNComponentSendEmailImp::SenderLine(const GString& address, const GString& name) {
+    if (name.IsEmpty()) return GBuffer("<") + Utf8(address) + GBuffer(">");
+    return GBuffer("\"") + EncodeHeaderText(name, true) + GBuffer("\" <") + Utf8(address) + GBuffer(">");
+}
+
+bool GNComponentSendEmailImp::Send(const GBuffer& server, uint16_t port, const GString& toAddress,
+                                   const GString& toName, const GString& fromAddress, const GString& fromName,
+                                   const GString& subject, const GString& body, const GTable<GPathName>& attachments,
+                                   GProgressor* progressor) {
+    if (!fMailer) return false;
+    fErrorText.Clear();
+    fDetails.Clear();
+    fMailer->ClearDiagnostics();
+
+    GNComponentHTMLMailerImp& m = *fMailer;
+    int32_t context = kGNMailCtxInit;
+    // The temporary copies live until the send is over, also when an exception leaves it.
+    std::vector<std::unique_ptr<GNAttachmentFile>> files;
+    const int result = [&]() -> int {
+        if (int r = m.Do(kMailerDoReset)) return r;
+        context = kGNMailCtxServer;
+        if (int r = m.Set(kMailerPropMailServer, server)) return r;
+        context = kGNMailCtxPort;
+        if (int r = m.SetInt(kMailerPropMailPort, port)) return r;
+        context = kGNMailCtxInit;
+        if (!fUser.IsEmpty())
+            if (int r = m.Set(kMailerPropUser, Utf8(fUser))) return r;
+        if (!fPassword.IsEmpty())
+            if (int r = m.Set(kMailerPropPassword, Utf8(fPassword))) return r;
+        if (int r = m.Set(kMailerPropSendTo, RecipientLine(toAddress, toName))) return r;
+        if (int r = m.Set(kMailerPropFrom, SenderLine(fromAddress, fromName))) return r;
+        if (int r = m.Set(kMailerPropSubject, EncodeHeaderText(subject, true))) return r;
+        if (int r = m.SetInt(kMailerPropMessageFlag, fMessageFlag)) return r;
+        if (int r = m.Set(kMailerPropMessageText, Utf8(body))) return r;
+        m.Do(kMailerDoConfig, {"OverrideFilename=true"});
+        m.SetInt(kMailerPropAttachmentCount, static_cast<int>(attachments.GetCount()));
+        for (size_t i = 0; i < attachments.GetCount(); ++i) {
+            const int index = static_cast<int>(i);
+            if (int r = m.Set(kMailerPropAttachmentName, Utf8(attachments[i].GetLeaf()), index)) return r;
+            files.push_back(std::make_unique<GNAttachmentFile>(attachments[i], true));
+            if (int r = m.Set(kMailerPropAttachmentFile, files.back()->GetAsciiPath(), index)) return r;
+        }
+        if (int r = m.SetInt(kMailerPropTimeout, fTimeout)) return r;
+        m.AttachProgressor(progressor);
+        GScopeExit detach([&] { m.DetachProgressor(); });
+        context = kGNMailCtxConnect;
+        if (int r = m.Do(kMailerDoConnect)) return r;
+        context = kGNMailCtxSend;
+        int r = m.Do(kMailerDoSend);
+        m.DetachProgressor();
+        m.Do(kMailerDoDisconnect);
+        return r;
+    }();
+    BuildErrorText(result, context);
+    return result == 0;
+}
+
+std::vector<int32_t> GNComponentSendEmailImp::MessageIdsOfCode(int code) {
+    struct Range {
+        int first, last;
+        int32_t id;
+    };
+    // Codes first..last map to id + (code - first).
+    static const Range kRanges[] = {
+        {3, 6, 10111150},         {100, 100, 10111118},     {101, 101, 10111109},     {102, 102, 10111003},
+        {104, 104, 10111120},     {105, 105, 10111001},     {10091, 10091, 10111001}, {106, 106, 10111121},
+        {107, 107, 10111122},     {1119, 1119, 10111122},   {109, 109, 10111123},     {112, 112, 10111124},
+        {116, 116, 10111125},     {117, 117, 10111126},     {118, 118, 10111105},     {135, 135, 10111062},
+        {10035, 10035, 10111062}, {161, 166, 10111136},     {169, 170, 10111148},     {201, 201, 10111010},
+        {211, 213, 10111127},     {270, 276, 10111191},     {280, 287, 10111154},     {289, 290, 10111162},
+        {301, 301, 10111135},     {302, 302, 10111119},     {303, 303, 10111188},     {443, 443, 10111189},
+        {1105, 1105, 10111130},   {1117, 1117, 10111131},   {1120, 1120, 10111132},   {10004, 10004, 10111116},
+        {10009, 10009, 10111133}, {10013, 10013, 10111052}, {10014, 10014, 10111005}, {10022, 10022, 10111030},
+        {10024, 10024, 10111061}, {10036, 10071, 10111063}, {10092, 10093, 10111099}, {11001, 11004, 10111101},
+    };
+    std::vector<int32_t> ids;
+    for (const Range& r : kRanges)
+        if (code >= r.first && code <= r.last) {
+            ids.push_back(r.id + (code - r.first));
+            break;
+        }
+    // Codes 280 to 284 have a second text.
+    if (code >= 280 && code <= 284) ids.push_back(10111198 + (code - 280));
+    return ids;
+}
+
+void GNComponentSendEmailImp::BuildErrorText(int code, int32_t context) {
+    if (code == 0) return;
+    fErrorText = MailText(context);
+    std::vector<int32_t> ids = MessageIdsOfCode(code);
+    if (ids.empty()) fErrorText += MailText(kGNErrInternal);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0) fErrorText += MailText(kGNMailOr);
+        fErrorText += MailText(ids[i]);
+    }
+    fErrorText += MailText(kGNMailErrorCode, GString(code));
+    if ((code == 118 || code == 161) && context != kGNMailCtxInit && fMailer) {
+        GString reply = GString(fMailer->GetText(kMailerPropLastReply));
+        if (!reply.IsEmpty()) fErrorText += GString("\n") + MailText(kGNMailDetailedDescription, reply);
+    }
+    fDetails.Clear();
+    if (!fMailer) return;
+    fDetails = fMailer->GetErrorText();
+    if (fDetails.IsEmpty()) {
+        const std::vector<GString>& trail = fMailer->GetTrail();
+        for (size_t i = 0; i < trail.size(); ++i) {
+            if (i > 0) fDetails += GString("\n");
+            fDetails += trail[i];
+        }
+    }
+}
+
+// ---- the facade ----
+
+GNSendEmail::GNSendEmail(int32_t type) {
+    GNFactory* factory = type == 0 ? GetNetworkFactory() : nullptr;
+    if (factory) fImp.reset(factory->CreateSendEmail());
+}
+GNSendEmail::~GNSendEmail() = default;
+
+void GNSendEmail::SetCredentials(const GString& user, const GString& password) {
+    if (fImp) fImp->SetCredentials(user, password);
+}
+void GNSendEmail::SetMessageFlag(int32_t flag) {
+    if (fImp) fImp->SetMessageFlag(flag);
+}
+bool GNSendEmail::Send(const GBuffer& server, uint16_t port, const GString& toAddress, const GString& toName,
+                       const GString& fromAddress, const GString& fromName, const GString& subject, const GString& body,
+                       const GTable<GPathName>& attachments, GProgressor* progressor) {
+    return fImp &&
+           fImp->Send(server, port, toAddress, toName, fromAddress, fromName, subject, body, attachments, progressor);
+}
+GString GNSendEmail::GetErrorText() const {
+    return fImp ? fImp->GetErrorText() : GString();
+}
+GString GNSendEmail::GetDetails() const {
+    return fImp ? fImp->GetDetails() : GString();
+}
+int32_t GNSendEmail::GetTimeout() const {
+    return fImp ? fImp->GetTimeout() : 60;
+}
+void GNSendEmail::SetTimeout(int32_t seconds) {
+    if (fImp) fImp->SetTimeout(seconds);
+}
+
+// ---- header texts and attachment files ----
+
+GBuffer EncodeHeaderText(const GString& text, bool encodedWord) {
+    if (text.IsEmpty()) return GBuffer();
+    GBuffer base64 = GBase64Encode(Utf8(text));
+    if (!encodedWord) return base64;
+    return GBuffer("=?UTF-8?B?") + base64 + GBuffer("?=");
+}
+
+GNAttachmentFile::GNAttachmentFile(const GPathName& source, bool copy) : fSource(source), fPath(source) {
+    const std::string native = source.GetNativePath();
+    if (IsAscii(native)) {
+        fAsciiPath = GBuffer(native);
+        return;
+    }
+    GPathName folder = GFileSystemBase::CreateUniqueFolder(GPathName("BrenmoorTmp"));
+    try {
+        fPath = folder.Child("TempFile");
+        if (copy)
+            GFileSystemBase::CopyAndRenameFile(source, fPath, 1);
+        else if (GFileSystemBase::TryFileExists(source))
+            GFileSystemBase::CreateFile(fPath);
+    } catch (const GException&) {
+        GFileSystemBase::TryToRemoveFolder(folder, -1, 10);
+        throw;
+    }
+    fAsciiPath = GBuffer(fPath.GetNativePath());
+}
+
+GNAttachmentFile::~GNAttachmentFile() {
+    if (IsCopy()) GFileSystemBase::TryToRemoveFolder(fPath.GetBranch(), -1, 10);
+}
+
+void GNAttachmentFile::CopyBack(bool overwrite) {
+    if (IsCopy()) GFileSystemBase::CopyAndRenameFile(fPath, fSource, overwrite ? 1 : 0);
+}
