@@ -7,6 +7,7 @@
 
 #include "GCorekitLayer.h"
 #include "GNComponentFTP.h"
+#include "GNComponentHTTP.h"
 #include "GNException.h"
 #include "GFileSystemBase.h"
 #include "GStringPool.h"
@@ -65,6 +66,21 @@ GNFtpConnectionImp* GNComponentFactory::CreateFTPConnection() {
     EnsureLibraryLoaded();
     if (!GetComponentEntries(kGNCompFTP).create) throw GNException(kGNErrInternal);
     return new (std::nothrow) GNComponentFTPConnectionImp();
+}
+
+GNHTTPImp* GNComponentFactory::CreateHTTP(bool multipart) {
+    EnsureLibraryLoaded();
+    std::unique_ptr<GNComponentBaseHTTPImp> http(new (std::nothrow) GNComponentDepHTTPImp());
+    if (!http) return nullptr;
+    if (!multipart) return new (std::nothrow) GNComponentHTTPNoMimeImp(http.release());
+    std::unique_ptr<GNComponentBaseWebUploadImp> upload(new (std::nothrow) GNComponentWebUploadImp());
+    if (!upload) return nullptr;
+    GNHTTPImp* made = new (std::nothrow) GNComponentHTTPMimeImp(http.get(), upload.get());
+    if (made) {
+        http.release();
+        upload.release();
+    }
+    return made;
 }
 
 const GNComponentEntries& GetComponentEntries(GNComponent component) {

@@ -6,6 +6,7 @@
 #include "GPathName.h"
 
 class GNFtpConnectionImp;
+class GNHTTPImp;
 
 // The network layer: a process-wide factory of network connections over the network
 // component library, a shared library loaded when the first connection is made.
@@ -21,6 +22,9 @@ public:
     virtual ~GNFactory() = default;
     // A new FTP connection the caller owns.
     virtual GNFtpConnectionImp* CreateFTPConnection() = 0;
+    // A new HTTP request object the caller owns: with multipart, form posts are multipart
+    // uploads; without, one url-encoded body.
+    virtual GNHTTPImp* CreateHTTP(bool multipart) = 0;
 };
 
 // The factory over the network component library.
@@ -29,6 +33,7 @@ public:
     explicit GNComponentFactory(const GPathName& libraryPath) : fLibraryPath(libraryPath) {}
     ~GNComponentFactory() override;
     GNFtpConnectionImp* CreateFTPConnection() override;
+    GNHTTPImp* CreateHTTP(bool multipart) override;
     // Loads the library when it is not loaded yet; raises GNException kGNErrLoadLibrary on
     // failure (the next call tries again).
     void EnsureLibraryLoaded();
