@@ -301,6 +301,40 @@ TEST_F(HttpClient, HeadersAndAuthorizationReachTheServer) {
     EXPECT_EQ(ErrorOf([&] { http->Get(body, nullptr); }), 10111030);
 }
 
+TEST_F(HttpClient, CredentialsFollowRedirectsOnlyOnTheirOwnServer) {
+    std::string port = std::to_string(Echo().GetPort());
+    struct Case {
+        std::string target;
+        bool authorized;
+    } cases[] = {
+        {"/headers", true},
+        {"http://localhost:" + port + "/headers", false},
+    };
+    for (const Case& c : cases) {
+        auto http = Make(false, Echo().URL("/redirect?to=" + c.target));
+        http->SetFollowRedirects(true);
+        http->SetUser(GString("anna"));
+        http->SetPassword(GString("s3cret"));
+        GBuffer body;
+        http->Get(body, nullptr);
+        EXPECT_TRUE(Has(body, "hdr Host:")) << body.Str();
+        EXPECT_EQ(Has(body, "Authorization"), c.authorized) << c.target << "\n" << body.Str();
+    }
+}
+
+TEST_F(HttpClient, ProxyCarriesTheRequestOnlyWhileEnabled) {
+    auto http = Make(false, "http://far.example/page");
+    http->SetProxy(true, GString("127.0.0.1"), Echo().GetPort(), GString("pu"), GString("pp"), 0);
+    GBuffer body;
+    http->Get(body, nullptr);
+    EXPECT_EQ(body.Str(), "proxied http://far.example/page\nauth Basic cHU6cHA=\n");
+    // Disabled, the request goes to its own server again.
+    http->SetProxy(false, GString("127.0.0.1"), Echo().GetPort(), GString("pu"), GString("pp"), 0);
+    http->SetURL(GString(Echo().URL("/echo?direct")));
+    http->Get(body, nullptr);
+    EXPECT_EQ(body.Str(), "query direct\n");
+}
+
 TEST_F(HttpClient, PlainPostSendsTheFormOrTheRawBody) {
     auto http = Make(false, Echo().URL("/echo"));
     http->SetFormVariables({{GBuffer("a"), GBuffer("1")}, {GBuffer("b"), GBuffer("2")}});

@@ -16,6 +16,8 @@ The first line on standard output is the port, written once the server accepts c
   GET /slow            announces 100000 bytes, sends 1000, then holds the connection
   GET /chunked-drop    a chunked body without a length: 1000 bytes, then the connection drops
   GET /echo?<query>    answers "query <query>"
+  GET /redirect?to=<url>  redirects (302) to the url
+  GET http://<any>     (used as a proxy) answers "proxied <url>" and "auth <Proxy-Authorization>"
 """
 import binascii
 import email.parser
@@ -86,7 +88,10 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path
-        if path == "/headers":
+        if path.startswith("http://"):
+            # A request for another server: the client took this one for its proxy.
+            self.reply(200, "proxied %s\nauth %s\n" % (path, self.headers.get("Proxy-Authorization", "")))
+        elif path == "/headers":
             self.reply(200, "".join("hdr %s: %s\n" % (k, v) for k, v in self.headers.items()))
         elif path.startswith("/status/"):
             code = int(path[len("/status/"):])
@@ -117,6 +122,11 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
+        elif path.startswith("/redirect?to="):
+            self.send_response(302)
+            self.send_header("Location", urllib.parse.unquote(path[len("/redirect?to="):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif path.startswith("/echo?"):
             self.reply(200, "query " + path[len("/echo?"):] + "\n")
         else:
