@@ -200,6 +200,23 @@ int NetHttpProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl
     return c->interrupt.load() ? 1 : 0;
 }
 
+// With URL encoding on, bytes a URL cannot carry as they are (controls, space, non-ASCII
+// and the unsafe marks) are sent as %XX; what is already encoded stays.
+std::string NetHttpEncodeURL(const std::string& url) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char ch : url) {
+        if (ch <= 0x20 || ch >= 0x7F || std::strchr("\"<>\\^`{|}", ch)) {
+            out += '%';
+            out += kHex[ch >> 4];
+            out += kHex[ch & 15];
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out;
+}
+
 // The scheme, host and port of a URL, to tell whether a redirect leaves the origin.
 std::string NetHttpOrigin(const std::string& url) {
     CURLU* u = curl_url();
@@ -288,7 +305,6 @@ void NetHttpSetup(NetHttp* c, const std::string& url, const NetHttpRequest& req,
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!c->caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, c->caFile.c_str());
-    if (!c->encodeURL) curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
     if (c->timeout > 0) {
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, (long)c->timeout);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -439,9 +455,9 @@ int NetHttpRun(NetHttp* c, NetHttpVerb verb) {
         std::fclose(probe);
     }
 
-    const std::string origin = NetHttpOrigin(c->url);
-    const std::string firstScheme = NetHttpScheme(c->url);
-    std::string url = c->url;
+    std::string url = c->encodeURL ? NetHttpEncodeURL(c->url) : c->url;
+    const std::string origin = NetHttpOrigin(url);
+    const std::string firstScheme = NetHttpScheme(url);
     NetHttpRequest req{verb, true};
     int result = 0;
     // A redirect loop that no handler stops still ends.

@@ -163,6 +163,16 @@ TEST_F(HttpClient, QueryParametersAreAppendedToTheURL) {
     }
 }
 
+TEST_F(HttpClient, URLsAreEncodedUnlessTurnedOff) {
+    auto http = Make(false, Echo().URL("/echo"));
+    http->SetQueryParameters({{GBuffer("q"), GBuffer("a b\"ü")}, {GBuffer("r"), GBuffer("50%25")}});
+    GBuffer body;
+    http->Get(body, nullptr);
+    EXPECT_EQ(body.Str(), "query q=a%20b%22%C3%BC&r=50%25\n");
+    http->SetEncodeURL(false);
+    EXPECT_EQ(ErrorOf([&] { http->Get(body, nullptr); }), 10111107) << "a space cannot go out as it is";
+}
+
 TEST_F(HttpClient, StatusErrorsRaiseTheProtocolErrorAndKeepTheBody) {
     auto http = Make(false, Lighttpd().URL("/missing.txt"));
     GBuffer body;
