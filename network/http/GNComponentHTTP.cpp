@@ -9,21 +9,21 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-constexpr int32_t kRedirectBudget = 10;
-constexpr int32_t kFullMaximum = 2147483647;
-constexpr int32_t kMsgLocalFileError = 10111188;  // "Could not open file"
+constexpr int32_t kHttpRedirectBudget = 10;
+constexpr int32_t kHttpFullMaximum = 2147483647;
+constexpr int32_t kHttpMsgLocalFileError = 10111188;  // "Could not open file"
 
-GBuffer Utf8(const GString& s) {
+GBuffer HttpUtf8(const GString& s) {
     return GBuffer(s.GetUTF8());
 }
-GBuffer NativeUtf8(const GPathName& p) {
+GBuffer HttpNativeUtf8(const GPathName& p) {
     return GBuffer(p.GetNativePath());
 }
-void StartProgress(GProgressor* progressor, int32_t& start, int32_t resumedPercent, bool haveResumer) {
+void StartHttpProgress(GProgressor* progressor, int32_t& start, int32_t resumedPercent, bool haveResumer) {
     if (!progressor) return;
     if (progressor->GetCurrentValue() == -1) progressor->SetCurrentValue(0);
     start = haveResumer ? resumedPercent : progressor->GetCurrentValue();
-    if (progressor->GetMaximum() == -1) progressor->SetMaximum(kFullMaximum);
+    if (progressor->GetMaximum() == -1) progressor->SetMaximum(kHttpFullMaximum);
 }
 }  // namespace TARVEX_UNITY_ID
 }  // namespace
@@ -254,7 +254,7 @@ void GNComponentBaseHTTPImp::SetProgressor(GProgressor* progressor) {
             resumed = fResumer->GetResumedPercent();
         }
     }
-    StartProgress(progressor, fProgressStart, resumed, haveResumer);
+    StartHttpProgress(progressor, fProgressStart, resumed, haveResumer);
 }
 
 GNHTTPHeaders GNComponentBaseHTTPImp::GatherHeaders() {
@@ -362,9 +362,9 @@ void GNComponentHTTPImp::ApplyProxy() {
     GNComponentHandle& c = fComponent->Component();
     if (fProxyEnabled) {
         c.SetInt(kHttpPropProxyPort, fProxyPort);
-        c.Set(kHttpPropProxyServer, Utf8(fProxyServer));
-        c.Set(kHttpPropProxyUser, Utf8(fProxyUser));
-        c.Set(kHttpPropProxyPassword, Utf8(fProxyPassword));
+        c.Set(kHttpPropProxyServer, HttpUtf8(fProxyServer));
+        c.Set(kHttpPropProxyUser, HttpUtf8(fProxyUser));
+        c.Set(kHttpPropProxyPassword, HttpUtf8(fProxyPassword));
         fComponent->ProxyApplied();
     } else {
         c.SetInt(kHttpPropProxyPort, 8080);
@@ -379,8 +379,8 @@ int32_t GNComponentHTTPImp::ApplyAuthorization() {
     if (int r = c.SetInt(kHttpPropAuthScheme, fAuthScheme)) return r;
     if (fAuthScheme == 2 || fAuthScheme == 6) return c.Set(kHttpPropAuthorization, fAuthorization);
     if (fAuthScheme == 3) return 0;
-    if (int r = c.Set(kHttpPropUser, Utf8(fUser))) return r;
-    return c.Set(kHttpPropPassword, Utf8(fPassword));
+    if (int r = c.Set(kHttpPropUser, HttpUtf8(fUser))) return r;
+    return c.Set(kHttpPropPassword, HttpUtf8(fPassword));
 }
 
 void GNComponentHTTPImp::ApplyEncodeURL() {
@@ -388,7 +388,7 @@ void GNComponentHTTPImp::ApplyEncodeURL() {
 }
 
 void GNComponentHTTPImp::ApplyLocalFile() {
-    if (!fLocalFile.IsEmpty()) CheckResult(fComponent->Component().Set(kHttpPropLocalFile, NativeUtf8(fLocalFile)));
+    if (!fLocalFile.IsEmpty()) CheckResult(fComponent->Component().Set(kHttpPropLocalFile, HttpNativeUtf8(fLocalFile)));
 }
 
 void GNComponentHTTPImp::UnlockLocalFile() {
@@ -401,7 +401,7 @@ void GNComponentHTTPImp::Get(GBuffer& response, GProgressor* progressor) {
     c.SetInt64(kHttpPropKeptLimit, 512);
     Reset();
     response.Clear();
-    GBuffer url = Utf8(fURL);
+    GBuffer url = HttpUtf8(fURL);
     GBuffer query = BuildFormString(fQueryParameters);
     if (!query.IsEmpty()) {
         if (url.FindSubBuffer(GBuffer("?")) < 0) {
@@ -428,7 +428,7 @@ void GNComponentHTTPImp::Get(GBuffer& response, GProgressor* progressor) {
         if (resumer->IsResuming()) {
             fComponent->SetResponseBuffer(nullptr);
             fComponent->SetProgressor(nullptr);
-            fComponent->SetRedirectBudget(kRedirectBudget);
+            fComponent->SetRedirectBudget(kHttpRedirectBudget);
             CheckResult(c.Do(kHttpDoHead, {url}));
             headers = fComponent->GatherHeaders();
         }
@@ -437,7 +437,7 @@ void GNComponentHTTPImp::Get(GBuffer& response, GProgressor* progressor) {
             try {
                 resumer->Finish(fLocalFile);
             } catch (const GException&) {
-                throw GNException(kMsgLocalFileError);
+                throw GNException(kHttpMsgLocalFileError);
             }
             return;
         }
@@ -450,7 +450,7 @@ void GNComponentHTTPImp::Get(GBuffer& response, GProgressor* progressor) {
     {
         SafePointerSetReset<GNComponentBaseHTTPImp> guard(
             *fComponent, fLocalFile.IsEmpty() && !resumer ? &response : nullptr, progressor);
-        fComponent->SetRedirectBudget(kRedirectBudget);
+        fComponent->SetRedirectBudget(kHttpRedirectBudget);
         int32_t result = c.Do(kHttpDoGet, {url});
         if (result != 0 && response.IsEmpty()) response = c.GetBytes(kHttpPropKeptData);
         CheckResult(result);
@@ -459,7 +459,7 @@ void GNComponentHTTPImp::Get(GBuffer& response, GProgressor* progressor) {
         try {
             resumer->Finish(fLocalFile);
         } catch (const GException&) {
-            throw GNException(kMsgLocalFileError);
+            throw GNException(kHttpMsgLocalFileError);
         }
     } else {
         UnlockLocalFile();
@@ -482,18 +482,18 @@ void GNComponentHTTPImp::PrepareBodyRequest() {
     ApplyAttachedFile();
     ApplyLocalFile();
     c.SetInt(kHttpPropTimeout, fTimeout);
-    ApplyURL(Utf8(fURL));
+    ApplyURL(HttpUtf8(fURL));
     c.Set(kHttpPropOtherHeaders, fOtherHeaders);
     ApplyProxy();
     CheckResult(ApplyAuthorization());
     ApplyEncodeURL();
-    fComponent->SetRedirectBudget(kRedirectBudget);
+    fComponent->SetRedirectBudget(kHttpRedirectBudget);
 }
 
 void GNComponentHTTPImp::ApplyAttachedFile() {
     GNComponentHandle& c = fComponent->Component();
     if (!fFileVariables.IsEmpty())
-        CheckResult(c.Set(kHttpPropAttachedFile, NativeUtf8(fFileVariables[0].file)));
+        CheckResult(c.Set(kHttpPropAttachedFile, HttpNativeUtf8(fFileVariables[0].file)));
     else if (!fFilePathVariables.IsEmpty())
         CheckResult(c.Set(kHttpPropAttachedFile, fFilePathVariables[0].second));
 }
@@ -504,7 +504,7 @@ void GNComponentHTTPImp::Put(GBuffer& response, GProgressor* progressor) {
     response.Clear();
     SafePointerSetReset<GNComponentBaseHTTPImp> guard(*fComponent, fLocalFile.IsEmpty() ? &response : nullptr,
                                                       progressor);
-    CheckResult(fComponent->Component().Do(kHttpDoPut, {Utf8(fURL)}));
+    CheckResult(fComponent->Component().Do(kHttpDoPut, {HttpUtf8(fURL)}));
     UnlockLocalFile();
 }
 
@@ -516,14 +516,14 @@ void GNComponentHTTPImp::Delete(GBuffer& response, GProgressor* progressor) {
     response.Clear();
     SafePointerSetReset<GNComponentBaseHTTPImp> guard(*fComponent, fLocalFile.IsEmpty() ? &response : nullptr,
                                                       progressor);
-    ApplyURL(Utf8(fURL));
+    ApplyURL(HttpUtf8(fURL));
     c.Set(kHttpPropOtherHeaders, fOtherHeaders);
     c.SetInt(kHttpPropTimeout, fTimeout);
     ApplyProxy();
     CheckResult(ApplyAuthorization());
     ApplyEncodeURL();
-    fComponent->SetRedirectBudget(kRedirectBudget);
-    CheckResult(c.Do(kHttpDoDelete, {Utf8(fURL)}));
+    fComponent->SetRedirectBudget(kHttpRedirectBudget);
+    CheckResult(c.Do(kHttpDoDelete, {HttpUtf8(fURL)}));
     UnlockLocalFile();
 }
 
@@ -579,7 +579,7 @@ void GNComponentHTTPNoMimeImp::Post(GBuffer& response, GProgressor* progressor) 
     response.Clear();
     SafePointerSetReset<GNComponentBaseHTTPImp> guard(*fComponent, fLocalFile.IsEmpty() ? &response : nullptr,
                                                       progressor);
-    int32_t result = fComponent->Component().Do(kHttpDoPost, {Utf8(fURL)});
+    int32_t result = fComponent->Component().Do(kHttpDoPost, {HttpUtf8(fURL)});
     if (result != kNetCompHttpStatus) CheckResult(result);
     UnlockLocalFile();
 }
@@ -606,7 +606,7 @@ int GNComponentBaseWebUploadImp::Sink(void* owner, int eventId, void* record) {
 
 void GNComponentBaseWebUploadImp::SetProgressor(GProgressor* progressor) {
     fProgressor = progressor;
-    StartProgress(progressor, fProgressStart, 0, false);
+    StartHttpProgress(progressor, fProgressStart, 0, false);
 }
 
 int GNComponentWebUploadImp::OnRedirect(NetCompHttpRedirect& event) {
@@ -644,7 +644,7 @@ void GNComponentHTTPMimeImp::Post(GBuffer& response, GProgressor* progressor) {
     ApplyTrust(u, kUploadDoConfig);
     ApplyLocalFile();
     for (const GNHTTPFileVariable& v : fFileVariables)
-        CheckResult(u.Do(kUploadDoAddFileVar, {v.name, NativeUtf8(v.file)}));
+        CheckResult(u.Do(kUploadDoAddFileVar, {v.name, HttpNativeUtf8(v.file)}));
     for (const GNHTTPPair& v : fFilePathVariables) CheckResult(u.Do(kUploadDoAddFileVar, {v.first, v.second}));
     for (const GNHTTPPair& v : fFormVariables) CheckResult(u.Do(kUploadDoAddFormVar, {v.first, v.second}));
     CheckResult(u.SetInt(kUploadPropTimeout, fTimeout));
@@ -652,16 +652,16 @@ void GNComponentHTTPMimeImp::Post(GBuffer& response, GProgressor* progressor) {
     SafePointerSetReset<GNComponentBaseWebUploadImp> guard(*fUpload, fLocalFile.IsEmpty() ? &response : nullptr,
                                                            progressor);
     ApplyEncodeURL();
-    fUpload->SetRedirectBudget(kRedirectBudget);
-    CheckResult(u.Set(kUploadPropURL, Utf8(fURL)));
+    fUpload->SetRedirectBudget(kHttpRedirectBudget);
+    CheckResult(u.Set(kUploadPropURL, HttpUtf8(fURL)));
     CheckResult(u.Set(kUploadPropOtherHeaders, fOtherHeaders));
     ApplyProxy();
     CheckResult(u.SetInt(kUploadPropAuthScheme, fAuthScheme));
     if (fAuthScheme == 2 || fAuthScheme == 6) {
         CheckResult(u.Set(kUploadPropAuthorization, fAuthorization));
     } else if (fAuthScheme != 3) {
-        CheckResult(u.Set(kUploadPropUser, Utf8(fUser)));
-        CheckResult(u.Set(kUploadPropPassword, Utf8(fPassword)));
+        CheckResult(u.Set(kUploadPropUser, HttpUtf8(fUser)));
+        CheckResult(u.Set(kUploadPropPassword, HttpUtf8(fPassword)));
     }
     CheckResult(u.Do(kUploadDoUpload));
 }
@@ -721,7 +721,7 @@ void GNComponentHTTPMimeImp::GetResponseHeaderValue(int32_t index, GBuffer& valu
 void GNComponentHTTPMimeImp::ApplyLocalFile() {
     int32_t state = fState;
     if (state == kGNHTTPPost && !fLocalFile.IsEmpty())
-        CheckResult(fUpload->Component().Set(kUploadPropLocalFile, NativeUtf8(fLocalFile)));
+        CheckResult(fUpload->Component().Set(kUploadPropLocalFile, HttpNativeUtf8(fLocalFile)));
     else if (state >= kGNHTTPPut && state <= kGNHTTPDelete)
         GNComponentHTTPImp::ApplyLocalFile();
 }

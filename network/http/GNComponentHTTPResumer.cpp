@@ -8,13 +8,13 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 // The info file of a partial file: the same name with the extension "txt".
-GPathName InfoFileOf(const GPathName& partial) {
+GPathName ResumeInfoFileOf(const GPathName& partial) {
     GPathName info = partial;
     info.SetExtension(GString(".txt"));
     return info;
 }
 // The lines of a file, without their line ends.
-bool ReadFirstLines(const GPathName& file, std::string& first, std::string& second, bool& hasSecond) {
+bool ReadResumeInfoLines(const GPathName& file, std::string& first, std::string& second, bool& hasSecond) {
     std::ifstream in(file.Path(), std::ios::binary);
     if (!in) return false;
     auto strip = [](std::string& s) {
@@ -26,8 +26,8 @@ bool ReadFirstLines(const GPathName& file, std::string& first, std::string& seco
     strip(second);
     return true;
 }
-const GBuffer kContentLength("Content-Length");
-const GBuffer kContentRange("Content-Range");
+const GBuffer kResumeContentLength("Content-Length");
+const GBuffer kResumeContentRange("Content-Range");
 }  // namespace TARVEX_UNITY_ID
 }  // namespace
 using namespace TARVEX_UNITY_ID;
@@ -38,7 +38,7 @@ GNComponentHTTPResumer::GNComponentHTTPResumer(const GPathName& folder, const GB
         if (file.GetExtension().GetUTF8() != ".txt" || !GFileSystemBase::TryFileExists(file)) continue;
         std::string first, second;
         bool hasSecond = false;
-        if (!ReadFirstLines(file, first, second, hasSecond) || first != url.Str()) continue;
+        if (!ReadResumeInfoLines(file, first, second, hasSecond) || first != url.Str()) continue;
         fPartialFile = folder.Child(file.GetLeafWithoutExtension());
         fInfoFile = file;
         if (!hasSecond) continue;
@@ -74,7 +74,7 @@ GNComponentHTTPResumer::~GNComponentHTTPResumer() {
 bool GNComponentHTTPResumer::CheckResume(const GNHTTPHeaders& headers, GBuffer& range) {
     range.Clear();
     if (!fResuming) return true;
-    const GBuffer* length = headers.Get(kContentLength);
+    const GBuffer* length = headers.Get(kResumeContentLength);
     if (length && length->GetInt64() == fExpectedLength && !fPartialFile.IsEmpty() && fExpectedLength > 0) {
         int64_t have = GFileSystemBase::TryFileExists(fPartialFile) ? GFileSystemBase::GetFileSize(fPartialFile) : 0;
         if (have < fExpectedLength) {
@@ -98,13 +98,13 @@ bool GNComponentHTTPResumer::CheckResume(const GNHTTPHeaders& headers, GBuffer& 
 }
 
 void GNComponentHTTPResumer::WriteInfo(const GNHTTPHeaders& headers) {
-    if (!fResuming && !fPartialFile.IsEmpty()) fInfoFile = InfoFileOf(fPartialFile);
-    const GBuffer* length = headers.Get(kContentLength);
+    if (!fResuming && !fPartialFile.IsEmpty()) fInfoFile = ResumeInfoFileOf(fPartialFile);
+    const GBuffer* length = headers.Get(kResumeContentLength);
     if (!length || fInfoFile.IsEmpty()) return;
     // A continued body announces only the rest; the whole length follows the "/" of its
     // Content-Range ("bytes 1000-3999/4000").
     GBuffer total = *length;
-    if (const GBuffer* contentRange = headers.Get(kContentRange)) {
+    if (const GBuffer* contentRange = headers.Get(kResumeContentRange)) {
         long slash = contentRange->FindSubBuffer(GBuffer("/"));
         if (slash >= 0 && contentRange->SubBuffer(static_cast<size_t>(slash) + 1) != "*")
             total = contentRange->SubBuffer(static_cast<size_t>(slash) + 1);
