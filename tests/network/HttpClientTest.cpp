@@ -149,6 +149,21 @@ TEST_F(HttpClient, GetDeliversBodyStatusHeadersAndProgress) {
     }
 }
 
+TEST_F(HttpClient, TheFactoryMakesTheVariantAskedFor) {
+    std::unique_ptr<GNHTTPImp> plain(GetNetworkFactory()->CreateHTTP(false));
+    std::unique_ptr<GNHTTPImp> multipart(GetNetworkFactory()->CreateHTTP(true));
+    EXPECT_NE(dynamic_cast<GNComponentHTTPNoMimeImp*>(plain.get()), nullptr);
+    EXPECT_NE(dynamic_cast<GNComponentHTTPMimeImp*>(multipart.get()), nullptr);
+    EXPECT_EQ(plain->GetTimeout(), 60);
+    GBuffer headers("x");
+    plain->GetOtherHeaders(headers);
+    EXPECT_TRUE(headers.IsEmpty());
+    GString version("keep"), reason;
+    int32_t code = 0;
+    EXPECT_FALSE(multipart->GetStatusLine(version, code, reason)) << "no request yet";
+    EXPECT_EQ(multipart->GetResponseHeaderCount(), 0);
+}
+
 TEST_F(HttpClient, QueryParametersAreAppendedToTheURL) {
     struct Case {
         const char* path;
