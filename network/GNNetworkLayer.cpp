@@ -10,6 +10,7 @@
 #include "GNComponentUDP.h"
 #include "GNComponentLdap.h"
 #include "GNComponentMail.h"
+#include "GNComponentHTTP.h"
 #include "GNException.h"
 #include "GFileSystemBase.h"
 #include "GNetworkSupport.h"
@@ -108,6 +109,21 @@ GNSendEmailImp* GNComponentFactory::CreateSendEmail() {
     auto* sender = new (std::nothrow) GNComponentSendEmailImp(mailer.get());
     if (sender) mailer.release();
     return sender;
+}
+
+GNHTTPImp* GNComponentFactory::CreateHTTP(bool multipart) {
+    EnsureLibraryLoaded();
+    std::unique_ptr<GNComponentBaseHTTPImp> http(new (std::nothrow) GNComponentDepHTTPImp());
+    if (!http) return nullptr;
+    if (!multipart) return new (std::nothrow) GNComponentHTTPNoMimeImp(http.release());
+    std::unique_ptr<GNComponentBaseWebUploadImp> upload(new (std::nothrow) GNComponentWebUploadImp());
+    if (!upload) return nullptr;
+    GNHTTPImp* made = new (std::nothrow) GNComponentHTTPMimeImp(http.get(), upload.get());
+    if (made) {
+        http.release();
+        upload.release();
+    }
+    return made;
 }
 
 const GNComponentEntries& GetComponentEntries(GNComponent component) {

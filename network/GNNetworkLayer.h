@@ -15,6 +15,7 @@ class GNPingImp;
 class GNNetworkConfigurationImp;
 class GNLdapConnectionImp;
 class GNSendEmailImp;
+class GNHTTPImp;
 
 // The network layer: a process-wide factory of network connections over the network
 // component library, a shared library loaded when the first connection is made.
@@ -41,6 +42,9 @@ public:
     virtual GNLdapConnectionImp* CreateLdapConnection() = 0;
     // A new e-mail sender the caller owns.
     virtual GNSendEmailImp* CreateSendEmail() = 0;
+    // A new HTTP request object the caller owns: with multipart, form posts are multipart
+    // uploads; without, one url-encoded body.
+    virtual GNHTTPImp* CreateHTTP(bool multipart) = 0;
 };
 
 // The factory over the network component library.
@@ -56,6 +60,7 @@ public:
     GNNetworkConfigurationImp* CreateNetworkConfiguration() override;
     GNLdapConnectionImp* CreateLdapConnection() override;
     GNSendEmailImp* CreateSendEmail() override;
+    GNHTTPImp* CreateHTTP(bool multipart) override;
     // Loads the library when it is not loaded yet; raises GNException kGNErrLoadLibrary on
     // failure (the next call tries again).
     void EnsureLibraryLoaded();

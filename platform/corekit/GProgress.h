@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,23 @@ public:
     virtual void ValueChanged(double /*fraction*/) {}
     virtual void MaximumChanged(double /*maximum*/) {}
     virtual void TextChanged(const GString& /*text*/) {}
+
+    // A position counted in whole steps, for work that reports its own progress (a network
+    // transfer): -1 while unset. Setting the value reports its fraction of a positive maximum.
+    int32_t GetCurrentValue() const { return fCurrentValue; }
+    void SetCurrentValue(int32_t value) {
+        fCurrentValue = value;
+        if (fMaximum > 0) ValueChanged(static_cast<double>(value) / fMaximum);
+    }
+    int32_t GetMaximum() const { return fMaximum; }
+    void SetMaximum(int32_t maximum) {
+        fMaximum = maximum;
+        MaximumChanged(maximum);
+    }
+
+private:
+    int32_t fCurrentValue = -1;
+    int32_t fMaximum = -1;
 };
 
 // The process's progress centre: a stack of nested ranges, each a share of its parent.

@@ -108,6 +108,20 @@ struct Recorder : GProgressor {
 };
 }  // namespace
 
+TEST(GProgress, StepCountsReportTheirShareOfAPositiveMaximum) {
+    std::vector<double> seen;
+    Recorder progressor(&seen);
+    EXPECT_EQ(progressor.GetCurrentValue(), -1);
+    EXPECT_EQ(progressor.GetMaximum(), -1);
+    progressor.SetCurrentValue(5);  // no maximum yet: nothing to report
+    EXPECT_TRUE(seen.empty());
+    progressor.SetMaximum(200);
+    progressor.SetCurrentValue(50);
+    EXPECT_EQ(progressor.GetCurrentValue(), 50);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_DOUBLE_EQ(seen[0], 0.25);
+}
+
 TEST(GProgress, NestedSharesAddUp) {
     std::vector<double> seen;
     auto* center = new GDefaultProgressCenter;

@@ -1,0 +1,735 @@
+#include "GNComponentHTTP.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "GFileSystemBase.h"
+#include "GNException.h"
+#include "GProgress.h"
+
+namespace {
+namespace TARVEX_UNITY_ID {
+constexpr int32_t kHttpRedirectBudget = 10;
+constexpr int32_t kHttpFullMaximum = 2147483647;
+constexpr int32_t kHttpMsgLocalFileError = 10111188;  // "Could not open file"
+
+GBuffer HttpUtf8(const GString& s) {
+    return GBuffer(s.GetUTF8());
+}
+GBuffer HttpNativeUtf8(const GPathName& p) {
+    return GBuffer(p.GetNativePath());
+}
+void StartHttpProgress(GProgressor* progressor, int32_t& start, int32_t resumedPercent, bool haveResumer) {
+    if (!progressor) return;
+    if (progressor->GetCurrentValue() == -1) progressor->SetCurrentValue(0);
+    start = haveResumer ? resumedPercent : progressor->GetCurrentValue();
+    if (progressor->GetMaximum() == -1) progressor->SetMaximum(kHttpFullMaximum);
+}
+}  // namespace TARVEX_UNITY_ID
+}  // namespace
+using namespace TARVEX_UNITY_ID;
+
+// ---- the component handle ----
+
+GNComponentHandle::GNComponentHandle(GNComponent component, NetCompEventSink sink, void* owner)
+    : fComponent(component) {
+    const GNComponentEntries& e = Entries();
+    if (!e.create || !e.destroy || !e.set || !e.get || !e.perform || !e.getLastError) throw GNException(kGNErrInternal);
+    fHandle = e.create(sink, owner);
+    if (!fHandle) throw GNException(kGNErrInternal);
+}
+
+GNComponentHandle::~GNComponentHandle() {
+    if (fHandle && Entries().destroy) Entries().destroy(fHandle);
+}
+
+int GNComponentHandle::Set(int property, const GBuffer& bytes) {
+    if (!Entries().set) return kNetCompHttpInternal;
+    return Entries().set(fHandle, property, 0, bytes.GetData(), static_cast<int>(bytes.GetSize()));
+}
+int GNComponentHandle::SetInt(int property, int value) {
+    if (!Entries().set) return kNetCompHttpInternal;
+    return Entries().set(fHandle, property, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(value)), 0);
+}
+int GNComponentHandle::SetInt64(int property, int64_t value) {
+    if (!Entries().set) return kNetCompHttpInternal;
+    return Entries().set(fHandle, property, 0, &value, sizeof value);
+}
+int GNComponentHandle::Do(int method, const std::vector<GBuffer>& params) {
+    if (!Entries().perform) return kNetCompHttpInternal;
+    std::vector<void*> values;
+    std::vector<int> lengths;
+    for (const GBuffer& p : params) {
+        values.push_back(const_cast<char*>(p.GetData()));
+        lengths.push_back(static_cast<int>(p.GetSize()));
+    }
+    return Entries().perform(fHandle, method, static_cast<int>(params.size()), values.data(), lengths.data());
+}
+GBuffer GNComponentHandle::GetBytes(int property, int index) {
+    if (!Entries().get) return GBuffer();
+    int length = 0;
+    auto* data = static_cast<const char*>(Entries().get(fHandle, property, index, &length));
+    return data ? GBuffer(data, static_cast<size_t>(length)) : GBuffer();
+}
+int GNComponentHandle::GetInt(int property, int index) {
+    if (!Entries().get) return 0;
+    return static_cast<int>(reinterpret_cast<intptr_t>(Entries().get(fHandle, property, index, nullptr)));
+}
+std::string GNComponentHandle::GetLastError() {
+    if (!Entries().getLastError) return std::string();
+    const char* text = Entries().getLastError(fHandle);
+    return text ? text : "";
+}
+
+// ---- free helpers ----
+
+int32_t GNProgressValue(int32_t start, int32_t maximum, int32_t percent) {
+    int64_t span = static_cast<int64_t>(maximum) - start;
+    int64_t add = span < 1 ? percent : static_cast<int64_t>(percent) * span / 100;
+    return static_cast<int32_t>(start + add);
+}
+
+int32_t MapHTTPErrorCode(int32_t code, int32_t state) {
+    if (code >= 10036 && code <= 10071) return 10111063 + (code - 10036);
+    if (code >= 11001 && code <= 11004) return 10111101 + (code - 11001);
+    switch (code) {
+        case 100:
+            return 10111118;
+        case 101:
+            return 10111109;
+        case 102:
+            return 10111003;
+        case 104:
+            return 10111120;
+        case 106:
+            return 10111121;
+        case 107:
+        case 1119:
+            return 10111122;
+        case 109:
+            return 10111123;
+        case 112:
+            return 10111124;
+        case 116:
+            return 10111125;
+        case 117:
+            return 10111126;
+        case 118:
+            return 10111105;
+        case 135:
+        case 10035:
+            return 10111062;
+        case 143:
+            return 10111106;
+        case 151:
+            return 10111145;
+        case 152:
+            return 10111021;
+        case 153:
+            return 10111107;
+        case 155:
+            return 10111117;
+        case 156:
+            return 10111143;
+        case 201:
+            return 10111010;
+        case 211:
+            return 10111127;
+        case 212:
+            return 10111128;
+        case 213:
+            return 10111129;
+        case 301:
+            return state == kGNHTTPInterrupted ? 10111016 : 10111010;
+        case 302:
+            return 10111119;
+        case 303:
+            return 10111188;
+        case 443:
+            return 10111189;
+        case 1105:
+            return 10111130;
+        case 1117:
+            return 10111131;
+        case 1120:
+            return 10111132;
+        case 10004:
+            return 10111116;
+        case 10009:
+            return 10111133;
+        case 10013:
+            return 10111052;
+        case 10014:
+            return 10111005;
+        case 10022:
+            return 10111030;
+        case 10024:
+            return 10111061;
+        case 10091:
+            return 10111144;
+        case 10092:
+            return 10111099;
+        case 10093:
+            return 10111100;
+        default:
+            return 10111001;
+    }
+}
+
+int32_t ResultFromErrorText(const std::string& text) {
+    if (text.find("Operation would block") != std::string::npos) return 135;
+    size_t open = text.find('[');
+    if (open == std::string::npos) return 0;
+    size_t close = text.find(']', open + 1);
+    if (close == std::string::npos) return 0;
+    std::string inner = text.substr(open + 1, close - open - 1);
+    char* end = nullptr;
+    long value = std::strtol(inner.c_str(), &end, 10);
+    if (inner.empty() || !end || *end != 0) return 0;
+    return static_cast<int32_t>(value);
+}
+
+bool ParseStatusLine(const GBuffer& line, GString& version, int32_t& code, GString& reason) {
+    if (line.IsEmpty()) return false;
+    const std::string text = line.Str();  // zero-terminated
+    float number = 0;
+    int status = 0, at = 0;
+    if (std::sscanf(text.c_str(), "HTTP/%f %d %n", &number, &status, &at) < 2 || at == 0) return false;
+    // The reason runs to the first '*' and must not be empty.
+    std::string rest = text.substr(static_cast<size_t>(at));
+    rest = rest.substr(0, rest.find('*'));
+    if (rest.empty() || number < 1.0f || status < 100 || status > 599) return false;
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%g", static_cast<double>(number));
+    version = GString(printed);
+    code = status;
+    reason = GString(rest);
+    return true;
+}
+
+GBuffer BuildFormString(const GNHTTPPairs& pairs) {
+    GBuffer out;
+    for (size_t i = 0; i < pairs.GetCount(); ++i) {
+        if (i) out.Append('&');
+        out.Append(pairs[i].first);
+        out.Append('=');
+        out.Append(pairs[i].second);
+    }
+    return out;
+}
+
+// ---- the HTTP component wrapper ----
+
+GNComponentBaseHTTPImp::GNComponentBaseHTTPImp() : fComponent(kGNCompHTTP, &GNComponentBaseHTTPImp::Sink, this) {}
+
+int GNComponentBaseHTTPImp::Sink(void* owner, int eventId, void* record) {
+    auto* self = static_cast<GNComponentBaseHTTPImp*>(owner);
+    if (!self || !record) return 0;
+    switch (eventId) {
+        case kNetCompHttpRedirect:
+            return self->OnRedirect(*static_cast<NetCompHttpRedirect*>(record));
+        case kNetCompHttpTransferStart:
+            return self->OnTransferStart(*static_cast<const NetCompHttpTransferStart*>(record));
+        case kNetCompHttpTransfer:
+            return self->OnTransfer(*static_cast<const NetCompHttpTransfer*>(record));
+        default:
+            return 0;
+    }
+}
+
+void GNComponentBaseHTTPImp::SetResumer(GNComponentHTTPResumer* resumer) {
+    std::lock_guard<std::mutex> lock(fLock);
+    fResumer = resumer;
+}
+
+void GNComponentBaseHTTPImp::SetProgressor(GProgressor* progressor) {
+    fProgressor = progressor;
+    if (!progressor) return;
+    int32_t resumed = 0;
+    bool haveResumer = false;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        if (fResumer) {
+            haveResumer = true;
+            resumed = fResumer->GetResumedPercent();
+        }
+    }
+    StartHttpProgress(progressor, fProgressStart, resumed, haveResumer);
+}
+
+GNHTTPHeaders GNComponentBaseHTTPImp::GatherHeaders() {
+    GNHTTPHeaders headers;
+    int count = fComponent.GetInt(kHttpPropHeaderCount);
+    for (int i = 0; i < count; ++i)
+        headers.Set(fComponent.GetBytes(kHttpPropHeaderName, i), fComponent.GetBytes(kHttpPropHeaderValue, i));
+    return headers;
+}
+
+int GNComponentDepHTTPImp::OnRedirect(NetCompHttpRedirect& event) {
+    if (fRedirectBudget == 0) event.accept = 0;
+    --fRedirectBudget;
+    return 0;
+}
+
+int GNComponentDepHTTPImp::OnTransferStart(const NetCompHttpTransferStart& event) {
+    if (event.direction != 1) return 0;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        if (!fResumer) return 0;
+    }
+    // The headers are read outside the lock; the resumer is tested again inside it.
+    GNHTTPHeaders headers = GatherHeaders();
+    std::lock_guard<std::mutex> lock(fLock);
+    if (fResumer) fResumer->WriteInfo(headers);
+    return 0;
+}
+
+int GNComponentDepHTTPImp::OnTransfer(const NetCompHttpTransfer& event) {
+    if (fProgressor)
+        fProgressor->SetCurrentValue(GNProgressValue(fProgressStart, fProgressor->GetMaximum(), event.percentDone));
+    if (event.direction != 1 || !event.text || event.length <= 0) return 0;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        if (fResumer) return fResumer->Append(event.text, static_cast<uint32_t>(event.length)) < 0 ? 1 : 0;
+    }
+    if (fResponse) fResponse->Append(event.text, static_cast<size_t>(event.length));
+    return 0;
+}
+
+// ---- the request object ----
+
+GNComponentHTTPImp::GNComponentHTTPImp(GNComponentBaseHTTPImp* component) : fComponent(component) {
+    fComponent->Component().SetInt64(kHttpPropKeptLimit, 1);
+}
+
+GNComponentHTTPImp::~GNComponentHTTPImp() = default;
+
+void GNComponentHTTPImp::SetAuthorization(int32_t scheme, const GBuffer& authorization) {
+    fAuthScheme = scheme;
+    fAuthorization = authorization;
+}
+
+void GNComponentHTTPImp::SetPostData(const GBuffer& body, const GBuffer& contentType) {
+    fPostData = body;
+    fPostDataType = contentType;
+}
+
+void GNComponentHTTPImp::ClearPostData() {
+    fFormVariables.Clear();
+    fFileVariables.Clear();
+    fFilePathVariables.Clear();
+    fPostData.Clear();
+    fPostDataType.Clear();
+}
+
+void GNComponentHTTPImp::SetFollowRedirects(bool follow) {
+    fComponent->Component().SetInt(kHttpPropFollowRedirects, follow ? 2 : 0);
+}
+
+void GNComponentHTTPImp::SetProxy(bool enabled, const GString& server, int32_t port, const GString& user,
+                                  const GString& password, int32_t scheme) {
+    fProxyEnabled = enabled;
+    fProxyServer = server;
+    fProxyPort = port;
+    fProxyUser = user;
+    fProxyPassword = password;
+    fProxyScheme = scheme;
+}
+
+void GNComponentHTTPImp::CheckResult(int32_t result) {
+    if (result == 0) {
+        GString text;
+        GetLastErrorText(text);
+        result = ResultFromErrorText(text.GetUTF8());
+    }
+    if (result != 0) throw GNException(MapHTTPErrorCode(result, fState));
+}
+
+void GNComponentHTTPImp::Reset() {
+    CheckResult(fComponent->Component().Do(kHttpDoReset));
+    ApplyTrust(fComponent->Component(), kHttpDoConfig);
+}
+
+void GNComponentHTTPImp::ApplyTrust(GNComponentHandle& component, int method) {
+    component.Do(method, {GBuffer("SSLCAFile=" + fTrustedCAFile.GetNativePath())});
+}
+
+void GNComponentHTTPImp::ApplyURL(const GBuffer& url) {
+    fComponent->Component().Set(kHttpPropURL, url);
+}
+
+void GNComponentHTTPImp::ApplyProxy() {
+    GNComponentHandle& c = fComponent->Component();
+    if (fProxyEnabled) {
+        c.SetInt(kHttpPropProxyPort, fProxyPort);
+        c.Set(kHttpPropProxyServer, HttpUtf8(fProxyServer));
+        c.Set(kHttpPropProxyUser, HttpUtf8(fProxyUser));
+        c.Set(kHttpPropProxyPassword, HttpUtf8(fProxyPassword));
+        fComponent->ProxyApplied();
+    } else {
+        c.SetInt(kHttpPropProxyPort, 8080);
+        c.Set(kHttpPropProxyServer, GBuffer());
+        c.Set(kHttpPropProxyUser, GBuffer());
+        c.Set(kHttpPropProxyPassword, GBuffer());
+    }
+}
+
+int32_t GNComponentHTTPImp::ApplyAuthorization() {
+    GNComponentHandle& c = fComponent->Component();
+    if (int r = c.SetInt(kHttpPropAuthScheme, fAuthScheme)) return r;
+    if (fAuthScheme == 2 || fAuthScheme == 6) return c.Set(kHttpPropAuthorization, fAuthorization);
+    if (fAuthScheme == 3) return 0;
+    if (int r = c.Set(kHttpPropUser, HttpUtf8(fUser))) return r;
+    return c.Set(kHttpPropPassword, HttpUtf8(fPassword));
+}
+
+void GNComponentHTTPImp::ApplyEncodeURL() {
+    fComponent->Component().Do(kHttpDoConfig, {GBuffer(fEncodeURL ? "EncodeURL=true" : "EncodeURL=false")});
+}
+
+void GNComponentHTTPImp::ApplyLocalFile() {
+    if (!fLocalFile.IsEmpty()) CheckResult(fComponent->Component().Set(kHttpPropLocalFile, HttpNativeUtf8(fLocalFile)));
+}
+
+void GNComponentHTTPImp::UnlockLocalFile() {
+    // Files written here carry no lock of their own: nothing to release.
+}
+
+void GNComponentHTTPImp::Get(GBuffer& response, GProgressor* progressor) {
+    GNComponentHandle& c = fComponent->Component();
+    fState = kGNHTTPGet;
+    c.SetInt64(kHttpPropKeptLimit, 512);
+    Reset();
+    response.Clear();
+    GBuffer url = HttpUtf8(fURL);
+    GBuffer query = BuildFormString(fQueryParameters);
+    if (!query.IsEmpty()) {
+        if (url.FindSubBuffer(GBuffer("?")) < 0) {
+            url.Append('?');
+            url.Append(query);
+        } else if (!url.IsEmpty() && url[url.GetSize() - 1] == '&') {
+            url.Append(query);
+        } else {
+            url.Append('&');
+            url.Append(query);
+        }
+    }
+    ApplyURL(url);
+    c.Set(kHttpPropOtherHeaders, fOtherHeaders);
+    c.SetInt(kHttpPropTimeout, fTimeout);
+    ApplyProxy();
+    CheckResult(ApplyAuthorization());
+    ApplyEncodeURL();
+
+    std::unique_ptr<GNComponentHTTPResumer> resumer;
+    if (fResume && !fLocalFile.IsEmpty() && !fResumeFolder.IsEmpty()) {
+        resumer = std::make_unique<GNComponentHTTPResumer>(fResumeFolder, url);
+        GNHTTPHeaders headers;
+        if (resumer->IsResuming()) {
+            fComponent->SetResponseBuffer(nullptr);
+            fComponent->SetProgressor(nullptr);
+            fComponent->SetRedirectBudget(kHttpRedirectBudget);
+            CheckResult(c.Do(kHttpDoHead, {url}));
+            headers = fComponent->GatherHeaders();
+        }
+        GBuffer range;
+        if (!resumer->CheckResume(headers, range)) {
+            try {
+                resumer->Finish(fLocalFile);
+            } catch (const GException&) {
+                throw GNException(kHttpMsgLocalFileError);
+            }
+            return;
+        }
+        c.Set(kHttpPropRange, range);
+        fComponent->SetResumer(resumer.get());
+    } else {
+        ApplyLocalFile();
+    }
+
+    {
+        SafePointerSetReset<GNComponentBaseHTTPImp> guard(
+            *fComponent, fLocalFile.IsEmpty() && !resumer ? &response : nullptr, progressor);
+        fComponent->SetRedirectBudget(kHttpRedirectBudget);
+        int32_t result = c.Do(kHttpDoGet, {url});
+        if (result != 0 && response.IsEmpty()) response = c.GetBytes(kHttpPropKeptData);
+        CheckResult(result);
+    }
+    if (resumer) {
+        try {
+            resumer->Finish(fLocalFile);
+        } catch (const GException&) {
+            throw GNException(kHttpMsgLocalFileError);
+        }
+    } else {
+        UnlockLocalFile();
+    }
+}
+
+void GNComponentHTTPImp::PrepareBodyRequest() {
+    GNComponentHandle& c = fComponent->Component();
+    Reset();
+    if (!fPostData.IsEmpty()) {
+        c.Set(kHttpPropContentType, fPostDataType);
+        c.Set(kHttpPropPostData, fPostData);
+    } else {
+        GBuffer form = BuildFormString(fFormVariables);
+        if (!form.IsEmpty()) {
+            c.Set(kHttpPropContentType, GBuffer("application/x-www-form-urlencoded"));
+            c.Set(kHttpPropPostData, form);
+        }
+    }
+    ApplyAttachedFile();
+    ApplyLocalFile();
+    c.SetInt(kHttpPropTimeout, fTimeout);
+    ApplyURL(HttpUtf8(fURL));
+    c.Set(kHttpPropOtherHeaders, fOtherHeaders);
+    ApplyProxy();
+    CheckResult(ApplyAuthorization());
+    ApplyEncodeURL();
+    fComponent->SetRedirectBudget(kHttpRedirectBudget);
+}
+
+void GNComponentHTTPImp::ApplyAttachedFile() {
+    GNComponentHandle& c = fComponent->Component();
+    if (!fFileVariables.IsEmpty())
+        CheckResult(c.Set(kHttpPropAttachedFile, HttpNativeUtf8(fFileVariables[0].file)));
+    else if (!fFilePathVariables.IsEmpty())
+        CheckResult(c.Set(kHttpPropAttachedFile, fFilePathVariables[0].second));
+}
+
+void GNComponentHTTPImp::Put(GBuffer& response, GProgressor* progressor) {
+    fState = kGNHTTPPut;
+    PrepareBodyRequest();
+    response.Clear();
+    SafePointerSetReset<GNComponentBaseHTTPImp> guard(*fComponent, fLocalFile.IsEmpty() ? &response : nullptr,
+                                                      progressor);
+    CheckResult(fComponent->Component().Do(kHttpDoPut, {HttpUtf8(fURL)}));
+    UnlockLocalFile();
+}
+
+void GNComponentHTTPImp::Delete(GBuffer& response, GProgressor* progressor) {
+    GNComponentHandle& c = fComponent->Component();
+    fState = kGNHTTPDelete;
+    Reset();
+    ApplyLocalFile();
+    response.Clear();
+    SafePointerSetReset<GNComponentBaseHTTPImp> guard(*fComponent, fLocalFile.IsEmpty() ? &response : nullptr,
+                                                      progressor);
+    ApplyURL(HttpUtf8(fURL));
+    c.Set(kHttpPropOtherHeaders, fOtherHeaders);
+    c.SetInt(kHttpPropTimeout, fTimeout);
+    ApplyProxy();
+    CheckResult(ApplyAuthorization());
+    ApplyEncodeURL();
+    fComponent->SetRedirectBudget(kHttpRedirectBudget);
+    CheckResult(c.Do(kHttpDoDelete, {HttpUtf8(fURL)}));
+    UnlockLocalFile();
+}
+
+void GNComponentHTTPImp::GetToFile(const GPathName& target, GProgressor* progressor) {
+    GPathName previous = fLocalFile;
+    fLocalFile = target;
+    GBuffer scratch;
+    try {
+        Get(scratch, progressor);
+    } catch (const GNException&) {
+        fLocalFile = previous;
+        throw;
+    } catch (const GException&) {
+        fLocalFile = previous;
+        throw;
+    }
+    fLocalFile = previous;
+}
+
+int32_t GNComponentHTTPImp::Interrupt() {
+    fState = kGNHTTPInterrupted;
+    fComponent->SetResumer(nullptr);
+    return fComponent->Component().Do(kHttpDoInterrupt);
+}
+
+bool GNComponentHTTPImp::GetStatusLine(GString& version, int32_t& code, GString& reason) {
+    return ParseStatusLine(fComponent->Component().GetBytes(kHttpPropStatusLine), version, code, reason);
+}
+
+void GNComponentHTTPImp::GetLastErrorText(GString& text) {
+    text = GString(fComponent->Component().GetLastError());
+}
+
+int32_t GNComponentHTTPImp::GetResponseHeaderCount() {
+    return fComponent->Component().GetInt(kHttpPropHeaderCount);
+}
+
+void GNComponentHTTPImp::GetResponseHeaderName(int32_t index, GBuffer& name) {
+    if (index >= 0 && index <= GetResponseHeaderCount() - 1)
+        name = fComponent->Component().GetBytes(kHttpPropHeaderName, index);
+}
+
+void GNComponentHTTPImp::GetResponseHeaderValue(int32_t index, GBuffer& value) {
+    if (index >= 0 && index <= GetResponseHeaderCount() - 1)
+        value = fComponent->Component().GetBytes(kHttpPropHeaderValue, index);
+}
+
+// ---- POST as one body ----
+
+void GNComponentHTTPNoMimeImp::Post(GBuffer& response, GProgressor* progressor) {
+    fState = kGNHTTPPost;
+    PrepareBodyRequest();
+    response.Clear();
+    SafePointerSetReset<GNComponentBaseHTTPImp> guard(*fComponent, fLocalFile.IsEmpty() ? &response : nullptr,
+                                                      progressor);
+    int32_t result = fComponent->Component().Do(kHttpDoPost, {HttpUtf8(fURL)});
+    if (result != kNetCompHttpStatus) CheckResult(result);
+    UnlockLocalFile();
+}
+
+// ---- the WebUpload component wrapper ----
+
+GNComponentBaseWebUploadImp::GNComponentBaseWebUploadImp()
+    : fComponent(kGNCompWebUpload, &GNComponentBaseWebUploadImp::Sink, this) {}
+
+int GNComponentBaseWebUploadImp::Sink(void* owner, int eventId, void* record) {
+    auto* self = static_cast<GNComponentBaseWebUploadImp*>(owner);
+    if (!self || !record) return 0;
+    switch (eventId) {
+        case kNetCompHttpRedirect:
+            return self->OnRedirect(*static_cast<NetCompHttpRedirect*>(record));
+        case kNetCompHttpTransfer:
+            return self->OnTransfer(*static_cast<const NetCompHttpTransfer*>(record));
+        case kNetCompHttpUploadProgress:
+            return self->OnUploadProgress(*static_cast<const NetCompHttpUploadProgress*>(record));
+        default:
+            return 0;
+    }
+}
+
+void GNComponentBaseWebUploadImp::SetProgressor(GProgressor* progressor) {
+    fProgressor = progressor;
+    StartHttpProgress(progressor, fProgressStart, 0, false);
+}
+
+int GNComponentWebUploadImp::OnRedirect(NetCompHttpRedirect& event) {
+    if (fRedirectBudget == 0) event.accept = 0;
+    --fRedirectBudget;
+    return 0;
+}
+
+int GNComponentWebUploadImp::OnTransfer(const NetCompHttpTransfer& event) {
+    if (fResponse && event.text && event.length > 0) fResponse->Append(event.text, static_cast<size_t>(event.length));
+    return 0;
+}
+
+int GNComponentWebUploadImp::OnUploadProgress(const NetCompHttpUploadProgress& event) {
+    if (fProgressor)
+        fProgressor->SetCurrentValue(GNProgressValue(fProgressStart, fProgressor->GetMaximum(), event.percentDone));
+    return 0;
+}
+
+// ---- POST as a multipart upload ----
+
+GNComponentHTTPMimeImp::GNComponentHTTPMimeImp(GNComponentBaseHTTPImp* component, GNComponentBaseWebUploadImp* upload)
+    : GNComponentHTTPImp(component), fUpload(upload) {
+    fUpload->Component().SetInt64(kUploadPropKeptLimit, 1);
+}
+
+GNComponentHTTPMimeImp::~GNComponentHTTPMimeImp() {
+    delete fUpload;
+}
+
+void GNComponentHTTPMimeImp::Post(GBuffer& response, GProgressor* progressor) {
+    GNComponentHandle& u = fUpload->Component();
+    fState = kGNHTTPPost;
+    CheckResult(u.Do(kUploadDoReset));
+    ApplyTrust(u, kUploadDoConfig);
+    ApplyLocalFile();
+    for (const GNHTTPFileVariable& v : fFileVariables)
+        CheckResult(u.Do(kUploadDoAddFileVar, {v.name, HttpNativeUtf8(v.file)}));
+    for (const GNHTTPPair& v : fFilePathVariables) CheckResult(u.Do(kUploadDoAddFileVar, {v.first, v.second}));
+    for (const GNHTTPPair& v : fFormVariables) CheckResult(u.Do(kUploadDoAddFormVar, {v.first, v.second}));
+    CheckResult(u.SetInt(kUploadPropTimeout, fTimeout));
+    response.Clear();
+    SafePointerSetReset<GNComponentBaseWebUploadImp> guard(*fUpload, fLocalFile.IsEmpty() ? &response : nullptr,
+                                                           progressor);
+    ApplyEncodeURL();
+    fUpload->SetRedirectBudget(kHttpRedirectBudget);
+    CheckResult(u.Set(kUploadPropURL, HttpUtf8(fURL)));
+    CheckResult(u.Set(kUploadPropOtherHeaders, fOtherHeaders));
+    ApplyProxy();
+    CheckResult(u.SetInt(kUploadPropAuthScheme, fAuthScheme));
+    if (fAuthScheme == 2 || fAuthScheme == 6) {
+        CheckResult(u.Set(kUploadPropAuthorization, fAuthorization));
+    } else if (fAuthScheme != 3) {
+        CheckResult(u.Set(kUploadPropUser, HttpUtf8(fUser)));
+        CheckResult(u.Set(kUploadPropPassword, HttpUtf8(fPassword)));
+    }
+    CheckResult(u.Do(kUploadDoUpload));
+}
+
+bool GNComponentHTTPMimeImp::GetStatusLine(GString& version, int32_t& code, GString& reason) {
+    int32_t state = fState;
+    if (state == kGNHTTPPost)
+        return ParseStatusLine(fUpload->Component().GetBytes(kUploadPropStatusLine), version, code, reason);
+    if (state >= kGNHTTPPut && state <= kGNHTTPDelete) return GNComponentHTTPImp::GetStatusLine(version, code, reason);
+    return false;
+}
+
+void GNComponentHTTPMimeImp::GetLastErrorText(GString& text) {
+    int32_t state = fState;
+    if (state == kGNHTTPPost)
+        text = GString(fUpload->Component().GetLastError());
+    else if (state >= kGNHTTPPut && state <= kGNHTTPDelete)
+        GNComponentHTTPImp::GetLastErrorText(text);
+}
+
+int32_t GNComponentHTTPMimeImp::Interrupt() {
+    int32_t state = fState.exchange(kGNHTTPInterrupted);
+    if (state == kGNHTTPPost) return fUpload->Component().Do(kUploadDoInterrupt);
+    if (state >= kGNHTTPPut && state <= kGNHTTPDelete) return GNComponentHTTPImp::Interrupt();
+    return 0;
+}
+
+int32_t GNComponentHTTPMimeImp::GetResponseHeaderCount() {
+    int32_t state = fState;
+    if (state == kGNHTTPPost) return fUpload->Component().GetInt(kUploadPropHeaderCount);
+    if (state >= kGNHTTPPut && state <= kGNHTTPDelete) return GNComponentHTTPImp::GetResponseHeaderCount();
+    return 0;
+}
+
+void GNComponentHTTPMimeImp::GetResponseHeaderName(int32_t index, GBuffer& name) {
+    int32_t state = fState;
+    if (state == kGNHTTPPost) {
+        if (index >= 0 && index <= GetResponseHeaderCount() - 1)
+            name = fUpload->Component().GetBytes(kUploadPropHeaderName, index);
+    } else if (state >= kGNHTTPPut && state <= kGNHTTPDelete) {
+        GNComponentHTTPImp::GetResponseHeaderName(index, name);
+    }
+}
+
+void GNComponentHTTPMimeImp::GetResponseHeaderValue(int32_t index, GBuffer& value) {
+    int32_t state = fState;
+    if (state == kGNHTTPPost) {
+        if (index >= 0 && index <= GetResponseHeaderCount() - 1)
+            value = fUpload->Component().GetBytes(kUploadPropHeaderValue, index);
+    } else if (state >= kGNHTTPPut && state <= kGNHTTPDelete) {
+        GNComponentHTTPImp::GetResponseHeaderValue(index, value);
+    }
+}
+
+// A GET, PUT or DELETE of this variant runs on the HTTP component like any other: its local
+// file and URL encoding go there, or a GET to a file would lose the body.
+void GNComponentHTTPMimeImp::ApplyLocalFile() {
+    int32_t state = fState;
+    if (state == kGNHTTPPost && !fLocalFile.IsEmpty())
+        CheckResult(fUpload->Component().Set(kUploadPropLocalFile, HttpNativeUtf8(fLocalFile)));
+    else if (state >= kGNHTTPPut && state <= kGNHTTPDelete)
+        GNComponentHTTPImp::ApplyLocalFile();
+}
+
+void GNComponentHTTPMimeImp::ApplyEncodeURL() {
+    int32_t state = fState;
+    if (state == kGNHTTPPost)
+        fUpload->Component().Do(kUploadDoConfig, {GBuffer(fEncodeURL ? "EncodeURL=true" : "EncodeURL=false")});
+    else if (state >= kGNHTTPPut && state <= kGNHTTPDelete)
+        GNComponentHTTPImp::ApplyEncodeURL();
+}
