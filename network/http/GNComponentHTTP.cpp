@@ -29,58 +29,6 @@ void StartHttpProgress(GProgressor* progressor, int32_t& start, int32_t resumedP
 }  // namespace
 using namespace TARVEX_UNITY_ID;
 
-// ---- the component handle ----
-
-GNComponentHandle::GNComponentHandle(GNComponent component, NetCompEventSink sink, void* owner)
-    : fComponent(component) {
-    const GNComponentEntries& e = Entries();
-    if (!e.create || !e.destroy || !e.set || !e.get || !e.perform || !e.getLastError) throw GNException(kGNErrInternal);
-    fHandle = e.create(sink, owner);
-    if (!fHandle) throw GNException(kGNErrInternal);
-}
-
-GNComponentHandle::~GNComponentHandle() {
-    if (fHandle && Entries().destroy) Entries().destroy(fHandle);
-}
-
-int GNComponentHandle::Set(int property, const GBuffer& bytes) {
-    if (!Entries().set) return kNetCompHttpInternal;
-    return Entries().set(fHandle, property, 0, bytes.GetData(), static_cast<int>(bytes.GetSize()));
-}
-int GNComponentHandle::SetInt(int property, int value) {
-    if (!Entries().set) return kNetCompHttpInternal;
-    return Entries().set(fHandle, property, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(value)), 0);
-}
-int GNComponentHandle::SetInt64(int property, int64_t value) {
-    if (!Entries().set) return kNetCompHttpInternal;
-    return Entries().set(fHandle, property, 0, &value, sizeof value);
-}
-int GNComponentHandle::Do(int method, const std::vector<GBuffer>& params) {
-    if (!Entries().perform) return kNetCompHttpInternal;
-    std::vector<void*> values;
-    std::vector<int> lengths;
-    for (const GBuffer& p : params) {
-        values.push_back(const_cast<char*>(p.GetData()));
-        lengths.push_back(static_cast<int>(p.GetSize()));
-    }
-    return Entries().perform(fHandle, method, static_cast<int>(params.size()), values.data(), lengths.data());
-}
-GBuffer GNComponentHandle::GetBytes(int property, int index) {
-    if (!Entries().get) return GBuffer();
-    int length = 0;
-    auto* data = static_cast<const char*>(Entries().get(fHandle, property, index, &length));
-    return data ? GBuffer(data, static_cast<size_t>(length)) : GBuffer();
-}
-int GNComponentHandle::GetInt(int property, int index) {
-    if (!Entries().get) return 0;
-    return static_cast<int>(reinterpret_cast<intptr_t>(Entries().get(fHandle, property, index, nullptr)));
-}
-std::string GNComponentHandle::GetLastError() {
-    if (!Entries().getLastError) return std::string();
-    const char* text = Entries().getLastError(fHandle);
-    return text ? text : "";
-}
-
 // ---- free helpers ----
 
 int32_t GNProgressValue(int32_t start, int32_t maximum, int32_t percent) {

@@ -7,32 +7,10 @@
 #include <vector>
 
 #include "GNComponentABIHttp.h"
+#include "GNComponentHandle.h"
 #include "GNComponentHTTPResumer.h"
 #include "GNHTTPImp.h"
 #include "GNNetworkLayer.h"
-
-// One instance of a component of the network component library: its handle and the calls
-// on it. An entry the library lacks (or an unloaded library) answers the library's internal
-// error instead of calling into nothing.
-class GNComponentHandle : GNonCopyable {
-public:
-    // Raises GNException 10111001 when the library offers no such component.
-    GNComponentHandle(GNComponent component, NetCompEventSink sink, void* owner);
-    ~GNComponentHandle();
-
-    int Set(int property, const GBuffer& bytes);
-    int SetInt(int property, int value);
-    int SetInt64(int property, int64_t value);
-    int Do(int method, const std::vector<GBuffer>& params = {});
-    GBuffer GetBytes(int property, int index = 0);
-    int GetInt(int property, int index = 0);
-    std::string GetLastError();
-
-private:
-    const GNComponentEntries& Entries() const { return GetComponentEntries(fComponent); }
-    GNComponent fComponent;
-    void* fHandle = nullptr;
-};
 
 // The HTTP component with what a request needs from its events: where the response body
 // goes (the caller's buffer or the resumer's partial file), the redirect budget and the

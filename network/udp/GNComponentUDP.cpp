@@ -9,59 +9,6 @@
 #include "GNNetworkLayer.h"
 #include "GNetworkSupport.h"
 
-// ---- component handle ----
-
-GNComponentHandle::GNComponentHandle(int component, NetCompEventSink sink, void* owner) : fComponent(component) {
-    const GNComponentEntries& e = GetComponentEntries(static_cast<GNComponent>(component));
-    if (!e.create || !e.destroy || !e.set || !e.get || !e.perform) throw GNException(kGNErrInternal);
-    fHandle = e.create(sink, owner);
-    if (!fHandle) throw GNException(kGNErrInternal);
-}
-
-GNComponentHandle::~GNComponentHandle() {
-    const GNComponentEntries& e = GetComponentEntries(static_cast<GNComponent>(fComponent));
-    if (fHandle && e.destroy) e.destroy(fHandle);
-}
-
-// A library unloaded under a live object leaves the entries unbound: calls then fail with
-// the library's internal error instead of calling into freed code.
-int GNComponentHandle::SetBytes(int property, const void* bytes, int length) {
-    const GNComponentEntries& e = GetComponentEntries(static_cast<GNComponent>(fComponent));
-    if (!e.set) return 105;
-    return e.set(fHandle, property, 0, bytes, length);
-}
-int GNComponentHandle::Set(int property, const std::string& text) {
-    return SetBytes(property, text.c_str(), static_cast<int>(text.size()));
-}
-int GNComponentHandle::SetInt(int property, int value) {
-    return SetBytes(property, reinterpret_cast<const void*>(static_cast<intptr_t>(value)), 0);
-}
-int GNComponentHandle::Do(int method, const std::vector<std::string>& params) {
-    const GNComponentEntries& e = GetComponentEntries(static_cast<GNComponent>(fComponent));
-    if (!e.perform) return 105;
-    std::vector<void*> values;
-    std::vector<int> lengths;
-    for (const std::string& p : params) {
-        values.push_back(const_cast<char*>(p.c_str()));
-        lengths.push_back(static_cast<int>(p.size()));
-    }
-    return e.perform(fHandle, method, static_cast<int>(params.size()), values.data(), lengths.data());
-}
-bool GNComponentHandle::GetText(int property, std::string& text) {
-    const GNComponentEntries& e = GetComponentEntries(static_cast<GNComponent>(fComponent));
-    if (!e.get) return false;
-    int length = 0;
-    auto* value = static_cast<const char*>(e.get(fHandle, property, 0, &length));
-    if (!value) return false;
-    text.assign(value, static_cast<size_t>(length));
-    return true;
-}
-int GNComponentHandle::GetInt(int property) {
-    const GNComponentEntries& e = GetComponentEntries(static_cast<GNComponent>(fComponent));
-    if (!e.get) return 0;
-    return static_cast<int>(reinterpret_cast<intptr_t>(e.get(fHandle, property, 0, nullptr)));
-}
-
 // ---- UDP port ----
 
 GNComponentUDPPort::GNComponentUDPPort() : fPort(kGNCompUDPPort, &GNComponentUDPPort::Sink, this) {}

@@ -3,26 +3,8 @@
 #include <vector>
 
 #include "GNComponentABIUdp.h"
+#include "GNComponentHandle.h"
 #include "GNUDP.h"
-
-// One component of the network component library with its entry points; raises GNException
-// 10111001 when the library offers no such component.
-class GNComponentHandle : GNonCopyable {
-public:
-    GNComponentHandle(int component, NetCompEventSink sink, void* owner);
-    ~GNComponentHandle();
-    int Set(int property, const std::string& text);
-    int SetBytes(int property, const void* bytes, int length);
-    int SetInt(int property, int value);
-    int Do(int method, const std::vector<std::string>& params = {});
-    // A text property; false when the component gives none.
-    bool GetText(int property, std::string& text);
-    int GetInt(int property);
-
-private:
-    int fComponent;
-    void* fHandle = nullptr;
-};
 
 // The UDP port component with its data event.
 class GNComponentUDPPort {

@@ -70,7 +70,7 @@ TEST(NetworkLayer, TheLibraryLoadsFromAnAbsoluteFolderAndBindsItsComponents) {
     const GNComponentEntries& ftp = GetComponentEntries(kGNCompFTP);
     EXPECT_TRUE(ftp.create && ftp.destroy && ftp.set && ftp.get && ftp.perform && ftp.getLastError);
     EXPECT_EQ(ftp.getLastErrorCode, nullptr) << "an entry the library lacks stays unbound";
-    EXPECT_EQ(GetComponentEntries(kGNCompWebForm).create, nullptr);
+    EXPECT_NE(GetComponentEntries(kGNCompWebForm).create, nullptr) << "bound, though the layer never creates it";
     const GNComponentEntries& ldap = GetComponentEntries(kGNCompLDAP);
     EXPECT_TRUE(ldap.create && ldap.destroy && ldap.set && ldap.get && ldap.perform && ldap.getLastError &&
                 ldap.getLastErrorCode);
