@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -6,12 +7,30 @@
 #include "GString.h"
 
 // Receives progress: the fraction done of the whole stack of ranges, its maximum and a text.
+// Work counted in units (the bytes of a transfer) sets a value out of a maximum instead; both
+// are -1 until set, and each change reaches the receiver through ValueChanged or
+// MaximumChanged with the new count.
 class GProgressor {
 public:
     virtual ~GProgressor() = default;
     virtual void ValueChanged(double /*fraction*/) {}
     virtual void MaximumChanged(double /*maximum*/) {}
     virtual void TextChanged(const GString& /*text*/) {}
+
+    int64_t GetValue() const { return fValue; }
+    void SetValue(int64_t value) {
+        fValue = value;
+        ValueChanged(static_cast<double>(value));
+    }
+    int64_t GetMaximum() const { return fMaximum; }
+    void SetMaximum(int64_t maximum) {
+        fMaximum = maximum;
+        MaximumChanged(static_cast<double>(maximum));
+    }
+
+private:
+    int64_t fValue = -1;
+    int64_t fMaximum = -1;
 };
 
 // The process's progress centre: a stack of nested ranges, each a share of its parent.

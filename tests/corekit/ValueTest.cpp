@@ -131,6 +131,28 @@ TEST(GProgress, NestedSharesAddUp) {
 }
 
 namespace {
+struct CountRecorder : GProgressor {
+    std::vector<double> values, maxima;
+    void ValueChanged(double v) override { values.push_back(v); }
+    void MaximumChanged(double m) override { maxima.push_back(m); }
+};
+}  // namespace
+
+// Work counted in units: a value out of a maximum, both unset (-1) at first.
+TEST(GProgress, CountsOutOfAMaximum) {
+    CountRecorder p;
+    EXPECT_EQ(p.GetValue(), -1);
+    EXPECT_EQ(p.GetMaximum(), -1);
+    p.SetMaximum(int64_t(1) << 40);
+    p.SetValue(3000000000);
+    p.SetValue(0);
+    EXPECT_EQ(p.GetValue(), 0);
+    EXPECT_EQ(p.GetMaximum(), int64_t(1) << 40) << "larger than 32 bits";
+    EXPECT_EQ(p.values, (std::vector<double>{3000000000.0, 0.0}));
+    EXPECT_EQ(p.maxima, (std::vector<double>{1099511627776.0}));
+}
+
+namespace {
 struct SelfDetacher : GObserver {
     int calls = 0;
     void Update(GSubject* s, int32_t, void*) override {
