@@ -470,51 +470,58 @@ TEST_P(FtpServer, UploadToURLMakesTheFoldersAndReportsProgress) {
     EXPECT_EQ(p.GetValue(), -1) << "no longer attached";
 }
 
-TEST_P(FtpServer, ConnectsThroughAnHttpTunnel) {
+TEST_P(FtpServer, ConnectsThroughAFirewall) {
     WriteAll(fRoot / "f.txt", "through");
     StartServer();
-    const fs::path targets = fBase / "proxy.log";
-    FtpServerProcess proxy({"/usr/bin/python3", std::string(TARVEX_NET_TEST_DATA) + "/connect_proxy.py",
-                            targets.string(), "proxy user", "proxy secret"});
-    ASSERT_GT(proxy.GetPort(), 0);
-    const auto proxyPort = static_cast<uint16_t>(proxy.GetPort());
-    TrailLog log;
-    auto through = [&](uint8_t type, const char* password) {
-        auto c = std::make_unique<GNFtpConnection>(0);
-        c->AllowPlainLogin(true);
-        c->AddLogListener(&log);
-        c->SetFirewall(type, "127.0.0.1", "proxy user", password, proxyPort);
-        c->Logon("127.0.0.1", "tester", "pa55 word", 20, static_cast<uint16_t>(Port()));
-        return c;
-    };
+    struct Case {
+        uint8_t type;
+        const char* script;
+    } cases[] = {{1, "connect_proxy.py"}, {3, "socks5_proxy.py"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.script);
+        const fs::path targets = fBase / (std::string(k.script) + ".log");
+        FtpServerProcess proxy({"/usr/bin/python3", std::string(TARVEX_NET_TEST_DATA) + "/" + k.script,
+                                targets.string(), "proxy user", "proxy secret"});
+        ASSERT_GT(proxy.GetPort(), 0);
+        const auto proxyPort = static_cast<uint16_t>(proxy.GetPort());
+        TrailLog log;
+        auto through = [&](uint8_t type, const char* password) {
+            auto c = std::make_unique<GNFtpConnection>(0);
+            c->AllowPlainLogin(true);
+            c->AddLogListener(&log);
+            c->SetFirewall(type, "127.0.0.1", "proxy user", password, proxyPort);
+            c->Logon("127.0.0.1", "tester", "pa55 word", 20, static_cast<uint16_t>(Port()));
+            return c;
+        };
 
-    auto c = through(1, "proxy secret");
-    GTable<GNFtpItem> items;
-    c->ListFolder("/", items);
-    ASSERT_EQ(items.GetCount(), 1u);
-    EXPECT_EQ(items[0].name, "f.txt");
-    c->Download("f.txt", GPathName(fLocal / "f.txt"), false);
-    EXPECT_EQ(ReadAll(fLocal / "f.txt"), "through");
-    c.reset();
-    const std::string opened = ReadAll(targets);
-    EXPECT_NE(opened.find("127.0.0.1:" + std::to_string(Port()) + "\n"), std::string::npos) << opened;
-    EXPECT_GE(std::count(opened.begin(), opened.end(), '\n'), 3) << "data connections go through it too";
-    // Neither the firewall's password nor its encoded form reaches the trail.
-    EXPECT_EQ(log.All().find("proxy secret"), std::string::npos) << log.All();
-    EXPECT_EQ(log.All().find("cHJveHkgdXNlcjpwcm94eSBzZWNyZXQ"), std::string::npos) << log.All();
-    EXPECT_NE(log.All().find("Proxy-Authorization: ********"), std::string::npos) << log.All();
+        auto c = through(k.type, "proxy secret");
+        GTable<GNFtpItem> items;
+        c->ListFolder("/", items);
+        ASSERT_EQ(items.GetCount(), 1u);
+        EXPECT_EQ(items[0].name, "f.txt");
+        c->Download("f.txt", GPathName(fLocal / "f.txt"), true);
+        EXPECT_EQ(ReadAll(fLocal / "f.txt"), "through");
+        c.reset();
+        const std::string opened = ReadAll(targets);
+        EXPECT_NE(opened.find("127.0.0.1:" + std::to_string(Port()) + "\n"), std::string::npos) << opened;
+        EXPECT_GE(std::count(opened.begin(), opened.end(), '\n'), 3) << "data connections go through it too";
+        // Neither the firewall's password nor its encoded form reaches the trail.
+        EXPECT_EQ(log.All().find("proxy secret"), std::string::npos) << log.All();
+        EXPECT_EQ(log.All().find("cHJveHkgdXNlcjpwcm94eSBzZWNyZXQ"), std::string::npos) << log.All();
+        if (k.type == 1) EXPECT_NE(log.All().find("Proxy-Authorization: ********"), std::string::npos) << log.All();
 
-    // The firewall refuses the tunnel.
-    EXPECT_EQ(ErrorOf([&] { through(1, "wrong"); }), 10111105);
-    // Type 0 is no firewall: a direct connection.
-    through(0, "proxy secret")->Logoff();
-    EXPECT_EQ(ReadAll(targets), opened);
-    // A firewall type the component does not know.
-    GNFtpConnection unknown(0);
-    EXPECT_EQ(ErrorOf([&] { unknown.SetFirewall(7, "127.0.0.1", "", "", proxyPort); }), 10111105);
-    // A host that would bring a scheme or credentials of its own.
-    EXPECT_EQ(ErrorOf([&] { unknown.SetFirewall(3, "socks4://127.0.0.1", "", "", proxyPort); }), 10111105);
-    EXPECT_EQ(ErrorOf([&] { unknown.SetFirewall(1, "u:p@127.0.0.1", "", "", proxyPort); }), 10111105);
+        // The firewall refuses the connection.
+        EXPECT_EQ(ErrorOf([&] { through(k.type, "wrong"); }), 10111105);
+        // Type 0 is no firewall: a direct connection.
+        through(0, "proxy secret")->Logoff();
+        EXPECT_EQ(ReadAll(targets), opened);
+    }
+    // A firewall type the component does not know, and a host that would bring a scheme or
+    // credentials of its own.
+    GNFtpConnection c(0);
+    EXPECT_EQ(ErrorOf([&] { c.SetFirewall(7, "127.0.0.1", "", "", 1080); }), 10111105);
+    EXPECT_EQ(ErrorOf([&] { c.SetFirewall(3, "socks4://127.0.0.1", "", "", 1080); }), 10111105);
+    EXPECT_EQ(ErrorOf([&] { c.SetFirewall(1, "u:p@127.0.0.1", "", "", 1080); }), 10111105);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpServer, ::testing::Values("pyftpdlib", "pure-ftpd"),
