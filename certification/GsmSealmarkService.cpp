@@ -148,7 +148,6 @@ int32_t ParseAccountStatusFile(const GPathName& path) {
 }
 
 int32_t GetSealmarkAccountStatus(const GsmSealmarkServiceSettings& settings, GProgressor* progressor) {
-    (void)progressor;
     GPathName local;
     struct RemoveLocal {
         GPathName& path;
@@ -165,7 +164,7 @@ int32_t GetSealmarkAccountStatus(const GsmSealmarkServiceSettings& settings, GPr
         local = GFileSystemBase::CreateUniqueFile(GPathName("SealmarkSvcTemp_XXX.txt"));
         GFileSystemBase::TryToRemoveFile(local);
         const GString remote = GetStatusFileName(settings.userName, settings.userEmail, settings.statusFileKey);
-        connection.Download(remote.GetUTF8(), local, true);
+        connection.DownloadWithProgress(remote.GetUTF8(), local, progressor);
         return ParseAccountStatusFile(local);
     } catch (const GDException&) {
         throw;

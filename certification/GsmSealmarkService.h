@@ -65,5 +65,6 @@ class GProgressor;
 // server, downloads the operator's status file into a temporary file of its own (removed
 // again in any case) and reads it; a file without a status gives 0. Network failures are
 // raised as GDException with the service message MapSealmarkServiceError gives (ids it
-// passes on unchanged are raised as they came). The download reports no progress yet.
+// passes on unchanged are raised as they came). The download's byte counts go to the
+// progressor (may be null), which is set to its maximum when the download ends.
 int32_t GetSealmarkAccountStatus(const GsmSealmarkServiceSettings& settings, GProgressor* progressor);

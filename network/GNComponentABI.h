@@ -41,6 +41,7 @@ struct NetCompFtpTransfer {
 // Library result codes used by the FTP component.
 enum NetCompResult : int {
     kNetCompOK = 0,
+    kNetCompFirewall = 118,  // the firewall or proxy refused or failed
     kNetCompBusy = 143,
     kNetCompFtpProtocol = 141,  // last error "FTP protocol error: <server reply>"
     kNetCompLocalFileExists = 148,
@@ -52,6 +53,7 @@ enum NetCompResult : int {
     kNetCompNotConnected = 1117,
     kNetCompDropped = 1120,
     kNetCompRefused = 10061,
+    kNetCompInvalidArgument = 10022,  // a value that would break a command line
     kNetCompHostNotFound = 11001,
 };
 

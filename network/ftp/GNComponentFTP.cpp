@@ -7,6 +7,7 @@
 #include "GNException.h"
 #include "GNFtpPath.h"
 #include "GNNetworkLayer.h"
+#include "GProgress.h"
 
 using namespace GNFtpPath;
 
@@ -105,6 +106,8 @@ int GNComponentMyFTP::Sink(void* owner, int eventId, void* record) {
             return self->OnDirEntry(static_cast<const NetCompFtpDirEntry*>(record));
         case kNetCompFtpTrail:
             return self->OnTrail(static_cast<const NetCompFtpTrail*>(record));
+        case kNetCompFtpTransfer:
+            return self->OnTransfer(static_cast<const NetCompFtpTransfer*>(record));
         default:
             return 0;
     }
@@ -120,6 +123,27 @@ int GNComponentMyFTP::OnTrail(const NetCompFtpTrail* record) {
     const char* text = std::strncmp(record->text, "PASS", 4) == 0 ? "PASS ********" : record->text;
     for (size_t i = 0; i < fListeners.GetCount(); ++i) fListeners[i]->LogLine(text);
     return 0;
+}
+
+int GNComponentMyFTP::OnTransfer(const NetCompFtpTransfer* record) {
+    if (record && fProgressor) Progress(record->bytesTransferred);
+    return 0;
+}
+
+void GNComponentMyFTP::SetProgressor(GProgressor* progressor) {
+    fProgressor = progressor;
+    if (!progressor) return;
+    fProgressBase = progressor->GetCurrentValue() == -1 ? 0 : progressor->GetCurrentValue();
+    if (progressor->GetMaximum() == -1) progressor->SetMaximum(2147483647);
+}
+
+void GNComponentMyFTP::CompleteProgress() {
+    if (fProgressor) fProgressor->SetCurrentValue(fProgressor->GetMaximum());
+    fProgressor = nullptr;
+}
+
+void GNComponentMyFTP::Progress(int64_t count) {
+    if (fProgressor) fProgressor->SetCurrentValue(count + fProgressBase);
 }
 
 void GNComponentMyFTP::ResetListing() {
@@ -446,6 +470,17 @@ void GNComponentFTPConnectionImp::ListFolder(const std::string& path, GNFtpItemC
     CheckResult(fFtp.ListEntries(full, receiver), 0);
 }
 
+void GNComponentFTPConnectionImp::SetFirewall(uint8_t type, const std::string& host, const std::string& second,
+                                              const std::string& third, uint16_t port) {
+    if (type == 0) return;
+    fAbort = false;
+    CheckResult(fFtp.Set(kFtpPropFirewallHost, host), 0);
+    CheckResult(fFtp.SetInt(kFtpPropFirewallType, type), 0);
+    CheckResult(fFtp.Set(kFtpPropFirewallSecond, second), 0);
+    CheckResult(fFtp.Set(kFtpPropFirewallThird, third), 0);
+    CheckResult(fFtp.SetInt(kFtpPropFirewallPort, port), 0);
+}
+
 bool GNComponentFTPConnectionImp::GetItemInfo(const std::string& path, GNFtpItem& item) {
     std::string full = Resolve(path, fCurrentFolder);
     std::string relative = MakeRelative(full, fCurrentFolder);
@@ -634,6 +669,47 @@ void GNComponentFTPConnectionImp::Upload(const std::string& remote, const GPathN
     CheckResult(fFtp.Set(kFtpPropRemoteFile, full), 0);
     CheckResult(fFtp.Set(kFtpPropLocalFile, local.GetNativePath()), 0);
     CheckResult(fFtp.Do(kFtpDoUpload), 4);
+}
+
+std::string GNComponentFTPConnectionImp::PathOfURL(const std::string& url) {
+    std::string rest = url;
+    if (rest.find(':', 1) != std::string::npos) {
+        size_t scheme = rest.find("://");
+        if (scheme != std::string::npos) rest.erase(0, scheme + 3);
+    }
+    size_t slash = rest.find('/', 1);
+    if (slash != std::string::npos) rest.erase(0, slash);
+    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    return rest;
+}
+
+void GNComponentFTPConnectionImp::UploadToURL(const std::string& url, const GPathName& local, GProgressor* progressor) {
+    fFtp.SetProgressor(progressor);
+    try {
+        std::string rest = PathOfURL(url);
+        CreateFolder(GetFolder(rest, false));
+        Upload(rest, local, 0);
+        fFtp.CompleteProgress();
+    } catch (...) {
+        fFtp.SetProgressor(nullptr);
+        throw;
+    }
+}
+
+void GNComponentFTPConnectionImp::DownloadWithProgress(const std::string& remote, const GPathName& local,
+                                                       GProgressor* progressor) {
+    fFtp.SetProgressor(progressor);
+    try {
+        Download(remote, local, false);
+    } catch (...) {
+        try {
+            fFtp.CompleteProgress();
+        } catch (...) {
+            // the transfer's own failure is the one to report
+        }
+        throw;
+    }
+    fFtp.CompleteProgress();
 }
 
 // Downloads into a new file beside the target and puts it in place only when the transfer

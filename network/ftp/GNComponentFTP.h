@@ -42,9 +42,20 @@ public:
     void AddLogListener(GNFtpConnectionLog* log) { fListeners.Append(log); }
     void RemoveLogListener(GNFtpConnectionLog* log) { fListeners.Remove(log); }
 
+    // The receiver of the transfer progress (not owned; null detaches). A new receiver's
+    // current value becomes the base of the counts (0 when it has none), and a receiver
+    // without maximum gets the largest 32-bit value.
+    void SetProgressor(GProgressor* progressor);
+    // Sets the receiver's value to its maximum and detaches it.
+    void CompleteProgress();
+    // Reports count plus the base.
+    void Progress(int64_t count);
+    GProgressor* GetProgressor() const { return fProgressor; }
+
     // Event handlers (public for the component's sink and for tests).
     int OnDirEntry(const NetCompFtpDirEntry* record);
     int OnTrail(const NetCompFtpTrail* record);
+    int OnTransfer(const NetCompFtpTransfer* record);
     void ParseListingEntry(const NetCompFtpDirEntry& event);
     void CollectShortName(const NetCompFtpDirEntry& event);
     void DeliverEntries(GNFtpItemCallback& receiver);
@@ -60,6 +71,8 @@ private:
     std::string fListedFolder;
     std::vector<ListingRecord> fRecords;
     std::unordered_set<std::string> fShortNames;
+    GProgressor* fProgressor = nullptr;
+    int64_t fProgressBase = 0;
     GTable<GNFtpConnectionLog*> fListeners;
     int32_t fServerKind = kGNFtpServerUnknown;
 };
@@ -87,6 +100,8 @@ public:
     int32_t SetPassive(bool flag) override;
     int32_t Abort() override;
     void ListFolder(const std::string& path, GNFtpItemCallback& receiver) override;
+    void SetFirewall(uint8_t type, const std::string& host, const std::string& second, const std::string& third,
+                     uint16_t port) override;
     int64_t GetFolderSize(const std::string& path) override;
     void Delete(const std::string& path, bool companion) override;
     void DeleteFile(const std::string& path, bool companion) override;
@@ -95,14 +110,18 @@ public:
     void Rename(const std::string& path, const std::string& newName) override;
     void CreateFolder(const std::string& path) override;
     void Upload(const std::string& remote, const GPathName& local, int32_t offset) override;
+    void UploadToURL(const std::string& url, const GPathName& local, GProgressor* progressor) override;
     void DownloadToFolder(const std::string& remote, const GPathName& folder, GPathName& local) override;
     void Download(const std::string& remote, const GPathName& local, bool overwrite) override;
+    void DownloadWithProgress(const std::string& remote, const GPathName& local, GProgressor* progressor) override;
     bool IsFile(const std::string& path) override;
     bool IsFolder(const std::string& path) override;
     bool IsFolderEmpty(const std::string& path) override;
     bool Exists(const std::string& path) override;
     void ChangeFolder(const std::string& path) override;
     std::string GetCurrentFolder() override { return fCurrentFolder; }
+    void SetProgressor(GProgressor* progressor) override { fFtp.SetProgressor(progressor); }
+    void CompleteProgress() override { fFtp.CompleteProgress(); }
     void AddLogListener(GNFtpConnectionLog* log) override { fFtp.AddLogListener(log); }
     void RemoveLogListener(GNFtpConnectionLog* log) override { fFtp.RemoveLogListener(log); }
     int32_t GetServerType() override { return fFtp.GetServerKind(); }
@@ -119,6 +138,8 @@ public:
     // and `passive` its passive flag (read only for result 141).
     static int32_t MapFTPError(int result, int kind, bool aborted, const std::string& lastError, bool passive);
     static int32_t ServerKindFromGreeting(const std::string& line);
+    // The remote path of an upload URL: without scheme and host, without its leading '/'.
+    static std::string PathOfURL(const std::string& url);
 
 private:
     // Applies a removal or folder method to the name in its folder, and to the full path

@@ -7,6 +7,8 @@
 #include "GNonCopyable.h"
 #include "GPathName.h"
 
+class GProgressor;
+
 // One entry of a remote folder listing.
 struct GNFtpItem {
     bool isFolder = false;
@@ -75,6 +77,11 @@ public:
     virtual int32_t SetPassive(bool flag) = 0;
     virtual int32_t Abort() = 0;
     virtual void ListFolder(const std::string& path, GNFtpItemCallback& receiver) = 0;
+    // Connects through a firewall or proxy from now on: type 0 = none (nothing changes),
+    // 1 = HTTP tunnel, 2 = SOCKS4, 3 = SOCKS5, 10 = SOCKS4A; second and third are the
+    // firewall's user and password.
+    virtual void SetFirewall(uint8_t type, const std::string& host, const std::string& second, const std::string& third,
+                             uint16_t port) = 0;
     virtual int64_t GetFolderSize(const std::string& path) = 0;
     virtual void Delete(const std::string& path, bool companion) = 0;
     virtual void DeleteFile(const std::string& path, bool companion) = 0;
@@ -83,14 +90,22 @@ public:
     virtual void Rename(const std::string& path, const std::string& newName) = 0;
     virtual void CreateFolder(const std::string& path) = 0;
     virtual void Upload(const std::string& remote, const GPathName& local, int32_t offset) = 0;
+    // Uploads to the path of the URL (its scheme and host are dropped; the path is taken
+    // against the current folder), making the missing folders, with progress.
+    virtual void UploadToURL(const std::string& url, const GPathName& local, GProgressor* progressor) = 0;
     virtual void DownloadToFolder(const std::string& remote, const GPathName& folder, GPathName& local) = 0;
     virtual void Download(const std::string& remote, const GPathName& local, bool overwrite) = 0;
+    virtual void DownloadWithProgress(const std::string& remote, const GPathName& local, GProgressor* progressor) = 0;
     virtual bool IsFile(const std::string& path) = 0;
     virtual bool IsFolder(const std::string& path) = 0;
     virtual bool IsFolderEmpty(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) = 0;
     virtual void ChangeFolder(const std::string& path) = 0;
     virtual std::string GetCurrentFolder() = 0;
+    // The receiver of the transferred byte counts (not owned; null detaches).
+    virtual void SetProgressor(GProgressor* progressor) = 0;
+    // Moves the progress to its maximum and detaches the receiver.
+    virtual void CompleteProgress() = 0;
     virtual void AddLogListener(GNFtpConnectionLog* log) = 0;
     virtual void RemoveLogListener(GNFtpConnectionLog* log) = 0;
     virtual int32_t GetServerType() = 0;
@@ -122,6 +137,10 @@ public:
         FtpItemCollector collector(items);
         fImp->ListFolder(path, collector);
     }
+    void SetFirewall(uint8_t type, const std::string& host, const std::string& second, const std::string& third,
+                     uint16_t port) {
+        fImp->SetFirewall(type, host, second, third, port);
+    }
     int64_t GetFolderSize(const std::string& path) { return fImp->GetFolderSize(path); }
     void Delete(const std::string& path, bool companion) { fImp->Delete(path, companion); }
     void DeleteFile(const std::string& path, bool companion) { fImp->DeleteFile(path, companion); }
@@ -132,11 +151,17 @@ public:
     void Upload(const std::string& remote, const GPathName& local, int32_t offset) {
         fImp->Upload(remote, local, offset);
     }
+    void UploadToURL(const std::string& url, const GPathName& local, GProgressor* progressor) {
+        fImp->UploadToURL(url, local, progressor);
+    }
     void DownloadToFolder(const std::string& remote, const GPathName& folder, GPathName& local) {
         fImp->DownloadToFolder(remote, folder, local);
     }
     void Download(const std::string& remote, const GPathName& local, bool overwrite) {
         fImp->Download(remote, local, overwrite);
+    }
+    void DownloadWithProgress(const std::string& remote, const GPathName& local, GProgressor* progressor) {
+        fImp->DownloadWithProgress(remote, local, progressor);
     }
     bool IsFile(const std::string& path) { return fImp->IsFile(path); }
     bool IsFolder(const std::string& path) { return fImp->IsFolder(path); }
@@ -144,6 +169,8 @@ public:
     bool Exists(const std::string& path) { return fImp->Exists(path); }
     void ChangeFolder(const std::string& path) { fImp->ChangeFolder(path); }
     std::string& GetCurrentFolder(std::string& buffer) { return buffer = fImp->GetCurrentFolder(); }
+    void SetProgressor(GProgressor* progressor) { fImp->SetProgressor(progressor); }
+    void CompleteProgress() { fImp->CompleteProgress(); }
     void AddLogListener(GNFtpConnectionLog* log) { fImp->AddLogListener(log); }
     void RemoveLogListener(GNFtpConnectionLog* log) { fImp->RemoveLogListener(log); }
     int32_t GetServerType() { return fImp->GetServerType(); }

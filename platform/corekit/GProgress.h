@@ -14,22 +14,23 @@ public:
     virtual void MaximumChanged(double /*maximum*/) {}
     virtual void TextChanged(const GString& /*text*/) {}
 
-    // A position counted in whole steps, for work that reports its own progress (a network
-    // transfer): -1 while unset. Setting the value reports its fraction of a positive maximum.
-    int32_t GetCurrentValue() const { return fCurrentValue; }
-    void SetCurrentValue(int32_t value) {
+    // A position counted in whole units, for work that reports its own progress (the bytes of
+    // a network transfer): value and maximum are -1 while unset. Setting the value reports its
+    // fraction of a positive maximum; setting the maximum reports it.
+    int64_t GetCurrentValue() const { return fCurrentValue; }
+    void SetCurrentValue(int64_t value) {
         fCurrentValue = value;
-        if (fMaximum > 0) ValueChanged(static_cast<double>(value) / fMaximum);
+        if (fMaximum > 0) ValueChanged(static_cast<double>(value) / static_cast<double>(fMaximum));
     }
-    int32_t GetMaximum() const { return fMaximum; }
-    void SetMaximum(int32_t maximum) {
+    int64_t GetMaximum() const { return fMaximum; }
+    void SetMaximum(int64_t maximum) {
         fMaximum = maximum;
-        MaximumChanged(maximum);
+        MaximumChanged(static_cast<double>(maximum));
     }
 
 private:
-    int32_t fCurrentValue = -1;
-    int32_t fMaximum = -1;
+    int64_t fCurrentValue = -1;
+    int64_t fMaximum = -1;
 };
 
 // The process's progress centre: a stack of nested ranges, each a share of its parent.

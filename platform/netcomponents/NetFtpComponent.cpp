@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct NetFtp {
     int port = 21, transferMode = 2, passive = 1, overwrite = 0, connected = 0;
     std::atomic<int> timeout{60};  // also set by an abort from another thread
     bool allowPlainLogin = false;
+    // Firewall or proxy between us and the server: type 0 none, 1 HTTP tunnel, 2 SOCKS4,
+    // 3 SOCKS5, 10 SOCKS4A; its user and password go only to the proxy.
+    int firewallType = 0, firewallPort = 0;
+    std::string firewallHost, firewallUser, firewallPassword;
+    bool reportTransfer = false;  // transfer events only for downloads and uploads
+    int64_t reported = -1;        // the last count sent
     int64_t fileSize = -1;
     std::atomic<bool> interrupt{false};
     std::string listing;  // body of a listing
@@ -32,8 +39,13 @@ struct NetFtp {
 
 void NetFtpEmitTrail(NetFtp* c, int direction, const std::string& line) {
     if (!c->sink || line.empty()) return;
-    // The password never leaves the library in clear.
-    std::string text = line.compare(0, 4, "PASS") == 0 ? std::string("PASS ********") : line;
+    // Passwords never leave the library in clear: the server's, and the firewall's in the
+    // tunnel request.
+    std::string text = line;
+    if (line.compare(0, 4, "PASS") == 0)
+        text = "PASS ********";
+    else if (strncasecmp(line.c_str(), "Proxy-Authorization:", 20) == 0)
+        text = "Proxy-Authorization: ********";
     NetCompFtpTrail rec{direction, text.c_str()};
     c->sink(c->owner, kNetCompFtpTrail, &rec);
 }
@@ -60,8 +72,10 @@ int NetFtpProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t 
     (void)ultotal;
     auto* c = static_cast<NetFtp*>(user);
     if (c->interrupt.load()) return 1;
-    if (c->sink && (dlnow > 0 || ulnow > 0)) {
-        NetCompFtpTransfer rec{dlnow > 0 ? 1 : 0, static_cast<int64_t>(dlnow > 0 ? dlnow : ulnow)};
+    const int64_t count = static_cast<int64_t>(dlnow > 0 ? dlnow : ulnow);
+    if (c->sink && c->reportTransfer && count > 0 && count != c->reported) {
+        c->reported = count;
+        NetCompFtpTransfer rec{dlnow > 0 ? 1 : 0, count};
         c->sink(c->owner, kNetCompFtpTransfer, &rec);
     }
     return 0;
@@ -118,6 +132,9 @@ int NetFtpMapCode(NetFtp* c, CURLcode rc) {
             return 0;
         case CURLE_COULDNT_RESOLVE_HOST:
             return kNetCompHostNotFound;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_PROXY:
+            return kNetCompFirewall;
         case CURLE_COULDNT_CONNECT:
             return kNetCompRefused;
         case CURLE_OPERATION_TIMEDOUT:
@@ -177,6 +194,23 @@ int NetFtpPerform(NetFtp* c, const std::string& url, const std::vector<std::stri
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, c);
     if (fresh) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     if (noBody) curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    // Only the firewall named here, never one from the environment.
+    if (c->firewallType == 0) {
+        curl_easy_setopt(h, CURLOPT_PROXY, "");
+    } else {
+        curl_easy_setopt(h, CURLOPT_PROXY, c->firewallHost.c_str());
+        if (c->firewallPort) curl_easy_setopt(h, CURLOPT_PROXYPORT, (long)c->firewallPort);
+        long kind = c->firewallType == 1   ? (long)CURLPROXY_HTTP
+                    : c->firewallType == 2 ? (long)CURLPROXY_SOCKS4
+                    : c->firewallType == 3 ? (long)CURLPROXY_SOCKS5
+                                           : (long)CURLPROXY_SOCKS4A;
+        curl_easy_setopt(h, CURLOPT_PROXYTYPE, kind);
+        if (c->firewallType == 1) curl_easy_setopt(h, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        if (!c->firewallUser.empty()) {
+            curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, c->firewallUser.c_str());
+            curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, c->firewallPassword.c_str());
+        }
+    }
     // The previous request's commands are no longer referenced after the reset above.
     curl_slist_free_all(c->quote);
     c->quote = nullptr;
@@ -188,6 +222,16 @@ int NetFtpPerform(NetFtp* c, const std::string& url, const std::vector<std::stri
 int NetFtpFinish(NetFtp* c, CURLcode rc, curl_slist* list = nullptr) {
     if (list) curl_slist_free_all(list);
     int result = NetFtpMapCode(c, rc);
+    // A tunnel the HTTP proxy refused (wrong credentials, target not allowed).
+    long connectCode = 0;
+    if (result != 0 && c->firewallType == 1 && c->curl &&
+        curl_easy_getinfo(c->curl, CURLINFO_HTTP_CONNECTCODE, &connectCode) == CURLE_OK && connectCode != 0 &&
+        connectCode / 100 != 2)
+        result = kNetCompFirewall;
+    if (result == kNetCompFirewall) {
+        c->lastError = "Firewall error: " + std::string(curl_easy_strerror(rc));
+        return result;
+    }
     if (result == kNetCompFtpProtocol)
         c->lastError = "FTP protocol error: " + c->lastReply;
     else if (result != 0)
@@ -276,9 +320,19 @@ int NetFtpNeedsConnection(NetFtp* c) {
     return kNetCompNotConnected;
 }
 
+// A value that goes into a command line may not end the line and start another command
+// (no CR, LF or NUL).
+int NetFtpCheckArgument(NetFtp* c, const std::string& arg) {
+    if (arg.find_first_of("\r\n", 0, 3) == std::string::npos) return 0;
+    c->lastError = "Invalid command argument";
+    return kNetCompInvalidArgument;
+}
+
 // A command on an entry named relative to the remote folder, or absolutely.
 int NetFtpCommand(NetFtp* c, const std::string& verb, const std::string& arg) {
     if (int r = NetFtpNeedsConnection(c)) return r;
+    if (int r = NetFtpCheckArgument(c, arg)) return r;
+    if (int r = NetFtpCheckArgument(c, c->remoteFolder)) return r;
     std::vector<std::string> quote;
     if (arg.empty() || arg[0] != '/') quote.push_back("CWD " + c->remoteFolder);
     quote.push_back(verb + " " + arg);
@@ -296,7 +350,10 @@ int NetFtpDownload(NetFtp* c) {
     if (r) return r;
     curl_easy_setopt(c->curl, CURLOPT_WRITEFUNCTION, NetFtpWriteFile);
     curl_easy_setopt(c->curl, CURLOPT_WRITEDATA, c);
+    c->reportTransfer = true;
+    c->reported = -1;
     CURLcode rc = curl_easy_perform(c->curl);
+    c->reportTransfer = false;
     if (rc == CURLE_OK && !c->file) c->file = std::fopen(c->localFile.c_str(), "wb");  // an empty file
     bool closed = c->file && std::fclose(c->file) == 0;
     c->file = nullptr;
@@ -335,7 +392,10 @@ int NetFtpUpload(NetFtp* c) {
         curl_easy_setopt(c->curl, CURLOPT_PREQUOTE, restart);
     }
     curl_easy_setopt(c->curl, CURLOPT_INFILESIZE_LARGE, (curl_off_t)(st.st_size - (offset > 0 ? offset : 0)));
+    c->reportTransfer = true;
+    c->reported = -1;
     CURLcode rc = curl_easy_perform(c->curl);
+    c->reportTransfer = false;
     std::fclose(in);
     return NetFtpFinish(c, rc, restart);
 }
@@ -411,18 +471,45 @@ __attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int pro
     switch (property) {
         case kFtpPropCommand: {
             if (int r = NetFtpNeedsConnection(c)) return r;
-            return NetFtpRun(c, NetFtpURL(c, "/", true), {NetFtpText(value, length)}, true);
+            const std::string command = NetFtpText(value, length);
+            if (int r = NetFtpCheckArgument(c, command)) return r;
+            return NetFtpRun(c, NetFtpURL(c, "/", true), {command}, true);
         }
         case kFtpPropConnected:
             if (!number) NetFtpLogoff(c);
             return 0;
         case kFtpPropFirewallType:
-        case kFtpPropFirewallHost:
+            if (number != 0 && number != 1 && number != 2 && number != 3 && number != 10) {
+                c->lastError = "Firewall error: unknown firewall type " + std::to_string(number);
+                return kNetCompFirewall;
+            }
+            c->firewallType = number;
+            return 0;
+        case kFtpPropFirewallHost: {
+            // A host name or address only: a scheme or user part would override the type
+            // and the credentials set here.
+            const std::string host = NetFtpText(value, length);
+            if (host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") !=
+                std::string::npos) {
+                c->lastError = "Firewall error: invalid firewall host";
+                return kNetCompFirewall;
+            }
+            c->firewallHost = host;
+            return 0;
+        }
         case kFtpPropFirewallThird:
+            c->firewallPassword = NetFtpText(value, length);
+            return 0;
         case kFtpPropFirewallPort:
+            if (number < 0 || number > 65535) {
+                c->lastError = "Firewall error: invalid port";
+                return kNetCompFirewall;
+            }
+            c->firewallPort = number;
+            return 0;
         case kFtpPropFirewallSecond:
-            c->lastError = "Firewall error";
-            return 118;
+            c->firewallUser = NetFtpText(value, length);
+            return 0;
         case kFtpPropLocalFile:
             c->localFile = NetFtpText(value, length);
             return 0;
@@ -545,6 +632,8 @@ __attribute__((visibility("default"))) int NetComp_FTP_Do(void* handle, int meth
             return NetFtpCommand(c, "RMD", param(0));
         case kFtpDoRename: {
             if (int r = NetFtpNeedsConnection(c)) return r;
+            for (const std::string& arg : {c->remoteFolder, c->remoteFile, param(0)})
+                if (int r = NetFtpCheckArgument(c, arg)) return r;
             std::vector<std::string> quote{"CWD " + c->remoteFolder, "RNFR " + c->remoteFile, "RNTO " + param(0)};
             return NetFtpRun(c, NetFtpURL(c, "/", true), quote, true);
         }

@@ -145,6 +145,28 @@ TEST(GProgress, NestedSharesAddUp) {
 }
 
 namespace {
+struct CountRecorder : GProgressor {
+    std::vector<double> values, maxima;
+    void ValueChanged(double v) override { values.push_back(v); }
+    void MaximumChanged(double m) override { maxima.push_back(m); }
+};
+}  // namespace
+
+// Work counted in units: a value out of a maximum, both unset (-1) at first.
+TEST(GProgress, CountsOutOfAMaximum) {
+    CountRecorder p;
+    EXPECT_EQ(p.GetCurrentValue(), -1);
+    EXPECT_EQ(p.GetMaximum(), -1);
+    p.SetMaximum(int64_t(1) << 40);
+    p.SetCurrentValue(int64_t(1) << 39);
+    p.SetCurrentValue(0);
+    EXPECT_EQ(p.GetCurrentValue(), 0);
+    EXPECT_EQ(p.GetMaximum(), int64_t(1) << 40) << "larger than 32 bits";
+    EXPECT_EQ(p.values, (std::vector<double>{0.5, 0.0}));
+    EXPECT_EQ(p.maxima, (std::vector<double>{1099511627776.0}));
+}
+
+namespace {
 struct SelfDetacher : GObserver {
     int calls = 0;
     void Update(GSubject* s, int32_t, void*) override {

@@ -8,6 +8,7 @@
 #include "FtpServerProcess.h"
 #include "GFileSystemBase.h"
 #include "GNNetworkLayer.h"
+#include "GProgress.h"
 #include "GsmCertificationLayer.h"
 #include "GsmSealmarkService.h"
 
@@ -81,6 +82,29 @@ TEST_F(AccountStatus, StatusFileOfTheOperatorGivesTheStatus) {
         EXPECT_EQ(GetSealmarkAccountStatus(fSettings, nullptr), c.status) << c.file;
         EXPECT_TRUE(TempFolderEmpty()) << "the downloaded status file is removed";
     }
+}
+
+struct StatusProgress : GProgressor {
+    std::vector<int64_t> values;
+    void ValueChanged(double) override { values.push_back(GetCurrentValue()); }
+};
+
+TEST_F(AccountStatus, TheDownloadReportsProgress) {
+    const std::string file = "status = 3\n" + std::string(5000, ' ') + "account = 1\n";
+    Serve(file);
+    StatusProgress progress;
+    EXPECT_EQ(GetSealmarkAccountStatus(fSettings, &progress), 3);
+    ASSERT_GE(progress.values.size(), 2u);
+    EXPECT_EQ(progress.values[progress.values.size() - 2], static_cast<int64_t>(file.size()));
+    EXPECT_EQ(progress.GetCurrentValue(), 2147483647) << "complete at the end";
+    EXPECT_EQ(progress.GetMaximum(), 2147483647);
+
+    // A failed query completes the progress as well.
+    fSettings.userName = GString("Nobody Known");
+    StatusProgress failed;
+    EXPECT_THROW(GetSealmarkAccountStatus(fSettings, &failed), GDException);
+    EXPECT_EQ(failed.GetCurrentValue(), 2147483647);
+    EXPECT_TRUE(TempFolderEmpty());
 }
 
 TEST_F(AccountStatus, FailuresArriveAsServiceMessages) {

@@ -3,6 +3,7 @@
 #include "GNComponentFTP.h"
 #include "GNException.h"
 #include "GNNetworkLayer.h"
+#include "GProgress.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -110,4 +111,61 @@ TEST_F(FtpListing, ItemFullPath) {
     EXPECT_EQ((GNFtpItem{false, "a", "", 0}.GetFullPath()), "a");
     EXPECT_EQ((GNFtpItem{false, "a", "/", 0}.GetFullPath()), "/a");
     EXPECT_EQ((GNFtpItem{false, "a", "/x", 0}.GetFullPath()), "/x/a");
+}
+
+namespace {
+namespace TARVEX_UNITY_ID {
+struct CountsSeen : GProgressor {
+    std::vector<int64_t> values;
+    void ValueChanged(double) override { values.push_back(GetCurrentValue()); }
+};
+void Transfer(GNComponentMyFTP& ftp, int64_t bytes) {
+    NetCompFtpTransfer e{1, bytes};
+    ftp.OnTransfer(&e);
+}
+}  // namespace TARVEX_UNITY_ID
+}  // namespace
+
+TEST_F(FtpListing, TransferEventsReachTheProgressorFromItsBase) {
+    GNComponentMyFTP ftp;
+    Transfer(ftp, 10);  // nothing attached: no work
+
+    CountsSeen fresh;
+    ftp.SetProgressor(&fresh);
+    EXPECT_EQ(fresh.GetMaximum(), 2147483647) << "a progressor without maximum gets the largest 32-bit value";
+    Transfer(ftp, 100);
+    Transfer(ftp, 250);
+    EXPECT_EQ(fresh.values, (std::vector<int64_t>{100, 250})) << "base 0 for a progressor without value";
+    ftp.CompleteProgress();
+    EXPECT_EQ(fresh.GetCurrentValue(), 2147483647);
+    EXPECT_EQ(ftp.GetProgressor(), nullptr);
+    Transfer(ftp, 300);
+    EXPECT_EQ(fresh.values.size(), 3u) << "detached after completion";
+
+    CountsSeen started;
+    started.SetMaximum(5000);
+    started.SetCurrentValue(400);
+    started.values.clear();
+    ftp.SetProgressor(&started);
+    EXPECT_EQ(started.GetMaximum(), 5000) << "a given maximum stays";
+    Transfer(ftp, 50);
+    EXPECT_EQ(started.values, (std::vector<int64_t>{450}));
+    ftp.SetProgressor(nullptr);
+    ftp.CompleteProgress();  // nothing attached: nothing to complete
+    EXPECT_EQ(started.GetCurrentValue(), 450);
+}
+
+TEST(FtpUploadURL, PathOfTheURL) {
+    struct Case {
+        const char* url;
+        const char* path;
+    } cases[] = {{"ftp://host:21/dir/file.pdf", "dir/file.pdf"},
+                 {"ftp://host/file.pdf", "file.pdf"},
+                 {"ftp://user@host/a/b/c.pdf", "a/b/c.pdf"},
+                 {"/a/b.pdf", "b.pdf"},  // the first part is the host
+                 {"host/x.pdf", "x.pdf"},
+                 {"file.pdf", "file.pdf"},
+                 {"ftp://host", "host"},
+                 {"", ""}};
+    for (const Case& k : cases) EXPECT_EQ(GNComponentFTPConnectionImp::PathOfURL(k.url), k.path) << k.url;
 }

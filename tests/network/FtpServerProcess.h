@@ -20,11 +20,27 @@ extern char** environ;
 class FtpServerProcess {
 public:
     FtpServerProcess(const std::filesystem::path& root, std::vector<std::string> extra) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
         std::vector<std::string> args{"/usr/bin/python3", std::string(TARVEX_NET_TEST_DATA) + "/ftp_server.py",
                                       root.string(), "tester", "pa55 word"};
         args.insert(args.end(), extra.begin(), extra.end());
+        Start(std::move(args));
+    }
+    // Another helper of the same kind: its first line of output is the port it listens on.
+    explicit FtpServerProcess(std::vector<std::string> args) { Start(std::move(args)); }
+    ~FtpServerProcess() {
+        if (fPid > 0) {
+            kill(fPid, SIGTERM);
+            int status = 0;
+            waitpid(fPid, &status, 0);
+        }
+        if (fOutput) fclose(fOutput);
+    }
+    int GetPort() const { return fPort; }
+
+private:
+    void Start(std::vector<std::string> args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -40,17 +56,7 @@ public:
         char line[64] = {};
         if (fOutput && fgets(line, sizeof line, fOutput)) fPort = std::atoi(line);
     }
-    ~FtpServerProcess() {
-        if (fPid > 0) {
-            kill(fPid, SIGTERM);
-            int status = 0;
-            waitpid(fPid, &status, 0);
-        }
-        if (fOutput) fclose(fOutput);
-    }
-    int GetPort() const { return fPort; }
 
-private:
     pid_t fPid = -1;
     FILE* fOutput = nullptr;
     int fPort = 0;

@@ -1,0 +1,156 @@
+#pragma once
+// A second kind of FTP server for the network tests: the pure-ftpd daemon on 127.0.0.1 on a
+// free port, in the foreground in a process group of its own, with one virtual user
+// "tester" / "pa55 word" (a puredb file in the test's folder) shut into the served folder.
+// The virtual user works as "nobody": the served folder is handed to it with Share.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+class PureFtpdProcess {
+public:
+    static constexpr uid_t kUserId = 65534;
+
+    // root: the served folder; work: a folder of the test for the user database.
+    PureFtpdProcess(const std::filesystem::path& root, const std::filesystem::path& work) {
+        std::filesystem::create_directories(work);
+        const std::string passwd = (work / "pureftpd.passwd").string();
+        const std::string db = (work / "pureftpd.pdb").string();
+        // The password is read twice from standard input.
+        if (!RunWithInput({"/usr/bin/pure-pw", "useradd", "tester", "-u", std::to_string(kUserId), "-g",
+                           std::to_string(kUserId), "-d", root.string() + "/./", "-f", passwd, "-m", "-F", db},
+                          "pa55 word\npa55 word\n"))
+            return;
+        Share(root);
+        // A port that was free a moment ago; when the daemon loses the race for it, try again.
+        for (int attempt = 0; attempt < 5 && fPort == 0; ++attempt) {
+            const int port = FreePort();
+            if (port == 0) return;
+            std::vector<std::string> args{"/usr/sbin/pure-ftpd",  "--bind=127.0.0.1," + std::to_string(port),
+                                          "--login=puredb:" + db, "--noanonymous",
+                                          "--chrooteveryone",     "--displaydotfiles",
+                                          "--dontresolve",        "--pidfile=" + (work / "pureftpd.pid").string()};
+            if (!Spawn(args)) return;
+            if (WaitUntilListening(port))
+                fPort = port;
+            else
+                Stop();
+        }
+    }
+    ~PureFtpdProcess() { Stop(); }
+
+    int GetPort() const { return fPort; }
+
+    // Ends the daemon and every session it forked at once (a connection that breaks down).
+    void Stop() {
+        if (fPid <= 0) return;
+        kill(-fPid, SIGKILL);
+        int status = 0;
+        waitpid(fPid, &status, 0);
+        fPid = -1;
+    }
+
+    // Hands a folder and everything below it to the virtual user.
+    static void Share(const std::filesystem::path& folder) {
+        if (lchown(folder.c_str(), kUserId, kUserId) != 0) return;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (lchown(entry.path().c_str(), kUserId, kUserId) != 0) return;
+    }
+
+private:
+    static bool RunWithInput(std::vector<std::string> args, const std::string& input) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[0]);
+        if (started && write(fds[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+            // pure-pw reports the short read itself
+        }
+        close(fds[1]);
+        int status = 1;
+        if (started) waitpid(pid, &status, 0);
+        return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    bool Spawn(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawn(&fPid, argv[0], &actions, &attributes, argv.data(), environ) != 0) fPid = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        return fPid > 0;
+    }
+
+    static int FreePort() {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        int port = 0;
+        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+            port = ntohs(a.sin_port);
+        close(s);
+        return port;
+    }
+
+    // Polls until the daemon accepts connections; false when it ended or never listened.
+    bool WaitUntilListening(int port) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(fPid, &status, WNOHANG) == fPid) {
+                fPid = -1;
+                return false;
+            }
+            int s = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(static_cast<uint16_t>(port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const bool connected = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            close(s);
+            if (connected) return true;
+            const timespec pause{0, 20 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+        return false;
+    }
+
+    pid_t fPid = -1;
+    int fPort = 0;
+};
