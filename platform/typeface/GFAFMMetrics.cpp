@@ -40,7 +40,7 @@ std::string Lower(std::string s) {
     return s;
 }
 
-constexpr const char* kSpace = " \t\n\v\f\r";
+constexpr std::string_view kSpace = " \t\n\v\f\r";
 
 // The next word of text from pos on (what `>>` reads as a word); pos is moved past it.
 std::string_view NextWord(std::string_view text, size_t& pos) {
@@ -67,6 +67,8 @@ bool ReadNumber(std::string_view text, size_t& pos, double& out) {
 
 // The keys of a metrics line that the reader takes in.
 bool IsReadKey(std::string_view key) {
+    // Most lines are kerning pairs and comments: passed over on their first letter.
+    if (key.size() < 5 || std::string_view("ACDEFISX").find(key[0]) == std::string_view::npos) return false;
     static const char* const kKeys[] = {"StartFontMetrics", "FontName",      "FamilyName", "EncodingScheme",
                                         "IsFixedPitch",     "ItalicAngle",   "Ascender",   "Descender",
                                         "CapHeight",        "XHeight",       "StdVW",      "FontBBox",
