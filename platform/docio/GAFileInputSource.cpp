@@ -22,7 +22,12 @@ std::shared_ptr<GAFileInputSource> GAFileInputSource::Open(const std::string& pa
 }
 
 GAFileInputSource::GAFileInputSource(int fd, const std::string& description, size_t windowSize)
-    : fFD(fd), fName(description), fWindow(windowSize > 0 ? windowSize : 1) {}
+    : fFD(fd),
+      fName(description),
+      fWindowSize(windowSize > 0 ? windowSize : 1),
+      // Left uninitialised: only what a read put there is ever looked at, and the pages of
+      // the window that a small file never reaches are then never touched.
+      fWindow(new char[fWindowSize]) {}
 
 GAFileInputSource::~GAFileInputSource() {
     ::close(fFD);
@@ -51,8 +56,8 @@ bool GAFileInputSource::Fill(qpdf_offset_t offset) {
     fWindowStart = offset;
     // A short read is not the end of the file unless the file says so: read on until the
     // window is full or nothing more comes.
-    while (fWindowLength < fWindow.size()) {
-        const size_t got = ReadAt(fWindow.data() + fWindowLength, fWindow.size() - fWindowLength,
+    while (fWindowLength < fWindowSize) {
+        const size_t got = ReadAt(fWindow.get() + fWindowLength, fWindowSize - fWindowLength,
                                   offset + static_cast<qpdf_offset_t>(fWindowLength));
         if (got == 0) break;
         fWindowLength += got;
@@ -86,7 +91,7 @@ size_t GAFileInputSource::read(char* buffer, size_t length) {
     size_t done = 0;
     while (done < length) {
         const size_t want = length - done;
-        if (want >= fWindow.size() &&
+        if (want >= fWindowSize &&
             !(fPosition >= fWindowStart && fPosition < fWindowStart + static_cast<qpdf_offset_t>(fWindowLength))) {
             // A large read outside the window goes straight into the caller's buffer.
             const size_t got = ReadAt(buffer + done, want, fPosition);
@@ -98,7 +103,7 @@ size_t GAFileInputSource::read(char* buffer, size_t length) {
         if (!Fill(fPosition)) break;
         const size_t at = static_cast<size_t>(fPosition - fWindowStart);
         const size_t n = std::min(want, fWindowLength - at);
-        std::memcpy(buffer + done, fWindow.data() + at, n);
+        std::memcpy(buffer + done, fWindow.get() + at, n);
         done += n;
         fPosition += static_cast<qpdf_offset_t>(n);
     }
@@ -120,8 +125,8 @@ qpdf_offset_t GAFileInputSource::findAndSkipNextEOL() {
             last_offset = fPosition;
             return fPosition;
         }
-        const char* begin = fWindow.data() + (fPosition - fWindowStart);
-        const char* end = fWindow.data() + fWindowLength;
+        const char* begin = fWindow.get() + (fPosition - fWindowStart);
+        const char* end = fWindow.get() + fWindowLength;
         const char* p = begin;
         while (p < end && *p != '\r' && *p != '\n') ++p;
         fPosition += p - begin;

@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <qpdf/InputSource.hh>
 
@@ -47,7 +46,8 @@ private:
 
     int fFD;
     std::string fName;
-    std::vector<char> fWindow;
+    size_t fWindowSize;
+    std::unique_ptr<char[]> fWindow;
     qpdf_offset_t fWindowStart = 0;
     size_t fWindowLength = 0;
     qpdf_offset_t fPosition = 0;

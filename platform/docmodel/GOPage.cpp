@@ -1,7 +1,9 @@
 #include "GOPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 
@@ -20,6 +22,20 @@ namespace {
 // Inheritance chains longer than this are damaged or hostile.
 constexpr int kMaxTreeDepth = 64;
 const GRect kLetter(0, 0, 612, 792);
+
+// A box of the page's default user space in the given coordinate system.
+GRect BoxInSpace(const GOPage& page, const GRect& box, long coordinateSystem) {
+    switch (coordinateSystem) {
+        case GOPage::kUserUnitSpace: {
+            const double u = page.GetUserUnit();
+            return GRect(box.left * u, box.bottom * u, box.right * u, box.top * u);
+        }
+        case GOPage::kRotatedPageSpace:
+            return page.GetPageMatrix().Transform(box);
+        default:
+            return box;
+    }
+}
 }  // namespace
 
 GOPage::GOPage(GODocument* document, const GADict& pageDict) : fDocument(document), fPage(pageDict) {
@@ -48,12 +64,20 @@ const char* GOPage::GetPageBoxKey(long type) {
 }
 
 GAObject GOPage::GetInherited(const char* key) const {
+    // The keys are made once (a name is interned when it is made); the nodes seen are few
+    // (the depth is bounded), so a plain list finds a loop.
+    const GAKey wanted(key);
+    static const GAKey kParent("Parent");
     GADict node = fPage;
-    std::set<int> seen;
+    std::vector<int> seen;
     for (int depth = 0; depth < kMaxTreeDepth && node.IsValid(); ++depth) {
-        if (node.Has(key)) return node.Get(key);
-        if (node.IsIndirect() && !seen.insert(node.GetObjNum()).second) break;
-        GAObject parent = node.Get("Parent");
+        if (node.Has(wanted)) return node.Get(wanted);
+        if (node.IsIndirect()) {
+            const int number = node.GetObjNum();
+            if (std::find(seen.begin(), seen.end(), number) != seen.end()) break;
+            seen.push_back(number);
+        }
+        GAObject parent = node.Get(kParent);
         if (!parent.IsDict()) break;
         node = GADict(parent);
     }
@@ -91,13 +115,11 @@ GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) cons
         if (!ReadBox(value, box)) return GRect();
     } else {
         const GRect media = GetMediaBoxInDefaultSpace();
+        if (type == kMediaBox) return BoxInSpace(*this, media, coordinateSystem);
         GRect crop;
         if (!ReadBox(GetInherited("CropBox"), crop)) crop = media;
         crop = crop.Intersection(media);
         switch (type) {
-            case kMediaBox:
-                box = media;
-                break;
             case kCropBox:
                 box = crop;
                 break;
@@ -107,16 +129,7 @@ GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) cons
                 break;
         }
     }
-    switch (coordinateSystem) {
-        case kUserUnitSpace: {
-            const double u = GetUserUnit();
-            return GRect(box.left * u, box.bottom * u, box.right * u, box.top * u);
-        }
-        case kRotatedPageSpace:
-            return GetPageMatrix().Transform(box);
-        default:
-            return box;
-    }
+    return BoxInSpace(*this, box, coordinateSystem);
 }
 
 void GOPage::SetPageBox(long type, const GRect& box) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string_view>
@@ -39,7 +40,7 @@ std::string Lower(std::string s) {
     return s;
 }
 
-constexpr const char* kSpace = " \t\n\v\f\r";
+constexpr std::string_view kSpace = " \t\n\v\f\r";
 
 // The next word of text from pos on (what `>>` reads as a word); pos is moved past it.
 std::string_view NextWord(std::string_view text, size_t& pos) {
@@ -65,11 +66,13 @@ bool ReadNumber(std::string_view text, size_t& pos, double& out) {
 }
 
 // The keys of a metrics line that the reader takes in.
-bool IsReadKey(const std::string& key) {
-    static const char* const kKeys[] = {"StartFontMetrics", "FontName",       "FamilyName", "EncodingScheme",
-                                        "IsFixedPitch",     "ItalicAngle",    "Ascender",   "Descender",
-                                        "CapHeight",        "XHeight",        "StdVW",      "FontBBox",
-                                        "StartCharMetrics", "EndCharMetrics", "C"};
+bool IsReadKey(std::string_view key) {
+    // Most lines are kerning pairs and comments: passed over on their first letter.
+    if (key.size() < 5 || std::string_view("ACDEFISX").find(key[0]) == std::string_view::npos) return false;
+    static const char* const kKeys[] = {"StartFontMetrics", "FontName",      "FamilyName", "EncodingScheme",
+                                        "IsFixedPitch",     "ItalicAngle",   "Ascender",   "Descender",
+                                        "CapHeight",        "XHeight",       "StdVW",      "FontBBox",
+                                        "StartCharMetrics", "EndCharMetrics"};
     for (const char* k : kKeys)
         if (key == k) return true;
     return false;
@@ -150,20 +153,70 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::GetStandard14(const std::strin
 std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    // The whole file at once; its lines are then looked at in place.
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto m = std::make_shared<GFAFMMetrics>();
-    std::string line;
     bool inMetrics = false, sawStart = false;
-    std::map<std::string, GRect> glyphBoxes;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The boxes of the glyphs that stand for missing global values (see below).
+    std::map<std::string, GRect, std::less<>> glyphBoxes;
+    const std::string_view all(content);
+    size_t next = 0;
+    while (next < all.size()) {
+        // The next line (as getline gives it: up to '\n', without a trailing '\r').
+        const size_t newline = all.find('\n', next);
+        std::string_view text =
+            all.substr(next, newline == std::string_view::npos ? std::string_view::npos : newline - next);
+        next = newline == std::string_view::npos ? all.size() : newline + 1;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         // The line's first word; most lines (kerning pairs, comments) are of no interest and
-        // are passed over before a stream is made for the rest.
-        const size_t keyStart = line.find_first_not_of(kSpace);
-        if (keyStart == std::string::npos) continue;
-        const size_t keyEnd = line.find_first_of(kSpace, keyStart);
-        const std::string key = line.substr(keyStart, keyEnd == std::string::npos ? keyEnd : keyEnd - keyStart);
+        // are passed over without anything being made of them.
+        const size_t keyStart = text.find_first_not_of(kSpace);
+        if (keyStart == std::string_view::npos) continue;
+        const size_t keyEnd = std::min(text.find_first_of(kSpace, keyStart), text.size());
+        const std::string_view key = text.substr(keyStart, keyEnd - keyStart);
+        if (key == "C") {
+            if (!inMetrics) continue;
+            // C code ; WX width ; N name ; B ... ;
+            size_t pos = text.find_first_not_of(kSpace, keyEnd);
+            if (pos == std::string_view::npos) continue;
+            int code = -1;
+            const auto parsed = std::from_chars(text.data() + pos, text.data() + text.size(), code);
+            if (parsed.ec != std::errc()) continue;
+            double width = 0;
+            GRect box;
+            bool hasBox = false;
+            std::string_view name;
+            std::string_view rest = text.substr(static_cast<size_t>(parsed.ptr - text.data()));
+            while (!rest.empty()) {
+                const size_t end = rest.find(';');
+                const std::string_view item = rest.substr(0, end);
+                rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+                size_t at = 0;
+                const std::string_view k = NextWord(item, at);
+                if (k == "WX") {
+                    ReadNumber(item, at, width);
+                } else if (k == "N") {
+                    name = NextWord(item, at);
+                } else if (k == "B") {
+                    double a, b, c, d;
+                    if (ReadNumber(item, at, a) && ReadNumber(item, at, b) && ReadNumber(item, at, c) &&
+                        ReadNumber(item, at, d)) {
+                        box = GRect(a, b, c, d);
+                        hasBox = true;
+                    }
+                }
+            }
+            if (name.empty()) continue;
+            std::string glyph(name);
+            if (hasBox && name.size() == 1 && (name[0] == 'd' || name[0] == 'p' || name[0] == 'H' || name[0] == 'x'))
+                glyphBoxes[glyph] = box;
+            if (code >= 0 && code < 256) m->fBuiltIn[code] = glyph;
+            m->fWidths[std::move(glyph)] = width;
+            continue;
+        }
         if (!IsReadKey(key)) continue;
-        std::istringstream ls(keyEnd == std::string::npos || key == "C" ? std::string() : line.substr(keyEnd));
+        // The few global lines are read as a stream reads them.
+        std::istringstream ls(std::string(text.substr(keyEnd)));
         if (key == "StartFontMetrics")
             sawStart = true;
         else if (key == "FontName")
@@ -195,43 +248,6 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
             inMetrics = true;
         else if (key == "EndCharMetrics")
             inMetrics = false;
-        else if (inMetrics && key == "C") {
-            // C code ; WX width ; N name ; B ... ;
-            const std::string_view text(line);
-            size_t pos = text.find_first_not_of(kSpace, keyEnd);
-            if (pos == std::string_view::npos) continue;
-            int code = -1;
-            const auto parsed = std::from_chars(text.data() + pos, text.data() + text.size(), code);
-            if (parsed.ec != std::errc()) continue;
-            double width = 0;
-            GRect box;
-            bool hasBox = false;
-            std::string name;
-            std::string_view rest = text.substr(static_cast<size_t>(parsed.ptr - text.data()));
-            while (!rest.empty()) {
-                const size_t end = rest.find(';');
-                const std::string_view item = rest.substr(0, end);
-                rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-                size_t at = 0;
-                const std::string_view k = NextWord(item, at);
-                if (k == "WX") {
-                    ReadNumber(item, at, width);
-                } else if (k == "N") {
-                    name = std::string(NextWord(item, at));
-                } else if (k == "B") {
-                    double a, b, c, d;
-                    if (ReadNumber(item, at, a) && ReadNumber(item, at, b) && ReadNumber(item, at, c) &&
-                        ReadNumber(item, at, d)) {
-                        box = GRect(a, b, c, d);
-                        hasBox = true;
-                    }
-                }
-            }
-            if (name.empty()) continue;
-            m->fWidths[name] = width;
-            if (hasBox) glyphBoxes[name] = box;
-            if (code >= 0 && code < 256) m->fBuiltIn[code] = name;
-        }
     }
     // Some metric files state no ascender and descender: those of 'd' and 'p' stand for them.
     auto top = [&glyphBoxes](const char* glyph) {

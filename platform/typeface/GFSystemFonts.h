@@ -21,7 +21,7 @@ public:
     static std::vector<Match> FindFaces(const std::string& postScriptName);
     // PostScript names of the installed fonts (for listings and tests).
     static std::vector<std::string> ListPostScriptNames();
-    // Loads fontconfig's configuration and font list now rather than at the first look-up;
-    // false when fontconfig has none.
+    // Loads fontconfig's configuration and font list now rather than at the first look-up
+    // (once per process; later calls only answer); false when fontconfig has none.
     static bool LoadConfiguration();
 };

@@ -9,13 +9,14 @@
 
 namespace {
 std::atomic<int> gCount{0};
-std::atomic<bool> gSystemFonts{false};
 std::atomic<bool> gStandardMetrics{false};
 }  // namespace
 
 void GFTypefaceLayer::Initialize() {
     if (gCount++ == 0) {
-        gSystemFonts = GFSystemFonts::LoadConfiguration();
+        // The installed fonts' configuration is not loaded here: reading it (some hundred
+        // configuration files) costs a short job more than all else it does, and most jobs
+        // never look up an installed font. It is loaded by the first look-up.
         // Only looked at, not loaded: the metrics cache keeps what it loads, and the
         // resource folders may still be set after the start.
         const GPathName afm =
@@ -35,7 +36,7 @@ bool GFTypefaceLayer::IsInitialized() {
 }
 
 bool GFTypefaceLayer::HasSystemFonts() {
-    return gSystemFonts;
+    return GFSystemFonts::LoadConfiguration();
 }
 
 bool GFTypefaceLayer::HasStandardMetrics() {

@@ -66,6 +66,38 @@ TEST_F(TypefaceTest, StandardFontMetrics) {
     EXPECT_THROW(GFAFMMetrics::Load("/nonexistent.afm"), GException);
 }
 
+// Every standard font's file read whole: as many widths as the file announces, a glyph box
+// for the ascender where the file states none, and the codes of its own encoding.
+TEST_F(TypefaceTest, StandardFontFilesReadCompletely) {
+    const char* fonts[] = {"Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+                           "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+                           "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+                           "Symbol",      "ZapfDingbats"};
+    for (const char* font : fonts) {
+        SCOPED_TRACE(font);
+        const std::string path = "/usr/share/fonts/type1/urw-base35/" + GFAFMMetrics::GetStandard14FileLeaf(font);
+        // What the file itself says: the announced count, the box of 'd' and the code of "space".
+        size_t announced = 0;
+        double dTop = 0;
+        int spaceCode = -1;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("StartCharMetrics ", 0) == 0) announced = std::stoul(line.substr(17));
+            if (line.find("; N d ;") != std::string::npos)
+                dTop = std::stod(line.substr(line.rfind(' ', line.size() - 3)));
+            if (line.find("; N space ;") != std::string::npos) spaceCode = std::stoi(line.substr(2));
+        }
+        ASSERT_GT(announced, 0u);
+        auto m = GFAFMMetrics::GetStandard14(font);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->GetWidths().size(), announced);
+        EXPECT_FALSE(m->GetFontName().empty());
+        if (dTop != 0) EXPECT_DOUBLE_EQ(m->GetAscender(), dTop);
+        if (spaceCode >= 0) EXPECT_EQ(m->GetGlyphName(spaceCode), "space");
+        EXPECT_NE(m->GetCapHeight(), 0);
+    }
+}
+
 // Character metric lines as files write them: spacing, missing parts, kerning pairs and
 // other lines between them, and broken lines that are left out.
 TEST_F(TypefaceTest, MetricFileLinesInTheirVariousLayouts) {

@@ -9,6 +9,7 @@
 #include "GADocSaveParams.h"
 #include "GDCException.h"
 #include "GException.h"
+#include "GFSystemFonts.h"
 #include "GFileSystemBase.h"
 #include "GODocument.h"
 #include "GPrConfigurationManager.h"
@@ -465,7 +466,12 @@ bool TarvexTask::ProcessInputInChild(InputState& state, int32_t count, bool veri
     // A job of one input has one child: that child opens them itself, and the files are
     // read once without a separate guarded read in a process of its own (the child is such
     // a process already).
-    if (count > 1) JobParameters(*this, fJobFiles).PreloadJobFiles();
+    if (count > 1) {
+        JobParameters(*this, fJobFiles).PreloadJobFiles();
+        // The installed fonts' configuration, too: loaded here once, it is shared by every
+        // child instead of being read again by each child that looks up a font.
+        GFSystemFonts::LoadConfiguration();
+    }
     const InputProcess::Outcome outcome = InputProcess::Run(*this, [&]() -> std::string {
         size_t before[kRouteLists];
         for (int i = 0; i < kRouteLists; ++i) before[i] = RouteList(routes, i)->size();
