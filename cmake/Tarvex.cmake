@@ -17,8 +17,9 @@ function(tarvex_add_subdirs)
   endforeach()
 endfunction()
 
-# Libraries are shared by default: the test executables then link in seconds instead of
-# each carrying a copy of every library (TARVEX_SHARED_LIBS=OFF gives static ones).
+# Libraries are shared by default (TARVEX_SHARED_LIBS=OFF gives static ones); the benchmarks
+# and build tools link them, while the worker and the test executables link their objects
+# (tarvex_link_objects).
 option(TARVEX_SHARED_LIBS "Build the project's libraries as shared libraries" ON)
 if(TARVEX_SHARED_LIBS)
   set(TARVEX_LIBRARY_TYPE SHARED)
@@ -121,6 +122,8 @@ endfunction()
 
 # tarvex_test(NAME <target> LABEL <label> [NO_UNITY] [DEPS <targets...>])
 # A GoogleTest executable of every .cpp in the calling folder, registered with CTest under the label.
+# DEPS names every library the tests use, the project's and outside ones: the project libraries
+# are linked as objects (see below), so they must not be added later with target_link_libraries.
 # NO_UNITY compiles each source on its own (for folders whose sources share file-local names).
 set(TARVEX_TEST_OPTIMIZE "-O0" CACHE STRING
     "Compile options of the test sources (the optimisation level of test code)")
@@ -145,7 +148,44 @@ function(tarvex_test)
   # -fPIC anyway), so that one precompiled header fits every test source.
   set_target_properties(${ARG_NAME} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(${ARG_NAME} PRIVATE -fPIC)
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The test executables hold the objects of the project libraries they use, as the worker
+  # does (tarvex_link_objects): CTest starts one process per test case, thousands in all, and
+  # each start would otherwise spend most of its time loading and relocating some forty
+  # project shared libraries. Outside libraries are linked as usual.
+  set(project_deps)
+  set(outside_deps)
+  get_property(project_libs GLOBAL PROPERTY TARVEX_LIBRARIES)
+  foreach(dep IN LISTS ARG_DEPS)
+    set(own OFF)
+    if("${dep}" IN_LIST project_libs)
+      set(own ON)
+    elseif(TARGET ${dep})
+      get_target_property(dep_imported ${dep} IMPORTED)
+      get_target_property(dep_type ${dep} TYPE)
+      if(NOT dep_imported AND dep_type MATCHES "^(STATIC|SHARED|OBJECT)_LIBRARY$")
+        set(own ON)
+      endif()
+    endif()
+    if(own)
+      list(APPEND project_deps ${dep})
+    else()
+      list(APPEND outside_deps ${dep})
+    endif()
+  endforeach()
+  if(project_deps)
+    tarvex_link_objects(${ARG_NAME} ${project_deps})
+    # The project libraries' include paths, definitions and options, which linking them would
+    # have given, in the same order.
+    add_library(${ARG_NAME}_uses INTERFACE)
+    foreach(dep IN LISTS project_deps)
+      foreach(kind INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+        set_property(TARGET ${ARG_NAME}_uses APPEND PROPERTY INTERFACE_${kind}
+                     $<TARGET_PROPERTY:${dep},INTERFACE_${kind}>)
+      endforeach()
+    endforeach()
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_NAME}_uses)
+  endif()
+  target_link_libraries(${ARG_NAME} PRIVATE ${outside_deps} GTest::gtest GTest::gmock GTest::gtest_main)
   tarvex_automoc(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE
     TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
