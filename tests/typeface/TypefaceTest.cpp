@@ -92,8 +92,12 @@ TEST_F(TypefaceTest, StandardFontFilesReadCompletely) {
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->GetWidths().size(), announced);
         EXPECT_FALSE(m->GetFontName().empty());
-        if (dTop != 0) EXPECT_DOUBLE_EQ(m->GetAscender(), dTop);
-        if (spaceCode >= 0) EXPECT_EQ(m->GetGlyphName(spaceCode), "space");
+        if (dTop != 0) {
+            EXPECT_DOUBLE_EQ(m->GetAscender(), dTop);
+        }
+        if (spaceCode >= 0) {
+            EXPECT_EQ(m->GetGlyphName(spaceCode), "space");
+        }
         EXPECT_NE(m->GetCapHeight(), 0);
     }
 }
