@@ -44,9 +44,9 @@ enum GpetSelectionGroup : long {
 //
 // A new item: one of a family (GpetColorKindItem, GpetDocumentInfoItem, GpetOtherObjectsItem,
 // GpetSecurityPermissionItem ...) derives from the family base, passes its Traits row (type id,
-// ids, keys) and declares only what differs; an item of its own constructs GpetProfileItem(kTypeID),
-// which takes title, description and flags from the item table, and lists its parameters once in
-// Parameters().
+// ids, keys) and declares only what differs; an item of its own derives from GpetItem<type id,
+// check group, fix group> (below), which takes title, description and flags from the item table,
+// and lists its parameters once in Parameters().
 class GpetProfileItem : public GOVisitorIdentity {
 public:
     GpetProfileItem(long typeId, long titleStringId, long descriptionStringId, bool hasFix, bool flagB);
@@ -155,4 +155,18 @@ private:
     bool fFlagB;
     long fRestrictionId = -1;
     std::unique_ptr<GrReportCustomiser> fReportCustomiser;
+};
+
+// The base of an item of its own: the type id is the template argument (kTypeID), the title,
+// description and flags come from the type's row in the item table, and the selection groups of
+// its check and fix visitors are fixed, so that the item's class declares only what differs.
+template <long TypeID, long CheckGroup = kGpetGroupNone, long FixGroup = kGpetGroupNone>
+class GpetItem : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = TypeID;
+
+    GpetItem() : GpetProfileItem(TypeID) {}
+
+    long GetCheckSelectionGroup() const override { return CheckGroup; }
+    long GetFixSelectionGroup() const override { return FixGroup; }
 };

@@ -66,4 +66,16 @@ void SetProfileItemManager(GpetProfileItemManager* manager);
 // Registers an item class with the manager of today and with every later one: a module
 // whose items take part calls it once at its start. The registry outlives manager resets.
 void GpetRegisterItemClass(long typeId, GpetItemCreator creator);
+
+// The creator of an item class for GpetRegisterItemClass.
+template <class Item>
+GpetProfileItem* GpetCreateItem() {
+    return new Item;
+}
+
+// Registers each item class under its kTypeID, in the order given.
+template <class... Items>
+void GpetRegisterItemClasses() {
+    (GpetRegisterItemClass(Items::kTypeID, &GpetCreateItem<Items>), ...);
+}
 void GpetRegisterFixClass(long kind, GpetFixCreator creator);

@@ -8,8 +8,6 @@
 
 const char* const kGpetSavedSelectionPrefix = "QVZL:SavedRestrictionSelection_";
 
-GpetRestriction::GpetRestriction() : GpetProfileItem(kGpetItemRestriction) {}
-
 void GpetRestriction::SetDefaults() {
     SetParameter(kParamName, GValue(GString()));
     SetParameter(kParamRestrictionID, GValue(0L));

@@ -1,12 +1,13 @@
 #pragma once
 #include "GString.h"
+#include "GpetItemIdentities.h"
 #include "GpetProfileItem.h"
 #include "GpetVisitorList.h"
 
 // A restriction of a profile (item type 143 in category 116): limits the checks, fixes and
 // embedded action lists that name its id to the objects its restricting action list (an
 // action list of section 2 holding only selections) selects.
-class GpetRestriction : public GpetProfileItem {
+class GpetRestriction : public GpetItem<kGpetItemRestriction> {
 public:
     enum Parameter : long {
         kParamName = 31000,             // text
@@ -15,9 +16,6 @@ public:
         kParamSaveSelection = 31003,    // bool: later uses restore a saved selection
     };
 
-    GpetRestriction();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override {}
     void SetDefaults() override;
     void WriteParameters(GOPDFDict& dict) override;

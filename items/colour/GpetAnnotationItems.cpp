@@ -114,8 +114,6 @@ long ImportAnnotationCheck(GpetProfileItem& item, GmProfile& profile, long check
 
 // GpetAnnotationsTextType -----------------------------------------------------------------
 
-GpetAnnotationsTextType::GpetAnnotationsTextType() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetAnnotationsTextType::Parameters() const {
     static const GpetParameterTable table(
         {GpetBoolRow(kNotes, false), GpetBoolRow(kComments, false), GpetBoolRow(kFreeText, false),
@@ -216,8 +214,6 @@ void GpetAnnotationsTextType::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetAnnotationsOtherType ----------------------------------------------------------------
 
-GpetAnnotationsOtherType::GpetAnnotationsOtherType() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetAnnotationsOtherType::Parameters() const {
     static const GpetParameterTable table(
         {GpetBoolRow(28006, false), GpetBoolRow(28007, false), GpetBoolRow(28008, false), GpetBoolRow(28009, false),
@@ -278,8 +274,6 @@ void GpetAnnotationsOtherType::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetAnnotationsPrintSetting -------------------------------------------------------------
 
-GpetAnnotationsPrintSetting::GpetAnnotationsPrintSetting() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetAnnotationsPrintSetting::Parameters() const {
     static const GpetParameterTable table(
         {GpetLongRow(kPrintReported, 0), GpetBoolRow(kPrintFixOn, false), GpetLongRow(kPrintFixKind, 0)},
@@ -339,8 +333,6 @@ void GpetAnnotationsPrintSetting::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetAnnotationsHyperlink ----------------------------------------------------------------
 
-GpetAnnotationsHyperlink::GpetAnnotationsHyperlink() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetAnnotationsHyperlink::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kLinkRemove, false)}, GpetMissingKey::kKeep);
     return table;
@@ -368,8 +360,6 @@ void GpetAnnotationsHyperlink::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetAnnotationInPrintableArea -------------------------------------------------------------
-
-GpetAnnotationInPrintableArea::GpetAnnotationInPrintableArea() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetAnnotationInPrintableArea::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kAreaFixOn, false), GpetLongRow(kAreaFixKind, 1)},

@@ -11,13 +11,8 @@
 // Visitors: check: the annotation-type check of the mask, after a region selection when 28003 is on;
 // fix: the annotation selection (and region), then GOVRemoveAnnot or GOVMoveObjectsInOutBox.
 // Compares: stricter when it reports every type the other does; equal with the same type flags.
-class GpetAnnotationsTextType : public GpetProfileItem {
+class GpetAnnotationsTextType : public GpetItem<121> {
 public:
-    static constexpr long kTypeID = 121;
-
-    GpetAnnotationsTextType();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -36,13 +31,8 @@ public:
 // them.
 // Visitors: check: GOVCheckAnnotationType of the mask; fix: GOVSelectAnnotation and GOVRemoveAnnot.
 // Compares: stricter when it reports every type the other does; equal with the same type flags.
-class GpetAnnotationsOtherType : public GpetProfileItem {
+class GpetAnnotationsOtherType : public GpetItem<122, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 122;
-
-    GpetAnnotationsOtherType();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -60,13 +50,8 @@ public:
 // Visitors: check: GOVSelectAnnotationByPrint and GOVCheckAnnotPrintSetting; fix: the same selection,
 // then GOVRemoveAnnot or GOVChangeAnnotPrintSetting.
 // Compares: never stricter; equal when both report the same print setting.
-class GpetAnnotationsPrintSetting : public GpetProfileItem {
+class GpetAnnotationsPrintSetting : public GpetItem<123> {
 public:
-    static constexpr long kTypeID = 123;
-
-    GpetAnnotationsPrintSetting();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -78,13 +63,8 @@ public:
 // Type 139: reports annotations that link out of the document; key 3 removes them.
 // Visitors: check: GOVCheckExternalLink in its report context; fix: GOVSelectExtLinkAnnot and GOVRemoveAnnot.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetAnnotationsHyperlink : public GpetProfileItem {
+class GpetAnnotationsHyperlink : public GpetItem<139, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 139;
-
-    GpetAnnotationsHyperlink();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -99,13 +79,8 @@ public:
 // Visitors: check: GOVSelectAnnotation (every type but form fields) and GOVCheckAnnotInArea; fix: the
 // same selection in the region, then GOVDefaultRemove or GOVMoveObjectsInOutBox.
 // Compares: by severity 1 and the equivalent set-up of the other annotation items (see above).
-class GpetAnnotationInPrintableArea : public GpetProfileItem {
+class GpetAnnotationInPrintableArea : public GpetItem<6> {
 public:
-    static constexpr long kTypeID = 6;
-
-    GpetAnnotationInPrintableArea();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

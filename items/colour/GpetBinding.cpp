@@ -12,8 +12,6 @@ namespace {
 enum : long { kSide = 3007, kFixOn = 3015 };
 }  // namespace
 
-GpetBinding::GpetBinding() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetBinding::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kSide, 0), GpetBoolRow(kFixOn, false)}, GpetMissingKey::kKeep);
     return table;

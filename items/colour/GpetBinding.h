@@ -7,17 +7,11 @@
 // fix runs.
 // Visitors: check GOVCheckBinding; fix GOVChangeBinding.
 // Compares: never stricter; equal with the same side.
-class GpetBinding : public GpetProfileItem {
+class GpetBinding : public GpetItem<15, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 15;
-
-    GpetBinding();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     // The fix sets the side of every document: it must not run under the selection that
     // the item before it left behind (such as the data-format selection of the encoding
     // fix, which picks only documents of the other format).
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

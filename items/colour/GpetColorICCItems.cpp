@@ -41,8 +41,6 @@ long ImportLegacy(GpetProfileItem& item, GmProfile& profile, long section, long 
 
 // GpetColorICCBased -------------------------------------------------------------------------
 
-GpetColorICCBased::GpetColorICCBased() : GpetProfileItem(kTypeID) {}
-
 void GpetColorICCBased::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     GrWarningLevel level;
     bool signOff = false;
@@ -86,8 +84,6 @@ void GpetColorICCBased::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetColorICCDefaultColorSpaces ------------------------------------------------------------
-
-GpetColorICCDefaultColorSpaces::GpetColorICCDefaultColorSpaces() : GpetProfileItem(kTypeID) {}
 
 void GpetColorICCDefaultColorSpaces::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     GrWarningLevel level;

@@ -10,15 +10,11 @@
 // Visitors: check: GOVCheckColorType (ICC-based) over content and annotations; fix: a colour-remap
 // entry that the item hands to the shared colour-remap fix (GOVChangeColorRemap).
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetColorICCBased : public GpetProfileItem {
+class GpetColorICCBased : public GpetItem<64, kGpetGroupNone, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 64;
     static constexpr long kCategory = 103;
     enum Key : long { kFixOn = 11006 };
 
-    GpetColorICCBased();
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -26,15 +22,11 @@ public:
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
-class GpetColorICCDefaultColorSpaces : public GpetProfileItem {
+class GpetColorICCDefaultColorSpaces : public GpetItem<67, kGpetGroupNone, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 67;
     static constexpr long kCategory = 103;
     enum Key : long { kFixOn = 11073 };
 
-    GpetColorICCDefaultColorSpaces();
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -17,8 +17,6 @@
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
 
-GpetColorImpureGray::GpetColorImpureGray() : GpetProfileItem(kTypeID) {}
-
 void GpetColorImpureGray::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto check = std::make_unique<GOVCheckColorType>(GOVCheckColorType::kScopeContent, GOVCheckColorType::kImpureGray,
                                                      true, true);

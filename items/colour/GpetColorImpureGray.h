@@ -6,17 +6,12 @@
 // Visitors: check GOVCheckColorType (impure grey); fix: in its report context, GOVPushCMMLevel,
 // GOVChangeColorManagement, the remap, GOVPopCMMLevel.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetColorImpureGray : public GpetProfileItem {
+class GpetColorImpureGray : public GpetItem<51, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 11007 };
-    static constexpr long kTypeID = 51;
     static constexpr long kCategory = 103;
     static constexpr long kReportContext = 4311030;
 
-    GpetColorImpureGray();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -124,8 +124,6 @@ long LegacyInt(const GmProfile& profile, long key) {
 }
 }  // namespace
 
-GpetColorManagement::GpetColorManagement() : GpetProfileItem(kTypeID) {}
-
 bool GpetColorManagement::Converts(const GpetProfileItem& item) {
     return item.GetBoolParameter(kTextConvert) ||
            (!item.GetBoolParameter(kImagesFollowText) && item.GetBoolParameter(kImageConvert));

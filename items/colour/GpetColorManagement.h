@@ -10,9 +10,8 @@
 // visitor with the sets that name profiles.
 // Compares: converting is stricter than not converting; equal when both do not convert, or both convert
 // with the same profiles, intents, engine and black-point compensation.
-class GpetColorManagement : public GpetProfileItem {
+class GpetColorManagement : public GpetItem<140, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 140;
     static constexpr long kCategory = 114;
     enum Key : long {
         kImagesFollowText = 9295,
@@ -33,10 +32,6 @@ public:
         kBlackPointCompensation = 9414,
     };
 
-    GpetColorManagement();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     void SetDefaults() override;

@@ -49,8 +49,6 @@ bool AllIn(const std::vector<GString>& a, const std::vector<GString>& b) {
 
 }  // namespace
 
-GpetColorNoOfSeparations::GpetColorNoOfSeparations() : GpetProfileItem(kTypeID) {}
-
 GTable<GBuffer> GpetColorNoOfSeparations::GetNamesTable() const {
     GTable<GBuffer> names;
     GString text = GetStringParameter(kNames);

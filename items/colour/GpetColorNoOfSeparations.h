@@ -10,7 +10,7 @@
 // count and only for objects in a page region. No fix.
 // Visitors: check GOVCheckNumSeparations (condition, number, names, region). No fix.
 // Compares: only with the same flags and region; then by the count condition and the names left out.
-class GpetColorNoOfSeparations : public GpetProfileItem {
+class GpetColorNoOfSeparations : public GpetItem<57> {
 public:
     enum Key : long {
         kOperator = 11020,
@@ -26,12 +26,8 @@ public:
         kFirstContinuation = 11028,
         kLastContinuation = 11054,
     };
-    static constexpr long kTypeID = 57;
     static constexpr long kCategory = 103;
 
-    GpetColorNoOfSeparations();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;

@@ -14,8 +14,6 @@
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
 
-GpetColorRGB::GpetColorRGB() : GpetProfileItem(kTypeID) {}
-
 long GpetColorRGB::GetCheckSelectionGroup() const {
     return GetBoolParameter(kICCOption) ? kGpetGroupNone : kGpetGroupAll;
 }

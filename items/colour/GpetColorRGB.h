@@ -8,13 +8,10 @@
 // Visitors: check GOVCheckColorType (RGB) over content and annotations; fix: GOVSelectByICCTagSubType
 // (with the ICC option) and GOVChangeConvertColor, or the colour remap.
 // Compares: the ICC option on is stricter than off; equal with the same option.
-class GpetColorRGB : public GpetProfileItem {
+class GpetColorRGB : public GpetItem<50> {
 public:
     enum Key : long { kStored11011 = 11011, kICCOption = 11015, kFixOn = 11003 };
-    static constexpr long kTypeID = 50;
     static constexpr long kCategory = 103;
-
-    GpetColorRGB();
 
     long GetCheckSelectionGroup() const override;
     long GetFixSelectionGroup() const override;

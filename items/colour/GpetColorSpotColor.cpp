@@ -12,8 +12,6 @@
 #include "GpetSpotRegion.h"
 #include "GpetVisitorList.h"
 
-GpetColorSpotColor::GpetColorSpotColor() : GpetProfileItem(kTypeID) {}
-
 void GpetColorSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetSpotRegion::AppendSelection(list, GetBoolParameter(kRegionOn), GetLongParameter(kRegionSetting));
     auto check = std::make_unique<GOVCheckColorType>(GOVCheckColorType::kScopeContent, GOVCheckColorType::kSeparation,

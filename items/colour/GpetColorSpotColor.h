@@ -6,16 +6,11 @@
 // its own selection in front of its check and its fix.
 // Visitors: check GOVCheckColorType (Separation); fix GOVChangeColorRemap; both after the region selection.
 // Compares: the whole page is stricter than a region; equal with the same region setting.
-class GpetColorSpotColor : public GpetProfileItem {
+class GpetColorSpotColor : public GpetItem<58> {
 public:
     enum Key : long { kStored11018 = 11018, kRegionOn = 11016, kRegionSetting = 11017, kFixOn = 11057 };
-    static constexpr long kTypeID = 58;
     static constexpr long kCategory = 103;
 
-    GpetColorSpotColor();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -60,9 +60,7 @@ const GpetColorWrongTint& AsTint(const GpetProfileItem& item) {
 }
 }  // namespace
 
-GpetColorWrongTint::GpetColorWrongTint() : GpetProfileItem(kTypeID) {}
-
-GpetColorWrongTint::GpetColorWrongTint(const GpetColorWrongTint& other) : GpetProfileItem(other) {
+GpetColorWrongTint::GpetColorWrongTint(const GpetColorWrongTint& other) : GpetItem(other) {
     for (size_t i = 0; i < other.fTints.GetSize(); ++i) fTints.Add(new XASnapColor(*other.fTints[i]));
 }
 
@@ -140,15 +138,27 @@ void GpetColorWrongTint::CreateFixVisitors(GmProfile*, bool logging, GpetVisitor
     VisitorListAppendChange(list, std::move(change));
 }
 
+// The fixed parameters with their defaults (the first tint's keys stand for an empty tint); the
+// item writes and reads them itself, the tints of its table between them.
+const GpetParameterTable& GpetColorWrongTint::Parameters() const {
+    static const GpetParameterTable table({
+        GpetBoolRow(kColorSet, false),
+        GpetBoolRow(kFirstTint, false),
+        GpetRealRow(kTintC, 0.0),
+        GpetRealRow(kTintM, 0.0),
+        GpetRealRow(kTintY, 0.0),
+        GpetRealRow(kTintK, 0.0),
+        GpetBoolRow(kTintHasName, false),
+        GpetTextRow(kTintName, ""),
+        GpetBoolRow(kSelectAll, false),
+        GpetLongRow(kChoice, -1),
+        GpetBoolRow(kFixOn, false),
+    });
+    return table;
+}
+
 void GpetColorWrongTint::SetDefaults() {
-    SetParameter(kColorSet, GValue(false));
-    SetParameter(kFirstTint, GValue(false));
-    for (long key : {long(kTintC), long(kTintM), long(kTintY), long(kTintK)}) SetParameter(key, GValue(0.0));
-    SetParameter(kTintHasName, GValue(false));
-    SetParameter(kTintName, GValue(GString()));
-    SetParameter(kSelectAll, GValue(false));
-    SetParameter(kChoice, GValue(-1L));
-    SetParameter(kFixOn, GValue(false));
+    GpetProfileItem::SetDefaults();
     DeleteTints();
 }
 

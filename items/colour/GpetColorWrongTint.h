@@ -10,7 +10,7 @@
 // Visitors: check GOVCheckColorSet over the tints; fix GOVChangeColorSet.
 // Compares: with the same colour-set flag and selection, stricter when its tints hold every tint of the other;
 // equal with the same tints.
-class GpetColorWrongTint : public GpetProfileItem {
+class GpetColorWrongTint : public GpetItem<69> {
 public:
     enum Key : long {
         kColorSet = 11074,
@@ -25,17 +25,16 @@ public:
         kChoice = 11083,
         kFixOn = 11084,
     };
-    static constexpr long kTypeID = 69;
     static constexpr long kCategory = 103;
     static constexpr long kTintKeyStep = 100;
 
-    GpetColorWrongTint();
+    GpetColorWrongTint() = default;
     GpetColorWrongTint(const GpetColorWrongTint& other);
     ~GpetColorWrongTint() override;
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,

@@ -31,8 +31,6 @@ GBuffer RenderingIntentName(long code) {
 
 // GpetRenderingIntent -------------------------------------------------------------------------
 
-GpetRenderingIntent::GpetRenderingIntent() : GpetProfileItem(kTypeID) {}
-
 void GpetRenderingIntent::SetDefaults() {
     SetParameter(kFixOn, GValue(false));
 }

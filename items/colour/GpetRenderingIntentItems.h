@@ -10,15 +10,11 @@
 // Visitors: check GOVCheckRenderingIntent (every object kind, "RelativeColorimetric",
 // 6972); fix GOVChangeRenderingIntent with an empty name.
 // Compares: never stricter; always equal.
-class GpetRenderingIntent : public GpetProfileItem {
+class GpetRenderingIntent : public GpetItem<78, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 78;
     static constexpr long kCategory = 104;
     enum Key : long { kFixOn = 16013 };
-    GpetRenderingIntent();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     void SetDefaults() override;

@@ -23,8 +23,6 @@ bool SpotLegacyCheckOn(GmProfile& profile, long checkKey) {
 
 // GpetSpotColorBadSuffix ----------------------------------------------------------------------
 
-GpetSpotColorBadSuffix::GpetSpotColorBadSuffix() : GpetProfileItem(kTypeID) {}
-
 void GpetSpotColorBadSuffix::SetDefaults() {
     SetParameter(kStoredFlag, GValue(true));
     SetParameter(kSuffix, GValue(0L));
@@ -92,8 +90,6 @@ void GpetSpotColorBadSuffix::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetSpotColorAmbiguous ----------------------------------------------------------------------
 
-GpetSpotColorAmbiguous::GpetSpotColorAmbiguous() : GpetProfileItem(kTypeID) {}
-
 void GpetSpotColorAmbiguous::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto check = std::make_unique<GOVCheckSpotAmbiguity>(false);
     GpetApplySeverity(*this, *check);
@@ -115,8 +111,6 @@ void GpetSpotColorAmbiguous::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetSpotColorAlternate ----------------------------------------------------------------------
-
-GpetSpotColorAlternate::GpetSpotColorAlternate() : GpetProfileItem(kTypeID) {}
 
 void GpetSpotColorAlternate::SetDefaults() {
     SetParameter(kFixOn, GValue(false));

@@ -9,15 +9,11 @@
 // Compares: never stricter; equal with the same suffix kind (fix flag and the stored flag
 // 11062 take no part). Reading: one bool variable serves 11062 and 11059, so a missing
 // 11059 takes the value read for 11062.
-class GpetSpotColorBadSuffix : public GpetProfileItem {
+class GpetSpotColorBadSuffix : public GpetItem<60, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 60;
     static constexpr long kCategory = 103;
     enum Key : long { kStoredFlag = 11062, kSuffix = 11061, kFixOn = 11059 };
-    GpetSpotColorBadSuffix();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     void SetDefaults() override;
@@ -31,18 +27,12 @@ public:
 // Type 61: spot colours whose names are ambiguous. Check only, no parameters.
 // Visitors: check GOVCheckSpotAmbiguity (false).
 // Compares: never stricter; always equal.
-class GpetSpotColorAmbiguous : public GpetProfileItem {
+class GpetSpotColorAmbiguous : public GpetItem<61, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 61;
     static constexpr long kCategory = 103;
-    GpetSpotColorAmbiguous();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
@@ -50,15 +40,11 @@ public:
 // CMYK alternate of the same look.
 // Visitors: check GOVCheckSpotAltSpace; fix GOVChangeConvertAltToCMYK (true).
 // Compares: never stricter; always equal.
-class GpetSpotColorAlternate : public GpetProfileItem {
+class GpetSpotColorAlternate : public GpetItem<62, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 62;
     static constexpr long kCategory = 103;
     enum Key : long { kFixOn = 11060 };
-    GpetSpotColorAlternate();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     void SetDefaults() override;

@@ -29,8 +29,6 @@ GLngString TextLine(const GString& text) {
 
 // Spot colours used ----------------------------------------------------------------------
 
-GpetColorSpotColorAll::GpetColorSpotColorAll() : GpetProfileItem(kTypeID) {}
-
 long GpetColorSpotColorAll::ReportContext(long regionCode) {
     switch (regionCode) {
         case 2:
@@ -96,8 +94,6 @@ void GpetColorSpotColorAll::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // Named spot colour ----------------------------------------------------------------------
-
-GpetColorWrongSpotColor::GpetColorWrongSpotColor() : GpetProfileItem(kTypeID) {}
 
 long GpetColorWrongSpotColor::RemapCode() const {
     if (GetLongParameter(kFixKind) != 1) return GOVChangeRemapSpot::kToProcess;

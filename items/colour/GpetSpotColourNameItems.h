@@ -5,16 +5,11 @@
 // objects in a page region and, as its fix, remaps them all to CMYK.
 // Visitors: check GOVCheckSpotByName in its report context; fix GOVChangeRemapSpot.
 // Compares: never stricter; equal with the same region setting.
-class GpetColorSpotColorAll : public GpetProfileItem {
+class GpetColorSpotColorAll : public GpetItem<59> {
 public:
     enum Key : long { kRegionSetting = 11019, kFixOn = 11058 };
-    static constexpr long kTypeID = 59;
     static constexpr long kCategory = 103;
 
-    GpetColorSpotColorAll();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -31,7 +26,7 @@ public:
 // or moves it to a spot colour of another name.
 // Visitors: check GOVCheckSpotByName; fix GOVChangeRemapSpot.
 // Compares: never stricter; equal with the same name.
-class GpetColorWrongSpotColor : public GpetProfileItem {
+class GpetColorWrongSpotColor : public GpetItem<70, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long {
         kName = 11064,
@@ -44,13 +39,8 @@ public:
         kRename = 11071,
         kNewName = 11072,
     };
-    static constexpr long kTypeID = 70;
     static constexpr long kCategory = 103;
 
-    GpetColorWrongSpotColor();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

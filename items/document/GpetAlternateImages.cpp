@@ -10,8 +10,6 @@
 
 using namespace GpetImageItems;
 
-GpetImagesAlternateImages::GpetImagesAlternateImages() : GpetProfileItem(kTypeID) {}
-
 long GpetImagesAlternateImages::KeepType(long setting) {
     if (setting == 0) return GOVChangeRemoveAlternates::kKeepBase;
     if (setting == 2) return GOVChangeRemoveAlternates::kKeepPrinting;

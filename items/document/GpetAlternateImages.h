@@ -5,13 +5,10 @@
 // keeping one picture.
 // Visitors: check GOVCheckImageAlternates; fix GOVSelectImageAlternates and GOVChangeRemoveAlternates.
 // Compares: every image (26020 on) is stricter than off; equal with the same flag.
-class GpetImagesAlternateImages : public GpetProfileItem {
+class GpetImagesAlternateImages : public GpetItem<109, kGpetGroupAll> {
 public:
     enum Key : long { kEveryImage = 26020, kFixOn = 26021, kKeep = 26022 };
-    static constexpr long kTypeID = 109;
 
-    GpetImagesAlternateImages();
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -12,8 +12,6 @@
 
 // GpetCompressionOptimal --------------------------------------------------------------------
 
-GpetCompressionOptimal::GpetCompressionOptimal() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetCompressionOptimal::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kCheckOption, false), GpetBoolRow(kFixOn, false)},
                                           GpetMissingKey::kKeep);
@@ -69,8 +67,6 @@ void GpetCompressionOptimal::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetCompressedObjects ---------------------------------------------------------------------
-
-GpetCompressedObjects::GpetCompressedObjects() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetCompressedObjects::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kKeep);

@@ -7,18 +7,13 @@
 // recompresses them in the way the profile's document-encoding item asks for.
 // Visitors: check GOVCheckModernCompression; fix GOVCompressStreams.
 // Compares: the check option on is stricter than off; equal with the same option.
-class GpetCompressionOptimal : public GpetProfileItem {
+class GpetCompressionOptimal : public GpetItem<10, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long {
         kCheckOption = 3018,  // also streams without compression
         kFixOn = 3011,
     };
-    static constexpr long kTypeID = 10;
 
-    GpetCompressionOptimal();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -36,15 +31,10 @@ public:
 // Type 11: reports compressed object streams and, as its fix, removes them.
 // Visitors: check GOVCheckComprObjStreams; fix GOVRemoveComprObjStreams.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetCompressedObjects : public GpetProfileItem {
+class GpetCompressedObjects : public GpetItem<11, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 3019 };
-    static constexpr long kTypeID = 11;
 
-    GpetCompressedObjects();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

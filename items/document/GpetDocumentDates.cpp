@@ -9,8 +9,6 @@
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
 
-GpetDocumentInfoDate::GpetDocumentInfoDate() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetDocumentInfoDate::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kKeep);
     return table;

@@ -5,15 +5,10 @@
 // modification dates and, as its fix, sets them.
 // Visitors: check GOVCheckDocumentDates; fix GOVChangeDocumentDates.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetDocumentInfoDate : public GpetProfileItem {
+class GpetDocumentInfoDate : public GpetItem<33, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 3043 };
-    static constexpr long kTypeID = 33;
 
-    GpetDocumentInfoDate();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

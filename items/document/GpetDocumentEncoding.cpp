@@ -6,8 +6,6 @@
 #include "GpetItemSeverity.h"
 #include "GpetVisitorList.h"
 
-GpetDocumentEncoding::GpetDocumentEncoding() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetDocumentEncoding::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kDataFormat, 0)},
                                           GpetMissingKey::kKeep);

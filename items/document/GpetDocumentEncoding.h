@@ -6,17 +6,13 @@
 // documents of the other format. The compression item reads its 3006 and 3014.
 // Visitors: check GOVCheckDocDataFormat; fix GOVSelectByDocDataFormat and GOVChangeDocumentEncoding.
 // Compares: never stricter; equal with the same data format.
-class GpetDocumentEncoding : public GpetProfileItem {
+class GpetDocumentEncoding : public GpetItem<12, kGpetGroupAll> {
 public:
     enum Key : long {
         kDataFormat = 3006,  // 0 binary, 1 ASCII
         kFixOn = 3014,
     };
-    static constexpr long kTypeID = 12;
 
-    GpetDocumentEncoding();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

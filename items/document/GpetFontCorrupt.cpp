@@ -5,8 +5,6 @@
 #include "GpetFontItemSupport.h"
 #include "GpetVisitorList.h"
 
-GpetFontCorrupt::GpetFontCorrupt() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetFontCorrupt::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kMissingCharacters, true)});
     return table;

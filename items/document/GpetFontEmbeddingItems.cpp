@@ -45,8 +45,6 @@ void Line(GTable<GLngString>& lines, long id) {
 
 // GpetFontNotEmbedded ---------------------------------------------------------------------------
 
-GpetFontNotEmbedded::GpetFontNotEmbedded() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetFontNotEmbedded::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kExemptStandard14, false), GpetBoolRow(kExemptEmulatable, false),
                                            GpetBoolRow(kUseRegion, false), GpetLongRow(kRegionRelation, 2),
@@ -139,8 +137,6 @@ void GpetFontNotEmbedded::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetFontEmbeddedOpenType ----------------------------------------------------------------------
 
-GpetFontEmbeddedOpenType::GpetFontEmbeddedOpenType() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetFontEmbeddedOpenType::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
     return table;
@@ -166,8 +162,6 @@ void GpetFontEmbeddedOpenType::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetFontsEmbeddedCompletely -------------------------------------------------------------------
-
-GpetFontsEmbeddedCompletely::GpetFontsEmbeddedCompletely() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetFontsEmbeddedCompletely::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kRequiredForm, 1), GpetBoolRow(kFixOn, false)});
@@ -220,8 +214,6 @@ void GpetFontsEmbeddedCompletely::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetFontsEmbeddedAcrobatFont ------------------------------------------------------------------
 
-GpetFontsEmbeddedAcrobatFont::GpetFontsEmbeddedAcrobatFont() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetFontsEmbeddedAcrobatFont::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
     return table;
@@ -248,8 +240,6 @@ void GpetFontsEmbeddedAcrobatFont::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetFontsEmbeddedForComposite -----------------------------------------------------------------
-
-GpetFontsEmbeddedForComposite::GpetFontsEmbeddedForComposite() : GpetProfileItem(kTypeID) {}
 
 void GpetFontsEmbeddedForComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));

@@ -7,7 +7,7 @@
 // viewer can emulate, and a limit to text in a region of the page. Its fix embeds them.
 // Visitors: check GOVCheckFontEmbedded; fix GOVSelectParentContentObject, selections and GOVChangeEmbedFont.
 // Compares: stricter when it has fewer exemptions (and the same region relation); equal with the same ones.
-class GpetFontNotEmbedded : public GpetProfileItem {
+class GpetFontNotEmbedded : public GpetItem<95> {
 public:
     enum Key : long {
         kExemptStandard14 = 18010,
@@ -17,9 +17,6 @@ public:
         kFixOn = 18016,
         kFixForm = 18017,
     };
-    static constexpr long kTypeID = 95;
-    GpetFontNotEmbedded();
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -36,12 +33,9 @@ private:
 // Reports embedded OpenType fonts; its fix takes their programs out.
 // Visitors: check GOVCheckOpenTypeEmbedded; fix GOVSelectOpenTypeEmbedded and GOVUnEmbedFont.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetFontEmbeddedOpenType : public GpetProfileItem {
+class GpetFontEmbeddedOpenType : public GpetItem<96, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 96;
     static constexpr long kFixOn = 18019;
-    GpetFontEmbeddedOpenType();
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -55,13 +49,10 @@ public:
 // Visitors: check GOVSelectFontEmbedded and GOVCheckFontComplSubset; fix: font selections,
 // GOVSelectParentContentObject and GOVChangeEmbedFont.
 // Compares: never stricter; equal with the same required form.
-class GpetFontsEmbeddedCompletely : public GpetProfileItem {
+class GpetFontsEmbeddedCompletely : public GpetItem<97> {
 public:
-    static constexpr long kTypeID = 97;
     static constexpr long kRequiredForm = 18014;
     static constexpr long kFixOn = 18018;
-    GpetFontsEmbeddedCompletely();
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -73,12 +64,9 @@ public:
 // Reports embedded fonts that a viewer could emulate; its fix takes their programs out.
 // Visitors: check GOVSelectFontCanBeEmulated and GOVCheckFontEmbedded; fix the selection and GOVUnEmbedFont.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetFontsEmbeddedAcrobatFont : public GpetProfileItem {
+class GpetFontsEmbeddedAcrobatFont : public GpetItem<98> {
 public:
-    static constexpr long kTypeID = 98;
     static constexpr long kFixOn = 18015;
-    GpetFontsEmbeddedAcrobatFont();
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -89,15 +77,9 @@ public:
 // Reports composite fonts that are embedded completely. No fix.
 // Visitors: check: composite-font and embedded selections, then GOVCheckFontComplSubset.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetFontsEmbeddedForComposite : public GpetProfileItem {
+class GpetFontsEmbeddedForComposite : public GpetItem<99> {
 public:
-    static constexpr long kTypeID = 99;
-    GpetFontsEmbeddedForComposite();
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 };

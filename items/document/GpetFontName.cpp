@@ -17,8 +17,6 @@ constexpr long kLegacyCheckKey = 19000;  // + 2i; the font name is the key after
 constexpr long kLegacyFixKey = 19200;    // + 2i; the substitute name is the key after it
 }  // namespace
 
-GpetFontName::GpetFontName() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetFontName::Parameters() const {
     static const GpetParameterTable table(
         {GpetTextRow(kFontName, ""), GpetBoolRow(kFixOn, false), GpetTextRow(kSubstitute, "")});

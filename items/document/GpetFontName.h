@@ -6,13 +6,10 @@
 // Visitors: check GOVSelectType (text) and GOVCheckByFontName; fix GOVSelectType, the font substitution
 // table and GOVChangeSubstituteFont.
 // Compares: never stricter; equal with the same font name.
-class GpetFontName : public GpetProfileItem {
+class GpetFontName : public GpetItem<92> {
 public:
-    static constexpr long kTypeID = 92;
     enum Key : long { kFontName = 18020, kFixOn = 18021, kSubstitute = 18022 };
-    GpetFontName();
     ~GpetFontName() override = default;
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -10,10 +10,7 @@ class GpetFontStyleItem : public GpetProfileItem {
 public:
     long GetCheckSelectionGroup() const override { return kGpetGroupText; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 
 protected:

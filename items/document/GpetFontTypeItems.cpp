@@ -96,8 +96,6 @@ void GpetFontFixedKindItem::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetFontComposite ------------------------------------------------------------------------
 
-GpetFontComposite::GpetFontComposite() : GpetProfileItem(kTypeID) {}
-
 void GpetFontComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long kind = GetLongParameter(kKind);
     const long code = kind == 0   ? GOVSelectFontType::kCIDFontType2

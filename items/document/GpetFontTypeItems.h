@@ -52,10 +52,7 @@ class GpetFontFixedKindItem : public GpetProfileItem {
 public:
     long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 
 protected:
@@ -90,13 +87,10 @@ public:
 // Reports text in composite fonts: all of them (2), or one kind (0, 1).
 // Visitors: check GOVCheckFontType of the kind. No fix.
 // Compares: all composite fonts (2) is stricter than one kind; equal with the same kind.
-class GpetFontComposite : public GpetProfileItem {
+class GpetFontComposite : public GpetItem<89, kGpetGroupTextBase> {
 public:
-    static constexpr long kTypeID = 89;
     static constexpr long kKind = 18008;
-    GpetFontComposite();
     ~GpetFontComposite() override = default;
-    long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;

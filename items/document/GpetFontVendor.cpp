@@ -6,8 +6,6 @@
 #include "GpetFontItemSupport.h"
 #include "GpetVisitorList.h"
 
-GpetFontFromVendor::GpetFontFromVendor() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetFontFromVendor::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kMode, 0), GpetTextRow(kVendor, "")},
                                           {GpetMissingKey::kCarryOver, true});

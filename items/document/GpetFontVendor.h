@@ -6,13 +6,10 @@
 // Visitors: check GOVCheckFontVendor (mode, vendor).
 // Compares: "not from vendor A" is stricter than "from vendor B" for B other than A; equal with the same mode
 // and vendor.
-class GpetFontFromVendor : public GpetProfileItem {
+class GpetFontFromVendor : public GpetItem<91, kGpetGroupTextBase> {
 public:
-    static constexpr long kTypeID = 91;
     enum Key : long { kMode = 18002, kVendor = 18003 };
-    GpetFontFromVendor();
     ~GpetFontFromVendor() override = default;
-    long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;

@@ -11,25 +11,24 @@ namespace {
 // Pages category: the page-size items judge sizes by this item's page box.
 constexpr long kPagesCategory = 102;
 
-// Flags in the order they are written and read (2017 and 2018 are written only when set).
-const long kFlagOrder[] = {2000, 2010, 2001, 2002, 2003, 2004, 2005, 2008, 2009, 2017,
-                           2018, 2012, 2013, 2014, 2015, 2016, 2006, 2007, 2011};
-
 bool CategoryHasItems(GmProfile& profile, long category) {
     GAArray problems = profile.GetProblemsInCategory(category, false);
     return problems.IsValid() && problems.GetSize() > 0;
 }
 }  // namespace
 
-GpetGeneral::GpetGeneral() : GpetProfileItem(kTypeID) {}
-
-void GpetGeneral::SetDefaults() {
-    const std::pair<long, bool> flags[] = {{2000, true}, {2010, true},  {2001, true},  {2002, true}, {2003, true},
-                                           {2004, true}, {2005, true},  {2008, true},  {2009, true}, {2017, false},
-                                           {2018, true}, {2012, true},  {2013, false}, {2014, true}, {2015, true},
-                                           {2016, true}, {2006, false}, {2007, false}, {2011, false}};
-    for (const auto& flag : flags) SetParameter(flag.first, GValue(flag.second));
-    SetParameter(kPageBox, GValue(2L));
+// The flags in the order they are written and read (2017 and 2018 are written only when set),
+// then the page box; the item writes and reads them itself (the item format version decides
+// which flags a dictionary holds).
+const GpetParameterTable& GpetGeneral::Parameters() const {
+    static const GpetParameterTable table({
+        GpetBoolRow(2000, true),  GpetBoolRow(2010, true),  GpetBoolRow(2001, true),  GpetBoolRow(2002, true),
+        GpetBoolRow(2003, true),  GpetBoolRow(2004, true),  GpetBoolRow(2005, true),  GpetBoolRow(2008, true),
+        GpetBoolRow(2009, true),  GpetBoolRow(2017, false), GpetBoolRow(2018, true),  GpetBoolRow(2012, true),
+        GpetBoolRow(2013, false), GpetBoolRow(2014, true),  GpetBoolRow(2015, true),  GpetBoolRow(2016, true),
+        GpetBoolRow(2006, false), GpetBoolRow(2007, false), GpetBoolRow(2011, false), GpetLongRow(kPageBox, 2),
+    });
+    return table;
 }
 
 void GpetGeneral::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -83,7 +82,9 @@ bool GpetGeneral::IsEqualTo(const GpetProfileItem& other, const GmProfile& thisP
 
 void GpetGeneral::WriteParameters(GOPDFDict& dict) {
     long version = 1;
-    for (long key : kFlagOrder) {
+    for (const GpetParameterRow& row : Parameters().Rows()) {
+        if (row.kind != GpetParameterKind::kBool) continue;
+        const long key = row.key;
         const bool value = GetBoolParameter(key);
         if (key == kInksInventory || key == kLayersInventory) {
             if (!value) continue;
@@ -97,7 +98,9 @@ void GpetGeneral::WriteParameters(GOPDFDict& dict) {
 
 void GpetGeneral::ReadParameters(const GOPDFDict& dict) {
     const long version = GetLatestReadableVersion(dict);
-    for (long key : kFlagOrder) {
+    for (const GpetParameterRow& row : Parameters().Rows()) {
+        if (row.kind != GpetParameterKind::kBool) continue;
+        const long key = row.key;
         bool value = false;
         const bool skipped = (key == kInksInventory && version < 2) || (key == kLayersInventory && version < 3);
         if (!skipped) dict.GetBoolean(GAKey(key), value);

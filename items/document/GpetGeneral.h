@@ -8,7 +8,7 @@
 // Visitors: the inventory informs (GOVInformColors, GOVInformFonts, GOVInformImages, GOVInformInks,
 // GOVInformLayers, GOVInformOPI, GOVInformOutputIntent, GOVInformPageBoxes) the inventory flags ask for.
 // Compares: when both profiles have the pages category on, by the page box; otherwise as strict.
-class GpetGeneral : public GpetProfileItem {
+class GpetGeneral : public GpetItem<141, kGpetGroupAll> {
 public:
     enum Key : long {
         kFixingEnabled = 2000,
@@ -33,16 +33,11 @@ public:
         kPageBox = 6011,
         kItemFormatVersion = 100005,
     };
-    static constexpr long kTypeID = 141;
     static constexpr long kCategory = 115;
 
-    GpetGeneral();
-    GpetGeneral(const GpetGeneral& other) = default;
-
     long GetVersion() const override { return 3; }
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
                              const GmProfile& otherProfile) override;

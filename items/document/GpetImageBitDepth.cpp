@@ -13,8 +13,6 @@ using namespace GpetImageItems;
 
 // GpetImages16BitsPerChannel --------------------------------------------------------------------
 
-GpetImages16BitsPerChannel::GpetImages16BitsPerChannel() : GpetProfileItem(kTypeID) {}
-
 void GpetImages16BitsPerChannel::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto check = std::make_unique<GOVCheckBitsPerChannel>(16);
     GpetApplySeverity(*this, *check);
@@ -30,8 +28,6 @@ void GpetImages16BitsPerChannel::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetImagesFlipped -----------------------------------------------------------------------------
-
-GpetImagesFlipped::GpetImagesFlipped() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesFlipped::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto check = std::make_unique<GOVCheckFlipped>();

@@ -53,8 +53,6 @@ void DescribeOption(GpetItemSummary& summary, long first, bool on, std::initiali
 
 // GpetImagesRotatedImage -------------------------------------------------------------------------
 
-GpetImagesRotatedImage::GpetImagesRotatedImage() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetImagesRotatedImage::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kOptionOn, false), GpetLongRow(kOptionValue, 3)},
                                           GpetMissingKey::kZero);
@@ -94,8 +92,6 @@ long GpetImagesRotatedImage::ImportFromLegacyProfile(GmProfile& profile) {
 
 // GpetImagesScaled -------------------------------------------------------------------------------
 
-GpetImagesScaled::GpetImagesScaled() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetImagesScaled::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kToleranceOn, false), GpetLongRow(kToleranceValue, 5)},
                                           GpetMissingKey::kZero);
@@ -129,8 +125,6 @@ long GpetImagesScaled::ImportFromLegacyProfile(GmProfile& profile) {
 }
 
 // GpetImagesSkewed -------------------------------------------------------------------------------
-
-GpetImagesSkewed::GpetImagesSkewed() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesSkewed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto check = std::make_unique<GOVCheckSkewed>();

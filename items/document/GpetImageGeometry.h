@@ -8,14 +8,11 @@
 // a value below 45.
 // Visitors: check GOVCheckRotated in its report context.
 // Compares: without the option in force it is stricter than any; with it, a higher value is stricter.
-class GpetImagesRotatedImage : public GpetProfileItem {
+class GpetImagesRotatedImage : public GpetItem<114, kGpetGroupImages> {
 public:
     enum Key : long { kOptionOn = 26023, kOptionValue = 26024 };
-    static constexpr long kTypeID = 114;
     static constexpr long kReportContext = 4301118;
 
-    GpetImagesRotatedImage();
-    long GetCheckSelectionGroup() const override { return kGpetGroupImages; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -29,13 +26,10 @@ public:
 // a value in percent) is in force with the flag on and a value above 0.
 // Visitors: check GOVCheckXYScalingDifference (the tolerance).
 // Compares: without the tolerance in force it is stricter than any; with it, a lower tolerance is stricter.
-class GpetImagesScaled : public GpetProfileItem {
+class GpetImagesScaled : public GpetItem<120, kGpetGroupImages> {
 public:
     enum Key : long { kToleranceOn = 26025, kToleranceValue = 26026 };
-    static constexpr long kTypeID = 120;
 
-    GpetImagesScaled();
-    long GetCheckSelectionGroup() const override { return kGpetGroupImages; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -48,17 +42,11 @@ public:
 // Skewed images (type 118, category 109); no settings.
 // Visitors: check GOVCheckSkewed in its report context.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetImagesSkewed : public GpetProfileItem {
+class GpetImagesSkewed : public GpetItem<118, kGpetGroupImages> {
 public:
-    static constexpr long kTypeID = 118;
     static constexpr long kReportContext = 4301119;
 
-    GpetImagesSkewed();
-    long GetCheckSelectionGroup() const override { return kGpetGroupImages; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 };

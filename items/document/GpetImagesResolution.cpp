@@ -30,8 +30,6 @@ bool IsUpperMode(long mode) {
 }
 }  // namespace
 
-GpetImagesResolution::GpetImagesResolution() : GpetProfileItem(kTypeID) {}
-
 long GpetImagesResolution::ResampleMethod(long setting) {
     static const long kMethods[] = {1, 0, 2, 3, 4};
     return setting >= 0 && setting <= 4 ? kMethods[setting] : 0;

@@ -9,7 +9,7 @@
 // GOVSelectType and GOVSelectImageType, then GOVChangeImageResolution.
 // Compares: only with the same image kind and mode; then by the limit or range, the size exclusion and the
 // single-page-image choice.
-class GpetImagesResolution : public GpetProfileItem {
+class GpetImagesResolution : public GpetItem<137> {
 public:
     enum Key : long {
         kStored26027 = 26027,
@@ -26,11 +26,8 @@ public:
         kSize = 26038,
         kSinglePageImage = 26039,
     };
-    static constexpr long kTypeID = 137;
 
-    GpetImagesResolution();
     long GetVersion() const override { return 2; }
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

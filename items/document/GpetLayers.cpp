@@ -8,8 +8,6 @@
 #include "GpetItemSeverity.h"
 #include "GpetVisitorList.h"
 
-GpetLayers::GpetLayers() : GpetProfileItem(kTypeID) {}
-
 void GpetLayers::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto check = std::make_unique<GOVCheckOptionalContent>(false);
     GpetApplySeverity(*this, *check);

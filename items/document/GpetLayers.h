@@ -5,17 +5,9 @@
 // No parameters besides the severity, no fix.
 // Visitors: check GOVCheckOptionalContent.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetLayers : public GpetProfileItem {
+class GpetLayers : public GpetItem<119, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 119;
-
-    GpetLayers();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 };

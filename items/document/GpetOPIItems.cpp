@@ -30,8 +30,6 @@ long OpiTypeFor(long setting) {
 
 // GpetImagesOPI ---------------------------------------------------------------------------
 
-GpetImagesOPI::GpetImagesOPI() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetImagesOPI::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kRemoveOPI, false)}, GpetMissingKey::kKeep);
     return table;
@@ -65,8 +63,6 @@ void GpetImagesOPI::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetImagesIncompatibleOPI ----------------------------------------------------------------
-
-GpetImagesIncompatibleOPI::GpetImagesIncompatibleOPI() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetImagesIncompatibleOPI::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kOpiType, 0)}, GpetMissingKey::kKeep);
@@ -102,8 +98,6 @@ void GpetImagesIncompatibleOPI::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetImagesOPIMissing ---------------------------------------------------------------------
-
-GpetImagesOPIMissing::GpetImagesOPIMissing() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesOPIMissing::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto check = std::make_unique<GOVCheckCallbackOPI>();

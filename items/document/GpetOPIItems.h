@@ -7,13 +7,8 @@
 // steps aside when its own fix runs.
 // Visitors: check GOVSelectObjectsWithOPI and GOVCheckOPIType; fix the selection and GOVChangeRemoveOPI.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetImagesOPI : public GpetProfileItem {
+class GpetImagesOPI : public GpetItem<108> {
 public:
-    static constexpr long kTypeID = 108;
-
-    GpetImagesOPI();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -25,13 +20,8 @@ public:
 // only, 1 OPI 2.0 only, 2 both versions). No fix.
 // Visitors: check GOVSelectObjectsWithOPI and GOVCheckOPIType.
 // Compares: one version is stricter than both (2); equal with the same type.
-class GpetImagesIncompatibleOPI : public GpetProfileItem {
+class GpetImagesIncompatibleOPI : public GpetItem<117> {
 public:
-    static constexpr long kTypeID = 117;
-
-    GpetImagesIncompatibleOPI();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -44,17 +34,9 @@ public:
 // Type 115: hands OPI references to the host's OPI callback check. No parameters, no fix.
 // Visitors: check GOVCheckCallbackOPI.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetImagesOPIMissing : public GpetProfileItem {
+class GpetImagesOPIMissing : public GpetItem<115, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 115;
-
-    GpetImagesOPIMissing();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -31,8 +31,6 @@ const std::pair<long, long> kLegacyKeys[] = {{3001, 3000}, {3002, 3001}, {3003, 
                                              {3005, 3004}, {3006, 3005}, {31208, 3012}, {31209, 3013}};
 }  // namespace
 
-GpetPDFVersionCheck::GpetPDFVersionCheck() : GpetProfileItem(kTypeID) {}
-
 long GpetPDFVersionCheck::VersionValue(long setting, long numbering) {
     if (!IsVersionSetting(setting)) return numbering == 1 ? 13 : 14;
     return numbering == 1 ? kNumbering1[setting] : kNumbering0[setting];

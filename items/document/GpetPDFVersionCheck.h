@@ -8,7 +8,7 @@
 // Visitors: check GOVCheckPDFVersion; fix GOVSelectByPDFVersion (the negated conditions) and
 // GOVChangePDFVersion.
 // Compares: by the sets of versions the conditions report (stricter when it reports at least those).
-class GpetPDFVersionCheck : public GpetProfileItem {
+class GpetPDFVersionCheck : public GpetItem<9, kGpetGroupAll> {
 public:
     enum Key : long {
         kNumbering = 3000,
@@ -20,13 +20,8 @@ public:
         kFixOn = 3012,
         kFixVersion = 3013,
     };
-    static constexpr long kTypeID = 9;
     static constexpr long kCategory = 101;
 
-    GpetPDFVersionCheck();
-    GpetPDFVersionCheck(const GpetPDFVersionCheck& other) = default;
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

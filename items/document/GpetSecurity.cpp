@@ -112,8 +112,6 @@ void GpetSecurityRuleItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list
 
 // GpetSecurityUsage ----------------------------------------------------------------------------
 
-GpetSecurityUsage::GpetSecurityUsage() : GpetProfileItem(kTypeID) {}
-
 namespace {
 // The six flags in stored order; a missing key takes the value read for the key before it.
 std::vector<GpetParameterRow> UsageRows() {

@@ -121,9 +121,8 @@ public:
 // its flag). Two items are equal when the six flags are; an item is at least as strict as
 // another when it checks everything the other checks, 3047 covering the four method flags.
 // No fix.
-class GpetSecurityUsage : public GpetProfileItem {
+class GpetSecurityUsage : public GpetItem<18, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 18;
     enum Key : long {
         kPassword = 3044,
         kRC4_40 = 3045,
@@ -132,9 +131,7 @@ public:
         kAES_256 = 3057,
         kAnyEncryption = 3047
     };
-    GpetSecurityUsage();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;

@@ -32,8 +32,6 @@ long TargetFlag(long target) {
 
 // GpetTrapnetAnnotation -----------------------------------------------------------------------
 
-GpetTrapnetAnnotation::GpetTrapnetAnnotation() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetTrapnetAnnotation::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kCheckUnknown, false), GpetBoolRow(kCheckTrue, false),
                                            GpetBoolRow(kCheckFalse, false), GpetBoolRow(kFixOn, false),
@@ -108,8 +106,6 @@ void GpetTrapnetAnnotation::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetPSDeviceNeeds ----------------------------------------------------------------------------
 
-GpetPSDeviceNeeds::GpetPSDeviceNeeds() : GpetProfileItem(kTypeID) {}
-
 void GpetPSDeviceNeeds::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckDocNeedsPostScript3;
     GpetApplySeverity(*this, *check);
@@ -125,8 +121,6 @@ void GpetPSDeviceNeeds::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetUnknownObjects ---------------------------------------------------------------------------
-
-GpetUnknownObjects::GpetUnknownObjects() : GpetProfileItem(kTypeID) {}
 
 void GpetUnknownObjects::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckUnknown;

@@ -7,13 +7,10 @@
 // of the checked values to the target 3017: 0 Unknown, 1 True, 2 False, other values no fix.
 // Equal when the three check flags are; at least as strict when it checks every value the
 // other checks.
-class GpetTrapnetAnnotation : public GpetProfileItem {
+class GpetTrapnetAnnotation : public GpetItem<14, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 14;
     enum Key : long { kCheckUnknown = 3008, kCheckTrue = 3009, kCheckFalse = 3010, kFixTarget = 3017, kFixOn = 3016 };
-    GpetTrapnetAnnotation();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -26,32 +23,18 @@ public:
 
 // Type 17: documents that need a PostScript 3 output device (GOVCheckDocNeedsPostScript3).
 // No settings, no fix.
-class GpetPSDeviceNeeds : public GpetProfileItem {
+class GpetPSDeviceNeeds : public GpetItem<17, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 17;
-    GpetPSDeviceNeeds();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 5 (PDF standards category): objects the document model does not know
 // (GOVCheckUnknown). No settings, no fix.
-class GpetUnknownObjects : public GpetProfileItem {
+class GpetUnknownObjects : public GpetItem<5, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 5;
-    GpetUnknownObjects();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -16,8 +16,6 @@ namespace {
 constexpr long kLegacyInkSection = 1008;
 }  // namespace
 
-GpetInkCoverage::GpetInkCoverage() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetInkCoverage::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kStoredFlag, true), GpetLongRow(kLimit, 340),
                                            GpetLongRow(kCheckKind, 0), GpetBoolRow(kUseMeasurement, false),

@@ -5,9 +5,8 @@
 // pages (optionally in a page box) and measures the coverage; kind 1 looks at the CMYK
 // colour of the objects (optionally only within a page box); another kind checks nothing.
 // No fix.
-class GpetInkCoverage : public GpetProfileItem {
+class GpetInkCoverage : public GpetItem<49> {
 public:
-    static constexpr long kTypeID = 49;
     enum Key : long {
         kStoredFlag = 11010,
         kLimit = 11000,
@@ -18,7 +17,6 @@ public:
         kPageBox = 11002,
     };
     enum CheckKind : long { kRendered = 0, kObjectColour = 1 };
-    GpetInkCoverage();
 
     long GetCheckSelectionGroup() const override;
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;

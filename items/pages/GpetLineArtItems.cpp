@@ -36,8 +36,6 @@ GOVSelectType* NewPathSelection() {
 
 // GpetLineArtNodes --------------------------------------------------------------------------
 
-GpetLineArtNodes::GpetLineArtNodes() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetLineArtNodes::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kLimit, 1000)});
     return table;
@@ -70,8 +68,6 @@ void GpetLineArtNodes::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetLineArtInvisible ----------------------------------------------------------------------
 
-GpetLineArtInvisible::GpetLineArtInvisible() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetLineArtInvisible::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
     return table;
@@ -103,8 +99,6 @@ void GpetLineArtInvisible::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetLineArtFlatness -----------------------------------------------------------------------
-
-GpetLineArtFlatness::GpetLineArtFlatness() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetLineArtFlatness::Parameters() const {
     static const GpetParameterTable table(
@@ -250,8 +244,6 @@ void AppendFramedOverprintCheck(GpetVisitorList& list, long purpose, long overpr
 
 // GpetLineArtLineWeight -----------------------------------------------------------------------
 
-GpetLineArtLineWeight::GpetLineArtLineWeight() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetLineArtLineWeight::Parameters() const {
     static const GpetParameterTable table({GpetRealRow(kWidth, 0.14), GpetBoolRow(kPlateMode, false),
                                            GpetLongRow(kPlates, 0), GpetBoolRow(kStoredFlag, true),
@@ -374,8 +366,6 @@ void GpetLineArtLineWeight::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetLineArtWhiteKnockout --------------------------------------------------------------------
-
-GpetLineArtWhiteKnockout::GpetLineArtWhiteKnockout() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetLineArtWhiteKnockout::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});

@@ -7,13 +7,10 @@
 // Type 102: paths with more nodes than a limit. Check only.
 // Visitors: check GOVCheckPathLength (the limit).
 // Compares: a lower limit is stricter; equal with the same limit.
-class GpetLineArtNodes : public GpetProfileItem {
+class GpetLineArtNodes : public GpetItem<102, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 102;
     enum Key : long { kLimit = 23003 };
-    GpetLineArtNodes();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -25,13 +22,10 @@ public:
 // Type 101: painted paths that show nothing; the fix removes them.
 // Visitors: check GOVCheckInvisible; fix GOVRemoveInvisible.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetLineArtInvisible : public GpetProfileItem {
+class GpetLineArtInvisible : public GpetItem<101> {
 public:
-    static constexpr long kTypeID = 101;
     enum Key : long { kFixOn = 23008 };
-    GpetLineArtInvisible();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -43,13 +37,10 @@ public:
 // the fix sets their flatness to the threshold.
 // Visitors: check GOVSelectFlatness and GOVCheckFlatness; fix the selection and GOVChangeFlatness.
 // Compares: only with the same comparison; then the threshold that flags more is stricter.
-class GpetLineArtFlatness : public GpetProfileItem {
+class GpetLineArtFlatness : public GpetItem<103> {
 public:
-    static constexpr long kTypeID = 103;
     enum Key : long { kComparison = 23004, kThreshold = 23005, kFixOn = 23007 };
-    GpetLineArtFlatness();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -65,9 +56,8 @@ public:
 // Type 100: stroked lines thinner than a width, optionally only lines that paint on a number
 // of colour plates or more (plate mode); the fix sets a new width. Format version 2 added
 // the new width (23011); an item whose settings fit format 1 is written as format 1.
-class GpetLineArtLineWeight : public GpetProfileItem {
+class GpetLineArtLineWeight : public GpetItem<100> {
 public:
-    static constexpr long kTypeID = 100;
     enum Key : long {
         kWidth = 23000,
         kPlateMode = 23001,
@@ -76,10 +66,8 @@ public:
         kFixOn = 23006,
         kNewWidth = 23011,
     };
-    GpetLineArtLineWeight();
 
     long GetVersion() const override { return 2; }
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -98,16 +86,12 @@ public:
 
 // Type 142: white paths that overprint (and so vanish where they should knock out); the fix
 // turns overprint off for them. When the fix runs (fix on and fixing enabled), no check.
-class GpetLineArtWhiteKnockout : public GpetProfileItem {
+class GpetLineArtWhiteKnockout : public GpetItem<142, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 142;
     enum Key : long { kFixOn = 23010 };
     // Report contexts around the checks and the fixes.
     enum Context : long { kCheckContext = 4310502, kFixContext = 4310503 };
-    GpetLineArtWhiteKnockout();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -16,8 +16,6 @@ const long kOrderKeys[] = {GpetPageBoxLayout::kOrder1, GpetPageBoxLayout::kOrder
                            GpetPageBoxLayout::kOrder4, GpetPageBoxLayout::kOrder5};
 }  // namespace
 
-GpetPageBoxLayout::GpetPageBoxLayout() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetPageBoxLayout::Parameters() const {
     static const GpetParameterTable table(
         {GpetLongRow(kMode, 1), GpetRealRow(kFirstLength, 0.0), GpetRealRow(kSecondLength, 0.0),

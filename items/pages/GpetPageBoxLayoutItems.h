@@ -6,9 +6,8 @@
 // Visitors: check GOVCheckPageBoxLayout; fix GOVChangePageBoxLayout with the box order.
 // Compares: against another mode, or against the nested layout, it counts as at least as strict; with the
 // bleed layout on both, with the same crop rule and lengths at least as long.
-class GpetPageBoxLayout : public GpetProfileItem {
+class GpetPageBoxLayout : public GpetItem<34, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 34;
     enum Key : long {
         kMode = 6000,
         kFirstLength = 6001,
@@ -22,10 +21,7 @@ public:
         kOrder5 = 6009,
         kStoredFlag = 6010
     };
-    GpetPageBoxLayout();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -20,8 +20,6 @@ constexpr long kOrientationBox = 4;
 
 // GpetDifferentPageOrientations -------------------------------------------------------------
 
-GpetDifferentPageOrientations::GpetDifferentPageOrientations() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetDifferentPageOrientations::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kFixMode, 2), GpetBoolRow(kFixOn, false)});
     return table;
@@ -88,8 +86,6 @@ void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetDifferentPageSize ---------------------------------------------------------------------
-
-GpetDifferentPageSize::GpetDifferentPageSize() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetDifferentPageSize::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kScaleSelector, 1),

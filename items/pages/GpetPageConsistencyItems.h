@@ -4,14 +4,10 @@
 // Type 37: pages of different orientation; the fix turns them and works the rotation in.
 // Visitors: check GOVCheckPageOrientation; fix GOVChangePageOrientation and GOVChangeApplyPageRotation.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetDifferentPageOrientations : public GpetProfileItem {
+class GpetDifferentPageOrientations : public GpetItem<37, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 37;
     enum Key : long { kFixOn = 6025, kFixMode = 6027 };
-    GpetDifferentPageOrientations();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -25,9 +21,8 @@ public:
 // Type 36: pages of different size; the fix brings the page boxes to one size.
 // Visitors: check GOVCheckPagesSameSize; fix GOVSelectOperator and GOVChangePageBox.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetDifferentPageSize : public GpetProfileItem {
+class GpetDifferentPageSize : public GpetItem<36, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 36;
     enum Key : long {
         kFixOn = 6018,
         kFixMode = 6020,
@@ -36,9 +31,7 @@ public:
         kTransformBox = 6023,
         kScaleSelector = 6024
     };
-    GpetDifferentPageSize();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -40,8 +40,6 @@ bool Divisible(long a, long b) {
 
 // GpetEmptyPage -----------------------------------------------------------------------------
 
-GpetEmptyPage::GpetEmptyPage() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetEmptyPage::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetBoolRow(kUseBox, false),
                                            GpetLongRow(kBoxKind, 0), GpetBoolRow(kStoredFlag, true)});
@@ -93,8 +91,6 @@ void GpetEmptyPage::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetNumberOfPages -------------------------------------------------------------------------
-
-GpetNumberOfPages::GpetNumberOfPages() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetNumberOfPages::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kCondition, 3),

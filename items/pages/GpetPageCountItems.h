@@ -4,14 +4,10 @@
 // Type 42: pages with nothing on them; the fix removes them.
 // Visitors: check GOVCheckEmptyPages; fix GOVRemoveEmptyPages.
 // Compares: without a page box it is stricter than with one; equal with the same box settings.
-class GpetEmptyPage : public GpetProfileItem {
+class GpetEmptyPage : public GpetItem<42, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 42;
     enum Key : long { kFixOn = 6052, kUseBox = 6039, kBoxKind = 6040, kStoredFlag = 6057 };
-    GpetEmptyPage();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -27,13 +23,10 @@ public:
 // Type 43: the number of pages meets a condition; the fix adds empty pages.
 // Visitors: check GOVCheckNumPages; fix GOVSelectOperator, GOVSelectPages and GOVAddPages.
 // Compares: by the page-count condition (comparisons by their numbers; parity and multiples by kind).
-class GpetNumberOfPages : public GpetProfileItem {
+class GpetNumberOfPages : public GpetItem<43, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 43;
     enum Key : long { kFixOn = 6053, kCondition = 6041, kNumber = 6042, kFixMode = 6054, kFixNumber = 6055 };
-    GpetNumberOfPages();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

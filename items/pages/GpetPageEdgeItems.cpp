@@ -13,8 +13,6 @@
 
 // GpetObjectsOutsidePageBox --------------------------------------------------------------------
 
-GpetObjectsOutsidePageBox::GpetObjectsOutsidePageBox() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetObjectsOutsidePageBox::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kBoxKind, 0)});
     return table;
@@ -78,8 +76,6 @@ bool GroupMakesLaxer(const GpetProfileItem& t, const GpetProfileItem& o, const l
     return true;
 }
 }  // namespace
-
-GpetPageBleed::GpetPageBleed() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetPageBleed::Parameters() const {
     static const GpetParameterTable table(

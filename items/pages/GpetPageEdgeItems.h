@@ -4,13 +4,10 @@
 // Type 44: painted objects that lie wholly outside a page box (6043: kind 0..4, media box for
 // other values; GOVCheckObjectOutsideBox). The fix (6056) removes them (GOVSelectInRegion in
 // its box form, then GOVDefaultRemove). Equal when 6043 is; never stricter.
-class GpetObjectsOutsidePageBox : public GpetProfileItem {
+class GpetObjectsOutsidePageBox : public GpetItem<44, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 44;
     enum Key : long { kBoxKind = 6043, kFixOn = 6056 };
-    GpetObjectsOutsidePageBox();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -24,9 +21,8 @@ public:
 // 6058..6061 with their all-sides flag 6062, the box, the bleed lengths 6064..6067 with 6068,
 // and 6070). The fix (6069) extends them to the bleed (GOVChangeCloseToPageEdge). 6038 is
 // stored only.
-class GpetPageBleed : public GpetProfileItem {
+class GpetPageBleed : public GpetItem<46, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 46;
     enum Key : long {
         kNear1 = 6058,
         kNear2 = 6059,
@@ -43,10 +39,7 @@ public:
         kBoxSelector = 6063,
         kFixOn = 6069
     };
-    GpetPageBleed();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

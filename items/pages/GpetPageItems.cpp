@@ -14,47 +14,17 @@
 #include "GpetTextItems.h"
 #include "GpetTransparencyItems.h"
 
-namespace {
-template <class Item>
-void Register() {
-    GpetRegisterItemClass(Item::kTypeID, []() -> GpetProfileItem* { return new Item; });
-}
-}  // namespace
-
 void GpetRegisterPageItems() {
     static const bool registered = [] {
-        Register<GpetDifferentPageOrientations>();
-        Register<GpetDifferentPageSize>();
-        Register<GpetEmptyPage>();
-        Register<GpetNumberOfPages>();
-        Register<GpetPositionMediaBox>();
-        Register<GpetScaledPage>();
-        Register<GpetPageSize>();
-        Register<GpetPageSizeFitToColumns>();
-        Register<GpetPageSizeFitToRows>();
-        Register<GpetPageSafeTypeZone>();
-        Register<GpetPageBoxLayout>();
-        Register<GpetLineArtNodes>();
-        Register<GpetLineArtInvisible>();
-        Register<GpetLineArtFlatness>();
-        Register<GpetLineArtLineWeight>();
-        Register<GpetLineArtWhiteKnockout>();
-        Register<GpetInkCoverage>();
-        Register<GpetTextSize>();
-        Register<GpetTextWhiteText>();
-        Register<GpetTextBlackText>();
-        Register<GpetInvisibleText>();
-        Register<GpetObjectsOutsidePageBox>();
-        Register<GpetPageBleed>();
-        Register<GpetRenderingCustomXferCurve>();
-        Register<GpetRenderingCustomHalftone>();
-        Register<GpetRenderingCustomUCR>();
-        Register<GpetRenderingCustomBG>();
-        Register<GpetRenderingHalftonePhase>();
-        Register<GpetTransparency>();
-        Register<GpetTransparencyWithSpotColor>();
-        Register<GpetTransparencyWithOverprint>();
-        Register<GpetTransparencyBlendingCS>();
+        GpetRegisterItemClasses<
+            GpetDifferentPageOrientations, GpetDifferentPageSize, GpetEmptyPage, GpetNumberOfPages,
+            GpetPositionMediaBox, GpetScaledPage, GpetPageSize, GpetPageSizeFitToColumns, GpetPageSizeFitToRows,
+            GpetPageSafeTypeZone, GpetPageBoxLayout, GpetLineArtNodes, GpetLineArtInvisible, GpetLineArtFlatness,
+            GpetLineArtLineWeight, GpetLineArtWhiteKnockout, GpetInkCoverage, GpetTextSize, GpetTextWhiteText,
+            GpetTextBlackText, GpetInvisibleText, GpetObjectsOutsidePageBox, GpetPageBleed,
+            GpetRenderingCustomXferCurve, GpetRenderingCustomHalftone, GpetRenderingCustomUCR, GpetRenderingCustomBG,
+            GpetRenderingHalftonePhase, GpetTransparency, GpetTransparencyWithSpotColor, GpetTransparencyWithOverprint,
+            GpetTransparencyBlendingCS>();
         return true;
     }();
     (void)registered;

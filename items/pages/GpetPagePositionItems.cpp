@@ -12,8 +12,6 @@
 
 // GpetPositionMediaBox ----------------------------------------------------------------------
 
-GpetPositionMediaBox::GpetPositionMediaBox() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetPositionMediaBox::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
     return table;
@@ -43,8 +41,6 @@ void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetScaledPage ----------------------------------------------------------------------------
-
-GpetScaledPage::GpetScaledPage() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetScaledPage::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kFixMode, 0)});

@@ -4,13 +4,10 @@
 // Type 35: a media box that does not start at the origin; the fix moves it there.
 // Visitors: check GOVCheckMediaBoxOrigin; fix GOVChangeMoveBoxToOrigin.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetPositionMediaBox : public GpetProfileItem {
+class GpetPositionMediaBox : public GpetItem<35, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 35;
     enum Key : long { kFixOn = 6071 };
-    GpetPositionMediaBox();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -21,14 +18,10 @@ public:
 // Type 41: pages with a scaling factor; the fix removes it.
 // Visitors: check GOVCheckScalingFactor; fix GOVRemoveScalingFactor.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetScaledPage : public GpetProfileItem {
+class GpetScaledPage : public GpetItem<41, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 41;
     enum Key : long { kFixOn = 6033, kFixMode = 6034 };
-    GpetScaledPage();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

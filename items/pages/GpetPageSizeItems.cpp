@@ -11,8 +11,6 @@
 #include "GpetPageItemSupport.h"
 #include "GpetVisitorList.h"
 
-GpetPageSize::GpetPageSize() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetPageSize::Parameters() const {
     static const GpetParameterTable table(
         {GpetBoolRow(kFixOn, false), GpetRealRow(kWidth, 0.0), GpetRealRow(kHeight, 0.0), GpetLongRow(kTransformBox, 0),

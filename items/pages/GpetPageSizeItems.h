@@ -6,9 +6,8 @@
 // format 1, which older readers understand.
 // Visitors: check GOVCheckPageBox; fix GOVSelectByPageBox and GOVChangePageBox.
 // Compares: never stricter; equal with the same width, height and tolerance.
-class GpetPageSize : public GpetProfileItem {
+class GpetPageSize : public GpetItem<38, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 38;
     enum Key : long {
         kWidth = 6012,
         kHeight = 6013,
@@ -20,11 +19,8 @@ public:
     static constexpr double kDefaultTolerance = 5.0;
     // The greatest tolerance the fix works with.
     static constexpr double kFixTolerance = 0.25;
-    GpetPageSize();
 
     long GetVersion() const override { return 2; }
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

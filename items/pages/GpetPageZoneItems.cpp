@@ -15,8 +15,6 @@ const long kLengthKeys[] = {GpetPageSafeTypeZone::kLength1, GpetPageSafeTypeZone
                             GpetPageSafeTypeZone::kLength3, GpetPageSafeTypeZone::kLength4};
 }  // namespace
 
-GpetPageSafeTypeZone::GpetPageSafeTypeZone() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetPageSafeTypeZone::Parameters() const {
     static const GpetParameterTable table(
         {GpetLongRow(kBoxKind, 0), GpetBoolRow(kUseLengths, false), GpetRealRow(kLength1, 0.0),

@@ -5,9 +5,8 @@
 // Visitors: check GOVCheckSafeTypeZone.
 // Compares: only with the same page box; stricter with lengths at least as long (and the last flag where the
 // other has it); equal with the same settings.
-class GpetPageSafeTypeZone : public GpetProfileItem {
+class GpetPageSafeTypeZone : public GpetItem<45, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 45;
     enum Key : long {
         kBoxKind = 6044,
         kUseLengths = 6045,
@@ -19,9 +18,7 @@ public:
         kStoredFlag = 6037,
         kLastFlag = 6051
     };
-    GpetPageSafeTypeZone();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;

@@ -258,8 +258,6 @@ void GpetRenderingCustomXferCurve::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetRenderingHalftonePhase ----------------------------------------------------------------
 
-GpetRenderingHalftonePhase::GpetRenderingHalftonePhase() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetRenderingHalftonePhase::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
     return table;

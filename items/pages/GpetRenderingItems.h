@@ -103,14 +103,10 @@ public:
 // Type 94: halftone phase (/HTP, /HTO) of every object; the fix removes it.
 // Visitors: check GOVCheckHalftonePhase; fix GOVChangeRemoveHTP (both after the compiler's
 // selection of everything). Compares: never stricter, always equal.
-class GpetRenderingHalftonePhase : public GpetProfileItem {
+class GpetRenderingHalftonePhase : public GpetItem<94, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 94;
     enum Key : long { kFixOn = 16018 };
-    GpetRenderingHalftonePhase();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -56,8 +56,6 @@ void AppendTextOverprintCheck(GpetVisitorList& list, long purpose, long overprin
 
 // GpetTextSize --------------------------------------------------------------------------------
 
-GpetTextSize::GpetTextSize() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetTextSize::Parameters() const {
     static const GpetParameterTable table({GpetRealRow(kSize, 5.0), GpetBoolRow(kPlateMode, false),
                                            GpetLongRow(kPlates, 2), GpetBoolRow(kStoredFlag, true)});
@@ -131,8 +129,6 @@ void GpetTextSize::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetTextWhiteText ---------------------------------------------------------------------------
 
-GpetTextWhiteText::GpetTextWhiteText() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetTextWhiteText::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
     return table;
@@ -176,8 +172,6 @@ void GpetTextWhiteText::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetTextBlackText ---------------------------------------------------------------------------
-
-GpetTextBlackText::GpetTextBlackText() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetTextBlackText::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kSizeLimitOn, false), GpetRealRow(kSize, 12.0),
@@ -271,8 +265,6 @@ void GpetTextBlackText::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetInvisibleText ---------------------------------------------------------------------------
-
-GpetInvisibleText::GpetInvisibleText() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetInvisibleText::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});

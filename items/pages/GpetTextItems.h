@@ -4,13 +4,10 @@
 
 // Type 104: text smaller than a point size, optionally only text that paints on a number of
 // colour plates or more (plate mode). Check only.
-class GpetTextSize : public GpetProfileItem {
+class GpetTextSize : public GpetItem<104> {
 public:
-    static constexpr long kTypeID = 104;
     enum Key : long { kSize = 22000, kPlateMode = 22001, kPlates = 22002, kStoredFlag = 22008 };
-    GpetTextSize();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -21,15 +18,11 @@ public:
 
 // Type 105: white text that overprints; the fix turns overprint off for it. When the fix
 // runs (fix on and fixing enabled), no check.
-class GpetTextWhiteText : public GpetProfileItem {
+class GpetTextWhiteText : public GpetItem<105, kGpetGroupAll, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 105;
     enum Key : long { kFixOn = 22006 };
     enum Context : long { kCheckContext = 4310500 };
-    GpetTextWhiteText();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -39,15 +32,11 @@ public:
 
 // Type 106: black text that does not overprint, optionally only text up to a point size; the
 // fix makes it overprint on every separation. When the fix runs, no check.
-class GpetTextBlackText : public GpetProfileItem {
+class GpetTextBlackText : public GpetItem<106> {
 public:
-    static constexpr long kTypeID = 106;
     enum Key : long { kSizeLimitOn = 22003, kSize = 22004, kFixOn = 22005, kStoredFlag = 22009 };
     enum Context : long { kCheckContext = 4310501 };
-    GpetTextBlackText();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -58,13 +47,10 @@ public:
 };
 
 // Type 110: text that shows nothing (render mode 3, or fully transparent); the fix removes it.
-class GpetInvisibleText : public GpetProfileItem {
+class GpetInvisibleText : public GpetItem<110, kGpetGroupText> {
 public:
-    static constexpr long kTypeID = 110;
     enum Key : long { kFixOn = 22007 };
-    GpetInvisibleText();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupText; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

@@ -80,8 +80,6 @@ GOVDefaultChange* NewOverprintChange(long request, bool logging) {
 
 // GpetTransparency --------------------------------------------------------------------------
 
-GpetTransparency::GpetTransparency() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetTransparency::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
     return table;
@@ -117,8 +115,6 @@ void GpetTransparency::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetTransparencyWithSpotColor -------------------------------------------------------------
-
-GpetTransparencyWithSpotColor::GpetTransparencyWithSpotColor() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetTransparencyWithSpotColor::Parameters() const {
     static const GpetParameterTable table(
@@ -163,8 +159,6 @@ void GpetTransparencyWithSpotColor::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetTransparencyWithOverprint -------------------------------------------------------------
 
-GpetTransparencyWithOverprint::GpetTransparencyWithOverprint() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetTransparencyWithOverprint::Parameters() const {
     static const GpetParameterTable table(
         {GpetBoolRow(kRemoveTransparency, false), GpetBoolRow(kChangeOverprint, false)});
@@ -206,8 +200,6 @@ void GpetTransparencyWithOverprint::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetTransparencyBlendingCS ----------------------------------------------------------------
-
-GpetTransparencyBlendingCS::GpetTransparencyBlendingCS() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetTransparencyBlendingCS::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kTarget, 0)});

@@ -9,13 +9,10 @@ class GpetVisitorList;
 
 // Type 81: transparency as such; the fix removes it.
 // Visitors: check GOVCheckTransparency; fix GOVSelectTransparency and GOVChangeRemoveTrans.
-class GpetTransparency : public GpetProfileItem {
+class GpetTransparency : public GpetItem<81, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 81;
     enum Key : long { kFixOn = 17000 };
-    GpetTransparency();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -30,14 +27,11 @@ public:
 // Type 82: transparent objects painted with a spot colour (also inside transparent forms);
 // the fixes remove the transparency and/or set overprint.
 // Visitors: report context 4308307 around the selection and GOVCheckLogSelection.
-class GpetTransparencyWithSpotColor : public GpetProfileItem {
+class GpetTransparencyWithSpotColor : public GpetItem<82, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 82;
     enum Key : long { kRemoveTransparency = 17001, kChangeOverprint = 17002 };
     enum Context : long { kContext = 4308307 };
-    GpetTransparencyWithSpotColor();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -48,14 +42,11 @@ public:
 // Type 83: transparent objects that overprint (also inside transparent forms); the fixes
 // remove the transparency and/or turn overprint off.
 // Visitors: report context 4308308 around the selection and GOVCheckLogSelection.
-class GpetTransparencyWithOverprint : public GpetProfileItem {
+class GpetTransparencyWithOverprint : public GpetItem<83> {
 public:
-    static constexpr long kTypeID = 83;
     enum Key : long { kRemoveTransparency = 17003, kChangeOverprint = 17004 };
     enum Context : long { kContext = 4308308 };
-    GpetTransparencyWithOverprint();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -67,13 +58,10 @@ public:
 // setting 0, 1, other: GOVChangeBlendingColorSpace targets 1, 2, 3).
 // Visitors: GOVSelectTransparentPages, then GOVCheckBlendingColorSpace or
 // GOVChangeBlendingColorSpace (target, 4).
-class GpetTransparencyBlendingCS : public GpetProfileItem {
+class GpetTransparencyBlendingCS : public GpetItem<84> {
 public:
-    static constexpr long kTypeID = 84;
     enum Key : long { kFixOn = 17005, kTarget = 17006 };
-    GpetTransparencyBlendingCS();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

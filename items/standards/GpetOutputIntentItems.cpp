@@ -143,8 +143,6 @@ void GpetStoreDefaultICCProfile(GpetProfileItem& item, long key, int32_t colorTy
 
 // GpetOutputIntent ---------------------------------------------------------------------------
 
-GpetOutputIntent::GpetOutputIntent() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetOutputIntent::Parameters() const {
     // In the order the item writes and reads them; a missing key reads the value of the
     // previous key of its kind.
@@ -324,8 +322,6 @@ void GpetOutputIntent::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetDefaultColorSpace ----------------------------------------------------------------------
-
-GpetDefaultColorSpace::GpetDefaultColorSpace() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetDefaultColorSpace::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});

@@ -14,9 +14,8 @@ class GOColorSpaceResource;
 // Compares: equal with the same version and the same checks (rule, and for rule 0 the
 // identifier or profile name); at least as strict when every check the other item has on
 // is on here with the same version, rule and (rule 0) identifier or profile name.
-class GpetOutputIntent : public GpetProfileItem {
+class GpetOutputIntent : public GpetItem<7> {
 public:
-    static constexpr long kTypeID = 7;
     enum Key : long {
         kFixWriteConditions = 30002,
         kFixWriteICC = 30004,
@@ -35,9 +34,6 @@ public:
         kVersion5Text = 30057,
     };
 
-    GpetOutputIntent();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -54,15 +50,10 @@ public:
 // colour spaces; its fix sets them from the three profiles it holds (gray, RGB, CMYK).
 // Visitors: check GOVSelectDefaultColors and GOVCheckDefaultColors; fix GOVChangeDefaultColors
 // after the pre-selection of everything.
-class GpetDefaultColorSpace : public GpetProfileItem {
+class GpetDefaultColorSpace : public GpetItem<8, kGpetGroupNone, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 8;
     enum Key : long { kFixOn = 30041, kGrayProfile = 30042, kRGBProfile = 30043, kCMYKProfile = 30044 };
 
-    GpetDefaultColorSpace();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;

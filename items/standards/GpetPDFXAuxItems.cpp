@@ -31,8 +31,6 @@ long GpetPDFXVersionTextID(long version) {
 
 // GpetEmbedPSFragments -------------------------------------------------------------------------
 
-GpetEmbedPSFragments::GpetEmbedPSFragments() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetEmbedPSFragments::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
     return table;
@@ -66,8 +64,6 @@ void GpetEmbedPSFragments::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetPDFTrapnetAnnotation ---------------------------------------------------------------------
 
-GpetPDFTrapnetAnnotation::GpetPDFTrapnetAnnotation() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetPDFTrapnetAnnotation::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kVersion, 0)}, GpetMissingKey::kZero);
     return table;
@@ -95,8 +91,6 @@ void GpetPDFTrapnetAnnotation::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetPDFVersionKey ----------------------------------------------------------------------------
-
-GpetPDFVersionKey::GpetPDFVersionKey() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetPDFVersionKey::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kVersion, 0), GpetBoolRow(kFixOn, false)},
@@ -138,8 +132,6 @@ void GpetPDFVersionKey::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetPDFPreSeperatedPages ---------------------------------------------------------------------
 
-GpetPDFPreSeperatedPages::GpetPDFPreSeperatedPages() : GpetProfileItem(kTypeID) {}
-
 void GpetPDFPreSeperatedPages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckSeparatedPage;
     GpetApplySeverity(*this, *check);
@@ -157,10 +149,6 @@ void GpetPDFPreSeperatedPages::DescribeSettings(GpetItemSummary& summary) {
 // Registration ---------------------------------------------------------------------------------
 
 void GpetRegisterPDFXAuxItems() {
-    GpetRegisterItemClass(GpetEmbedPSFragments::kTypeID, []() -> GpetProfileItem* { return new GpetEmbedPSFragments; });
-    GpetRegisterItemClass(GpetPDFTrapnetAnnotation::kTypeID,
-                          []() -> GpetProfileItem* { return new GpetPDFTrapnetAnnotation; });
-    GpetRegisterItemClass(GpetPDFVersionKey::kTypeID, []() -> GpetProfileItem* { return new GpetPDFVersionKey; });
-    GpetRegisterItemClass(GpetPDFPreSeperatedPages::kTypeID,
-                          []() -> GpetProfileItem* { return new GpetPDFPreSeperatedPages; });
+    GpetRegisterItemClasses<GpetEmbedPSFragments, GpetPDFTrapnetAnnotation, GpetPDFVersionKey,
+                            GpetPDFPreSeperatedPages>();
 }

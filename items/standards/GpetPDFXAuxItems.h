@@ -6,13 +6,10 @@
 
 // Type 1: PostScript in the content (PostScript XObjects, the PS operator); the fix (30000)
 // removes it.
-class GpetEmbedPSFragments : public GpetProfileItem {
+class GpetEmbedPSFragments : public GpetItem<1, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 1;
     enum Key : long { kFixOn = 30000 };
-    GpetEmbedPSFragments();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -21,13 +18,10 @@ public:
 };
 
 // Type 2: trap-network annotations against the rules of the PDF/X version 30054.
-class GpetPDFTrapnetAnnotation : public GpetProfileItem {
+class GpetPDFTrapnetAnnotation : public GpetItem<2, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 2;
     enum Key : long { kVersion = 30054 };
-    GpetPDFTrapnetAnnotation();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -36,15 +30,11 @@ public:
 };
 
 // Type 3: the document's PDF/X version key names the version 30055; the fix (30025) writes it.
-class GpetPDFVersionKey : public GpetProfileItem {
+class GpetPDFVersionKey : public GpetItem<3, kGpetGroupNone, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 3;
     enum Key : long { kVersion = 30055, kFixOn = 30025 };
-    GpetPDFVersionKey();
 
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -53,17 +43,10 @@ public:
 };
 
 // Type 4: pre-separated pages. No settings, no fix.
-class GpetPDFPreSeperatedPages : public GpetProfileItem {
+class GpetPDFPreSeperatedPages : public GpetItem<4, kGpetGroupAll> {
 public:
-    static constexpr long kTypeID = 4;
-    GpetPDFPreSeperatedPages();
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override {}
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict&) override {}
-    void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 

@@ -28,6 +28,13 @@ public:
     using GOVCheck::GOVCheck;
 };
 
+// A check of the page content: it asks for the content objects.
+class GOVContentCheck : public GOVDefaultCheck {
+public:
+    using GOVDefaultCheck::GOVDefaultCheck;
+    bool WantsContent() const override { return true; }
+};
+
 class GOVChange : public GOVisitorBase {
 public:
     using GOVisitorBase::GOVisitorBase;
@@ -51,6 +58,21 @@ public:
     void Visit(GOText& text) override;
     void Visit(GOClipText& text) override;
     virtual long Change(GOTextBase& text) { return kUnchanged; }
+};
+
+// A change of the document itself (its dictionaries, metadata or structure) rather than of
+// page content: it asks for no content objects.
+class GOVDocumentChange : public GOVDefaultChange {
+public:
+    using GOVDefaultChange::GOVDefaultChange;
+    bool WantsContent() const override { return false; }
+};
+
+// A document change that needs the whole document at once: the pages before it are finished first.
+class GOVWholeDocumentChange : public GOVDocumentChange {
+public:
+    using GOVDocumentChange::GOVDocumentChange;
+    RunKind GetRunKind() const override { return kWholeDocument; }
 };
 
 class GOVInform : public GOVisitorBase {
@@ -136,4 +158,11 @@ public:
     virtual void EndSelect(GOPage& page) {}
     // WantsContent / WantsAnnotations (GOVisitorBase) say whether the selection tests content
     // objects and annotations at all; objects it does not test are not selected.
+};
+
+// A selection among the content objects of the pages: it asks for them.
+class GOVContentSelect : public GOVDefaultSelect {
+public:
+    using GOVDefaultSelect::GOVDefaultSelect;
+    bool WantsContent() const override { return true; }
 };

@@ -1,5 +1,6 @@
 #include "ColourBuilderText.h"
 
+#include "ColourRemapText.h"
 #include <cxxabi.h>
 
 #include <cstdio>
@@ -30,54 +31,9 @@
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
 #include "GpetVisitorList.h"
+#include "VisitorClassName.h"
 
 namespace {
-
-std::string CbtNumber(double v) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", v);
-    return text;
-}
-
-std::string CbtColor(const GOColorSpec& color) {
-    std::string out = "c(" + GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true).GetUTF8();
-    for (double v : color.GetValues()) out += " " + CbtNumber(v);
-    return out + ")";
-}
-
-std::string CbtEntry(const GOVColorRemapData& e) {
-    std::string out;
-    if (e.GetFrom() == GOVColorRemapData::kFromColorSpace)
-        out = "s" + std::to_string(e.GetFromSpace());
-    else if (e.GetFrom() == GOVColorRemapData::kFromSpecial)
-        out = "x" + std::to_string(e.GetSpecial()) + (e.GetSpecialColorRangeIncludesICC() ? "i" : "");
-    else if (e.GetFrom() == GOVColorRemapData::kFromEnd)
-        out = "end";
-    else
-        out = "?" + std::to_string(e.GetFrom());
-    if (e.GetTo() == GOVColorRemapData::kToColorSpace) {
-        out += ">s" + std::to_string(e.GetToSpace());
-        if (e.GetToColor()) out += "+" + CbtColor(*e.GetToColor());
-    } else if (e.GetTo() == GOVColorRemapData::kToColor && e.GetToColor()) {
-        out += ">" + CbtColor(*e.GetToColor());
-    }
-    if (!e.GetIncludeAll() || !e.GetIncludeNone() || !e.GetIncludeProcess()) {
-        out += " -";
-        if (!e.GetIncludeAll()) out += "a";
-        if (!e.GetIncludeNone()) out += "n";
-        if (!e.GetIncludeProcess()) out += "p";
-    }
-    return out;
-}
-
-std::string CbtClassName(const GOVisitorBase& v) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(v).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(v).name();
-    std::free(demangled);
-    if (name.rfind("GOV", 0) == 0) name = name.substr(3);
-    return name;
-}
 
 std::string CbtAttributes(const GOVisitorBase& v) {
     std::string out;
@@ -92,7 +48,7 @@ std::string CbtAttributes(const GOVisitorBase& v) {
                 out += std::to_string(value.GetLong());
                 break;
             case GValue::kDouble:
-                out += CbtNumber(value.GetDouble());
+                out += ColourRemapText::Number(value.GetDouble());
                 break;
             default:
                 out += value.GetString().GetUTF8();
@@ -124,7 +80,7 @@ std::string CbtTints(bool colorSet, long choice, const GTable<XASnapColor>& tint
     std::string out = std::to_string(colorSet) + "," + std::to_string(choice) + ",[";
     for (size_t i = 0; i < tints.GetSize(); ++i) {
         if (i) out += "|";
-        for (int c = 0; c < 4; ++c) out += (c ? " " : "") + CbtNumber(tints[i].GetComponent(c));
+        for (int c = 0; c < 4; ++c) out += (c ? " " : "") + ColourRemapText::Number(tints[i].GetComponent(c));
         if (tints[i].HasColorantName()) out += " /" + tints[i].GetColorantString();
     }
     return out + "]";
@@ -203,12 +159,14 @@ std::string DescribeColourBuilderVisitor(const GOVisitorBase& v) {
                std::to_string(s->GetRGBOnlyKinds()) + ")";
     if (auto* r = dynamic_cast<const GOVChangeRemapSpot*>(&v)) {
         std::string out = "remapspot(" + r->GetName().GetUTF8() + "," + std::to_string(r->GetCode()) + ",";
-        for (size_t i = 0; i < r->GetCMYK().size(); ++i) out += (i ? " " : "") + CbtNumber(r->GetCMYK()[i]);
+        for (size_t i = 0; i < r->GetCMYK().size(); ++i)
+            out += (i ? " " : "") + ColourRemapText::Number(r->GetCMYK()[i]);
         return out + "," + r->GetNewName().GetUTF8() + "," + std::to_string(r->GetContentOnly()) + ")" + CbtLogging(v);
     }
     if (auto* r = dynamic_cast<const GOVChangeColorRemap*>(&v)) {
         std::string out = "remap[";
-        for (size_t i = 0; i < r->GetEntries().size(); ++i) out += (i ? "; " : "") + CbtEntry(r->GetEntries()[i]);
+        for (size_t i = 0; i < r->GetEntries().size(); ++i)
+            out += (i ? "; " : "") + ColourRemapText::Entry(r->GetEntries()[i]);
         out += "]";
         if (r->GetConvertState() != GOVChangeColorRemap::kConvertContentAndImages)
             out += " state" + std::to_string(long(r->GetConvertState()));
@@ -256,7 +214,7 @@ std::string DescribeColourBuilderVisitor(const GOVisitorBase& v) {
     if (auto* c = dynamic_cast<const GOVChangeColorSet*>(&v))
         return "fixtints(" + CbtTints(c->fColorSet, c->fChoice, c->fColors) + ")" + CbtLogging(v);
     const std::string attributes = CbtAttributes(v);
-    return CbtClassName(v) + (attributes.empty() ? "" : "(" + attributes + ")") + CbtLogging(v);
+    return ShortVisitorClassName(v) + (attributes.empty() ? "" : "(" + attributes + ")") + CbtLogging(v);
 }
 
 std::vector<std::string> DescribeColourBuilderList(GpetVisitorList& list) {

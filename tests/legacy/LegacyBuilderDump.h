@@ -25,13 +25,7 @@
 #include "GException.h"
 #include "GmProfile.h"
 #include "GpetVisitorList.h"
-
-inline std::string LegacyDumpClassName(const GOVisitorBase& visitor) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(visitor).name(), nullptr, nullptr, &status),
-                                                std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(typeid(visitor).name());
-}
+#include "VisitorClassName.h"
 
 inline std::string LegacyDumpNumber(double value) {
     char text[40];
@@ -83,7 +77,7 @@ inline std::string DumpLegacyVisitor(const GOVisitorBase& visitor) {
         return "Op" + std::to_string(static_cast<long>(op->GetOperation()));
     if (auto* type = dynamic_cast<const GOVSelectType*>(&visitor))
         return "GOVSelectType(" + LegacyDumpTypes(type->GetSelectedTypes()) + ")";
-    std::string text = LegacyDumpClassName(visitor);
+    std::string text = VisitorClassName(visitor);
     std::vector<std::pair<std::string, std::string>> attributes;
     const size_t attributeCount = visitor.GetAttributes().GetSize();
     for (const auto& entry : visitor.GetAttributes()) {

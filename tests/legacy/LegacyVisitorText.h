@@ -15,6 +15,7 @@
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetVisitorList.h"
+#include "VisitorClassName.h"
 
 // "GOVCheckFoo(1 true)": the class and the settings the visitor stores (keys 1, 2, …), then
 // for a check " W<level>" and " S" when it allows sign-off, for a change or removal " L"
@@ -22,10 +23,7 @@
 // version-change status.
 inline std::string DescribeLegacyVisitor(const GOVisitorBase& visitor, const GSmartPtr<bool>& checkStatus = nullptr,
                                          const GSmartPtr<bool>& versionStatus = nullptr) {
-    int demangled = 0;
-    char* name = abi::__cxa_demangle(typeid(visitor).name(), nullptr, nullptr, &demangled);
-    std::string text = demangled == 0 && name ? name : typeid(visitor).name();
-    std::free(name);
+    std::string text = VisitorClassName(visitor);
     std::string args;
     try {
         GmProfile store;

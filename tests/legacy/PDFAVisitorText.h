@@ -15,17 +15,14 @@
 #include "GOVisitorBase.h"
 #include "GOVisitorSettings.h"
 #include "GpetVisitorList.h"
+#include "VisitorClassName.h"
 
 // "Name(a,b,...)" where Name is the class name without its "GOV" prefix and a, b, ... the
 // visitor's stored settings in the order of their keys (PDF syntax: true, 12, (text), /Name,
 // [...]); then for a check " W<level>", " S" when it allows sign-off and " st" when it has
 // a shared status; for a change or remove " L" when it logs.
 inline std::string PDFAVisitorText(const GOVisitorBase& v) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(v).name(), nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : typeid(v).name();
-    if (name.rfind("GOV", 0) == 0) name = name.substr(3);
+    const std::string name = ShortVisitorClassName(v);
     GADoc doc;
     GOVisitorSettings settings{GOPDFDict(doc)};
     v.Save(settings);

@@ -20,20 +20,13 @@
 #include "GOVSelectType.h"
 #include "GOVTable.h"
 #include "GmProfile.h"
+#include "VisitorClassName.h"
 
 using Version1Keys = std::vector<std::pair<long, std::string>>;
 
 inline void FillVersion1Profile(GmProfile& profile, const Version1Keys& keys) {
     profile.SetVersion(1, 0);
     for (const auto& [key, value] : keys) profile.Put(key, GString(value.c_str()));
-}
-
-inline std::string Version1ClassLabel(const GOVisitorBase& visitor) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(visitor).name(), nullptr, nullptr, &status);
-    std::string out = (status == 0 && name) ? name : typeid(visitor).name();
-    std::free(name);
-    return out.rfind("GOV", 0) == 0 ? out.substr(3) : out;
 }
 
 // One label per visitor: "Op1", "Type(Text)", "CheckFontType@3" (a check at its level;
@@ -43,7 +36,7 @@ inline std::vector<std::string> DumpVersion1Table(const GOVTable& table) {
     std::vector<std::string> labels;
     for (size_t i = 0; i < table.GetVisitors().GetCount(); ++i) {
         const GOVisitorBase& v = *table.GetVisitors()[i];
-        std::string label = Version1ClassLabel(v);
+        std::string label = ShortVisitorClassName(v);
         if (auto* op = dynamic_cast<const GOVSelectOperator*>(&v)) {
             label = "Op" + std::to_string(long(op->GetOperation()));
         } else if (auto* type = dynamic_cast<const GOVSelectType*>(&v)) {

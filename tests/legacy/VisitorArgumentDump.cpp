@@ -21,16 +21,9 @@
 #include "GOVisitorBase.h"
 #include "GOVisitorSettings.h"
 #include "GpetVisitorList.h"
+#include "VisitorClassName.h"
 
 namespace visitor_argument_dump {
-
-std::string ClassName(const GOVisitorBase& visitor) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(visitor).name(), nullptr, nullptr, &status);
-    std::string out = (status == 0 && name) ? name : typeid(visitor).name();
-    std::free(name);
-    return out;
-}
 
 std::string TypeName(const GOObjectType& type) {
     GOObjectType paths = GOPath::GetClassType();
@@ -103,7 +96,7 @@ std::string DescribeLegacyVisitor(const GOVisitorBase& visitor) {
     if (auto select = dynamic_cast<const GOVSelectType*>(&visitor))
         return "SelectType(" + TypeName(select->GetSelectedTypes()) + ")";
 
-    std::string line = ClassName(visitor) + "(";
+    std::string line = VisitorClassName(visitor) + "(";
     if (auto substitute = dynamic_cast<const GOVChangeSubstituteFont*>(&visitor)) {
         bool first = true;
         for (const auto& entry : substitute->GetTable()) {

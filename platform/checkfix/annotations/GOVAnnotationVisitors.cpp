@@ -309,7 +309,7 @@ void GOVRemoveAnnot::RunPage(GOVRunScope& scope) {
 // GOVMoveObjectsInOutBox --------------------------------------------------------------------
 
 GOVMoveObjectsInOutBox::GOVMoveObjectsInOutBox(long pageBox, bool inside, bool annotations)
-    : GOVDefaultChange(kGOVActionMoveObjectsInOutBox, 1, kStrTitleMoveObjectsInOutBox, kGOVFixFindings),
+    : GOVDocumentChange(kGOVActionMoveObjectsInOutBox, 1, kStrTitleMoveObjectsInOutBox, kGOVFixFindings),
       fPageBox(pageBox),
       fInside(inside),
       fAnnotations(annotations) {}

@@ -128,12 +128,11 @@ public:
 // shifted out of it, to the nearest side. Only annotations move (annotations false: nothing
 // moves). With logging on each move is a finding of the fix category logging
 // "AnnotationType".
-class GOVMoveObjectsInOutBox : public GOVDefaultChange {
+class GOVMoveObjectsInOutBox : public GOVDocumentChange {
 public:
     GOVMoveObjectsInOutBox(long pageBox = 4, bool inside = true, bool annotations = true);
     GOV_DECLARE_CLONE(GOVMoveObjectsInOutBox)
     using GOVDefaultChange::Visit;
-    bool WantsContent() const override { return false; }
     void SetPrintingArea() { fPrintingArea = true; }
     bool WantsAnnotations() const override { return fAnnotations; }
     void Visit(GOAnnotation& annotation) override;

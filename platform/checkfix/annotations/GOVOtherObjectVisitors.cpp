@@ -356,7 +356,7 @@ void GOVCheckJavascript::Visit(GODocument& document) {
 }
 
 GOVChangeRemoveJavascript::GOVChangeRemoveJavascript()
-    : GOVDefaultChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript, kGOVFixFindings) {}
+    : GOVWholeDocumentChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript, kGOVFixFindings) {}
 
 void GOVChangeRemoveJavascript::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrJavascriptRemoved)) c->AddVariableName("Object");
@@ -418,7 +418,7 @@ void GOVCheckActions::LoadSelf(const GOVisitorSettings& s) {
 }
 
 GOVChangeRemoveActions::GOVChangeRemoveActions()
-    : GOVDefaultChange(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions, kGOVFixFindings) {}
+    : GOVWholeDocumentChange(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions, kGOVFixFindings) {}
 
 GOVChangeRemoveActions::GOVChangeRemoveActions(const GSet<GOActionTypes::Type>& types) : GOVChangeRemoveActions() {
     fTypes = types;
@@ -602,7 +602,7 @@ std::vector<GString> DropForm(GODocument& document, bool flatten) {
 }  // namespace
 
 GOVRemoveFormFields::GOVRemoveFormFields()
-    : GOVDefaultChange(kGOVActionRemoveFormFields, 1, kStrTitleRemoveFormFields, kGOVFixFindings) {}
+    : GOVWholeDocumentChange(kGOVActionRemoveFormFields, 1, kStrTitleRemoveFormFields, kGOVFixFindings) {}
 
 void GOVRemoveFormFields::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldRemoved)) c->AddVariableName("Object");
@@ -617,7 +617,7 @@ void GOVRemoveFormFields::Visit(GODocument& document) {
 }
 
 GOVChangeFlattenFormFields::GOVChangeFlattenFormFields()
-    : GOVDefaultChange(kGOVActionChangeFlattenFormFields, 1, kStrTitleChangeFlattenFormFields, kGOVFixFindings) {}
+    : GOVWholeDocumentChange(kGOVActionChangeFlattenFormFields, 1, kStrTitleChangeFlattenFormFields, kGOVFixFindings) {}
 
 void GOVChangeFlattenFormFields::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldFlattened)) c->AddVariableName("Object");
@@ -678,7 +678,7 @@ void GOVCheckUnusedDests::Visit(GODocument& document) {
 }
 
 GOVChangeRemoveUnusedDests::GOVChangeRemoveUnusedDests()
-    : GOVDefaultChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests, kGOVFixFindings) {}
+    : GOVDocumentChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests, kGOVFixFindings) {}
 
 void GOVChangeRemoveUnusedDests::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrUnusedDestRemoved)) c->AddVariableName("Name");
@@ -705,7 +705,7 @@ void GOVChangeRemoveUnusedDests::Visit(GODocument& document) {
 // GOVRemoveMarkedContent ---------------------------------------------------------------------
 
 GOVRemoveMarkedContent::GOVRemoveMarkedContent()
-    : GOVDefaultChange(kGOVActionRemoveMarkedContent, 1, kStrTitleRemoveMarkedContent, kGOVFixFindings) {}
+    : GOVWholeDocumentChange(kGOVActionRemoveMarkedContent, 1, kStrTitleRemoveMarkedContent, kGOVFixFindings) {}
 
 void GOVRemoveMarkedContent::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMarkedContentRemoved)) c->AddVariableName("Object");

@@ -83,12 +83,10 @@ public:
 };
 
 // Removes document-level scripts and every JavaScript action.
-class GOVChangeRemoveJavascript : public GOVDefaultChange {
+class GOVChangeRemoveJavascript : public GOVWholeDocumentChange {
 public:
     GOVChangeRemoveJavascript();
     GOV_DECLARE_CLONE(GOVChangeRemoveJavascript)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
@@ -115,13 +113,11 @@ private:
 // Removes every action (the entries that hold them: /OpenAction, /AA, /A of annotations,
 // fields and bookmarks), or, given a set of types, the entries that hold an action of one of
 // those types (an entry goes as a whole, with the actions chained to it).
-class GOVChangeRemoveActions : public GOVDefaultChange {
+class GOVChangeRemoveActions : public GOVWholeDocumentChange {
 public:
     GOVChangeRemoveActions();
     explicit GOVChangeRemoveActions(const GSet<GOActionTypes::Type>& types);
     GOV_DECLARE_CLONE(GOVChangeRemoveActions)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -157,24 +153,20 @@ public:
 };
 
 // Removes the form: its widget annotations leave the pages and the interactive form goes.
-class GOVRemoveFormFields : public GOVDefaultChange {
+class GOVRemoveFormFields : public GOVWholeDocumentChange {
 public:
     GOVRemoveFormFields();
     GOV_DECLARE_CLONE(GOVRemoveFormFields)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
 
 // Flattens the form: the appearance of every visible widget becomes part of its page's
 // content, then the widgets and the interactive form go.
-class GOVChangeFlattenFormFields : public GOVDefaultChange {
+class GOVChangeFlattenFormFields : public GOVWholeDocumentChange {
 public:
     GOVChangeFlattenFormFields();
     GOV_DECLARE_CLONE(GOVChangeFlattenFormFields)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
@@ -191,23 +183,20 @@ public:
 };
 
 // Removes the named destinations that nothing refers to.
-class GOVChangeRemoveUnusedDests : public GOVDefaultChange {
+class GOVChangeRemoveUnusedDests : public GOVDocumentChange {
 public:
     GOVChangeRemoveUnusedDests();
     GOV_DECLARE_CLONE(GOVChangeRemoveUnusedDests)
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
 
 // Removes marked content: the marked-content operators of the pages and of the forms they
 // use (the content they enclose stays), and the logical structure that referred to it.
-class GOVRemoveMarkedContent : public GOVDefaultChange {
+class GOVRemoveMarkedContent : public GOVWholeDocumentChange {
 public:
     GOVRemoveMarkedContent();
     GOV_DECLARE_CLONE(GOVRemoveMarkedContent)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };

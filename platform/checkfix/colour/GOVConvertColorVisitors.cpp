@@ -53,7 +53,7 @@ long TargetCode(long type) {
 // GOVSelectByICCTagSubType -----------------------------------------------------------------
 
 GOVSelectByICCTagSubType::GOVSelectByICCTagSubType(long objectKinds, long excludedKinds, long rgbOnlyKinds)
-    : GOVDefaultSelect(kGOVActionSelectByICCTagSubType, 1, kStrTitleSelectByICCTagSubType),
+    : GOVContentSelect(kGOVActionSelectByICCTagSubType, 1, kStrTitleSelectByICCTagSubType),
       fKinds(objectKinds),
       fExcluded(excludedKinds),
       fRGBOnly(rgbOnlyKinds) {}

@@ -13,14 +13,13 @@
 //   excludedKinds: kinds never selected, whatever objectKinds says;
 //   rgbOnlyKinds: kinds for which only ICC-based colour of three components (an RGB
 //   profile) counts; for the other tested kinds any ICC-based colour counts.
-class GOVSelectByICCTagSubType : public GOVDefaultSelect {
+class GOVSelectByICCTagSubType : public GOVContentSelect {
 public:
     enum ObjectKinds : long { kVectorAndText = kGOVObjectsVectorAndText, kImages = kGOVObjectsImages };
 
     GOVSelectByICCTagSubType(long objectKinds = kVectorAndText | kImages, long excludedKinds = 0,
                              long rgbOnlyKinds = 0);
     GOV_DECLARE_CLONE(GOVSelectByICCTagSubType)
-    bool WantsContent() const override { return true; }
     bool WantsAnnotations() const override { return false; }
     bool Select(GOContentObject& object) override;
 

@@ -105,7 +105,7 @@ QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space) {
 // GOVSelectByColorSpace ---------------------------------------------------------------------
 
 GOVSelectByColorSpace::GOVSelectByColorSpace(long fill, long stroke, long image)
-    : GOVDefaultSelect(kGOVActionSelectByColorSpace, 1, kStrTitleSelectByColorSpace), fTypes{fill, stroke, image} {}
+    : GOVContentSelect(kGOVActionSelectByColorSpace, 1, kStrTitleSelectByColorSpace), fTypes{fill, stroke, image} {}
 
 GOVSelectByColorSpace::GOVSelectByColorSpace(long fill, long fillICCSpace, long stroke, long strokeICCSpace, long image,
                                              long imageICCSpace)
@@ -187,7 +187,7 @@ std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object) {
 }
 
 GOVCheckDefaultColors::GOVCheckDefaultColors(long version)
-    : GOVDefaultCheck(kGOVActionCheckDefaultColors, 1, kStrTitleCheckDefaultColors), fVersion(version) {
+    : GOVContentCheck(kGOVActionCheckDefaultColors, 1, kStrTitleCheckDefaultColors), fVersion(version) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -213,7 +213,7 @@ const GOVSettingsTable* GOVCheckDefaultColors::GetSettingsTable() const {
 // GOVSelectDefaultColors --------------------------------------------------------------------
 
 GOVSelectDefaultColors::GOVSelectDefaultColors(long version)
-    : GOVDefaultSelect(kGOVActionSelectDefaultColors, 1, kStrTitleSelectDefaultColors), fVersion(version) {}
+    : GOVContentSelect(kGOVActionSelectDefaultColors, 1, kStrTitleSelectDefaultColors), fVersion(version) {}
 
 bool GOVSelectDefaultColors::Select(GOContentObject& object) {
     return !GOVDefaultSpacesUsed(object).empty();
@@ -228,7 +228,7 @@ const GOVSettingsTable* GOVSelectDefaultColors::GetSettingsTable() const {
 
 GOVChangeDefaultColors::GOVChangeDefaultColors(GOColorSpaceResource* gray, GOColorSpaceResource* rgb,
                                                GOColorSpaceResource* cmyk)
-    : GOVDefaultChange(kGOVActionChangeDefaultColors, 1, kStrTitleChangeDefaultColors, kGOVFixFindings) {
+    : GOVDocumentChange(kGOVActionChangeDefaultColors, 1, kStrTitleChangeDefaultColors, kGOVFixFindings) {
     GOColorSpaceResource* given[] = {gray, rgb, cmyk};
     for (int i = 0; i < 3; ++i) fSpaces[i] = given[i] ? given[i]->GetObject() : QPDFObjectHandle();
 }

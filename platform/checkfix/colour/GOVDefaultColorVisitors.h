@@ -38,7 +38,7 @@ QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space);
 // that a default space of the resources makes ICC-based).
 // The pair form adds to each type the colour space an ICC-based space must describe (3 gray,
 // 4 CMYK, 5 RGB; -1 any): (6, 4) selects colour in ICC-based CMYK only.
-class GOVSelectByColorSpace : public GOVDefaultSelect {
+class GOVSelectByColorSpace : public GOVContentSelect {
 public:
     enum ColorSpaceType : long { kNone = -1, kGray = 3, kCMYK = 4, kRGB = 5, kICCBased = 6 };
 
@@ -50,7 +50,6 @@ public:
     long GetFillType() const { return fTypes[0]; }
     long GetStrokeType() const { return fTypes[1]; }
     long GetImageType() const { return fTypes[2]; }
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     static bool IsOfType(const GOVPaintedSpace& painted, long type);
     // Whether an ICC-based painted space describes colour in the space (3, 4, 5; -1 any).
@@ -79,12 +78,11 @@ std::vector<std::string> GOVSetDefaultColorSpaces(GODocument& document, const QP
 // Reports selected objects whose device colour is replaced by a default colour space of
 // their resources; logs "ColorSpace", the default spaces that apply ("DefaultRGB, …"). The
 // PDF/X version is kept for the standards' programmes (setting "Version", key 1).
-class GOVCheckDefaultColors : public GOVDefaultCheck {
+class GOVCheckDefaultColors : public GOVContentCheck {
 public:
     explicit GOVCheckDefaultColors(long version = 0);
     GOV_DECLARE_CLONE(GOVCheckDefaultColors)
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
     long GetPDFXVersion() const { return fVersion; }
@@ -98,12 +96,11 @@ private:
 
 // Selects the objects whose device colour a default colour space of their resources
 // replaces: those GOVCheckDefaultColors reports. Setting "Version" (key 1) as there.
-class GOVSelectDefaultColors : public GOVDefaultSelect {
+class GOVSelectDefaultColors : public GOVContentSelect {
 public:
     explicit GOVSelectDefaultColors(long version = 0);
     GOV_DECLARE_CLONE(GOVSelectDefaultColors)
 
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     long GetPDFXVersion() const { return fVersion; }
 
@@ -119,13 +116,12 @@ private:
 // (DefaultGray, DefaultRGB, DefaultCMYK); a null space removes the entry, so that device
 // colour is device colour again. Logs one finding per changed resource dictionary with
 // "ColorSpace", the entries changed.
-class GOVChangeDefaultColors : public GOVDefaultChange {
+class GOVChangeDefaultColors : public GOVDocumentChange {
 public:
     GOVChangeDefaultColors(GOColorSpaceResource* gray = nullptr, GOColorSpaceResource* rgb = nullptr,
                            GOColorSpaceResource* cmyk = nullptr);
     GOV_DECLARE_CLONE(GOVChangeDefaultColors)
 
-    bool WantsContent() const override { return false; }
     void LogConfiguration() override;
     void Visit(GODocument& document) override;
     // The new entries' objects (null handles for removal).

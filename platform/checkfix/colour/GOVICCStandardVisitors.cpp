@@ -174,7 +174,7 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentO
 // GOVSelectICCDiffOutputIntent --------------------------------------------------------------
 
 GOVSelectICCDiffOutputIntent::GOVSelectICCDiffOutputIntent(bool differs, bool equals)
-    : GOVDefaultSelect(kGOVActionSelectICCDiffOutputIntent, 1, kStrTitleSelectICCDiffOutputIntent),
+    : GOVContentSelect(kGOVActionSelectICCDiffOutputIntent, 1, kStrTitleSelectICCDiffOutputIntent),
       fDiffers(differs),
       fEquals(equals) {}
 
@@ -204,7 +204,7 @@ const GOVSettingsTable* GOVSelectICCDiffOutputIntent::GetSettingsTable() const {
 // GOVCheckICCDiffOutputIntent ---------------------------------------------------------------
 
 GOVCheckICCDiffOutputIntent::GOVCheckICCDiffOutputIntent(bool differs, bool equals)
-    : GOVStandardCheck(kGOVActionCheckICCDiffOutputIntent, kStrTitleCheckICCDiffOutputIntent),
+    : GOVStandardContentCheck(kGOVActionCheckICCDiffOutputIntent, kStrTitleCheckICCDiffOutputIntent),
       fDiffers(differs),
       fEquals(equals) {}
 
@@ -253,7 +253,7 @@ const GOVSettingsTable* GOVCheckICCDiffOutputIntent::GetSettingsTable() const {
 // GOVSelectByOutputIntentCS -----------------------------------------------------------------
 
 GOVSelectByOutputIntentCS::GOVSelectByOutputIntentCS(GOPDFXSupport::OutputIntentColorSpace space)
-    : GOVDefaultSelect(kGOVActionSelectByOutputIntentCS, 1, kStrTitleSelectByOutputIntentCS), fSpace(space) {}
+    : GOVContentSelect(kGOVActionSelectByOutputIntentCS, 1, kStrTitleSelectByOutputIntentCS), fSpace(space) {}
 
 bool GOVSelectByOutputIntentCS::Matches(QPDF& pdf, GOPDFXSupport::OutputIntentColorSpace space) {
     using E = GCColorManipulationEnums;

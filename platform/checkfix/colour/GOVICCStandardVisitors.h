@@ -73,13 +73,12 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentO
 // Selects the content objects painted in ICC-based colour whose profile differs from the
 // output intent's (first flag) or is the output intent's (second flag); see
 // GOVOutputIntentComparison.
-class GOVSelectICCDiffOutputIntent : public GOVDefaultSelect {
+class GOVSelectICCDiffOutputIntent : public GOVContentSelect {
 public:
     GOVSelectICCDiffOutputIntent(bool differs = true, bool equals = false);
     GOV_DECLARE_CLONE(GOVSelectICCDiffOutputIntent)
     bool GetDiffers() const { return fDiffers; }
     bool GetEquals() const { return fEquals; }
-    bool WantsContent() const override { return true; }
     void RunDocumentStart(GOVRunScope& scope) override;
     bool Select(GOContentObject& object) override;
 
@@ -94,13 +93,12 @@ private:
 // Reports the selected objects painted in ICC-based colour whose profile differs from the
 // output intent's (first flag) or is the output intent's (second flag), one finding per
 // object and kind, logging "ICCProfile" (the tag's description) and "OutputIntentProfile".
-class GOVCheckICCDiffOutputIntent : public GOVStandardCheck {
+class GOVCheckICCDiffOutputIntent : public GOVStandardContentCheck {
 public:
     GOVCheckICCDiffOutputIntent(bool differs = true, bool equals = true);
     GOV_DECLARE_CLONE(GOVCheckICCDiffOutputIntent)
     bool GetDiffers() const { return fDiffers; }
     bool GetEquals() const { return fEquals; }
-    bool WantsContent() const override { return true; }
     void RunDocumentStart(GOVRunScope& scope) override;
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
@@ -119,12 +117,11 @@ private:
 // intent has the colour space asked for (OutputIntentColorSpace: 2 gray, 3 RGB, 4 CMYK; 0
 // any output intent): the profile's colour space, else that of the registered condition the
 // identifier names. PDF/X output intents come first, then PDF/A ones.
-class GOVSelectByOutputIntentCS : public GOVDefaultSelect {
+class GOVSelectByOutputIntentCS : public GOVContentSelect {
 public:
     explicit GOVSelectByOutputIntentCS(GOPDFXSupport::OutputIntentColorSpace space = GOPDFXSupport::kOutputIntentCMYK);
     GOV_DECLARE_CLONE(GOVSelectByOutputIntentCS)
     GOPDFXSupport::OutputIntentColorSpace GetColorSpace() const { return fSpace; }
-    bool WantsContent() const override { return true; }
     bool WantsAnnotations() const override { return true; }
     void RunDocumentStart(GOVRunScope& scope) override;
     void ApplySelection(GOVRunScope& scope) override;

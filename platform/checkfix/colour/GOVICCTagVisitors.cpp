@@ -204,7 +204,7 @@ void LogChanges(GOVisitorBase& visitor, const std::vector<GString>& changes) {
 // GOVCheckICCTag ----------------------------------------------------------------------------
 
 GOVCheckICCTag::GOVCheckICCTag(CheckType type, const GCICCProfileRef& profile)
-    : GOVDefaultCheck(kGOVActionCheckICCTag, 1, kStrTitleCheckICCTag),
+    : GOVContentCheck(kGOVActionCheckICCTag, 1, kStrTitleCheckICCTag),
       fType(type),
       fProfile(profile),
       fProfileData(GOVICCProfileBytes(profile)) {
@@ -260,7 +260,7 @@ void GOVCheckICCTag::LoadSelf(const GOVisitorSettings& settings) {
 // GOVChangeRemoveICCTagColor ----------------------------------------------------------------
 
 GOVChangeRemoveICCTagColor::GOVChangeRemoveICCTagColor(State state)
-    : GOVDefaultChange(kGOVActionChangeRemoveICCTagColor, 1, kStrTitleChangeRemoveICCTagColor, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeRemoveICCTagColor, 1, kStrTitleChangeRemoveICCTagColor, kGOVFixFindings),
       fState(state) {}
 
 void GOVChangeRemoveICCTagColor::LogConfiguration() {

@@ -7,6 +7,7 @@
 
 #include "GCICCProfile.h"
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GOColorSpaceResource;
 class GOElement;
@@ -23,7 +24,7 @@ class GrRecordConfiguration;
 //     profile (byte for byte); without a reference profile nothing is reported;
 //   2 every ICC tag.
 // Each finding logs "ICCProfile", the description of the tag's profile (empty when none).
-class GOVCheckICCTag : public GOVDefaultCheck {
+class GOVCheckICCTag : public GOVContentCheck {
 public:
     enum CheckType : long { kDamaged = 0, kNotReference = 1, kAnyTag = 2 };
 
@@ -32,7 +33,6 @@ public:
 
     CheckType GetCheckType() const { return fType; }
     const GCICCProfileRef& GetProfile() const { return fProfile; }
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 
@@ -54,7 +54,7 @@ private:
 // selection before it chooses them), whose device colour then means the same colour; state 2,
 // which the standards run on tags whose profile differs from the output intent's, leaves them
 // as they are: removing those tags would change the colour, and the standards allow them.
-class GOVChangeRemoveICCTagColor : public GOVDefaultChange {
+class GOVChangeRemoveICCTagColor : public GOVFailureLoggingFix<GOVDefaultChange> {
 public:
     enum State : long { kRemove = 1, kKeepDifferingFromIntent = 2, kRemoveEqualToIntent = 3 };
     explicit GOVChangeRemoveICCTagColor(State state = kRemove);
@@ -62,7 +62,6 @@ public:
 
     State GetState() const { return fState; }
     void LogConfiguration() override;
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GOContentObject& object) override;
 
 protected:
@@ -70,7 +69,6 @@ protected:
 
 private:
     State fState;
-    GrRecordConfiguration* fFailure = nullptr;
     // Image streams already changed, with their new space (later uses of them take it).
     std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fDoneImages;
 };

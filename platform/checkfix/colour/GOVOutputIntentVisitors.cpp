@@ -297,7 +297,7 @@ GOVChangePDFXOutputIntent::GOVChangePDFXOutputIntent(long version, bool useCondi
                                                      const GString& identifier, const GString& registry,
                                                      const GString& colorSpace, const GOColorSpaceResource* space,
                                                      const GTable<GString>& extraSubtypes, bool lastFlag)
-    : GOVDefaultChange(kGOVActionChangePDFXOutputIntent, 1, kStrTitleChangePDFXOutputIntent),
+    : GOVWholeDocumentChange(kGOVActionChangePDFXOutputIntent, 1, kStrTitleChangePDFXOutputIntent),
       fVersion(version),
       fUseCondition(useCondition),
       fUseICC(useICC),
@@ -454,7 +454,8 @@ enum DeviceColorsKey : long {
 
 GOVChangePDFX3DeviceColors::GOVChangePDFX3DeviceColors(GOColorSpaceResource* gray, GOColorSpaceResource* rgb,
                                                        GOColorSpaceResource* cmyk, long version)
-    : GOVDefaultChange(kGOVActionChangePDFX3DeviceColors, 1, kStrTitleChangePDFX3DeviceColors), fVersion(version) {
+    : GOVWholeDocumentChange(kGOVActionChangePDFX3DeviceColors, 1, kStrTitleChangePDFX3DeviceColors),
+      fVersion(version) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
     GOColorSpaceResource* given[] = {gray, rgb, cmyk};

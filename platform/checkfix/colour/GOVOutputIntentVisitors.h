@@ -145,15 +145,13 @@ private:
 //   the written one, so that all output intents of the document share one profile.
 // With logging on, the change is a finding logging "OutputConditionIdentifier" and
 // "DestOutputProfile" (the profile's description).
-class GOVChangePDFXOutputIntent : public GOVDefaultChange {
+class GOVChangePDFXOutputIntent : public GOVWholeDocumentChange {
 public:
     GOVChangePDFXOutputIntent(long version = 0, bool useCondition = true, bool useICC = true,
                               const GString& identifier = GString(), const GString& registry = GString(),
                               const GString& colorSpace = GString(), const GOColorSpaceResource* space = nullptr,
                               const GTable<GString>& extraSubtypes = GTable<GString>(), bool lastFlag = false);
     GOV_DECLARE_CLONE(GOVChangePDFXOutputIntent)
-    bool WantsContent() const override { return false; }
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void StartProcessing() override { fFailure = nullptr; }
     void LogConfiguration() override;
     void Visit(GODocument& document) override;
@@ -193,13 +191,11 @@ private:
 // end of the document when the selection in front of it does not hold the document). The
 // version is kept for the standards' programmes. Logs one finding per changed resource dictionary with
 // "ColorSpace", the entries set.
-class GOVChangePDFX3DeviceColors : public GOVDefaultChange {
+class GOVChangePDFX3DeviceColors : public GOVWholeDocumentChange {
 public:
     GOVChangePDFX3DeviceColors(GOColorSpaceResource* gray = nullptr, GOColorSpaceResource* rgb = nullptr,
                                GOColorSpaceResource* cmyk = nullptr, long version = 0);
     GOV_DECLARE_CLONE(GOVChangePDFX3DeviceColors)
-    bool WantsContent() const override { return false; }
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void StartProcessing() override { fDone = false; }
     void LogConfiguration() override;
     void Visit(GODocument& document) override;

@@ -4,7 +4,7 @@
 #include "GOVStandardsAuxIDs.h"
 #include "GrRecordConfiguration.h"
 
-GOVCheckPS::GOVCheckPS() : GOVDefaultCheck(kGOVActionCheckPS, 1, kStrTitleCheckPS) {
+GOVCheckPS::GOVCheckPS() : GOVContentCheck(kGOVActionCheckPS, 1, kStrTitleCheckPS) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 

@@ -5,11 +5,10 @@ class GOContentObject;
 
 // Reports PostScript in the content: PostScript XObjects drawn with Do and PostScript passed
 // through with the PS operator. Logs "Kind" ("PostScript XObject", "inline PostScript").
-class GOVCheckPS : public GOVDefaultCheck {
+class GOVCheckPS : public GOVContentCheck {
 public:
     GOVCheckPS();
     GOV_DECLARE_CLONE(GOVCheckPS)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 };

@@ -31,7 +31,7 @@ void PaintedColours(const GOElement& element, bool& fill, bool& stroke) {
 // GOVCheckDocNeedsPostScript3 ----------------------------------------------------------------
 
 GOVCheckDocNeedsPostScript3::GOVCheckDocNeedsPostScript3()
-    : GOVDefaultCheck(kGOVActionCheckDocNeedsPostScript3, 1, kStrTitleCheckDocNeedsPostScript3) {
+    : GOVContentCheck(kGOVActionCheckDocNeedsPostScript3, 1, kStrTitleCheckDocNeedsPostScript3) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -72,7 +72,7 @@ void GOVCheckDocNeedsPostScript3::Visit(GOContentObject& object) {
 
 // GOVCheckUnknown ------------------------------------------------------------------------------
 
-GOVCheckUnknown::GOVCheckUnknown() : GOVDefaultCheck(kGOVActionCheckUnknown, 1, kStrTitleCheckUnknown) {
+GOVCheckUnknown::GOVCheckUnknown() : GOVContentCheck(kGOVActionCheckUnknown, 1, kStrTitleCheckUnknown) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 

@@ -7,22 +7,20 @@ class GOContentObject;
 // means them: smooth shadings (the sh operator and shading patterns), DeviceN colour, and
 // images masked by an explicit mask or a colour-key mask (/Mask). One finding per object and
 // feature, logging "Feature" ("smooth shading", "DeviceN colour", "masked image").
-class GOVCheckDocNeedsPostScript3 : public GOVDefaultCheck {
+class GOVCheckDocNeedsPostScript3 : public GOVContentCheck {
 public:
     GOVCheckDocNeedsPostScript3();
     GOV_DECLARE_CLONE(GOVCheckDocNeedsPostScript3)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 };
 
 // Reports the objects the document model holds as unknown (GOUnknownObject: an XObject of a
 // subtype that is neither Image, Form nor PS). Logs "Subtype" and "Resource".
-class GOVCheckUnknown : public GOVDefaultCheck {
+class GOVCheckUnknown : public GOVContentCheck {
 public:
     GOVCheckUnknown();
     GOV_DECLARE_CLONE(GOVCheckUnknown)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 };

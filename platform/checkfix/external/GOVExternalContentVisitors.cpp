@@ -97,7 +97,7 @@ void RemoveSelectedContent(GOVisitorBase& visitor, GOVRunScope& scope,
 // GOVCheckExternalStreams --------------------------------------------------------------------
 
 GOVCheckExternalStreams::GOVCheckExternalStreams()
-    : GOVStandardCheck(kGOVActionCheckExternalStreams, kStrTitleCheckExternalStreams) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckExternalStreams, kStrTitleCheckExternalStreams) {}
 
 void GOVCheckExternalStreams::LogConfiguration() {
     GOVNewConfiguration(*this, kStrExternalStream, {"Object", "Keys"});
@@ -161,7 +161,7 @@ void GOVChangeRemoveExternalStreams::EndVisit(GODocument& document) {
 // GOVCheckReferenceXObjects ------------------------------------------------------------------
 
 GOVCheckReferenceXObjects::GOVCheckReferenceXObjects()
-    : GOVStandardCheck(kGOVActionCheckReferenceXObjects, kStrTitleCheckReferenceXObjects) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckReferenceXObjects, kStrTitleCheckReferenceXObjects) {}
 
 void GOVCheckReferenceXObjects::LogConfiguration() {
     GOVNewConfiguration(*this, kStrReferenceXObject, {"Object", "File"});
@@ -180,7 +180,7 @@ void GOVCheckReferenceXObjects::Visit(GODocument& document) {
 // GOVCheckFileSpecs --------------------------------------------------------------------------
 
 GOVCheckFileSpecs::GOVCheckFileSpecs(long fileSpecType, long embeddedState)
-    : GOVStandardCheck(kGOVActionCheckFileSpecs, kStrTitleCheckFileSpecs),
+    : GOVStandardDocumentCheck(kGOVActionCheckFileSpecs, kStrTitleCheckFileSpecs),
       fFileSpecType(fileSpecType),
       fEmbeddedState(embeddedState) {}
 
@@ -231,7 +231,7 @@ void GOVCheckFileSpecs::Visit(GODocument& document) {
 // GOVCheckFileSpecKeys -----------------------------------------------------------------------
 
 GOVCheckFileSpecKeys::GOVCheckFileSpecKeys()
-    : GOVStandardCheck(kGOVActionCheckFileSpecKeys, kStrTitleCheckFileSpecKeys) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckFileSpecKeys, kStrTitleCheckFileSpecKeys) {}
 
 void GOVCheckFileSpecKeys::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFileSpecKeysMissing, {"Object", "File", "Missing"});

@@ -11,11 +11,10 @@ class GOVRunScope;
 // Reports every stream whose data lies outside the document: a stream dictionary with /F,
 // /FFilter or /FDecodeParms. Logs "Object" and "Keys" (the keys found). The outside file is
 // never read.
-class GOVCheckExternalStreams : public GOVStandardCheck {
+class GOVCheckExternalStreams : public GOVStandardDocumentCheck {
 public:
     GOVCheckExternalStreams();
     GOV_DECLARE_CLONE(GOVCheckExternalStreams)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
@@ -44,11 +43,10 @@ private:
 
 // Reports every reference XObject: a form XObject with a /Ref dictionary, which names the
 // page of another file to stand for its content. Logs "Object" and "File".
-class GOVCheckReferenceXObjects : public GOVStandardCheck {
+class GOVCheckReferenceXObjects : public GOVStandardDocumentCheck {
 public:
     GOVCheckReferenceXObjects();
     GOV_DECLARE_CLONE(GOVCheckReferenceXObjects)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
@@ -56,12 +54,11 @@ public:
 // Reports the file specifications of one type (GOCheckFileSpecEnums::FileSpecType) that
 // break one rule of embedding (GOCheckFileSpecEnums::EmbeddedState); see
 // GOCheckFileSpecEnums for the values. Logs "Object" and "File".
-class GOVCheckFileSpecs : public GOVStandardCheck {
+class GOVCheckFileSpecs : public GOVStandardDocumentCheck {
 public:
     explicit GOVCheckFileSpecs(long fileSpecType = GOCheckFileSpecEnums::kFileSpecDictionary,
                                long embeddedState = GOCheckFileSpecEnums::kEmbeddingForbidden);
     GOV_DECLARE_CLONE(GOVCheckFileSpecs)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -76,11 +73,10 @@ private:
 // Reports file specifications of embedded files (with /EF) that lack /F or /UF, and, in a
 // document that claims PDF/A-3 or later (pdfaid:part of its XMP), those that lack
 // /AFRelationship. Logs "Object", "File" and, for the keys, "Missing".
-class GOVCheckFileSpecKeys : public GOVStandardCheck {
+class GOVCheckFileSpecKeys : public GOVStandardDocumentCheck {
 public:
     GOVCheckFileSpecKeys();
     GOV_DECLARE_CLONE(GOVCheckFileSpecKeys)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };

@@ -11,7 +11,7 @@
 // GOVSelectObjectsWithOPI ---------------------------------------------------------------
 
 GOVSelectObjectsWithOPI::GOVSelectObjectsWithOPI()
-    : GOVDefaultSelect(kGOVActionSelectObjectsWithOPI, 1, kStrTitleSelectObjectsWithOPI) {}
+    : GOVContentSelect(kGOVActionSelectObjectsWithOPI, 1, kStrTitleSelectObjectsWithOPI) {}
 
 bool GOVSelectObjectsWithOPI::Select(GOContentObject& object) {
     QPDFObjectHandle stream = XAOpiInfo::XObjectStreamOf(object);

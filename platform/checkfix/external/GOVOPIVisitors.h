@@ -8,11 +8,10 @@
 // its first selected use.
 
 // Selects the image and form XObjects that carry OPI information.
-class GOVSelectObjectsWithOPI : public GOVDefaultSelect {
+class GOVSelectObjectsWithOPI : public GOVContentSelect {
 public:
     GOVSelectObjectsWithOPI();
     GOV_DECLARE_CLONE(GOVSelectObjectsWithOPI)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 };
 

@@ -68,7 +68,7 @@ GrValue FontNameValue(const GOFontResource& font) {
 // GOVCheckFontType ------------------------------------------------------------------------
 
 GOVCheckFontType::GOVCheckFontType(long type, bool skipInvisible, bool skipEmbedded)
-    : GOVDefaultCheck(kGOVActionCheckFontType, 1, kStrTitleCheckFontType),
+    : GOVContentCheck(kGOVActionCheckFontType, 1, kStrTitleCheckFontType),
       fType(type),
       fSkipInvisible(skipInvisible),
       fSkipEmbedded(skipEmbedded) {
@@ -107,7 +107,7 @@ const GOVSettingsTable* GOVCheckFontType::GetSettingsTable() const {
 
 // GOVCheckCityFonts -----------------------------------------------------------------------
 
-GOVCheckCityFonts::GOVCheckCityFonts() : GOVDefaultCheck(kGOVActionCheckCityFonts, 1, kStrTitleCheckCityFonts) {
+GOVCheckCityFonts::GOVCheckCityFonts() : GOVContentCheck(kGOVActionCheckCityFonts, 1, kStrTitleCheckCityFonts) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -183,7 +183,7 @@ std::string SfntNameText(const FT_SfntName& name) {
 }  // namespace
 
 GOVCheckFontVendor::GOVCheckFontVendor(const GString& vendor, const bool& otherVendors)
-    : GOVDefaultCheck(kGOVActionCheckFontVendor, 1, kStrTitleCheckFontVendor),
+    : GOVContentCheck(kGOVActionCheckFontVendor, 1, kStrTitleCheckFontVendor),
       fVendor(vendor),
       fOtherVendors(otherVendors) {
     SetReportCategory(GrReportCategory::eCheck);
@@ -259,7 +259,7 @@ const GOVSettingsTable* GOVCheckFontVendor::GetSettingsTable() const {
 // GOVCheckFontArtificial ------------------------------------------------------------------
 
 GOVCheckFontArtificial::GOVCheckFontArtificial(long type)
-    : GOVDefaultCheck(kGOVActionCheckFontArtificial, 1, kStrTitleCheckFontArtificial), fType(type) {
+    : GOVContentCheck(kGOVActionCheckFontArtificial, 1, kStrTitleCheckFontArtificial), fType(type) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -325,7 +325,7 @@ const GOVSettingsTable* GOVCheckFontArtificial::GetSettingsTable() const {
 // GOVCheckMissingCharacters ---------------------------------------------------------------
 
 GOVCheckMissingCharacters::GOVCheckMissingCharacters(bool damagedOnly)
-    : GOVDefaultCheck(kGOVActionCheckMissingCharacters, 1, kStrTitleCheckMissingCharacters), fDamagedOnly(damagedOnly) {
+    : GOVContentCheck(kGOVActionCheckMissingCharacters, 1, kStrTitleCheckMissingCharacters), fDamagedOnly(damagedOnly) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 

@@ -21,11 +21,10 @@ class GrRecordConfiguration;
 // Two flags narrow what is reported: skipInvisible leaves out text that is not painted
 // (render modes 3 and 7), skipEmbedded leaves out text whose font is embedded. Logs
 // "FontName", "FontType" and "IsEmbedded".
-class GOVCheckFontType : public GOVDefaultCheck {
+class GOVCheckFontType : public GOVContentCheck {
 public:
     explicit GOVCheckFontType(long type = 1, bool skipInvisible = false, bool skipEmbedded = false);
     GOV_DECLARE_CLONE(GOVCheckFontType)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
     long GetFontType() const { return fType; }
@@ -44,11 +43,10 @@ private:
 // Reports text set in a city font: the old screen fonts named after cities (Geneva,
 // New York, Chicago, Monaco ...), which were made for the screen and print badly. The font's
 // name is compared without subset tag, style suffix, spaces and case.
-class GOVCheckCityFonts : public GOVDefaultCheck {
+class GOVCheckCityFonts : public GOVContentCheck {
 public:
     GOVCheckCityFonts();
     GOV_DECLARE_CLONE(GOVCheckCityFonts)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
     static bool IsCityFontName(const std::string& fontName);
@@ -61,11 +59,10 @@ public:
 // otherVendors false reports the fonts of the vendor; true reports every other font,
 // including fonts whose vendor cannot be told (not embedded, unreadable program). An empty
 // vendor text is nobody's vendor. Logs "FontName" and "Vendor".
-class GOVCheckFontVendor : public GOVDefaultCheck {
+class GOVCheckFontVendor : public GOVContentCheck {
 public:
     GOVCheckFontVendor(const GString& vendor = GString(), const bool& otherVendors = false);
     GOV_DECLARE_CLONE(GOVCheckFontVendor)
-    bool WantsContent() const override { return true; }
     void StartProcessing() override { fKnown.clear(); }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
@@ -95,12 +92,11 @@ private:
 //            the text is slanted by its matrix (axes more than 5 degrees off square);
 //   outline  the glyphs are stroked without being filled (render modes 1 and 5).
 // Logs "FontName" and "Reason".
-class GOVCheckFontArtificial : public GOVDefaultCheck {
+class GOVCheckFontArtificial : public GOVContentCheck {
 public:
     enum ArtificialType : long { kBold = 1, kItalic = 2, kOutline = 3 };
     explicit GOVCheckFontArtificial(long type = kBold);
     GOV_DECLARE_CLONE(GOVCheckFontArtificial)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
     long GetArtificialType() const { return fType; }
@@ -120,12 +116,11 @@ private:
 // Fonts that are not embedded are the viewer's matter and are passed over. Logs "FontName"
 // and, for missing characters, "MissingCodes" (the codes in hexadecimal) and "Count". Each
 // finding also marks the shared flag of a standard's checks.
-class GOVCheckMissingCharacters : public GOVDefaultCheck {
+class GOVCheckMissingCharacters : public GOVContentCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckMissingCharacters(bool damagedOnly = false);
     GOV_DECLARE_CLONE(GOVCheckMissingCharacters)
-    bool WantsContent() const override { return true; }
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;

@@ -58,7 +58,7 @@ bool Glob(const std::string& pattern, const std::string& text) {
 // GOVCheckByFontName ----------------------------------------------------------------------
 
 GOVCheckByFontName::GOVCheckByFontName(const GString& name, bool otherNames)
-    : GOVDefaultCheck(kGOVActionCheckByFontName, 1, kStrTitleCheckByFontName), fName(name), fOtherNames(otherNames) {
+    : GOVContentCheck(kGOVActionCheckByFontName, 1, kStrTitleCheckByFontName), fName(name), fOtherNames(otherNames) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 

@@ -20,11 +20,10 @@ using GOVFontSubstitutionTable = GDict<GBuffer, GBuffer, GBufferHash>;
 // subset tag, case ignored; "*" in the name stands for any run of characters and "?" for
 // one. otherNames false reports the text set in fonts of that name; true reports the text
 // of every other font. An empty name matches no font. Logs "FontName".
-class GOVCheckByFontName : public GOVDefaultCheck {
+class GOVCheckByFontName : public GOVContentCheck {
 public:
     explicit GOVCheckByFontName(const GString& name = GString(), bool otherNames = false);
     GOV_DECLARE_CLONE(GOVCheckByFontName)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
     const GString& GetName() const { return fName; }

@@ -166,7 +166,7 @@ long GOVFontStandardPart::ClaimedPart(const GODocument& document) {
 // GOVFontStandardCheck --------------------------------------------------------------------
 
 GOVFontStandardCheck::GOVFontStandardCheck(long id, long titleID, long pdfaVersion)
-    : GOVStandardCheck(id, titleID), fPDFAVersion(pdfaVersion) {}
+    : GOVStandardContentCheck(id, titleID), fPDFAVersion(pdfaVersion) {}
 
 void GOVFontStandardCheck::StartProcessing() {
     fSeen.clear();

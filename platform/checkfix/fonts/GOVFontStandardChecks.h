@@ -37,9 +37,8 @@ public:
 };
 
 // The base of the checks here: one judgement per font dictionary per run.
-class GOVFontStandardCheck : public GOVStandardCheck {
+class GOVFontStandardCheck : public GOVStandardContentCheck {
 public:
-    bool WantsContent() const override { return true; }
     void StartProcessing() override;
     void Visit(GODocument& document) override;
     void Visit(GOContentObject& object) override;

@@ -173,7 +173,8 @@ GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& progr
 
 // GOVCheckFontWidths -------------------------------------------------------------------------
 
-GOVCheckFontWidths::GOVCheckFontWidths() : GOVStandardCheck(kGOVActionCheckFontWidths, kStrTitleCheckFontWidths) {}
+GOVCheckFontWidths::GOVCheckFontWidths()
+    : GOVStandardContentCheck(kGOVActionCheckFontWidths, kStrTitleCheckFontWidths) {}
 
 void GOVCheckFontWidths::StartProcessing() {
     fWrong = nullptr;
@@ -325,7 +326,7 @@ void GOVChangeFontWidths::Visit(GOContentObject& object) {
 // GOVCheckInvalidCharacters ------------------------------------------------------------------
 
 GOVCheckInvalidCharacters::GOVCheckInvalidCharacters(bool notDef, bool noGlyph, bool unmapped, bool invisible)
-    : GOVStandardCheck(kGOVActionCheckInvalidCharacters, kStrTitleCheckInvalidCharacters),
+    : GOVStandardContentCheck(kGOVActionCheckInvalidCharacters, kStrTitleCheckInvalidCharacters),
       fNotDef(notDef),
       fNoGlyph(noGlyph),
       fUnmapped(unmapped),
@@ -384,7 +385,7 @@ const GOVSettingsTable* GOVCheckInvalidCharacters::GetSettingsTable() const {
 // GOVChangeInvalidCharacters -----------------------------------------------------------------
 
 GOVChangeInvalidCharacters::GOVChangeInvalidCharacters()
-    : GOVDefaultChange(kGOVActionChangeInvalidCharacters, 1, kStrTitleChangeInvalidCharacters, kGOVFixFindings) {}
+    : GOVFailureLoggingFix(kGOVActionChangeInvalidCharacters, 1, kStrTitleChangeInvalidCharacters, kGOVFixFindings) {}
 
 void GOVChangeInvalidCharacters::LogConfiguration() {
     GOVNewConfiguration(*this, kStrInvalidCharactersRemoved, {"FontName", "Codes", "Count"});
@@ -530,7 +531,7 @@ void GOVChangeStripOpenType::Visit(GOContentObject& object) {
 // GOVCheckPDFX4TrueTypeFont ------------------------------------------------------------------
 
 GOVCheckPDFX4TrueTypeFont::GOVCheckPDFX4TrueTypeFont()
-    : GOVStandardCheck(kGOVActionCheckPDFX4TrueTypeFont, kStrTitleCheckPDFX4TrueTypeFont) {}
+    : GOVStandardContentCheck(kGOVActionCheckPDFX4TrueTypeFont, kStrTitleCheckPDFX4TrueTypeFont) {}
 
 void GOVCheckPDFX4TrueTypeFont::LogConfiguration() {
     GOVNewConfiguration(*this, kStrPDFX4TrueTypeFont, {"FontName", "Reason"});

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 #include "GOVStandardCheck.h"
 
 class GFFontProgram;
@@ -34,13 +35,12 @@ GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& progr
 // kTolerance thousandths of an em, and text in an embedded simple font without /Widths. Codes
 // that reach no glyph are left to GOVCheckInvalidCharacters. Logs "FontName", "Codes" (the
 // codes in hexadecimal, each once) and "Count".
-class GOVCheckFontWidths : public GOVStandardCheck {
+class GOVCheckFontWidths : public GOVStandardContentCheck {
 public:
     static constexpr double kTolerance = 1.0;
 
     GOVCheckFontWidths();
     GOV_DECLARE_CLONE(GOVCheckFontWidths)
-    bool WantsContent() const override { return true; }
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
@@ -87,11 +87,10 @@ private:
 //   invisible  also judges text that is not painted (render modes 3 and 7); without it such
 //              text is passed over.
 // Logs "FontName", "Codes" (hexadecimal, each once) and "Count".
-class GOVCheckInvalidCharacters : public GOVStandardCheck {
+class GOVCheckInvalidCharacters : public GOVStandardContentCheck {
 public:
     GOVCheckInvalidCharacters(bool notDef = true, bool noGlyph = true, bool unmapped = true, bool invisible = true);
     GOV_DECLARE_CLONE(GOVCheckInvalidCharacters)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
     bool Reports(GOVCodeGlyph kind) const;
@@ -111,16 +110,12 @@ private:
 // position adjustment of its advance (with character and word spacing), so that the codes
 // after it stay where they were; the other codes stay byte for byte. Text whose font size is
 // 0 cannot keep its layout and is a failure, left as it was.
-class GOVChangeInvalidCharacters : public GOVDefaultChange {
+class GOVChangeInvalidCharacters : public GOVFailureLoggingFix<GOVDefaultChange> {
 public:
     GOVChangeInvalidCharacters();
     GOV_DECLARE_CLONE(GOVChangeInvalidCharacters)
-    void StartProcessing() override { fFailure = nullptr; }
     long Change(GOTextBase& text) override;
     void LogConfiguration() override;
-
-private:
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Replaces the OpenType programs (FontFile3 /OpenType) of the selected text objects' fonts by
@@ -152,11 +147,10 @@ private:
 // or (1,0) character map, and a glyph in the program for every name of its /Differences. Each
 // font is reported once a run, for the first text object that uses it. Logs "FontName" and
 // "Reason".
-class GOVCheckPDFX4TrueTypeFont : public GOVStandardCheck {
+class GOVCheckPDFX4TrueTypeFont : public GOVStandardContentCheck {
 public:
     GOVCheckPDFX4TrueTypeFont();
     GOV_DECLARE_CLONE(GOVCheckPDFX4TrueTypeFont)
-    bool WantsContent() const override { return true; }
     void StartProcessing() override { fJudged.clear(); }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;

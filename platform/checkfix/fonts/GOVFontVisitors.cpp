@@ -28,7 +28,7 @@ const GOFontResource* FontOf(GOContentObject& object) {
 // GOVSelectFontEmbedded -----------------------------------------------------------------
 
 GOVSelectFontEmbedded::GOVSelectFontEmbedded(bool embedded)
-    : GOVDefaultSelect(kGOVActionSelectFontEmbedded, 1, kStrTitleSelectFontEmbedded), fEmbedded(embedded) {}
+    : GOVContentSelect(kGOVActionSelectFontEmbedded, 1, kStrTitleSelectFontEmbedded), fEmbedded(embedded) {}
 
 bool GOVSelectFontEmbedded::Select(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
@@ -45,7 +45,7 @@ const GOVSettingsTable* GOVSelectFontEmbedded::GetSettingsTable() const {
 // GOVCheckFontEmbedded ------------------------------------------------------------------
 
 GOVCheckFontEmbedded::GOVCheckFontEmbedded(bool expectEmbedded, bool ignoreStandard14)
-    : GOVDefaultCheck(kGOVActionCheckFontEmbedded, 1, kStrTitleCheckFontEmbedded),
+    : GOVContentCheck(kGOVActionCheckFontEmbedded, 1, kStrTitleCheckFontEmbedded),
       fExpectEmbedded(expectEmbedded),
       fIgnoreStandard14(ignoreStandard14) {
     SetReportCategory(GrReportCategory::eCheck);
@@ -107,7 +107,7 @@ const char* const kStandard14[] = {"Courier",     "Courier-Bold",   "Courier-Obl
 }  // namespace
 
 GOVSelectFontStandard14::GOVSelectFontStandard14()
-    : GOVDefaultSelect(kGOVActionSelectFontStandard14, 1, kStrTitleFontSelection) {}
+    : GOVContentSelect(kGOVActionSelectFontStandard14, 1, kStrTitleFontSelection) {}
 
 bool GOVSelectFontStandard14::IsStandard14Name(const std::string& name) {
     for (const char* standard : kStandard14)
@@ -121,7 +121,7 @@ bool GOVSelectFontStandard14::Select(GOContentObject& object) {
 }
 
 GOVSelectFontCanBeEmulated::GOVSelectFontCanBeEmulated()
-    : GOVDefaultSelect(kGOVActionSelectFontCanBeEmulated, 1, kStrTitleFontSelection) {}
+    : GOVContentSelect(kGOVActionSelectFontCanBeEmulated, 1, kStrTitleFontSelection) {}
 
 namespace {
 
@@ -251,7 +251,7 @@ bool GOVSelectFontCanBeEmulated::Select(GOContentObject& object) {
 }
 
 GOVSelectFontSubsetted::GOVSelectFontSubsetted()
-    : GOVDefaultSelect(kGOVActionSelectFontSubsetted, 1, kStrTitleFontSelection) {}
+    : GOVContentSelect(kGOVActionSelectFontSubsetted, 1, kStrTitleFontSelection) {}
 
 bool GOVSelectFontSubsetted::Select(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
@@ -259,7 +259,7 @@ bool GOVSelectFontSubsetted::Select(GOContentObject& object) {
 }
 
 GOVSelectFontType::GOVSelectFontType(long type)
-    : GOVDefaultSelect(kGOVActionSelectFontType, 1, kStrTitleFontSelection), fType(type) {}
+    : GOVContentSelect(kGOVActionSelectFontType, 1, kStrTitleFontSelection), fType(type) {}
 
 bool GOVSelectFontType::IsOfType(const GOFontResource& font, long type) {
     switch (type) {
@@ -295,7 +295,7 @@ const GOVSettingsTable* GOVSelectFontType::GetSettingsTable() const {
 }
 
 GOVSelectOpenTypeEmbedded::GOVSelectOpenTypeEmbedded(bool openType)
-    : GOVDefaultSelect(kGOVActionSelectOpenTypeEmbedded, 1, kStrTitleFontSelection), fOpenType(openType) {}
+    : GOVContentSelect(kGOVActionSelectOpenTypeEmbedded, 1, kStrTitleFontSelection), fOpenType(openType) {}
 
 bool GOVSelectOpenTypeEmbedded::IsOpenTypeEmbedded(const GOFontResource& font) {
     return font.IsEmbedded() && font.GetEmbeddedKey() == "FontFile3" && font.GetEmbeddedSubtype() == "OpenType";
@@ -316,7 +316,7 @@ const GOVSettingsTable* GOVSelectOpenTypeEmbedded::GetSettingsTable() const {
 // GOVCheckFontComplSubset -----------------------------------------------------------------
 
 GOVCheckFontComplSubset::GOVCheckFontComplSubset(bool reportComplete, bool compositeOnly)
-    : GOVDefaultCheck(kGOVActionCheckFontComplSubset, 1, kStrTitleCheckFontComplSubset),
+    : GOVContentCheck(kGOVActionCheckFontComplSubset, 1, kStrTitleCheckFontComplSubset),
       fReportComplete(reportComplete),
       fCompositeOnly(compositeOnly) {
     SetReportCategory(GrReportCategory::eCheck);
@@ -355,7 +355,7 @@ const GOVSettingsTable* GOVCheckFontComplSubset::GetSettingsTable() const {
 // GOVCheckOpenTypeEmbedded ----------------------------------------------------------------
 
 GOVCheckOpenTypeEmbedded::GOVCheckOpenTypeEmbedded(bool others)
-    : GOVDefaultCheck(kGOVActionCheckOpenTypeEmbedded, 1, kStrTitleCheckOpenTypeEmbedded), fOthers(others) {
+    : GOVContentCheck(kGOVActionCheckOpenTypeEmbedded, 1, kStrTitleCheckOpenTypeEmbedded), fOthers(others) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 

@@ -12,11 +12,10 @@ class GOFontResource;
 // a font selection selects text objects, a font check reports text objects by their font.
 
 // Selects the text objects whose font is embedded (true) or not embedded (false).
-class GOVSelectFontEmbedded : public GOVDefaultSelect {
+class GOVSelectFontEmbedded : public GOVContentSelect {
 public:
     explicit GOVSelectFontEmbedded(bool embedded = false);
     GOV_DECLARE_CLONE(GOVSelectFontEmbedded)
-    bool WantsContent() const override { return true; }
     bool WantsAnnotations() const override { return false; }
     bool Select(GOContentObject& object) override;
     bool GetEmbedded() const { return fEmbedded; }
@@ -34,12 +33,11 @@ private:
 // for viewers). Each finding names the text object (page, content position, bounding box)
 // and logs "FontName", "FontType" and "IsEmbedded"; it also marks the shared flag of a
 // standard's checks.
-class GOVCheckFontEmbedded : public GOVDefaultCheck {
+class GOVCheckFontEmbedded : public GOVContentCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckFontEmbedded(bool expectEmbedded = true, bool ignoreStandard14 = false);
     GOV_DECLARE_CLONE(GOVCheckFontEmbedded)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
@@ -55,11 +53,10 @@ private:
 };
 
 // Selects the text objects set in one of the 14 standard fonts (by name, embedded or not).
-class GOVSelectFontStandard14 : public GOVDefaultSelect {
+class GOVSelectFontStandard14 : public GOVContentSelect {
 public:
     GOVSelectFontStandard14();
     GOV_DECLARE_CLONE(GOVSelectFontStandard14)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     // Whether a font name (subset tag removed) is one of the 14 standard font names.
     static bool IsStandard14Name(const std::string& name);
@@ -73,11 +70,10 @@ public:
 // and, when embedded, its program must draw the characters it names (not glyphs of other
 // characters, and not bars or blocks as barcode fonts draw them). Type 3 and composite fonts
 // cannot be emulated.
-class GOVSelectFontCanBeEmulated : public GOVDefaultSelect {
+class GOVSelectFontCanBeEmulated : public GOVContentSelect {
 public:
     GOVSelectFontCanBeEmulated();
     GOV_DECLARE_CLONE(GOVSelectFontCanBeEmulated)
-    bool WantsContent() const override { return true; }
     void StartProcessing() override { fJudged.clear(); }
     bool Select(GOContentObject& object) override;
     static bool CanBeEmulated(const GOFontResource& font);
@@ -88,16 +84,15 @@ private:
 };
 
 // Selects the text objects whose font is embedded as a subset (a "ABCDEF+" name tag).
-class GOVSelectFontSubsetted : public GOVDefaultSelect {
+class GOVSelectFontSubsetted : public GOVContentSelect {
 public:
     GOVSelectFontSubsetted();
     GOV_DECLARE_CLONE(GOVSelectFontSubsetted)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 };
 
 // Selects the text objects by the type of their font (SelectableFontTypes).
-class GOVSelectFontType : public GOVDefaultSelect {
+class GOVSelectFontType : public GOVContentSelect {
 public:
     enum SelectableFontTypes : long {
         kType1 = 1,
@@ -110,7 +105,6 @@ public:
     };
     explicit GOVSelectFontType(long type = kComposite);
     GOV_DECLARE_CLONE(GOVSelectFontType)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     static bool IsOfType(const GOFontResource& font, long type);
 
@@ -123,11 +117,10 @@ private:
 
 // Selects the text objects whose font is (true) or is not (false) embedded as an OpenType
 // program (FontFile3 of subtype OpenType).
-class GOVSelectOpenTypeEmbedded : public GOVDefaultSelect {
+class GOVSelectOpenTypeEmbedded : public GOVContentSelect {
 public:
     explicit GOVSelectOpenTypeEmbedded(bool openType = true);
     GOV_DECLARE_CLONE(GOVSelectOpenTypeEmbedded)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     static bool IsOpenTypeEmbedded(const GOFontResource& font);
 
@@ -143,11 +136,10 @@ private:
 // fonts embedded as subsets are. Fonts that are not embedded are never reported, nor are
 // Type 3 fonts (embedded by nature, their glyphs are the document's own procedures). With
 // compositeOnly only Type 0 fonts are judged. Logs "FontName", "FontType" and "IsSubset".
-class GOVCheckFontComplSubset : public GOVDefaultCheck {
+class GOVCheckFontComplSubset : public GOVContentCheck {
 public:
     GOVCheckFontComplSubset(bool reportComplete = false, bool compositeOnly = false);
     GOV_DECLARE_CLONE(GOVCheckFontComplSubset)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
@@ -162,12 +154,11 @@ private:
 // Reports the selected text objects whose font is embedded as an OpenType program. With
 // others, fonts embedded in other forms are reported instead. Logs "FontName" and "FontType".
 // Each finding also marks the shared flag of a standard's checks.
-class GOVCheckOpenTypeEmbedded : public GOVDefaultCheck {
+class GOVCheckOpenTypeEmbedded : public GOVContentCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckOpenTypeEmbedded(bool others = false);
     GOV_DECLARE_CLONE(GOVCheckOpenTypeEmbedded)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 

@@ -70,7 +70,7 @@ const GOVSettingsTable* GOVCheckModernCompression::GetSettingsTable() const {
 // GOVCompressStreams ------------------------------------------------------------------------
 
 GOVCompressStreams::GOVCompressStreams(bool keepASCII, bool encodeASCII, bool keepFlate, bool compressUncompressed)
-    : GOVDefaultChange(kGOVActionCompressStreams, 1, kStrTitleCompressStreams, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionCompressStreams, 1, kStrTitleCompressStreams, kGOVFixFindings),
       fKeepASCII(keepASCII),
       fEncodeASCII(encodeASCII),
       fKeepFlate(keepFlate),

@@ -1,5 +1,6 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -35,15 +36,12 @@ private:
 // one the library cannot write anew (DCT, JPX, CCITT, JBIG2) are left alone; an outdated
 // one of them, or damaged data, is logged as a failure. With logging on, each stream
 // written logs "Object", "OldFilters" and "NewFilters".
-class GOVCompressStreams : public GOVDefaultChange {
+// Reads every stream: the pages before it must be finished.
+class GOVCompressStreams : public GOVFailureLoggingFix<GOVWholeDocumentChange> {
 public:
     GOVCompressStreams(bool keepASCII = true, bool encodeASCII = false, bool keepFlate = true,
                        bool compressUncompressed = false);
     GOV_DECLARE_CLONE(GOVCompressStreams)
-    // Reads every stream: the pages before it must be finished.
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -57,7 +55,6 @@ private:
     bool fEncodeASCII;
     bool fKeepFlate;
     bool fCompressUncompressed;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Reports a document whose objects sit in compressed object streams; with reportMissing

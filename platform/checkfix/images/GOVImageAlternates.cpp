@@ -65,7 +65,7 @@ bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage) {
 // GOVCheckImageAlternates ----------------------------------------------------------------------
 
 GOVCheckImageAlternates::GOVCheckImageAlternates(bool everyImage)
-    : GOVDefaultCheck(kGOVActionCheckImageAlternates, 1, kStrTitleCheckImageAlternates), fEveryImage(everyImage) {}
+    : GOVContentCheck(kGOVActionCheckImageAlternates, 1, kStrTitleCheckImageAlternates), fEveryImage(everyImage) {}
 
 void GOVCheckImageAlternates::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageAlternates)) {
@@ -91,7 +91,7 @@ const GOVSettingsTable* GOVCheckImageAlternates::GetSettingsTable() const {
 // GOVSelectImageAlternates ---------------------------------------------------------------------
 
 GOVSelectImageAlternates::GOVSelectImageAlternates(bool everyImage)
-    : GOVDefaultSelect(kGOVActionSelectImageAlternates, 1, kStrTitleSelectImageAlternates), fEveryImage(everyImage) {}
+    : GOVContentSelect(kGOVActionSelectImageAlternates, 1, kStrTitleSelectImageAlternates), fEveryImage(everyImage) {}
 
 bool GOVSelectImageAlternates::Select(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageXObject*>(&object);

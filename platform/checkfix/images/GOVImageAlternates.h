@@ -18,11 +18,10 @@ bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage);
 
 // Reports images with alternates. Logs "Alternates" (their number) and "PrintingAlternate"
 // (whether one is the default for printing).
-class GOVCheckImageAlternates : public GOVDefaultCheck {
+class GOVCheckImageAlternates : public GOVContentCheck {
 public:
     explicit GOVCheckImageAlternates(bool everyImage = false);
     GOV_DECLARE_CLONE(GOVCheckImageAlternates)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
@@ -33,11 +32,10 @@ private:
     bool fEveryImage;
 };
 
-class GOVSelectImageAlternates : public GOVDefaultSelect {
+class GOVSelectImageAlternates : public GOVContentSelect {
 public:
     explicit GOVSelectImageAlternates(bool everyImage = false);
     GOV_DECLARE_CLONE(GOVSelectImageAlternates)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
 protected:

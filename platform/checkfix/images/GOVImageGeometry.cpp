@@ -59,7 +59,7 @@ double GOVImagePlacement::ScalingDifference() const {
 // GOVCheckBitsPerChannel -----------------------------------------------------------------------
 
 GOVCheckBitsPerChannel::GOVCheckBitsPerChannel(long bits)
-    : GOVDefaultCheck(kGOVActionCheckBitsPerChannel, 1, kStrTitleCheckBitsPerChannel), fBits(bits) {}
+    : GOVContentCheck(kGOVActionCheckBitsPerChannel, 1, kStrTitleCheckBitsPerChannel), fBits(bits) {}
 
 void GOVCheckBitsPerChannel::LogConfiguration() {
     AddNames(*this, kStrImageBitsPerChannel, {"BitsPerChannel"});
@@ -82,7 +82,7 @@ const GOVSettingsTable* GOVCheckBitsPerChannel::GetSettingsTable() const {
 
 // GOVCheckFlipped ------------------------------------------------------------------------------
 
-GOVCheckFlipped::GOVCheckFlipped() : GOVDefaultCheck(kGOVActionCheckFlipped, 1, kStrTitleCheckFlipped) {}
+GOVCheckFlipped::GOVCheckFlipped() : GOVContentCheck(kGOVActionCheckFlipped, 1, kStrTitleCheckFlipped) {}
 
 void GOVCheckFlipped::LogConfiguration() {
     AddNames(*this, kStrImageFlipped, {"Rotation"});
@@ -101,7 +101,7 @@ void GOVCheckFlipped::Visit(GOContentObject& object) {
 // GOVCheckRotated ------------------------------------------------------------------------------
 
 GOVCheckRotated::GOVCheckRotated(long limit, bool useLimit)
-    : GOVDefaultCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit) {}
+    : GOVContentCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit) {}
 
 void GOVCheckRotated::LogConfiguration() {
     AddNames(*this, kStrImageRotated, {"Rotation"});
@@ -134,7 +134,7 @@ const GOVSettingsTable* GOVCheckRotated::GetSettingsTable() const {
 // GOVCheckXYScalingDifference ------------------------------------------------------------------
 
 GOVCheckXYScalingDifference::GOVCheckXYScalingDifference(long tolerance)
-    : GOVDefaultCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference),
+    : GOVContentCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference),
       fTolerance(tolerance) {}
 
 void GOVCheckXYScalingDifference::LogConfiguration() {
@@ -162,7 +162,7 @@ const GOVSettingsTable* GOVCheckXYScalingDifference::GetSettingsTable() const {
 
 // GOVCheckSkewed -------------------------------------------------------------------------------
 
-GOVCheckSkewed::GOVCheckSkewed() : GOVDefaultCheck(kGOVActionCheckSkewed, 1, kStrTitleCheckSkewed) {}
+GOVCheckSkewed::GOVCheckSkewed() : GOVContentCheck(kGOVActionCheckSkewed, 1, kStrTitleCheckSkewed) {}
 
 void GOVCheckSkewed::LogConfiguration() {
     AddNames(*this, kStrImageSkewed, {"Skew"});

@@ -23,11 +23,10 @@ struct GOVImagePlacement {
 };
 
 // Reports images with the given number of bits per colour channel. Logs "BitsPerChannel".
-class GOVCheckBitsPerChannel : public GOVDefaultCheck {
+class GOVCheckBitsPerChannel : public GOVContentCheck {
 public:
     explicit GOVCheckBitsPerChannel(long bits = 16);
     GOV_DECLARE_CLONE(GOVCheckBitsPerChannel)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
@@ -39,11 +38,10 @@ private:
 };
 
 // Reports mirrored images. Logs "Rotation".
-class GOVCheckFlipped : public GOVDefaultCheck {
+class GOVCheckFlipped : public GOVContentCheck {
 public:
     GOVCheckFlipped();
     GOV_DECLARE_CLONE(GOVCheckFlipped)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 };
@@ -53,11 +51,10 @@ public:
 // rotation lies off the nearest multiple of 90 degrees by more than nothing and less than
 // the limit (a limit of 45 or more takes every rotation that is not a right angle; a limit
 // of 0 or below reports nothing). Logs "Rotation".
-class GOVCheckRotated : public GOVDefaultCheck {
+class GOVCheckRotated : public GOVContentCheck {
 public:
     GOVCheckRotated(long limit = 0, bool useLimit = false);
     GOV_DECLARE_CLONE(GOVCheckRotated)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
     bool Reports(const GOVImagePlacement& placement) const;
@@ -73,11 +70,10 @@ private:
 // Reports images whose horizontal and vertical scaling differ by more than the tolerance
 // (percent of the smaller; 0 reports any difference). Logs "Scaling" (x and y, points per
 // pixel) and "ScalingDifference".
-class GOVCheckXYScalingDifference : public GOVDefaultCheck {
+class GOVCheckXYScalingDifference : public GOVContentCheck {
 public:
     explicit GOVCheckXYScalingDifference(long tolerance = 0);
     GOV_DECLARE_CLONE(GOVCheckXYScalingDifference)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
@@ -89,11 +85,10 @@ private:
 };
 
 // Reports skewed images: their axes are not at a right angle. Logs "Skew" (degrees).
-class GOVCheckSkewed : public GOVDefaultCheck {
+class GOVCheckSkewed : public GOVContentCheck {
 public:
     GOVCheckSkewed();
     GOV_DECLARE_CLONE(GOVCheckSkewed)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 };

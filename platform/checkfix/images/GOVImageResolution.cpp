@@ -59,7 +59,7 @@ GrValue Pair(double a, double b) {
 // GOVSelectByImageSize ------------------------------------------------------------------------
 
 GOVSelectByImageSize::GOVSelectByImageSize(long size, long op)
-    : GOVDefaultSelect(kGOVActionSelectByImageSize, 1, kStrTitleSelectByImageSize), fSize(size), fOperator(op) {}
+    : GOVContentSelect(kGOVActionSelectByImageSize, 1, kStrTitleSelectByImageSize), fSize(size), fOperator(op) {}
 
 bool GOVSelectByImageSize::Select(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
@@ -79,7 +79,7 @@ const GOVSettingsTable* GOVSelectByImageSize::GetSettingsTable() const {
 // GOVSelectByImageResolution ------------------------------------------------------------------
 
 GOVSelectByImageResolution::GOVSelectByImageResolution(long imageType, long comparator, double value, double high)
-    : GOVDefaultSelect(kGOVActionSelectByImageResolution, 1, kStrTitleSelectByImageResolution),
+    : GOVContentSelect(kGOVActionSelectByImageResolution, 1, kStrTitleSelectByImageResolution),
       fImageType(imageType),
       fComparator(comparator),
       fValue(value),
@@ -103,7 +103,7 @@ const GOVSettingsTable* GOVSelectByImageResolution::GetSettingsTable() const {
 // GOVSelectSingleImagePageImage ---------------------------------------------------------------
 
 GOVSelectSingleImagePageImage::GOVSelectSingleImagePageImage()
-    : GOVDefaultSelect(kGOVActionSelectSingleImagePageImage, 1, kStrTitleSelectSingleImagePageImage) {}
+    : GOVContentSelect(kGOVActionSelectSingleImagePageImage, 1, kStrTitleSelectSingleImagePageImage) {}
 
 void GOVSelectSingleImagePageImage::ApplySelection(GOVRunScope& scope) {
     GOVScopeObjects& objects = scope.GetObjects();

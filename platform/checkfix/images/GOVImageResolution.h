@@ -12,11 +12,10 @@ class GrRecordConfiguration;
 // Selects images whose pixel size (the smaller of width and height) stands in the relation
 // (GComparatorBase::Operator) to the given size: (64, 1) selects images smaller than 64
 // pixels in either direction.
-class GOVSelectByImageSize : public GOVDefaultSelect {
+class GOVSelectByImageSize : public GOVContentSelect {
 public:
     GOVSelectByImageSize(long size = 64, long op = 1);
     GOV_DECLARE_CLONE(GOVSelectByImageSize)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
 protected:
@@ -30,7 +29,7 @@ private:
 // Selects images by their resolution: the images of a kind (ImageType, as the resolution
 // check's: 0 any, 1 colour and greyscale, 2 1-bit) whose resolution meets the comparison
 // (Comparator, as the resolution check's), so that a fix acts on what the check reports.
-class GOVSelectByImageResolution : public GOVDefaultSelect {
+class GOVSelectByImageResolution : public GOVContentSelect {
 public:
     enum ImageType : long { kAnyImage = 0, kColorAndGray = 1, kOneBit = 2 };
     enum Comparator : long { kBelow = 0, kAtMost = 1, kAbove = 2, kAtLeast = 3, kOutside = 5 };
@@ -38,7 +37,6 @@ public:
     GOVSelectByImageResolution(long imageType = kColorAndGray, long comparator = kAbove, double value = 300,
                                double high = 0);
     GOV_DECLARE_CLONE(GOVSelectByImageResolution)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
 protected:
@@ -52,11 +50,10 @@ private:
 };
 
 // Selects the image of every page that shows exactly one image (inside forms included).
-class GOVSelectSingleImagePageImage : public GOVDefaultSelect {
+class GOVSelectSingleImagePageImage : public GOVContentSelect {
 public:
     GOVSelectSingleImagePageImage();
     GOV_DECLARE_CLONE(GOVSelectSingleImagePageImage)
-    bool WantsContent() const override { return true; }
     void ApplySelection(GOVRunScope& scope) override;
 };
 

@@ -47,7 +47,8 @@ const uint32_t kEnumeratedCIEJab = 19;
 // GOVCheckImageInterpolate -----------------------------------------------------------------------
 
 GOVCheckImageInterpolate::GOVCheckImageInterpolate(bool interpolate)
-    : GOVStandardCheck(kGOVActionCheckImageInterpolate, kStrTitleCheckImageInterpolate), fInterpolate(interpolate) {}
+    : GOVStandardContentCheck(kGOVActionCheckImageInterpolate, kStrTitleCheckImageInterpolate),
+      fInterpolate(interpolate) {}
 
 void GOVCheckImageInterpolate::LogConfiguration() {
     GOVNewConfiguration(*this, kStrImageInterpolate, {kImageKindName});
@@ -74,7 +75,7 @@ const GOVSettingsTable* GOVCheckImageInterpolate::GetSettingsTable() const {
 // GOVCheckPDFXJPXImage ---------------------------------------------------------------------------
 
 GOVCheckPDFXJPXImage::GOVCheckPDFXJPXImage()
-    : GOVStandardCheck(kGOVActionCheckPDFXJPXImage, kStrTitleCheckPDFXJPXImage) {}
+    : GOVStandardContentCheck(kGOVActionCheckPDFXJPXImage, kStrTitleCheckPDFXJPXImage) {}
 
 void GOVCheckPDFXJPXImage::LogConfiguration() {
     for (int32_t id : kJPXMessages) GOVNewConfiguration(*this, id, {kJPXProblemName});

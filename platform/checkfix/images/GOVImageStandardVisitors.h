@@ -15,12 +15,11 @@ class GOImageInterface;
 // Reports each selected image (image XObjects and inline images, and the soft-mask image of
 // an image) whose /Interpolate is not the value given (missing: false). The standards ask
 // for false. Logs "Image" ("image" or "soft mask").
-class GOVCheckImageInterpolate : public GOVStandardCheck {
+class GOVCheckImageInterpolate : public GOVStandardContentCheck {
 public:
     explicit GOVCheckImageInterpolate(bool interpolate = false);
     GOV_DECLARE_CLONE(GOVCheckImageInterpolate)
     using GOVStandardCheck::Visit;
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOImageInterface& image) override;
 
@@ -39,12 +38,11 @@ private:
 // or 3, or the enumerated space CIEJab; also /SMaskInData asking for an opacity channel the
 // data do not have. Data under further filters are not examined (one finding says so,
 // without judging the document). Logs "Problem". Each image's data are read once per run.
-class GOVCheckPDFXJPXImage : public GOVStandardCheck {
+class GOVCheckPDFXJPXImage : public GOVStandardContentCheck {
 public:
     GOVCheckPDFXJPXImage();
     GOV_DECLARE_CLONE(GOVCheckPDFXJPXImage)
     using GOVStandardCheck::Visit;
-    bool WantsContent() const override { return true; }
     void StartProcessing() override { fInfos.clear(); }
     void LogConfiguration() override;
     void Visit(GOImageInterface& image) override;

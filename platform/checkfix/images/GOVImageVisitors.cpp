@@ -24,7 +24,7 @@ int ColorComponents(const GOImageInterface& image) {
 // GOVSelectImageType --------------------------------------------------------------------
 
 GOVSelectImageType::GOVSelectImageType(long type)
-    : GOVDefaultSelect(kGOVActionSelectImageType, 1, kStrTitleSelectImageType), fType(type) {}
+    : GOVContentSelect(kGOVActionSelectImageType, 1, kStrTitleSelectImageType), fType(type) {}
 
 long GOVSelectImageType::ImageTypeOf(const GOImageInterface& image) {
     if (image.IsImageMask()) return kOneBit;
@@ -51,7 +51,7 @@ const GOVSettingsTable* GOVSelectImageType::GetSettingsTable() const {
 // GOVCheckImageResolution ---------------------------------------------------------------
 
 GOVCheckImageResolution::GOVCheckImageResolution(long imageType, long comparator, double value, double high)
-    : GOVDefaultCheck(kGOVActionCheckImageResolution, 1, kStrTitleCheckImageResolution),
+    : GOVContentCheck(kGOVActionCheckImageResolution, 1, kStrTitleCheckImageResolution),
       fImageType(imageType),
       fComparator(comparator),
       fValue(value),

@@ -10,13 +10,12 @@ class GOImageInterface;
 //   2 colour images (more than one colour component, or an indexed space over such a base),
 //   3 grey images (one component of more than one bit),
 //   4 every image that is not a mask.
-class GOVSelectImageType : public GOVDefaultSelect {
+class GOVSelectImageType : public GOVContentSelect {
 public:
     enum ImageType : long { kOneBit = 1, kColor = 2, kGray = 3, kAllButMasks = 4 };
 
     explicit GOVSelectImageType(long type = kColor);
     GOV_DECLARE_CLONE(GOVSelectImageType)
-    bool WantsContent() const override { return true; }
     bool WantsAnnotations() const override { return false; }
     bool Select(GOContentObject& object) override;
 
@@ -38,14 +37,13 @@ private:
 // [first value, second value] (lower below the first or higher above the second). Each
 // finding names the image and logs "EffectiveResolution" (x and y), "ImageType" (the
 // GOVSelectImageType kind), "BitsPerChannel" and "PixelSize".
-class GOVCheckImageResolution : public GOVDefaultCheck {
+class GOVCheckImageResolution : public GOVContentCheck {
 public:
     enum Comparator : long { kBelow = 0, kAtMost = 1, kAbove = 2, kAtLeast = 3, kOutside = 5 };
     enum ImageType : long { kAnyImage = 0, kColorAndGray = 1, kOneBitImages = 2 };
 
     GOVCheckImageResolution(long imageType = 0, long comparator = kBelow, double value = 150, double high = 0);
     GOV_DECLARE_CLONE(GOVCheckImageResolution)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 

@@ -301,7 +301,7 @@ const GOVSettingsTable* GOVSelectByDocDataFormat::GetSettingsTable() const {
 // GOVChangeDocumentEncoding -----------------------------------------------------------------
 
 GOVChangeDocumentEncoding::GOVChangeDocumentEncoding(long encoding)
-    : GOVDefaultChange(kGOVActionChangeDocumentEncoding, 1, kStrTitleChangeDocumentEncoding, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeDocumentEncoding, 1, kStrTitleChangeDocumentEncoding, kGOVFixFindings),
       fEncoding(encoding) {}
 
 void GOVChangeDocumentEncoding::LogConfiguration() {

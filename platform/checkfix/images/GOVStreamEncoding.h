@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 #include "GAObject.h"
 #include "GString.h"
 
@@ -106,15 +107,12 @@ private:
 // logged as a failure and nothing changes. 112 (to binary): ASCII layers are undone, and streams left without
 // compression are compressed with Flate. A stream that cannot be re-encoded (damaged data) is logged as a failure and
 // left as it is. With logging on, the change logs "Encoding" and "Streams".
-class GOVChangeDocumentEncoding : public GOVDefaultChange {
+// Reads every stream: the pages before it must be finished.
+class GOVChangeDocumentEncoding : public GOVFailureLoggingFix<GOVWholeDocumentChange> {
 public:
     enum Encoding : long { kToASCII = 111, kToBinary = 112 };
     explicit GOVChangeDocumentEncoding(long encoding = kToBinary);
     GOV_DECLARE_CLONE(GOVChangeDocumentEncoding)
-    // Reads every stream: the pages before it must be finished.
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -125,5 +123,4 @@ private:
     void Fail(int objNum, const GString& reason);
 
     long fEncoding;
-    GrRecordConfiguration* fFailure = nullptr;
 };

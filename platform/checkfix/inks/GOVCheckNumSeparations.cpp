@@ -33,7 +33,7 @@ const char* RelationText(long relation) {
 GOVCheckNumSeparations::GOVCheckNumSeparations(long relation, long number, bool spotsOnly, bool processWhenUsed,
                                                bool ignoreCase, bool useNames, const GTable<GBuffer>& names,
                                                bool perPage)
-    : GOVDefaultCheck(kGOVActionCheckNumSeparations, 1, kStrTitleCheckNumSeparations),
+    : GOVContentCheck(kGOVActionCheckNumSeparations, 1, kStrTitleCheckNumSeparations),
       fRelation(relation),
       fNumber(number),
       fSpotsOnly(spotsOnly),
@@ -48,7 +48,7 @@ GOVCheckNumSeparations::GOVCheckNumSeparations(long relation, long number, bool 
 
 GOVCheckNumSeparations::GOVCheckNumSeparations(long id, long titleStringID, int32_t messageID, long relation,
                                                long number, bool spotsOnly, bool processWhenUsed, bool perPage)
-    : GOVDefaultCheck(id, 1, titleStringID),
+    : GOVContentCheck(id, 1, titleStringID),
       fRelation(relation),
       fNumber(number),
       fSpotsOnly(spotsOnly),

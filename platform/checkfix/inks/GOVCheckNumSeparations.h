@@ -21,7 +21,7 @@
 //
 // A finding logs "NumSeparations" (the count), "Required" (the relation and number) and
 // "InkNames" (the separations counted, comma-separated).
-class GOVCheckNumSeparations : public GOVDefaultCheck {
+class GOVCheckNumSeparations : public GOVContentCheck {
 public:
     enum Relation : long { kLess = 0, kLessOrEqual = 1, kEqual = 2, kNotEqual = 3, kGreater = 4, kGreaterOrEqual = 5 };
 
@@ -42,7 +42,6 @@ public:
     // Whether "count relation number" holds (false for an unknown relation code).
     static bool RelationHolds(long relation, long count, long number);
 
-    bool WantsContent() const override { return true; }
     void StartProcessing() override;
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;

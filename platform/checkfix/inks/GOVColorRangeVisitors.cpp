@@ -197,11 +197,11 @@ std::vector<const GOColorSpec*> GOVPaintedColorsOfKind(const GOElement& element,
 // GOVSelectColorRange -----------------------------------------------------------------------
 
 GOVSelectColorRange::GOVSelectColorRange()
-    : GOVDefaultSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange), fRanges(8, 0.0) {}
+    : GOVContentSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange), fRanges(8, 0.0) {}
 
 GOVSelectColorRange::GOVSelectColorRange(double c0, double c1, double m0, double m1, double y0, double y1, double k0,
                                          double k1, long paintKind, bool viaAlternate, bool iccAsDevice)
-    : GOVDefaultSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange),
+    : GOVContentSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange),
       fForm(kFormCMYK),
       fRanges{c0, c1, m0, m1, y0, y1, k0, k1},
       fPaintKind(paintKind),
@@ -210,14 +210,14 @@ GOVSelectColorRange::GOVSelectColorRange(double c0, double c1, double m0, double
 
 GOVSelectColorRange::GOVSelectColorRange(double a0, double a1, double b0, double b1, double c0, double c1,
                                          long paintKind, long colorSpaceType)
-    : GOVDefaultSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange),
+    : GOVContentSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange),
       fForm(kFormRGB),
       fRanges{a0, a1, b0, b1, c0, c1},
       fPaintKind(paintKind),
       fSpaceType(colorSpaceType) {}
 
 GOVSelectColorRange::GOVSelectColorRange(double a0, double a1, long paintKind, long colorSpaceType)
-    : GOVDefaultSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange),
+    : GOVContentSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange),
       fForm(kFormGray),
       fRanges{a0, a1},
       fPaintKind(paintKind),
@@ -225,7 +225,7 @@ GOVSelectColorRange::GOVSelectColorRange(double a0, double a1, long paintKind, l
 
 GOVSelectColorRange::GOVSelectColorRange(double t0, double t1, long paintKind, bool every, long colorant,
                                          const GBuffer& name)
-    : GOVDefaultSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange),
+    : GOVContentSelect(kGOVActionSelectColorRange, 1, kStrTitleSelectColorRange),
       fForm(kFormTint),
       fRanges{t0, t1},
       fPaintKind(paintKind),
@@ -388,7 +388,7 @@ long GOVPlatesOfColor(const GOColorSpec& color) {
 }
 
 GOVSelectNumOfColorPlates::GOVSelectNumOfColorPlates(long op, long plates, bool fill, bool stroke)
-    : GOVDefaultSelect(kGOVActionSelectNumOfColorPlates, 1, kStrTitleSelectNumOfColorPlates),
+    : GOVContentSelect(kGOVActionSelectNumOfColorPlates, 1, kStrTitleSelectNumOfColorPlates),
       fOperator(op),
       fPlates(plates),
       fFill(fill),

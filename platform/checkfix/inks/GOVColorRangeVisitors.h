@@ -40,7 +40,7 @@ std::vector<const GOColorSpec*> GOVPaintedColorsOfKind(const GOElement& element,
 //   the range, otherwise the colorant must be one of the colour's and its tint in the range.
 // fConvert (public): the device-space forms take every colour converted into their space
 // (GOVColorToRGB, GOVColorToCMYK, grey as the mean of RGB) instead of only colour of that space.
-class GOVSelectColorRange : public GOVDefaultSelect {
+class GOVSelectColorRange : public GOVContentSelect {
 public:
     enum ColorSpaceType : long { kRGB = 513, kGray = 520 };
     enum Colorant : long { kCyan = 0, kMagenta = 1, kYellow = 2, kBlack = 3, kAllColorants = 4 };
@@ -61,7 +61,6 @@ public:
     long GetForm() const { return fForm; }
     long GetPaintKind() const { return fPaintKind; }
     const std::vector<double>& GetRanges() const { return fRanges; }
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     // Whether one colour lies in the ranges.
     bool Matches(const GOColorSpec& color) const;
@@ -91,12 +90,11 @@ long GOVPlatesOfColor(const GOColorSpec& color);
 // Selects the paths and texts that paint on a number of plates: the plates of the fill (when
 // `fill` and the object fills) and of the stroke (when `stroke` and it strokes) counted
 // together, compared with the number by a GComparatorBase operator (5: at least n plates).
-class GOVSelectNumOfColorPlates : public GOVDefaultSelect {
+class GOVSelectNumOfColorPlates : public GOVContentSelect {
 public:
     GOVSelectNumOfColorPlates(long op = 5, long plates = 2, bool fill = true, bool stroke = true);
     GOV_DECLARE_CLONE(GOVSelectNumOfColorPlates)
 
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     // The plates an element paints on by the visitor's fill and stroke flags.
     long CountPlates(const GOElement& element) const;

@@ -155,12 +155,12 @@ void GOVColorSetData::Load(const GOVisitorSettings& settings) {
 // Check ---------------------------------------------------------------------------------
 
 GOVCheckColorSet::GOVCheckColorSet()
-    : GOVDefaultCheck(kGOVActionCheckColorSet, 1, kStrTitleCheckColorSet), fData(std::make_unique<GOVColorSetData>()) {
+    : GOVContentCheck(kGOVActionCheckColorSet, 1, kStrTitleCheckColorSet), fData(std::make_unique<GOVColorSetData>()) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
 GOVCheckColorSet::GOVCheckColorSet(const GOVCheckColorSet& other)
-    : GOVDefaultCheck(other), fData(std::make_unique<GOVColorSetData>(*other.fData)) {}
+    : GOVContentCheck(other), fData(std::make_unique<GOVColorSetData>(*other.fData)) {}
 
 void GOVCheckColorSet::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorNotInSet)) c->AddVariableName("Color");

@@ -44,14 +44,13 @@ struct GOVColorSetData {
 };
 
 // Reports the content objects that paint with a colour off the list, logging "Color".
-class GOVCheckColorSet : public GOVDefaultCheck {
+class GOVCheckColorSet : public GOVContentCheck {
 public:
     GOVCheckColorSet();
     GOVCheckColorSet(const GOVCheckColorSet& other);
     GOVCheckColorSet& operator=(const GOVCheckColorSet&) = delete;
     GOV_DECLARE_CLONE(GOVCheckColorSet)
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 

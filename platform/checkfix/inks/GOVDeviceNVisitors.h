@@ -23,14 +23,13 @@ class GrRecordConfiguration;
 std::vector<std::shared_ptr<GOColorSpaceResource>> GOVDeviceNSpacesOf(const GOContentObject& object);
 
 // The common part: the walk over the painted DeviceN spaces and the findings' logging.
-class GOVDeviceNSpaceCheck : public GOVStandardCheck {
+class GOVDeviceNSpaceCheck : public GOVStandardContentCheck {
 public:
     struct Problem {
         int32_t message;
         std::string detail;
     };
 
-    bool WantsContent() const override { return true; }
     void StartProcessing() override { fSeen.clear(); }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
@@ -40,7 +39,7 @@ public:
 
 protected:
     GOVDeviceNSpaceCheck(long id, long titleID, std::vector<int32_t> messages)
-        : GOVStandardCheck(id, titleID), fMessages(std::move(messages)) {}
+        : GOVStandardContentCheck(id, titleID), fMessages(std::move(messages)) {}
 
 private:
     std::vector<int32_t> fMessages;

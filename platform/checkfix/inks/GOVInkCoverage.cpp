@@ -238,7 +238,7 @@ const GOVSettingsTable* GOVCheckInkCoverage::GetSettingsTable() const {
 // GOVCheckCMYKInkCoverage -------------------------------------------------------------------
 
 GOVCheckCMYKInkCoverage::GOVCheckCMYKInkCoverage(long limit, long op, bool useMeasurement, double measurement)
-    : GOVDefaultCheck(kGOVActionCheckCMYKInkCoverage, 1, kStrTitleCheckCMYKInkCoverage),
+    : GOVContentCheck(kGOVActionCheckCMYKInkCoverage, 1, kStrTitleCheckCMYKInkCoverage),
       fLimit(limit),
       fOperator(op),
       fUseMeasurement(useMeasurement),

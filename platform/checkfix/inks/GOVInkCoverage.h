@@ -60,12 +60,11 @@ private:
 // InkCoverageOperator, 2: at most the limit). With useMeasurement, objects whose bounding
 // box is narrower or lower than the measurement value (points) are left out. Each finding
 // logs "Coverage".
-class GOVCheckCMYKInkCoverage : public GOVDefaultCheck {
+class GOVCheckCMYKInkCoverage : public GOVContentCheck {
 public:
     GOVCheckCMYKInkCoverage(long limit = 340, long op = 2, bool useMeasurement = false, double measurement = 0);
     GOV_DECLARE_CLONE(GOVCheckCMYKInkCoverage)
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 

@@ -31,7 +31,7 @@ bool GOVOverprintObjectTypeMatches(const GOElement& element, long objectTypes) {
 // GOVCheckOverprint -------------------------------------------------------------------------
 
 GOVCheckOverprint::GOVCheckOverprint(long purpose, long overprintType, long objectTypes)
-    : GOVDefaultCheck(kGOVActionCheckOverprint, 1, kStrTitleCheckOverprint),
+    : GOVContentCheck(kGOVActionCheckOverprint, 1, kStrTitleCheckOverprint),
       fPurpose(purpose),
       fOverprintType(overprintType),
       fObjectTypes(objectTypes) {}
@@ -122,7 +122,7 @@ const GOVSettingsTable* GOVChangeOverprint::GetSettingsTable() const {
 // GOVSelectByOverprint ----------------------------------------------------------------------
 
 GOVSelectByOverprint::GOVSelectByOverprint(long fill, long stroke)
-    : GOVDefaultSelect(kGOVActionSelectByOverprint, 1, kStrTitleSelectByOverprint), fFill(fill), fStroke(stroke) {}
+    : GOVContentSelect(kGOVActionSelectByOverprint, 1, kStrTitleSelectByOverprint), fFill(fill), fStroke(stroke) {}
 
 bool GOVSelectByOverprint::Select(GOContentObject& object) {
     auto* element = dynamic_cast<GOElement*>(&object);

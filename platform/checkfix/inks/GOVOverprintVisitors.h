@@ -18,7 +18,7 @@ bool GOVOverprintObjectTypeMatches(const GOElement& element, long objectTypes);
 // (kStrWhiteOverprints); 667: black objects must overprint, so one that does not is reported
 // (kStrBlackKnocksOut). Overprint type 0 looks at the stroke, 1 at the fill; an object that
 // does not paint that way is not reported. Each finding logs "Paint" ("fill" or "stroke").
-class GOVCheckOverprint : public GOVDefaultCheck {
+class GOVCheckOverprint : public GOVContentCheck {
 public:
     enum Purpose : long { kWhiteKnockout = 666, kBlackOverprint = 667 };
     enum OverprintTypes : long { kStroke = 0, kFill = 1 };
@@ -28,7 +28,6 @@ public:
 
     long GetPurpose() const { return fPurpose; }
     long GetOverprintType() const { return fOverprintType; }
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 
@@ -68,12 +67,11 @@ private:
 
 // Selects the paths and texts whose fill and stroke overprint settings are as given: 0 off,
 // 1 or 2 on, 999 either.
-class GOVSelectByOverprint : public GOVDefaultSelect {
+class GOVSelectByOverprint : public GOVContentSelect {
 public:
     GOVSelectByOverprint(long fill = kOverprintAsIs, long stroke = kOverprintAsIs);
     GOV_DECLARE_CLONE(GOVSelectByOverprint)
 
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
 protected:

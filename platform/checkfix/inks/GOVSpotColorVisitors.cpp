@@ -47,7 +47,7 @@ void AddColorants(const GOColorSpaceResource* space, const std::string& name, lo
 // Selection -----------------------------------------------------------------------------
 
 GOVSelectSpotColor::GOVSelectSpotColor(const GString& name, tSelectionMethod method, bool ignoreCase)
-    : GOVDefaultSelect(kGOVActionSelectSpotColor, 1, kStrTitleSelectSpotColor),
+    : GOVContentSelect(kGOVActionSelectSpotColor, 1, kStrTitleSelectSpotColor),
       fName(name),
       fMethod(method),
       fIgnoreCase(ignoreCase) {}
@@ -107,7 +107,7 @@ const GOVSettingsTable* GOVSelectSpotColor::GetSettingsTable() const {
 
 GOVCheckSpotByName::GOVCheckSpotByName(const GString& name, GOVSelectSpotColor::tSelectionMethod method,
                                        bool ignoreCase)
-    : GOVDefaultCheck(kGOVActionCheckSpotByName, 1, kStrTitleCheckSpotByName),
+    : GOVContentCheck(kGOVActionCheckSpotByName, 1, kStrTitleCheckSpotByName),
       fName(name),
       fMethod(method),
       fIgnoreCase(ignoreCase) {

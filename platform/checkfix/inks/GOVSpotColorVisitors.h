@@ -13,7 +13,7 @@ class GOColorSpaceResource;
 // shading. The name "All" (GOColorSpaceSupport::All) stands for every spot colour (any
 // colorant other than the process inks Cyan, Magenta, Yellow, Black and the colorants "All"
 // and "None"); another name is compared with the colorant by the selection method.
-class GOVSelectSpotColor : public GOVDefaultSelect {
+class GOVSelectSpotColor : public GOVContentSelect {
 public:
     enum tSelectionMethod : long { kNameContains = 0, kExactName = 1, kNameStartsWith = 2 };
 
@@ -25,7 +25,6 @@ public:
     tSelectionMethod GetMethod() const { return fMethod; }
     bool GetIgnoreCase() const { return fIgnoreCase; }
 
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
     // Whether a colorant is named by the name under the method.
@@ -45,7 +44,7 @@ private:
 
 // Reports the content objects that use a spot colour of the name (as GOVSelectSpotColor
 // matches it), logging "SpotColor", the matching colorants.
-class GOVCheckSpotByName : public GOVDefaultCheck {
+class GOVCheckSpotByName : public GOVContentCheck {
 public:
     GOVCheckSpotByName(const GString& name = GString("All"),
                        GOVSelectSpotColor::tSelectionMethod method = GOVSelectSpotColor::kExactName,
@@ -56,7 +55,6 @@ public:
     GOVSelectSpotColor::tSelectionMethod GetMethod() const { return fMethod; }
     bool GetIgnoreCase() const { return fIgnoreCase; }
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 

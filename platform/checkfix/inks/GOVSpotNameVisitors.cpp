@@ -194,7 +194,7 @@ std::vector<std::string> GOVSpotColorantsOf(const GOColorSpaceResource& space) {
 // GOVSelectSpotSuffix -----------------------------------------------------------------------
 
 GOVSelectSpotSuffix::GOVSelectSpotSuffix(long suffix)
-    : GOVDefaultSelect(kGOVActionSelectSpotSuffix, 1, kStrTitleSelectSpotSuffix), fSuffix(suffix) {}
+    : GOVContentSelect(kGOVActionSelectSpotSuffix, 1, kStrTitleSelectSpotSuffix), fSuffix(suffix) {}
 
 bool GOVSelectSpotSuffix::HasSuffix(const std::string& colorant, long suffix, std::string* renamed) {
     if (GOVUsedInks::IsProcessOrSpecial(colorant)) return false;
@@ -236,7 +236,7 @@ const GOVSettingsTable* GOVSelectSpotSuffix::GetSettingsTable() const {
 // GOVCheckSpotSuffix ------------------------------------------------------------------------
 
 GOVCheckSpotSuffix::GOVCheckSpotSuffix(long suffix)
-    : GOVDefaultCheck(kGOVActionCheckSpotSuffix, 1, kStrTitleCheckSpotSuffix), fSuffix(suffix) {}
+    : GOVContentCheck(kGOVActionCheckSpotSuffix, 1, kStrTitleCheckSpotSuffix), fSuffix(suffix) {}
 
 void GOVCheckSpotSuffix::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotSuffixFound)) c->AddVariableName("SpotColor");
@@ -257,7 +257,8 @@ const GOVSettingsTable* GOVCheckSpotSuffix::GetSettingsTable() const {
 // GOVChangeSpotSuffix -----------------------------------------------------------------------
 
 GOVChangeSpotSuffix::GOVChangeSpotSuffix(long suffix)
-    : GOVDefaultChange(kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix, kGOVFixFindings), fSuffix(suffix) {}
+    : GOVWholeDocumentChange(kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix, kGOVFixFindings),
+      fSuffix(suffix) {}
 
 void GOVChangeSpotSuffix::StartProcessing() {
     fFailure = nullptr;
@@ -396,7 +397,7 @@ double SpotLookDifference(const std::vector<double>& a, const std::vector<double
 }  // namespace
 
 GOVCheckSpotAmbiguity::GOVCheckSpotAmbiguity(bool equivalenceOnly)
-    : GOVDefaultCheck(kGOVActionCheckSpotAmbiguity, 1, kStrTitleCheckSpotAmbiguity),
+    : GOVContentCheck(kGOVActionCheckSpotAmbiguity, 1, kStrTitleCheckSpotAmbiguity),
       fEquivalenceOnly(equivalenceOnly) {}
 
 GOVCheckSpotAmbiguity* GOVCheckSpotAmbiguity::GetSpotEquivalenceCheck() {
@@ -483,7 +484,7 @@ bool GOVSpotAlternateIsProcess(const GOColorSpaceResource& space) {
 }
 
 GOVCheckSpotAltSpace::GOVCheckSpotAltSpace()
-    : GOVDefaultCheck(kGOVActionCheckSpotAltSpace, 1, kStrTitleCheckSpotAltSpace) {}
+    : GOVContentCheck(kGOVActionCheckSpotAltSpace, 1, kStrTitleCheckSpotAltSpace) {}
 
 void GOVCheckSpotAltSpace::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotAltSpaceNotCMYK)) {

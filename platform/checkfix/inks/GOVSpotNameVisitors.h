@@ -60,7 +60,7 @@ std::vector<std::string> GOVSpotColorantsOf(const GOColorSpaceResource& space);
 //   8 any of the screen-simulation suffixes of kinds 0..4, each as its kind says.
 // The suffix is compared without regard to case and must follow a space; a name that is
 // nothing but the suffix is left alone. Other kinds match no name.
-class GOVSelectSpotSuffix : public GOVDefaultSelect {
+class GOVSelectSpotSuffix : public GOVContentSelect {
 public:
     enum SpotSuffix : long {
         kCV = 0,
@@ -84,7 +84,6 @@ public:
     // The spot colorants of an object whose names have the suffix, first use first.
     static std::vector<std::string> MatchingColorants(GOContentObject& object, long suffix);
 
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
 protected:
@@ -96,13 +95,12 @@ private:
 
 // Reports the content objects that use spot colours whose names have the suffix
 // (GOVSelectSpotSuffix); each finding logs "SpotColor", the names.
-class GOVCheckSpotSuffix : public GOVDefaultCheck {
+class GOVCheckSpotSuffix : public GOVContentCheck {
 public:
     explicit GOVCheckSpotSuffix(long suffix = GOVSelectSpotSuffix::kAnyCV);
     GOV_DECLARE_CLONE(GOVCheckSpotSuffix)
     long GetSuffix() const { return fSuffix; }
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 
@@ -121,7 +119,7 @@ private:
 // colorant is logged once with "SpotColor" (old name) and "NewName"; a DeviceN space in
 // which renaming would give two colorants the same name is left as it is and logged as a
 // failure with "SpotColor" and "Reason".
-class GOVChangeSpotSuffix : public GOVDefaultChange {
+class GOVChangeSpotSuffix : public GOVWholeDocumentChange {
 public:
     using Suffix = GOVSelectSpotSuffix::SpotSuffix;
 
@@ -129,8 +127,6 @@ public:
     GOV_DECLARE_CLONE(GOVChangeSpotSuffix)
     long GetSuffix() const { return fSuffix; }
 
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void StartProcessing() override;
     void StopProcessing() override;
     void LogConfiguration() override;
@@ -150,7 +146,7 @@ private:
 // spaces ("PANTONE 185 C", "Pantone 185 C"), which devices may or may not take for one ink.
 // It looks at the spot colours the content uses and reports once per ambiguous name at the
 // end of the document: "SpotColor", the name (or names).
-class GOVCheckSpotAmbiguity : public GOVDefaultCheck {
+class GOVCheckSpotAmbiguity : public GOVContentCheck {
 public:
     explicit GOVCheckSpotAmbiguity(bool equivalenceOnly = false);
     GOV_DECLARE_CLONE(GOVCheckSpotAmbiguity)
@@ -159,7 +155,6 @@ public:
     // The check that standards ask for: one name, one look (the caller owns it).
     static GOVCheckSpotAmbiguity* GetSpotEquivalenceCheck();
 
-    bool WantsContent() const override { return true; }
     void StartProcessing() override;
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
@@ -183,12 +178,11 @@ bool GOVSpotAlternateIsProcess(const GOColorSpaceResource& space);
 // Reports the content objects that use a Separation or DeviceN space whose alternate space
 // is neither DeviceCMYK nor DeviceGray (RGB, Lab, ICC-based or calibrated alternates);
 // each finding logs "SpotColor", the colorants, and "ColorSpace", the alternate.
-class GOVCheckSpotAltSpace : public GOVDefaultCheck {
+class GOVCheckSpotAltSpace : public GOVContentCheck {
 public:
     GOVCheckSpotAltSpace();
     GOV_DECLARE_CLONE(GOVCheckSpotAltSpace)
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 };

@@ -28,7 +28,7 @@ long GOVPathNodeCount(const GOPathBase& path) {
 }
 
 GOVCheckPathLength::GOVCheckPathLength(long limit)
-    : GOVDefaultCheck(kGOVActionCheckPathLength, 1, kStrTitleCheckPathLength), fLimit(limit) {}
+    : GOVContentCheck(kGOVActionCheckPathLength, 1, kStrTitleCheckPathLength), fLimit(limit) {}
 
 void GOVCheckPathLength::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPathTooManyNodes)) c->AddVariableName(kNodesName);
@@ -70,7 +70,7 @@ bool GOVTextIsInvisible(const GOTextBase& text) {
     return !fillShows && !strokeShows;
 }
 
-GOVCheckInvisible::GOVCheckInvisible() : GOVDefaultCheck(kGOVActionCheckInvisible, 1, kStrTitleCheckInvisible) {}
+GOVCheckInvisible::GOVCheckInvisible() : GOVContentCheck(kGOVActionCheckInvisible, 1, kStrTitleCheckInvisible) {}
 
 void GOVCheckInvisible::LogConfiguration() {
     NewLoggingConfiguration(kStrInvisiblePath);
@@ -117,7 +117,7 @@ bool GOVFlatnessMatches(const GOPathBase& path, double threshold, long op) {
 }
 
 GOVSelectFlatness::GOVSelectFlatness(double threshold, long op)
-    : GOVDefaultSelect(kGOVActionSelectFlatness, 1, kStrTitleSelectFlatness), fThreshold(threshold), fOperator(op) {}
+    : GOVContentSelect(kGOVActionSelectFlatness, 1, kStrTitleSelectFlatness), fThreshold(threshold), fOperator(op) {}
 
 bool GOVSelectFlatness::Select(GOContentObject& object) {
     auto* path = dynamic_cast<GOPath*>(&object);
@@ -133,7 +133,7 @@ const GOVSettingsTable* GOVSelectFlatness::GetSettingsTable() const {
 }
 
 GOVCheckFlatness::GOVCheckFlatness(double threshold, long op)
-    : GOVDefaultCheck(kGOVActionCheckFlatness, 1, kStrTitleCheckFlatness), fThreshold(threshold), fOperator(op) {}
+    : GOVContentCheck(kGOVActionCheckFlatness, 1, kStrTitleCheckFlatness), fThreshold(threshold), fOperator(op) {}
 
 void GOVCheckFlatness::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFlatnessFound)) c->AddVariableName("Flatness");

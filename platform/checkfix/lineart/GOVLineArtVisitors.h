@@ -12,13 +12,12 @@ long GOVPathNodeCount(const GOPathBase& path);
 
 // Reports painted paths with more nodes than the limit; each finding names the path and
 // logs "Nodes", its node count.
-class GOVCheckPathLength : public GOVDefaultCheck {
+class GOVCheckPathLength : public GOVContentCheck {
 public:
     explicit GOVCheckPathLength(long limit = 1000);
     GOV_DECLARE_CLONE(GOVCheckPathLength)
 
     long GetLimit() const { return fLimit; }
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOPath& path) override;
 
@@ -41,12 +40,11 @@ bool GOVTextIsInvisible(const GOTextBase& text);
 
 // Reports painted paths (GOVPathIsInvisible) and texts (GOVTextIsInvisible) that show nothing;
 // each finding names the object.
-class GOVCheckInvisible : public GOVDefaultCheck {
+class GOVCheckInvisible : public GOVContentCheck {
 public:
     GOVCheckInvisible();
     GOV_DECLARE_CLONE(GOVCheckInvisible)
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOPath& path) override;
     void Visit(GOText& text) override;
@@ -69,13 +67,12 @@ public:
 // FlatnessOperator 1 selects paths whose flatness is below the threshold, 2 those above it.
 bool GOVFlatnessMatches(const GOPathBase& path, double threshold, long op);
 
-class GOVSelectFlatness : public GOVDefaultSelect {
+class GOVSelectFlatness : public GOVContentSelect {
 public:
     enum FlatnessOperator : long { kBelow = 1, kAbove = 2 };
     GOVSelectFlatness(double threshold = 0, long op = kAbove);
     GOV_DECLARE_CLONE(GOVSelectFlatness)
 
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
 protected:
@@ -88,12 +85,11 @@ private:
 
 // Reports painted paths whose flatness is below or above the threshold; each finding logs
 // "Flatness".
-class GOVCheckFlatness : public GOVDefaultCheck {
+class GOVCheckFlatness : public GOVContentCheck {
 public:
     GOVCheckFlatness(double threshold = 0, long op = GOVSelectFlatness::kAbove);
     GOV_DECLARE_CLONE(GOVCheckFlatness)
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOPath& path) override;
 

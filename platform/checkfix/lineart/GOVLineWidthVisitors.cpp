@@ -37,7 +37,7 @@ double GOVEffectiveLineWidth(const GOPathBase& path) {
 // GOVSelectLineWidth ------------------------------------------------------------------------
 
 GOVSelectLineWidth::GOVSelectLineWidth(long op, double width)
-    : GOVDefaultSelect(kGOVActionSelectLineWidth, 1, kStrTitleSelectLineWidth), fOperator(op), fWidth(width) {}
+    : GOVContentSelect(kGOVActionSelectLineWidth, 1, kStrTitleSelectLineWidth), fOperator(op), fWidth(width) {}
 
 bool GOVSelectLineWidth::Select(GOContentObject& object) {
     if (!IsStrokedPath(object)) return false;
@@ -55,7 +55,7 @@ const GOVSettingsTable* GOVSelectLineWidth::GetSettingsTable() const {
 // GOVCheckLineWidth -------------------------------------------------------------------------
 
 GOVCheckLineWidth::GOVCheckLineWidth(double width, long op)
-    : GOVDefaultCheck(kGOVActionCheckLineWidth, 1, kStrTitleCheckLineWidth), fWidth(width), fOperator(op) {}
+    : GOVContentCheck(kGOVActionCheckLineWidth, 1, kStrTitleCheckLineWidth), fWidth(width), fOperator(op) {}
 
 void GOVCheckLineWidth::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrLineTooThin)) c->AddVariableName(kLineWidthName);
@@ -110,7 +110,7 @@ double GOVEffectivePointSize(const GOTextBase& text) {
 }
 
 GOVSelectTextPointSize::GOVSelectTextPointSize(long op, double size)
-    : GOVDefaultSelect(kGOVActionSelectTextPointSize, 1, kStrTitleSelectTextPointSize), fOperator(op), fSize(size) {}
+    : GOVContentSelect(kGOVActionSelectTextPointSize, 1, kStrTitleSelectTextPointSize), fOperator(op), fSize(size) {}
 
 bool GOVSelectTextPointSize::Select(GOTextBase& text) {
     return GComparatorBase::Compare(GOVEffectivePointSize(text), fOperator, fSize);
@@ -125,7 +125,7 @@ const GOVSettingsTable* GOVSelectTextPointSize::GetSettingsTable() const {
 }
 
 GOVCheckTextPointSize::GOVCheckTextPointSize(double size, long mode, long plates)
-    : GOVDefaultCheck(kGOVActionCheckTextPointSize, 1, kStrTitleCheckTextPointSize),
+    : GOVContentCheck(kGOVActionCheckTextPointSize, 1, kStrTitleCheckTextPointSize),
       fSize(size),
       fMode(mode),
       fPlates(plates) {}

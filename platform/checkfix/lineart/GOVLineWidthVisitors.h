@@ -13,12 +13,11 @@ double GOVEffectiveLineWidth(const GOPathBase& path);
 
 // Selects the stroked paths whose effective width relates to the width by a
 // GComparatorBase operator (1: thinner than the width).
-class GOVSelectLineWidth : public GOVDefaultSelect {
+class GOVSelectLineWidth : public GOVContentSelect {
 public:
     GOVSelectLineWidth(long op = 1, double width = 0.14);
     GOV_DECLARE_CLONE(GOVSelectLineWidth)
 
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
 protected:
@@ -31,12 +30,11 @@ private:
 
 // Reports selected stroked paths whose effective width relates to the width by the operator
 // (1: thinner than the width); each finding logs "LineWidth" in points.
-class GOVCheckLineWidth : public GOVDefaultCheck {
+class GOVCheckLineWidth : public GOVContentCheck {
 public:
     GOVCheckLineWidth(double width = 0.14, long op = 1);
     GOV_DECLARE_CLONE(GOVCheckLineWidth)
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOPath& path) override;
 
@@ -72,13 +70,12 @@ double GOVEffectivePointSize(const GOTextBase& text);
 
 // Selects the texts whose point size relates to the size by a GComparatorBase operator
 // (2: at most the size).
-class GOVSelectTextPointSize : public GOVDefaultSelect {
+class GOVSelectTextPointSize : public GOVContentSelect {
 public:
     GOVSelectTextPointSize(long op = 2, double size = 12);
     GOVSelectTextPointSize(const GOVSelectTextPointSize& other) = default;
     GOV_DECLARE_CLONE(GOVSelectTextPointSize)
 
-    bool WantsContent() const override { return true; }
     bool Select(GOTextBase& text) override;
 
 protected:
@@ -92,13 +89,12 @@ private:
 // Reports selected texts smaller than the size; each finding logs "PointSize". Mode 1 looks at
 // every selected text; mode 3 only at text that paints on at least `plates` printing plates
 // (GOVSelectNumOfColorPlates counts them).
-class GOVCheckTextPointSize : public GOVDefaultCheck {
+class GOVCheckTextPointSize : public GOVContentCheck {
 public:
     enum Mode : long { kAllText = 1, kTextOnPlates = 3 };
     GOVCheckTextPointSize(double size = 5, long mode = kAllText, long plates = -1);
     GOV_DECLARE_CLONE(GOVCheckTextPointSize)
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOText& text) override;
 

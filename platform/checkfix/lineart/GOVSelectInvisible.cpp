@@ -23,7 +23,7 @@ bool InvisiblePaintsMarks(const GOContentObject& object) {
 }  // namespace
 
 GOVSelectInvisible::GOVSelectInvisible(long kinds)
-    : GOVDefaultSelect(kGOVActionSelectInvisible, 1, kStrTitleSelectInvisible), fKinds(kinds) {}
+    : GOVContentSelect(kGOVActionSelectInvisible, 1, kStrTitleSelectInvisible), fKinds(kinds) {}
 
 bool GOVSelectInvisible::Select(GOContentObject& object) {
     auto* text = dynamic_cast<const GOText*>(&object);

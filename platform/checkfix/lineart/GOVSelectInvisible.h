@@ -13,7 +13,7 @@ class GOContentObject;
 // The default is kNotPainted alone: the standards exempt only such text from embedding its
 // font, and treat the other kinds as drawn. Text in render mode 7 clips with its glyph
 // outlines and is never selected.
-class GOVSelectInvisible : public GOVDefaultSelect {
+class GOVSelectInvisible : public GOVContentSelect {
 public:
     enum Kind : long {
         kNotPainted = 1,
@@ -23,7 +23,6 @@ public:
     };
     explicit GOVSelectInvisible(long kinds = kNotPainted);
     GOV_DECLARE_CLONE(GOVSelectInvisible)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     long GetKinds() const { return fKinds; }
 

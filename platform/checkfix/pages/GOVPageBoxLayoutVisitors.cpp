@@ -127,7 +127,7 @@ const GOVSettingsTable* GOVCheckPageBoxLayout::GetSettingsTable() const {
 GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, double bleed, double margin, long cropAction,
                                                const GTable<GOPage::PageBoxType>* boxOrder, long pdfxVersion,
                                                bool fixedBleed, double left, double right, double top, double bottom)
-    : GOVDefaultChange(kGOVActionChangePageBoxLayout, 1, kStrTitleChangePageBoxLayout, kGOVFixFindings),
+    : GOVWholeDocumentChange(kGOVActionChangePageBoxLayout, 1, kStrTitleChangePageBoxLayout, kGOVFixFindings),
       fRules(purpose, bleed, margin, cropAction),
       fPDFXVersion(pdfxVersion),
       fFixedBleed(fixedBleed),

@@ -79,7 +79,7 @@ private:
 // flag, made smaller by the four lengths (left, right, top, bottom); a stated bleed box is cut
 // to the media box and grown to hold the finished page. A page whose lengths leave no trim
 // box is left as it is and logged as a failure ("PageNumber").
-class GOVChangePageBoxLayout : public GOVDefaultChange {
+class GOVChangePageBoxLayout : public GOVWholeDocumentChange {
 public:
     GOVChangePageBoxLayout(long purpose, long pdfxVersion, bool useLengths, double left, double right, double top,
                            double bottom);
@@ -89,8 +89,6 @@ public:
                            bool fixedBleed = false, double left = 0.0, double right = 0.0, double top = 0.0,
                            double bottom = 0.0);
     GOV_DECLARE_CLONE(GOVChangePageBoxLayout)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;

@@ -168,7 +168,7 @@ const GOVSettingsTable* GOVSelectPages::GetSettingsTable() const {
 // GOVAddPages -------------------------------------------------------------------------------
 
 GOVAddPages::GOVAddPages(long compareOperator, long number)
-    : GOVDefaultAdd(kGOVActionAddPages, 1, kStrTitleAddPages, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionAddPages, 1, kStrTitleAddPages, kGOVFixFindings),
       fOperator(compareOperator),
       fNumber(number) {}
 
@@ -246,7 +246,7 @@ const GOVSettingsTable* GOVCheckEmptyPages::GetSettingsTable() const {
 // GOVRemoveEmptyPages -----------------------------------------------------------------------
 
 GOVRemoveEmptyPages::GOVRemoveEmptyPages(bool useBox, long boxType)
-    : GOVDefaultRemoveBase(kGOVActionRemoveEmptyPages, 1, kStrTitleRemoveEmptyPages, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionRemoveEmptyPages, 1, kStrTitleRemoveEmptyPages, kGOVFixFindings),
       fUseBox(useBox),
       fBoxType(boxType) {}
 

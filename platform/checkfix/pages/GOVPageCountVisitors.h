@@ -1,6 +1,7 @@
 #pragma once
 #include "GOVCodes.h"
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GOPage;
 class GrRecordConfiguration;
@@ -85,14 +86,13 @@ private:
 // multiple of the number (kToMultiple) or until it has at least the number of pages
 // (kToAtLeast). A number below 1 or a request for more than kMaxAddedPages pages adds
 // nothing and logs the failure. Logs "AddedPages" and "NumPages" (the new count).
-class GOVAddPages : public GOVDefaultAdd {
+class GOVAddPages : public GOVFailureLoggingFix<GOVDefaultAdd> {
 public:
     enum CompareOperator : long { kToMultiple = 1, kToAtLeast = 2 };
     static constexpr long kMaxAddedPages = 10000;
     GOVAddPages(long compareOperator = kToMultiple, long number = 1);
     GOV_DECLARE_CLONE(GOVAddPages)
     RunKind GetRunKind() const override { return kWholeDocument; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
     bool CanDoEditLogging() const override { return true; }
@@ -103,7 +103,6 @@ protected:
 private:
     long fOperator;
     long fNumber;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Reports every selected page that is empty (GOVPageCountSupport::IsPageEmpty).
@@ -125,12 +124,11 @@ private:
 // Removes the empty pages of the selected document. A document whose pages are all empty
 // keeps its first page (a PDF needs one) and the failure is logged. Each removal logs
 // "PageNumber" (1-based, in the document as it was).
-class GOVRemoveEmptyPages : public GOVDefaultRemoveBase {
+class GOVRemoveEmptyPages : public GOVFailureLoggingFix<GOVDefaultRemoveBase> {
 public:
     GOVRemoveEmptyPages(bool useBox = false, long boxType = 1);
     GOV_DECLARE_CLONE(GOVRemoveEmptyPages)
     RunKind GetRunKind() const override { return kWholeDocument; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -140,5 +138,4 @@ protected:
 private:
     bool fUseBox;
     long fBoxType;
-    GrRecordConfiguration* fFailure = nullptr;
 };

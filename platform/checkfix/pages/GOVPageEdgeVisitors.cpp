@@ -68,7 +68,7 @@ GString SideNames(int sides) {
 // GOVCheckObjectOutsideBox ---------------------------------------------------------------------
 
 GOVCheckObjectOutsideBox::GOVCheckObjectOutsideBox(long boxType)
-    : GOVDefaultCheck(kGOVActionCheckObjectOutsideBox, 1, kStrTitleCheckObjectOutsideBox), fBoxType(boxType) {
+    : GOVContentCheck(kGOVActionCheckObjectOutsideBox, 1, kStrTitleCheckObjectOutsideBox), fBoxType(boxType) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -197,8 +197,8 @@ void GOVCheckCloseToPageEdge::Visit(GOContentObject& object) {
 GOVChangeCloseToPageEdge::GOVChangeCloseToPageEdge(double nl, double nr, double nt, double nb, bool nearSame,
                                                    long boxType, double bl, double br, double bt, double bb,
                                                    bool bleedSame, bool bleedOnly)
-    : GOVPageEdgeVisitor(kGOVActionChangeCloseToPageEdge, kStrTitleChangeCloseToPageEdge,
-                         MakeSettings(nl, nr, nt, nb, nearSame, boxType, bl, br, bt, bb, bleedSame, bleedOnly)) {
+    : GOVFailureLoggingFix(kGOVActionChangeCloseToPageEdge, kStrTitleChangeCloseToPageEdge,
+                           MakeSettings(nl, nr, nt, nb, nearSame, boxType, bl, br, bt, bb, bleedSame, bleedOnly)) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "GGeometry.h"
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GrRecordConfiguration;
 
@@ -8,11 +9,10 @@ class GrRecordConfiguration;
 // (GOPage::PageBoxType; another value stands for the media box): nothing of them can show on
 // the page as that box cuts it. Objects without extent are not judged. Logs "ObjectBox" and
 // "PageBox".
-class GOVCheckObjectOutsideBox : public GOVDefaultCheck {
+class GOVCheckObjectOutsideBox : public GOVContentCheck {
 public:
     explicit GOVCheckObjectOutsideBox(long boxType = 1);
     GOV_DECLARE_CLONE(GOVCheckObjectOutsideBox)
-    bool WantsContent() const override { return true; }
     void Visit(GOPage& page) override;
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
@@ -89,19 +89,17 @@ public:
 // bleed, or a page whose box is degenerate (no area), is left as it is and logged as a
 // failure. With logging on, each stretched object is a finding of the fix category logging
 // "OldBox" and "NewBox".
-class GOVChangeCloseToPageEdge : public GOVPageEdgeVisitor<GOVDefaultChange> {
+class GOVChangeCloseToPageEdge : public GOVFailureLoggingFix<GOVPageEdgeVisitor<GOVDefaultChange>> {
 public:
     GOVChangeCloseToPageEdge(double nearLeft = 0, double nearRight = 0, double nearTop = 0, double nearBottom = 0,
                              bool nearSameOnAllSides = false, long boxType = 4, double bleedLeft = 0,
                              double bleedRight = 0, double bleedTop = 0, double bleedBottom = 0,
                              bool bleedSameOnAllSides = false, bool bleedOnly = false);
     GOV_DECLARE_CLONE(GOVChangeCloseToPageEdge)
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GOPage& page) override;
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
 private:
-    GrRecordConfiguration* fFailure = nullptr;
     bool fDegenerate = false;
 };

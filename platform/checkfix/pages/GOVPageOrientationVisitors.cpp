@@ -82,7 +82,7 @@ const GOVSettingsTable* GOVCheckPageOrientation::GetSettingsTable() const {
 // GOVChangePageOrientation ------------------------------------------------------------------
 
 GOVChangePageOrientation::GOVChangePageOrientation(long action, long boxType)
-    : GOVDefaultChange(kGOVActionChangePageOrientation, 1, kStrTitleChangePageOrientation, kGOVFixFindings),
+    : GOVDocumentChange(kGOVActionChangePageOrientation, 1, kStrTitleChangePageOrientation, kGOVFixFindings),
       fAction(action),
       fBoxType(boxType) {}
 
@@ -126,7 +126,7 @@ const GOVSettingsTable* GOVChangePageOrientation::GetSettingsTable() const {
 // GOVChangeApplyPageRotation ----------------------------------------------------------------
 
 GOVChangeApplyPageRotation::GOVChangeApplyPageRotation()
-    : GOVDefaultChange(kGOVActionChangeApplyPageRotation, 1, kStrTitleChangeApplyPageRotation, kGOVFixFindings) {}
+    : GOVWholeDocumentChange(kGOVActionChangeApplyPageRotation, 1, kStrTitleChangeApplyPageRotation, kGOVFixFindings) {}
 
 void GOVChangeApplyPageRotation::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageRotationApplied)) {

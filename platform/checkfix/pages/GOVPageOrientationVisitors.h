@@ -35,12 +35,11 @@ private:
 // kToLandscape, kToPortrait, or kLikeFirstPage (the orientation of the document's first
 // page). fClockwise chooses the direction of the turn (counter-clockwise when false).
 // Logs "Rotate" (the new rotation).
-class GOVChangePageOrientation : public GOVDefaultChange {
+class GOVChangePageOrientation : public GOVDocumentChange {
 public:
     enum ChangeAction : long { kToLandscape = 567, kToPortrait = 568, kLikeFirstPage = 569 };
     GOVChangePageOrientation(long action = kLikeFirstPage, long boxType = 4);
     GOV_DECLARE_CLONE(GOVChangePageOrientation)
-    bool WantsContent() const override { return false; }
     void Visit(GOPage& page) override;
     void LogConfiguration() override;
 
@@ -57,12 +56,10 @@ private:
 // Works the rotation (/Rotate) of every page of the selected document into the page: boxes,
 // annotations and content are turned so that the page shows as before with /Rotate 0.
 // Logs "PageNumber" and "Rotate" (the rotation worked in).
-class GOVChangeApplyPageRotation : public GOVDefaultChange {
+class GOVChangeApplyPageRotation : public GOVWholeDocumentChange {
 public:
     GOVChangeApplyPageRotation();
     GOV_DECLARE_CLONE(GOVChangeApplyPageRotation)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };

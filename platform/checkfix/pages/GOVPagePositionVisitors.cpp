@@ -76,7 +76,7 @@ void GOVCheckMediaBoxOrigin::Visit(GOPage& page) {
 // GOVChangeMoveBoxToOrigin ------------------------------------------------------------------
 
 GOVChangeMoveBoxToOrigin::GOVChangeMoveBoxToOrigin()
-    : GOVDefaultChange(kGOVActionChangeMoveBoxToOrigin, 1, kStrTitleChangeMoveBoxToOrigin, kGOVFixFindings) {}
+    : GOVWholeDocumentChange(kGOVActionChangeMoveBoxToOrigin, 1, kStrTitleChangeMoveBoxToOrigin, kGOVFixFindings) {}
 
 void GOVChangeMoveBoxToOrigin::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMediaBoxMoved)) {
@@ -122,7 +122,7 @@ void GOVCheckScalingFactor::Visit(GOPage& page) {
 // GOVRemoveScalingFactor --------------------------------------------------------------------
 
 GOVRemoveScalingFactor::GOVRemoveScalingFactor(bool keepSize)
-    : GOVDefaultChange(kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor, kGOVFixFindings),
+    : GOVWholeDocumentChange(kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor, kGOVFixFindings),
       fKeepSize(keepSize) {}
 
 void GOVRemoveScalingFactor::LogConfiguration() {

@@ -31,12 +31,10 @@ public:
 
 // Moves the media box of every page of the selected document to the origin, with the other
 // boxes, the annotations and the content. Logs "PageNumber" and the old "MediaBox".
-class GOVChangeMoveBoxToOrigin : public GOVDefaultChange {
+class GOVChangeMoveBoxToOrigin : public GOVWholeDocumentChange {
 public:
     GOVChangeMoveBoxToOrigin();
     GOV_DECLARE_CLONE(GOVChangeMoveBoxToOrigin)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
@@ -55,12 +53,10 @@ public:
 // keeps its real size: boxes, annotations and content are scaled up by the factor; without
 // it only the factor goes (the page becomes smaller or larger by it). Logs "PageNumber" and
 // "PageScalingFactor".
-class GOVRemoveScalingFactor : public GOVDefaultChange {
+class GOVRemoveScalingFactor : public GOVWholeDocumentChange {
 public:
     explicit GOVRemoveScalingFactor(bool keepSize = true);
     GOV_DECLARE_CLONE(GOVRemoveScalingFactor)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 

@@ -76,7 +76,7 @@ const GOVSettingsTable* GOVCheckPagesSameSize::GetSettingsTable() const {
 
 GOVChangePageBox::GOVChangePageBox(long action, long boxType, long transform, double tolerance, bool onlyShrink,
                                    bool onlyEnlarge, bool fitMediaBox)
-    : GOVDefaultChange(kGOVActionChangePageBox, 1, kStrTitleChangePageBox, kGOVFixFindings),
+    : GOVWholeDocumentChange(kGOVActionChangePageBox, 1, kStrTitleChangePageBox, kGOVFixFindings),
       fAction(action),
       fBoxType(boxType),
       fTransform(transform),
@@ -389,7 +389,7 @@ const GOVSettingsTable* GOVCheckPageFormat::GetSettingsTable() const {
 
 GOVChangeFitPageToRowsCols::GOVChangeFitPageToRowsCols(bool fitColumns, bool fitRows, double columnCell,
                                                        double columnGap, double rowCell, double rowGap, long boxType)
-    : GOVDefaultChange(kGOVActionChangeFitPageToRowsCols, 1, kStrTitleChangeFitPageToRowsCols, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeFitPageToRowsCols, 1, kStrTitleChangeFitPageToRowsCols, kGOVFixFindings),
       fFitColumns(fitColumns),
       fFitRows(fitRows),
       fColumnCell(columnCell),
@@ -455,7 +455,7 @@ const GOVSettingsTable* GOVChangeFitPageToRowsCols::GetSettingsTable() const {
 
 GOVChangeScaleEntirePage::GOVChangeScaleEntirePage(long boxType, double width, double height, long hint,
                                                    bool shrinkOnly, long mode)
-    : GOVDefaultChange(kGOVActionChangeScaleEntirePage),
+    : GOVWholeDocumentChange(kGOVActionChangeScaleEntirePage),
       fBoxType(boxType),
       fSize(width, height),
       fHint(hint),

@@ -1,6 +1,7 @@
 #pragma once
 #include "GGeometry.h"
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GOPage;
 class GrRecordConfiguration;
@@ -41,7 +42,8 @@ private:
 // Logs "PageNumber", "OldSize" and "NewSize"; a size that is not positive (an empty
 // rectangle, or in the rectangle form one that reaches left of or below the origin, made of a
 // negative width or height) is refused and logged as a failure.
-class GOVChangePageBox : public GOVDefaultChange {
+// Changes the page structure (boxes and the start of the content): it runs alone.
+class GOVChangePageBox : public GOVWholeDocumentChange {
 public:
     enum ActionType : long { kFirstPage = 1, kLargestPage = 2 };
     enum TransformType : long { kScale0 = 0, kScale1, kScale2, kScale3, kScale4, kScale5, kNoScaling = 6 };
@@ -51,9 +53,6 @@ public:
     GOVChangePageBox(long boxType, const GRect& size, long transform, bool onlyShrink, double tolerance,
                      bool onlyEnlarge, bool fitMediaBox, bool turnToFit, bool clipBoxes);
     GOV_DECLARE_CLONE(GOVChangePageBox)
-    // Changes the page structure (boxes and the start of the content): it runs alone.
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void StartProcessing() override;
     void Visit(GOPage& page) override;
     void LogConfiguration() override;
@@ -174,13 +173,11 @@ private:
 // height (fitRows) that fits the grid, around the box's centre; the media box (and crop box)
 // grow to hold it. The content keeps its place and scale. A grid without positive cell
 // length is refused and logged as a failure. Logs "PageNumber", "OldSize" and "NewSize".
-class GOVChangeFitPageToRowsCols : public GOVDefaultChange {
+class GOVChangeFitPageToRowsCols : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
     GOVChangeFitPageToRowsCols(bool fitColumns = true, bool fitRows = false, double columnCell = 0,
                                double columnGap = 0, double rowCell = 0, double rowGap = 0, long boxType = 1);
     GOV_DECLARE_CLONE(GOVChangeFitPageToRowsCols)
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GOPage& page) override;
     void LogConfiguration() override;
 
@@ -191,7 +188,6 @@ private:
     bool fFitColumns, fFitRows;
     double fColumnCell, fColumnGap, fRowCell, fRowGap;
     long fBoxType;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Scales every selected page as a whole (boxes, annotations and content, about the origin) so
@@ -199,13 +195,11 @@ private:
 // shrinkOnly a page that already fits is left as it is; otherwise pages are also enlarged to
 // the size. The hint and the mode are kept for stored settings (0: fit proportionally).
 // Resizes pages, so it runs on its own after the visitors before it finished every page.
-class GOVChangeScaleEntirePage : public GOVDefaultChange {
+class GOVChangeScaleEntirePage : public GOVWholeDocumentChange {
 public:
     GOVChangeScaleEntirePage(long boxType = 2, double width = 595.2756, double height = 841.8898, long hint = 0,
                              bool shrinkOnly = true, long mode = 0);
     GOV_DECLARE_CLONE(GOVChangeScaleEntirePage)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GOPage& page) override;
     // The factor that fits the box into the size (1 when the box is empty or, with
     // shrinkOnly, already fits).

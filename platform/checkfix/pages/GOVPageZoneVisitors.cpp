@@ -10,7 +10,7 @@
 
 GOVCheckSafeTypeZone::GOVCheckSafeTypeZone(long boxType, double left, double right, double top, double bottom,
                                            bool sameOnAllSides, bool textOnly)
-    : GOVDefaultCheck(kGOVActionCheckSafeTypeZone, 1, kStrTitleCheckSafeTypeZone),
+    : GOVContentCheck(kGOVActionCheckSafeTypeZone, 1, kStrTitleCheckSafeTypeZone),
       fBoxType(boxType),
       fLeft(left),
       fRight(right),

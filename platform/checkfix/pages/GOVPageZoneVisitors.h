@@ -8,12 +8,11 @@
 // edge). An object that lies partly or wholly inside the box but not wholly inside the zone
 // is reported; objects wholly outside the box (in the bleed) are not. With textOnly, only
 // text is judged. Logs "ObjectBox" and "SafeZone".
-class GOVCheckSafeTypeZone : public GOVDefaultCheck {
+class GOVCheckSafeTypeZone : public GOVContentCheck {
 public:
     GOVCheckSafeTypeZone(long boxType = 4, double left = 0, double right = 0, double top = 0, double bottom = 0,
                          bool sameOnAllSides = false, bool textOnly = false);
     GOV_DECLARE_CLONE(GOVCheckSafeTypeZone)
-    bool WantsContent() const override { return true; }
     void Visit(GOPage& page) override;
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;

@@ -63,7 +63,7 @@ bool GOVRenderingIntentMatches(const std::string& intent, const std::string& nam
 // GOVSelectByRenderingIntent ----------------------------------------------------------------
 
 GOVSelectByRenderingIntent::GOVSelectByRenderingIntent(const GBuffer& name, long kinds, long mode)
-    : GOVDefaultSelect(kGOVActionSelectByRenderingIntent, 1, kStrTitleSelectByRenderingIntent),
+    : GOVContentSelect(kGOVActionSelectByRenderingIntent, 1, kStrTitleSelectByRenderingIntent),
       fKinds(kinds),
       fName(name.Str()),
       fMode(mode) {}
@@ -85,7 +85,7 @@ const GOVSettingsTable* GOVSelectByRenderingIntent::GetSettingsTable() const {
 // GOVCheckRenderingIntent -------------------------------------------------------------------
 
 GOVCheckRenderingIntent::GOVCheckRenderingIntent(long kinds, const GBuffer& name, long mode)
-    : GOVDefaultCheck(kGOVActionCheckRenderingIntent, 1, kStrTitleCheckRenderingIntent),
+    : GOVContentCheck(kGOVActionCheckRenderingIntent, 1, kStrTitleCheckRenderingIntent),
       fKinds(kinds),
       fName(name.Str()),
       fMode(mode) {}

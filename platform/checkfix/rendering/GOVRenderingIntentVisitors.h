@@ -60,7 +60,7 @@ bool GOVIsStandardRenderingIntent(const std::string& intent);
 bool GOVRenderingIntentMatches(const std::string& intent, const std::string& name, long mode);
 
 // Selects the objects of the kinds whose rendering intent matches the mode against the name.
-class GOVSelectByRenderingIntent : public GOVDefaultSelect {
+class GOVSelectByRenderingIntent : public GOVContentSelect {
 public:
     GOVSelectByRenderingIntent(const GBuffer& name = GBuffer("RelativeColorimetric"), long kinds = kGOVIntentAllObjects,
                                long mode = kGOVIntentIsNamed);
@@ -69,7 +69,6 @@ public:
     const GString& GetName() const { return fName; }
     long GetMode() const { return fMode; }
 
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
 protected:
@@ -83,7 +82,7 @@ private:
 
 // Reports the objects of the kinds whose rendering intent matches the mode against the
 // name; each finding logs "RenderingIntent", the intent in force.
-class GOVCheckRenderingIntent : public GOVDefaultCheck {
+class GOVCheckRenderingIntent : public GOVContentCheck {
 public:
     GOVCheckRenderingIntent(long kinds = kGOVIntentAllObjects, const GBuffer& name = GBuffer("RelativeColorimetric"),
                             long mode = kGOVIntentIsNotNamed);
@@ -92,7 +91,6 @@ public:
     const GString& GetName() const { return fName; }
     long GetMode() const { return fMode; }
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 

@@ -154,7 +154,7 @@ GString GOVDescribeRenderingParameter(QPDFObjectHandle value) {
 
 GOVCheckRenderingParameter::GOVCheckRenderingParameter(long id, int32_t title, int32_t message,
                                                        GOVRenderingParameter parameter, long purpose)
-    : GOVDefaultCheck(id, 1, title), fPurpose(purpose), fMessage(message), fParameter(parameter) {}
+    : GOVContentCheck(id, 1, title), fPurpose(purpose), fMessage(message), fParameter(parameter) {}
 
 void GOVCheckRenderingParameter::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(fMessage)) c->AddVariableName(kRenderingValueName);

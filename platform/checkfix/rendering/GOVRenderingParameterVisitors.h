@@ -104,10 +104,9 @@ QPDFObjectHandle& GOVRenderingParameterField(GOColorState& state, GOVRenderingPa
 GString GOVDescribeRenderingParameter(QPDFObjectHandle value);
 
 // Reports each covered object painted under the entry, logging "Value".
-class GOVCheckRenderingParameter : public GOVDefaultCheck {
+class GOVCheckRenderingParameter : public GOVContentCheck {
 public:
     long GetPurpose() const { return fPurpose; }
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 

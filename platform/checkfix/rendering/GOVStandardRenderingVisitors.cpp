@@ -158,7 +158,7 @@ void GOVCheckBlendModes::CheckState(const std::string& name, QPDFObjectHandle st
 // GOVCheckOverprintMode --------------------------------------------------------------------------
 
 GOVCheckOverprintMode::GOVCheckOverprintMode(bool checkFill, bool checkStroke, long objects)
-    : GOVStandardCheck(kGOVActionCheckOverprintMode, kStrTitleCheckOverprintMode),
+    : GOVStandardContentCheck(kGOVActionCheckOverprintMode, kStrTitleCheckOverprintMode),
       fCheckFill(checkFill),
       fCheckStroke(checkStroke),
       fObjects(objects) {}
@@ -209,7 +209,7 @@ const GOVSettingsTable* GOVCheckOverprintMode::GetSettingsTable() const {
 // GOVSelectExtGState -----------------------------------------------------------------------------
 
 GOVSelectExtGState::GOVSelectExtGState(long property)
-    : GOVDefaultSelect(kGOVActionSelectExtGState, 1, kStrTitleSelectExtGState), fProperty(property) {}
+    : GOVContentSelect(kGOVActionSelectExtGState, 1, kStrTitleSelectExtGState), fProperty(property) {}
 
 bool GOVSelectExtGState::Select(GOContentObject& object) {
     auto* element = dynamic_cast<GOElement*>(&object);

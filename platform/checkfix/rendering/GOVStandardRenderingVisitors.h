@@ -91,12 +91,11 @@ protected:
 // at what is stroked. objects (GOVObjectKindMask) limits the objects looked at: 0 every
 // painting object, kGOVObjectsVectorAndText or kGOVObjectsContentColors text, paths and
 // shadings, kGOVObjectsImages images. Logs "ColorSpace".
-class GOVCheckOverprintMode : public GOVStandardCheck {
+class GOVCheckOverprintMode : public GOVStandardContentCheck {
 public:
     GOVCheckOverprintMode(bool checkFill = true, bool checkStroke = true, long objects = 0);
     GOV_DECLARE_CLONE(GOVCheckOverprintMode)
     using GOVStandardCheck::Visit;
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 
@@ -114,7 +113,7 @@ private:
 };
 
 // Selects the painting objects whose graphic state has a property (Property).
-class GOVSelectExtGState : public GOVDefaultSelect {
+class GOVSelectExtGState : public GOVContentSelect {
 public:
     enum Property : long {
         kNonStandardHalftone = 1,   // a halftone that the standards do not allow (GOVHalftoneProblems)
@@ -127,7 +126,6 @@ public:
     };
     explicit GOVSelectExtGState(long property = kNonStandardHalftone);
     GOV_DECLARE_CLONE(GOVSelectExtGState)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     long GetProperty() const { return fProperty; }
 

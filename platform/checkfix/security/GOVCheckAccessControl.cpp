@@ -34,7 +34,7 @@ std::vector<std::string> AccessCryptFilters(QPDFObjectHandle dict) {
 }  // namespace
 
 GOVCheckAccessControl::GOVCheckAccessControl(long rules)
-    : GOVStandardCheck(kGOVActionCheckAccessControl, kStrTitleCheckAccessControl), fRules(rules) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckAccessControl, kStrTitleCheckAccessControl), fRules(rules) {}
 
 void GOVCheckAccessControl::LogConfiguration() {
     for (int32_t id : {kStrDocumentEncrypted, kStrPermsKey, kStrPrintingNotPermitted, kStrCryptFilter})

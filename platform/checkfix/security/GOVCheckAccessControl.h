@@ -8,13 +8,12 @@ class GODocument;
 // permissions dictionary /Perms holds entries other than /DocMDP and /UR3, 4 the security
 // settings do not permit printing, 8 a stream is decoded through a crypt filter other than
 // /Identity. One finding per rule broken (per stream for rule 8), logging "Rule" and "Details".
-class GOVCheckAccessControl : public GOVStandardCheck {
+class GOVCheckAccessControl : public GOVStandardDocumentCheck {
 public:
     enum Rule : long { kEncryption = 1, kPermsEntries = 2, kPrinting = 4, kCryptFilters = 8 };
 
     explicit GOVCheckAccessControl(long rules = kEncryption | kPermsEntries | kCryptFilters);
     GOV_DECLARE_CLONE(GOVCheckAccessControl)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 

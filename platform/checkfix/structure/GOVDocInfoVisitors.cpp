@@ -172,7 +172,7 @@ bool GOVSelectByDocInfo::Select(GODocument& document) {
 // GOVChangeDocumentInfo ---------------------------------------------------------------------
 
 GOVChangeDocumentInfo::GOVChangeDocumentInfo(long changeCode, bool onlyWhenMissing, const GString& value)
-    : GOVDefaultChange(kGOVActionChangeDocumentInfo, 1, kStrTitleChangeDocumentInfo, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeDocumentInfo, 1, kStrTitleChangeDocumentInfo, kGOVFixFindings),
       fChangeCode(changeCode),
       fOnlyWhenMissing(onlyWhenMissing),
       fValue(value) {}

@@ -1,5 +1,6 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 #include "GOMetadataEnums.h"
 #include "GString.h"
 
@@ -105,12 +106,10 @@ public:
 // it is. With logging on, each change is a finding of the fix category that logs "InfoKey",
 // "OldValue" and "NewValue"; a change code outside 0..5 is logged as a failure and changes
 // nothing.
-class GOVChangeDocumentInfo : public GOVDefaultChange {
+class GOVChangeDocumentInfo : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
     GOVChangeDocumentInfo(long changeCode = 1, bool onlyWhenMissing = false, const GString& value = GString());
     GOV_DECLARE_CLONE(GOVChangeDocumentInfo)
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -121,5 +120,4 @@ private:
     long fChangeCode;
     bool fOnlyWhenMissing;
     GString fValue;
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -102,7 +102,7 @@ const GOVSettingsTable* GOVCheckDocumentDates::GetSettingsTable() const {
 // GOVChangeDocumentDates --------------------------------------------------------------------
 
 GOVChangeDocumentDates::GOVChangeDocumentDates()
-    : GOVDefaultChange(kGOVActionChangeDocumentDates, 1, kStrTitleChangeDocumentDates, kGOVFixFindings) {}
+    : GOVDocumentChange(kGOVActionChangeDocumentDates, 1, kStrTitleChangeDocumentDates, kGOVFixFindings) {}
 
 void GOVChangeDocumentDates::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentDateChanged)) {

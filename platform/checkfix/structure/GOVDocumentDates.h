@@ -36,11 +36,10 @@ private:
 // xmp:ModifyDate, and the modification date as xmp:MetadataDate. Each date written is a
 // finding of the fix category (with logging on) that logs "DateKey", "OldValue" and
 // "NewValue".
-class GOVChangeDocumentDates : public GOVDefaultChange {
+class GOVChangeDocumentDates : public GOVDocumentChange {
 public:
     GOVChangeDocumentDates();
     GOV_DECLARE_CLONE(GOVChangeDocumentDates)
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };

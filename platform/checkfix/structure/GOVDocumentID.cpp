@@ -101,7 +101,7 @@ void GOVCheckDocumentID::Visit(GODocument& document) {
 // GOVChangeDocumentID -------------------------------------------------------------------------
 
 GOVChangeDocumentID::GOVChangeDocumentID()
-    : GOVDefaultChange(kGOVActionChangeDocumentID, 1, kStrTitleChangeDocumentID) {
+    : GOVDocumentChange(kGOVActionChangeDocumentID, 1, kStrTitleChangeDocumentID) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }

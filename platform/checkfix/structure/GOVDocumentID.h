@@ -40,11 +40,10 @@ public:
 // Gives the selected document a valid trailer /ID: a missing or broken one is made new,
 // an existing one keeps its permanent part and gets a new changing part. Logs "OldID" and
 // "NewID" (hex of the first element).
-class GOVChangeDocumentID : public GOVDefaultChange {
+class GOVChangeDocumentID : public GOVDocumentChange {
 public:
     GOVChangeDocumentID();
     GOV_DECLARE_CLONE(GOVChangeDocumentID)
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };

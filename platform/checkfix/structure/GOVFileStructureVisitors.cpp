@@ -311,7 +311,8 @@ void GOVCheckTrailingGarbage::Visit(GODocument& document) {
 // GOVCheckPDFAFileStructure -----------------------------------------------------------------
 
 GOVCheckPDFAFileStructure::GOVCheckPDFAFileStructure(long pdfaVersion)
-    : GOVStandardCheck(kGOVActionCheckPDFAFileStructure, kStrTitleCheckPDFAFileStructure), fPDFAVersion(pdfaVersion) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckPDFAFileStructure, kStrTitleCheckPDFAFileStructure),
+      fPDFAVersion(pdfaVersion) {}
 
 void GOVCheckPDFAFileStructure::LogConfiguration() {
     for (long rule = 0; rule < kFileStructureRuleCount; ++rule)
@@ -575,7 +576,7 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
 // GOVCheckNameEncoding ----------------------------------------------------------------------
 
 GOVCheckNameEncoding::GOVCheckNameEncoding(long nameType)
-    : GOVStandardCheck(kGOVActionCheckNameEncoding, kStrTitleCheckNameEncoding), fNameType(nameType) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckNameEncoding, kStrTitleCheckNameEncoding), fNameType(nameType) {}
 
 void GOVCheckNameEncoding::LogConfiguration() {
     GOVNewConfiguration(*this, kStrNameEncoding, {"Object", "Name"});
@@ -627,7 +628,8 @@ void GOVCheckNameEncoding::Visit(GODocument& document) {
 // GOVCheckPDFXStreamFilters -----------------------------------------------------------------
 
 GOVCheckPDFXStreamFilters::GOVCheckPDFXStreamFilters(long pdfxVersion)
-    : GOVStandardCheck(kGOVActionCheckPDFXStreamFilters, kStrTitleCheckPDFXStreamFilters), fPDFXVersion(pdfxVersion) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckPDFXStreamFilters, kStrTitleCheckPDFXStreamFilters),
+      fPDFXVersion(pdfxVersion) {}
 
 void GOVCheckPDFXStreamFilters::LogConfiguration() {
     GOVNewConfiguration(*this, kStrStreamFilterLZW, {"Object", "Filters"});

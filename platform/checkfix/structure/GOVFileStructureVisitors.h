@@ -68,11 +68,10 @@ enum GOVFileStructureRule : long {
 // version checks with the rules of part 2). Each rule has its own message; a finding logs
 // "Object" (the object number, 0 for the file as a whole), "Offset" (-1 where none) and
 // "Detail". The rules are those of GOVFileStructureRule.
-class GOVCheckPDFAFileStructure : public GOVStandardCheck {
+class GOVCheckPDFAFileStructure : public GOVStandardDocumentCheck {
 public:
     explicit GOVCheckPDFAFileStructure(long pdfaVersion = GOPDFXSupport::kPDFA1b);
     GOV_DECLARE_CLONE(GOVCheckPDFAFileStructure)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -90,12 +89,11 @@ private:
 //   (UTF-16BE after FE FF, UTF-8 after EF BB BF).
 // One finding per object and kind, logging "Object" and "Name" (the first bad one, with the
 // bytes that are no valid character written as #xx).
-class GOVCheckNameEncoding : public GOVStandardCheck {
+class GOVCheckNameEncoding : public GOVStandardDocumentCheck {
 public:
     enum NameType : long { kDictionaryKeys = 0, kNameValues = 1, kTextStrings = 2 };
     explicit GOVCheckNameEncoding(long nameType = kDictionaryKeys);
     GOV_DECLARE_CLONE(GOVCheckNameEncoding)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -109,11 +107,10 @@ private:
 // Reports streams whose filters the standard version (GOPDFXSupport::PDFXVersion) forbids:
 // external stream data (/F, /FFilter, /FDecodeParms) for every version, and LZWDecode for
 // PDF/X-4 (4, 5) and the PDF/A rules (6, 7). Logs "Object" and "Filters".
-class GOVCheckPDFXStreamFilters : public GOVStandardCheck {
+class GOVCheckPDFXStreamFilters : public GOVStandardDocumentCheck {
 public:
     explicit GOVCheckPDFXStreamFilters(long pdfxVersion = GOPDFXSupport::kPDFX4);
     GOV_DECLARE_CLONE(GOVCheckPDFXStreamFilters)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 

@@ -117,7 +117,7 @@ void GOVCheckMetadataPresent::Visit(GODocument& document) {
 // GOVCheckMetadataWellFormed ---------------------------------------------------------------
 
 GOVCheckMetadataWellFormed::GOVCheckMetadataWellFormed()
-    : GOVStandardCheck(kGOVActionCheckMetadataWellFormed, kStrTitleCheckMetadataWellFormed) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckMetadataWellFormed, kStrTitleCheckMetadataWellFormed) {}
 
 void GOVCheckMetadataWellFormed::LogConfiguration() {
     GOVNewConfiguration(*this, kStrMetadataNotWellFormed, {"Object", "Problem"});
@@ -138,7 +138,7 @@ void GOVCheckMetadataWellFormed::Visit(GODocument& document) {
 // GOVCheckMetadataType ---------------------------------------------------------------------
 
 GOVCheckMetadataType::GOVCheckMetadataType()
-    : GOVStandardCheck(kGOVActionCheckMetadataType, kStrTitleCheckMetadataType) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckMetadataType, kStrTitleCheckMetadataType) {}
 
 void GOVCheckMetadataType::LogConfiguration() {
     GOVNewConfiguration(*this, kStrMetadataType, {"Object", "Type", "Subtype"});
@@ -157,7 +157,7 @@ void GOVCheckMetadataType::Visit(GODocument& document) {
 // GOVCheckMetadataFilter -------------------------------------------------------------------
 
 GOVCheckMetadataFilter::GOVCheckMetadataFilter()
-    : GOVStandardCheck(kGOVActionCheckMetadataFilter, kStrTitleCheckMetadataFilter) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckMetadataFilter, kStrTitleCheckMetadataFilter) {}
 
 void GOVCheckMetadataFilter::LogConfiguration() {
     GOVNewConfiguration(*this, kStrMetadataFiltered, {"Object", "Filters"});
@@ -272,7 +272,7 @@ std::vector<GOVFontMetadataSupport::Problem> GOVFontMetadataSupport::Find(const 
 // GOVCheckFontMetadata ---------------------------------------------------------------------
 
 GOVCheckFontMetadata::GOVCheckFontMetadata()
-    : GOVStandardCheck(kGOVActionCheckFontMetadata, kStrTitleCheckFontMetadata) {}
+    : GOVStandardDocumentCheck(kGOVActionCheckFontMetadata, kStrTitleCheckFontMetadata) {}
 
 void GOVCheckFontMetadata::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFontMetadata, {"Object", "Problem"});

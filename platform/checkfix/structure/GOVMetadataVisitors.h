@@ -37,33 +37,30 @@ public:
 // Reports each metadata stream (the document's and those of other objects) whose data
 // cannot be read, do not parse as XML, or hold no rdf:RDF element. Logs "Object" (the
 // stream's owner) and "Problem".
-class GOVCheckMetadataWellFormed : public GOVStandardCheck {
+class GOVCheckMetadataWellFormed : public GOVStandardDocumentCheck {
 public:
     GOVCheckMetadataWellFormed();
     GOV_DECLARE_CLONE(GOVCheckMetadataWellFormed)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
 
 // Reports each metadata stream without /Type /Metadata and /Subtype /XML. Logs "Object",
 // "Type" and "Subtype" (as found; empty when missing).
-class GOVCheckMetadataType : public GOVStandardCheck {
+class GOVCheckMetadataType : public GOVStandardDocumentCheck {
 public:
     GOVCheckMetadataType();
     GOV_DECLARE_CLONE(GOVCheckMetadataType)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
 
 // Reports each metadata stream stored with a filter (XMP must be readable without
 // decoding). Logs "Object" and "Filters".
-class GOVCheckMetadataFilter : public GOVStandardCheck {
+class GOVCheckMetadataFilter : public GOVStandardDocumentCheck {
 public:
     GOVCheckMetadataFilter();
     GOV_DECLARE_CLONE(GOVCheckMetadataFilter)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };
@@ -105,11 +102,10 @@ public:
 
 // Reports each font object whose metadata is not well-formed XMP or lacks /Type /Metadata
 // /Subtype /XML. Logs "Object" and "Problem".
-class GOVCheckFontMetadata : public GOVStandardCheck {
+class GOVCheckFontMetadata : public GOVStandardDocumentCheck {
 public:
     GOVCheckFontMetadata();
     GOV_DECLARE_CLONE(GOVCheckFontMetadata)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };

@@ -13,7 +13,8 @@
 #include "GrRecordConfiguration.h"
 
 GOVChangeRemoveNonWellFormedMetadata::GOVChangeRemoveNonWellFormedMetadata(bool objectsOnly)
-    : GOVDefaultChange(kGOVActionChangeRemoveNonWellFormedMetadata, 1, kStrTitleChangeRemoveNonWellFormedMetadata),
+    : GOVWholeDocumentChange(kGOVActionChangeRemoveNonWellFormedMetadata, 1,
+                             kStrTitleChangeRemoveNonWellFormedMetadata),
       fObjectsOnly(objectsOnly) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);

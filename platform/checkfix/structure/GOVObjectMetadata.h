@@ -8,12 +8,10 @@ class GODocument;
 // objectsOnly is false, also the catalog's own packet. A stream that cannot be decoded
 // counts as not parsing. Logs "Object" (the owner's object number, 0 for a direct owner) and
 // "Owner" (the owner's /Type or "Catalog") per stream removed.
-class GOVChangeRemoveNonWellFormedMetadata : public GOVDefaultChange {
+class GOVChangeRemoveNonWellFormedMetadata : public GOVWholeDocumentChange {
 public:
     explicit GOVChangeRemoveNonWellFormedMetadata(bool objectsOnly = true);
     GOV_DECLARE_CLONE(GOVChangeRemoveNonWellFormedMetadata)
-    RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 

@@ -143,7 +143,7 @@ const GOVSettingsTable* GOVSelectByPDFVersion::GetSettingsTable() const {
 // GOVChangePDFVersion -----------------------------------------------------------------------
 
 GOVChangePDFVersion::GOVChangePDFVersion(long major, long minor)
-    : GOVDefaultChange(kGOVActionChangePDFVersion, 1, kStrTitleChangePDFVersion, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangePDFVersion, 1, kStrTitleChangePDFVersion, kGOVFixFindings),
       fMajor(major),
       fMinor(minor) {}
 

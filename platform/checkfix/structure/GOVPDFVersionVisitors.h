@@ -1,5 +1,6 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -78,12 +79,10 @@ private:
 // A lower version is written as exactly that header; features of newer versions are not
 // rewritten. Lowering an encrypted document is a failure (its encryption needs its
 // version). Changes log "OldVersion" and "NewVersion".
-class GOVChangePDFVersion : public GOVDefaultChange {
+class GOVChangePDFVersion : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
     GOVChangePDFVersion(long major = 1, long minor = 4);
     GOV_DECLARE_CLONE(GOVChangePDFVersion)
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -95,5 +94,4 @@ private:
 
     long fMajor;
     long fMinor;
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -109,7 +109,7 @@ const GOVSettingsTable* GOVCheckPDFXVersionKey::GetSettingsTable() const {
 // GOVChangePDFXVersionKey ---------------------------------------------------------------------
 
 GOVChangePDFXVersionKey::GOVChangePDFXVersionKey(long version)
-    : GOVDefaultChange(kGOVActionChangePDFXVersionKey, 1, kStrTitleChangePDFXVersionKey), fVersion(version) {
+    : GOVFailureLoggingFix(kGOVActionChangePDFXVersionKey, 1, kStrTitleChangePDFXVersionKey), fVersion(version) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }

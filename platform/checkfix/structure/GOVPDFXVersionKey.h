@@ -1,6 +1,7 @@
 #pragma once
 #include "GOPDFXSupport.h"
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -47,14 +48,13 @@ private:
 // change records on the shared version-change status that it changed the marks, and logs the
 // change when it or another change sharing that status changed them. A version outside 0 to
 // 5, or an XMP packet that does not parse, is logged as a failure.
-class GOVChangePDFXVersionKey : public GOVDefaultChange,
+class GOVChangePDFXVersionKey : public GOVFailureLoggingFix<GOVDefaultChange>,
                                 public GOPDFXSupport::GOPartialPDFXCheck,
                                 public GOPDFXVersionSupport::GOPartialPDFXVersionChange {
 public:
     explicit GOVChangePDFXVersionKey(long version = GOPDFXSupport::kPDFX1a2001);
     GOV_DECLARE_CLONE(GOVChangePDFXVersionKey)
     bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -69,5 +69,4 @@ private:
     void Fail(const char* problem);
 
     long fVersion;
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -37,6 +37,20 @@ protected:
     }
 };
 
+// A standard check that reads the whole document at once: the pages before it are finished first.
+class GOVStandardDocumentCheck : public GOVStandardCheck {
+public:
+    using GOVStandardCheck::GOVStandardCheck;
+    RunKind GetRunKind() const override { return kWholeDocument; }
+};
+
+// A standard check of the page content: it asks for the content objects.
+class GOVStandardContentCheck : public GOVStandardCheck {
+public:
+    using GOVStandardCheck::GOVStandardCheck;
+    bool WantsContent() const override { return true; }
+};
+
 // A selection made like GOVStandardCheck (action and title ids only), for templates that
 // serve both.
 class GOVStandardSelect : public GOVDefaultSelect {
@@ -46,26 +60,17 @@ public:
 
 // A fix of the whole document for a standard: findings of the fix category without a
 // warning level, failures logged through GOVLogFixFailure (one configuration per run).
-class GOVStandardFix : public GOVDefaultChange {
+class GOVStandardFix : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
-    GOVStandardFix(long id, long titleID) : GOVDefaultChange(id, 1, titleID) {
+    GOVStandardFix(long id, long titleID) : GOVFailureLoggingFix(id, 1, titleID) {
         SetReportCategory(GrReportCategory::eFix);
         SetWarningLevel(GrWarningLevel::eNone);
     }
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
 
 protected:
-    // Logs that the fix could not do what it was asked (whether or not logging is on).
-    void LogFixFailure(int32_t stringID, const GrNamedValues& values) {
-        GOVLogFixFailure(*this, fFailure, stringID, values);
-    }
     // Records a change of the document and logs it into the configuration (null: the first).
     void LogFix(const GrNamedValues& values, GrRecordConfiguration* configuration = nullptr) {
         GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
         LogCurrentObject(values, configuration);
     }
-
-private:
-    GrRecordConfiguration* fFailure = nullptr;
 };

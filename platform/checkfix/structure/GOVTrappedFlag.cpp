@@ -106,7 +106,7 @@ bool GOVSelectByTrappedFlag::Select(GODocument& document) {
 // GOVChangeTrappedFlag -----------------------------------------------------------------------
 
 GOVChangeTrappedFlag::GOVChangeTrappedFlag(long flag, bool onlyWhenUnknown)
-    : GOVDefaultChange(kGOVActionChangeTrappedFlag, 1, kStrTitleChangeTrappedFlag, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeTrappedFlag, 1, kStrTitleChangeTrappedFlag, kGOVFixFindings),
       fFlag(flag),
       fOnlyWhenUnknown(onlyWhenUnknown) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -53,12 +54,10 @@ public:
 // change is a finding of the fix category logging "OldValue" and "NewValue"; a flag value
 // outside 1..3, or an XMP packet that does not parse, is logged as a failure (the
 // information dictionary is still set in the latter case).
-class GOVChangeTrappedFlag : public GOVDefaultChange {
+class GOVChangeTrappedFlag : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
     GOVChangeTrappedFlag(long flag = 3, bool onlyWhenUnknown = false);
     GOV_DECLARE_CLONE(GOVChangeTrappedFlag)
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -68,5 +67,4 @@ protected:
 private:
     long fFlag;
     bool fOnlyWhenUnknown;
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "GrRecordConfiguration.h"
 
 GOVChangeViewerPreferences::GOVChangeViewerPreferences(const GDict<ViewerPreference, PageBox>& preferences)
-    : GOVDefaultChange(kGOVActionChangeViewerPreferences, 1, kStrTitleChangeViewerPreferences) {
+    : GOVDocumentChange(kGOVActionChangeViewerPreferences, 1, kStrTitleChangeViewerPreferences) {
     for (const auto& entry : preferences)
         if (*PreferenceKey(entry.first) && *PageBoxName(entry.second)) fBoxes[entry.first] = entry.second;
     SetReportCategory(GrReportCategory::eFix);

@@ -9,7 +9,7 @@ class GODocument;
 // clips to (PrintClip). Each preference given is set to its box; the others stay as they
 // are. The dictionary is made when the catalog has none. Logs "Preference" and "NewValue"
 // per entry changed.
-class GOVChangeViewerPreferences : public GOVDefaultChange {
+class GOVChangeViewerPreferences : public GOVDocumentChange {
 public:
     enum ViewerPreference : long { kViewArea = 0, kViewClip = 1, kPrintArea = 2, kPrintClip = 3 };
     enum PageBox : long { kMediaBox = 0, kCropBox = 1 };
@@ -17,7 +17,6 @@ public:
     // The preferences to set with their boxes (copied); entries of other values are left out.
     explicit GOVChangeViewerPreferences(const GDict<ViewerPreference, PageBox>& preferences = {});
     GOV_DECLARE_CLONE(GOVChangeViewerPreferences)
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 

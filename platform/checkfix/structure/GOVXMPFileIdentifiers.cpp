@@ -59,7 +59,7 @@ bool GOVSelectXMPFileIdentifiers::Select(GODocument& document) {
 // GOVChangeXMPFileIdentifiers -----------------------------------------------------------------
 
 GOVChangeXMPFileIdentifiers::GOVChangeXMPFileIdentifiers()
-    : GOVDefaultChange(kGOVActionChangeXMPFileIdentifiers, 1, kStrTitleChangeXMPFileIdentifiers) {
+    : GOVFailureLoggingFix(kGOVActionChangeXMPFileIdentifiers, 1, kStrTitleChangeXMPFileIdentifiers) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -42,15 +43,10 @@ public:
 // InstanceID; VersionID "1"; RenditionClass "default". Values present stay. Logs "Property"
 // and "NewValue" per property added; a packet that does not parse is left alone and logged
 // as a failure.
-class GOVChangeXMPFileIdentifiers : public GOVDefaultChange {
+class GOVChangeXMPFileIdentifiers : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
     GOVChangeXMPFileIdentifiers();
     GOV_DECLARE_CLONE(GOVChangeXMPFileIdentifiers)
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-private:
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -136,7 +136,7 @@ QPDFObjectHandle GOVTransparencySupport::GetPageGroup(QPDFObjectHandle page) {
 // GOVCheckTransparency --------------------------------------------------------------------------
 
 GOVCheckTransparency::GOVCheckTransparency(bool ignoreSoftMasks, bool ignoreAlpha, bool ignoreBlendModes)
-    : GOVDefaultCheck(kGOVActionCheckTransparency, 1, kStrTitleCheckTransparency),
+    : GOVContentCheck(kGOVActionCheckTransparency, 1, kStrTitleCheckTransparency),
       fKinds{ignoreSoftMasks, ignoreAlpha, ignoreBlendModes} {}
 
 void GOVCheckTransparency::LogConfiguration() {
@@ -163,7 +163,7 @@ const GOVSettingsTable* GOVCheckTransparency::GetSettingsTable() const {
 // GOVSelectTransparency -------------------------------------------------------------------------
 
 GOVSelectTransparency::GOVSelectTransparency(bool ignoreSoftMasks, bool ignoreAlpha, bool ignoreBlendModes)
-    : GOVDefaultSelect(kGOVActionSelectTransparency, 1, kStrTitleSelectTransparency),
+    : GOVContentSelect(kGOVActionSelectTransparency, 1, kStrTitleSelectTransparency),
       fKinds{ignoreSoftMasks, ignoreAlpha, ignoreBlendModes} {}
 
 bool GOVSelectTransparency::Select(GOContentObject& object) {
@@ -397,7 +397,7 @@ const GOVSettingsTable* GOVChangeBlendingColorSpace::GetSettingsTable() const {
 // GOVCheckLogSelection --------------------------------------------------------------------------
 
 GOVCheckLogSelection::GOVCheckLogSelection(const GString& label)
-    : GOVDefaultCheck(kGOVActionCheckLogSelection, 1, kStrTitleCheckLogSelection), fLabel(label) {}
+    : GOVContentCheck(kGOVActionCheckLogSelection, 1, kStrTitleCheckLogSelection), fLabel(label) {}
 
 void GOVCheckLogSelection::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSelectedObject)) c->AddVariableName(kTranspLabelName);

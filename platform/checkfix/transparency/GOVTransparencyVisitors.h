@@ -71,11 +71,10 @@ public:
 };
 
 // Reports each object painted with transparency, logging "Transparency".
-class GOVCheckTransparency : public GOVDefaultCheck {
+class GOVCheckTransparency : public GOVContentCheck {
 public:
     GOVCheckTransparency(bool ignoreSoftMasks = false, bool ignoreAlpha = false, bool ignoreBlendModes = false);
     GOV_DECLARE_CLONE(GOVCheckTransparency)
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 
@@ -87,11 +86,10 @@ private:
 };
 
 // Selects the objects painted with transparency.
-class GOVSelectTransparency : public GOVDefaultSelect {
+class GOVSelectTransparency : public GOVContentSelect {
 public:
     GOVSelectTransparency(bool ignoreSoftMasks = false, bool ignoreAlpha = false, bool ignoreBlendModes = false);
     GOV_DECLARE_CLONE(GOVSelectTransparency)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
 
 protected:
@@ -179,12 +177,11 @@ private:
 
 // Reports each selected content object, with the label as "Label" (the text of the report
 // context the item puts around it).
-class GOVCheckLogSelection : public GOVDefaultCheck {
+class GOVCheckLogSelection : public GOVContentCheck {
 public:
     explicit GOVCheckLogSelection(const GString& label = GString());
     GOV_DECLARE_CLONE(GOVCheckLogSelection)
     const GString& GetLabel() const { return fLabel; }
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 

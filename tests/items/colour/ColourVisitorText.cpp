@@ -1,5 +1,6 @@
 #include "ColourVisitorText.h"
 
+#include "ColourRemapText.h"
 #include <cstdio>
 
 #include "GOColor.h"
@@ -24,43 +25,7 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-std::string Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", v);
-    return text;
-}
-
-std::string ColorText(const GOColorSpec& color) {
-    std::string out = "c(" + GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true).GetUTF8();
-    for (double v : color.GetValues()) out += " " + Number(v);
-    return out + ")";
-}
-
-std::string EntryText(const GOVColorRemapData& e) {
-    std::string out;
-    if (e.GetFrom() == GOVColorRemapData::kFromColorSpace)
-        out = "s" + std::to_string(e.GetFromSpace());
-    else if (e.GetFrom() == GOVColorRemapData::kFromSpecial)
-        out = "x" + std::to_string(e.GetSpecial()) + (e.GetSpecialColorRangeIncludesICC() ? "i" : "");
-    else if (e.GetFrom() == GOVColorRemapData::kFromEnd)
-        out = "end";
-    else
-        out = "?" + std::to_string(e.GetFrom());
-    if (e.GetTo() == GOVColorRemapData::kToColorSpace) {
-        out += ">s" + std::to_string(e.GetToSpace());
-        if (e.GetToColor()) out += "+" + ColorText(*e.GetToColor());
-    } else if (e.GetTo() == GOVColorRemapData::kToColor && e.GetToColor()) {
-        out += ">" + ColorText(*e.GetToColor());
-    }
-    // Separations named All, None or a process colorant left out of the entry.
-    if (!e.GetIncludeAll() || !e.GetIncludeNone() || !e.GetIncludeProcess()) {
-        out += " -";
-        if (!e.GetIncludeAll()) out += "a";
-        if (!e.GetIncludeNone()) out += "n";
-        if (!e.GetIncludeProcess()) out += "p";
-    }
-    return out;
-}
+using ColourRemapText::Number;
 
 std::string Logging(const GrDefaultLogging& v) {
     return v.GetLogging() ? " L" : "";
@@ -102,7 +67,8 @@ std::string DescribeVisitor(const GOVisitorBase& v) {
     }
     if (auto* r = dynamic_cast<const GOVChangeColorRemap*>(&v)) {
         std::string out = "remap[";
-        for (size_t i = 0; i < r->GetEntries().size(); ++i) out += (i ? "; " : "") + EntryText(r->GetEntries()[i]);
+        for (size_t i = 0; i < r->GetEntries().size(); ++i)
+            out += (i ? "; " : "") + ColourRemapText::Entry(r->GetEntries()[i]);
         out += "]";
         if (r->GetConvertState() != GOVChangeColorRemap::kConvertContentAndImages)
             out += " state" + std::to_string(long(r->GetConvertState()));

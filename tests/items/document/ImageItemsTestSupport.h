@@ -36,6 +36,7 @@
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 #include "ProcessSupport.h"
+#include "VisitorClassName.h"
 
 namespace imageitems {
 
@@ -49,10 +50,7 @@ Item Make(std::initializer_list<std::pair<long, GValue>> params = {}) {
 
 // "GOVCheckRotated(3 true)": the class and the settings the visitor stores (keys 1, 2, ...).
 inline std::string Describe(const GOVisitorBase& visitor) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(visitor).name(), nullptr, nullptr, &status);
-    std::string text = status == 0 && name ? name : typeid(visitor).name();
-    std::free(name);
+    std::string text = VisitorClassName(visitor);
     GmProfile store;
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     visitor.Save(settings);

@@ -145,22 +145,14 @@ TEST_F(LineWeightKnockoutItems, LineWeightStoredFormatFollowsTheNewWidth) {
 
 TEST_F(LineWeightKnockoutItems, LineWeightStrictnessSummaryAndLegacyImport) {
     GmProfile store;
-    struct Case {
-        bool plateA;
-        double a;
-        long platesA;
-        bool plateB;
-        double b;
-        long platesB;
-        bool equal, stricter;
-    } cases[] = {
+    const PlateLimitComparison cases[] = {
         {false, 0.2, 0, false, 0.1, 0, false, true},  {false, 0.1, 0, false, 0.1, 0, true, false},
         {false, 0.1, 0, false, 0.2, 0, false, false}, {true, 0.2, 2, false, 0.1, 0, false, true},
         {false, 0.5, 0, true, 0.1, 2, false, false},  {true, 0.2, 2, true, 0.2, 3, false, true},
         {true, 0.2, 3, true, 0.2, 2, false, false},   {true, 0.2, 2, true, 0.2, 2, true, false},
         {false, 0.1, 5, false, 0.1, 7, true, false},  // the plates count only in plate mode
     };
-    for (const Case& c : cases) {
+    for (const PlateLimitComparison& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.platesA) + " vs " + std::to_string(c.b) + "/" +
                      std::to_string(c.platesB));
         auto a = NewItem<GpetLineArtLineWeight>(

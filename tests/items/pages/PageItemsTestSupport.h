@@ -14,6 +14,7 @@
 #include "GOVisitorBase.h"
 #include "GStringPool.h"
 #include "GpetProfileItemManager.h"
+#include "ContentBuilder.h"
 #include "GpetVisitorList.h"
 #include "PdfBuilder.h"
 
@@ -44,6 +45,23 @@ std::unique_ptr<Item> NewPageItem(std::initializer_list<std::pair<long, GValue>>
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
     return item;
 }
+
+// The first page rendered small in grey (empty when pdftoppm fails).
+inline ContentBuilder::GrayImage GreyRender(const std::string& pdf) {
+    return ContentBuilder::RenderFirstPage(pdf, 18);
+}
+
+// A comparison of two items with a limit and a plate mode: the plate flag, limit and plate
+// count of each, and whether the first equals / is at least as strict as the second.
+struct PlateLimitComparison {
+    bool plateA;
+    double a;
+    long platesA;
+    bool plateB;
+    double b;
+    long platesB;
+    bool equal, stricter;
+};
 
 // The string ids of summary lines (0 for lines of literal text).
 inline std::vector<long> SummaryIds(const GTable<GLngString>& lines) {

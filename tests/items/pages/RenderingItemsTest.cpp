@@ -18,11 +18,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-// The first page rendered small in grey (empty when pdftoppm fails).
-ContentBuilder::GrayImage GreyRender(const std::string& pdf) {
-    return ContentBuilder::RenderFirstPage(pdf, 18);
-}
-
 using Strings = std::vector<std::string>;
 
 class RenderingItems : public PageItemsTest {

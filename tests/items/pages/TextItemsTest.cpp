@@ -70,21 +70,13 @@ TEST_F(TextItems, TextSizeVisitorsStrictnessSummaryAndImport) {
                                          "Check text point size Size=5.000000 Mode=3 Plates=3"}));
 
     GmProfile store;
-    struct Case {
-        bool plateA;
-        double a;
-        long platesA;
-        bool plateB;
-        double b;
-        long platesB;
-        bool equal, stricter;
-    } cases[] = {
+    const PlateLimitComparison cases[] = {
         {false, 6, 2, false, 5, 2, false, true}, {false, 5, 2, false, 5, 2, true, false},
         {true, 6, 2, false, 5, 2, false, true},  {false, 9, 2, true, 5, 2, false, false},
         {true, 5, 2, true, 5, 3, false, true},   {true, 5, 2, true, 5, 2, true, false},
         {true, 5, 3, true, 6, 2, false, false},
     };
-    for (const Case& c : cases) {
+    for (const PlateLimitComparison& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + " vs " + std::to_string(c.b));
         auto a = NewItem<GpetTextSize>({{22001, GValue(c.plateA)}, {22000, GValue(c.a)}, {22002, GValue(c.platesA)}});
         auto b = NewItem<GpetTextSize>({{22001, GValue(c.plateB)}, {22000, GValue(c.b)}, {22002, GValue(c.platesB)}});

@@ -19,11 +19,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-// The first page rendered small in grey (empty when pdftoppm fails).
-ContentBuilder::GrayImage GreyRender(const std::string& pdf) {
-    return ContentBuilder::RenderFirstPage(pdf, 18);
-}
-
 using Strings = std::vector<std::string>;
 
 class TransparencyItems : public PageItemsTest {

@@ -23,19 +23,12 @@
 #include "GpetPDFACompliancy.h"
 #include "GpetProfileItemManager.h"
 #include "StandardsItemsTestSupport.h"
+#include "VisitorClassName.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
 using Strings = std::vector<std::string>;
 using A = GpetPDFACompliancy;
-
-std::string ClassName(const GOVisitorBase& visitor) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(visitor).name(), nullptr, nullptr, &status);
-    std::string out = (status == 0 && name) ? name : typeid(visitor).name();
-    std::free(name);
-    return out;
-}
 
 // A visitor as its class and its own stored settings in key order ("GOVCheckImageFilters 288
 // true"); a report context as "context ID"; a held fix item's visitors are described alike.
@@ -43,7 +36,7 @@ std::string Describe(const GOVisitorBase& visitor) {
     if (auto* context = dynamic_cast<const GOVSetReportContext*>(&visitor))
         return "context " + std::to_string(context->GetContextStringID());
     if (dynamic_cast<const GOVResetReportContext*>(&visitor)) return "reset";
-    std::string text = ClassName(visitor);
+    std::string text = VisitorClassName(visitor);
     GmProfile store;
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     try {
@@ -474,7 +467,7 @@ TEST_F(PDFACompliancy, SharedFlagsReachTheirVisitors) {
                 EXPECT_FALSE(part->GetSharedPDFXCheckStatus());
                 continue;
             }
-            EXPECT_EQ(part->GetSharedPDFXCheckStatus(), status) << ClassName(*v);
+            EXPECT_EQ(part->GetSharedPDFXCheckStatus(), status) << VisitorClassName(*v);
             ++shared;
         }
         EXPECT_GT(shared, 10);
@@ -518,8 +511,8 @@ TEST_F(PDFACompliancy, SeverityReachesEveryCheck) {
         if (v->GetType() != GOVisitorBase::kCheck) continue;
         auto* logging = dynamic_cast<GrDefaultLogging*>(v);
         ASSERT_TRUE(logging);
-        EXPECT_EQ(logging->GetWarningLevel(), GrWarningLevel::eError) << ClassName(*v);
-        EXPECT_TRUE(logging->GetAllowSignOff()) << ClassName(*v);
+        EXPECT_EQ(logging->GetWarningLevel(), GrWarningLevel::eError) << VisitorClassName(*v);
+        EXPECT_TRUE(logging->GetAllowSignOff()) << VisitorClassName(*v);
         ++checks;
     }
     EXPECT_GE(checks, 40);
