@@ -55,10 +55,6 @@ bool BuildMarksInvalid(GmProfile& profile, SectionLists& lists) {
     return invalid;
 }
 
-bool Has(const Texts& texts, const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 // The texts of the list whose visitor names begin with the prefix.
 Texts Starting(const Texts& texts, const std::string& prefix) {
     Texts out;

@@ -235,8 +235,9 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
         for (long version : versions) {
             SCOPED_TRACE(std::string(c.name) + " version " + std::to_string(version));
             const Ids item = ItemFindings(version, file), legacy = LegacyFindings(version, file);
-            if (version == GOPDFXSupport::kPDFA1b || version == GOPDFXSupport::kPDFA2b)
+            if (version == GOPDFXSupport::kPDFA1b || version == GOPDFXSupport::kPDFA2b) {
                 EXPECT_EQ(item.empty(), c.conforms) << Describe(item);
+            }
             switch (c.agreement) {
                 case Agreement::kSame:
                     EXPECT_EQ(legacy, item) << "section" << Describe(legacy) << ", item" << Describe(item);
@@ -304,10 +305,11 @@ TEST_F(PDFAVerdicts, SectionFixesRepairFiles) {
             EXPECT_EQ(fonts.size(), 2u);
             for (const PdfFontsEntry& font : fonts) EXPECT_TRUE(font.embedded) << font.name;
         }
-        if (std::string(c.name) == "LZWContent")
+        if (std::string(c.name) == "LZWContent") {
             EXPECT_EQ(
                 RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(fixed) + " - | grep -c LZW").output,
                 "0\n");
+        }
     }
 }
 

@@ -212,7 +212,9 @@ TEST_F(PDFXStandardOnFiles, SameVerdictAsTheCurrentFormatItem) {
                 EXPECT_EQ(item.ids.count(kStrImageFilters), 0u);
                 EXPECT_EQ(Text(section.ids), Text(item.ids));
                 EXPECT_EQ(section.Passes(), item.Passes());
-                if (std::string(fault.name) == "none") EXPECT_EQ(item.Passes(), claimed == version);
+                if (std::string(fault.name) == "none") {
+                    EXPECT_EQ(item.Passes(), claimed == version);
+                }
             }
         }
     }

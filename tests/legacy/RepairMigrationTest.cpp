@@ -235,7 +235,9 @@ TEST(Stamping, NeededMinorVersionFollowsTheSettings) {
         long major = 0, minor = 0;
         profile.GetVersion(major, minor);
         EXPECT_GE(minor, c.minimum);
-        if (c.minimum == 0) EXPECT_EQ(minor, 0);
+        if (c.minimum == 0) {
+            EXPECT_EQ(minor, 0);
+        }
     }
 }
 

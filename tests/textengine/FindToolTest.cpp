@@ -272,7 +272,9 @@ TEST_F(FindToolTest, ReplacesAWordInPlaceAndTheLineReflows) {
     const auto words = BoxWords(out, 1);
     ASSERT_EQ(words.size(), before.size());
     for (size_t i = 0; i + 1 < words.size(); ++i)
-        if (std::abs(words[i].yMax - words[i + 1].yMax) < 1) EXPECT_LE(words[i].xMax, words[i + 1].xMin + 0.01) << i;
+        if (std::abs(words[i].yMax - words[i + 1].yMax) < 1) {
+            EXPECT_LE(words[i].xMax, words[i + 1].xMin + 0.01) << i;
+        }
     // The words before the match stay; the words behind it moved right by the longer word.
     EXPECT_NEAR(words[0].xMin, before[0].xMin, 0.01);
     EXPECT_NEAR(words[2].xMax, before[2].xMax, 0.01);

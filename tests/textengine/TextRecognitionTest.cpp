@@ -417,7 +417,9 @@ TEST_P(OddPages, AreRecognisedWithoutFailing) {
         GtxTextGroupTable groups;
         recognizer.CollectTextGroups(groups);
         recognizer.CollectBlankLineGroups(groups);
-        if (mode <= 1) EXPECT_EQ(groups.GetSize(), c.groups) << "mode " << mode;
+        if (mode <= 1) {
+            EXPECT_EQ(groups.GetSize(), c.groups) << "mode " << mode;
+        }
         for (const GtxTextGroupPtr& group : groups) EXPECT_FALSE(group->texts.IsEmpty());
     }
 }
