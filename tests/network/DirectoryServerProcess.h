@@ -2,6 +2,7 @@
 // A real directory server (slapd) on 127.0.0.1 for the directory tests: its configuration
 // and database live in a folder of the test's own, filled by slapadd from
 // tests/network/data/directory/directory.ldif; stopped by its pid.
+#include "ServerProcessSupport.h"
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -69,20 +70,7 @@ public:
     int GetPort() const { return fPort; }
     int GetTLSPort() const { return fTLSPort; }
 
-    // A port on 127.0.0.1 that nothing listens on at the moment.
-    static int FreePort() {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        int port = 0;
-        if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-        close(s);
-        return port;
-    }
+    static int FreePort() { return netproc::FreeLoopbackPort(); }
 
 private:
     static pid_t Spawn(std::vector<std::string> args, const std::filesystem::path& log) {
@@ -106,28 +94,7 @@ private:
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    // Polls the port until the server accepts connections; gives up when the server has
-    // ended or after a generous bound.
-    bool WaitUntilListening(int port) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(fPid, &status, WNOHANG) == fPid) {
-                fPid = -1;
-                return false;
-            }
-            int s = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(port));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            close(s);
-            if (ok) return true;
-            std::this_thread::yield();
-        }
-        return false;
-    }
+    bool WaitUntilListening(int port) { return netproc::WaitUntilListening(&fPid, port); }
 
     std::filesystem::path fFolder;
     pid_t fPid = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // A real FTP server (tests/network/data/ftp_server.py) on 127.0.0.1 on a free port, serving
 // one folder to the user "tester" with the password "pa55 word"; stopped by its pid.
+#include "ServerProcessSupport.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,34 +29,13 @@ public:
     // Another helper of the same kind: its first line of output is the port it listens on.
     explicit FtpServerProcess(std::vector<std::string> args) { Start(std::move(args)); }
     ~FtpServerProcess() {
-        if (fPid > 0) {
-            kill(fPid, SIGTERM);
-            int status = 0;
-            waitpid(fPid, &status, 0);
-        }
+        netproc::StopProcess(fPid);
         if (fOutput) fclose(fOutput);
     }
     int GetPort() const { return fPort; }
 
 private:
-    void Start(std::vector<std::string> args) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) fPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        fOutput = fdopen(fds[0], "r");
-        char line[64] = {};
-        if (fOutput && fgets(line, sizeof line, fOutput)) fPort = std::atoi(line);
-    }
+    void Start(std::vector<std::string> args) { fPid = netproc::SpawnReadingPort(std::move(args), &fOutput, &fPort); }
 
     pid_t fPid = -1;
     FILE* fOutput = nullptr;

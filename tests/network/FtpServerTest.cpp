@@ -508,7 +508,9 @@ TEST_P(FtpServer, ConnectsThroughAFirewall) {
         // Neither the firewall's password nor its encoded form reaches the trail.
         EXPECT_EQ(log.All().find("proxy secret"), std::string::npos) << log.All();
         EXPECT_EQ(log.All().find("cHJveHkgdXNlcjpwcm94eSBzZWNyZXQ"), std::string::npos) << log.All();
-        if (k.type == 1) EXPECT_NE(log.All().find("Proxy-Authorization: ********"), std::string::npos) << log.All();
+        if (k.type == 1) {
+            EXPECT_NE(log.All().find("Proxy-Authorization: ********"), std::string::npos) << log.All();
+        }
 
         // The firewall refuses the connection.
         EXPECT_EQ(ErrorOf([&] { through(k.type, "wrong"); }), 10111105);

@@ -5,6 +5,7 @@
 //   socket the test made (socket activation), so it is reachable as soon as it runs.
 // - EchoServerProcess: tests/network/data/http_echo_server.py (POST and multipart echo,
 //   status codes, a stalled body), plain or https; its first output line is its port.
+#include "ServerProcessSupport.h"
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -35,10 +36,7 @@ inline pid_t Spawn(std::vector<std::string> args, posix_spawn_file_actions_t* ac
 }
 
 inline void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    netproc::StopProcess(pid);
 }
 
 class LighttpdProcess {
@@ -98,24 +96,12 @@ class EchoServerProcess {
 public:
     // With a certificate and key file the server speaks https.
     explicit EchoServerProcess(const std::string& cert = std::string(), const std::string& key = std::string()) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
         std::vector<std::string> args{"/usr/bin/python3", std::string(TARVEX_NET_TEST_DATA) + "/http_echo_server.py"};
         if (!cert.empty()) {
             args.push_back(cert);
             args.push_back(key);
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        fPid = Spawn(args, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        fOutput = fdopen(fds[0], "r");
-        char line[64] = {};
-        if (fOutput && fgets(line, sizeof line, fOutput)) fPort = std::atoi(line);
+        fPid = netproc::SpawnReadingPort(std::move(args), &fOutput, &fPort);
         fHttps = !cert.empty();
     }
     ~EchoServerProcess() {

@@ -3,6 +3,7 @@
 // free port, in the foreground in a process group of its own, with one virtual user
 // "tester" / "pa55 word" (a puredb file in the test's folder) shut into the served folder.
 // The virtual user works as "nobody": the served folder is handed to it with Share.
+#include "ServerProcessSupport.h"
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -114,42 +115,9 @@ private:
         return fPid > 0;
     }
 
-    static int FreePort() {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        int port = 0;
-        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-            port = ntohs(a.sin_port);
-        close(s);
-        return port;
-    }
+    static int FreePort() { return netproc::FreeLoopbackPort(); }
 
-    // Polls until the daemon accepts connections; false when it ended or never listened.
-    bool WaitUntilListening(int port) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(fPid, &status, WNOHANG) == fPid) {
-                fPid = -1;
-                return false;
-            }
-            int s = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(static_cast<uint16_t>(port));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const bool connected = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            close(s);
-            if (connected) return true;
-            const timespec pause{0, 20 * 1000 * 1000};
-            nanosleep(&pause, nullptr);
-        }
-        return false;
-    }
+    bool WaitUntilListening(int port) { return netproc::WaitUntilListening(&fPid, port); }
 
     pid_t fPid = -1;
     int fPort = 0;

@@ -261,7 +261,9 @@ TEST_F(SendEmail, NamesSubjectBodyAndAttachmentsArriveIntact) {
     std::istringstream raw(ReadFile(Message(1)));
     std::string line;
     while (std::getline(raw, line))
-        if (line.find_first_of(": -") == std::string::npos) EXPECT_LE(line.size(), 77u) << line;
+        if (line.find_first_of(": -") == std::string::npos) {
+            EXPECT_LE(line.size(), 77u) << line;
+        }
 
     ASSERT_FALSE(progress.texts.empty());
     EXPECT_EQ(progress.texts[0], "Sending message");

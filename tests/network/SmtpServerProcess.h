@@ -1,6 +1,7 @@
 #pragma once
 // A real SMTP server (tests/network/data/smtp_server.py) on 127.0.0.1 on a free port that
 // stores every message it accepts in a folder; stopped by its pid.
+#include "ServerProcessSupport.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -50,8 +51,6 @@ public:
     // server script ("--tls CERT KEY", "--auth USER PASSWORD").
     SmtpServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& rejected,
                       const std::vector<std::string>& extra = {}) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
         std::vector<std::string> args{"/usr/bin/python3", std::string(TARVEX_NET_TEST_DATA) + "/smtp_server.py",
                                       folder.string()};
         for (const std::string& r : rejected) {
@@ -59,27 +58,10 @@ public:
             args.push_back(r);
         }
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) fPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        fOutput = fdopen(fds[0], "r");
-        char line[64] = {};
-        if (fOutput && fgets(line, sizeof line, fOutput)) fPort = std::atoi(line);
+        fPid = netproc::SpawnReadingPort(std::move(args), &fOutput, &fPort);
     }
     ~SmtpServerProcess() {
-        if (fPid > 0) {
-            kill(fPid, SIGTERM);
-            int status = 0;
-            waitpid(fPid, &status, 0);
-        }
+        netproc::StopProcess(fPid);
         if (fOutput) fclose(fOutput);
     }
     int GetPort() const { return fPort; }
