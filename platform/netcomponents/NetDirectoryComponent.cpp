@@ -2,6 +2,7 @@
 // opens the connection (TLS from the start, or StartTLS, with the server's certificate
 // always verified); a search runs until its final result and reports every entry through the
 // search-result event, during which the entry's attributes can be read by index.
+#include "NetComponentSupport.h"
 #include <ldap.h>
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -37,12 +38,6 @@ struct NetLdap {
     std::vector<std::pair<std::string, std::string>> attributes;
     std::string textResult;
 };
-
-std::string NetLdapText(const void* value, int length) {
-    if (!value) return std::string();
-    return length > 0 ? std::string(static_cast<const char*>(value), length)
-                      : std::string(static_cast<const char*>(value));
-}
 
 void NetLdapEmitResult(NetLdap* c, int event, int code, const std::string& description) {
     if (!c->sink) return;
@@ -376,21 +371,21 @@ __attribute__((visibility("default"))) int NetComp_LDAP_Set(void* handle, int pr
     const auto number = static_cast<int>(reinterpret_cast<intptr_t>(value));
     switch (property) {
         case kLdapPropDN:
-            c->dn = NetLdapText(value, length);
+            c->dn = NetCompText(value, length);
             return 0;
         case kLdapPropLdapVersion:
             if (number != 2 && number != 3) return kNetCompLdapProtocol;
             c->version = number;
             return 0;
         case kLdapPropPassword:
-            c->password = NetLdapText(value, length);
+            c->password = NetCompText(value, length);
             return 0;
         case kLdapPropSearchScope:
             if (number < 0 || number > 2) return kNetCompLdapProtocol;
             c->scope = number;
             return 0;
         case kLdapPropServerName:
-            c->server = NetLdapText(value, length);
+            c->server = NetCompText(value, length);
             return 0;
         case kLdapPropServerPort:
             if (number <= 0 || number > 65535) return kNetCompLdapInvalidPort;
@@ -407,7 +402,7 @@ __attribute__((visibility("default"))) int NetComp_LDAP_Set(void* handle, int pr
             c->allowPlainBind = number ? 1 : 0;
             return 0;
         case kLdapPropCAFile:
-            c->caFile = NetLdapText(value, length);
+            c->caFile = NetCompText(value, length);
             return 0;
         default:
             return 0;
@@ -458,7 +453,7 @@ __attribute__((visibility("default"))) int NetComp_LDAP_Do(void* handle, int met
         case kLdapDoBind:
             return NetLdapBind(c);
         case kLdapDoSearch:
-            return NetLdapSearch(c, count > 0 && values ? NetLdapText(values[0], lengths ? lengths[0] : 0) : "");
+            return NetLdapSearch(c, count > 0 && values ? NetCompText(values[0], lengths ? lengths[0] : 0) : "");
         case kLdapDoUnbind:
             NetLdapClose(c);
             return 0;

@@ -1,6 +1,7 @@
 // The FTP component of the network component library, over libcurl. One easy handle per
 // component keeps the control connection between requests; the remote folder is kept on the
 // client side and every command names absolute paths or changes into that folder first.
+#include "NetComponentSupport.h"
 #include <curl/curl.h>
 #include <sys/stat.h>
 
@@ -308,12 +309,6 @@ void NetFtpEmitListing(NetFtp* c, bool namesOnly) {
     }
 }
 
-std::string NetFtpText(const void* value, int length) {
-    if (!value) return std::string();
-    return length > 0 ? std::string(static_cast<const char*>(value), length)
-                      : std::string(static_cast<const char*>(value));
-}
-
 int NetFtpNeedsConnection(NetFtp* c) {
     if (c->connected) return 0;
     c->lastError = "You need to connect first";
@@ -445,8 +440,7 @@ void NetFtpLogoff(NetFtp* c) {
 extern "C" {
 
 __attribute__((visibility("default"))) void* NetComp_FTP_Create(NetCompEventSink sink, void* owner) {
-    static bool global = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
-    (void)global;
+    NetCompInitCurl();
     auto* c = new (std::nothrow) NetFtp;
     if (c) {
         c->sink = sink;
@@ -471,7 +465,7 @@ __attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int pro
     switch (property) {
         case kFtpPropCommand: {
             if (int r = NetFtpNeedsConnection(c)) return r;
-            const std::string command = NetFtpText(value, length);
+            const std::string command = NetCompText(value, length);
             if (int r = NetFtpCheckArgument(c, command)) return r;
             return NetFtpRun(c, NetFtpURL(c, "/", true), {command}, true);
         }
@@ -488,7 +482,7 @@ __attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int pro
         case kFtpPropFirewallHost: {
             // A host name or address only: a scheme or user part would override the type
             // and the credentials set here.
-            const std::string host = NetFtpText(value, length);
+            const std::string host = NetCompText(value, length);
             if (host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") !=
                 std::string::npos) {
                 c->lastError = "Firewall error: invalid firewall host";
@@ -498,7 +492,7 @@ __attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int pro
             return 0;
         }
         case kFtpPropFirewallThird:
-            c->firewallPassword = NetFtpText(value, length);
+            c->firewallPassword = NetCompText(value, length);
             return 0;
         case kFtpPropFirewallPort:
             if (number < 0 || number > 65535) {
@@ -508,10 +502,10 @@ __attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int pro
             c->firewallPort = number;
             return 0;
         case kFtpPropFirewallSecond:
-            c->firewallUser = NetFtpText(value, length);
+            c->firewallUser = NetCompText(value, length);
             return 0;
         case kFtpPropLocalFile:
-            c->localFile = NetFtpText(value, length);
+            c->localFile = NetCompText(value, length);
             return 0;
         case kFtpPropOverwrite:
             c->overwrite = number;
@@ -520,17 +514,17 @@ __attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int pro
             c->passive = number;
             return 0;
         case kFtpPropPassword:
-            c->password = NetFtpText(value, length);
+            c->password = NetCompText(value, length);
             return 0;
         case kFtpPropRemoteFile:
-            c->remoteFile = NetFtpText(value, length);
+            c->remoteFile = NetCompText(value, length);
             return 0;
         case kFtpPropRemoteHost:
             if (c->connected) return 101;
-            c->host = NetFtpText(value, length);
+            c->host = NetCompText(value, length);
             return c->host.empty() ? 102 : 0;
         case kFtpPropRemoteFolder: {
-            std::string folder = NetFtpJoin(c->remoteFolder, NetFtpText(value, length));
+            std::string folder = NetFtpJoin(c->remoteFolder, NetCompText(value, length));
             if (!c->connected || folder.empty()) {
                 c->remoteFolder = folder.empty() ? "/" : folder;
                 return 0;
@@ -545,7 +539,7 @@ __attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int pro
             c->port = number;
             return number == 0 ? 116 : 0;
         case kFtpPropStartByte:
-            c->startByte = NetFtpText(value, length);
+            c->startByte = NetCompText(value, length);
             return 0;
         case kFtpPropTimeout:
             c->timeout = number;
@@ -554,7 +548,7 @@ __attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int pro
             c->transferMode = number;
             return 0;
         case kFtpPropUser:
-            c->user = NetFtpText(value, length);
+            c->user = NetCompText(value, length);
             return 0;
         default:
             return 0;
@@ -599,7 +593,7 @@ __attribute__((visibility("default"))) int NetComp_FTP_Do(void* handle, int meth
     auto* c = static_cast<NetFtp*>(handle);
     if (!c) return 105;
     auto param = [&](int k) {
-        return k < count && values ? NetFtpText(values[k], lengths ? lengths[k] : 0) : std::string();
+        return k < count && values ? NetCompText(values[k], lengths ? lengths[k] : 0) : std::string();
     };
     if (method == kFtpDoInterrupt) {
         c->interrupt = true;

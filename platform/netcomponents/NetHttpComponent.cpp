@@ -3,6 +3,7 @@
 // offered to the caller (the redirect event) before it is taken; credentials are sent only to
 // the host the request was made for. Certificates are always verified; a CA file may be added
 // through the configuration "SSLCAFile=<path>".
+#include "NetComponentSupport.h"
 #include <curl/curl.h>
 #include <errno.h>
 #include <sys/stat.h>
@@ -77,12 +78,6 @@ void NetHttpClearRequest(NetHttp* c) {
     c->kept.clear();
     c->lastError.clear();
     c->headers.clear();
-}
-
-std::string NetHttpText(const void* value, int length) {
-    if (!value) return std::string();
-    return length > 0 ? std::string(static_cast<const char*>(value), static_cast<size_t>(length))
-                      : std::string(static_cast<const char*>(value));
 }
 
 bool NetHttpHasLineBreak(const std::string& s) {
@@ -546,8 +541,7 @@ int NetHttpConfig(NetHttp* c, const std::string& setting) {
 }
 
 void* NetHttpCreate(NetCompEventSink sink, void* owner, NetHttpKind kind) {
-    static bool global = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
-    (void)global;
+    NetCompInitCurl();
     auto* c = new (std::nothrow) NetHttp;
     if (c) {
         c->sink = sink;
@@ -587,7 +581,7 @@ int NetHttpSet(void* handle, int property, const void* value, int length) {
     auto* c = static_cast<NetHttp*>(handle);
     if (!c) return kNetCompHttpInternal;
     // Integer properties pass their value in place of the pointer: read text only for texts.
-    auto text = [&] { return NetHttpText(value, length); };
+    auto text = [&] { return NetCompText(value, length); };
     switch (property) {
         case kHttpPropAttachedFile:
             c->attachedFile = text();
@@ -678,7 +672,7 @@ void* NetHttpGet(void* handle, int property, int index, int* length) {
 }
 
 std::string NetHttpParam(int k, int count, void** values, int* lengths) {
-    return k < count && values ? NetHttpText(values[k], lengths ? lengths[k] : 0) : std::string();
+    return k < count && values ? NetCompText(values[k], lengths ? lengths[k] : 0) : std::string();
 }
 
 int NetHttpDo(void* handle, int method, int count, void** values, int* lengths) {
@@ -721,7 +715,7 @@ int NetUploadSet(void* handle, int property, const void* value, int length) {
     auto* c = static_cast<NetHttp*>(handle);
     if (!c) return kNetCompHttpInternal;
     // Integer properties pass their value in place of the pointer: read text only for texts.
-    auto text = [&] { return NetHttpText(value, length); };
+    auto text = [&] { return NetCompText(value, length); };
     switch (property) {
         case kUploadPropAuthorization:
             c->authorization = text();

@@ -3,6 +3,7 @@
 // body and the attachments in Base64. STARTTLS is used whenever the server offers it, with
 // the certificates checked; with credentials the session must be encrypted, so that they never
 // cross the network in clear.
+#include "NetComponentSupport.h"
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -374,19 +375,12 @@ void NetMailReset(NetMailer* c) {
     c->connected = false;
 }
 
-std::string NetMailText(const void* value, int length) {
-    if (!value) return std::string();
-    return length > 0 ? std::string(static_cast<const char*>(value), length)
-                      : std::string(static_cast<const char*>(value));
-}
-
 }  // namespace
 
 extern "C" {
 
 __attribute__((visibility("default"))) void* NetComp_HTMLMailer_Create(NetCompEventSink sink, void* owner) {
-    static bool global = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
-    (void)global;
+    NetCompInitCurl();
     auto* c = new (std::nothrow) NetMailer;
     if (c) {
         c->sink = sink;
@@ -410,7 +404,7 @@ __attribute__((visibility("default"))) int NetComp_HTMLMailer_Set(void* handle, 
                p == kMailerPropMailServer || p == kMailerPropMessageText || p == kMailerPropPassword ||
                p == kMailerPropSendTo || p == kMailerPropSubject || p == kMailerPropUser;
     };
-    const std::string text = isText(property) ? NetMailText(value, length) : std::string();
+    const std::string text = isText(property) ? NetCompText(value, length) : std::string();
     // Header texts end at their line: a line break would let the value add header lines.
     auto header = [&](std::string& field) {
         if (NetMailHasLineBreak(text)) return NetMailFail(c, kMailerErrInvalidArgument, "Line break in a header value");
@@ -492,7 +486,7 @@ __attribute__((visibility("default"))) int NetComp_HTMLMailer_Do(void* handle, i
     auto* c = static_cast<NetMailer*>(handle);
     if (!c) return kMailerErrInternal;
     auto param = [&](int k) {
-        return k < count && values ? NetMailText(values[k], lengths ? lengths[k] : 0) : std::string();
+        return k < count && values ? NetCompText(values[k], lengths ? lengths[k] : 0) : std::string();
     };
     switch (method) {
         case kMailerDoConfig: {

@@ -1,6 +1,7 @@
 // The address information component of the network component library. Setting the host name
 // resolves it to IPv4 addresses; the machine's own name is answered from its network
 // interfaces (those that are up), the addresses of other interfaces before the loopback ones.
+#include "NetComponentSupport.h"
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -21,12 +22,6 @@ struct NetInfo {
     std::string hostName, localHost, textResult, lastError;
     std::vector<std::string> addresses;
 };
-
-std::string NetInfoText(const void* value, int length) {
-    if (!value) return std::string();
-    const char* text = static_cast<const char*>(value);
-    return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string(text);
-}
 
 std::string NetInfoOwnName() {
     char name[256] = {};
@@ -97,7 +92,7 @@ __attribute__((visibility("default"))) int NetComp_IPInfo_Set(void* handle, int 
     (void)index;
     auto* c = static_cast<NetInfo*>(handle);
     if (!c) return 105;
-    if (property == kIPInfoPropHostName) return NetInfoSetHost(c, NetInfoText(value, length));
+    if (property == kIPInfoPropHostName) return NetInfoSetHost(c, NetCompText(value, length));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The ping component of the network component library: one ICMP echo request over an ICMP
 // datagram socket, or over a raw socket where datagram sockets are not permitted and the
 // process may open raw ones; waits for the matching echo reply until the time-out.
+#include "NetComponentSupport.h"
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -38,12 +39,6 @@ int NetPingFail(NetPing* c, int code, const std::string& text) {
     c->lastErrorCode = code;
     c->lastError = text;
     return code;
-}
-
-std::string NetPingText(const void* value, int length) {
-    if (!value) return std::string();
-    const char* text = static_cast<const char*>(value);
-    return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string(text);
 }
 
 int NetPingResolve(NetPing* c, const std::string& host) {
@@ -173,7 +168,7 @@ __attribute__((visibility("default"))) int NetComp_Ping_Set(void* handle, int pr
     const auto number = static_cast<int>(reinterpret_cast<intptr_t>(value));
     switch (property) {
         case kPingPropRemoteHost:
-            return NetPingResolve(c, NetPingText(value, length));
+            return NetPingResolve(c, NetCompText(value, length));
         case kPingPropPacketSize:
             if (number < 0 || number > kNetPingMaxPacket) return NetPingFail(c, kNetCompPingBadValue, "Bad size");
             c->packetSize = number;
@@ -207,7 +202,7 @@ __attribute__((visibility("default"))) int NetComp_Ping_Do(void* handle, int met
     auto* c = static_cast<NetPing*>(handle);
     if (!c) return 105;
     if (method != kPingDoPing) return 0;
-    std::string host = count > 0 && values ? NetPingText(values[0], lengths ? lengths[0] : 0) : c->host;
+    std::string host = count > 0 && values ? NetCompText(values[0], lengths ? lengths[0] : 0) : c->host;
     if (host != c->host || !c->resolved)
         if (int r = NetPingResolve(c, host)) return r;
     return NetPingRun(c);

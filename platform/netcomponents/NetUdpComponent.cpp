@@ -2,6 +2,7 @@
 // Activating opens the socket and binds it to the local port (0: a port of the system's
 // choice); each datagram sent goes to the remote host and port; processing events waits
 // briefly for datagrams and raises one data event per datagram.
+#include "NetComponentSupport.h"
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -54,12 +55,6 @@ int NetUdpErrno(NetUdp* c, int error) {
         default:
             return 10000 + (error > 0 && error < 1000 ? error : 0);
     }
-}
-
-std::string NetUdpText(const void* value, int length) {
-    if (!value) return std::string();
-    const char* text = static_cast<const char*>(value);
-    return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string(text);
 }
 
 void NetUdpClose(NetUdp* c) {
@@ -179,7 +174,7 @@ __attribute__((visibility("default"))) int NetComp_UDPPort_Set(void* handle, int
             c->localPort = number;
             return 0;
         case kUdpPropRemoteHost:
-            c->remoteHost = NetUdpText(value, length);
+            c->remoteHost = NetCompText(value, length);
             return 0;
         case kUdpPropRemotePort:
             if (number < 0 || number > 65535) return NetUdpFail(c, 104, "Invalid port");
@@ -220,7 +215,7 @@ __attribute__((visibility("default"))) int NetComp_UDPPort_Do(void* handle, int 
     if (!c) return 105;
     switch (method) {
         case kUdpDoConfig: {
-            std::string setting = count > 0 && values ? NetUdpText(values[0], lengths ? lengths[0] : 0) : "";
+            std::string setting = count > 0 && values ? NetCompText(values[0], lengths ? lengths[0] : 0) : "";
             if (setting == "ShareLocalPort=true" || setting == "ShareLocalPort=True") c->shareLocalPort = true;
             if (setting == "ShareLocalPort=false" || setting == "ShareLocalPort=False") c->shareLocalPort = false;
             return 0;
