@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,17 +25,24 @@ extern char** environ;
 class PureFtpdProcess {
 public:
     static constexpr uid_t kUserId = 65534;
+    // "pa55 word" (openssl passwd -6 -salt tarvexftp).
+    static constexpr const char* kPasswordHash =
+        "$6$tarvexftp$xXlzwDyj4SYOWGVO4IqlpzSNzmhvfdvAV..bshp84n0mNUfPPdZH4YoxGtA.Wp6.OXLOnziy2u8e0FrocAHb0/";
 
     // root: the served folder; work: a folder of the test for the user database.
     PureFtpdProcess(const std::filesystem::path& root, const std::filesystem::path& work) {
         std::filesystem::create_directories(work);
         const std::string passwd = (work / "pureftpd.passwd").string();
         const std::string db = (work / "pureftpd.pdb").string();
-        // The password is read twice from standard input.
-        if (!RunWithInput({"/usr/bin/pure-pw", "useradd", "tester", "-u", std::to_string(kUserId), "-g",
-                           std::to_string(kUserId), "-d", root.string() + "/./", "-f", passwd, "-m", "-F", db},
-                          "pa55 word\npa55 word\n"))
-            return;
+        // The user's line as pure-pw writes it, with a SHA-512 crypt hash of the password: the
+        // hash pure-pw makes itself takes the daemon about two seconds at every login.
+        {
+            std::ofstream out(passwd, std::ios::trunc);
+            out << "tester:" << kPasswordHash << ":" << kUserId << ":" << kUserId << "::" << root.string()
+                << "/././::::::::::::\n";
+            if (!out) return;
+        }
+        if (!RunWithInput({"/usr/bin/pure-pw", "mkdb", db, "-f", passwd}, std::string())) return;
         Share(root);
         // A port that was free a moment ago; when the daemon loses the race for it, try again.
         for (int attempt = 0; attempt < 5 && fPort == 0; ++attempt) {
