@@ -18,7 +18,7 @@
 #include "GJPXBoxes.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVImageCompression.h"
-#include "LzwData.h"
+#include "FilterData.h"
 #include "GOText.h"
 #include "GOVImageStandardVisitors.h"
 #include "GOVRenderingParameterVisitors.h"

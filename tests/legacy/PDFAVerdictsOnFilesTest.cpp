@@ -20,7 +20,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "DeflateData.h"
-#include "LzwData.h"
+#include "FilterData.h"
 #include "GFResourceFolders.h"
 #include "GFileSystemBase.h"
 #include "GOPDFXSupport.h"
@@ -156,9 +156,8 @@ void AddImage(QPDF& q, const std::string& filter) {
 }
 
 enum class Agreement {
-    kSame,        // the same findings
-    kOnlyLegacy,  // the version-2 section finds more: its rule is stricter
-    kOnlyItem,    // the item finds more: its rule is stricter
+    kSame,      // the same findings
+    kOnlyItem,  // the item finds more: its rule is stricter
 };
 
 TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
@@ -241,10 +240,6 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
             switch (c.agreement) {
                 case Agreement::kSame:
                     EXPECT_EQ(legacy, item) << "section" << Describe(legacy) << ", item" << Describe(item);
-                    break;
-                case Agreement::kOnlyLegacy:
-                    EXPECT_TRUE(std::includes(legacy.begin(), legacy.end(), item.begin(), item.end()));
-                    EXPECT_GT(legacy.size(), item.size()) << Describe(legacy);
                     break;
                 case Agreement::kOnlyItem:
                     EXPECT_TRUE(std::includes(item.begin(), item.end(), legacy.begin(), legacy.end()));

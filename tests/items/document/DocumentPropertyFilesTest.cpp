@@ -20,7 +20,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "OutsideJudges.h"
-#include "LzwData.h"
+#include "FilterData.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -57,18 +57,6 @@ size_t BinaryBytesAfterHeader(const std::string& path) {
     for (size_t i = start + 1; i < bytes.size(); ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x80) ++count;
     return count;
-}
-
-// RunLength data of the bytes (literal runs only).
-std::string RunLength(const std::string& data) {
-    std::string out;
-    for (size_t i = 0; i < data.size(); i += 128) {
-        const std::string run = data.substr(i, 128);
-        out.push_back(char(run.size() - 1));
-        out += run;
-    }
-    out.push_back(char(128));
-    return out;
 }
 
 const char* kContent = "BT /F1 24 Tf 72 700 Td (Hello layers and streams) Tj ET";

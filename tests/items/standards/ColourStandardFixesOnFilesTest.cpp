@@ -18,7 +18,7 @@
 #include "DeflateData.h"
 #include "GADoc.h"
 #include "GAImageSupport.h"
-#include "LzwData.h"
+#include "FilterData.h"
 #include "GCColorManipulation.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -33,17 +33,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-
-// Run-length encoding of literal runs of up to 128 bytes.
-std::string RunLength(const std::string& raw) {
-    std::string out;
-    for (size_t i = 0; i < raw.size(); i += 128) {
-        const std::string run = raw.substr(i, 128);
-        out += char(run.size() - 1);
-        out += run;
-    }
-    return out + char(128);
-}
 
 std::string Ref(int object) {
     return std::to_string(object) + " 0 R";

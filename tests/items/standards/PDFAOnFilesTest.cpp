@@ -38,7 +38,7 @@
 #include "ProcessSupport.h"
 #include "GhostscriptPDFA.h"
 #include "StandardsItemsTestSupport.h"
-#include "LzwData.h"
+#include "FilterData.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {

@@ -1,11 +1,12 @@
 #pragma once
-// LZW data (as PDF's LZWDecode reads them, early change 1) for the streams that tests build
-// by hand. The code table is cleared before it would need codes wider than 9 bits, so every
-// code is 9 bits wide.
+// Data of the PDF filters that need no library, for the streams that tests build by hand
+// (Flate data: DeflateData.h).
 #include <cstdint>
 #include <map>
 #include <string>
 
+// LZW data as LZWDecode reads them (early change 1). The code table is cleared before it
+// would need codes wider than 9 bits, so every code is 9 bits wide.
 inline std::string Lzw(const std::string& raw) {
     std::string out;
     uint32_t bits = 0;
@@ -46,4 +47,16 @@ inline std::string Lzw(const std::string& raw) {
     put(kEnd);
     if (count > 0) out += char((bits << (8 - count)) & 0xff);
     return out;
+}
+
+// Run-length data as RunLengthDecode reads them: literal runs of up to 128 bytes, then the
+// end mark.
+inline std::string RunLength(const std::string& raw) {
+    std::string out;
+    for (size_t i = 0; i < raw.size(); i += 128) {
+        const std::string run = raw.substr(i, 128);
+        out += char(run.size() - 1);
+        out += run;
+    }
+    return out + char(128);
 }
