@@ -2,8 +2,13 @@
 // What every component of the library shares.
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <new>
 #include <string>
+
+#include "GNComponentABI.h"
 
 // A text the caller set: `length` bytes, or up to its end when the length is 0 or less;
 // empty for no value.
@@ -18,3 +23,86 @@ inline void NetCompInitCurl() {
     static const bool done = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
     (void)done;
 }
+
+// What every component handle keeps: the owner's event sink, the text of the last error
+// and the text handed out by the last text property.
+struct NetCompHandle {
+    NetCompEventSink sink = nullptr;
+    void* owner = nullptr;
+    std::string lastError;
+    std::string textResult;
+
+    // Hands out a text property: kept until the next one; its length into `length`.
+    void* TextResult(const std::string& text, int* length) {
+        textResult = text;
+        if (length) *length = static_cast<int>(textResult.size());
+        return const_cast<char*>(textResult.c_str());
+    }
+};
+
+// The k-th text argument of a method, empty when the caller passed fewer.
+inline std::string NetCompParam(int k, int count, void** values, int* lengths) {
+    return k < count && values ? NetCompText(values[k], lengths ? lengths[k] : 0) : std::string();
+}
+
+// An integer property value, passed in place of the pointer.
+inline int NetCompNumber(const void* value) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(value));
+}
+
+// An integer property result, passed in place of the pointer.
+inline void* NetCompNumberResult(intptr_t number) {
+    return reinterpret_cast<void*>(number);
+}
+
+// The interrupt method of a component with an interruptible transfer: raises the flag
+// and answers true; any other method clears it for the method's own run.
+inline bool NetCompInterrupt(std::atomic<bool>& flag, bool isInterrupt) {
+    flag = isInterrupt;
+    return isInterrupt;
+}
+
+#define NET_COMP_API extern "C" __attribute__((visibility("default")))
+
+// Defines the six exported entry points of component NAME, whose handle is TYPE (a
+// NetCompHandle that cleans up in its destructor): NetComp_NAME_Create, _Destroy,
+// _GetLastError, and _Set, _Get, _Do, which answer NO_HANDLE (null for _Get) without a
+// handle and otherwise call the component's own
+//   int SET(TYPE*, int property, int index, const void* value, int length)
+//   void* GET(TYPE*, int property, int index, int* length)
+//   int DO(TYPE*, int method, int count, void** values, int* lengths)
+#define NET_COMP_EXPORTS(NAME, TYPE, NO_HANDLE, SET, GET, DO)                                                     \
+    NET_COMP_API void* NetComp_##NAME##_Create(NetCompEventSink sink, void* owner) {                              \
+        auto* c = new (std::nothrow) TYPE;                                                                        \
+        if (c) {                                                                                                  \
+            c->sink = sink;                                                                                       \
+            c->owner = owner;                                                                                     \
+        }                                                                                                         \
+        return c;                                                                                                 \
+    }                                                                                                             \
+    NET_COMP_API void NetComp_##NAME##_Destroy(void* handle) {                                                    \
+        delete static_cast<TYPE*>(handle);                                                                        \
+    }                                                                                                             \
+    NET_COMP_API int NetComp_##NAME##_Set(void* handle, int property, int index, const void* value, int length) { \
+        auto* c = static_cast<TYPE*>(handle);                                                                     \
+        return c ? SET(c, property, index, value, length) : (NO_HANDLE);                                          \
+    }                                                                                                             \
+    NET_COMP_API void* NetComp_##NAME##_Get(void* handle, int property, int index, int* length) {                 \
+        auto* c = static_cast<TYPE*>(handle);                                                                     \
+        return c ? GET(c, property, index, length) : nullptr;                                                     \
+    }                                                                                                             \
+    NET_COMP_API int NetComp_##NAME##_Do(void* handle, int method, int count, void** values, int* lengths) {      \
+        auto* c = static_cast<TYPE*>(handle);                                                                     \
+        return c ? DO(c, method, count, values, lengths) : (NO_HANDLE);                                           \
+    }                                                                                                             \
+    NET_COMP_API const char* NetComp_##NAME##_GetLastError(void* handle) {                                        \
+        auto* c = static_cast<TYPE*>(handle);                                                                     \
+        return c ? c->lastError.c_str() : "";                                                                     \
+    }
+
+// The seventh entry point of the components that keep a numeric error code in MEMBER.
+#define NET_COMP_EXPORT_ERROR_CODE(NAME, TYPE, MEMBER)                 \
+    NET_COMP_API int NetComp_##NAME##_GetLastErrorCode(void* handle) { \
+        auto* c = static_cast<TYPE*>(handle);                          \
+        return c ? c->MEMBER : 0;                                      \
+    }

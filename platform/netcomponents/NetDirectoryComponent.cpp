@@ -24,19 +24,16 @@
 
 namespace {
 
-struct NetLdap {
-    NetCompEventSink sink = nullptr;
-    void* owner = nullptr;
+struct NetLdap : NetCompHandle {
+    ~NetLdap();
     LDAP* ld = nullptr;
     std::string server, dn, password, caFile;
     int port = 389, version = 3, scope = 2, timeout = 60, tlsMode = 0, allowPlainBind = 0;
     int connected = 0;
-    std::string lastError;
     int lastErrorCode = 0;
     std::atomic<bool> interrupt{false};
     // The attributes of the entry being reported, flattened (name, value).
     std::vector<std::pair<std::string, std::string>> attributes;
-    std::string textResult;
 };
 
 void NetLdapEmitResult(NetLdap* c, int event, int code, const std::string& description) {
@@ -344,31 +341,13 @@ int NetLdapSearch(NetLdap* c, const std::string& filter) {
     }
 }
 
-}  // namespace
-
-extern "C" {
-
-__attribute__((visibility("default"))) void* NetComp_LDAP_Create(NetCompEventSink sink, void* owner) {
-    auto* c = new (std::nothrow) NetLdap();
-    if (!c) return nullptr;
-    c->sink = sink;
-    c->owner = owner;
-    return c;
+NetLdap::~NetLdap() {
+    NetLdapClose(this);
 }
 
-__attribute__((visibility("default"))) void NetComp_LDAP_Destroy(void* handle) {
-    auto* c = static_cast<NetLdap*>(handle);
-    if (!c) return;
-    NetLdapClose(c);
-    delete c;
-}
-
-__attribute__((visibility("default"))) int NetComp_LDAP_Set(void* handle, int property, int index, const void* value,
-                                                            int length) {
+int NetLdapSet(NetLdap* c, int property, int index, const void* value, int length) {
     (void)index;
-    auto* c = static_cast<NetLdap*>(handle);
-    if (!c) return kNetCompLdapProtocol;
-    const auto number = static_cast<int>(reinterpret_cast<intptr_t>(value));
+    const int number = NetCompNumber(value);
     switch (property) {
         case kLdapPropDN:
             c->dn = NetCompText(value, length);
@@ -409,51 +388,38 @@ __attribute__((visibility("default"))) int NetComp_LDAP_Set(void* handle, int pr
     }
 }
 
-__attribute__((visibility("default"))) void* NetComp_LDAP_Get(void* handle, int property, int index, int* length) {
-    auto* c = static_cast<NetLdap*>(handle);
-    if (!c) return nullptr;
-    auto text = [&](const std::string& s) -> void* {
-        c->textResult = s;
-        if (length) *length = static_cast<int>(s.size());
-        return const_cast<char*>(c->textResult.c_str());
-    };
+void* NetLdapGet(NetLdap* c, int property, int index, int* length) {
+    auto text = [&](const std::string& s) { return c->TextResult(s, length); };
     const bool inRange = index >= 0 && static_cast<size_t>(index) < c->attributes.size();
     switch (property) {
         case kLdapPropAttrCount:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->attributes.size()));
+            return NetCompNumberResult((c->attributes.size()));
         case kLdapPropAttrType:
             return text(inRange ? c->attributes[index].first : std::string());
         case kLdapPropAttrValue:
             return text(inRange ? c->attributes[index].second : std::string());
         case kLdapPropConnected:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->connected));
+            return NetCompNumberResult((c->connected));
         case kLdapPropDN:
             return text(c->dn);
         case kLdapPropServerName:
             return text(c->server);
         case kLdapPropServerPort:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->port));
+            return NetCompNumberResult((c->port));
         case kLdapPropTimeout:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->timeout));
+            return NetCompNumberResult((c->timeout));
         default:
             return nullptr;
     }
 }
 
-__attribute__((visibility("default"))) int NetComp_LDAP_Do(void* handle, int method, int count, void** values,
-                                                           int* lengths) {
-    auto* c = static_cast<NetLdap*>(handle);
-    if (!c) return kNetCompLdapProtocol;
-    if (method == kLdapDoInterrupt) {
-        c->interrupt = true;
-        return 0;
-    }
-    c->interrupt = false;
+int NetLdapDo(NetLdap* c, int method, int count, void** values, int* lengths) {
+    if (NetCompInterrupt(c->interrupt, method == kLdapDoInterrupt)) return 0;
     switch (method) {
         case kLdapDoBind:
             return NetLdapBind(c);
         case kLdapDoSearch:
-            return NetLdapSearch(c, count > 0 && values ? NetCompText(values[0], lengths ? lengths[0] : 0) : "");
+            return NetLdapSearch(c, NetCompParam(0, count, values, lengths));
         case kLdapDoUnbind:
             NetLdapClose(c);
             return 0;
@@ -462,13 +428,7 @@ __attribute__((visibility("default"))) int NetComp_LDAP_Do(void* handle, int met
     }
 }
 
-__attribute__((visibility("default"))) const char* NetComp_LDAP_GetLastError(void* handle) {
-    auto* c = static_cast<NetLdap*>(handle);
-    return c ? c->lastError.c_str() : "";
-}
+}  // namespace
 
-__attribute__((visibility("default"))) int NetComp_LDAP_GetLastErrorCode(void* handle) {
-    auto* c = static_cast<NetLdap*>(handle);
-    return c ? c->lastErrorCode : 0;
-}
-}
+NET_COMP_EXPORTS(LDAP, NetLdap, kNetCompLdapProtocol, NetLdapSet, NetLdapGet, NetLdapDo)
+NET_COMP_EXPORT_ERROR_CODE(LDAP, NetLdap, lastErrorCode)

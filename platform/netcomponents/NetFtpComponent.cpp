@@ -16,12 +16,12 @@
 
 namespace {
 
-struct NetFtp {
-    NetCompEventSink sink = nullptr;
-    void* owner = nullptr;
+struct NetFtp : NetCompHandle {
+    NetFtp() { NetCompInitCurl(); }
+    ~NetFtp();
     CURL* curl = nullptr;
-    std::string host, user, password, remoteFolder = "/", remoteFile, localFile, startByte, lastError;
-    std::string lastReply, entryPath, textResult;
+    std::string host, user, password, remoteFolder = "/", remoteFile, localFile, startByte;
+    std::string lastReply, entryPath;
     int port = 21, transferMode = 2, passive = 1, overwrite = 0, connected = 0;
     std::atomic<int> timeout{60};  // also set by an abort from another thread
     bool allowPlainLogin = false;
@@ -435,33 +435,13 @@ void NetFtpLogoff(NetFtp* c) {
     c->connected = 0;
 }
 
-}  // namespace
-
-extern "C" {
-
-__attribute__((visibility("default"))) void* NetComp_FTP_Create(NetCompEventSink sink, void* owner) {
-    NetCompInitCurl();
-    auto* c = new (std::nothrow) NetFtp;
-    if (c) {
-        c->sink = sink;
-        c->owner = owner;
-    }
-    return c;
+NetFtp::~NetFtp() {
+    NetFtpLogoff(this);
 }
 
-__attribute__((visibility("default"))) void NetComp_FTP_Destroy(void* handle) {
-    auto* c = static_cast<NetFtp*>(handle);
-    if (!c) return;
-    NetFtpLogoff(c);
-    delete c;
-}
-
-__attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int property, int index, const void* value,
-                                                           int length) {
+int NetFtpSet(NetFtp* c, int property, int index, const void* value, int length) {
     (void)index;
-    auto* c = static_cast<NetFtp*>(handle);
-    if (!c) return 105;
-    const auto number = static_cast<int>(reinterpret_cast<intptr_t>(value));
+    const int number = NetCompNumber(value);
     switch (property) {
         case kFtpPropCommand: {
             if (int r = NetFtpNeedsConnection(c)) return r;
@@ -555,18 +535,11 @@ __attribute__((visibility("default"))) int NetComp_FTP_Set(void* handle, int pro
     }
 }
 
-__attribute__((visibility("default"))) void* NetComp_FTP_Get(void* handle, int property, int index, int* length) {
+void* NetFtpGet(NetFtp* c, int property, int index, int* length) {
     (void)index;
-    auto* c = static_cast<NetFtp*>(handle);
-    if (!c) return nullptr;
-    auto text = [&](const std::string& s) -> void* {
-        c->textResult = s;
-        if (length) *length = (int)s.size();
-        return const_cast<char*>(c->textResult.c_str());
-    };
     switch (property) {
         case kFtpPropConnected:
-            return reinterpret_cast<void*>((intptr_t)c->connected);
+            return NetCompNumberResult(c->connected);
         case kFtpPropFileSize: {
             c->fileSize = -1;
             if (c->connected &&
@@ -578,28 +551,19 @@ __attribute__((visibility("default"))) void* NetComp_FTP_Get(void* handle, int p
             return &c->fileSize;
         }
         case kFtpPropPassive:
-            return reinterpret_cast<void*>((intptr_t)c->passive);
+            return NetCompNumberResult(c->passive);
         case kFtpPropRemoteFolder:
-            return text(c->remoteFolder);
+            return c->TextResult(c->remoteFolder, length);
         case kFtpPropTimeout:
-            return reinterpret_cast<void*>((intptr_t)c->timeout.load());
+            return NetCompNumberResult(c->timeout.load());
         default:
             return nullptr;
     }
 }
 
-__attribute__((visibility("default"))) int NetComp_FTP_Do(void* handle, int method, int count, void** values,
-                                                          int* lengths) {
-    auto* c = static_cast<NetFtp*>(handle);
-    if (!c) return 105;
-    auto param = [&](int k) {
-        return k < count && values ? NetCompText(values[k], lengths ? lengths[k] : 0) : std::string();
-    };
-    if (method == kFtpDoInterrupt) {
-        c->interrupt = true;
-        return 0;
-    }
-    c->interrupt = false;
+int NetFtpDo(NetFtp* c, int method, int count, void** values, int* lengths) {
+    auto param = [&](int k) { return NetCompParam(k, count, values, lengths); };
+    if (NetCompInterrupt(c->interrupt, method == kFtpDoInterrupt)) return 0;
     switch (method) {
         case kFtpDoConfig: {
             std::string setting = param(0);
@@ -638,8 +602,6 @@ __attribute__((visibility("default"))) int NetComp_FTP_Do(void* handle, int meth
     }
 }
 
-__attribute__((visibility("default"))) const char* NetComp_FTP_GetLastError(void* handle) {
-    auto* c = static_cast<NetFtp*>(handle);
-    return c ? c->lastError.c_str() : "";
-}
-}
+}  // namespace
+
+NET_COMP_EXPORTS(FTP, NetFtp, 105, NetFtpSet, NetFtpGet, NetFtpDo)

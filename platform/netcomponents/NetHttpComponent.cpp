@@ -28,10 +28,12 @@ struct NetHttpPart {
     std::string name, value;
 };
 
-struct NetHttp {
+struct NetHttp : NetCompHandle {
+    NetHttp() { NetCompInitCurl(); }
+    ~NetHttp() {
+        if (curl) curl_easy_cleanup(curl);
+    }
     NetHttpKind kind = kNetHttpKindHttp;
-    NetCompEventSink sink = nullptr;
-    void* owner = nullptr;
     CURL* curl = nullptr;
     // Configuration (kept by a reset).
     int follow = 0;
@@ -46,7 +48,7 @@ struct NetHttp {
     int authScheme = 0;
     std::vector<NetHttpPart> parts;  // WebUpload
     // The last response.
-    std::string statusLine, kept, lastError, textResult;
+    std::string statusLine, kept;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::vector<std::pair<std::string, std::string>> headers;
     int64_t int64Result = 0;
@@ -540,46 +542,17 @@ int NetHttpConfig(NetHttp* c, const std::string& setting) {
     return 0;
 }
 
-void* NetHttpCreate(NetCompEventSink sink, void* owner, NetHttpKind kind) {
-    NetCompInitCurl();
-    auto* c = new (std::nothrow) NetHttp;
-    if (c) {
-        c->sink = sink;
-        c->owner = owner;
-        c->kind = kind;
-    }
-    return c;
-}
-
-void NetHttpDestroy(void* handle) {
-    auto* c = static_cast<NetHttp*>(handle);
-    if (!c) return;
-    if (c->curl) curl_easy_cleanup(c->curl);
-    delete c;
-}
-
-void* NetHttpTextResult(NetHttp* c, const std::string& s, int* length) {
-    c->textResult = s;
-    if (length) *length = static_cast<int>(s.size());
-    return const_cast<char*>(c->textResult.c_str());
-}
-
 void* NetHttpHeaderResult(NetHttp* c, int index, bool name, int* length) {
-    if (index < 0 || static_cast<size_t>(index) >= c->headers.size()) return NetHttpTextResult(c, "", length);
+    if (index < 0 || static_cast<size_t>(index) >= c->headers.size()) return c->TextResult("", length);
     const auto& h = c->headers[static_cast<size_t>(index)];
-    return NetHttpTextResult(c, name ? h.first : h.second, length);
+    return c->TextResult(name ? h.first : h.second, length);
 }
 
-int NetHttpNumber(const void* value) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(value));
-}
 int64_t NetHttpNumber64(const void* value) {
     return value ? *static_cast<const int64_t*>(value) : 0;
 }
 
-int NetHttpSet(void* handle, int property, const void* value, int length) {
-    auto* c = static_cast<NetHttp*>(handle);
-    if (!c) return kNetCompHttpInternal;
+int NetHttpSet(NetHttp* c, int property, int, const void* value, int length) {
     // Integer properties pass their value in place of the pointer: read text only for texts.
     auto text = [&] { return NetCompText(value, length); };
     switch (property) {
@@ -590,13 +563,13 @@ int NetHttpSet(void* handle, int property, const void* value, int length) {
             c->authorization = text();
             break;
         case kHttpPropAuthScheme:
-            c->authScheme = NetHttpNumber(value);
+            c->authScheme = NetCompNumber(value);
             break;
         case kHttpPropContentType:
             c->contentType = text();
             break;
         case kHttpPropFollowRedirects:
-            c->follow = NetHttpNumber(value);
+            c->follow = NetCompNumber(value);
             break;
         case kHttpPropLocalFile:
             c->localFile = text();
@@ -614,7 +587,7 @@ int NetHttpSet(void* handle, int property, const void* value, int length) {
             c->proxyPassword = text();
             break;
         case kHttpPropProxyPort:
-            c->proxyPort = NetHttpNumber(value);
+            c->proxyPort = NetCompNumber(value);
             break;
         case kHttpPropProxyServer:
             c->proxyServer = text();
@@ -626,7 +599,7 @@ int NetHttpSet(void* handle, int property, const void* value, int length) {
             c->range = text();
             break;
         case kHttpPropTimeout:
-            c->timeout = NetHttpNumber(value);
+            c->timeout = NetCompNumber(value);
             break;
         case kHttpPropKeptLimit:
             c->keptLimit = NetHttpNumber64(value);
@@ -643,54 +616,42 @@ int NetHttpSet(void* handle, int property, const void* value, int length) {
     return 0;
 }
 
-void* NetHttpGet(void* handle, int property, int index, int* length) {
-    auto* c = static_cast<NetHttp*>(handle);
-    if (!c) return nullptr;
+void* NetHttpGet(NetHttp* c, int property, int index, int* length) {
     switch (property) {
         case kHttpPropHeaderCount:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->headers.size()));
+            return NetCompNumberResult((c->headers.size()));
         case kHttpPropHeaderName:
             return NetHttpHeaderResult(c, index, true, length);
         case kHttpPropHeaderValue:
             return NetHttpHeaderResult(c, index, false, length);
         case kHttpPropStatusLine:
-            return NetHttpTextResult(c, c->statusLine, length);
+            return c->TextResult(c->statusLine, length);
         case kHttpPropKeptData:
-            return NetHttpTextResult(c, c->kept, length);
+            return c->TextResult(c->kept, length);
         case kHttpPropKeptLimit:
             c->int64Result = c->keptLimit;
             return &c->int64Result;
         case kHttpPropTimeout:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->timeout));
+            return NetCompNumberResult((c->timeout));
         case kHttpPropFollowRedirects:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->follow));
+            return NetCompNumberResult((c->follow));
         case kHttpPropURL:
-            return NetHttpTextResult(c, c->url, length);
+            return c->TextResult(c->url, length);
         default:
             return nullptr;
     }
 }
 
-std::string NetHttpParam(int k, int count, void** values, int* lengths) {
-    return k < count && values ? NetCompText(values[k], lengths ? lengths[k] : 0) : std::string();
-}
-
-int NetHttpDo(void* handle, int method, int count, void** values, int* lengths) {
-    auto* c = static_cast<NetHttp*>(handle);
-    if (!c) return kNetCompHttpInternal;
-    if (method == kHttpDoInterrupt) {
-        c->interrupt = true;
-        return 0;
-    }
-    c->interrupt = false;
-    std::string url = NetHttpParam(0, count, values, lengths);
+int NetHttpDo(NetHttp* c, int method, int count, void** values, int* lengths) {
+    if (NetCompInterrupt(c->interrupt, method == kHttpDoInterrupt)) return 0;
+    std::string url = NetCompParam(0, count, values, lengths);
     auto withURL = [&](NetHttpVerb verb) {
         if (!url.empty()) c->url = url;
         return NetHttpRun(c, verb);
     };
     switch (method) {
         case kHttpDoConfig:
-            return NetHttpConfig(c, NetHttpParam(0, count, values, lengths));
+            return NetHttpConfig(c, NetCompParam(0, count, values, lengths));
         case kHttpDoDelete:
             return withURL(kNetHttpDelete);
         case kHttpDoGet:
@@ -711,9 +672,7 @@ int NetHttpDo(void* handle, int method, int count, void** values, int* lengths) 
 
 // ---- WebUpload: its own numbers over the same request machinery ----
 
-int NetUploadSet(void* handle, int property, const void* value, int length) {
-    auto* c = static_cast<NetHttp*>(handle);
-    if (!c) return kNetCompHttpInternal;
+int NetUploadSet(NetHttp* c, int property, int, const void* value, int length) {
     // Integer properties pass their value in place of the pointer: read text only for texts.
     auto text = [&] { return NetCompText(value, length); };
     switch (property) {
@@ -721,7 +680,7 @@ int NetUploadSet(void* handle, int property, const void* value, int length) {
             c->authorization = text();
             break;
         case kUploadPropAuthScheme:
-            c->authScheme = NetHttpNumber(value);
+            c->authScheme = NetCompNumber(value);
             break;
         case kUploadPropLocalFile:
             c->localFile = text();
@@ -733,7 +692,7 @@ int NetUploadSet(void* handle, int property, const void* value, int length) {
             c->password = text();
             break;
         case kUploadPropTimeout:
-            c->timeout = NetHttpNumber(value);
+            c->timeout = NetCompNumber(value);
             break;
         case kUploadPropKeptLimit:
             c->keptLimit = NetHttpNumber64(value);
@@ -750,49 +709,41 @@ int NetUploadSet(void* handle, int property, const void* value, int length) {
     return 0;
 }
 
-void* NetUploadGet(void* handle, int property, int index, int* length) {
-    auto* c = static_cast<NetHttp*>(handle);
-    if (!c) return nullptr;
+void* NetUploadGet(NetHttp* c, int property, int index, int* length) {
     switch (property) {
         case kUploadPropHeaderCount:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->headers.size()));
+            return NetCompNumberResult((c->headers.size()));
         case kUploadPropHeaderName:
             return NetHttpHeaderResult(c, index, true, length);
         case kUploadPropHeaderValue:
             return NetHttpHeaderResult(c, index, false, length);
         case kUploadPropStatusLine:
-            return NetHttpTextResult(c, c->statusLine, length);
+            return c->TextResult(c->statusLine, length);
         case kUploadPropKeptLimit:
             c->int64Result = c->keptLimit;
             return &c->int64Result;
         case kUploadPropURL:
-            return NetHttpTextResult(c, c->url, length);
+            return c->TextResult(c->url, length);
         default:
             return nullptr;
     }
 }
 
-int NetUploadDo(void* handle, int method, int count, void** values, int* lengths) {
-    auto* c = static_cast<NetHttp*>(handle);
-    if (!c) return kNetCompHttpInternal;
-    if (method == kUploadDoInterrupt) {
-        c->interrupt = true;
-        return 0;
-    }
-    c->interrupt = false;
+int NetUploadDo(NetHttp* c, int method, int count, void** values, int* lengths) {
+    if (NetCompInterrupt(c->interrupt, method == kUploadDoInterrupt)) return 0;
     switch (method) {
         case kUploadDoAddFileVar:
         case kUploadDoAddFormVar: {
-            std::string name = NetHttpParam(0, count, values, lengths);
+            std::string name = NetCompParam(0, count, values, lengths);
             if (name.empty()) {
                 c->lastError = "Invalid command argument";
                 return kNetCompHttpInvalidArgument;
             }
-            c->parts.push_back({method == kUploadDoAddFileVar, name, NetHttpParam(1, count, values, lengths)});
+            c->parts.push_back({method == kUploadDoAddFileVar, name, NetCompParam(1, count, values, lengths)});
             return 0;
         }
         case kUploadDoConfig:
-            return NetHttpConfig(c, NetHttpParam(0, count, values, lengths));
+            return NetHttpConfig(c, NetCompParam(0, count, values, lengths));
         case kUploadDoReset:
             NetHttpClearRequest(c);
             return 0;
@@ -803,67 +754,14 @@ int NetUploadDo(void* handle, int method, int count, void** values, int* lengths
     }
 }
 
+// The upload component's handle: the HTTP machinery with the upload's numbers.
+struct NetUpload : NetHttp {
+    NetUpload() { kind = kNetHttpKindUpload; }
+};
+
 }  // namespace
 
-#define NET_HTTP_EXPORT extern "C" __attribute__((visibility("default")))
-
-NET_HTTP_EXPORT void* NetComp_HTTP_Create(NetCompEventSink sink, void* owner) {
-    return NetHttpCreate(sink, owner, kNetHttpKindHttp);
-}
-NET_HTTP_EXPORT void NetComp_HTTP_Destroy(void* handle) {
-    NetHttpDestroy(handle);
-}
-NET_HTTP_EXPORT int NetComp_HTTP_Set(void* handle, int property, int, const void* value, int length) {
-    return NetHttpSet(handle, property, value, length);
-}
-NET_HTTP_EXPORT void* NetComp_HTTP_Get(void* handle, int property, int index, int* length) {
-    return NetHttpGet(handle, property, index, length);
-}
-NET_HTTP_EXPORT int NetComp_HTTP_Do(void* handle, int method, int count, void** values, int* lengths) {
-    return NetHttpDo(handle, method, count, values, lengths);
-}
-NET_HTTP_EXPORT const char* NetComp_HTTP_GetLastError(void* handle) {
-    auto* c = static_cast<NetHttp*>(handle);
-    return c ? c->lastError.c_str() : "";
-}
-
+NET_COMP_EXPORTS(HTTP, NetHttp, kNetCompHttpInternal, NetHttpSet, NetHttpGet, NetHttpDo)
 // A form post is an HTTP request: WebForm has the HTTP component's numbers.
-NET_HTTP_EXPORT void* NetComp_WebForm_Create(NetCompEventSink sink, void* owner) {
-    return NetHttpCreate(sink, owner, kNetHttpKindHttp);
-}
-NET_HTTP_EXPORT void NetComp_WebForm_Destroy(void* handle) {
-    NetHttpDestroy(handle);
-}
-NET_HTTP_EXPORT int NetComp_WebForm_Set(void* handle, int property, int, const void* value, int length) {
-    return NetHttpSet(handle, property, value, length);
-}
-NET_HTTP_EXPORT void* NetComp_WebForm_Get(void* handle, int property, int index, int* length) {
-    return NetHttpGet(handle, property, index, length);
-}
-NET_HTTP_EXPORT int NetComp_WebForm_Do(void* handle, int method, int count, void** values, int* lengths) {
-    return NetHttpDo(handle, method, count, values, lengths);
-}
-NET_HTTP_EXPORT const char* NetComp_WebForm_GetLastError(void* handle) {
-    auto* c = static_cast<NetHttp*>(handle);
-    return c ? c->lastError.c_str() : "";
-}
-
-NET_HTTP_EXPORT void* NetComp_WebUpload_Create(NetCompEventSink sink, void* owner) {
-    return NetHttpCreate(sink, owner, kNetHttpKindUpload);
-}
-NET_HTTP_EXPORT void NetComp_WebUpload_Destroy(void* handle) {
-    NetHttpDestroy(handle);
-}
-NET_HTTP_EXPORT int NetComp_WebUpload_Set(void* handle, int property, int, const void* value, int length) {
-    return NetUploadSet(handle, property, value, length);
-}
-NET_HTTP_EXPORT void* NetComp_WebUpload_Get(void* handle, int property, int index, int* length) {
-    return NetUploadGet(handle, property, index, length);
-}
-NET_HTTP_EXPORT int NetComp_WebUpload_Do(void* handle, int method, int count, void** values, int* lengths) {
-    return NetUploadDo(handle, method, count, values, lengths);
-}
-NET_HTTP_EXPORT const char* NetComp_WebUpload_GetLastError(void* handle) {
-    auto* c = static_cast<NetHttp*>(handle);
-    return c ? c->lastError.c_str() : "";
-}
+NET_COMP_EXPORTS(WebForm, NetHttp, kNetCompHttpInternal, NetHttpSet, NetHttpGet, NetHttpDo)
+NET_COMP_EXPORTS(WebUpload, NetUpload, kNetCompHttpInternal, NetUploadSet, NetUploadGet, NetUploadDo)

@@ -19,14 +19,13 @@
 
 namespace {
 
-struct NetMailer {
-    NetCompEventSink sink = nullptr;
-    void* owner = nullptr;
+struct NetMailer : NetCompHandle {
+    NetMailer() { NetCompInitCurl(); }
     std::string server, user, password, from, sendTo, subject, body, caFile;
     int port = 25, timeout = 60, messageFlag = 1, lastCode = 0;
     bool overrideFilename = false, connected = false;
     std::vector<std::string> attachmentFiles, attachmentNames;
-    std::string lastError, lastReply, textResult;
+    std::string lastReply;
     bool authInProgress = false;
     bool quitting = false;  // the reply to QUIT is not the reply that matters
     // The message being sent and how much of it went out.
@@ -375,29 +374,8 @@ void NetMailReset(NetMailer* c) {
     c->connected = false;
 }
 
-}  // namespace
-
-extern "C" {
-
-__attribute__((visibility("default"))) void* NetComp_HTMLMailer_Create(NetCompEventSink sink, void* owner) {
-    NetCompInitCurl();
-    auto* c = new (std::nothrow) NetMailer;
-    if (c) {
-        c->sink = sink;
-        c->owner = owner;
-    }
-    return c;
-}
-
-__attribute__((visibility("default"))) void NetComp_HTMLMailer_Destroy(void* handle) {
-    delete static_cast<NetMailer*>(handle);
-}
-
-__attribute__((visibility("default"))) int NetComp_HTMLMailer_Set(void* handle, int property, int index,
-                                                                  const void* value, int length) {
-    auto* c = static_cast<NetMailer*>(handle);
-    if (!c) return kMailerErrInternal;
-    const auto number = static_cast<int>(reinterpret_cast<intptr_t>(value));
+int NetMailerSet(NetMailer* c, int property, int index, const void* value, int length) {
+    const int number = NetCompNumber(value);
     // Integer properties pass their value in place of the pointer: only text properties read it.
     auto isText = [](int p) {
         return p == kMailerPropAttachmentFile || p == kMailerPropAttachmentName || p == kMailerPropFrom ||
@@ -462,32 +440,22 @@ __attribute__((visibility("default"))) int NetComp_HTMLMailer_Set(void* handle, 
     }
 }
 
-__attribute__((visibility("default"))) void* NetComp_HTMLMailer_Get(void* handle, int property, int index,
-                                                                    int* length) {
+void* NetMailerGet(NetMailer* c, int property, int index, int* length) {
     (void)index;
-    auto* c = static_cast<NetMailer*>(handle);
-    if (!c) return nullptr;
     switch (property) {
         case kMailerPropLastReply:
-            c->textResult = c->lastReply;
-            if (length) *length = static_cast<int>(c->textResult.size());
-            return const_cast<char*>(c->textResult.c_str());
+            return c->TextResult(c->lastReply, length);
         case kMailerPropAttachmentCount:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->attachmentFiles.size()));
+            return NetCompNumberResult((c->attachmentFiles.size()));
         case kMailerPropTimeout:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->timeout));
+            return NetCompNumberResult((c->timeout));
         default:
             return nullptr;
     }
 }
 
-__attribute__((visibility("default"))) int NetComp_HTMLMailer_Do(void* handle, int method, int count, void** values,
-                                                                 int* lengths) {
-    auto* c = static_cast<NetMailer*>(handle);
-    if (!c) return kMailerErrInternal;
-    auto param = [&](int k) {
-        return k < count && values ? NetCompText(values[k], lengths ? lengths[k] : 0) : std::string();
-    };
+int NetMailerDo(NetMailer* c, int method, int count, void** values, int* lengths) {
+    auto param = [&](int k) { return NetCompParam(k, count, values, lengths); };
     switch (method) {
         case kMailerDoConfig: {
             std::string setting = param(0);
@@ -522,13 +490,7 @@ __attribute__((visibility("default"))) int NetComp_HTMLMailer_Do(void* handle, i
     }
 }
 
-__attribute__((visibility("default"))) const char* NetComp_HTMLMailer_GetLastError(void* handle) {
-    auto* c = static_cast<NetMailer*>(handle);
-    return c ? c->lastError.c_str() : "";
-}
+}  // namespace
 
-__attribute__((visibility("default"))) int NetComp_HTMLMailer_GetLastErrorCode(void* handle) {
-    auto* c = static_cast<NetMailer*>(handle);
-    return c ? c->lastCode : 0;
-}
-}
+NET_COMP_EXPORTS(HTMLMailer, NetMailer, kMailerErrInternal, NetMailerSet, NetMailerGet, NetMailerDo)
+NET_COMP_EXPORT_ERROR_CODE(HTMLMailer, NetMailer, lastCode)

@@ -18,8 +18,8 @@
 
 namespace {
 
-struct NetInfo {
-    std::string hostName, localHost, textResult, lastError;
+struct NetInfo : NetCompHandle {
+    std::string hostName, localHost;
     std::vector<std::string> addresses;
 };
 
@@ -73,38 +73,15 @@ int NetInfoSetHost(NetInfo* c, const std::string& name) {
     return 0;
 }
 
-}  // namespace
-
-extern "C" {
-
-__attribute__((visibility("default"))) void* NetComp_IPInfo_Create(NetCompEventSink sink, void* owner) {
-    (void)sink;
-    (void)owner;
-    return new (std::nothrow) NetInfo;
-}
-
-__attribute__((visibility("default"))) void NetComp_IPInfo_Destroy(void* handle) {
-    delete static_cast<NetInfo*>(handle);
-}
-
-__attribute__((visibility("default"))) int NetComp_IPInfo_Set(void* handle, int property, int index, const void* value,
-                                                              int length) {
+int NetInfoSet(NetInfo* c, int property, int index, const void* value, int length) {
     (void)index;
-    auto* c = static_cast<NetInfo*>(handle);
-    if (!c) return 105;
     if (property == kIPInfoPropHostName) return NetInfoSetHost(c, NetCompText(value, length));
     return 0;
 }
 
-__attribute__((visibility("default"))) void* NetComp_IPInfo_Get(void* handle, int property, int index, int* length) {
+void* NetInfoGet(NetInfo* c, int property, int index, int* length) {
     (void)index;
-    auto* c = static_cast<NetInfo*>(handle);
-    if (!c) return nullptr;
-    auto text = [&](const std::string& s) -> void* {
-        c->textResult = s;
-        if (length) *length = static_cast<int>(s.size());
-        return const_cast<char*>(c->textResult.c_str());
-    };
+    auto text = [&](const std::string& s) { return c->TextResult(s, length); };
     switch (property) {
         case kIPInfoPropHostAddress:
             return c->addresses.empty() ? nullptr : text(c->addresses.front());
@@ -125,17 +102,11 @@ __attribute__((visibility("default"))) void* NetComp_IPInfo_Get(void* handle, in
     }
 }
 
-__attribute__((visibility("default"))) int NetComp_IPInfo_Do(void* handle, int method, int count, void** values,
-                                                             int* lengths) {
-    (void)method;
-    (void)count;
-    (void)values;
-    (void)lengths;
-    return handle ? 0 : 105;
+// Every request is answered when it is made: no method has anything to do.
+int NetInfoDo(NetInfo*, int, int, void**, int*) {
+    return 0;
 }
 
-__attribute__((visibility("default"))) const char* NetComp_IPInfo_GetLastError(void* handle) {
-    auto* c = static_cast<NetInfo*>(handle);
-    return c ? c->lastError.c_str() : "";
-}
-}
+}  // namespace
+
+NET_COMP_EXPORTS(IPInfo, NetInfo, 105, NetInfoSet, NetInfoGet, NetInfoDo)

@@ -24,8 +24,8 @@
 
 namespace {
 
-struct NetPing {
-    std::string host, lastError;
+struct NetPing : NetCompHandle {
+    std::string host;
     sockaddr_in address{};
     bool resolved = false;
     int packetSize = 32;
@@ -146,26 +146,9 @@ int NetPingRun(NetPing* c) {
     return result;
 }
 
-}  // namespace
-
-extern "C" {
-
-__attribute__((visibility("default"))) void* NetComp_Ping_Create(NetCompEventSink sink, void* owner) {
-    (void)sink;
-    (void)owner;
-    return new (std::nothrow) NetPing;
-}
-
-__attribute__((visibility("default"))) void NetComp_Ping_Destroy(void* handle) {
-    delete static_cast<NetPing*>(handle);
-}
-
-__attribute__((visibility("default"))) int NetComp_Ping_Set(void* handle, int property, int index, const void* value,
-                                                            int length) {
+int NetPingSet(NetPing* c, int property, int index, const void* value, int length) {
     (void)index;
-    auto* c = static_cast<NetPing*>(handle);
-    if (!c) return 105;
-    const auto number = static_cast<int>(reinterpret_cast<intptr_t>(value));
+    const int number = NetCompNumber(value);
     switch (property) {
         case kPingPropRemoteHost:
             return NetPingResolve(c, NetCompText(value, length));
@@ -182,39 +165,28 @@ __attribute__((visibility("default"))) int NetComp_Ping_Set(void* handle, int pr
     }
 }
 
-__attribute__((visibility("default"))) void* NetComp_Ping_Get(void* handle, int property, int index, int* length) {
+void* NetPingGet(NetPing* c, int property, int index, int* length) {
     (void)index;
     (void)length;
-    auto* c = static_cast<NetPing*>(handle);
-    if (!c) return nullptr;
     switch (property) {
         case kPingPropPacketSize:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->packetSize));
+            return NetCompNumberResult((c->packetSize));
         case kPingPropTimeout:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->timeoutSeconds));
+            return NetCompNumberResult((c->timeoutSeconds));
         default:
             return nullptr;
     }
 }
 
-__attribute__((visibility("default"))) int NetComp_Ping_Do(void* handle, int method, int count, void** values,
-                                                           int* lengths) {
-    auto* c = static_cast<NetPing*>(handle);
-    if (!c) return 105;
+int NetPingDo(NetPing* c, int method, int count, void** values, int* lengths) {
     if (method != kPingDoPing) return 0;
-    std::string host = count > 0 && values ? NetCompText(values[0], lengths ? lengths[0] : 0) : c->host;
+    std::string host = count > 0 && values ? NetCompParam(0, count, values, lengths) : c->host;
     if (host != c->host || !c->resolved)
         if (int r = NetPingResolve(c, host)) return r;
     return NetPingRun(c);
 }
 
-__attribute__((visibility("default"))) const char* NetComp_Ping_GetLastError(void* handle) {
-    auto* c = static_cast<NetPing*>(handle);
-    return c ? c->lastError.c_str() : "";
-}
+}  // namespace
 
-__attribute__((visibility("default"))) int NetComp_Ping_GetLastErrorCode(void* handle) {
-    auto* c = static_cast<NetPing*>(handle);
-    return c ? c->lastErrorCode : 0;
-}
-}
+NET_COMP_EXPORTS(Ping, NetPing, 105, NetPingSet, NetPingGet, NetPingDo)
+NET_COMP_EXPORT_ERROR_CODE(Ping, NetPing, lastErrorCode)

@@ -19,15 +19,13 @@
 
 namespace {
 
-struct NetUdp {
-    NetCompEventSink sink = nullptr;
-    void* owner = nullptr;
+struct NetUdp : NetCompHandle {
+    ~NetUdp();
     int fd = -1;
     int localPort = 0;
     int remotePort = 0;
     bool shareLocalPort = false;
     std::string remoteHost;
-    std::string lastError;
 };
 
 // How long one pass of event processing waits for a datagram.
@@ -133,32 +131,13 @@ int NetUdpProcessEvents(NetUdp* c) {
     return 0;
 }
 
-}  // namespace
-
-extern "C" {
-
-__attribute__((visibility("default"))) void* NetComp_UDPPort_Create(NetCompEventSink sink, void* owner) {
-    auto* c = new (std::nothrow) NetUdp;
-    if (c) {
-        c->sink = sink;
-        c->owner = owner;
-    }
-    return c;
+NetUdp::~NetUdp() {
+    NetUdpClose(this);
 }
 
-__attribute__((visibility("default"))) void NetComp_UDPPort_Destroy(void* handle) {
-    auto* c = static_cast<NetUdp*>(handle);
-    if (!c) return;
-    NetUdpClose(c);
-    delete c;
-}
-
-__attribute__((visibility("default"))) int NetComp_UDPPort_Set(void* handle, int property, int index, const void* value,
-                                                               int length) {
+int NetUdpSet(NetUdp* c, int property, int index, const void* value, int length) {
     (void)index;
-    auto* c = static_cast<NetUdp*>(handle);
-    if (!c) return 105;
-    const auto number = static_cast<int>(reinterpret_cast<intptr_t>(value));
+    const int number = NetCompNumber(value);
     switch (property) {
         case kUdpPropActive:
             if (!number) {
@@ -185,14 +164,12 @@ __attribute__((visibility("default"))) int NetComp_UDPPort_Set(void* handle, int
     }
 }
 
-__attribute__((visibility("default"))) void* NetComp_UDPPort_Get(void* handle, int property, int index, int* length) {
+void* NetUdpGet(NetUdp* c, int property, int index, int* length) {
     (void)index;
     (void)length;
-    auto* c = static_cast<NetUdp*>(handle);
-    if (!c) return nullptr;
     switch (property) {
         case kUdpPropActive:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->fd >= 0));
+            return NetCompNumberResult((c->fd >= 0));
         case kUdpPropLocalPort: {
             // Once bound, the port actually in use.
             int port = c->localPort;
@@ -200,22 +177,19 @@ __attribute__((visibility("default"))) void* NetComp_UDPPort_Get(void* handle, i
             socklen_t size = sizeof local;
             if (c->fd >= 0 && getsockname(c->fd, reinterpret_cast<sockaddr*>(&local), &size) == 0)
                 port = ntohs(local.sin_port);
-            return reinterpret_cast<void*>(static_cast<intptr_t>(port));
+            return NetCompNumberResult((port));
         }
         case kUdpPropRemotePort:
-            return reinterpret_cast<void*>(static_cast<intptr_t>(c->remotePort));
+            return NetCompNumberResult((c->remotePort));
         default:
             return nullptr;
     }
 }
 
-__attribute__((visibility("default"))) int NetComp_UDPPort_Do(void* handle, int method, int count, void** values,
-                                                              int* lengths) {
-    auto* c = static_cast<NetUdp*>(handle);
-    if (!c) return 105;
+int NetUdpDo(NetUdp* c, int method, int count, void** values, int* lengths) {
     switch (method) {
         case kUdpDoConfig: {
-            std::string setting = count > 0 && values ? NetCompText(values[0], lengths ? lengths[0] : 0) : "";
+            std::string setting = NetCompParam(0, count, values, lengths);
             if (setting == "ShareLocalPort=true" || setting == "ShareLocalPort=True") c->shareLocalPort = true;
             if (setting == "ShareLocalPort=false" || setting == "ShareLocalPort=False") c->shareLocalPort = false;
             return 0;
@@ -227,8 +201,6 @@ __attribute__((visibility("default"))) int NetComp_UDPPort_Do(void* handle, int 
     }
 }
 
-__attribute__((visibility("default"))) const char* NetComp_UDPPort_GetLastError(void* handle) {
-    auto* c = static_cast<NetUdp*>(handle);
-    return c ? c->lastError.c_str() : "";
-}
-}
+}  // namespace
+
+NET_COMP_EXPORTS(UDPPort, NetUdp, 105, NetUdpSet, NetUdpGet, NetUdpDo)
