@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 #include "GCorekitLayer.h"
 #include "GNComponentFTP.h"
@@ -65,41 +66,40 @@ GNComponentFactory::~GNComponentFactory() {
     if (fLoaded) UnloadNetworkLibrary();
 }
 
+namespace {
+// A component's implementation, once the library is loaded and offers the component.
+template <typename Imp, typename... Args>
+Imp* NewComponentImp(GNComponentFactory& factory, GNComponent component, Args&&... args) {
+    factory.EnsureLibraryLoaded();
+    if (!GetComponentEntries(component).create) throw GNException(kGNErrInternal);
+    return new (std::nothrow) Imp(std::forward<Args>(args)...);
+}
+}  // namespace
+
 GNFtpConnectionImp* GNComponentFactory::CreateFTPConnection() {
-    EnsureLibraryLoaded();
-    if (!GetComponentEntries(kGNCompFTP).create) throw GNException(kGNErrInternal);
-    return new (std::nothrow) GNComponentFTPConnectionImp();
+    return NewComponentImp<GNComponentFTPConnectionImp>(*this, kGNCompFTP);
 }
 
 GNUDPClientImp* GNComponentFactory::CreateUDPClient(GNUDPClient* owner, int32_t localPort, const char* remoteHost,
                                                     int32_t remotePort, GNUDPDatagramHandler* handler) {
-    EnsureLibraryLoaded();
-    if (!GetComponentEntries(kGNCompUDPPort).create) throw GNException(kGNErrInternal);
-    return new (std::nothrow) GNComponentUDPClientImp(owner, localPort, remoteHost, remotePort, handler);
+    return NewComponentImp<GNComponentUDPClientImp>(*this, kGNCompUDPPort, owner, localPort, remoteHost, remotePort,
+                                                    handler);
 }
 
 GNUDPServerImp* GNComponentFactory::CreateUDPServer(GNUDPRequestHandler* handler) {
-    EnsureLibraryLoaded();
-    if (!GetComponentEntries(kGNCompUDPPort).create) throw GNException(kGNErrInternal);
-    return new (std::nothrow) GNComponentUDPServerImp(handler);
+    return NewComponentImp<GNComponentUDPServerImp>(*this, kGNCompUDPPort, handler);
 }
 
 GNPingImp* GNComponentFactory::CreatePing() {
-    EnsureLibraryLoaded();
-    if (!GetComponentEntries(kGNCompPing).create) throw GNException(kGNErrInternal);
-    return new (std::nothrow) GNComponentPingImp();
+    return NewComponentImp<GNComponentPingImp>(*this, kGNCompPing);
 }
 
 GNNetworkConfigurationImp* GNComponentFactory::CreateNetworkConfiguration() {
-    EnsureLibraryLoaded();
-    if (!GetComponentEntries(kGNCompIPInfo).create) throw GNException(kGNErrInternal);
-    return new (std::nothrow) PNComponentNetworkConfigImp();
+    return NewComponentImp<PNComponentNetworkConfigImp>(*this, kGNCompIPInfo);
 }
 
 GNLdapConnectionImp* GNComponentFactory::CreateLdapConnection() {
-    EnsureLibraryLoaded();
-    if (!GetComponentEntries(kGNCompLDAP).create) throw GNException(kGNErrInternal);
-    return new (std::nothrow) GNComponentLdapConnectionImp();
+    return NewComponentImp<GNComponentLdapConnectionImp>(*this, kGNCompLDAP);
 }
 
 GNSendEmailImp* GNComponentFactory::CreateSendEmail() {

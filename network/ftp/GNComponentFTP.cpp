@@ -639,14 +639,11 @@ void GNComponentFTPConnectionImp::CreateFolder(const std::string& path) {
     }
     // Make the missing parents one by one.
     std::string step = fCurrentFolder;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string part = path.substr(start, end - start);
-        start = end + 1;
+    const std::vector<std::string> parts = Split(path);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         if (part.empty()) {
-            if (end == 0) step = "/";
+            if (i == 0) step = "/";  // an absolute path starts at the root
             continue;
         }
         step = Resolve(part, step);

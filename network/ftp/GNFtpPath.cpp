@@ -36,14 +36,21 @@ std::string Join(const std::string& base, const std::string& relative) {
     return base.back() == '/' ? base + relative : base + "/" + relative;
 }
 
-std::string Normalize(const std::string& path) {
+std::vector<std::string> Split(const std::string& path) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
-        std::string part = path.substr(start, end - start);
+        parts.push_back(path.substr(start, end - start));
         start = end + 1;
+    }
+    return parts;
+}
+
+std::string Normalize(const std::string& path) {
+    std::vector<std::string> parts;
+    for (const std::string& part : Split(path)) {
         if (part.empty() || part == ".") continue;
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
