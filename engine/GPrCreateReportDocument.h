@@ -17,7 +17,7 @@ struct GrSealmarkWorkflowInfo;
 // Report type 0 writes a report through the report tools (PDF or annotated, as the layout
 // file says), 1 an XML report (version 1, or version 2 for any other XML version); any
 // other type writes nothing.
-class GPrCreateReportDocumentV2 {
+class GPrCreateReportDocumentV2 : public GrReportSources {
 public:
     GPrCreateReportDocumentV2() = default;
     virtual ~GPrCreateReportDocumentV2() = default;
@@ -26,25 +26,9 @@ public:
 
     void SetReportType(int32_t type) { fReportType = type; }
     int32_t GetReportType() const { return fReportType; }
-    void SetRDBChain(GrRDBChain* chain) { fChain = chain; }
-    GrRDBChain* GetRDBChain() const { return fChain; }
     void SetLayoutPath(const GPathName& path) { fLayout = path; }
     // The request's layout file, or the process-wide default layout when it has none.
     GPathName GetLayoutPath() const;
-    void SetSealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info) { fWorkflowInfo = info; }
-    GrSealmarkWorkflowInfo* GetSealmarkWorkflowInfo() const { return fWorkflowInfo; }
-    void SetProfile(GmProfile* profile) { fProfile = profile; }
-    GmProfile* GetProfile() const { return fProfile; }
-    void SetReportPath(const GPathName& path) { fReportPath = path; }
-    const GPathName& GetReportPath() const { return fReportPath; }
-    void SetDocumentPath(const GPathName& path) { fDocumentPath = path; }
-    const GPathName& GetDocumentPath() const { return fDocumentPath; }
-    void SetLinkBasePath(const GPathName& path) { fLinkBasePath = path; }
-    const GPathName& GetLinkBasePath() const { return fLinkBasePath; }
-    void SetDocument(GODocument* document) { fDocument = document; }
-    GODocument* GetDocument() const { return fDocument; }
-    void SetInputFilePath(const GPathName& path) { fInputFilePath = path; }
-    const GPathName& GetInputFilePath() const { return fInputFilePath; }
     void SetXMLReportVersion(int32_t version) { fXMLVersion = version; }
     int32_t GetXMLReportVersion() const { return fXMLVersion; }
     void SetMaxNumReportItems(int32_t count) { fMaxItems = count; }
@@ -62,15 +46,7 @@ public:
 
 private:
     int32_t fReportType = 0;
-    GrRDBChain* fChain = nullptr;
     GPathName fLayout;
-    GrSealmarkWorkflowInfo* fWorkflowInfo = nullptr;
-    GmProfile* fProfile = nullptr;
-    GPathName fReportPath;
-    GPathName fDocumentPath;
-    GPathName fLinkBasePath;
-    GODocument* fDocument = nullptr;
-    GPathName fInputFilePath;
     int32_t fXMLVersion = 1;
     int32_t fMaxItems = -1;
     int32_t fMaxOccurrences = -1;

@@ -30,6 +30,42 @@ std::unique_ptr<GrRDBChain> GPrExtractPreflightReport::TakeRDBChain() {
     return std::move(fChain);
 }
 
+// --- GPrReportQuery ---
+
+int32_t GPrReportQuery::MissingFindingError(FindingKind kind) {
+    static const int32_t kErrors[] = {kDCErrorQueryNoError,   kDCErrorQueryNoWarning,
+                                      kDCErrorQueryNoFix,     kDCErrorQueryNoSignOff,
+                                      kDCErrorQueryNoFailure, kDCErrorQueryNoNonCriticalFailure};
+    return kErrors[kind];
+}
+
+void GPrReportQuery::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
+    FindOrRaise(kError, index, summary);
+}
+
+void GPrReportQuery::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
+    FindOrRaise(kWarning, index, summary);
+}
+
+void GPrReportQuery::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
+    FindOrRaise(kFix, index, summary);
+}
+
+bool GPrReportQuery::GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
+    FindOrRaise(kSignOff, index, summary);
+    return true;
+}
+
+bool GPrReportQuery::GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
+    FindOrRaise(kFailure, index, summary);
+    return true;
+}
+
+bool GPrReportQuery::GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
+    FindOrRaise(kNonCriticalFailure, index, summary);
+    return true;
+}
+
 // --- GPrReportV2Query ---
 
 GPrReportV2Query::GPrReportV2Query(GrRDBChain* chain, GODocument* document)
@@ -64,36 +100,8 @@ bool GPrReportV2Query::Select(int32_t kind, int32_t index, GPrErrorWarningFixInf
     return true;
 }
 
-void GPrReportV2Query::SelectOrRaise(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary,
-                                     int32_t errorID) {
-    if (!Select(kind, index, summary)) throw GDCException(errorID, G_CODE_LOCATION);
-}
-
-void GPrReportV2Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kError, index, summary, kDCErrorQueryNoError);
-}
-
-void GPrReportV2Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kWarning, index, summary, kDCErrorQueryNoWarning);
-}
-
-void GPrReportV2Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kFix, index, summary, kDCErrorQueryNoFix);
-}
-
-bool GPrReportV2Query::GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kSignOff, index, summary, kDCErrorQueryNoSignOff);
-    return true;
-}
-
-bool GPrReportV2Query::GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kFailure, index, summary, kDCErrorQueryNoFailure);
-    return true;
-}
-
-bool GPrReportV2Query::GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kNonCriticalFailure, index, summary, kDCErrorQueryNoNonCriticalFailure);
-    return true;
+void GPrReportV2Query::FindOrRaise(FindingKind kind, int32_t index, GPrErrorWarningFixInfoSummary& summary) {
+    if (!Select(kind, index, summary)) throw GDCException(MissingFindingError(kind), G_CODE_LOCATION);
 }
 
 int32_t GPrReportV2Query::GetNumNonCriticalFailures() {
@@ -197,52 +205,28 @@ void GPrReportV1Query::ConvertSummary(const GOErrorWarningInfoSummary& from, GPr
     to.SetNumObjects(from.GetObjectCount());
 }
 
-void GPrReportV1Query::Ask(Question question, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID) {
+void GPrReportV1Query::FindOrRaise(FindingKind kind, int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     RequireInterpreter();
+    // The older findings hold errors, warnings and fixes only.
+    if (kind != kError && kind != kWarning && kind != kFix)
+        throw GDCException(MissingFindingError(kind), G_CODE_LOCATION);
     GODBInterpreter::SwapInstance(fInterpreter.get());
     GOErrorWarningInfoSummary message;
     bool found = false;
-    switch (question) {
-        case kAskError:
+    switch (kind) {
+        case kError:
             found = fInterpreter->GetError(message, index);
             break;
-        case kAskWarning:
+        case kWarning:
             found = fInterpreter->GetWarning(message, index);
             break;
-        case kAskFix:
+        default:
             found = fInterpreter->GetFix(message, index);
             break;
     }
-    if (!found) throw GDCException(errorID, G_CODE_LOCATION);
+    if (!found) throw GDCException(MissingFindingError(kind), G_CODE_LOCATION);
     ConvertSummary(message, summary);
     GODBInterpreter::SwapInstance(nullptr);
-}
-
-void GPrReportV1Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    Ask(kAskError, index, summary, kDCErrorQueryNoError);
-}
-
-void GPrReportV1Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    Ask(kAskWarning, index, summary, kDCErrorQueryNoWarning);
-}
-
-void GPrReportV1Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    Ask(kAskFix, index, summary, kDCErrorQueryNoFix);
-}
-
-bool GPrReportV1Query::GetSignOff(int32_t, GPrErrorWarningFixInfoSummary&) {
-    RequireInterpreter();
-    throw GDCException(kDCErrorQueryNoSignOff, G_CODE_LOCATION);
-}
-
-bool GPrReportV1Query::GetFailure(int32_t, GPrErrorWarningFixInfoSummary&) {
-    RequireInterpreter();
-    throw GDCException(kDCErrorQueryNoFailure, G_CODE_LOCATION);
-}
-
-bool GPrReportV1Query::GetNonCriticalFailure(int32_t, GPrErrorWarningFixInfoSummary&) {
-    RequireInterpreter();
-    throw GDCException(kDCErrorQueryNoNonCriticalFailure, G_CODE_LOCATION);
 }
 
 void GPrReportV1Query::GetObject(int32_t, GPrErrorWarningFixInfo&) {

@@ -19,19 +19,33 @@ class GrRDBChain;
 class GrRDBSliceDoc;
 class GrReportItem;
 
-// One finding as a report query gives it. Kinds: 0 error, 1 warning, 2 fix, 3 sign-off,
-// 4 failure, 5 non-critical failure.
-class GPrErrorWarningFixInfoSummary {
+// What every finding a report query gives names: its kind, its action and its text.
+class GPrFindingEntry {
 public:
-    virtual ~GPrErrorWarningFixInfoSummary() = default;
+    virtual ~GPrFindingEntry() = default;
     int32_t GetKind() const { return fKind; }
     void SetKind(int32_t kind) { fKind = kind; }
-    int32_t GetAllowSignOff() const { return fAllowSignOff; }
-    void SetAllowSignOff(int32_t allow) { fAllowSignOff = allow; }
     int32_t GetActionID() const { return fActionID; }
     void SetActionID(int32_t id) { fActionID = id; }
     const GString& GetText() const { return fText; }
     void SetText(const GString& text) { fText = text; }
+
+protected:
+    explicit GPrFindingEntry(int32_t actionID) : fActionID(actionID) {}
+
+private:
+    int32_t fKind = 0;
+    int32_t fActionID;
+    GString fText;
+};
+
+// One finding as a report query gives it. Kinds: 0 error, 1 warning, 2 fix, 3 sign-off,
+// 4 failure, 5 non-critical failure.
+class GPrErrorWarningFixInfoSummary : public GPrFindingEntry {
+public:
+    GPrErrorWarningFixInfoSummary() : GPrFindingEntry(0) {}
+    int32_t GetAllowSignOff() const { return fAllowSignOff; }
+    void SetAllowSignOff(int32_t allow) { fAllowSignOff = allow; }
     // The sign-off reason.
     const GString& GetSecondText() const { return fSecondText; }
     void SetSecondText(const GString& text) { fSecondText = text; }
@@ -41,25 +55,16 @@ public:
     void SetNumObjects(int32_t n) { fNumObjects = n; }
 
 private:
-    int32_t fKind = 0;
     int32_t fAllowSignOff = 0;
-    int32_t fActionID = 0;
-    GString fText;
     GString fSecondText;
     int32_t fNumInstances = 0;
     int32_t fNumObjects = 0;
 };
 
 // One object of a finding: where it is (page index, object index on the page, its box).
-class GPrErrorWarningFixInfo {
+class GPrErrorWarningFixInfo : public GPrFindingEntry {
 public:
-    virtual ~GPrErrorWarningFixInfo() = default;
-    int32_t GetKind() const { return fKind; }
-    void SetKind(int32_t kind) { fKind = kind; }
-    int32_t GetActionID() const { return fActionID; }
-    void SetActionID(int32_t id) { fActionID = id; }
-    const GString& GetText() const { return fText; }
-    void SetText(const GString& text) { fText = text; }
+    GPrErrorWarningFixInfo() : GPrFindingEntry(-1) {}
     int32_t GetPageIndex() const { return fPageIndex; }
     void SetPageIndex(int32_t index) { fPageIndex = index; }
     int32_t GetObjectIndex() const { return fObjectIndex; }
@@ -68,9 +73,6 @@ public:
     void SetRect(const GRectBase<double>& rect) { fRect = rect; }
 
 private:
-    int32_t fKind = 0;
-    int32_t fActionID = -1;
-    GString fText;
     int32_t fPageIndex = -1;
     int32_t fObjectIndex = -1;
     GRectBase<double> fRect;
@@ -130,16 +132,31 @@ private:
 class GPrReportQuery : GNonCopyable {
 public:
     virtual ~GPrReportQuery() = default;
-    virtual void GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) = 0;
-    virtual void GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) = 0;
-    virtual void GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) = 0;
-    virtual bool GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary) = 0;
-    virtual bool GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) = 0;
-    virtual bool GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) = 0;
+    virtual void GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary);
+    virtual void GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary);
+    virtual void GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary);
+    virtual bool GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary);
+    virtual bool GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary);
+    virtual bool GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary);
     virtual int32_t GetNumNonCriticalFailures() = 0;
     virtual int32_t GetNumSignOffs() = 0;
     virtual void GetObject(int32_t index, GPrErrorWarningFixInfo& info) = 0;
     virtual void GetObjects(GTable<GPrErrorWarningFixInfo>& infos) = 0;
+
+protected:
+    // Finding kinds, in the order of the operations above.
+    enum FindingKind : int32_t {
+        kError = 0,
+        kWarning = 1,
+        kFix = 2,
+        kSignOff = 3,
+        kFailure = 4,
+        kNonCriticalFailure = 5
+    };
+    // The GDCException id of a missing finding of a kind.
+    static int32_t MissingFindingError(FindingKind kind);
+    // Fills summary with the index-th finding of a kind, or raises the query's exception.
+    virtual void FindOrRaise(FindingKind kind, int32_t index, GPrErrorWarningFixInfoSummary& summary) = 0;
 };
 
 // The query over the findings database of a run. Missing findings raise GDCException
@@ -156,22 +173,16 @@ public:
     GPrReportV2Query(GrRDBChain* chain, GODocument* document);
     ~GPrReportV2Query() override;
 
-    void GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    void GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    void GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    bool GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    bool GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    bool GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
     int32_t GetNumNonCriticalFailures() override;
     int32_t GetNumSignOffs() override;
     void GetObject(int32_t index, GPrErrorWarningFixInfo& info) override;
     void GetObjects(GTable<GPrErrorWarningFixInfo>& infos) override;
 
+protected:
+    void FindOrRaise(FindingKind kind, int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
+
 private:
-    // Summary kinds, in the order of the query's operations.
-    enum Kind : int32_t { kError = 0, kWarning = 1, kFix = 2, kSignOff = 3, kFailure = 4, kNonCriticalFailure = 5 };
     bool Select(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary);
-    void SelectOrRaise(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID);
     void Locate(int32_t index, GPrErrorWarningFixInfo& info, GrPageObjectLocator& pages);
 
     std::unique_ptr<GPrReportStatsGenerator> fGenerator;
@@ -196,12 +207,6 @@ public:
     explicit GPrReportV1Query(GODocument* document);
     ~GPrReportV1Query() override;
 
-    void GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    void GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    void GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    bool GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    bool GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
-    bool GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
     int32_t GetNumNonCriticalFailures() override { return 0; }
     int32_t GetNumSignOffs() override { return 0; }
     void GetObject(int32_t index, GPrErrorWarningFixInfo& info) override;
@@ -211,9 +216,10 @@ public:
     // 301000 fix (another id keeps the summary's kind); action, text and counts copied.
     static void ConvertSummary(const GOErrorWarningInfoSummary& from, GPrErrorWarningFixInfoSummary& to);
 
+protected:
+    void FindOrRaise(FindingKind kind, int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
+
 private:
-    enum Question { kAskError, kAskWarning, kAskFix };
-    void Ask(Question question, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID);
     void RequireInterpreter() const;
 
     std::unique_ptr<GOInterpreteDBtoLibMessages> fInterpreter;

@@ -13,16 +13,12 @@ class GmProfile;
 class GrRDBChain;
 struct GrSealmarkWorkflowInfo;
 
-// The parameters of one layout-driven report run. Pointers are not owned.
-class GrCreateReportInfo {
+// What a report is made from and where it goes, shared by the report requests of the
+// engine and the report tools. Pointers are not owned.
+class GrReportSources {
 public:
-    virtual ~GrCreateReportInfo() = default;
-
     void SetRDBChain(GrRDBChain* chain) { fChain = chain; }
     GrRDBChain* GetRDBChain() const { return fChain; }
-    // The report layout ".prefs" file, or the annotated report settings file.
-    void SetLayoutPath(const GPathName& path) { fLayoutPath = path; }
-    const GPathName& GetLayoutPath() const { return fLayoutPath; }
     void SetSealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info) { fWorkflowInfo = info; }
     GrSealmarkWorkflowInfo* GetSealmarkWorkflowInfo() const { return fWorkflowInfo; }
     void SetProfile(GmProfile* profile) { fProfile = profile; }
@@ -39,12 +35,15 @@ public:
     // The document to report on when no open document is given.
     void SetInputFilePath(const GPathName& path) { fInputFilePath = path; }
     const GPathName& GetInputFilePath() const { return fInputFilePath; }
-    void SetAnnotatedReportFlag(bool flag) { fAnnotatedReportFlag = flag; }
-    bool GetAnnotatedReportFlag() const { return fAnnotatedReportFlag; }
+
+protected:
+    GrReportSources() = default;
+    GrReportSources(const GrReportSources&) = default;
+    GrReportSources& operator=(const GrReportSources&) = default;
+    ~GrReportSources() = default;
 
 private:
     GrRDBChain* fChain = nullptr;
-    GPathName fLayoutPath;
     GrSealmarkWorkflowInfo* fWorkflowInfo = nullptr;
     GmProfile* fProfile = nullptr;
     GPathName fReportPath;
@@ -52,6 +51,24 @@ private:
     GODocument* fDocument = nullptr;
     GPathName fDocumentPath;
     GPathName fInputFilePath;
+};
+
+// The parameters of one layout-driven report run.
+class GrCreateReportInfo : public GrReportSources {
+public:
+    GrCreateReportInfo() = default;
+    GrCreateReportInfo(const GrCreateReportInfo&) = default;
+    GrCreateReportInfo& operator=(const GrCreateReportInfo&) = default;
+    virtual ~GrCreateReportInfo() = default;
+
+    // The report layout ".prefs" file, or the annotated report settings file.
+    void SetLayoutPath(const GPathName& path) { fLayoutPath = path; }
+    const GPathName& GetLayoutPath() const { return fLayoutPath; }
+    void SetAnnotatedReportFlag(bool flag) { fAnnotatedReportFlag = flag; }
+    bool GetAnnotatedReportFlag() const { return fAnnotatedReportFlag; }
+
+private:
+    GPathName fLayoutPath;
     bool fAnnotatedReportFlag = false;
 };
 
