@@ -15,16 +15,6 @@ namespace {
 std::atomic<bool> gLibMessagePoolsRegistered{false};
 
 const int32_t kSingleErrorActionID = -1;
-const char* const kSingleErrorString = "QVZL:Brenmoor_SingleErrorString";
-
-// Report ids of the system's own records.
-enum RecordID : int32_t {
-    kRecordIncomplete = 0,
-    kRecordCancelled = 1,
-    kRecordProblemList = 3,
-    kRecordReadProblemFirst = 7,
-    kRecordReadProblemLast = 18,
-};
 
 // The action ids whose document-information rows describe the checked pages.
 const int32_t kFileInfoActionIDs[] = {1208, 1213};
@@ -118,18 +108,18 @@ bool GOInterpreteDBtoLibMessages::InterpretRecordsWithoutAction(XAReportDatabase
     fCurrentActionID = id;
     XAReportRecord record(database, id);
     bool result = true;
-    if (id == kRecordIncomplete) {
+    if (id == GrSystemRecord::kRecordIncomplete) {
         int32_t code = 0;
         record.Get(XAReportName::kValue, code);
         GODBInterpreter::WriteErrorRow(kError, kTextProcessingIncomplete, PlusOne(code), kNoObjects);
-    } else if (id == kRecordCancelled) {
+    } else if (id == GrSystemRecord::kRecordCancelled) {
         GODBInterpreter::WriteErrorRow(kError, kTextPreflightCancelled, kNoObjects);
-    } else if (id == kRecordProblemList) {
+    } else if (id == GrSystemRecord::kRecordProblemList) {
         WriteProblemListRows(record);
         result = false;
-    } else if (id >= kRecordReadProblemFirst && id <= kRecordReadProblemLast) {
+    } else if (id >= GrSystemRecord::kRecordReadProblemFirst && id <= GrSystemRecord::kRecordReadProblemLast) {
         // Odd ids are warnings, even ids errors; each pair shares one text.
-        const int32_t text = kTextReadProblemFirst + (id - kRecordReadProblemFirst) / 2;
+        const int32_t text = kTextReadProblemFirst + (id - GrSystemRecord::kRecordReadProblemFirst) / 2;
         WriteRecordMessage(id % 2 == 1 ? kWarning : kError, text, record);
     }
     fCurrentActionID = -1;
@@ -145,8 +135,8 @@ void GOInterpreteDBtoLibMessages::WriteRecordMessage(ReportSeverity severity, in
 
 void GOInterpreteDBtoLibMessages::WriteSingleErrorString(const XAReportDatabase& database) {
     long stringID = 0;
-    if (!database.GetDatabaseDict().Get(kSingleErrorString).IsInteger()) return;
-    database.GetDatabaseDict().GetInteger(kSingleErrorString, stringID);
+    if (!database.GetDatabaseDict().Get(GrSystemRecord::kSingleErrorKey).IsInteger()) return;
+    database.GetDatabaseDict().GetInteger(GrSystemRecord::kSingleErrorKey, stringID);
     fCurrentActionID = kSingleErrorActionID;
     fEntryCounter = 0;
     GODBInterpreter::WriteErrorRow(kError, static_cast<int32_t>(stringID), kNoObjects);

@@ -68,20 +68,7 @@ public:
     void WriteDocInfoNumber(const GString& label, int32_t value) override;
     void WriteDocInfoText(int32_t labelID, int32_t valueID) override;
     void WriteColorString(int32_t labelID, GString value) override;
-    void WriteErrorRowCount(ReportSeverity severity, const GString& text, int32_t count, ObjectCountEnum kind) override;
-    void WriteErrorRowText(ReportSeverity severity, const GString& text, ObjectCountEnum kind) override;
-    void WriteErrorRowAt(ReportSeverity severity, const GString& text, int32_t column, int32_t page, const GRect& rect,
-                         ObjectCountEnum kind) override;
-    void WriteErrorRowCountAt(ReportSeverity severity, const GString& text, int32_t count, int32_t column, int32_t page,
-                              const GRect& rect, ObjectCountEnum kind) override;
-    void WriteErrorRowCountPlain(ReportSeverity severity, const GString& text, int32_t count,
-                                 ObjectCountEnum kind) override;
-    void WriteErrorRowCountAtPlain(ReportSeverity severity, const GString& text, int32_t count, int32_t column,
-                                   int32_t page, const GRect& rect, ObjectCountEnum kind) override;
-    void WriteErrorRowPair(ReportSeverity severity, const GString& textA, const GString& textB,
-                           ObjectCountEnum kind) override;
-    void WriteErrorRowPairCount(ReportSeverity severity, const GString& textA, const GString& textB, int32_t count,
-                                ObjectCountEnum kind) override;
+    GODB_DECLARE_ERROR_ROW_WRITERS();
 
     // The string ids of the document-information rows the page filter understands.
     enum DocInfoID : int32_t {

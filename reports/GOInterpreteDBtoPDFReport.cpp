@@ -20,17 +20,6 @@
 namespace GrTableTextRun {
 namespace {
 
-const char* const kSingleErrorKey = "QVZL:Brenmoor_SingleErrorString";
-
-// Report ids of the system's own records.
-enum SystemRecordID : int32_t {
-    kRecordIncomplete = 0,
-    kRecordCancelled = 1,
-    kRecordProblemList = 3,
-    kRecordReadProblemFirst = 7,
-    kRecordReadProblemLast = 18,
-};
-
 // Texts of the rows this interpreter writes itself.
 enum RowTextID : int32_t {
     kGenericCannotShow = 308188,
@@ -369,23 +358,23 @@ bool GOInterpreteDBtoPDFReport::InterpretReportDatabase(const XAReportDatabase& 
         fCurrentActionID = id;
         fCurrentSubID = -1;
         XAReportRecord record(database, id);
-        if (id == GrTableTextRun::kRecordIncomplete) {
+        if (id == GrSystemRecord::kRecordIncomplete) {
             int32_t code = 0;
             record.Get(XAReportName::kValue, code);
             WriteErrorRow(kError, kTextProcessingIncomplete, code < INT32_MAX ? code + 1 : code, kNoObjects);
             fCurrentActionID = fCurrentSubID = -1;
             ok = false;
-        } else if (id == GrTableTextRun::kRecordCancelled) {
+        } else if (id == GrSystemRecord::kRecordCancelled) {
             WriteErrorRow(kError, kTextPreflightCancelled, kNoObjects);
             fCurrentActionID = fCurrentSubID = -1;
             ok = false;
-        } else if (id == GrTableTextRun::kRecordProblemList) {
+        } else if (id == GrSystemRecord::kRecordProblemList) {
             InterpretProblemList(record, ok);
-        } else if (id >= GrTableTextRun::kRecordReadProblemFirst && id <= GrTableTextRun::kRecordReadProblemLast) {
+        } else if (id >= GrSystemRecord::kRecordReadProblemFirst && id <= GrSystemRecord::kRecordReadProblemLast) {
             // Odd ids are warnings, even ids errors; each pair shares one text.
             const bool isError = id % 2 == 0;
             WriteSpecialRecordRow(isError ? kError : kWarning,
-                                  kTextReadProblemFirst + (id - GrTableTextRun::kRecordReadProblemFirst) / 2, record);
+                                  kTextReadProblemFirst + (id - GrSystemRecord::kRecordReadProblemFirst) / 2, record);
             if (isError) ok = false;
         } else {
             std::unique_ptr<GOVisitorBase> action(GOActionRegistry::GetActionWithID(id));
@@ -406,7 +395,7 @@ bool GOInterpreteDBtoPDFReport::InterpretReportDatabase(const XAReportDatabase& 
     }
 
     long singleError = 0;
-    if (database.GetDatabaseDict().GetInteger(GAKey(GrTableTextRun::kSingleErrorKey), singleError)) {
+    if (database.GetDatabaseDict().GetInteger(GAKey(GrSystemRecord::kSingleErrorKey), singleError)) {
         fCurrentActionID = fCurrentSubID = -1;
         WriteErrorRow(kError, static_cast<int32_t>(singleError), kNoObjects);
     }
@@ -417,7 +406,7 @@ bool GOInterpreteDBtoPDFReport::InterpretReportDatabase(const XAReportDatabase& 
 }
 
 void GOInterpreteDBtoPDFReport::InterpretProblemList(XAReportRecord& record, bool& ok) {
-    ok = GrTableTextRun::GetHighestEntryLevel(record, GrTableTextRun::kRecordProblemList) != 4 && ok;
+    ok = GrTableTextRun::GetHighestEntryLevel(record, GrSystemRecord::kRecordProblemList) != 4 && ok;
     WriteProblemListRows(record);
     fCurrentActionID = fCurrentSubID = -1;
 }

@@ -99,20 +99,7 @@ public:
     void WriteOPIBreak() override;
     void WriteOPIText(int32_t labelID, int32_t valueID) override;
     void WriteOPIInfo(const GOOPIRecord& record, int32_t column, int32_t page, const GRect& rect) override;
-    void WriteErrorRowCount(ReportSeverity severity, const GString& text, int32_t count, ObjectCountEnum kind) override;
-    void WriteErrorRowText(ReportSeverity severity, const GString& text, ObjectCountEnum kind) override;
-    void WriteErrorRowAt(ReportSeverity severity, const GString& text, int32_t column, int32_t page, const GRect& rect,
-                         ObjectCountEnum kind) override;
-    void WriteErrorRowCountAt(ReportSeverity severity, const GString& text, int32_t count, int32_t column, int32_t page,
-                              const GRect& rect, ObjectCountEnum kind) override;
-    void WriteErrorRowCountPlain(ReportSeverity severity, const GString& text, int32_t count,
-                                 ObjectCountEnum kind) override;
-    void WriteErrorRowCountAtPlain(ReportSeverity severity, const GString& text, int32_t count, int32_t column,
-                                   int32_t page, const GRect& rect, ObjectCountEnum kind) override;
-    void WriteErrorRowPair(ReportSeverity severity, const GString& textA, const GString& textB,
-                           ObjectCountEnum kind) override;
-    void WriteErrorRowPairCount(ReportSeverity severity, const GString& textA, const GString& textB, int32_t count,
-                                ObjectCountEnum kind) override;
+    GODB_DECLARE_ERROR_ROW_WRITERS();
 
     // The text of bytes that come from a document: PDF text-string bytes (UTF-16 with its
     // byte-order mark), else UTF-8 when they are valid UTF-8, else PDFDocEncoding. Only the

@@ -26,3 +26,16 @@ enum GrTableReportLinkCode : int32_t {
     kGrLinkPage = 0x7fffffd0,
     kGrLinkPrivateAction = 0x7fffffd1,
 };
+
+// The report ids of the system's own records in a findings database, and the database key
+// that holds the string id of the one error that stands for the whole findings.
+namespace GrSystemRecord {
+enum ID : int32_t {
+    kRecordIncomplete = 0,
+    kRecordCancelled = 1,
+    kRecordProblemList = 3,
+    kRecordReadProblemFirst = 7,
+    kRecordReadProblemLast = 18,
+};
+constexpr const char* kSingleErrorKey = "QVZL:Brenmoor_SingleErrorString";
+}  // namespace GrSystemRecord

@@ -130,3 +130,23 @@ public:
     virtual void WriteErrorRowPairCount(ReportSeverity severity, const GString& textA, const GString& textB,
                                         int32_t count, ObjectCountEnum kind) {}
 };
+
+// Declares, in an interpreter class, the overrides of the eight error-row writers above
+// (WriteErrorRowCount … WriteErrorRowPairCount): every interpreter that writes findings
+// rows handles all of them.
+#define GODB_DECLARE_ERROR_ROW_WRITERS()                                                                              \
+    void WriteErrorRowCount(ReportSeverity severity, const GString& text, int32_t count, ObjectCountEnum kind)        \
+        override;                                                                                                     \
+    void WriteErrorRowText(ReportSeverity severity, const GString& text, ObjectCountEnum kind) override;              \
+    void WriteErrorRowAt(ReportSeverity severity, const GString& text, int32_t column, int32_t page,                  \
+                         const GRect& rect, ObjectCountEnum kind) override;                                           \
+    void WriteErrorRowCountAt(ReportSeverity severity, const GString& text, int32_t count, int32_t column,            \
+                              int32_t page, const GRect& rect, ObjectCountEnum kind) override;                        \
+    void WriteErrorRowCountPlain(ReportSeverity severity, const GString& text, int32_t count, ObjectCountEnum kind)   \
+        override;                                                                                                     \
+    void WriteErrorRowCountAtPlain(ReportSeverity severity, const GString& text, int32_t count, int32_t column,       \
+                                   int32_t page, const GRect& rect, ObjectCountEnum kind) override;                   \
+    void WriteErrorRowPair(ReportSeverity severity, const GString& textA, const GString& textB, ObjectCountEnum kind) \
+        override;                                                                                                     \
+    void WriteErrorRowPairCount(ReportSeverity severity, const GString& textA, const GString& textB, int32_t count,   \
+                                ObjectCountEnum kind) override
