@@ -94,15 +94,22 @@ GBuffer PlaceholderText() {
     }
     return text;
 }
+
+// The indirect dictionary or array under a key of parent; a new one is put there when
+// the key holds none.
+template <typename T>
+T GetOrAddIndirect(const GADoc& doc, GADict& parent, const GAKey& key, bool (GADict::*get)(const GAKey&, T&) const) {
+    T entry;
+    if ((parent.*get)(key, entry)) return entry;
+    entry = T(doc, GAPersistentObject::kIndirect);
+    parent.Put(key, entry);
+    return entry;
+}
 }  // namespace
 
 GADict GetAnnotatedReportDict(const GADoc& doc) {
     GADict privateDict = GetPrivateCatalogDict(doc);
-    GADict record;
-    if (privateDict.GetDict(kAnnotatedReport, record)) return record;
-    record = GADict(doc, GAPersistentObject::kIndirect);
-    privateDict.Put(kAnnotatedReport, record);
-    return record;
+    return GetOrAddIndirect(doc, privateDict, kAnnotatedReport, &GADict::GetDict);
 }
 
 GAObject GetAnnotatedReportEntry(const GADoc& doc) {
@@ -182,11 +189,7 @@ void SaveWithStamp(const GADoc& doc, int64_t editDocumentLength) {
 
 GAArray GetStampArray(const GADoc& doc) {
     GADict record = GetAnnotatedReportDict(doc);
-    GAArray array;
-    if (record.GetArray(kStamp, array)) return array;
-    array = GAArray(doc, GAPersistentObject::kIndirect);
-    record.Put(kStamp, array);
-    return array;
+    return GetOrAddIndirect(doc, record, kStamp, &GADict::GetArray);
 }
 
 bool FillStampPlaceholder(const GADoc&, GAArray& array) {

@@ -64,6 +64,24 @@ GPathName ResolvePattern(const GPathName& pattern) {
     if (base.IsEmpty()) base = GPathName(fs::temp_directory_path());
     return GPathName(base.Path() / pattern.Path());
 }
+// Tries names made from the pattern (its run of 'X' replaced by random characters) until
+// `make` creates one, which it answers; stops at the first failure other than an existing
+// name and raises kGErrUniqueFile.
+template <typename Make>
+GPathName CreateUniqueName(const GPathName& pattern, Make make) {
+    GPathName full = ResolvePattern(pattern);
+    std::string prefix, suffix;
+    size_t run = 0;
+    SplitPattern(full.Path().filename().string(), prefix, run, suffix);
+    fs::path folder = full.Path().parent_path();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::path candidate = folder / (prefix + RandomRun(run) + suffix);
+        if (make(candidate)) return GPathName(candidate);
+        if (errno != EEXIST) break;
+    }
+    throw GException(kGErrUniqueFile, std::vector<GString>{PathText(full)});
+}
+
 }  // namespace
 
 GPathName GFileSystemBase::GetSpecialPath(int32_t which) {
@@ -123,35 +141,16 @@ void GFileSystemBase::CreateFile(const GPathName& path) {
 }
 
 GPathName GFileSystemBase::CreateUniqueFile(const GPathName& pattern) {
-    GPathName full = ResolvePattern(pattern);
-    std::string prefix, suffix;
-    size_t run = 0;
-    SplitPattern(full.Path().filename().string(), prefix, run, suffix);
-    fs::path folder = full.Path().parent_path();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        fs::path candidate = folder / (prefix + RandomRun(run) + suffix);
+    return CreateUniqueName(pattern, [](const fs::path& candidate) {
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return GPathName(candidate);
-        }
-        if (errno != EEXIST) break;
-    }
-    throw GException(kGErrUniqueFile, std::vector<GString>{PathText(full)});
+        if (fd < 0) return false;
+        ::close(fd);
+        return true;
+    });
 }
 
 GPathName GFileSystemBase::CreateUniqueFolder(const GPathName& pattern) {
-    GPathName full = ResolvePattern(pattern);
-    std::string prefix, suffix;
-    size_t run = 0;
-    SplitPattern(full.Path().filename().string(), prefix, run, suffix);
-    fs::path folder = full.Path().parent_path();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        fs::path candidate = folder / (prefix + RandomRun(run) + suffix);
-        if (::mkdir(candidate.c_str(), 0700) == 0) return GPathName(candidate);
-        if (errno != EEXIST) break;
-    }
-    throw GException(kGErrUniqueFile, std::vector<GString>{PathText(full)});
+    return CreateUniqueName(pattern, [](const fs::path& candidate) { return ::mkdir(candidate.c_str(), 0700) == 0; });
 }
 
 GPathName GFileSystemBase::CreateFileBeside(const GPathName& target, int* fdOut) {

@@ -68,6 +68,12 @@ QPDFObjectHandle Descriptor(QPDF& doc, const GFFontProgram& program, const std::
     d.replaceKey("/StemV", Int(program.IsBold() ? 140 : 80));
     return doc.makeIndirectObject(d);
 }
+// The font resource over a new font dictionary; the document is marked as changed.
+std::shared_ptr<GOFontResource> AddFontResource(QPDF& doc, QPDFObjectHandle dict) {
+    auto font = GOFontResource::Create(doc.makeIndirectObject(dict));
+    GOMarkChanged(&doc);
+    return font;
+}
 }  // namespace
 
 std::shared_ptr<GOFontResource> GOFontFactory::CreateBase14Font(const GString& name, const GEncoding* encoding,
@@ -101,12 +107,9 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateBase14Font(const GString& n
             dict.replaceKey("/LastChar", Int(255));
             dict.replaceKey("/Widths", widths);
         }
-        auto font = GOFontResource::Create(doc.makeIndirectObject(dict));
-        GOMarkChanged(&doc);
-        return font;
-    } catch (const GException&) {
-        throw;
+        return AddFontResource(doc, dict);
     } catch (...) {
+        // A GException passes unchanged; anything else becomes a bad-font error.
         GRethrowAsGException(kGOErrBadFont);
     }
 }
@@ -157,9 +160,7 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
             dict.replaceKey("/LastChar", Int(255));
             dict.replaceKey("/Widths", widths);
             dict.replaceKey("/FontDescriptor", descriptor);
-            auto font = GOFontResource::Create(doc.makeIndirectObject(dict));
-            GOMarkChanged(&doc);
-            return font;
+            return AddFontResource(doc, dict);
         }
         // Composite: codes are glyph indices; widths and Unicode values of every glyph that a
         // character reaches.
@@ -187,12 +188,9 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
         dict.replaceKey("/Encoding", Name("Identity-H"));
         dict.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({doc.makeIndirectObject(cid)}));
         dict.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&doc, toUnicode));
-        auto font = GOFontResource::Create(doc.makeIndirectObject(dict));
-        GOMarkChanged(&doc);
-        return font;
-    } catch (const GException&) {
-        throw;
+        return AddFontResource(doc, dict);
     } catch (...) {
+        // A GException passes unchanged; anything else becomes a bad-font error.
         GRethrowAsGException(kGOErrBadFont);
     }
 }
