@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GNComponentFTP.h"
 #include "GNFtpPath.h"
 
@@ -46,6 +49,22 @@ TEST(FtpPath, JoinNormalizeResolveMakeRelative) {
                                                                                       // the base is no child of it
     };
     for (const Case& c : cases) EXPECT_EQ(MakeRelative(c.path, c.base), c.relative) << c.path << " " << c.base;
+}
+
+TEST(FtpPath, SplitKeepsEmptyParts) {
+    // Empty parts mark a leading slash (the root), doubled and trailing slashes.
+    struct Case {
+        const char* path;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"/", {"", ""}},
+        {"/a/b", {"", "a", "b"}},
+        {"a//b/", {"a", "", "b", ""}},
+        {"./..", {".", ".."}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Split(c.path), c.parts) << c.path;
 }
 
 TEST(FtpErrors, MapFTPErrorTable) {
