@@ -72,8 +72,9 @@ private:
 
 // The left, centred and right paragraphs: one reference point per line (page space, in line
 // order), which a line's glyphs are placed against; Alignment 0 snaps the references to the
-// area's left edge, 1 to its middle, 2 to its right edge.
-template <int Alignment>
+// area's left edge, 1 to its middle, 2 to its right edge. Derived is the concrete layout,
+// which the clone makes.
+template <class Derived, int Alignment>
 class GtxReferencedParagraphLayout : public GtxAlignedParagraphLayout {
 public:
     explicit GtxReferencedParagraphLayout(double angle) : GtxAlignedParagraphLayout(angle) {}
@@ -82,8 +83,13 @@ public:
         : GtxAlignedParagraphLayout(other, fromLayout) {
         if (!fromLayout) fLineReferences = other.fLineReferences;
     }
-    GtxReferencedParagraphLayout(const GRect& rect, const GPoint& anchor, double c, double w, double l, double angle)
-        : GtxAlignedParagraphLayout(rect, anchor, c, w, l, angle) {}
+    // The rectangle form: the first baseline lies offset below the rectangle's top; the
+    // anchor sits on it at the edge or middle the alignment names.
+    GtxReferencedParagraphLayout(const GRect& rect, double offset, double c, double w, double l, double angle)
+        : GtxAlignedParagraphLayout(rect, GPoint(AnchorX(rect), rect.top - offset), c, w, l, angle) {}
+
+    GtxEditTextLayout* Clone() const override { return new Derived(static_cast<const Derived&>(*this), false); }
+    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{1, Alignment}; }
 
     void StoreLineReferences(GtxEditText& text, const GTable<int32_t>& lineStarts, const GTable<int32_t>& lineEnds,
                              bool) override {
@@ -115,46 +121,29 @@ public:
 
 protected:
     GTable<GPoint> fLineReferences;
+
+private:
+    static double AnchorX(const GRect& rect) {
+        return Alignment == 0 ? rect.left : Alignment == 1 ? (rect.left + rect.right) / 2 : rect.right;
+    }
 };
 
 // Lines start at the area's left edge; a line's reference is its first glyph's start point.
-class GtxLeftAlignParagraphLayout : public GtxReferencedParagraphLayout<0> {
+class GtxLeftAlignParagraphLayout : public GtxReferencedParagraphLayout<GtxLeftAlignParagraphLayout, 0> {
 public:
-    explicit GtxLeftAlignParagraphLayout(double angle) : GtxReferencedParagraphLayout(angle) {}
-    GtxLeftAlignParagraphLayout(const GtxLeftAlignParagraphLayout& other, bool fromLayout)
-        : GtxReferencedParagraphLayout(other, fromLayout) {}
-    // The rectangle form: the first baseline lies offset below the rectangle's top.
-    GtxLeftAlignParagraphLayout(const GRect& rect, double offset, double c, double w, double l, double angle)
-        : GtxReferencedParagraphLayout(rect, GPoint(rect.left, rect.top - offset), c, w, l, angle) {}
-
-    GtxEditTextLayout* Clone() const override { return new GtxLeftAlignParagraphLayout(*this, false); }
-    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{1, 0}; }
+    using GtxReferencedParagraphLayout::GtxReferencedParagraphLayout;
 };
 
 // Lines are centred on the middle of the area; a line's reference is the middle between its
 // first glyph's start and its last ink glyph's end.
-class GtxCenteredParagraphLayout : public GtxReferencedParagraphLayout<1> {
+class GtxCenteredParagraphLayout : public GtxReferencedParagraphLayout<GtxCenteredParagraphLayout, 1> {
 public:
-    explicit GtxCenteredParagraphLayout(double angle) : GtxReferencedParagraphLayout(angle) {}
-    GtxCenteredParagraphLayout(const GtxCenteredParagraphLayout& other, bool fromLayout)
-        : GtxReferencedParagraphLayout(other, fromLayout) {}
-    GtxCenteredParagraphLayout(const GRect& rect, double offset, double c, double w, double l, double angle)
-        : GtxReferencedParagraphLayout(rect, GPoint((rect.left + rect.right) / 2, rect.top - offset), c, w, l, angle) {}
-
-    GtxEditTextLayout* Clone() const override { return new GtxCenteredParagraphLayout(*this, false); }
-    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{1, 1}; }
+    using GtxReferencedParagraphLayout::GtxReferencedParagraphLayout;
 };
 
 // Lines end at the area's right edge; a line's reference is its last ink glyph's end point,
 // and its trailing spaces follow beyond it.
-class GtxRightAlignParagraphLayout : public GtxReferencedParagraphLayout<2> {
+class GtxRightAlignParagraphLayout : public GtxReferencedParagraphLayout<GtxRightAlignParagraphLayout, 2> {
 public:
-    explicit GtxRightAlignParagraphLayout(double angle) : GtxReferencedParagraphLayout(angle) {}
-    GtxRightAlignParagraphLayout(const GtxRightAlignParagraphLayout& other, bool fromLayout)
-        : GtxReferencedParagraphLayout(other, fromLayout) {}
-    GtxRightAlignParagraphLayout(const GRect& rect, double offset, double c, double w, double l, double angle)
-        : GtxReferencedParagraphLayout(rect, GPoint(rect.right, rect.top - offset), c, w, l, angle) {}
-
-    GtxEditTextLayout* Clone() const override { return new GtxRightAlignParagraphLayout(*this, false); }
-    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{1, 2}; }
+    using GtxReferencedParagraphLayout::GtxReferencedParagraphLayout;
 };

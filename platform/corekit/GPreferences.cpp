@@ -396,20 +396,27 @@ bool GPreferences::GetBool(int32_t module, const GBuffer& section, const GBuffer
     return fallback;
 }
 
-int32_t GPreferences::GetInt32(int32_t module, const GBuffer& section, const GBuffer& key, int32_t fallback) {
+namespace {
+// A preference that `get` reads, parsed by `parse`; the fallback when it is missing or
+// does not parse.
+template <typename T, typename Get, typename Parse>
+T ParsedPreference(Get get, Parse parse, T fallback) {
     GBuffer v;
+    if (!get(v)) return fallback;
     bool ok = false;
-    if (!Get(module, section, key, v)) return fallback;
-    int32_t n = v.GetInt32(&ok);
-    return ok ? n : fallback;
+    const T parsed = parse(v, &ok);
+    return ok ? parsed : fallback;
+}
+}  // namespace
+
+int32_t GPreferences::GetInt32(int32_t module, const GBuffer& section, const GBuffer& key, int32_t fallback) {
+    return ParsedPreference([&](GBuffer& v) { return Get(module, section, key, v); },
+                            [](const GBuffer& v, bool* ok) { return v.GetInt32(ok); }, fallback);
 }
 
 double GPreferences::GetReal(int32_t module, const GBuffer& section, const GBuffer& key, double fallback) {
-    GBuffer v;
-    bool ok = false;
-    if (!Get(module, section, key, v)) return fallback;
-    double d = v.GetReal(&ok);
-    return ok ? d : fallback;
+    return ParsedPreference([&](GBuffer& v) { return Get(module, section, key, v); },
+                            [](const GBuffer& v, bool* ok) { return v.GetReal(ok); }, fallback);
 }
 
 void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& value) {
