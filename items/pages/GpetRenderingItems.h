@@ -41,11 +41,8 @@ public:
     enum Key : long { kScope = 16016, kFixOn = 16017 };
     GpetRenderingCustomBG();
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 76: halftones (/HT); the fix removes them.
@@ -56,11 +53,8 @@ public:
     enum Key : long { kScope = 16001, kFixOn = 16004 };
     GpetRenderingCustomHalftone();
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 77: under-colour removal functions (/UCR, /UCR2); the fix removes them.
@@ -72,11 +66,8 @@ public:
     GpetRenderingCustomUCR();
 
     long GetFixSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 75: transfer curves (/TR, /TR2); the fix removes them (mode 0) or applies them to the
@@ -90,11 +81,8 @@ public:
     enum FixMode : long { kRemove = 0, kApply = 1 };
     GpetRenderingCustomXferCurve();
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The objects of GOVChangeApplyTR for a scope.
     static long ApplyObjectsOfScope(long scope);
@@ -107,9 +95,6 @@ class GpetRenderingHalftonePhase : public GpetItem<94, kGpetGroupAll, kGpetGroup
 public:
     enum Key : long { kFixOn = 16018 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
