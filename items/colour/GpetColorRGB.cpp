@@ -46,9 +46,8 @@ void GpetColorRGB::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
     if (!fix || !icc) return;
     auto appendConvert = [&](long kinds, long excluded, long rgbOnly, GOVChangeColorRemap::ConvertState state) {
         VisitorListAppendSelect(list, new GOVSelectByICCTagSubType(kinds, excluded, rgbOnly));
-        auto convert = std::make_unique<GOVChangeConvertColor>(GOColorSpaceResource::eDeviceCMYK, state);
-        convert->SetLogging(logging);
-        VisitorListAppendChange(list, std::move(convert));
+        GpetAppendLoggedChange(list, logging,
+                               std::make_unique<GOVChangeConvertColor>(GOColorSpaceResource::eDeviceCMYK, state));
     };
     appendConvert(1, 4, 1, GOVChangeColorRemap::kConvertContentColors);
     appendConvert(4, 1, 4, GOVChangeColorRemap::kConvertContentAndImages);

@@ -54,9 +54,8 @@ void ColorKindLabFix(bool logging, GpetVisitorList& list) {
     AppendSpaceRemap(D::kLab, D::kDeviceCMYK, logging, list);
 }
 void ColorKindNChannelFix(bool logging, GpetVisitorList& list) {
-    auto change = std::make_unique<GOVChangeRemoveNChannel>(kGOVObjectsContentColors | kGOVObjectsImages);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging,
+                           std::make_unique<GOVChangeRemoveNChannel>(kGOVObjectsContentColors | kGOVObjectsImages));
 }
 // The report context of the impure black fix's changes.
 constexpr long kImpureBlackReportContext = 4311031;

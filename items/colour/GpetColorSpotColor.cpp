@@ -14,10 +14,9 @@
 
 void GpetColorSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetSpotRegion::AppendSelection(list, GetBoolParameter(kRegionOn), GetLongParameter(kRegionSetting));
-    auto check = std::make_unique<GOVCheckColorType>(GOVCheckColorType::kScopeContent, GOVCheckColorType::kSeparation,
-                                                     true, true);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list,
+                        std::make_unique<GOVCheckColorType>(GOVCheckColorType::kScopeContent,
+                                                            GOVCheckColorType::kSeparation, true, true));
 }
 
 void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -35,9 +34,8 @@ void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitor
     entry.SetIncludeProcess(false);
     GTable<GOVColorRemapData*> table;
     table.Add(&entry);
-    auto change = std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging,
+                           std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages));
 }
 
 const GpetParameterTable& GpetColorSpotColor::Parameters() const {

@@ -36,17 +36,14 @@ void GpetRenderingIntent::SetDefaults() {
 }
 
 void GpetRenderingIntent::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentAllObjects, GBuffer("RelativeColorimetric"),
-                                                           kGOVIntentNotDefault);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list,
+                        std::make_unique<GOVCheckRenderingIntent>(kGOVIntentAllObjects, GBuffer("RelativeColorimetric"),
+                                                                  kGOVIntentNotDefault));
 }
 
 void GpetRenderingIntent::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer));
 }
 
 long GpetRenderingIntent::ImportFromLegacyProfile(GmProfile& profile) {
@@ -89,11 +86,10 @@ void GpetRenderingIntentRule::SetDefaults() {
 
 void GpetRenderingIntentRule::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long kind = GetLongParameter(fTraits.kindKey);
-    auto check = std::make_unique<GOVCheckRenderingIntent>(fTraits.objectKinds,
-                                                           RenderingIntentName(GetLongParameter(fTraits.intentKey)),
-                                                           kind == 0 ? kGOVIntentIsNamed : kGOVIntentIsNotNamed);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list,
+                        std::make_unique<GOVCheckRenderingIntent>(
+                            fTraits.objectKinds, RenderingIntentName(GetLongParameter(fTraits.intentKey)),
+                            kind == 0 ? kGOVIntentIsNamed : kGOVIntentIsNotNamed));
 }
 
 void GpetRenderingIntentRule::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {

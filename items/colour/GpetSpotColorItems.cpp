@@ -30,16 +30,12 @@ void GpetSpotColorBadSuffix::SetDefaults() {
 }
 
 void GpetSpotColorBadSuffix::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckSpotSuffix>(GetLongParameter(kSuffix));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckSpotSuffix>(GetLongParameter(kSuffix)));
 }
 
 void GpetSpotColorBadSuffix::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeSpotSuffix>(GetLongParameter(kSuffix));
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeSpotSuffix>(GetLongParameter(kSuffix)));
 }
 
 long GpetSpotColorBadSuffix::ImportFromLegacyProfile(GmProfile& profile) {
@@ -91,9 +87,7 @@ void GpetSpotColorBadSuffix::DescribeSettings(GpetItemSummary& summary) {
 // GpetSpotColorAmbiguous ----------------------------------------------------------------------
 
 void GpetSpotColorAmbiguous::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckSpotAmbiguity>(false);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckSpotAmbiguity>(false));
 }
 
 long GpetSpotColorAmbiguous::ImportFromLegacyProfile(GmProfile& profile) {
@@ -117,16 +111,12 @@ void GpetSpotColorAlternate::SetDefaults() {
 }
 
 void GpetSpotColorAlternate::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckSpotAltSpace>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckSpotAltSpace>());
 }
 
 void GpetSpotColorAlternate::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeConvertAltToCMYK>(true);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeConvertAltToCMYK>(true));
 }
 
 long GpetSpotColorAlternate::ImportFromLegacyProfile(GmProfile& profile) {

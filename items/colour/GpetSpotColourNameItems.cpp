@@ -101,9 +101,9 @@ long GpetColorWrongSpotColor::RemapCode() const {
 }
 
 void GpetColorWrongSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckSpotByName>(GetStringParameter(kName), GOVSelectSpotColor::kExactName, false);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(
+        *this, list,
+        std::make_unique<GOVCheckSpotByName>(GetStringParameter(kName), GOVSelectSpotColor::kExactName, false));
 }
 
 void GpetColorWrongSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

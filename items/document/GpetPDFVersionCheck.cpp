@@ -76,9 +76,7 @@ void GpetPDFVersionCheck::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     long version1 = 0, operator1 = 0, version2 = 0, operator2 = 0;
     GetVersionConditions(version1, operator1, version2, operator2);
     auto append = [&](long version, long op) {
-        auto check = std::make_unique<GOVCheckPDFVersion>(version, op);
-        GpetApplySeverity(*this, *check);
-        VisitorListAppendCheck(list, std::move(check));
+        GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckPDFVersion>(version, op));
     };
     append(version1, operator1);
     if (GetBoolParameter(kUseCondition2)) append(version2, operator2);
@@ -95,9 +93,7 @@ void GpetPDFVersionCheck::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     }
     // A fix version outside the known versions reaches the change, which refuses it and logs
     // the failure instead of writing a header that readers reject.
-    auto change = std::make_unique<GOVChangePDFVersion>(1, GetLongParameter(kFixVersion) + 2);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangePDFVersion>(1, GetLongParameter(kFixVersion) + 2));
 }
 
 long GpetPDFVersionCheck::ImportFromLegacyProfile(GmProfile& profile) {

@@ -24,9 +24,9 @@ double GpetPageSize::GetReal(long key) const {
 
 void GpetPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     const GRectBase<double> size(0, 0, GetReal(kWidth), GetReal(kHeight));
-    auto check = std::make_unique<GOVCheckPageBox>(GpetProfilePageBoxType(profile), size, true, GetReal(kTolerance));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(
+        *this, list,
+        std::make_unique<GOVCheckPageBox>(GpetProfilePageBoxType(profile), size, true, GetReal(kTolerance)));
 }
 
 void GpetPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {

@@ -38,18 +38,14 @@ enum RenderingSummaryIDs : long {
 template <class Check>
 void AppendScopeCheck(const GpetRenderingScopeItem& item, GpetVisitorList& list, long scope) {
     GpetRenderingScopeItem::AppendScopeSelection(list, scope);
-    auto check = std::make_unique<Check>(GpetRenderingScopeItem::PurposeOfScope(scope));
-    GpetApplySeverity(item, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(item, list, std::make_unique<Check>(GpetRenderingScopeItem::PurposeOfScope(scope)));
 }
 
 // A removal after the scope run, with the run's logging flag.
 template <class Change>
 void AppendScopeFix(GpetVisitorList& list, long scope, bool logging) {
     GpetRenderingScopeItem::AppendScopeSelection(list, scope);
-    auto change = std::make_unique<Change>(GpetRenderingScopeItem::PurposeOfScope(scope));
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<Change>(GpetRenderingScopeItem::PurposeOfScope(scope)));
 }
 }  // namespace
 
@@ -264,16 +260,12 @@ const GpetParameterTable& GpetRenderingHalftonePhase::Parameters() const {
 }
 
 void GpetRenderingHalftonePhase::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckHalftonePhase>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckHalftonePhase>());
 }
 
 void GpetRenderingHalftonePhase::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeRemoveHTP>();
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeRemoveHTP>());
 }
 
 long GpetRenderingHalftonePhase::ImportFromLegacyProfile(GmProfile& profile) {

@@ -17,6 +17,7 @@
 #include "GmProfile.h"
 #include "GmtLegacyICCProfiles.h"
 #include "GpetItemIdentities.h"
+#include "GpetItemSeverity.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
 
@@ -79,10 +80,10 @@ void AppendOutputIntentChange(GpetVisitorList& list, long version, bool useCondi
         for (GString& text : texts) text = GString();
         useCondition = true;
     }
-    auto change = std::make_unique<GOVChangePDFXOutputIntent>(version, useCondition, useICC, texts[0], texts[1],
-                                                              texts[2], space.get(), GTable<GString>(), lastFlag);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(
+        list, logging,
+        std::make_unique<GOVChangePDFXOutputIntent>(version, useCondition, useICC, texts[0], texts[1], texts[2],
+                                                    space.get(), GTable<GString>(), lastFlag));
 }
 
 // The version text of the output intent summary.
@@ -220,10 +221,10 @@ void GpetOutputIntent::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorLi
         for (GString& text : texts) text = GString();
         useCondition = true;
     }
-    auto change = std::make_unique<GOVChangePDFXOutputIntent>(r.version, useCondition, useICC, texts[0], texts[1],
-                                                              texts[2], space.get(), GTable<GString>(), false);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(
+        list, logging,
+        std::make_unique<GOVChangePDFXOutputIntent>(r.version, useCondition, useICC, texts[0], texts[1], texts[2],
+                                                    space.get(), GTable<GString>(), false));
 }
 
 long GpetOutputIntent::ImportFromLegacyProfile(GmProfile& profile) {
@@ -356,9 +357,7 @@ void GpetDefaultColorSpace::CreateFixVisitors(GmProfile*, bool logging, GpetVisi
     const std::shared_ptr<GOColorSpaceResource> gray = SpaceOf(*this, kGrayProfile);
     const std::shared_ptr<GOColorSpaceResource> rgb = SpaceOf(*this, kRGBProfile);
     const std::shared_ptr<GOColorSpaceResource> cmyk = SpaceOf(*this, kCMYKProfile);
-    auto change = std::make_unique<GOVChangeDefaultColors>(gray.get(), rgb.get(), cmyk.get());
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeDefaultColors>(gray.get(), rgb.get(), cmyk.get()));
 }
 
 long GpetDefaultColorSpace::ImportFromLegacyProfile(GmProfile& profile) {
@@ -413,9 +412,9 @@ void GpetFixDefaultColorSpace::CreateFixVisitors(GmProfile*, bool logging, GpetV
         if (GetBoolParameter(pairs[i].first)) spaces[i] = SpaceOf(*this, pairs[i].second);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     AddAnnotationSelection(list, GetStandardVersion());
-    auto change = std::make_unique<GOVChangePDFX3DeviceColors>(spaces[0].get(), spaces[1].get(), spaces[2].get(), 0);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(
+        list, logging,
+        std::make_unique<GOVChangePDFX3DeviceColors>(spaces[0].get(), spaces[1].get(), spaces[2].get(), 0));
 }
 
 long GpetFixDefaultColorSpace::ImportFromLegacyProfile(GmProfile& profile) {
