@@ -15,6 +15,20 @@ inline void GpetApplySeverity(const GpetProfileItem& item, GrDefaultLogging& che
     check.SetAllowSignOff(signOff);
 }
 
+// The check visitor with the item's warning level and sign-off, to append where it is made.
+template <class Visitor>
+Visitor* GpetWithSeverity(const GpetProfileItem& item, Visitor* check) {
+    GpetApplySeverity(item, *check);
+    return check;
+}
+
+// The change visitor with the run's logging flag, to append where it is made.
+template <class Visitor>
+Visitor* GpetWithLogging(bool logging, Visitor* change) {
+    change->SetLogging(logging);
+    return change;
+}
+
 // Appends a check visitor with the item's warning level and sign-off.
 inline void GpetAppendItemCheck(const GpetProfileItem& item, GpetVisitorList& list,
                                 std::unique_ptr<GOVDefaultCheck> check) {

@@ -162,11 +162,5 @@ void GpetDifferentPageSize::DescribeSettings(GpetItemSummary& summary) {
         default:
             break;
     }
-    GpetPageLine(summary.fixLines, 200660);
-    if (GetLongParameter(kScaleSelector) != 0) {
-        GpetPageLine(summary.fixLines, 200733);
-        summary.fixLines.Add(GetPageBoxText(GetLongParameter(kTransformBox)));
-    } else {
-        GpetPageLine(summary.fixLines, 200734);
-    }
+    GpetPageScalingLines(summary.fixLines, GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
 }

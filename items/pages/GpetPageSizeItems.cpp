@@ -93,13 +93,7 @@ void GpetPageSize::DescribeSettings(GpetItemSummary& summary) {
     size.AddParam(GpetMeasurementText(GetReal(kHeight)));
     size.AddParam(GString());
     summary.fixLines.Add(size);
-    GpetPageLine(summary.fixLines, 200660);
-    if (GetLongParameter(kScaleSelector) != 0) {
-        GpetPageLine(summary.fixLines, 200733);
-        summary.fixLines.Add(GetPageBoxText(GetLongParameter(kTransformBox)));
-    } else {
-        GpetPageLine(summary.fixLines, 200734);
-    }
+    GpetPageScalingLines(summary.fixLines, GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
 }
 
 // GpetPageSizeFitItem -----------------------------------------------------------------------
