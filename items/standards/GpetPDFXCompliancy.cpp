@@ -7,6 +7,7 @@
 #include "GOVSelectOperators.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
 
@@ -143,13 +144,7 @@ void GpetPDFXCompliancy::CreateFinalCheckVisitors(GmProfile*, GpetVisitorList& l
     if (!GetBoolParameter(kFixOn)) return;
     GpetPDFXItemDetail::AppendContext(list, GetReportContextID());
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    GrWarningLevel level;
-    bool signOff = false;
-    GetSeverityLevel(level, signOff);
-    auto* check = new GOVCheckPDFXVersionKey(GetStandardVersion());
-    check->SetWarningLevel(level.GetType());
-    check->SetAllowSignOff(signOff);
-    VisitorListAppendCheck(list, check);
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckPDFXVersionKey>(GetStandardVersion()));
     GpetPDFXItemDetail::AppendContextReset(list);
 }
 
