@@ -7,6 +7,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
@@ -97,20 +98,16 @@ void GpetPDFVersionCheck::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
 }
 
 long GpetPDFVersionCheck::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (profile.GetString(1000).GetInt32() != 0 && profile.GetString(3000).GetInt32() != 0) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 3000, true)));
-        for (const auto& key : kLegacyKeys) {
-            const long value = profile.GetString(key.first).GetInt32();
-            if (key.second == kUseCondition2 || key.second == kFixOn)
-                SetParameter(key.second, GValue(value != 0));
-            else
-                SetParameter(key.second, GValue(value));
-        }
-        result = 1;
-    }
-    for (long key : {3000L, 3001L, 3003L, 3002L, 3004L, 3006L, 3005L, 31208L, 31209L}) profile.Remove(key);
-    return result;
+    return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3000,
+                                         {3000, 3001, 3003, 3002, 3004, 3006, 3005, 31208, 31209}, [&] {
+                                             for (const auto& key : kLegacyKeys) {
+                                                 const long value = profile.GetString(key.first).GetInt32();
+                                                 if (key.second == kUseCondition2 || key.second == kFixOn)
+                                                     SetParameter(key.second, GValue(value != 0));
+                                                 else
+                                                     SetParameter(key.second, GValue(value));
+                                             }
+                                         });
 }
 
 bool GpetPDFVersionCheck::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
