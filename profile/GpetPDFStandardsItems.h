@@ -55,6 +55,15 @@ public:
     GpetPDFStandardsFixesItem* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
 };
 
+// Inside a fix kind's class: takes the constructor of GpetStandardFix and declares the three
+// slots every kind fills, its fix visitors, the import of an older profile's keys and its
+// summary lines. The kind defines them in its .cpp.
+#define GPET_DECLARE_STANDARD_FIX                                                             \
+    using GpetStandardFix::GpetStandardFix;                                                   \
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override; \
+    long ImportFromLegacyProfile(GmProfile& profile) override;                                \
+    void DescribeSettings(GpetItemSummary& summary) override
+
 // The base of the PDF/X (47) and PDF/A (48) items: a profile item that owns the fix items
 // offered for its standard and keeps them under "Fixes" in its dictionary. Observers hear 0
 // after AddFix added a fix item and 1 after RemoveFixAt removed one.

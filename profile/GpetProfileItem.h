@@ -170,3 +170,19 @@ public:
     long GetCheckSelectionGroup() const override { return CheckGroup; }
     long GetFixSelectionGroup() const override { return FixGroup; }
 };
+
+// Inside an item's class: declares the four slots an item with a parameter table fills, its
+// check visitors, its parameters, the import of an older profile's keys and the summary of its
+// settings. The item defines them in its .cpp as usual.
+#define GPET_DECLARE_ITEM_SLOTS                                                   \
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override; \
+    const GpetParameterTable& Parameters() const override;                        \
+    long ImportFromLegacyProfile(GmProfile& profile) override;                    \
+    void DescribeSettings(GpetItemSummary& summary) override
+
+// Inside an item's class: declares the two comparisons with another item of its type,
+// IsAtLeastAsStrictAs and IsEqualTo, which the item defines in its .cpp.
+#define GPET_DECLARE_ITEM_COMPARISON                                                     \
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile, \
+                             const GmProfile& otherProfile) override;                    \
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override

@@ -2,7 +2,10 @@
 
 #include "GOVFamilies.h"
 #include "GOVReportContext.h"
+#include "GOPath.h"
+#include "GOText.h"
 #include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
 
 GpetVisitorList::~GpetVisitorList() {
     VisitorListDestroy(*this);
@@ -115,6 +118,14 @@ void VisitorListAppendCheckClones(GpetVisitorList& list, const GpetVisitorList& 
 }
 void VisitorListAppendFixClones(GpetVisitorList& list, const GpetVisitorList& other) {
     VisitorListAppendClones(list, other);
+}
+
+void VisitorListAppendTextAndPathSelection(GpetVisitorList& list) {
+    VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
+    GOObjectType paths = GOPath::GetClassType();
+    paths |= GOSubPath::GetClassType();
+    VisitorListAppendSelect(list, new GOVSelectType(paths));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
 }
 
 void VisitorListEnsureLeadingSelect(GpetVisitorList& list) {

@@ -79,6 +79,10 @@ void VisitorListAppendFixClones(GpetVisitorList& list, const GpetVisitorList& ot
 // everything in front.
 void VisitorListEnsureLeadingSelect(GpetVisitorList& list);
 
+// Appends the selection run of text and line art: the text objects, the paths and sub-paths,
+// then their union.
+void VisitorListAppendTextAndPathSelection(GpetVisitorList& list);
+
 // Restricts the list's runs to a restriction's selection (GpetRestriction.h).
 void ApplyRestriction(GpetVisitorList& list, GpetRestrictionSelection& restriction);
 void InsertRestrictionSelection(GpetVisitorList& list, long position, GpetRestrictionSelection& restriction);

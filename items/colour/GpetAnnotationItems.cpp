@@ -68,18 +68,6 @@ constexpr long kCommentMask = kGOVAnnotLine | kGOVAnnotSquare | kGOVAnnotCircle 
                               kGOVAnnotStamp | kGOVAnnotCaret | kGOVAnnotInk | kGOVAnnotProjection | kGOVAnnotRedact;
 constexpr long kPrintableAreaRegion = 4;
 
-template <class Visitor>
-Visitor* WithSeverity(const GpetProfileItem& item, Visitor* check) {
-    GpetApplySeverity(item, *check);
-    return check;
-}
-
-template <class Visitor>
-Visitor* WithLogging(bool logging, Visitor* fix) {
-    fix->SetLogging(logging);
-    return fix;
-}
-
 // Flags of this item that the other item has too; false at the first flag the other item
 // has and this one lacks.
 template <class Keys>
@@ -145,7 +133,7 @@ void GpetAnnotationsTextType::CreateCheckVisitors(GmProfile*, GpetVisitorList& l
             list, new GOVSelectInRegion(GetRegionCode(), GetLongParameter(kAnnotationSide) == 0, true, true, false));
     else
         VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckAnnotationType(mask)));
+    VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckAnnotationType(mask)));
 }
 
 void GpetAnnotationsTextType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -156,7 +144,7 @@ void GpetAnnotationsTextType::CreateFixVisitors(GmProfile*, bool logging, GpetVi
     if (mask == 0) return;
     if (!inRegion) {
         VisitorListAppendSelect(list, new GOVSelectAnnotation(mask));
-        VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
+        VisitorListAppendRemove(list, GpetWithLogging(logging, new GOVRemoveAnnot));
         return;
     }
     const long side = GetLongParameter(kAnnotationSide);
@@ -164,10 +152,10 @@ void GpetAnnotationsTextType::CreateFixVisitors(GmProfile*, bool logging, GpetVi
     VisitorListAppendSelect(list, new GOVSelectAnnotation(mask));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     if (remove)
-        VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
+        VisitorListAppendRemove(list, GpetWithLogging(logging, new GOVRemoveAnnot));
     else
         VisitorListAppendChange(list,
-                                WithLogging(logging, new GOVMoveObjectsInOutBox(GetRegionCode(), side != 0, true)));
+                                GpetWithLogging(logging, new GOVMoveObjectsInOutBox(GetRegionCode(), side != 0, true)));
 }
 
 bool GpetAnnotationsTextType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
@@ -232,14 +220,14 @@ long GpetAnnotationsOtherType::GetTypeMask() const {
 
 void GpetAnnotationsOtherType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long mask = GetTypeMask();
-    if (mask != 0) VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckAnnotationType(mask)));
+    if (mask != 0) VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckAnnotationType(mask)));
 }
 
 void GpetAnnotationsOtherType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     const long mask = GetTypeMask();
     if (!GetBoolParameter(kOtherRemove) || mask == 0) return;
     VisitorListAppendSelect(list, new GOVSelectAnnotation(mask));
-    VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
+    VisitorListAppendRemove(list, GpetWithLogging(logging, new GOVRemoveAnnot));
 }
 
 bool GpetAnnotationsOtherType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
@@ -284,7 +272,7 @@ const GpetParameterTable& GpetAnnotationsPrintSetting::Parameters() const {
 void GpetAnnotationsPrintSetting::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const bool printed = GetLongParameter(kPrintReported) == 0;
     VisitorListAppendSelect(list, new GOVSelectAnnotationByPrint(printed));
-    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckAnnotPrintSetting(printed)));
+    VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckAnnotPrintSetting(printed)));
 }
 
 void GpetAnnotationsPrintSetting::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -293,11 +281,11 @@ void GpetAnnotationsPrintSetting::CreateFixVisitors(GmProfile*, bool logging, Gp
     switch (GetLongParameter(kPrintFixKind)) {
         case 0:
             VisitorListAppendSelect(list, new GOVSelectAnnotationByPrint(reported == 0));
-            VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
+            VisitorListAppendRemove(list, GpetWithLogging(logging, new GOVRemoveAnnot));
             break;
         case 1:
             VisitorListAppendSelect(list, new GOVSelectAnnotationByPrint(reported == 0));
-            VisitorListAppendChange(list, WithLogging(logging, new GOVChangeAnnotPrintSetting(reported != 0)));
+            VisitorListAppendChange(list, GpetWithLogging(logging, new GOVChangeAnnotPrintSetting(reported != 0)));
             break;
         default:
             break;
@@ -339,14 +327,14 @@ const GpetParameterTable& GpetAnnotationsHyperlink::Parameters() const {
 }
 
 void GpetAnnotationsHyperlink::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckExternalLink(kExternalLinks)));
+    VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckExternalLink(kExternalLinks)));
 }
 
 void GpetAnnotationsHyperlink::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kLinkRemove)) return;
     VisitorListAppendSelect(list, new GOVSelectExtLinkAnnot(kExternalLinks));
     VisitorListAppendSetReportContext(list, new GOVSetReportContext(kExternalLinkContext));
-    VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
+    VisitorListAppendRemove(list, GpetWithLogging(logging, new GOVRemoveAnnot));
     VisitorListAppendResetReportContext(list, new GOVResetReportContext);
 }
 
@@ -369,7 +357,7 @@ const GpetParameterTable& GpetAnnotationInPrintableArea::Parameters() const {
 
 void GpetAnnotationInPrintableArea::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectAnnotation(kPrintableAreaMask));
-    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckAnnotInArea(GOVCheckAnnotInArea::kPrintingArea)));
+    VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckAnnotInArea(GOVCheckAnnotInArea::kPrintingArea)));
 }
 
 void GpetAnnotationInPrintableArea::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -382,9 +370,9 @@ void GpetAnnotationInPrintableArea::CreateFixVisitors(GmProfile*, bool logging, 
     if (GetLongParameter(kAreaFixKind) != 0) {
         auto* move = new GOVMoveObjectsInOutBox(kPrintableAreaRegion, false, true);
         move->SetPrintingArea();
-        VisitorListAppendChange(list, WithLogging(logging, move));
+        VisitorListAppendChange(list, GpetWithLogging(logging, move));
     } else {
-        VisitorListAppendRemove(list, WithLogging(logging, new GOVDefaultRemove(false)));
+        VisitorListAppendRemove(list, GpetWithLogging(logging, new GOVDefaultRemove(false)));
     }
 }
 

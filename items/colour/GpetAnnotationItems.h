@@ -13,14 +13,9 @@
 // Compares: stricter when it reports every type the other does; equal with the same type flags.
 class GpetAnnotationsTextType : public GpetItem<121> {
 public:
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 
     long GetTypeMask() const;
     // The region code of the region setting (28005).
@@ -33,14 +28,9 @@ public:
 // Compares: stricter when it reports every type the other does; equal with the same type flags.
 class GpetAnnotationsOtherType : public GpetItem<122, kGpetGroupAll> {
 public:
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 
     long GetTypeMask() const;
 };
@@ -52,12 +42,9 @@ public:
 // Compares: never stricter; equal when both report the same print setting.
 class GpetAnnotationsPrintSetting : public GpetItem<123> {
 public:
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 139: reports annotations that link out of the document; key 3 removes them.
@@ -65,11 +52,8 @@ public:
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetAnnotationsHyperlink : public GpetItem<139, kGpetGroupAll> {
 public:
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 6: reports annotations in the printable area of the page; the fix (30039) removes
@@ -81,12 +65,7 @@ public:
 // Compares: by severity 1 and the equivalent set-up of the other annotation items (see above).
 class GpetAnnotationInPrintableArea : public GpetItem<6> {
 public:
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 };

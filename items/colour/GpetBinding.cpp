@@ -19,16 +19,12 @@ const GpetParameterTable& GpetBinding::Parameters() const {
 
 void GpetBinding::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
-    auto check = std::make_unique<GOVCheckBinding>(CheckBindingFor(GetLongParameter(kSide)));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckBinding>(CheckBindingFor(GetLongParameter(kSide))));
 }
 
 void GpetBinding::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto fix = std::make_unique<GOVChangeBinding>(FixBindingFor(GetLongParameter(kSide)));
-    fix->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(fix));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeBinding>(FixBindingFor(GetLongParameter(kSide))));
 }
 
 bool GpetBinding::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

@@ -12,12 +12,9 @@ public:
     // The fix sets the side of every document: it must not run under the selection that
     // the item before it left behind (such as the data-format selection of the encoding
     // fix, which picks only documents of the other format).
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The binding values (GODocument::Binding) given to the check and to the fix: the
     // setting 1 reports right binding (2) and sets left (1); every other setting reports

@@ -8,6 +8,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
+#include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetProfileUtilities.h"
 #include "GpetVisitorList.h"
@@ -100,9 +101,7 @@ void GpetColorICCDefaultColorSpaces::CreateCheckVisitors(GmProfile* profile, Gpe
 
 void GpetColorICCDefaultColorSpaces::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeDefaultColors>(nullptr, nullptr, nullptr);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeDefaultColors>(nullptr, nullptr, nullptr));
 }
 
 const GpetParameterTable& GpetColorICCDefaultColorSpaces::Parameters() const {

@@ -15,11 +15,8 @@ public:
     static constexpr long kCategory = 103;
     enum Key : long { kFixOn = 11006 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 class GpetColorICCDefaultColorSpaces : public GpetItem<67, kGpetGroupNone, kGpetGroupAll> {
@@ -27,9 +24,6 @@ public:
     static constexpr long kCategory = 103;
     enum Key : long { kFixOn = 11073 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -75,11 +75,7 @@ void GpetColorICCTagItem::AppendSelection(GpetVisitorList& list) const {
         VisitorListAppendSelect(list, new GOVSelectType(GOImageInterface::GetClassType()));
         return;
     }
-    VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
-    GOObjectType paths = GOPath::GetClassType();
-    paths |= GOSubPath::GetClassType();
-    VisitorListAppendSelect(list, new GOVSelectType(paths));
-    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
+    VisitorListAppendTextAndPathSelection(list);
 }
 
 void GpetColorICCTagItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {

@@ -25,14 +25,9 @@ public:
 
     const Traits& GetTraits() const { return *fTraits; }
     long GetCheckSelectionGroup() const override { return fTraits->checkGroup; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 
 protected:
     explicit GpetColorICCTagItem(const Traits& traits);

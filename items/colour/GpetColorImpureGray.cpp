@@ -13,6 +13,7 @@
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetColorRemapEntries.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
@@ -62,15 +63,9 @@ const GpetParameterTable& GpetColorImpureGray::Parameters() const {
 }
 
 long GpetColorImpureGray::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (profile.GetString(1008).GetInt32() != 0 && profile.GetString(11010).GetInt32() != 0) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 11010, true)));
+    return GpetImportDocumentLegacyCheck(*this, profile, 1008, 11010, {11010, 11204}, [&] {
         SetParameter(kFixOn, GValue(profile.GetString(11204).GetInt32() != 0));
-        result = 1;
-    }
-    profile.Remove(11010);
-    profile.Remove(11204);
-    return result;
+    });
 }
 
 void GpetColorImpureGray::DescribeSettings(GpetItemSummary& summary) {

@@ -12,9 +12,6 @@ public:
     static constexpr long kCategory = 103;
     static constexpr long kReportContext = 4311030;
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

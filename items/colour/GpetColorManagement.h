@@ -32,16 +32,11 @@ public:
         kBlackPointCompensation = 9414,
     };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     void SetDefaults() override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    const GpetParameterTable& Parameters() const override;
+    GPET_DECLARE_ITEM_COMPARISON;
     void ReadParameters(const GOPDFDict& dict) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // Whether an item converts colours: set 1 on, or set 2 on while it does not follow set 1.
     static bool Converts(const GpetProfileItem& item);

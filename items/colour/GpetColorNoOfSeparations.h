@@ -28,13 +28,8 @@ public:
     };
     static constexpr long kCategory = 103;
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_SLOTS;
+    GPET_DECLARE_ITEM_COMPARISON;
 
     // The names the check leaves out of the count: the first text split at commas, each
     // piece stripped, then the continuation texts split the same way up to the first empty

@@ -10,6 +10,7 @@
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetColorRemapEntries.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
@@ -46,9 +47,8 @@ void GpetColorRGB::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
     if (!fix || !icc) return;
     auto appendConvert = [&](long kinds, long excluded, long rgbOnly, GOVChangeColorRemap::ConvertState state) {
         VisitorListAppendSelect(list, new GOVSelectByICCTagSubType(kinds, excluded, rgbOnly));
-        auto convert = std::make_unique<GOVChangeConvertColor>(GOColorSpaceResource::eDeviceCMYK, state);
-        convert->SetLogging(logging);
-        VisitorListAppendChange(list, std::move(convert));
+        GpetAppendLoggedChange(list, logging,
+                               std::make_unique<GOVChangeConvertColor>(GOColorSpaceResource::eDeviceCMYK, state));
     };
     appendConvert(1, 4, 1, GOVChangeColorRemap::kConvertContentColors);
     appendConvert(4, 1, 4, GOVChangeColorRemap::kConvertContentAndImages);
@@ -62,15 +62,10 @@ const GpetParameterTable& GpetColorRGB::Parameters() const {
 }
 
 long GpetColorRGB::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (profile.GetString(1008).GetInt32() != 0 && profile.GetString(11000).GetInt32() != 0) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 11000, true)));
+    return GpetImportDocumentLegacyCheck(*this, profile, 1008, 11000, {11000, 11200, 40103}, [&] {
         SetParameter(kFixOn, GValue(profile.GetString(11200).GetInt32() != 0));
         SetParameter(kICCOption, GValue(profile.GetString(40103).GetInt32() != 0));
-        result = 1;
-    }
-    for (long key : {11000L, 11200L, 40103L}) profile.Remove(key);
-    return result;
+    });
 }
 
 bool GpetColorRGB::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

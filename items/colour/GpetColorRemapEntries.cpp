@@ -5,6 +5,7 @@
 #include "GOColor.h"
 #include "GOObjectFactory.h"
 #include "GOVChangeColorRemap.h"
+#include "GpetItemSeverity.h"
 #include "GpetVisitorList.h"
 
 namespace GpetRemap {
@@ -70,9 +71,8 @@ GOColorSpec CMYKBlack() {
 }  // namespace GpetRemap
 
 void GpetAppendColorRemap(GTable<GOVColorRemapData*>& table, GpetVisitorList& list, bool logging) {
-    auto change = std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging,
+                           std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages));
     while (!table.IsEmpty()) {
         delete table.Last();
         table.RemoveAt(table.GetCount() - 1);

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCodes.h"
@@ -20,63 +22,6 @@ using D = GOVColorRemapData;
 using TypeCheck = GOVCheckColorType;
 constexpr long kContent = GOVCheckColorType::kScopeContent;
 constexpr long kAnnotations = GOVCheckColorType::kScopeAnnotations;
-
-const GpetColorKindItem::Traits kCalGray{
-    55,    204655, 203586, true,  11009, {{kContent, TypeCheck::kCalGray}, {kAnnotations, TypeCheck::kCalGray}},
-    false, 1008,   11001,  false, 11201, 201473,
-    201440};
-const GpetColorKindItem::Traits kCalRGB{
-    54,    204654, 203587, true,  11004, {{kContent, TypeCheck::kCalRGB}, {kAnnotations, TypeCheck::kCalRGB}},
-    false, 1008,   11001,  false, 11201, 201472,
-    201440};
-const GpetColorKindItem::Traits kLab{53,    204653, 203572, true,   11005, {{kContent, TypeCheck::kLab}}, false, 1008,
-                                     11002, true,   11202,  201412, 201440};
-const GpetColorKindItem::Traits kIndexed{
-    56, 204656, 203576, false, 0, {{kContent, TypeCheck::kIndexed}}, false, 1008, 11009, true, 0, 201421, 0};
-const GpetColorKindItem::Traits kPattern{
-    68, 204663, 203575, false, 0, {{kContent, TypeCheck::kPatternShading}}, false, 1008, 11008, true, 0, 201420, 0};
-const GpetColorKindItem::Traits kNChannel{63,    204662, 203903, true, 11063, {{kContent, TypeCheck::kNChannel}},
-                                          false, 1032,   34002,  true, 34200, 204101,
-                                          204102};
-const GpetColorKindItem::Traits kImpureBlack{52,    204652, 203578, true, 11008, {{kContent, TypeCheck::kImpureBlack}},
-                                             true,  1008,   11011,  true, 11205, 201461,
-                                             201447};
-const GpetColorKindItem::Traits kNonCalibrated{72,
-                                               204668,
-                                               203561,
-                                               true,
-                                               11085,
-                                               {{kContent, TypeCheck::kGray},
-                                                {kContent, TypeCheck::kRGB},
-                                                {kContent, TypeCheck::kCMYK},
-                                                {kContent, TypeCheck::kLab},
-                                                {kContent, TypeCheck::kICCBased},
-                                                {kContent, TypeCheck::kSeparation}},
-                                               false,
-                                               1007,
-                                               10001,
-                                               true,
-                                               10201,
-                                               201311,
-                                               201331};
-const GpetColorKindItem::Traits kNonGrayOrRGB{71,
-                                              204669,
-                                              203560,
-                                              true,
-                                              11086,
-                                              {{kContent, TypeCheck::kCalGray},
-                                               {kContent, TypeCheck::kCalRGB},
-                                               {kContent, TypeCheck::kCMYK},
-                                               {kContent, TypeCheck::kLab},
-                                               {kContent, TypeCheck::kICCBased},
-                                               {kContent, TypeCheck::kSeparation}},
-                                              false,
-                                              1007,
-                                              10000,
-                                              true,
-                                              10200,
-                                              201310,
-                                              201330};
 
 // A remap table of one entry (source space -> target space) handed to AddColorRemapFix.
 void AppendSpaceRemap(long from, long to, bool logging, GpetVisitorList& list) {
@@ -98,13 +43,92 @@ void AppendAcceptedSpacesFix(bool logging, GpetVisitorList& list,
     acceptedSpaces(table);
     GpetAppendColorRemap(table, list, logging);
 }
+
+void ColorKindCalGrayFix(bool logging, GpetVisitorList& list) {
+    AppendSpaceRemap(D::kCalGray, D::kDeviceCMYK, logging, list);
+}
+void ColorKindCalRGBFix(bool logging, GpetVisitorList& list) {
+    AppendSpaceRemap(D::kCalRGB, D::kDeviceCMYK, logging, list);
+}
+void ColorKindLabFix(bool logging, GpetVisitorList& list) {
+    AppendSpaceRemap(D::kLab, D::kDeviceCMYK, logging, list);
+}
+void ColorKindNChannelFix(bool logging, GpetVisitorList& list) {
+    GpetAppendLoggedChange(list, logging,
+                           std::make_unique<GOVChangeRemoveNChannel>(kGOVObjectsContentColors | kGOVObjectsImages));
+}
+// The report context of the impure black fix's changes.
+constexpr long kImpureBlackReportContext = 4311031;
+void ColorKindImpureBlackFix(bool logging, GpetVisitorList& list) {
+    VisitorListAppendSetReportContext(list, new GOVSetReportContext(kImpureBlackReportContext));
+    GTable<GOVColorRemapData*> rgb;
+    GpetRemap::Space(rgb, D::kDeviceRGB);
+    GpetRemap::SpecialToColor(rgb, D::kImpureBlack, GpetRemap::CMYKBlack());
+    AddColorRemapFix(rgb, list, logging);
+    GTable<GOVColorRemapData*> cmyk;
+    GpetRemap::Space(cmyk, D::kDeviceCMYK);
+    GpetRemap::SpecialToColor(cmyk, D::kImpureBlack, GpetRemap::GreyZero());
+    AddColorRemapFix(cmyk, list, logging);
+    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
+}
+void ColorKindNonCalibratedFix(bool logging, GpetVisitorList& list) {
+    AppendAcceptedSpacesFix(logging, list, [](GTable<GOVColorRemapData*>& table) {
+        GpetRemap::SpaceToSpace(table, D::kDeviceGray, D::kCalGray);
+        GpetRemap::SpaceUnchanged(table, D::kCalRGB);
+        GpetRemap::SpaceUnchanged(table, D::kCalGray);
+        GpetRemap::EndToSpace(table, D::kCalRGB);
+    });
+}
+void ColorKindNonGrayOrRGBFix(bool logging, GpetVisitorList& list) {
+    AppendAcceptedSpacesFix(logging, list, [](GTable<GOVColorRemapData*>& table) {
+        GpetRemap::SpaceUnchanged(table, D::kDeviceRGB);
+        GpetRemap::SpaceUnchanged(table, D::kDeviceGray);
+        GpetRemap::EndToSpace(table, D::kDeviceRGB);
+    });
+}
+
+// The family rows, one a type.
+// clang-format off
+const GpetColorKindItem::Traits kColorKindRows[] = {
+    // type, title, description, has fix, fix key, checks (scope, kind), ICC in special range,
+    // legacy section, check, remove, fix; check line, fix line; the fix
+    {55, 204655, 203586, true, 11009, {{kContent, TypeCheck::kCalGray}, {kAnnotations, TypeCheck::kCalGray}}, false,
+     1008, 11001, false, 11201, 201473, 201440, ColorKindCalGrayFix},
+    {54, 204654, 203587, true, 11004, {{kContent, TypeCheck::kCalRGB}, {kAnnotations, TypeCheck::kCalRGB}}, false,
+     1008, 11001, false, 11201, 201472, 201440, ColorKindCalRGBFix},
+    {53, 204653, 203572, true, 11005, {{kContent, TypeCheck::kLab}}, false,
+     1008, 11002, true, 11202, 201412, 201440, ColorKindLabFix},
+    {56, 204656, 203576, false, 0, {{kContent, TypeCheck::kIndexed}}, false,
+     1008, 11009, true, 0, 201421, 0, nullptr},
+    {68, 204663, 203575, false, 0, {{kContent, TypeCheck::kPatternShading}}, false,
+     1008, 11008, true, 0, 201420, 0, nullptr},
+    {63, 204662, 203903, true, 11063, {{kContent, TypeCheck::kNChannel}}, false,
+     1032, 34002, true, 34200, 204101, 204102, ColorKindNChannelFix},
+    {52, 204652, 203578, true, 11008, {{kContent, TypeCheck::kImpureBlack}}, true,
+     1008, 11011, true, 11205, 201461, 201447, ColorKindImpureBlackFix},
+    {72, 204668, 203561, true, 11085,
+     {{kContent, TypeCheck::kGray}, {kContent, TypeCheck::kRGB}, {kContent, TypeCheck::kCMYK},
+      {kContent, TypeCheck::kLab}, {kContent, TypeCheck::kICCBased}, {kContent, TypeCheck::kSeparation}}, false,
+     1007, 10001, true, 10201, 201311, 201331, ColorKindNonCalibratedFix},
+    {71, 204669, 203560, true, 11086,
+     {{kContent, TypeCheck::kCalGray}, {kContent, TypeCheck::kCalRGB}, {kContent, TypeCheck::kCMYK},
+      {kContent, TypeCheck::kLab}, {kContent, TypeCheck::kICCBased}, {kContent, TypeCheck::kSeparation}}, false,
+     1007, 10000, true, 10200, 201310, 201330, ColorKindNonGrayOrRGBFix},
+};
+// clang-format on
+
+const GpetColorKindItem::Traits& ColorKindRow(long typeId) {
+    for (const auto& row : kColorKindRows)
+        if (row.typeId == typeId) return row;
+    throw std::logic_error("no colour-kind row for item type " + std::to_string(typeId));
+}
 }  // namespace
 
-GpetColorKindItem::GpetColorKindItem(const Traits& traits)
-    : GpetProfileItem(traits.typeId),
-      fTraits(&traits),
-      fParameters(traits.hasFix ? std::vector<GpetParameterRow>{GpetBoolRow(traits.fixKey, false)}
-                                : std::vector<GpetParameterRow>{},
+GpetColorKindItem::GpetColorKindItem(long typeId)
+    : GpetProfileItem(typeId),
+      fTraits(&ColorKindRow(typeId)),
+      fParameters(fTraits->hasFix ? std::vector<GpetParameterRow>{GpetBoolRow(fTraits->fixKey, false)}
+                                  : std::vector<GpetParameterRow>{},
                   {GpetMissingKey::kZero, false}) {}
 
 void GpetColorKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -117,7 +141,7 @@ void GpetColorKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
 }
 
 void GpetColorKindItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (IsFixOn()) AppendFix(logging, list);
+    if (IsFixOn() && fTraits->appendFix) fTraits->appendFix(logging, list);
 }
 
 const GpetParameterTable& GpetColorKindItem::Parameters() const {
@@ -143,63 +167,4 @@ long GpetColorKindItem::ImportFromLegacyProfile(GmProfile& profile) {
 void GpetColorKindItem::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(int32_t(fTraits->checkLine)));
     if (IsFixOn()) summary.fixLines.Add(GLngString(int32_t(fTraits->fixLine)));
-}
-
-GpetColorCalGray::GpetColorCalGray() : GpetColorKindItem(kCalGray) {}
-void GpetColorCalGray::AppendFix(bool logging, GpetVisitorList& list) {
-    AppendSpaceRemap(D::kCalGray, D::kDeviceCMYK, logging, list);
-}
-
-GpetColorCalRGB::GpetColorCalRGB() : GpetColorKindItem(kCalRGB) {}
-void GpetColorCalRGB::AppendFix(bool logging, GpetVisitorList& list) {
-    AppendSpaceRemap(D::kCalRGB, D::kDeviceCMYK, logging, list);
-}
-
-GpetColorLab::GpetColorLab() : GpetColorKindItem(kLab) {}
-void GpetColorLab::AppendFix(bool logging, GpetVisitorList& list) {
-    AppendSpaceRemap(D::kLab, D::kDeviceCMYK, logging, list);
-}
-
-GpetColorIndexed::GpetColorIndexed() : GpetColorKindItem(kIndexed) {}
-
-GpetColorPatternShading::GpetColorPatternShading() : GpetColorKindItem(kPattern) {}
-
-GpetColorNChannel::GpetColorNChannel() : GpetColorKindItem(kNChannel) {}
-void GpetColorNChannel::AppendFix(bool logging, GpetVisitorList& list) {
-    auto change = std::make_unique<GOVChangeRemoveNChannel>(kGOVObjectsContentColors | kGOVObjectsImages);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
-}
-
-GpetColorImpureBlack::GpetColorImpureBlack() : GpetColorKindItem(kImpureBlack) {}
-void GpetColorImpureBlack::AppendFix(bool logging, GpetVisitorList& list) {
-    VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
-    GTable<GOVColorRemapData*> rgb;
-    GpetRemap::Space(rgb, D::kDeviceRGB);
-    GpetRemap::SpecialToColor(rgb, D::kImpureBlack, GpetRemap::CMYKBlack());
-    AddColorRemapFix(rgb, list, logging);
-    GTable<GOVColorRemapData*> cmyk;
-    GpetRemap::Space(cmyk, D::kDeviceCMYK);
-    GpetRemap::SpecialToColor(cmyk, D::kImpureBlack, GpetRemap::GreyZero());
-    AddColorRemapFix(cmyk, list, logging);
-    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
-}
-
-GpetColorNonCalibratedColorUsed::GpetColorNonCalibratedColorUsed() : GpetColorKindItem(kNonCalibrated) {}
-void GpetColorNonCalibratedColorUsed::AppendFix(bool logging, GpetVisitorList& list) {
-    AppendAcceptedSpacesFix(logging, list, [](GTable<GOVColorRemapData*>& table) {
-        GpetRemap::SpaceToSpace(table, D::kDeviceGray, D::kCalGray);
-        GpetRemap::SpaceUnchanged(table, D::kCalRGB);
-        GpetRemap::SpaceUnchanged(table, D::kCalGray);
-        GpetRemap::EndToSpace(table, D::kCalRGB);
-    });
-}
-
-GpetColorNonGrayOrRGBUsed::GpetColorNonGrayOrRGBUsed() : GpetColorKindItem(kNonGrayOrRGB) {}
-void GpetColorNonGrayOrRGBUsed::AppendFix(bool logging, GpetVisitorList& list) {
-    AppendAcceptedSpacesFix(logging, list, [](GTable<GOVColorRemapData*>& table) {
-        GpetRemap::SpaceUnchanged(table, D::kDeviceRGB);
-        GpetRemap::SpaceUnchanged(table, D::kDeviceGray);
-        GpetRemap::EndToSpace(table, D::kDeviceRGB);
-    });
 }

@@ -32,6 +32,8 @@ public:
         long legacyFix;     // 0 for items without a fix
         long checkLine;
         long fixLine;
+        // Appends the item's fix (only called when its fix parameter is on); null without a fix.
+        void (*appendFix)(bool logging, GpetVisitorList& list);
     };
 
     const Traits& GetTraits() const { return *fTraits; }
@@ -40,101 +42,40 @@ public:
 
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     long GetFixSelectionGroup() const override { return fTraits->hasFix ? kGpetGroupAll : kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
 protected:
-    explicit GpetColorKindItem(const Traits& traits);
-    // The fix of the item, called only when its fix parameter is on.
-    virtual void AppendFix(bool logging, GpetVisitorList& list) {}
+    // Takes the family row of the type. Raises std::logic_error for a type without row.
+    explicit GpetColorKindItem(long typeId);
 
 private:
     const Traits* fTraits;
     GpetParameterTable fParameters;  // the fix flag, where the kind has a fix
 };
 
-class GpetColorCalGray : public GpetColorKindItem {
+// The base of one item of the family: its type id and, where it has a fix, the key of the
+// bool parameter that turns the fix on (kFixKey, 0 without fix).
+template <long TypeID, long FixKey = 0>
+class GpetColorKind : public GpetColorKindItem {
 public:
-    static constexpr long kTypeID = 55;
-    static constexpr long kFixKey = 11009;
-    GpetColorCalGray();
+    static constexpr long kTypeID = TypeID;
+    static constexpr long kFixKey = FixKey;
 
-protected:
-    void AppendFix(bool logging, GpetVisitorList& list) override;
+    GpetColorKind() : GpetColorKindItem(TypeID) {}
 };
 
-class GpetColorCalRGB : public GpetColorKindItem {
-public:
-    static constexpr long kTypeID = 54;
-    static constexpr long kFixKey = 11004;
-    GpetColorCalRGB();
-
-protected:
-    void AppendFix(bool logging, GpetVisitorList& list) override;
-};
-
-class GpetColorLab : public GpetColorKindItem {
-public:
-    static constexpr long kTypeID = 53;
-    static constexpr long kFixKey = 11005;
-    GpetColorLab();
-
-protected:
-    void AppendFix(bool logging, GpetVisitorList& list) override;
-};
-
-class GpetColorIndexed : public GpetColorKindItem {
-public:
-    static constexpr long kTypeID = 56;
-    GpetColorIndexed();
-};
-
-class GpetColorPatternShading : public GpetColorKindItem {
-public:
-    static constexpr long kTypeID = 68;
-    GpetColorPatternShading();
-};
-
-class GpetColorNChannel : public GpetColorKindItem {
-public:
-    static constexpr long kTypeID = 63;
-    static constexpr long kFixKey = 11063;
-    GpetColorNChannel();
-
-protected:
-    void AppendFix(bool logging, GpetVisitorList& list) override;
-};
-
-class GpetColorImpureBlack : public GpetColorKindItem {
-public:
-    static constexpr long kTypeID = 52;
-    static constexpr long kFixKey = 11008;
-    static constexpr long kReportContext = 4311031;
-    GpetColorImpureBlack();
-
-protected:
-    void AppendFix(bool logging, GpetVisitorList& list) override;
-};
-
-class GpetColorNonCalibratedColorUsed : public GpetColorKindItem {
-public:
-    static constexpr long kTypeID = 72;
-    static constexpr long kFixKey = 11085;
-    GpetColorNonCalibratedColorUsed();
-
-protected:
-    void AppendFix(bool logging, GpetVisitorList& list) override;
-};
-
-class GpetColorNonGrayOrRGBUsed : public GpetColorKindItem {
-public:
-    static constexpr long kTypeID = 71;
-    static constexpr long kFixKey = 11086;
-    GpetColorNonGrayOrRGBUsed();
-
-protected:
-    void AppendFix(bool logging, GpetVisitorList& list) override;
-};
+// Calibrated grey and RGB and Lab colour; the fix turns them into device CMYK.
+class GpetColorCalGray : public GpetColorKind<55, 11009> {};
+class GpetColorCalRGB : public GpetColorKind<54, 11004> {};
+class GpetColorLab : public GpetColorKind<53, 11005> {};
+// Indexed colour and patterns or shadings: reported only.
+class GpetColorIndexed : public GpetColorKind<56> {};
+class GpetColorPatternShading : public GpetColorKind<68> {};
+// N-channel colour; the fix removes it.
+class GpetColorNChannel : public GpetColorKind<63, 11063> {};
+// Impure black; the fix makes it pure black (RGB) or grey 0 (CMYK).
+class GpetColorImpureBlack : public GpetColorKind<52, 11008> {};
+// Colour outside the accepted spaces; the fix maps it into them.
+class GpetColorNonCalibratedColorUsed : public GpetColorKind<72, 11085> {};
+class GpetColorNonGrayOrRGBUsed : public GpetColorKind<71, 11086> {};

@@ -7,6 +7,7 @@
 #include "GOVColorRemapData.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetSpotRegion.h"
@@ -14,10 +15,9 @@
 
 void GpetColorSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetSpotRegion::AppendSelection(list, GetBoolParameter(kRegionOn), GetLongParameter(kRegionSetting));
-    auto check = std::make_unique<GOVCheckColorType>(GOVCheckColorType::kScopeContent, GOVCheckColorType::kSeparation,
-                                                     true, true);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list,
+                        std::make_unique<GOVCheckColorType>(GOVCheckColorType::kScopeContent,
+                                                            GOVCheckColorType::kSeparation, true, true));
 }
 
 void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -35,9 +35,8 @@ void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitor
     entry.SetIncludeProcess(false);
     GTable<GOVColorRemapData*> table;
     table.Add(&entry);
-    auto change = std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging,
+                           std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages));
 }
 
 const GpetParameterTable& GpetColorSpotColor::Parameters() const {
@@ -48,16 +47,11 @@ const GpetParameterTable& GpetColorSpotColor::Parameters() const {
 }
 
 long GpetColorSpotColor::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (profile.GetString(1009).GetInt32() != 0 && profile.GetString(12000).GetInt32() != 0) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12000, true)));
+    return GpetImportDocumentLegacyCheck(*this, profile, 1009, 12000, {12000, 12001, 12002, 12200}, [&] {
         SetParameter(kRegionOn, GValue(profile.GetString(12001).GetInt32() != 0));
         SetParameter(kRegionSetting, GValue(long(profile.GetString(12002).GetInt32())));
         SetParameter(kFixOn, GValue(profile.GetString(12200).GetInt32() != 0));
-        result = 1;
-    }
-    for (long key : {12000L, 12001L, 12002L, 12200L}) profile.Remove(key);
-    return result;
+    });
 }
 
 bool GpetColorSpotColor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

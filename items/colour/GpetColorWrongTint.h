@@ -32,17 +32,12 @@ public:
     GpetColorWrongTint(const GpetColorWrongTint& other);
     ~GpetColorWrongTint() override;
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    GPET_DECLARE_ITEM_COMPARISON;
     void WriteParameters(GOPDFDict& dict) override;
     void ReadParameters(const GOPDFDict& dict) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The tint table.
     void AddTint();

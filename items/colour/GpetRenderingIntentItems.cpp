@@ -11,6 +11,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
 #include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetProfileUtilities.h"
@@ -31,43 +32,27 @@ GBuffer RenderingIntentName(long code) {
 
 // GpetRenderingIntent -------------------------------------------------------------------------
 
-void GpetRenderingIntent::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetRenderingIntent::Parameters() const {
+    // The fix switch; a dictionary without it reads false.
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
+    return table;
 }
 
 void GpetRenderingIntent::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentAllObjects, GBuffer("RelativeColorimetric"),
-                                                           kGOVIntentNotDefault);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list,
+                        std::make_unique<GOVCheckRenderingIntent>(kGOVIntentAllObjects, GBuffer("RelativeColorimetric"),
+                                                                  kGOVIntentNotDefault));
 }
 
 void GpetRenderingIntent::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer));
 }
 
 long GpetRenderingIntent::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (IntentLegacyNumber(profile, kLegacyIntentSection) != 0 && IntentLegacyNumber(profile, 16014) != 0) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 16014, true)));
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyIntentSection, 16014, {16014, 16209}, [&] {
         SetParameter(kFixOn, GValue(IntentLegacyNumber(profile, 16209) != 0));
-        result = 1;
-    }
-    for (long key : {16014L, 16209L}) profile.Remove(key);
-    return result;
-}
-
-void GpetRenderingIntent::WriteParameters(GOPDFDict& dict) {
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-}
-
-void GpetRenderingIntent::ReadParameters(const GOPDFDict& dict) {
-    bool fix = false;
-    dict.GetBoolean(GAKey(long(kFixOn)), fix);
-    SetParameter(kFixOn, GValue(fix));
+    });
 }
 
 void GpetRenderingIntent::DescribeSettings(GpetItemSummary& summary) {
@@ -89,11 +74,10 @@ void GpetRenderingIntentRule::SetDefaults() {
 
 void GpetRenderingIntentRule::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long kind = GetLongParameter(fTraits.kindKey);
-    auto check = std::make_unique<GOVCheckRenderingIntent>(fTraits.objectKinds,
-                                                           RenderingIntentName(GetLongParameter(fTraits.intentKey)),
-                                                           kind == 0 ? kGOVIntentIsNamed : kGOVIntentIsNotNamed);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list,
+                        std::make_unique<GOVCheckRenderingIntent>(
+                            fTraits.objectKinds, RenderingIntentName(GetLongParameter(fTraits.intentKey)),
+                            kind == 0 ? kGOVIntentIsNamed : kGOVIntentIsNotNamed));
 }
 
 void GpetRenderingIntentRule::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {

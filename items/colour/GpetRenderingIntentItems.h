@@ -15,13 +15,8 @@ public:
     static constexpr long kCategory = 104;
     enum Key : long { kFixOn = 16013 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // A rule about one named intent for one kind of objects. Rule kind 0: objects that carry the

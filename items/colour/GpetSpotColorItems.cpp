@@ -4,6 +4,7 @@
 
 #include "GOVSpotNameVisitors.h"
 #include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
@@ -14,10 +15,6 @@ constexpr long kLegacySpotSection = 1009;
 
 long SpotLegacyNumber(GmProfile& profile, long key) {
     return profile.GetString(key).GetInt32();
-}
-
-bool SpotLegacyCheckOn(GmProfile& profile, long checkKey) {
-    return SpotLegacyNumber(profile, kLegacySpotSection) != 0 && SpotLegacyNumber(profile, checkKey) != 0;
 }
 }  // namespace
 
@@ -30,28 +27,19 @@ void GpetSpotColorBadSuffix::SetDefaults() {
 }
 
 void GpetSpotColorBadSuffix::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckSpotSuffix>(GetLongParameter(kSuffix));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckSpotSuffix>(GetLongParameter(kSuffix)));
 }
 
 void GpetSpotColorBadSuffix::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeSpotSuffix>(GetLongParameter(kSuffix));
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeSpotSuffix>(GetLongParameter(kSuffix)));
 }
 
 long GpetSpotColorBadSuffix::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (SpotLegacyCheckOn(profile, 12005)) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12005, true)));
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySpotSection, 12005, {12005, 40100, 12202}, [&] {
         SetParameter(kSuffix, GValue(SpotLegacyNumber(profile, 40100)));
         SetParameter(kFixOn, GValue(SpotLegacyNumber(profile, 12202) != 0));
-        result = 1;
-    }
-    for (long key : {12005L, 40100L, 12202L}) profile.Remove(key);
-    return result;
+    });
 }
 
 bool GpetSpotColorBadSuffix::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
@@ -91,19 +79,11 @@ void GpetSpotColorBadSuffix::DescribeSettings(GpetItemSummary& summary) {
 // GpetSpotColorAmbiguous ----------------------------------------------------------------------
 
 void GpetSpotColorAmbiguous::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckSpotAmbiguity>(false);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckSpotAmbiguity>(false));
 }
 
 long GpetSpotColorAmbiguous::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (SpotLegacyCheckOn(profile, 12016)) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12016, true)));
-        result = 1;
-    }
-    profile.Remove(12016);
-    return result;
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySpotSection, 12016, {12016});
 }
 
 void GpetSpotColorAmbiguous::DescribeSettings(GpetItemSummary& summary) {
@@ -112,42 +92,24 @@ void GpetSpotColorAmbiguous::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetSpotColorAlternate ----------------------------------------------------------------------
 
-void GpetSpotColorAlternate::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetSpotColorAlternate::Parameters() const {
+    // The fix switch; a dictionary without it reads false.
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
+    return table;
 }
 
 void GpetSpotColorAlternate::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckSpotAltSpace>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckSpotAltSpace>());
 }
 
 void GpetSpotColorAlternate::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeConvertAltToCMYK>(true);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeConvertAltToCMYK>(true));
 }
 
 long GpetSpotColorAlternate::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (SpotLegacyCheckOn(profile, 12017)) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12017, true)));
-        SetParameter(kFixOn, GValue(SpotLegacyNumber(profile, 12203) != 0));
-        result = 1;
-    }
-    for (long key : {12017L, 12203L}) profile.Remove(key);
-    return result;
-}
-
-void GpetSpotColorAlternate::WriteParameters(GOPDFDict& dict) {
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-}
-
-void GpetSpotColorAlternate::ReadParameters(const GOPDFDict& dict) {
-    bool fix = false;
-    dict.GetBoolean(GAKey(long(kFixOn)), fix);
-    SetParameter(kFixOn, GValue(fix));
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySpotSection, 12017, {12017, 12203},
+                                         [&] { SetParameter(kFixOn, GValue(SpotLegacyNumber(profile, 12203) != 0)); });
 }
 
 void GpetSpotColorAlternate::DescribeSettings(GpetItemSummary& summary) {

@@ -45,11 +45,6 @@ public:
     static constexpr long kCategory = 103;
     enum Key : long { kFixOn = 11060 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

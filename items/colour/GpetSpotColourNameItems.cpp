@@ -8,6 +8,7 @@
 #include "GOVSpotColorVisitors.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetSpotRegion.h"
@@ -72,15 +73,10 @@ const GpetParameterTable& GpetColorSpotColorAll::Parameters() const {
 }
 
 long GpetColorSpotColorAll::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (profile.GetString(1009).GetInt32() != 0 && profile.GetString(12003).GetInt32() != 0) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12003, true)));
+    return GpetImportDocumentLegacyCheck(*this, profile, 1009, 12003, {12003, 12004, 12201}, [&] {
         SetParameter(kRegionSetting, GValue(long(profile.GetString(12004).GetInt32())));
         SetParameter(kFixOn, GValue(profile.GetString(12201).GetInt32() != 0));
-        result = 1;
-    }
-    for (long key : {12003L, 12004L, 12201L}) profile.Remove(key);
-    return result;
+    });
 }
 
 bool GpetColorSpotColorAll::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
@@ -101,9 +97,9 @@ long GpetColorWrongSpotColor::RemapCode() const {
 }
 
 void GpetColorWrongSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckSpotByName>(GetStringParameter(kName), GOVSelectSpotColor::kExactName, false);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(
+        *this, list,
+        std::make_unique<GOVCheckSpotByName>(GetStringParameter(kName), GOVSelectSpotColor::kExactName, false));
 }
 
 void GpetColorWrongSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

@@ -10,12 +10,9 @@ public:
     enum Key : long { kRegionSetting = 11019, kFixOn = 11058 };
     static constexpr long kCategory = 103;
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The report context of a region relation: 4309740 + the page-region setting.
     static long ReportContext(long regionCode);
@@ -41,13 +38,10 @@ public:
     };
     static constexpr long kCategory = 103;
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
     // Takes the next version-2 slot whose check is on (2: call again), 0 when none is left.
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The remap code of the fix settings.
     long RemapCode() const;

@@ -23,17 +23,14 @@ const GpetParameterTable& GpetImagesAlternateImages::Parameters() const {
 }
 
 void GpetImagesAlternateImages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckImageAlternates>(GetBoolParameter(kEveryImage));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckImageAlternates>(GetBoolParameter(kEveryImage)));
 }
 
 void GpetImagesAlternateImages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectImageAlternates(GetBoolParameter(kEveryImage)));
-    auto change = std::make_unique<GOVChangeRemoveAlternates>(KeepType(GetLongParameter(kKeep)));
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging,
+                           std::make_unique<GOVChangeRemoveAlternates>(KeepType(GetLongParameter(kKeep))));
 }
 
 bool GpetImagesAlternateImages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

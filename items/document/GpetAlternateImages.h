@@ -9,14 +9,9 @@ class GpetImagesAlternateImages : public GpetItem<109, kGpetGroupAll> {
 public:
     enum Key : long { kEveryImage = 26020, kFixOn = 26021, kKeep = 26022 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 
     // The keep type of the fix for a setting of 26022 (0 -> 0, 2 -> 1, others 2).
     static long KeepType(long setting);

@@ -19,9 +19,7 @@ const GpetParameterTable& GpetCompressionOptimal::Parameters() const {
 }
 
 void GpetCompressionOptimal::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckModernCompression>(GetBoolParameter(kCheckOption));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckModernCompression>(GetBoolParameter(kCheckOption)));
 }
 
 void GpetCompressionOptimal::GetFixEncoding(GmProfile* profile, bool& first, bool& second, bool& third) {
@@ -39,9 +37,8 @@ void GpetCompressionOptimal::CreateFixVisitors(GmProfile* profile, bool logging,
     if (!GetBoolParameter(kFixOn)) return;
     bool first = true, second = false, third = true;
     GetFixEncoding(profile, first, second, third);
-    auto change = std::make_unique<GOVCompressStreams>(first, second, third, GetBoolParameter(kCheckOption));
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging,
+                           std::make_unique<GOVCompressStreams>(first, second, third, GetBoolParameter(kCheckOption)));
 }
 
 bool GpetCompressionOptimal::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
@@ -74,9 +71,7 @@ const GpetParameterTable& GpetCompressedObjects::Parameters() const {
 }
 
 void GpetCompressedObjects::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckComprObjStreams>(false);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckComprObjStreams>(false));
 }
 
 void GpetCompressedObjects::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

@@ -39,14 +39,9 @@ public:
     GpetDocumentInfoItem(const GpetDocumentInfoItem& other) = default;
 
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 
     const Traits& GetTraits() const { return fTraits; }
     bool IsProducer() const { return fTraits.newValueKey == 0; }

@@ -17,16 +17,12 @@ const GpetParameterTable& GpetDocumentInfoDate::Parameters() const {
 void GpetDocumentInfoDate::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     // A fix that will set the dates leaves nothing to report.
     if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
-    auto check = std::make_unique<GOVCheckDocumentDates>(GOMetadataEnums::kInfoDictionary);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckDocumentDates>(GOMetadataEnums::kInfoDictionary));
 }
 
 void GpetDocumentInfoDate::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeDocumentDates>();
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeDocumentDates>());
 }
 
 long GpetDocumentInfoDate::ImportFromLegacyProfile(GmProfile& profile) {

@@ -9,9 +9,6 @@ class GpetDocumentInfoDate : public GpetItem<33, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 3043 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

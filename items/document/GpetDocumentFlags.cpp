@@ -17,9 +17,7 @@ GpetDocumentFlagItem::GpetDocumentFlagItem(const GpetDocumentFlagTraits& traits)
     : GpetProfileItem(traits.typeId), fTraits(traits) {}
 
 void GpetDocumentFlagItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckDocumentFlags>(fTraits.flag, true);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckDocumentFlags>(fTraits.flag, true));
 }
 
 long GpetDocumentFlagItem::ImportFromLegacyProfile(GmProfile& profile) {

@@ -24,20 +24,6 @@ long ImportItem(GpetProfileItem& item, GmProfile& profile, long checkKey,
     return GpetImportFontLegacyCheck(item, profile, kLegacySection, checkKey, companions);
 }
 
-// Parameters written and read in order: booleans as booleans, the others as integers. A
-// missing key leaves the holder's previous value, as the item's format expects.
-template <class Visitor>
-Visitor* WithSeverity(const GpetProfileItem& item, Visitor* check) {
-    GpetApplySeverity(item, *check);
-    return check;
-}
-
-template <class Visitor>
-Visitor* WithLogging(bool logging, Visitor* change) {
-    change->SetLogging(logging);
-    return change;
-}
-
 void Line(GTable<GLngString>& lines, long id) {
     lines.Add(GLngString(int32_t(id)));
 }
@@ -74,7 +60,7 @@ void GpetFontNotEmbedded::AppendSelection(GpetVisitorList& list) const {
 
 void GpetFontNotEmbedded::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     AppendSelection(list);
-    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontEmbedded(true, false)));
+    VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckFontEmbedded(true, false)));
 }
 
 void GpetFontNotEmbedded::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -83,7 +69,7 @@ void GpetFontNotEmbedded::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     VisitorListAppendSelect(list, new GOVSelectParentContentObject);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     const long mode = GetLongParameter(kFixForm) != 0 ? GOVChangeEmbedFont::kEmbedSubset : GOVChangeEmbedFont::kEmbed;
-    VisitorListAppendChange(list, WithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
+    VisitorListAppendChange(list, GpetWithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
 }
 
 long GpetFontNotEmbedded::ImportFromLegacyProfile(GmProfile& profile) {
@@ -143,13 +129,13 @@ const GpetParameterTable& GpetFontEmbeddedOpenType::Parameters() const {
 }
 
 void GpetFontEmbeddedOpenType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckOpenTypeEmbedded(false)));
+    VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckOpenTypeEmbedded(false)));
 }
 
 void GpetFontEmbeddedOpenType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectOpenTypeEmbedded(true));
-    VisitorListAppendChange(list, WithLogging(logging, new GOVUnEmbedFont(false)));
+    VisitorListAppendChange(list, GpetWithLogging(logging, new GOVUnEmbedFont(false)));
 }
 
 long GpetFontEmbeddedOpenType::ImportFromLegacyProfile(GmProfile& profile) {
@@ -171,7 +157,7 @@ const GpetParameterTable& GpetFontsEmbeddedCompletely::Parameters() const {
 void GpetFontsEmbeddedCompletely::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));
     VisitorListAppendCheck(
-        list, WithSeverity(*this, new GOVCheckFontComplSubset(GetLongParameter(kRequiredForm) == 0, false)));
+        list, GpetWithSeverity(*this, new GOVCheckFontComplSubset(GetLongParameter(kRequiredForm) == 0, false)));
 }
 
 void GpetFontsEmbeddedCompletely::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -192,7 +178,7 @@ void GpetFontsEmbeddedCompletely::CreateFixVisitors(GmProfile*, bool logging, Gp
     }
     VisitorListAppendSelect(list, new GOVSelectParentContentObject);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
-    VisitorListAppendChange(list, WithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
+    VisitorListAppendChange(list, GpetWithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
 }
 
 long GpetFontsEmbeddedCompletely::ImportFromLegacyProfile(GmProfile& profile) {
@@ -221,13 +207,13 @@ const GpetParameterTable& GpetFontsEmbeddedAcrobatFont::Parameters() const {
 
 void GpetFontsEmbeddedAcrobatFont::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
-    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontEmbedded(false, false)));
+    VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckFontEmbedded(false, false)));
 }
 
 void GpetFontsEmbeddedAcrobatFont::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
-    VisitorListAppendChange(list, WithLogging(logging, new GOVUnEmbedFont(true)));
+    VisitorListAppendChange(list, GpetWithLogging(logging, new GOVUnEmbedFont(true)));
 }
 
 long GpetFontsEmbeddedAcrobatFont::ImportFromLegacyProfile(GmProfile& profile) {
@@ -245,7 +231,7 @@ void GpetFontsEmbeddedForComposite::CreateCheckVisitors(GmProfile*, GpetVisitorL
     VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));
     VisitorListAppendSelect(list, new GOVSelectFontType(GOVSelectFontType::kComposite));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
-    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontComplSubset(true, true)));
+    VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckFontComplSubset(true, true)));
 }
 
 long GpetFontsEmbeddedForComposite::ImportFromLegacyProfile(GmProfile& profile) {

@@ -17,14 +17,9 @@ public:
         kFixOn = 18016,
         kFixForm = 18017,
     };
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 
 private:
     void AppendSelection(GpetVisitorList& list) const;
@@ -36,11 +31,8 @@ private:
 class GpetFontEmbeddedOpenType : public GpetItem<96, kGpetGroupAll> {
 public:
     static constexpr long kFixOn = 18019;
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Reports embedded fonts whose embedding has the other form than the required one (0:
@@ -53,12 +45,9 @@ class GpetFontsEmbeddedCompletely : public GpetItem<97> {
 public:
     static constexpr long kRequiredForm = 18014;
     static constexpr long kFixOn = 18018;
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Reports embedded fonts that a viewer could emulate; its fix takes their programs out.
@@ -67,11 +56,8 @@ public:
 class GpetFontsEmbeddedAcrobatFont : public GpetItem<98> {
 public:
     static constexpr long kFixOn = 18015;
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Reports composite fonts that are embedded completely. No fix.

@@ -8,6 +8,7 @@
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetFontItemSupport.h"
+#include "GpetItemSeverity.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -36,9 +37,7 @@ void GpetFontName::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
     const GEncoding& encoding = GPlatformEncoding::GetInstance();
     table->Set(GetStringParameter(kFontName).GetBuffer(encoding), GetStringParameter(kSubstitute).GetBuffer(encoding));
     VisitorListAppendSelect(list, new GOVSelectType(GOTextBase::GetClassType()));
-    auto change = std::make_unique<GOVChangeSubstituteFont>(*table);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeSubstituteFont>(*table));
 }
 
 long GpetFontName::ImportFromLegacyProfile(GmProfile& profile) {

@@ -15,13 +15,8 @@ public:
     GpetFontTrueType();
     ~GpetFontTrueType() override = default;
     long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_SLOTS;
+    GPET_DECLARE_ITEM_COMPARISON;
 
 protected:
     // The keys and codes that tell the TrueType item from the Type 1 item.
@@ -91,10 +86,7 @@ class GpetFontComposite : public GpetItem<89, kGpetGroupTextBase> {
 public:
     static constexpr long kKind = 18008;
     ~GpetFontComposite() override = default;
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
+    GPET_DECLARE_ITEM_SLOTS;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
                              const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

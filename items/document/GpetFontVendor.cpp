@@ -3,6 +3,7 @@
 #include "GOVFontKindChecks.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetFontItemSupport.h"
 #include "GpetVisitorList.h"
 
@@ -19,15 +20,10 @@ void GpetFontFromVendor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) 
 }
 
 long GpetFontFromVendor::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (profile.GetString(1015).GetInt32() != 0 && profile.GetString(18005).GetInt32() != 0) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 18005, true)));
+    return GpetImportDocumentLegacyCheck(*this, profile, 1015, 18005, {18005, 18006, 18007}, [&] {
         SetParameter(kMode, GValue(long(profile.GetString(18006).GetInt32())));
         SetParameter(kVendor, GValue(profile.GetString(18007)));
-        result = 1;
-    }
-    for (long key : {18005L, 18006L, 18007L}) profile.Remove(key);
-    return result;
+    });
 }
 
 bool GpetFontFromVendor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

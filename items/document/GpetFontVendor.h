@@ -10,10 +10,7 @@ class GpetFontFromVendor : public GpetItem<91, kGpetGroupTextBase> {
 public:
     enum Key : long { kMode = 18002, kVendor = 18003 };
     ~GpetFontFromVendor() override = default;
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
+    GPET_DECLARE_ITEM_SLOTS;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
                              const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -14,9 +14,7 @@ using namespace GpetImageItems;
 // GpetImages16BitsPerChannel --------------------------------------------------------------------
 
 void GpetImages16BitsPerChannel::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckBitsPerChannel>(16);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckBitsPerChannel>(16));
 }
 
 long GpetImages16BitsPerChannel::ImportFromLegacyProfile(GmProfile& profile) {

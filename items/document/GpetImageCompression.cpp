@@ -262,11 +262,7 @@ void GpetImagesBlackWhiteCmpr::CreateFixVisitors(GmProfile* profile, bool loggin
         VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     }
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
-    VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
-    GOObjectType paths = GOPath::GetClassType();
-    paths |= GOSubPath::GetClassType();
-    VisitorListAppendSelect(list, new GOVSelectType(paths));
-    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
+    VisitorListAppendTextAndPathSelection(list);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     const GAFilter filter = GetLongParameter(kFixCompression) == 0
                                 ? GAFilter(GAFlateFilter(1, 1, 1, 8))

@@ -29,14 +29,9 @@ public:
     GpetImagesColorGrayCmpr();
     long GetVersion() const override { return 2; }
     long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 
     // The filter of the fix for the compression and quality settings.
     static GAFilter FixFilter(long compression, long quality);
@@ -62,14 +57,9 @@ public:
 
     GpetImagesBlackWhiteCmpr();
     long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 };
 
 // JPEG images by compression ratio (type 107); no fix.
@@ -82,13 +72,8 @@ public:
 
     GpetImageJPEGCompRatio();
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_SLOTS;
+    GPET_DECLARE_ITEM_COMPARISON;
 };
 
 // The extra encoding filter of recompressed images: ASCII85 when the profile's document

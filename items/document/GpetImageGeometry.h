@@ -13,13 +13,8 @@ public:
     enum Key : long { kOptionOn = 26023, kOptionValue = 26024 };
     static constexpr long kReportContext = 4301118;
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_SLOTS;
+    GPET_DECLARE_ITEM_COMPARISON;
 };
 
 // Images scaled differently in x and y (type 120, category 109). The tolerance (a flag and
@@ -30,13 +25,8 @@ class GpetImagesScaled : public GpetItem<120, kGpetGroupImages> {
 public:
     enum Key : long { kToleranceOn = 26025, kToleranceValue = 26026 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_SLOTS;
+    GPET_DECLARE_ITEM_COMPARISON;
 };
 
 // Skewed images (type 118, category 109); no settings.

@@ -28,15 +28,10 @@ public:
     };
 
     long GetVersion() const override { return 2; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    GPET_DECLARE_ITEM_COMPARISON;
     void WriteParameters(GOPDFDict& dict) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The resampling method of a method setting (0..4 -> 1, 0, 2, 3, 4; others 0).
     static long ResampleMethod(long setting);

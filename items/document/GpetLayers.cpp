@@ -9,9 +9,7 @@
 #include "GpetVisitorList.h"
 
 void GpetLayers::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckOptionalContent>(false);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckOptionalContent>(false));
 }
 
 long GpetLayers::ImportFromLegacyProfile(GmProfile& profile) {

@@ -46,9 +46,7 @@ void GpetImagesOPI::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& lis
 void GpetImagesOPI::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kRemoveOPI)) return;
     VisitorListAppendSelect(list, new GOVSelectObjectsWithOPI);
-    auto change = std::make_unique<GOVChangeRemoveOPI>();
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeRemoveOPI>());
 }
 
 long GpetImagesOPI::ImportFromLegacyProfile(GmProfile& profile) {
@@ -100,9 +98,7 @@ void GpetImagesIncompatibleOPI::DescribeSettings(GpetItemSummary& summary) {
 // GpetImagesOPIMissing ---------------------------------------------------------------------
 
 void GpetImagesOPIMissing::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckCallbackOPI>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckCallbackOPI>());
 }
 
 long GpetImagesOPIMissing::ImportFromLegacyProfile(GmProfile& profile) {

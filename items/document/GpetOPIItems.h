@@ -9,11 +9,8 @@
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetImagesOPI : public GpetItem<108> {
 public:
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 117: reports objects whose OPI information is of the chosen type (26019: 0 OPI 1.3
@@ -22,13 +19,8 @@ public:
 // Compares: one version is stricter than both (2); equal with the same type.
 class GpetImagesIncompatibleOPI : public GpetItem<117> {
 public:
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_SLOTS;
+    GPET_DECLARE_ITEM_COMPARISON;
 };
 
 // Type 115: hands OPI references to the host's OPI callback check. No parameters, no fix.

@@ -30,11 +30,8 @@ public:
 
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     long GetFixSelectionGroup() const override { return kGpetGroupAll; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
 protected:
     // The item's check and fix visitors (new objects).

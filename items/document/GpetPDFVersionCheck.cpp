@@ -7,6 +7,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
@@ -76,9 +77,7 @@ void GpetPDFVersionCheck::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     long version1 = 0, operator1 = 0, version2 = 0, operator2 = 0;
     GetVersionConditions(version1, operator1, version2, operator2);
     auto append = [&](long version, long op) {
-        auto check = std::make_unique<GOVCheckPDFVersion>(version, op);
-        GpetApplySeverity(*this, *check);
-        VisitorListAppendCheck(list, std::move(check));
+        GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckPDFVersion>(version, op));
     };
     append(version1, operator1);
     if (GetBoolParameter(kUseCondition2)) append(version2, operator2);
@@ -95,26 +94,20 @@ void GpetPDFVersionCheck::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     }
     // A fix version outside the known versions reaches the change, which refuses it and logs
     // the failure instead of writing a header that readers reject.
-    auto change = std::make_unique<GOVChangePDFVersion>(1, GetLongParameter(kFixVersion) + 2);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangePDFVersion>(1, GetLongParameter(kFixVersion) + 2));
 }
 
 long GpetPDFVersionCheck::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (profile.GetString(1000).GetInt32() != 0 && profile.GetString(3000).GetInt32() != 0) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 3000, true)));
-        for (const auto& key : kLegacyKeys) {
-            const long value = profile.GetString(key.first).GetInt32();
-            if (key.second == kUseCondition2 || key.second == kFixOn)
-                SetParameter(key.second, GValue(value != 0));
-            else
-                SetParameter(key.second, GValue(value));
-        }
-        result = 1;
-    }
-    for (long key : {3000L, 3001L, 3003L, 3002L, 3004L, 3006L, 3005L, 31208L, 31209L}) profile.Remove(key);
-    return result;
+    return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3000,
+                                         {3000, 3001, 3003, 3002, 3004, 3006, 3005, 31208, 31209}, [&] {
+                                             for (const auto& key : kLegacyKeys) {
+                                                 const long value = profile.GetString(key.first).GetInt32();
+                                                 if (key.second == kUseCondition2 || key.second == kFixOn)
+                                                     SetParameter(key.second, GValue(value != 0));
+                                                 else
+                                                     SetParameter(key.second, GValue(value));
+                                             }
+                                         });
 }
 
 bool GpetPDFVersionCheck::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

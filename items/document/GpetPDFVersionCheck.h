@@ -22,14 +22,9 @@ public:
     };
     static constexpr long kCategory = 101;
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 
     // The version values and operators of the visitors for condition 1 and, when condition 2
     // is used, condition 2 (left unchanged otherwise).

@@ -55,9 +55,7 @@ const GpetParameterTable& GpetSecurityPermissionItem::Parameters() const {
 }
 
 void GpetSecurityPermissionItem::AppendCheck(GpetVisitorList& list) const {
-    auto check = std::make_unique<GOVCheckDocPermissions>(fTraits.permission, GetMode() == 1);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckDocPermissions>(fTraits.permission, GetMode() == 1));
 }
 
 void GpetSecurityPermissionItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {

@@ -11,14 +11,9 @@ class GpetTrapnetAnnotation : public GpetItem<14, kGpetGroupAll> {
 public:
     enum Key : long { kCheckUnknown = 3008, kCheckTrue = 3009, kCheckFalse = 3010, kFixTarget = 3017, kFixOn = 3016 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 };
 
 // Type 17: documents that need a PostScript 3 output device (GOVCheckDocNeedsPostScript3).

@@ -19,12 +19,9 @@ public:
     enum CheckKind : long { kRendered = 0, kObjectColour = 1 };
 
     long GetCheckSelectionGroup() const override;
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
+    GPET_DECLARE_ITEM_SLOTS;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The page box type the checks look at: the media box (1) unless 11001 is on, then that
     // of the page box setting (the media box for a setting outside 0 to 4).

@@ -42,9 +42,7 @@ const GpetParameterTable& GpetLineArtNodes::Parameters() const {
 }
 
 void GpetLineArtNodes::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckPathLength>(GetLongParameter(kLimit));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckPathLength>(GetLongParameter(kLimit)));
 }
 
 long GpetLineArtNodes::ImportFromLegacyProfile(GmProfile& profile) {
@@ -75,9 +73,7 @@ const GpetParameterTable& GpetLineArtInvisible::Parameters() const {
 
 void GpetLineArtInvisible::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, NewPathSelection());
-    auto check = std::make_unique<GOVCheckInvisible>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckInvisible>());
 }
 
 void GpetLineArtInvisible::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -113,18 +109,14 @@ long GpetLineArtFlatness::GetFlatnessOperator() const {
 void GpetLineArtFlatness::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const double threshold = GpetRealParameter(*this, kThreshold);
     VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
-    auto check = std::make_unique<GOVCheckFlatness>(threshold, GetFlatnessOperator());
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckFlatness>(threshold, GetFlatnessOperator()));
 }
 
 void GpetLineArtFlatness::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const double threshold = GpetRealParameter(*this, kThreshold);
     VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
-    auto change = std::make_unique<GOVChangeFlatness>(threshold);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeFlatness>(threshold));
 }
 
 long GpetLineArtFlatness::ImportFromLegacyProfile(GmProfile& profile) {

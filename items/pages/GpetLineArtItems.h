@@ -11,12 +11,9 @@ class GpetLineArtNodes : public GpetItem<102, kGpetGroupAll> {
 public:
     enum Key : long { kLimit = 23003 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
+    GPET_DECLARE_ITEM_SLOTS;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 101: painted paths that show nothing; the fix removes them.
@@ -26,11 +23,8 @@ class GpetLineArtInvisible : public GpetItem<101> {
 public:
     enum Key : long { kFixOn = 23008 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 103: paths whose flatness is above (comparison 0) or below (comparison 1) a threshold;
@@ -41,13 +35,10 @@ class GpetLineArtFlatness : public GpetItem<103> {
 public:
     enum Key : long { kComparison = 23004, kThreshold = 23005, kFixOn = 23007 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The flatness operator of the visitors: 1 (below) for comparison not 0, else 2 (above).
     long GetFlatnessOperator() const;
@@ -68,15 +59,12 @@ public:
     };
 
     long GetVersion() const override { return 2; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     void WriteParameters(GOPDFDict& dict) override;
     void ReadParameters(const GOPDFDict& dict) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // Whether format version 1 holds the settings: no variable drives the width or the new
     // width, and the new width equals the width (GMathLib::AreEqual at the precision that

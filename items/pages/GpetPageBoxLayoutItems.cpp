@@ -35,9 +35,8 @@ GpetPageBoxLayout::Layout GpetPageBoxLayout::GetLayout() const {
 
 void GpetPageBoxLayout::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const Layout l = GetLayout();
-    auto check = std::make_unique<GOVCheckPageBoxLayout>(l.purpose, l.first, l.second, l.cropAction, 0);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list,
+                        std::make_unique<GOVCheckPageBoxLayout>(l.purpose, l.first, l.second, l.cropAction, 0));
 }
 
 void GpetPageBoxLayout::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

@@ -22,13 +22,10 @@ public:
         kStoredFlag = 6010
     };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
 private:
     // The visitors' purpose, lengths (second before first) and crop box action.

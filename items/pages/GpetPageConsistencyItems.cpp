@@ -37,9 +37,9 @@ long GpetDifferentPageOrientations::ChangeAction(long mode) {
 }
 
 void GpetDifferentPageOrientations::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckPageOrientation>(GOVCheckPageOrientation::kSameAsFirstPage, kOrientationBox);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(
+        *this, list,
+        std::make_unique<GOVCheckPageOrientation>(GOVCheckPageOrientation::kSameAsFirstPage, kOrientationBox));
 }
 
 void GpetDifferentPageOrientations::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -48,9 +48,7 @@ void GpetDifferentPageOrientations::CreateFixVisitors(GmProfile*, bool logging, 
     turn->fClockwise = true;
     turn->SetLogging(logging);
     VisitorListAppendChange(list, std::move(turn));
-    auto apply = std::make_unique<GOVChangeApplyPageRotation>();
-    apply->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(apply));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeApplyPageRotation>());
 }
 
 long GpetDifferentPageOrientations::ImportFromLegacyProfile(GmProfile& profile) {
@@ -95,9 +93,7 @@ const GpetParameterTable& GpetDifferentPageSize::Parameters() const {
 }
 
 void GpetDifferentPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckPagesSameSize>(GpetProfilePageBoxType(profile));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckPagesSameSize>(GpetProfilePageBoxType(profile)));
 }
 
 void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
@@ -166,11 +162,5 @@ void GpetDifferentPageSize::DescribeSettings(GpetItemSummary& summary) {
         default:
             break;
     }
-    GpetPageLine(summary.fixLines, 200660);
-    if (GetLongParameter(kScaleSelector) != 0) {
-        GpetPageLine(summary.fixLines, 200733);
-        summary.fixLines.Add(GetPageBoxText(GetLongParameter(kTransformBox)));
-    } else {
-        GpetPageLine(summary.fixLines, 200734);
-    }
+    GpetPageScalingLines(summary.fixLines, GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
 }

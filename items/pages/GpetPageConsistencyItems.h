@@ -8,11 +8,8 @@ class GpetDifferentPageOrientations : public GpetItem<37, kGpetGroupAll, kGpetGr
 public:
     enum Key : long { kFixOn = 6025, kFixMode = 6027 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The orientation change action of a fix mode: 0 568, 1 567, 2 569, others 567.
     static long ChangeAction(long mode);
@@ -32,9 +29,6 @@ public:
         kScaleSelector = 6024
     };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -51,9 +51,7 @@ long GpetEmptyPage::GetPageBoxType() const {
 }
 
 void GpetEmptyPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckEmptyPages>(GetBoolParameter(kUseBox), GetPageBoxType());
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckEmptyPages>(GetBoolParameter(kUseBox), GetPageBoxType()));
 }
 
 void GpetEmptyPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -107,9 +105,9 @@ long GpetNumberOfPages::CheckCode(long condition) {
 }
 
 void GpetNumberOfPages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckNumPages>(CheckCode(GetLongParameter(kCondition)), GetLongParameter(kNumber));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(
+        *this, list,
+        std::make_unique<GOVCheckNumPages>(CheckCode(GetLongParameter(kCondition)), GetLongParameter(kNumber)));
 }
 
 void GpetNumberOfPages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

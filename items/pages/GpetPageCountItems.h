@@ -8,13 +8,10 @@ class GpetEmptyPage : public GpetItem<42, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 6052, kUseBox = 6039, kBoxKind = 6040, kStoredFlag = 6057 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The page box type the visitors get: that of 6040 when 6039 is on, else the media box.
     long GetPageBoxType() const;
@@ -27,13 +24,10 @@ class GpetNumberOfPages : public GpetItem<43, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 6053, kCondition = 6041, kNumber = 6042, kFixMode = 6054, kFixNumber = 6055 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The page-count check code of a condition 0..8 (3 for any other).
     static long CheckCode(long condition);

@@ -5,6 +5,7 @@
 
 #include "GOVisitorSettings.h"
 #include "GpetItemIdentities.h"
+#include "GpetItemSummaryTexts.h"
 #include "GpetProfileItem.h"
 #include "GpetProfileUtilities.h"
 
@@ -56,4 +57,14 @@ bool GpetPageSizeFixIsOn(GmProfile* profile) {
 
 void GpetPageLine(GTable<GLngString>& lines, long id) {
     lines.Add(GLngString(int32_t(id)));
+}
+
+void GpetPageScalingLines(GTable<GLngString>& lines, long scaleSelector, long transformBox) {
+    GpetPageLine(lines, 200660);
+    if (scaleSelector != 0) {
+        GpetPageLine(lines, 200733);
+        lines.Add(GetPageBoxText(transformBox));
+    } else {
+        GpetPageLine(lines, 200734);
+    }
 }

@@ -30,6 +30,10 @@ bool GpetPageSizeFixIsOn(GmProfile* profile);
 // A summary line by string id, appended to the lines.
 void GpetPageLine(GTable<GLngString>& lines, long id);
 
+// The fix lines of a page resize's scaling: the scaling line, then the page box it scales by
+// when the selector is not 0, or the line of no box.
+void GpetPageScalingLines(GTable<GLngString>& lines, long scaleSelector, long transformBox);
+
 // A length as summary text, and summary lines holding a whole number or a length.
 GString GpetMeasurementText(double value);
 GLngString GpetNumberLine(long value);

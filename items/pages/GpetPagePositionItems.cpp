@@ -18,16 +18,12 @@ const GpetParameterTable& GpetPositionMediaBox::Parameters() const {
 }
 
 void GpetPositionMediaBox::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckMediaBoxOrigin>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckMediaBoxOrigin>());
 }
 
 void GpetPositionMediaBox::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeMoveBoxToOrigin>();
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeMoveBoxToOrigin>());
 }
 
 long GpetPositionMediaBox::ImportFromLegacyProfile(GmProfile& profile) {
@@ -48,16 +44,12 @@ const GpetParameterTable& GpetScaledPage::Parameters() const {
 }
 
 void GpetScaledPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckScalingFactor>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckScalingFactor>());
 }
 
 void GpetScaledPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVRemoveScalingFactor>(GetLongParameter(kFixMode) == 0);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVRemoveScalingFactor>(GetLongParameter(kFixMode) == 0));
 }
 
 long GpetScaledPage::ImportFromLegacyProfile(GmProfile& profile) {

@@ -8,11 +8,8 @@ class GpetPositionMediaBox : public GpetItem<35, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 6071 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 41: pages with a scaling factor; the fix removes it.
@@ -22,9 +19,6 @@ class GpetScaledPage : public GpetItem<41, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 6033, kFixMode = 6034 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

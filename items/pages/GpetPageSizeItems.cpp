@@ -24,9 +24,9 @@ double GpetPageSize::GetReal(long key) const {
 
 void GpetPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     const GRectBase<double> size(0, 0, GetReal(kWidth), GetReal(kHeight));
-    auto check = std::make_unique<GOVCheckPageBox>(GpetProfilePageBoxType(profile), size, true, GetReal(kTolerance));
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(
+        *this, list,
+        std::make_unique<GOVCheckPageBox>(GpetProfilePageBoxType(profile), size, true, GetReal(kTolerance)));
 }
 
 void GpetPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
@@ -93,13 +93,7 @@ void GpetPageSize::DescribeSettings(GpetItemSummary& summary) {
     size.AddParam(GpetMeasurementText(GetReal(kHeight)));
     size.AddParam(GString());
     summary.fixLines.Add(size);
-    GpetPageLine(summary.fixLines, 200660);
-    if (GetLongParameter(kScaleSelector) != 0) {
-        GpetPageLine(summary.fixLines, 200733);
-        summary.fixLines.Add(GetPageBoxText(GetLongParameter(kTransformBox)));
-    } else {
-        GpetPageLine(summary.fixLines, 200734);
-    }
+    GpetPageScalingLines(summary.fixLines, GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
 }
 
 // GpetPageSizeFitItem -----------------------------------------------------------------------

@@ -48,37 +48,41 @@ long GpetPageSafeTypeZone::ImportFromLegacyProfile(GmProfile& profile) {
         });
 }
 
-bool GpetPageSafeTypeZone::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    const auto* o = dynamic_cast<const GpetPageSafeTypeZone*>(&other);
+namespace {
+// The steps both comparisons of the safe-type zone share: the same box kind, the last flag as
+// the comparison demands, then the zone lengths, each as the comparison demands, where either
+// item uses them (with the same lengths flag where both do).
+template <class LastFlagOk, class LengthOk>
+bool PageZoneCompare(const GpetPageSafeTypeZone& self, const GpetProfileItem& other, LastFlagOk lastFlagOk,
+                     LengthOk lengthOk) {
+    using Zone = GpetPageSafeTypeZone;
+    const auto* o = dynamic_cast<const Zone*>(&other);
     if (!o) return false;
-    if (GetLongParameter(kBoxKind) != o->GetLongParameter(kBoxKind) ||
-        GetBoolParameter(kLastFlag) != o->GetBoolParameter(kLastFlag))
-        return false;
-    const bool tUse = GetBoolParameter(kUseLengths), oUse = o->GetBoolParameter(kUseLengths);
+    if (self.GetLongParameter(Zone::kBoxKind) != o->GetLongParameter(Zone::kBoxKind)) return false;
+    if (!lastFlagOk(self.GetBoolParameter(Zone::kLastFlag), o->GetBoolParameter(Zone::kLastFlag))) return false;
+    const bool tUse = self.GetBoolParameter(Zone::kUseLengths), oUse = o->GetBoolParameter(Zone::kUseLengths);
     if (!tUse && !oUse) return true;
-    if (tUse && oUse && GetBoolParameter(kLengthsFlag) != o->GetBoolParameter(kLengthsFlag)) return false;
+    if (tUse && oUse && self.GetBoolParameter(Zone::kLengthsFlag) != o->GetBoolParameter(Zone::kLengthsFlag))
+        return false;
     double t[4], ol[4];
-    GetZoneLengths(t);
+    self.GetZoneLengths(t);
     o->GetZoneLengths(ol);
     for (int i = 0; i < 4; ++i)
-        if (!(t[i] == ol[i])) return false;
+        if (!lengthOk(t[i], ol[i])) return false;
     return true;
+}
+}  // namespace
+
+bool GpetPageSafeTypeZone::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    return PageZoneCompare(
+        *this, other, [](bool mine, bool theirs) { return mine == theirs; },
+        [](double mine, double theirs) { return mine == theirs; });
 }
 
 bool GpetPageSafeTypeZone::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    const auto* o = dynamic_cast<const GpetPageSafeTypeZone*>(&other);
-    if (!o) return false;
-    if (GetLongParameter(kBoxKind) != o->GetLongParameter(kBoxKind)) return false;
-    if (o->GetBoolParameter(kLastFlag) && !GetBoolParameter(kLastFlag)) return false;
-    const bool tUse = GetBoolParameter(kUseLengths), oUse = o->GetBoolParameter(kUseLengths);
-    if (!tUse && !oUse) return true;
-    if (tUse && oUse && GetBoolParameter(kLengthsFlag) != o->GetBoolParameter(kLengthsFlag)) return false;
-    double t[4], ol[4];
-    GetZoneLengths(t);
-    o->GetZoneLengths(ol);
-    for (int i = 0; i < 4; ++i)
-        if (!(t[i] >= ol[i])) return false;  // a NaN is never at least
-    return true;
+    return PageZoneCompare(
+        *this, other, [](bool mine, bool theirs) { return mine || !theirs; },
+        [](double mine, double theirs) { return mine >= theirs; });  // a NaN is never at least
 }
 
 void GpetPageSafeTypeZone::DescribeSettings(GpetItemSummary& summary) {

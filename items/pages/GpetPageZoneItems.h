@@ -19,12 +19,9 @@ public:
         kLastFlag = 6051
     };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
+    GPET_DECLARE_ITEM_SLOTS;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The four zone lengths as the visitor and the comparisons take them: 0.0 each when the
     // lengths are not in use.

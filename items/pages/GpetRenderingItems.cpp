@@ -1,6 +1,8 @@
 #include "GpetRenderingItems.h"
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "GOImage.h"
 #include "GOPath.h"
@@ -38,18 +40,14 @@ enum RenderingSummaryIDs : long {
 template <class Check>
 void AppendScopeCheck(const GpetRenderingScopeItem& item, GpetVisitorList& list, long scope) {
     GpetRenderingScopeItem::AppendScopeSelection(list, scope);
-    auto check = std::make_unique<Check>(GpetRenderingScopeItem::PurposeOfScope(scope));
-    GpetApplySeverity(item, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(item, list, std::make_unique<Check>(GpetRenderingScopeItem::PurposeOfScope(scope)));
 }
 
 // A removal after the scope run, with the run's logging flag.
 template <class Change>
 void AppendScopeFix(GpetVisitorList& list, long scope, bool logging) {
     GpetRenderingScopeItem::AppendScopeSelection(list, scope);
-    auto change = std::make_unique<Change>(GpetRenderingScopeItem::PurposeOfScope(scope));
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<Change>(GpetRenderingScopeItem::PurposeOfScope(scope)));
 }
 }  // namespace
 
@@ -71,11 +69,7 @@ long GpetRenderingScopeItem::PurposeOfScope(long scope) {
 
 void GpetRenderingScopeItem::AppendScopeSelection(GpetVisitorList& list, long scope) {
     if (scope == 0) {
-        VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
-        GOObjectType paths = GOPath::GetClassType();
-        paths |= GOSubPath::GetClassType();
-        VisitorListAppendSelect(list, new GOVSelectType(paths));
-        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
+        VisitorListAppendTextAndPathSelection(list);
     } else if (scope == 1) {
         VisitorListAppendSelect(list, new GOVSelectType(GOImageInterface::GetClassType()));
     } else {
@@ -96,93 +90,89 @@ bool GpetRenderingScopeItem::IsEqualTo(const GpetProfileItem& other, const GmPro
     return same && GetScope() == same->GetScope();
 }
 
-// GpetRenderingCustomBG ---------------------------------------------------------------------
+// GpetRenderingRemovalItem ------------------------------------------------------------------
 
-GpetRenderingCustomBG::GpetRenderingCustomBG() : GpetRenderingScopeItem(kTypeID, kScope) {}
+struct GpetRenderingRemovalItem::Traits {
+    long typeId;
+    long scopeKey;
+    long fixKey;
+    bool fixFirst;  // the fix switch before the scope: in the parameter table and on import
+    void (*appendCheck)(const GpetRenderingScopeItem& item, GpetVisitorList& list, long scope);
+    void (*appendFix)(GpetVisitorList& list, long scope, bool logging);
+    long legacyCheck;
+    long legacyScope;
+    long legacyFix;
+    bool clampLegacyScope;  // an older scope other than 0 or 1 becomes 2
+    long checkLine;
+    long fixLine;
+};
 
-const GpetParameterTable& GpetRenderingCustomBG::Parameters() const {
-    static const GpetParameterTable table({GpetLongRow(kScope, 2), GpetBoolRow(kFixOn, false)});
-    return table;
+namespace {
+using RemovalTraits = GpetRenderingRemovalItem::Traits;
+// clang-format off
+const RemovalTraits kRenderingRemovalRows[] = {
+    // type, scope, fix, fix first, check, removal, older check, scope, fix, clamp, summary lines
+    {93, 16016, 16017, false, AppendScopeCheck<GOVCheckBlackGeneration>, AppendScopeFix<GOVChangeRemoveBG>,
+     16006, 16007, 16204, false, kSumBlackGeneration, kSumBlackGenerationFix},
+    {76, 16001, 16004, false, AppendScopeCheck<GOVCheckHalftone>, AppendScopeFix<GOVChangeRemoveHT>,
+     16002, 16003, 16202, false, kSumHalftone, kSumHalftoneFix},
+    {77, 16014, 16015, true, AppendScopeCheck<GOVCheckUnderColorRemoval>, AppendScopeFix<GOVChangeRemoveUCR>,
+     16004, 16005, 16203, true, kSumUnderColorRemoval, kSumUnderColorRemovalFix},
+};
+// clang-format on
+
+const RemovalTraits& RenderingRemovalRow(long typeId) {
+    for (const auto& row : kRenderingRemovalRows)
+        if (row.typeId == typeId) return row;
+    throw std::logic_error("no rendering removal row for item type " + std::to_string(typeId));
 }
 
-void GpetRenderingCustomBG::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    AppendScopeCheck<GOVCheckBlackGeneration>(*this, list, GetScope());
+GpetParameterTable RenderingRemovalTable(const RemovalTraits& t) {
+    if (t.fixFirst) return GpetParameterTable({GpetBoolRow(t.fixKey, false), GpetLongRow(t.scopeKey, 2)});
+    return GpetParameterTable({GpetLongRow(t.scopeKey, 2), GpetBoolRow(t.fixKey, false)});
+}
+}  // namespace
+
+GpetRenderingRemovalItem::GpetRenderingRemovalItem(long typeId)
+    : GpetRenderingScopeItem(typeId, RenderingRemovalRow(typeId).scopeKey),
+      fTraits(RenderingRemovalRow(typeId)),
+      fParameters(RenderingRemovalTable(fTraits)) {}
+
+const GpetParameterTable& GpetRenderingRemovalItem::Parameters() const {
+    return fParameters;
 }
 
-void GpetRenderingCustomBG::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
-    AppendScopeFix<GOVChangeRemoveBG>(list, GetScope(), logging);
+void GpetRenderingRemovalItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    fTraits.appendCheck(*this, list, GetScope());
 }
 
-long GpetRenderingCustomBG::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16006, {16006, 16007, 16204}, [&] {
-        SetParameter(kScope, GValue(GpetLegacyNumber(profile, 16007)));
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 16204) != 0));
-    });
+void GpetRenderingRemovalItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(fTraits.fixKey)) return;
+    fTraits.appendFix(list, GetScope(), logging);
 }
 
-void GpetRenderingCustomBG::DescribeSettings(GpetItemSummary& summary) {
-    DescribeObjectScopeItem(kSumBlackGeneration, GetScope(), GetBoolParameter(kFixOn), kSumBlackGenerationFix, summary);
+long GpetRenderingRemovalItem::ImportFromLegacyProfile(GmProfile& profile) {
+    const RemovalTraits& t = fTraits;
+    auto takeScope = [&] {
+        const long scope = GpetLegacyNumber(profile, t.legacyScope);
+        SetParameter(t.scopeKey, GValue(!t.clampLegacyScope || scope == 0 || scope == 1 ? scope : 2L));
+    };
+    auto takeFix = [&] { SetParameter(t.fixKey, GValue(GpetLegacyNumber(profile, t.legacyFix) != 0)); };
+    if (t.fixFirst)
+        return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, t.legacyCheck,
+                                             {t.legacyCheck, t.legacyFix, t.legacyScope}, [&] {
+                                                 takeFix();
+                                                 takeScope();
+                                             });
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, t.legacyCheck,
+                                         {t.legacyCheck, t.legacyScope, t.legacyFix}, [&] {
+                                             takeScope();
+                                             takeFix();
+                                         });
 }
 
-// GpetRenderingCustomHalftone ---------------------------------------------------------------
-
-GpetRenderingCustomHalftone::GpetRenderingCustomHalftone() : GpetRenderingScopeItem(kTypeID, kScope) {}
-
-const GpetParameterTable& GpetRenderingCustomHalftone::Parameters() const {
-    static const GpetParameterTable table({GpetLongRow(kScope, 2), GpetBoolRow(kFixOn, false)});
-    return table;
-}
-
-void GpetRenderingCustomHalftone::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    AppendScopeCheck<GOVCheckHalftone>(*this, list, GetScope());
-}
-
-void GpetRenderingCustomHalftone::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
-    AppendScopeFix<GOVChangeRemoveHT>(list, GetScope(), logging);
-}
-
-long GpetRenderingCustomHalftone::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16002, {16002, 16003, 16202}, [&] {
-        SetParameter(kScope, GValue(GpetLegacyNumber(profile, 16003)));
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 16202) != 0));
-    });
-}
-
-void GpetRenderingCustomHalftone::DescribeSettings(GpetItemSummary& summary) {
-    DescribeObjectScopeItem(kSumHalftone, GetScope(), GetBoolParameter(kFixOn), kSumHalftoneFix, summary);
-}
-
-// GpetRenderingCustomUCR --------------------------------------------------------------------
-
-GpetRenderingCustomUCR::GpetRenderingCustomUCR() : GpetRenderingScopeItem(kTypeID, kScope) {}
-
-const GpetParameterTable& GpetRenderingCustomUCR::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kScope, 2)});
-    return table;
-}
-
-void GpetRenderingCustomUCR::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    AppendScopeCheck<GOVCheckUnderColorRemoval>(*this, list, GetScope());
-}
-
-void GpetRenderingCustomUCR::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
-    AppendScopeFix<GOVChangeRemoveUCR>(list, GetScope(), logging);
-}
-
-long GpetRenderingCustomUCR::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16004, {16004, 16203, 16005}, [&] {
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 16203) != 0));
-        const long scope = GpetLegacyNumber(profile, 16005);
-        SetParameter(kScope, GValue(scope == 0 || scope == 1 ? scope : 2L));
-    });
-}
-
-void GpetRenderingCustomUCR::DescribeSettings(GpetItemSummary& summary) {
-    DescribeObjectScopeItem(kSumUnderColorRemoval, GetScope(), GetBoolParameter(kFixOn), kSumUnderColorRemovalFix,
-                            summary);
+void GpetRenderingRemovalItem::DescribeSettings(GpetItemSummary& summary) {
+    DescribeObjectScopeItem(fTraits.checkLine, GetScope(), GetBoolParameter(fTraits.fixKey), fTraits.fixLine, summary);
 }
 
 // GpetRenderingCustomXferCurve --------------------------------------------------------------
@@ -264,16 +254,12 @@ const GpetParameterTable& GpetRenderingHalftonePhase::Parameters() const {
 }
 
 void GpetRenderingHalftonePhase::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckHalftonePhase>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckHalftonePhase>());
 }
 
 void GpetRenderingHalftonePhase::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto change = std::make_unique<GOVChangeRemoveHTP>();
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeRemoveHTP>());
 }
 
 long GpetRenderingHalftonePhase::ImportFromLegacyProfile(GmProfile& profile) {

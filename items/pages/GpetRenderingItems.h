@@ -33,51 +33,48 @@ private:
     long fScopeKey;
 };
 
+// The scope items whose fix removes the rendering parameter (black generation, halftones,
+// under-colour removal): the scope and a fix switch, a check and a removal after the scope run,
+// and an older profile's check with its scope and fix keys, by the family row of the type.
+class GpetRenderingRemovalItem : public GpetRenderingScopeItem {
+public:
+    struct Traits;
+
+    GPET_DECLARE_ITEM_SLOTS;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+
+protected:
+    // Takes the family row of the type. Raises std::logic_error for a type without row.
+    explicit GpetRenderingRemovalItem(long typeId);
+
+private:
+    const Traits& fTraits;
+    GpetParameterTable fParameters;
+};
+
+// The base of one removal item: its type id and the keys of its scope and of its fix switch.
+template <long TypeID, long ScopeKey, long FixKey>
+class GpetRenderingRemoval : public GpetRenderingRemovalItem {
+public:
+    static constexpr long kTypeID = TypeID;
+    static constexpr long kScope = ScopeKey;
+    static constexpr long kFixOn = FixKey;
+
+    GpetRenderingRemoval() : GpetRenderingRemovalItem(TypeID) {}
+};
+
 // Type 93: black generation functions (/BG, /BG2); the fix removes them.
 // Visitors: check GOVCheckBlackGeneration; fix GOVChangeRemoveBG, after the scope run.
-class GpetRenderingCustomBG : public GpetRenderingScopeItem {
-public:
-    static constexpr long kTypeID = 93;
-    enum Key : long { kScope = 16016, kFixOn = 16017 };
-    GpetRenderingCustomBG();
-
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
-};
+class GpetRenderingCustomBG : public GpetRenderingRemoval<93, 16016, 16017> {};
 
 // Type 76: halftones (/HT); the fix removes them.
 // Visitors: check GOVCheckHalftone; fix GOVChangeRemoveHT, after the scope run.
-class GpetRenderingCustomHalftone : public GpetRenderingScopeItem {
-public:
-    static constexpr long kTypeID = 76;
-    enum Key : long { kScope = 16001, kFixOn = 16004 };
-    GpetRenderingCustomHalftone();
+class GpetRenderingCustomHalftone : public GpetRenderingRemoval<76, 16001, 16004> {};
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
-};
-
-// Type 77: under-colour removal functions (/UCR, /UCR2); the fix removes them.
+// Type 77: under-colour removal functions (/UCR, /UCR2); the fix removes them. Its fix switch
+// comes before its scope in the dictionary, and an older scope other than 0 or 1 becomes 2.
 // Visitors: check GOVCheckUnderColorRemoval; fix GOVChangeRemoveUCR, after the scope run.
-class GpetRenderingCustomUCR : public GpetRenderingScopeItem {
-public:
-    static constexpr long kTypeID = 77;
-    enum Key : long { kFixOn = 16015, kScope = 16014 };
-    GpetRenderingCustomUCR();
-
-    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
-};
+class GpetRenderingCustomUCR : public GpetRenderingRemoval<77, 16014, 16015> {};
 
 // Type 75: transfer curves (/TR, /TR2); the fix removes them (mode 0) or applies them to the
 // colours (mode 1); another mode makes no fix.
@@ -90,11 +87,8 @@ public:
     enum FixMode : long { kRemove = 0, kApply = 1 };
     GpetRenderingCustomXferCurve();
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The objects of GOVChangeApplyTR for a scope.
     static long ApplyObjectsOfScope(long scope);
@@ -107,9 +101,6 @@ class GpetRenderingHalftonePhase : public GpetItem<94, kGpetGroupAll, kGpetGroup
 public:
     enum Key : long { kFixOn = 16018 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -8,12 +8,9 @@ class GpetTextSize : public GpetItem<104> {
 public:
     enum Key : long { kSize = 22000, kPlateMode = 22001, kPlates = 22002, kStoredFlag = 22008 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
+    GPET_DECLARE_ITEM_SLOTS;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 105: white text that overprints; the fix turns overprint off for it. When the fix
@@ -23,11 +20,8 @@ public:
     enum Key : long { kFixOn = 22006 };
     enum Context : long { kCheckContext = 4310500 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 106: black text that does not overprint, optionally only text up to a point size; the
@@ -37,13 +31,10 @@ public:
     enum Key : long { kSizeLimitOn = 22003, kSize = 22004, kFixOn = 22005, kStoredFlag = 22009 };
     enum Context : long { kCheckContext = 4310501 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 110: text that shows nothing (render mode 3, or fully transparent); the fix removes it.
@@ -51,11 +42,8 @@ class GpetInvisibleText : public GpetItem<110, kGpetGroupText> {
 public:
     enum Key : long { kFixOn = 22007 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Selection runs of the text items. Paint kind 1 is the fill colour, 2 the stroke colour.

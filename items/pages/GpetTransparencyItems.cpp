@@ -93,9 +93,7 @@ bool GpetTransparency::ProfileRemovesTransparency(GmProfile* profile) {
 }
 
 void GpetTransparency::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckTransparency>(false, false, false);
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckTransparency>(false, false, false));
 }
 
 void GpetTransparency::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -219,19 +217,16 @@ long GpetTransparencyBlendingCS::BlendTargetOfSetting(long setting) {
 
 void GpetTransparencyBlendingCS::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectTransparentPages);
-    auto check = std::make_unique<GOVCheckBlendingColorSpace>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckBlendingColorSpace>());
 }
 
 void GpetTransparencyBlendingCS::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
     if (GpetTransparency::ProfileRemovesTransparency(profile)) return;
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectTransparentPages);
-    auto change = std::make_unique<GOVChangeBlendingColorSpace>(BlendTargetOfSetting(GetLongParameter(kTarget)),
-                                                                GOVChangeBlendingColorSpace::kAny);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging,
+                           std::make_unique<GOVChangeBlendingColorSpace>(
+                               BlendTargetOfSetting(GetLongParameter(kTarget)), GOVChangeBlendingColorSpace::kAny));
 }
 
 long GpetTransparencyBlendingCS::ImportFromLegacyProfile(GmProfile& profile) {

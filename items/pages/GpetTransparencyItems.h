@@ -13,11 +13,8 @@ class GpetTransparency : public GpetItem<81, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 17000 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // Whether the profile's transparency removal is on (its first type-81 item has its fix
     // on); the other transparency items then make no fixes of their own.
@@ -32,11 +29,8 @@ public:
     enum Key : long { kRemoveTransparency = 17001, kChangeOverprint = 17002 };
     enum Context : long { kContext = 4308307 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 83: transparent objects that overprint (also inside transparent forms); the fixes
@@ -47,11 +41,8 @@ public:
     enum Key : long { kRemoveTransparency = 17003, kChangeOverprint = 17004 };
     enum Context : long { kContext = 4308308 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 84: the blending colour space of pages with transparency; the fix sets it (target
@@ -62,11 +53,8 @@ class GpetTransparencyBlendingCS : public GpetItem<84> {
 public:
     enum Key : long { kFixOn = 17005, kTarget = 17006 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The GOVChangeBlendingColorSpace target of a target setting.
     static long BlendTargetOfSetting(long setting);

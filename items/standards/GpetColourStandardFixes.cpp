@@ -163,11 +163,7 @@ void GpetFix1BitImageCompression::CreateFixVisitors(GmProfile*, bool logging, Gp
     VisitorListAppendSelect(list, new GOVSelectImageByFilterType(RecompressMask(*this, forbidden), false));
     VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kOneBit));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
-    VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
-    GOObjectType paths = GOPath::GetClassType();
-    paths |= GOSubPath::GetClassType();
-    VisitorListAppendSelect(list, new GOVSelectType(paths));
-    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
+    VisitorListAppendTextAndPathSelection(list);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     AddAnnotationSelectionForVersion4Or5(list, GetStandardVersion());
 

@@ -12,11 +12,8 @@ public:
     static constexpr long kMethod = 30011;   // 0 JPEG, 1 Flate, anything else: no filter
     static constexpr long kQuality = 30012;  // JPEG quality level 0 to 4
 
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     const GpetParameterTable& Parameters() const override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
     // The JPEG quality (5 to 100) of a quality level; 100 for a level outside 0 to 4.
     static long JPEGQuality(long level);
@@ -27,11 +24,8 @@ class GpetFix1BitImageCompression : public GpetStandardFix<GpetFix1BitImageCompr
 public:
     static constexpr long kMethod = 30013;  // 0 Flate, anything else CCITT
 
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     const GpetParameterTable& Parameters() const override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Kind 6: applies the transfer curves to the colours and removes them, or only removes them.
@@ -39,11 +33,8 @@ class GpetFixTransferCurves : public GpetStandardFix<GpetFixTransferCurves, 6> {
 public:
     static constexpr long kMode = 30031;  // 0 remove, 1 apply then remove, anything else neither
 
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     const GpetParameterTable& Parameters() const override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Kind 8: converts RGB, calibrated, Lab and ICC-based colour to CMYK (each group by its own
@@ -56,20 +47,14 @@ public:
     static constexpr long kICC = 30029;              // ICC-based colour
     static constexpr long kAlternateToCMYK = 30030;  // alternate spaces of spot colours
 
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     const GpetParameterTable& Parameters() const override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Kind 9: makes every transparent object opaque.
 class GpetFixRemoveTransparency : public GpetStandardFix<GpetFixRemoveTransparency, 9> {
 public:
-    using GpetStandardFix::GpetStandardFix;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_STANDARD_FIX;
 };
 
 // Registers the colour and image fix kinds with the item manager.

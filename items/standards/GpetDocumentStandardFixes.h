@@ -9,32 +9,23 @@
 // Kind 4: documents above PDF 1.3 are written as PDF 1.3 (only PDF/X-1a:2001 offers it).
 class GpetFixPDFVersion : public GpetStandardFix<GpetFixPDFVersion, 4> {
 public:
-    using GpetStandardFix::GpetStandardFix;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_STANDARD_FIX;
 };
 
 // Kind 5: removes the pages' scaling factor (/UserUnit); 30024 0 keeps the page's size.
 class GpetFixPageScaling : public GpetStandardFix<GpetFixPageScaling, 5> {
 public:
     enum Key : long { kMode = 30024 };
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     const GpetParameterTable& Parameters() const override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Kind 7: gives a document without a title the title 30015 (a title that is there stays).
 class GpetFixDocumentTitle : public GpetStandardFix<GpetFixDocumentTitle, 7> {
 public:
     enum Key : long { kTitle = 30015 };
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     const GpetParameterTable& Parameters() const override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Kind 10: sets the trim box of pages that lack one, the four lengths 30032 to 30035 inside
@@ -42,22 +33,16 @@ public:
 class GpetFixSetTrimBox : public GpetStandardFix<GpetFixSetTrimBox, 10> {
 public:
     enum Key : long { kLeft = 30032, kRight = 30033, kTop = 30034, kBottom = 30035 };
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     const GpetParameterTable& Parameters() const override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Kind 11: sets the trapped flag of documents whose flag is unknown: 30014 1 True, 2 False.
 class GpetFixTrappedFlag : public GpetStandardFix<GpetFixTrappedFlag, 11> {
 public:
     enum Key : long { kState = 30014 };
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     const GpetParameterTable& Parameters() const override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Kind 12: sets the page boxes of the viewer preferences ViewArea, ViewClip, PrintArea and
@@ -65,20 +50,14 @@ public:
 class GpetFixViewerPreferences : public GpetStandardFix<GpetFixViewerPreferences, 12> {
 public:
     enum Key : long { kFirstFlag = 30016, kFirstBox = 30020 };
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     const GpetParameterTable& Parameters() const override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Kind 13: adds the XMP file identifiers a document lacks.
 class GpetFixXMPFileIdentifier : public GpetStandardFix<GpetFixXMPFileIdentifier, 13> {
 public:
-    using GpetStandardFix::GpetStandardFix;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_STANDARD_FIX;
 };
 
 // Kind 15: removes object metadata that is not well-formed; 30061 false removes the

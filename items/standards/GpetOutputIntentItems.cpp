@@ -17,6 +17,7 @@
 #include "GmProfile.h"
 #include "GmtLegacyICCProfiles.h"
 #include "GpetItemIdentities.h"
+#include "GpetItemSeverity.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
 
@@ -54,6 +55,31 @@ void ImportLegacyProfile(GpetProfileItem& item, GmProfile& profile, long key, lo
     item.SetICCProfile(key, LoadLegacyICCProfile(profile, legacyKey), profile.GetString(legacyKey));
 }
 
+// The condition texts (identifier, registry, colour space) under the item's keys.
+template <class Item>
+void TakeConditionTexts(const Item& item, GString texts[3]) {
+    texts[0] = item.GetStringParameter(Item::kIdentifier);
+    texts[1] = item.GetStringParameter(Item::kRegistry);
+    texts[2] = item.GetStringParameter(Item::kColorSpace);
+}
+
+// The condition texts of an older profile: identifier, registry and colour space under three
+// keys in a row from the first.
+template <class Item>
+void ImportConditionTexts(Item& item, const GmProfile& profile, long firstLegacyKey) {
+    item.SetParameter(Item::kIdentifier, GValue(profile.GetString(firstLegacyKey)));
+    item.SetParameter(Item::kRegistry, GValue(profile.GetString(firstLegacyKey + 1)));
+    item.SetParameter(Item::kColorSpace, GValue(profile.GetString(firstLegacyKey + 2)));
+}
+
+// The fix lines of a fix that writes the condition texts: the heading and the identifier.
+template <class Item>
+void DescribeConditionFix(const Item& item, GpetItemSummary& summary) {
+    if (!item.GetBoolParameter(Item::kWriteConditions)) return;
+    summary.fixLines.Add(GLngString(202946));
+    summary.fixLines.Add(Line(item.GetStringParameter(Item::kIdentifier)));
+}
+
 // True when any of the keys, read in order, is not 0.
 bool AnyEnabled(const GmProfile& profile, std::initializer_list<long> keys) {
     for (long key : keys)
@@ -79,10 +105,10 @@ void AppendOutputIntentChange(GpetVisitorList& list, long version, bool useCondi
         for (GString& text : texts) text = GString();
         useCondition = true;
     }
-    auto change = std::make_unique<GOVChangePDFXOutputIntent>(version, useCondition, useICC, texts[0], texts[1],
-                                                              texts[2], space.get(), GTable<GString>(), lastFlag);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(
+        list, logging,
+        std::make_unique<GOVChangePDFXOutputIntent>(version, useCondition, useICC, texts[0], texts[1], texts[2],
+                                                    space.get(), GTable<GString>(), lastFlag));
 }
 
 // The version text of the output intent summary.
@@ -178,23 +204,14 @@ void GpetOutputIntent::ReadParameters(const GOPDFDict& dict) {
 void GpetOutputIntent::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const OutputIntentReading r(*this);
     GString texts[3];
-    if (r.conditionFlag && r.textRule0) {
-        texts[0] = GetStringParameter(kIdentifier);
-        texts[1] = GetStringParameter(kRegistry);
-        texts[2] = GetStringParameter(kColorSpace);
-    }
+    if (r.conditionFlag && r.textRule0) TakeConditionTexts(*this, texts);
     std::shared_ptr<GOColorSpaceResource> space = r.iccFlag && r.iccRule0 ? SpaceOf(*this, kProfile) : nullptr;
     VisitorListAppendSelect(
         list, std::make_unique<GOVSelectPDFXOutputIntent>(r.version, r.conditionFlag, r.iccFlag, texts[0], texts[1],
                                                           texts[2], space.get()));
-    GrWarningLevel level;
-    bool signOff = false;
-    GetSeverityLevel(level, signOff);
-    auto check = std::make_unique<GOVCheckPDFXOutputIntent>(r.version, r.conditionFlag, r.iccFlag, texts[0], texts[1],
-                                                            texts[2], space.get());
-    check->SetWarningLevel(level.GetType());
-    check->SetAllowSignOff(signOff);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list,
+                        std::make_unique<GOVCheckPDFXOutputIntent>(r.version, r.conditionFlag, r.iccFlag, texts[0],
+                                                                   texts[1], texts[2], space.get()));
 }
 
 void GpetOutputIntent::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -220,10 +237,10 @@ void GpetOutputIntent::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorLi
         for (GString& text : texts) text = GString();
         useCondition = true;
     }
-    auto change = std::make_unique<GOVChangePDFXOutputIntent>(r.version, useCondition, useICC, texts[0], texts[1],
-                                                              texts[2], space.get(), GTable<GString>(), false);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(
+        list, logging,
+        std::make_unique<GOVChangePDFXOutputIntent>(r.version, useCondition, useICC, texts[0], texts[1], texts[2],
+                                                    space.get(), GTable<GString>(), false));
 }
 
 long GpetOutputIntent::ImportFromLegacyProfile(GmProfile& profile) {
@@ -341,14 +358,8 @@ void GpetDefaultColorSpace::ReadParameters(const GOPDFDict& dict) {
 }
 
 void GpetDefaultColorSpace::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    GrWarningLevel level;
-    bool signOff = false;
-    GetSeverityLevel(level, signOff);
     VisitorListAppendSelect(list, std::make_unique<GOVSelectDefaultColors>(0));
-    auto check = std::make_unique<GOVCheckDefaultColors>(0);
-    check->SetWarningLevel(level.GetType());
-    check->SetAllowSignOff(signOff);
-    VisitorListAppendCheck(list, std::move(check));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckDefaultColors>(0));
 }
 
 void GpetDefaultColorSpace::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -356,9 +367,7 @@ void GpetDefaultColorSpace::CreateFixVisitors(GmProfile*, bool logging, GpetVisi
     const std::shared_ptr<GOColorSpaceResource> gray = SpaceOf(*this, kGrayProfile);
     const std::shared_ptr<GOColorSpaceResource> rgb = SpaceOf(*this, kRGBProfile);
     const std::shared_ptr<GOColorSpaceResource> cmyk = SpaceOf(*this, kCMYKProfile);
-    auto change = std::make_unique<GOVChangeDefaultColors>(gray.get(), rgb.get(), cmyk.get());
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeDefaultColors>(gray.get(), rgb.get(), cmyk.get()));
 }
 
 long GpetDefaultColorSpace::ImportFromLegacyProfile(GmProfile& profile) {
@@ -413,9 +422,9 @@ void GpetFixDefaultColorSpace::CreateFixVisitors(GmProfile*, bool logging, GpetV
         if (GetBoolParameter(pairs[i].first)) spaces[i] = SpaceOf(*this, pairs[i].second);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     AddAnnotationSelection(list, GetStandardVersion());
-    auto change = std::make_unique<GOVChangePDFX3DeviceColors>(spaces[0].get(), spaces[1].get(), spaces[2].get(), 0);
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, std::move(change));
+    GpetAppendLoggedChange(
+        list, logging,
+        std::make_unique<GOVChangePDFX3DeviceColors>(spaces[0].get(), spaces[1].get(), spaces[2].get(), 0));
 }
 
 long GpetFixDefaultColorSpace::ImportFromLegacyProfile(GmProfile& profile) {
@@ -478,11 +487,7 @@ void GpetFixICCProfile::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     const long version = GetStandardVersion();
     if ((!useCondition && !useICC) || version == 5) return;
     GString texts[3];
-    if (useCondition) {
-        texts[0] = GetStringParameter(kIdentifier);
-        texts[1] = GetStringParameter(kRegistry);
-        texts[2] = GetStringParameter(kColorSpace);
-    }
+    if (useCondition) TakeConditionTexts(*this, texts);
     std::shared_ptr<GOColorSpaceResource> space = useICC ? SpaceOf(*this, kProfile) : nullptr;
     VisitorListAppendSelect(list, std::make_unique<GOVSelectPDFXOutputIntent>(version, false, false));
     AppendOutputIntentChange(list, version, useCondition, true, useICC, true, false, texts[0], texts[1], texts[2],
@@ -494,9 +499,7 @@ long GpetFixICCProfile::ImportFromLegacyProfile(GmProfile& profile) {
     if (AnyEnabled(profile, {37201, 37203})) {
         SetParameter(kWriteConditions, GValue(LegacyBool(profile, 37201)));
         SetParameter(kWriteICC, GValue(LegacyBool(profile, 37203)));
-        SetParameter(kIdentifier, GValue(profile.GetString(37204)));
-        SetParameter(kRegistry, GValue(profile.GetString(37205)));
-        SetParameter(kColorSpace, GValue(profile.GetString(37206)));
+        ImportConditionTexts(*this, profile, 37204);
         ImportLegacyProfile(*this, profile, kProfile, 37202);
         result = 1;
     }
@@ -509,10 +512,7 @@ void GpetFixICCProfile::DescribeSettings(GpetItemSummary& summary) {
         summary.fixLines.Add(GLngString(204284));
         summary.fixLines.Add(GLngString(202941, {ProfileName(*this, kProfile)}));
     }
-    if (GetBoolParameter(kWriteConditions)) {
-        summary.fixLines.Add(GLngString(202946));
-        summary.fixLines.Add(Line(GetStringParameter(kIdentifier)));
-    }
+    DescribeConditionFix(*this, summary);
 }
 
 // GpetFixPDFAOutputIntent --------------------------------------------------------------------
@@ -540,11 +540,7 @@ void GpetFixPDFAOutputIntent::CreateFixVisitors(GmProfile*, bool logging, GpetVi
     const bool lastFlag = GetBoolParameter(kShareProfile);
     if (!useCondition && !lastFlag) return;
     GString texts[3];
-    if (useCondition) {
-        texts[0] = GetStringParameter(kIdentifier);
-        texts[1] = GetStringParameter(kRegistry);
-        texts[2] = GetStringParameter(kColorSpace);
-    }
+    if (useCondition) TakeConditionTexts(*this, texts);
     std::shared_ptr<GOColorSpaceResource> space = SpaceOf(*this, kProfile);
     const long version = GOPDFXSupport::GetPDFAParentVersion(GetStandardVersion());
     VisitorListAppendSelect(list, std::make_unique<GOVSelectPDFXOutputIntent>(version, false, false));
@@ -557,9 +553,7 @@ long GpetFixPDFAOutputIntent::ImportFromLegacyProfile(GmProfile& profile) {
     if (AnyEnabled(profile, {40204, 40206})) {
         SetParameter(kWriteConditions, GValue(LegacyBool(profile, 40204)));
         SetParameter(kShareProfile, GValue(LegacyBool(profile, 40218)));
-        SetParameter(kIdentifier, GValue(profile.GetString(40207)));
-        SetParameter(kRegistry, GValue(profile.GetString(40208)));
-        SetParameter(kColorSpace, GValue(profile.GetString(40209)));
+        ImportConditionTexts(*this, profile, 40207);
         ImportLegacyProfile(*this, profile, kProfile, 40205);
         result = 1;
     }
@@ -572,10 +566,7 @@ void GpetFixPDFAOutputIntent::DescribeSettings(GpetItemSummary& summary) {
     summary.fixLines.Add(GLngString(202943));
     summary.fixLines.Add(Line(ProfileName(*this, kProfile)));
     if (GetBoolParameter(kShareProfile)) summary.fixLines.Add(GLngString(202970));
-    if (GetBoolParameter(kWriteConditions)) {
-        summary.fixLines.Add(GLngString(202946));
-        summary.fixLines.Add(Line(GetStringParameter(kIdentifier)));
-    }
+    DescribeConditionFix(*this, summary);
 }
 
 // Registration -------------------------------------------------------------------------------

@@ -34,16 +34,11 @@ public:
         kVersion5Text = 30057,
     };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
     void ReadParameters(const GOPDFDict& dict) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                             const GmProfile& otherProfile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
+    GPET_DECLARE_ITEM_COMPARISON;
 };
 
 // The default colour space item (type 8, category 100): checks the document's default
@@ -54,13 +49,10 @@ class GpetDefaultColorSpace : public GpetItem<8, kGpetGroupNone, kGpetGroupAll> 
 public:
     enum Key : long { kFixOn = 30041, kGrayProfile = 30042, kRGBProfile = 30043, kCMYKProfile = 30044 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
     void ReadParameters(const GOPDFDict& dict) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Fix kind 2: replaces device colour by ICC-based colour made from three profiles (gray,
@@ -76,14 +68,11 @@ public:
         kThirdProfile = 30038,
     };
 
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     long GetFixSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
     void ReadParameters(const GOPDFDict& dict) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Fix kind 3: sets the PDF/X output intent (condition texts and/or profile).
@@ -98,14 +87,11 @@ public:
         kColorSpace = 30007,
     };
 
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     long GetFixSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
     void ReadParameters(const GOPDFDict& dict) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Fix kind 14: sets the PDF/A output intent (the PDF/X rules of the PDF/A version's parent).
@@ -120,14 +106,11 @@ public:
         kShareProfile = 30060,
     };
 
-    using GpetStandardFix::GpetStandardFix;
+    GPET_DECLARE_STANDARD_FIX;
     long GetFixSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
     void ReadParameters(const GOPDFDict& dict) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Stores the colour library's default profile of the colour type (2 gray, 3 RGB, 4 CMYK)

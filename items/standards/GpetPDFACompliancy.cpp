@@ -11,11 +11,10 @@
 #include "GpetVisitorList.h"
 
 namespace GpetPDFAItem {
-// The PDF/A section of an older profile and its keys.
-constexpr long kLegacySection = 1035;
-constexpr long kLegacyCheck = 40200;
-constexpr long kLegacyVersion = 40202;
-constexpr long kLegacyFix = 40203;
+// The version and fix keys; the PDF/A section of an older profile and its check, fix and
+// version keys.
+const GpetCompliancyItem::Keys kKeys{
+    GpetPDFACompliancy::kVersion, GpetPDFACompliancy::kFixOn, 1035, 40200, 40203, 40202};
 
 // Summary texts.
 constexpr int32_t kSumCheck = 205100;
@@ -37,21 +36,7 @@ void InVersionContext(long version, GpetVisitorList& list, Append append) {
 }
 }  // namespace GpetPDFAItem
 
-GpetPDFACompliancy::GpetPDFACompliancy()
-    : GpetPDFStandardsProblemItem(kTypeID, 204612, 203985, false, true, true),
-      fSharedPDFXCheckStatus(std::make_shared<bool>(false)),
-      fSharedLogVersionChangeStatus(std::make_shared<bool>(false)) {}
-
-// A copy is a new item: it holds copies of the fix items and flags of its own.
-GpetPDFACompliancy::GpetPDFACompliancy(const GpetPDFACompliancy& other)
-    : GpetPDFStandardsProblemItem(other),
-      fSharedPDFXCheckStatus(std::make_shared<bool>(false)),
-      fSharedLogVersionChangeStatus(std::make_shared<bool>(false)) {}
-
-GpetPDFACompliancy::~GpetPDFACompliancy() {
-    fSharedLogVersionChangeStatus.reset();
-    fSharedPDFXCheckStatus.reset();
-}
+GpetPDFACompliancy::GpetPDFACompliancy() : GpetCompliancyItem(kTypeID, 204612, 203985, false, GpetPDFAItem::kKeys) {}
 
 long GpetPDFACompliancy::GetReportContextID(long version) {
     return version >= 0 && version <= 4 ? 4310262 + version : -1;
@@ -107,19 +92,6 @@ void GpetPDFACompliancy::CreateFinalCheckVisitors(GmProfile* profile, GpetVisito
     GetSeverityLevel(level, pass.signOff);
     pass.level = level.GetType();
     GpetPDFAItem::InVersionContext(pass.version, list, [&] { GpetAppendPDFAFinalCheck(pass, list); });
-}
-
-long GpetPDFACompliancy::ImportLegacyStandardSettings(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(
-        *this, profile, GpetPDFAItem::kLegacySection, GpetPDFAItem::kLegacyCheck,
-        {GpetPDFAItem::kLegacyCheck, GpetPDFAItem::kLegacyFix, GpetPDFAItem::kLegacyVersion}, [&] {
-            SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, GpetPDFAItem::kLegacyFix) != 0));
-            SetParameter(kVersion, GValue(GpetLegacyNumber(profile, GpetPDFAItem::kLegacyVersion)));
-        });
-}
-
-bool GpetPDFACompliancy::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    return GetLongParameter(kVersion) == other.GetLongParameter(kVersion);
 }
 
 void GpetPDFACompliancy::DescribeSettings(GpetItemSummary& summary) {

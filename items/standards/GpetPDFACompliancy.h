@@ -1,6 +1,5 @@
 #pragma once
-#include "GContainers.h"
-#include "GpetPDFStandardsItems.h"
+#include "GpetCompliancyItem.h"
 
 // The PDF/A compliance item (type 48, category 100): checks a document against one PDF/A
 // version (30058: 0 PDF/A-1a, 1 PDF/A-1b, 2 PDF/A-2a, 3 PDF/A-2b, 4 PDF/A-2u) and, with its
@@ -17,41 +16,18 @@
 // check that finds the document not conforming sets it, and the final change then leaves
 // the version key alone. The two version-key changes share a second flag, so that the
 // final one logs a change the silent one made among the fixes.
-class GpetPDFACompliancy : public GpetPDFStandardsProblemItem {
+class GpetPDFACompliancy : public GpetCompliancyItem {
 public:
     static constexpr long kTypeID = 48;
     enum Key : long { kVersion = 30058, kFixOn = 30059 };
 
     GpetPDFACompliancy();
-    GpetPDFACompliancy(const GpetPDFACompliancy& other);
-    ~GpetPDFACompliancy() override;
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void CreateFinalFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void CreateFinalCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    void SetDefaults() override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
-
-    long GetStandardVersion() const override { return GetLongParameter(kVersion); }
-    void AddDefaultFixes() override;
-    long ImportLegacyStandardSettings(GmProfile& profile) override;
+    GPET_DECLARE_COMPLIANCY_SLOTS;
 
     // The report context that brackets the visitors of a version (-1 for other codes).
     static long GetReportContextID(long version);
     // The summary text of a version (that of an unknown version for other codes).
     static long GetVersionTextID(long version);
-
-    // The flags the item hands to its visitors (shared by every list built from the item).
-    const GSmartPtr<bool>& GetSharedPDFXCheckStatus() const { return fSharedPDFXCheckStatus; }
-    const GSmartPtr<bool>& GetSharedLogVersionChangeStatus() const { return fSharedLogVersionChangeStatus; }
-
-private:
-    GSmartPtr<bool> fSharedPDFXCheckStatus;
-    GSmartPtr<bool> fSharedLogVersionChangeStatus;
 };
 
 // Registers the PDF/A compliance item with the item manager.

@@ -10,11 +10,8 @@ class GpetEmbedPSFragments : public GpetItem<1, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 30000 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 2: trap-network annotations against the rules of the PDF/X version 30054.
@@ -22,11 +19,8 @@ class GpetPDFTrapnetAnnotation : public GpetItem<2, kGpetGroupAll> {
 public:
     enum Key : long { kVersion = 30054 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
+    GPET_DECLARE_ITEM_SLOTS;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 3: the document's PDF/X version key names the version 30055; the fix (30025) writes it.
@@ -34,12 +28,9 @@ class GpetPDFVersionKey : public GpetItem<3, kGpetGroupNone, kGpetGroupAll> {
 public:
     enum Key : long { kVersion = 30055, kFixOn = 30025 };
 
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 4: pre-separated pages. No settings, no fix.

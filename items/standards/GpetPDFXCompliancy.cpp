@@ -7,17 +7,16 @@
 #include "GOVSelectOperators.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
 
 // Helpers in a namespace of their own (the library is built in unity batches).
 namespace GpetPDFXItemDetail {
-// The PDF/X section of an older profile and its keys: the check (with its severity keys),
-// the fix and the version.
-constexpr long kLegacySection = 1028;
-constexpr long kLegacyCheck = 37000;
-constexpr long kLegacyFix = 37200;
-constexpr long kLegacyVersion = 39000;
+// The version and fix keys; the PDF/X section of an older profile and its keys: the check
+// (with its severity keys), the fix and the version.
+const GpetCompliancyItem::Keys kKeys{
+    GpetPDFXCompliancy::kVersion, GpetPDFXCompliancy::kFixOn, 1028, 37000, 37200, 39000};
 
 // Per version 0 to 5: the summary text and the report context.
 struct VersionTexts {
@@ -43,20 +42,7 @@ void AppendContextReset(GpetVisitorList& list) {
 }  // namespace GpetPDFXItemDetail
 
 GpetPDFXCompliancy::GpetPDFXCompliancy()
-    : GpetPDFStandardsProblemItem(kTypeID, 204611, 203975, true, true, true),
-      fSharedPDFXCheckStatus(std::make_shared<bool>(false)),
-      fSharedLogVersionChangeStatus(std::make_shared<bool>(false)) {}
-
-GpetPDFXCompliancy::GpetPDFXCompliancy(const GpetPDFXCompliancy& other)
-    : GpetPDFStandardsProblemItem(other),
-      fSharedPDFXCheckStatus(std::make_shared<bool>(false)),
-      fSharedLogVersionChangeStatus(std::make_shared<bool>(false)) {}
-
-GpetPDFXCompliancy::~GpetPDFXCompliancy() {
-    // The visitors that still hold a flag keep it alive; the last holder deletes it.
-    fSharedLogVersionChangeStatus.reset();
-    fSharedPDFXCheckStatus.reset();
-}
+    : GpetCompliancyItem(kTypeID, 204611, 203975, true, GpetPDFXItemDetail::kKeys) {}
 
 const GpetParameterTable& GpetPDFXCompliancy::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kVersion, 0), GpetBoolRow(kFixOn, false)},
@@ -72,19 +58,6 @@ void GpetPDFXCompliancy::SetDefaults() {
 void GpetPDFXCompliancy::AddDefaultFixes() {
     static const long kKinds[] = {0, 1, 4, 7, 8, 11, 10, 6, 5, 3, 12, 13, 2};
     for (long kind : kKinds) AddFix(kind);
-}
-
-long GpetPDFXCompliancy::ImportLegacyStandardSettings(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(
-        *this, profile, GpetPDFXItemDetail::kLegacySection, GpetPDFXItemDetail::kLegacyCheck,
-        {GpetPDFXItemDetail::kLegacyCheck, GpetPDFXItemDetail::kLegacyFix, GpetPDFXItemDetail::kLegacyVersion}, [&] {
-            SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, GpetPDFXItemDetail::kLegacyFix) != 0));
-            SetParameter(kVersion, GValue(GpetLegacyNumber(profile, GpetPDFXItemDetail::kLegacyVersion)));
-        });
-}
-
-bool GpetPDFXCompliancy::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    return GetLongParameter(kVersion) == other.GetLongParameter(kVersion);
 }
 
 long GpetPDFXCompliancy::ReportContextID(long version) {
@@ -161,8 +134,8 @@ void GpetPDFXCompliancy::CreateFinalFixVisitors(GmProfile*, bool logging, GpetVi
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     auto* change = new GOVChangePDFXVersionKey(GetStandardVersion());
     change->SetLogging(logging);
-    change->SetSharedPDFXCheckStatus(fSharedPDFXCheckStatus);
-    change->SetSharedLogVersionChangeStatus(fSharedLogVersionChangeStatus);
+    change->SetSharedPDFXCheckStatus(GetSharedPDFXCheckStatus());
+    change->SetSharedLogVersionChangeStatus(GetSharedLogVersionChangeStatus());
     VisitorListAppendChange(list, change);
     GpetPDFXItemDetail::AppendContextReset(list);
 }
@@ -171,13 +144,7 @@ void GpetPDFXCompliancy::CreateFinalCheckVisitors(GmProfile*, GpetVisitorList& l
     if (!GetBoolParameter(kFixOn)) return;
     GpetPDFXItemDetail::AppendContext(list, GetReportContextID());
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    GrWarningLevel level;
-    bool signOff = false;
-    GetSeverityLevel(level, signOff);
-    auto* check = new GOVCheckPDFXVersionKey(GetStandardVersion());
-    check->SetWarningLevel(level.GetType());
-    check->SetAllowSignOff(signOff);
-    VisitorListAppendCheck(list, check);
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckPDFXVersionKey>(GetStandardVersion()));
     GpetPDFXItemDetail::AppendContextReset(list);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "GContainers.h"
-#include "GpetPDFStandardsItems.h"
+#include "GpetCompliancyItem.h"
 #include "GrWarningLevel.h"
 
 // Type 47: whether the document is a file of one PDF/X version (30053: 0 PDF/X-1a:2001, 1
@@ -18,32 +17,16 @@
 // document not conforming sets it, and the final version-key change then leaves the document
 // unmarked. Every version-key change shares a second flag, so that the final change logs a
 // change that the silent one among the fixes made.
-class GpetPDFXCompliancy : public GpetPDFStandardsProblemItem {
+class GpetPDFXCompliancy : public GpetCompliancyItem {
 public:
     static constexpr long kTypeID = 47;
     static constexpr long kCategory = 100;
     enum Key : long { kVersion = 30053, kFixOn = 30001 };
 
     GpetPDFXCompliancy();
-    // A copy holds copies of the fixes and flags of its own.
-    GpetPDFXCompliancy(const GpetPDFXCompliancy& other);
-    ~GpetPDFXCompliancy() override;
-
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void CreateFinalFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void CreateFinalCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    const GpetParameterTable& Parameters() const override;
-    void SetDefaults() override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
-
-    long GetStandardVersion() const override { return GetLongParameter(kVersion); }
-    // Kinds 0, 1, 4, 7, 8, 11, 10, 6, 5, 3, 12, 13, 2, each where the version offers it.
-    void AddDefaultFixes() override;
-    // The PDF/X section (1028) of an older profile: check 37000, fix 37200, version 39000.
-    long ImportLegacyStandardSettings(GmProfile& profile) override;
+    // AddDefaultFixes: kinds 0, 1, 4, 7, 8, 11, 10, 6, 5, 3, 12, 13, 2, each where the version
+    // offers it. The older profile's PDF/X section is 1028: check 37000, fix 37200, version 39000.
+    GPET_DECLARE_COMPLIANCY_SLOTS;
 
     // The report context of the version (-1 outside 0 to 5).
     long GetReportContextID() const { return ReportContextID(GetStandardVersion()); }
@@ -54,9 +37,6 @@ public:
     // Appends to the current selection run the annotations of the version's mask and their
     // appearance contents; nothing for versions outside 0 to 5.
     void AddAnnotationSelection(GpetVisitorList& list, long version) const;
-
-    const GSmartPtr<bool>& GetSharedPDFXCheckStatus() const { return fSharedPDFXCheckStatus; }
-    const GSmartPtr<bool>& GetSharedLogVersionChangeStatus() const { return fSharedLogVersionChangeStatus; }
 
     // What the check topics receive: the list, the level and sign-off of the item's
     // severity, the version and whether the item's fix will run.
@@ -104,10 +84,6 @@ public:
     static void AddRenderingFixes(const FixTopicRun& run);
     static void AddInteractiveFixes(const FixTopicRun& run);
     static void AddPostScriptFixes(const FixTopicRun& run);
-
-private:
-    GSmartPtr<bool> fSharedPDFXCheckStatus;
-    GSmartPtr<bool> fSharedLogVersionChangeStatus;
 };
 
 // Registers the item with the item manager.

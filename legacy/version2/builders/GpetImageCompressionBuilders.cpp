@@ -128,11 +128,7 @@ void AddMonochromeImageCompressionFixes(GpetVisitorList& fixes, const GmProfile&
         CompressionOperator(fixes, GOVSelectOperator::kUnion);
     }
     CompressionOperator(fixes, GOVSelectOperator::kIntersection);
-    VisitorListAppendSelect(fixes, new GOVSelectType(GOText::GetClassType()));
-    GOObjectType paths = GOPath::GetClassType();
-    paths |= GOSubPath::GetClassType();
-    VisitorListAppendSelect(fixes, new GOVSelectType(paths));
-    CompressionOperator(fixes, GOVSelectOperator::kUnion);
+    VisitorListAppendTextAndPathSelection(fixes);
     CompressionOperator(fixes, GOVSelectOperator::kUnion);
 
     const int32_t kind = GetLegacyInt(profile, 26204);

@@ -110,11 +110,7 @@ void BuildPDFXCompressionChecks(GpetVisitorList& checks, GpetVisitorList& fixes,
         VisitorListAppendSelect(fixes, std::make_unique<GOVSelectImageByFilterType>(x4 ? 32 : 160, false));
         VisitorListAppendSelect(fixes, std::make_unique<GOVSelectImageType>(GOVSelectImageType::kOneBit));
         Operator(fixes, GOVSelectOperator::kIntersection);
-        VisitorListAppendSelect(fixes, std::make_unique<GOVSelectType>(GOText::GetClassType()));
-        GOObjectType paths = GOPath::GetClassType();
-        paths |= GOSubPath::GetClassType();
-        VisitorListAppendSelect(fixes, std::make_unique<GOVSelectType>(paths));
-        Operator(fixes, GOVSelectOperator::kUnion);
+        VisitorListAppendTextAndPathSelection(fixes);
         Operator(fixes, GOVSelectOperator::kUnion);
         if (x4) AddPDFXAnnotationSelection(fixes, v);
         const GAFilter oneBit = OneBitFilter(profile);
