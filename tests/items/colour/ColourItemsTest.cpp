@@ -23,6 +23,7 @@
 #include "GpetProfileCompiler.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
+#include "ColourItemRunTest.h"
 #include "ParamCaseName.h"
 #include "../document/DocumentItemRun.h"
 #include "../document/ScopedLegacyKeys.h"
@@ -64,15 +65,7 @@ long FixKey(long type) {
     }
 }
 
-class ColourItems : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GpetRegisterDocumentItems();
-        GpetRegisterColourItems();
-    }
-    void TearDown() override { GOVActionsLayer::Finalize(); }
-};
+class ColourItems : public ColourItemTest {};
 
 struct VisitorCase {
     const char* name;

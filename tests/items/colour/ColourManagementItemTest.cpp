@@ -64,14 +64,12 @@ Strings Describe(const V& v) {
     return out;
 }
 
-class ColourManagementItem : public ::testing::Test {
+class ColourManagementItem : public ColourItemTest {
 protected:
     void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GpetRegisterColourItems();
+        ColourItemTest::SetUp();
         fItem.SetDefaults();
     }
-    void TearDown() override { GOVActionsLayer::Finalize(); }
 
     // The fix list's settings visitor (empty without one) and whether the check was built,
     // with the item stored in a profile so that the check finds it.

@@ -218,21 +218,13 @@ TEST_F(DocumentCheckItems, StoredParametersComeBackAndNewItemsHaveTheirDefaults)
         item->SetParameter(traits->textKey, GValue(GString("a, b \xC3\xA9")));
         item->SetParameter(traits->fixKey, GValue(true));
         if (traits->newValueKey) item->SetParameter(traits->newValueKey, GValue(GString("new")));
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back) << type;
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << type;
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << type;
     }
     GpetPDFVersionCheck version;
     version.SetDefaults();
     version.SetParameter(GpetPDFVersionCheck::kUseCondition2, GValue(true));
     version.SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(4L));
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    version.Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, version));
+    EXPECT_TRUE(StoredFormComesBack(version, store));
 }
 
 TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem) {

@@ -1,7 +1,10 @@
 #pragma once
 // Shared by the tests of the document items: a general item with the fixing switches, a
 // profile made of real items, and a compiled run of such a profile over a file.
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +54,15 @@ inline std::unique_ptr<GpetProfileItem> ItemOfType(long type,
                                                    const std::vector<std::pair<long, GValue>>& parameters = {}) {
     std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
     for (const auto& p : parameters) item->SetParameter(p.first, p.second);
+    return item;
+}
+
+// An item of a class with its defaults and the parameters.
+template <class Item>
+Item ItemWithValues(std::initializer_list<std::pair<long, GValue>> values = {}) {
+    Item item;
+    item.SetDefaults();
+    for (const auto& v : values) item.SetParameter(v.first, v.second);
     return item;
 }
 
@@ -108,4 +120,16 @@ inline bool SameItemParameters(const GpetProfileItem& a, const GpetProfileItem& 
         if (!other || !(*other == entry.second)) return false;
     }
     return true;
+}
+
+// The item saved into an item dictionary and made again from it by the item manager: a
+// success when an item of the same type with the same parameters comes back.
+inline ::testing::AssertionResult StoredFormComesBack(GpetProfileItem& item, GmProfile& store) {
+    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+    item.Save(settings);
+    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+    if (!back) return ::testing::AssertionFailure() << "no item made from the stored form";
+    if (back->GetID() != item.GetID()) return ::testing::AssertionFailure() << "an item of type " << back->GetID();
+    if (!SameItemParameters(*back, item)) return ::testing::AssertionFailure() << "other parameters came back";
+    return ::testing::AssertionSuccess();
 }

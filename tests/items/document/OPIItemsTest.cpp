@@ -137,12 +137,7 @@ TEST_F(OPIItems, ItemsAppendTheirVisitorsByTheirParameters) {
 TEST_F(OPIItems, StoredParametersAndVisitorsComeBack) {
     GmProfile store;
     for (auto& item : {Make(108, {{26018, GValue(true)}}), Make(117, {{26019, GValue(2L)}}), Make(115)}) {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back);
-        EXPECT_EQ(back->GetID(), item->GetID());
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << item->GetID();
     }
     std::vector<std::unique_ptr<GOVisitorBase>> visitors;
     visitors.emplace_back(new GOVSelectObjectsWithOPI);

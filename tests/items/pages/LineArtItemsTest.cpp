@@ -195,11 +195,7 @@ TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport) {
     EXPECT_EQ(item->GetCheckSelectionGroup(), -1);
 
     GmProfile store;
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
     // Base comparisons: always equal, never stricter.
     auto plain = NewPageItem<GpetLineArtInvisible>({});
     EXPECT_TRUE(item->IsEqualTo(*plain, store, store));
@@ -295,11 +291,7 @@ TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile) {
 TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport) {
     GmProfile store;
     auto item = NewPageItem<GpetLineArtFlatness>({{23004, GValue(1L)}, {23005, GValue(0.5)}, {23007, GValue(true)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     struct Strict {
         long cmpA;

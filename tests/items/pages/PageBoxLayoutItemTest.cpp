@@ -115,11 +115,7 @@ TEST_F(PageBoxLayoutItem, StoredAndImported) {
                                                 {6005, GValue(4L)},
                                                 {6009, GValue(0L)},
                                                 {6010, GValue(false)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     ScopedLegacyKeys legacyKeys;
     auto legacyProfile = [](const char* section) {

@@ -130,11 +130,7 @@ TEST_F(PageCountItems, DictionaryRoundTripAndMissingKeysTakeThePreviousValueOfTh
     auto empty = NewPageItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6057, GValue(false)}});
     for (GpetProfileItem* item :
          {static_cast<GpetProfileItem*>(pages.get()), static_cast<GpetProfileItem*>(empty.get())}) {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back) << item->GetID();
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << item->GetID();
     }
 
     // 6042 missing after 6041 = 8: the long read last is 8.

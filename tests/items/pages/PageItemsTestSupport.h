@@ -46,6 +46,13 @@ std::unique_ptr<Item> NewPageItem(std::initializer_list<std::pair<long, GValue>>
     return item;
 }
 
+// An older profile's whole-number keys, with the section switch, as the text it stores.
+inline void PutLegacyNumbers(GmProfile& legacy, long sectionKey, long section,
+                             const std::vector<std::pair<long, long>>& keys) {
+    legacy.Put(sectionKey, GString(std::to_string(section)));
+    for (const auto& k : keys) legacy.Put(k.first, GString(std::to_string(k.second)));
+}
+
 // The first page rendered small in grey (empty when pdftoppm fails).
 inline ContentBuilder::GrayImage GreyRender(const std::string& pdf) {
     return ContentBuilder::RenderFirstPage(pdf, 18);

@@ -60,11 +60,7 @@ TEST_F(PageOrientationItem, VisitorsByFixMode) {
 TEST_F(PageOrientationItem, StoredImportedAndDescribed) {
     GmProfile store;
     auto item = NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(true)}, {6027, GValue(0L)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     ScopedLegacyKeys legacyKeys;
     struct Case {

@@ -98,11 +98,7 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
     auto scaled = NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
     for (GpetProfileItem* item :
          {static_cast<GpetProfileItem*>(media.get()), static_cast<GpetProfileItem*>(scaled.get())}) {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back) << item->GetID();
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << item->GetID();
     }
     // Keys of another type do not carry over: a missing mode reads as 0.
     GOPDFDict dict(store.GetDoc());

@@ -182,11 +182,7 @@ TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed) {
                                                     {6022, GValue(842.25)},
                                                     {6023, GValue(1L)},
                                                     {6024, GValue(0L)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     // Read in the order 6018, 6024, 6020, 6021, 6022, 6023: a missing 6020 takes 6024's value.
     GOPDFDict partial(store.GetDoc());

@@ -253,11 +253,7 @@ TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe) {
          {static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToColumns>(100, 10, true).release()),
           static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToRows>(50.5, 0, false).release())}) {
         std::unique_ptr<GpetProfileItem> owned(item);
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back);
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << item->GetID();
     }
 
     ScopedLegacyKeys legacyKeys;

@@ -94,11 +94,7 @@ TEST_F(PageZoneItem, StoredImportedAndDescribed) {
                                                    {6050, GValue(true)},
                                                    {6037, GValue(false)},
                                                    {6051, GValue(true)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     ScopedLegacyKeys legacyKeys;
     GmProfile legacy;

@@ -164,11 +164,9 @@ TEST_F(TransparencyItems, StoredFormLegacyImportAndSummaries) {
     for (const auto& c : imports) {
         SCOPED_TRACE(c.name);
         GmProfile legacy;
-        legacy.Put(1014, GString(std::to_string(c.section)));
-        for (const auto& k : c.keys) legacy.Put(k.first, GString(std::to_string(k.second)));
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
+        PutLegacyNumbers(legacy, 1014, c.section, c.keys);
+        auto item = ItemOfType(c.type);
         ASSERT_TRUE(item);
-        item->SetDefaults();
         EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
         for (const auto& e : c.expect) {
             const GValue* value = item->GetParameter(e.first);
