@@ -231,9 +231,7 @@ TEST_F(ICCTagItems, StrictnessEqualityStoredFormLegacyAndSummary) {
 
     ScopedLegacyKeys keys;
     GmProfile legacy;
-    legacy.Put(1010, GString("1"));
-    legacy.Put(13004, GString("0"));
-    legacy.Put(13202, GString("1"));
+    PutLegacyTexts(legacy, {{1010, "1"}, {13004, "0"}, {13202, "1"}});
     GpetColorICCTaggedText tagged;
     tagged.SetDefaults();
     EXPECT_EQ(tagged.ImportFromLegacyProfile(legacy), 0);
@@ -242,10 +240,7 @@ TEST_F(ICCTagItems, StrictnessEqualityStoredFormLegacyAndSummary) {
     EXPECT_FALSE(legacy.Has(13202));
     EXPECT_TRUE(legacy.Has(1010));
     GmProfile legacyX;
-    legacyX.Put(1010, GString("1"));
-    legacyX.Put(13002, GString("1"));
-    legacyX.Put(13003, GString("1"));
-    legacyX.Put(13201, GString("1"));
+    PutLegacyTexts(legacyX, {{1010, "1"}, {13002, "1"}, {13003, "1"}, {13201, "1"}});
     GpetColorICCXImage image;
     image.SetDefaults();
     EXPECT_EQ(image.ImportFromLegacyProfile(legacyX), 1);

@@ -387,10 +387,8 @@ TEST_F(ColourItems, CalGrayAndCalRGBImportTheSameSharedKeysInEitherOrder) {
     ScopedLegacyKeys keys;
     for (bool grayFirst : {true, false}) {
         GmProfile legacy;
-        legacy.Put(1008, GString("1"));
-        legacy.Put(11001, GString("1"));
-        legacy.Put(11201, GString("1"));
-        legacy.Put(11001 + ScopedLegacyKeys::kErrorOffset, GString("1"));
+        PutLegacyTexts(legacy,
+                       {{1008, "1"}, {11001, "1"}, {11201, "1"}, {11001 + ScopedLegacyKeys::kErrorOffset, "1"}});
         GpetColorCalGray gray;
         GpetColorCalRGB rgb;
         gray.SetDefaults();

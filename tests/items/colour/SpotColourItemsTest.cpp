@@ -133,10 +133,8 @@ TEST_F(SpotItems, SpotColourLegacyImport) {
         GmProfile legacy;
         legacy.Put(1009, GString(c.section));
         legacy.Put(12000, GString(c.check));
-        legacy.Put(12000 + ScopedLegacyKeys::kErrorOffset, GString("1"));
-        legacy.Put(12001, GString("1"));
-        legacy.Put(12002, GString("4"));
-        legacy.Put(12200, GString("1"));
+        PutLegacyTexts(legacy,
+                       {{12000 + ScopedLegacyKeys::kErrorOffset, "1"}, {12001, "1"}, {12002, "4"}, {12200, "1"}});
         auto item = Make<Spot>({{Spot::kStored11018, GValue(false)}});
         EXPECT_EQ(item.ImportFromLegacyProfile(legacy), c.result);
         const bool imported = c.result == 1;
@@ -306,17 +304,11 @@ TEST_F(SpotItems, SeparationCountStrictness) {
 TEST_F(SpotItems, SeparationCountLegacyImport) {
     ScopedLegacyKeys keys;
     GmProfile legacy;
-    legacy.Put(1009, GString("1"));
-    legacy.Put(12007, GString("1"));
-    legacy.Put(12008, GString("1"));
-    legacy.Put(12009, GString("6"));
-    legacy.Put(12011, GString("1"));
-    legacy.Put(12012, GString("1"));
-    legacy.Put(12013, GString("Gold, Silver"));
+    PutLegacyTexts(
+        legacy,
+        {{1009, "1"}, {12007, "1"}, {12008, "1"}, {12009, "6"}, {12011, "1"}, {12012, "1"}, {12013, "Gold, Silver"}});
     for (long key : {12018L, 12019L, 12020L}) legacy.Put(key, GString(("T" + std::to_string(key)).c_str()));
-    legacy.Put(12014, GString("1"));
-    legacy.Put(12015, GString("3"));
-    legacy.Put(38015, GString("0"));
+    PutLegacyTexts(legacy, {{12014, "1"}, {12015, "3"}, {38015, "0"}});
     auto item = Make<Seps>();
     EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(item.GetLongParameter(Seps::kOperator), 1);
@@ -340,9 +332,7 @@ TEST_F(SpotItems, SeparationCountLegacyImport) {
     EXPECT_TRUE(legacy.Has(1009));
 
     GmProfile off;
-    off.Put(1009, GString("1"));
-    off.Put(12007, GString("0"));
-    off.Put(12013, GString("Gold"));
+    PutLegacyTexts(off, {{1009, "1"}, {12007, "0"}, {12013, "Gold"}});
     auto untouched = Make<Seps>();
     EXPECT_EQ(untouched.ImportFromLegacyProfile(off), 0);
     EXPECT_TRUE(untouched.GetStringParameter(Seps::kNames).IsEmpty());
@@ -564,9 +554,7 @@ TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach) {
     EXPECT_TRUE(legacy.Has(1012));
 
     GmProfile off;
-    off.Put(1012, GString("0"));
-    off.Put(15000, GString("1"));
-    off.Put(15001, GString("Gold"));
+    PutLegacyTexts(off, {{1012, "0"}, {15000, "1"}, {15001, "Gold"}});
     Named none;
     none.SetDefaults();
     EXPECT_EQ(none.ImportFromLegacyProfile(off), 0);

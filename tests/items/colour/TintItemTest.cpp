@@ -206,21 +206,16 @@ TEST_F(TintItem, EqualityAndStrictnessCompareTintSets) {
 TEST_F(TintItem, LegacyImportTakesTheEnabledSlots) {
     ScopedLegacyKeys keys;
     GmProfile legacy;
-    legacy.Put(1011, GString("1"));
-    legacy.Put(14000, GString("1"));
-    legacy.Put(14000 + ScopedLegacyKeys::kErrorOffset, GString("1"));
-    legacy.Put(14001, GString("1"));
-    legacy.Put(14037, GString("1"));
-    legacy.Put(14038, GString("-2"));
-    legacy.Put(14200, GString("1"));
+    PutLegacyTexts(legacy, {{1011, "1"},
+                            {14000, "1"},
+                            {14000 + ScopedLegacyKeys::kErrorOffset, "1"},
+                            {14001, "1"},
+                            {14037, "1"},
+                            {14038, "-2"},
+                            {14200, "1"}});
     // Slot 1 has its values but no enable key, slot 2 is on, slot 3 off, slot 5 on and named.
     for (long key : {14003L, 14010L, 14017L, 14031L}) legacy.Put(key, GString("50"));
-    legacy.Put(14009, GString("1"));
-    legacy.Put(14013, GString("20"));
-    legacy.Put(14016, GString("0"));
-    legacy.Put(14030, GString("1"));
-    legacy.Put(14035, GString("1"));
-    legacy.Put(14036, GString("Gold"));
+    PutLegacyTexts(legacy, {{14009, "1"}, {14013, "20"}, {14016, "0"}, {14030, "1"}, {14035, "1"}, {14036, "Gold"}});
     auto item = Make({});
     EXPECT_EQ(item->ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(TintTexts(*item), (Strings{"0.5 0 0 0.2", "0.5 0 0 0 /Gold"}));
@@ -234,9 +229,7 @@ TEST_F(TintItem, LegacyImportTakesTheEnabledSlots) {
     EXPECT_TRUE(legacy.Has(1011));
 
     GmProfile off;
-    off.Put(1011, GString("0"));
-    off.Put(14000, GString("1"));
-    off.Put(14002, GString("1"));
+    PutLegacyTexts(off, {{1011, "0"}, {14000, "1"}, {14002, "1"}});
     auto none = Make({});
     EXPECT_EQ(none->ImportFromLegacyProfile(off), 0);
     EXPECT_EQ(none->GetTints().GetSize(), 0u);

@@ -344,13 +344,9 @@ TEST_F(ImageCompressionItems, OlderProfilesImportWhenTheSectionIsOnAndLoseTheirK
         legacy.Put(26002, GString("1"));
         legacy.Put(33001, GString("1"));  // the 0x100 flag
         legacy.Put(26005, GString("1"));  // uncompressed
-        legacy.Put(26200, GString("1"));
-        legacy.Put(26201, GString("2"));
-        legacy.Put(26202, GString("3"));
-        legacy.Put(26008, GString("1"));
-        legacy.Put(26203, GString("1"));
-        legacy.Put(26204, GString("0"));
-        legacy.Put(26014, GString("4.5"));
+        PutLegacyTexts(
+            legacy,
+            {{26200, "1"}, {26201, "2"}, {26202, "3"}, {26008, "1"}, {26203, "1"}, {26204, "0"}, {26014, "4.5"}});
 
         Color color = Make<Color>();
         BW bw = Make<BW>();

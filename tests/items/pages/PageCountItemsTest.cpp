@@ -181,9 +181,7 @@ TEST_F(PageCountItems, LegacyImportTakesTheKeysAndAlwaysRemovesThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GmProfile profile;
-        profile.Put(1005, GString("1"));
-        profile.Put(8003, GString("1"));
-        profile.Put(8003 + ScopedLegacyKeys::kErrorOffset, GString("1"));
+        PutLegacyTexts(profile, {{1005, "1"}, {8003, "1"}, {8003 + ScopedLegacyKeys::kErrorOffset, "1"}});
         for (const auto& k : c.keys) profile.Put(k.first, GString(k.second));
         GpetNumberOfPages item;
         item.SetDefaults();

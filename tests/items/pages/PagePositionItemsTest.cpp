@@ -117,10 +117,7 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
     notTaken.SetDefaults();
     EXPECT_EQ(notTaken.ImportFromLegacyProfile(legacy), 0);
     for (long key : {34003L, 34201L, 34202L}) EXPECT_FALSE(legacy.Has(key)) << key;
-    legacy.Put(1033, GString("1"));
-    legacy.Put(34003, GString("1"));
-    legacy.Put(34201, GString("1"));
-    legacy.Put(34202, GString("1"));
+    PutLegacyTexts(legacy, {{1033, "1"}, {34003, "1"}, {34201, "1"}, {34202, "1"}});
     GpetScaledPage taken;
     taken.SetDefaults();
     EXPECT_EQ(taken.ImportFromLegacyProfile(legacy), 1);

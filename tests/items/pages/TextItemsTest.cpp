@@ -327,9 +327,7 @@ TEST_F(TextItems, InvisibleTextIsFoundAndTheFixRemovesOnlyIt) {
 
     ScopedLegacyKeys legacyKeys;
     GmProfile legacy;
-    legacy.Put(1019, GString("1"));
-    legacy.Put(22009, GString("1"));
-    legacy.Put(22202, GString("1"));
+    PutLegacyTexts(legacy, {{1019, "1"}, {22009, "1"}, {22202, "1"}});
     GpetInvisibleText imported;
     imported.SetDefaults();
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 1);
