@@ -308,15 +308,7 @@ TEST_F(DocumentPropertyItems, StrictnessAndEquality) {
 
 TEST_F(DocumentPropertyItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     ScopedLegacyKeys legacyKeys;
-    struct Case {
-        const char* name;
-        long type;
-        std::vector<std::pair<long, const char*>> keys;
-        long result;
-        std::vector<std::pair<long, GValue>> expected;
-        std::vector<long> removed;
-        std::vector<long> kept;
-    } cases[] = {
+    const LegacyImportCase cases[] = {
         {"dates",
          33,
          {{1001, "1"}, {4018, "1"}, {4211, "1"}, {4018 + ScopedLegacyKeys::kErrorOffset, "1"}},
@@ -377,7 +369,7 @@ TEST_F(DocumentPropertyItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
         {"fast web view off", 16, {{1000, "1"}, {3010, "0"}}, 0, {}, {3010}, {1000}},
         {"layers check off", 119, {{1031, "1"}, {33003, "0"}}, 0, {}, {33003}, {1031}},
     };
-    for (const Case& c : cases) {
+    for (const LegacyImportCase& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectLegacyImport(*Make(c.type), c.keys, c.result, c.expected, c.removed, c.kept);
     }

@@ -82,6 +82,18 @@ inline void ExpectLegacyImport(GpetProfileItem& item, const std::vector<std::pai
     for (long key : kept) EXPECT_TRUE(legacy.Has(key)) << key;
 }
 
+// A row of an older-profile import table: the item type, the older profile's keys, the
+// import's result, the parameters after it, the keys it removes and the keys that stay.
+struct LegacyImportCase {
+    const char* name;
+    long type;
+    std::vector<std::pair<long, const char*>> keys;
+    long result;
+    std::vector<std::pair<long, GValue>> expected;
+    std::vector<long> removed;
+    std::vector<long> kept;
+};
+
 // The same with the section key as the one key that stays.
 inline void ExpectLegacyImport(GpetProfileItem& item, const std::vector<std::pair<long, const char*>>& keys,
                                long result, const std::vector<std::pair<long, GValue>>& expected,

@@ -46,11 +46,9 @@ std::string NodesPdf(const std::string& path) {
 
 TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection) {
     auto item = NewPageItem<GpetLineArtNodes>({{23003, GValue(500L)}, {100004, GValue(2L)}});
-    GpetVisitorList check, fix;
-    item->CreateCheckVisitors(nullptr, check);
-    item->CreateFixVisitors(nullptr, true, fix);
-    EXPECT_EQ(Describe(check), Strings{"Check number of path nodes Limit=500"});
-    EXPECT_TRUE(Describe(fix).empty());
+    const VisitorSequences lists = ItemSequences(*item);
+    EXPECT_EQ(lists.check, Strings{"Check number of path nodes Limit=500"});
+    EXPECT_TRUE(lists.fix.empty());
     EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     EXPECT_EQ(item->GetFixSelectionGroup(), -1);
 

@@ -50,11 +50,9 @@ TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GpetVisitorList check, fix;
-        c.item->CreateCheckVisitors(nullptr, check);
-        c.item->CreateFixVisitors(nullptr, true, fix);
-        EXPECT_EQ(Describe(check), c.check);
-        EXPECT_EQ(Describe(fix), c.fix);
+        const VisitorSequences lists = ItemSequences(*c.item);
+        EXPECT_EQ(lists.check, c.check);
+        EXPECT_EQ(lists.fix, c.fix);
         EXPECT_EQ(c.item->GetCheckSelectionGroup(), 0);
         EXPECT_EQ(c.item->GetFixSelectionGroup(), 0);
         EXPECT_TRUE(c.item->GetHasFix());

@@ -69,3 +69,10 @@ long PdfInfoPages(const std::string& path) {
     if (std::regex_search(out, m, std::regex("Pages: +([0-9]+)"))) return std::stol(m[1]);
     return -1;
 }
+
+VisitorSequences ItemSequences(GpetProfileItem& item, GmProfile* profile, bool logging) {
+    GpetVisitorList check, fix;
+    item.CreateCheckVisitors(profile, check);
+    item.CreateFixVisitors(profile, logging, fix);
+    return {PageItemsTest::Describe(check), PageItemsTest::Describe(fix)};
+}

@@ -18,7 +18,11 @@
 #include "GpetVisitorList.h"
 #include "PdfBuilder.h"
 
+struct VisitorSequences;
+
 class PageItemsTest : public ::testing::Test {
+    friend VisitorSequences ItemSequences(GpetProfileItem& item, GmProfile* profile, bool logging);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -31,6 +35,12 @@ protected:
     // A file in the test's temporary folder.
     static std::string TempPath(const std::string& name);
 };
+
+// The check and the fix visitors an item builds, described as PageItemsTest::Describe does.
+struct VisitorSequences {
+    std::vector<std::string> check, fix;
+};
+VisitorSequences ItemSequences(GpetProfileItem& item, GmProfile* profile = nullptr, bool logging = true);
 
 // Output of a command-line tool over a file ("pdfinfo -box -f 1 -l 9 FILE").
 std::string ToolOutput(const std::string& command, const std::string& path);

@@ -63,11 +63,9 @@ TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = c.make();
-        GpetVisitorList check, fix;
-        item->CreateCheckVisitors(nullptr, check);
-        item->CreateFixVisitors(nullptr, true, fix);
-        EXPECT_EQ(Describe(check), c.check);
-        EXPECT_EQ(Describe(fix), c.fix);
+        const VisitorSequences lists = ItemSequences(*item);
+        EXPECT_EQ(lists.check, c.check);
+        EXPECT_EQ(lists.fix, c.fix);
         EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     }
     EXPECT_EQ(GpetPositionMediaBox().GetFixSelectionGroup(), -1);

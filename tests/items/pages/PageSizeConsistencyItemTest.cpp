@@ -155,11 +155,9 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
         pageSize.SetParameter(6018, GValue(c.pageSizeFix));
         profile.Add(pageSize);
         auto item = c.make();
-        GpetVisitorList check, fix;
-        item->CreateCheckVisitors(&profile.Get(), check);
-        item->CreateFixVisitors(&profile.Get(), true, fix);
-        EXPECT_EQ(Describe(check), c.check);
-        EXPECT_EQ(Describe(fix), c.fix);
+        const VisitorSequences lists = ItemSequences(*item, &profile.Get());
+        EXPECT_EQ(lists.check, c.check);
+        EXPECT_EQ(lists.fix, c.fix);
     }
     auto item = NewPageItem<GpetDifferentPageSize>(
         {{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(100.0)}, {6022, GValue(200.0)}});

@@ -60,10 +60,8 @@ TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = c.make();
-        GpetVisitorList check, fix;
-        item->CreateCheckVisitors(nullptr, check);
-        item->CreateFixVisitors(nullptr, true, fix);
-        Strings checkText = Describe(check), fixText = Describe(fix);
+        const VisitorSequences lists = ItemSequences(*item);
+        Strings checkText = lists.check, fixText = lists.fix;
         // Attribute order is the visitors'; compare as written.
         EXPECT_EQ(checkText, c.check);
         EXPECT_EQ(fixText, c.fix);
@@ -239,11 +237,9 @@ TEST_F(PageSizeItem, GridItemsFillTheirHalfOfTheArgumentsAndGiveWayToThePageSize
         ItemTestProfile profile;
         profile.Add(*NewPageItem<GpetPageSize>({{6018, GValue(c.pageSizeFix)}}));
         auto item = c.make();
-        GpetVisitorList check, fix;
-        item->CreateCheckVisitors(&profile.Get(), check);
-        item->CreateFixVisitors(&profile.Get(), true, fix);
-        EXPECT_EQ(Describe(check), c.check);
-        EXPECT_EQ(Describe(fix), c.fix);
+        const VisitorSequences lists = ItemSequences(*item, &profile.Get());
+        EXPECT_EQ(lists.check, c.check);
+        EXPECT_EQ(lists.fix, c.fix);
     }
 }
 

@@ -40,11 +40,9 @@ TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GpetVisitorList check, fix;
-        c.item->CreateCheckVisitors(nullptr, check);
-        c.item->CreateFixVisitors(nullptr, true, fix);
-        EXPECT_EQ(Describe(check), Strings{c.check});
-        EXPECT_TRUE(Describe(fix).empty());
+        const VisitorSequences lists = ItemSequences(*c.item);
+        EXPECT_EQ(lists.check, Strings{c.check});
+        EXPECT_TRUE(lists.fix.empty());
         EXPECT_EQ(c.item->GetCheckSelectionGroup(), 0);
         EXPECT_EQ(c.item->GetFixSelectionGroup(), -1);
         EXPECT_FALSE(c.item->GetHasFix());

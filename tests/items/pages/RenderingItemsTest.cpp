@@ -31,16 +31,10 @@ const std::string kUnion = " Operation=3";
 const std::string kEverything = " Operation=1";
 
 // The check and fix sequences of an item, by the visitors' descriptions.
-struct Sequences {
-    Strings check, fix;
-};
+using Sequences = VisitorSequences;
 template <class Item>
 Sequences Lists(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = NewPageItem<Item>(settings);
-    GpetVisitorList check, fix;
-    item->CreateCheckVisitors(nullptr, check);
-    item->CreateFixVisitors(nullptr, true, fix);
-    return {RenderingItems::Describe(check), RenderingItems::Describe(fix)};
+    return ItemSequences(*NewPageItem<Item>(settings));
 }
 
 TEST_F(RenderingItems, ScopeGivesTheSelectionRunAndThePurposeOfCheckAndFix) {

@@ -262,11 +262,9 @@ TEST_F(TextItems, WhiteTextThatOverprintsIsFoundAndFixed) {
                                        "BT 1 g /F1 12 Tf 10 50 Td (White knocks out) Tj ET\n"
                                        "q /OpFill gs BT 0.5 g /F1 12 Tf 10 90 Td (Grey overprints) Tj ET Q\n");
     auto item = NewItem<GpetTextWhiteText>({});
-    GpetVisitorList check, fix;
-    item->CreateCheckVisitors(nullptr, check);
-    item->CreateFixVisitors(nullptr, true, fix);
-    EXPECT_EQ(Describe(check).size(), 2u * (21 + 3));
-    EXPECT_TRUE(Describe(fix).empty());
+    const VisitorSequences lists = ItemSequences(*item);
+    EXPECT_EQ(lists.check.size(), 2u * (21 + 3));
+    EXPECT_TRUE(lists.fix.empty());
     GpetItemSummary summary;
     item->DescribeSettings(summary);
     EXPECT_EQ(SummaryIds(summary.checkLines), std::vector<long>{202425});

@@ -26,16 +26,10 @@ public:
     using PageItemsTest::Describe;
 };
 
-struct Sequences {
-    Strings check, fix;
-};
+using Sequences = VisitorSequences;
 template <class Item>
 Sequences Lists(std::initializer_list<std::pair<long, GValue>> settings, GmProfile* profile = nullptr) {
-    auto item = NewPageItem<Item>(settings);
-    GpetVisitorList check, fix;
-    item->CreateCheckVisitors(profile, check);
-    item->CreateFixVisitors(profile, true, fix);
-    return {TransparencyItems::Describe(check), TransparencyItems::Describe(fix)};
+    return ItemSequences(*NewPageItem<Item>(settings), profile);
 }
 
 size_t Count(const Strings& list, const std::string& prefix) {
