@@ -303,18 +303,12 @@ TEST_F(PageCountItems, Summaries) {
 
 // Runs ------------------------------------------------------------------------------------
 
-class PageCountItemsOnFiles : public PageCountItems {
+class PageCountItemsOnFiles : public WithPageTools<PageCountItems> {
 protected:
-    void SetUp() override {
-        PageCountItems::SetUp();
-        RequireTools("pdfinfo", "qpdf", "pdftotext");
-    }
-
     // Pages with text "Page 1", nothing, "Page 3", a mark outside the trim box, "Page 5".
     static std::string MakeFivePages(const std::string& name) {
         PdfBuilder pdf;
-        const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        const std::string res = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+        const std::string res = HelveticaResources(pdf);
         const std::string boxes = "/MediaBox [0 0 400 400] /TrimBox [20 20 380 380] " + res;
         auto text = [](int n) { return "BT /F1 24 Tf 100 200 Td (Page " + std::to_string(n) + ") Tj ET"; };
         pdf.AddPage(boxes, text(1));
@@ -416,8 +410,7 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
 TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
     // Each page holds one kind of mark; whether it prints decides whether the page stays.
     PdfBuilder pdf;
-    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    const std::string res = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    const std::string res = HelveticaResources(pdf);
     const std::string media = "/MediaBox [0 0 400 400] ";
     auto square = [&](const std::string& flags) {
         const int ap =

@@ -76,3 +76,8 @@ VisitorSequences ItemSequences(GpetProfileItem& item, GmProfile* profile, bool l
     item.CreateFixVisitors(profile, logging, fix);
     return {PageItemsTest::Describe(check), PageItemsTest::Describe(fix)};
 }
+
+std::string HelveticaResources(PdfBuilder& pdf) {
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    return "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+}

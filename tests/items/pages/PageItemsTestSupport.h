@@ -16,6 +16,7 @@
 #include "GpetProfileItemManager.h"
 #include "ContentBuilder.h"
 #include "GpetVisitorList.h"
+#include "OutsideJudges.h"
 #include "PdfBuilder.h"
 
 struct VisitorSequences;
@@ -41,6 +42,20 @@ struct VisitorSequences {
     std::vector<std::string> check, fix;
 };
 VisitorSequences ItemSequences(GpetProfileItem& item, GmProfile* profile = nullptr, bool logging = true);
+
+// A fixture for the runs over files that pdfinfo, qpdf and pdftotext judge.
+template <class Base>
+class WithPageTools : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        RequireTools("pdfinfo", "qpdf", "pdftotext");
+    }
+};
+
+// Adds Helvetica (not embedded) and returns the page resources naming it /F1
+// ("/Resources << /Font << /F1 n 0 R >> >>").
+std::string HelveticaResources(PdfBuilder& pdf);
 
 // Output of a command-line tool over a file ("pdfinfo -box -f 1 -l 9 FILE").
 std::string ToolOutput(const std::string& command, const std::string& path);

@@ -154,19 +154,13 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
 
 // Runs ------------------------------------------------------------------------------------
 
-class PagePositionItemsOnFiles : public PagePositionItems {
+class PagePositionItemsOnFiles : public WithPageTools<PagePositionItems> {
 protected:
-    void SetUp() override {
-        PagePositionItems::SetUp();
-        RequireTools("pdfinfo", "qpdf", "pdftotext");
-    }
-
     // Page 1: media box off the origin with a trim box, a word and a link; page 2 at the
     // origin; page 3 with a scaling factor of 2.
     static std::string MakePages(const std::string& name) {
         PdfBuilder pdf;
-        const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+        const std::string res = " " + HelveticaResources(pdf);
         const int link = pdf.AddObject("<< /Type /Annot /Subtype /Link /Rect [150 100 250 150] /Border [0 0 0] >>");
         pdf.AddPage(
             "/MediaBox [100 50 500 450] /TrimBox [110 60 490 440] /Annots [" + std::to_string(link) + " 0 R]" + res,

@@ -246,13 +246,8 @@ TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed) {
     EXPECT_EQ(fixIds(*NewPageItem<GpetDifferentPageSize>({})), (std::vector<int32_t>{}));
 }
 
-class PageSizeConsistencyOnFiles : public PageSizeConsistencyItem {
+class PageSizeConsistencyOnFiles : public WithPageTools<PageSizeConsistencyItem> {
 protected:
-    void SetUp() override {
-        PageSizeConsistencyItem::SetUp();
-        RequireTools("pdfinfo", "qpdf", "pdftotext");
-    }
-
     static std::string Size(const std::string& path, int page) {
         const std::string p = std::to_string(page);
         const std::string out = ToolOutput("pdfinfo -f " + p + " -l " + p, path);
@@ -264,8 +259,7 @@ protected:
 
 TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneSize) {
     PdfBuilder pdf;
-    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    const std::string res = " " + HelveticaResources(pdf);
     pdf.AddPage("/MediaBox [0 0 300 400]" + res, "BT /F1 18 Tf 40 60 Td (Alpha) Tj ET");
     pdf.AddPage("/MediaBox [50 50 450 550]" + res, "BT /F1 18 Tf 90 110 Td (Bravo) Tj ET");
     pdf.AddPage("/MediaBox [0 0 300 400]" + res, "BT /F1 18 Tf 40 60 Td (Charlie) Tj ET");

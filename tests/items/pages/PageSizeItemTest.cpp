@@ -166,8 +166,7 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary) {
 TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows) {
     RequireTools("pdfinfo", "qpdf", "pdftotext");
     PdfBuilder pdf;
-    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    const std::string res = " " + HelveticaResources(pdf);
     pdf.AddPage("/MediaBox [0 0 595 842]" + res, "BT /F1 18 Tf 40 60 Td (Right) Tj ET");
     pdf.AddPage("/MediaBox [0 0 612 792]" + res, "BT /F1 18 Tf 40 60 Td (Letter) Tj ET");
     pdf.AddPage("/MediaBox [0 0 596 843]" + res, "BT /F1 18 Tf 40 60 Td (Close) Tj ET");
