@@ -414,25 +414,10 @@ TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing) {
         {135, {{11091, GValue(true)}}},
         {136, {{11092, GValue(true)}}},
     };
-    for (const auto& entry : items) {
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(entry.first));
-        for (const auto& p : entry.second) item->SetParameter(p.first, p.second);
-        profile.Add(*item);
-    }
-    for (const auto& file : HostilePdfs::AllWithGoodLast()) {
-        SCOPED_TRACE(file.first);
-        const std::string in = ::testing::TempDir() + "icc_hostile_" + file.first;
-        ASSERT_TRUE(PdfBuilder::WriteFile(in, file.second));
-        const std::string out = ::testing::TempDir() + "icc_hostile_out_" + file.first;
-        try {
-            RunItemProfile(profile, in, out);
-        } catch (const GException& e) {
-            EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();  // a clear error, not a crash
-            continue;
-        }
-        if (file.first == "good.pdf") {
-            EXPECT_TRUE(QpdfCheck(out));
-        }
+    profile.AddOfTypes(items);
+    const std::string good = RunItemProfileOverHostileFiles(profile, "icc_hostile_");
+    if (!good.empty()) {
+        EXPECT_TRUE(QpdfCheck(good));
     }
 }
 

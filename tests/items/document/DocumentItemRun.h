@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GException.h"
 #include "GODocument.h"
 #include "GOVActor.h"
 #include "GOVDocModelAccess.h"
@@ -23,6 +24,8 @@
 #include "GpetProfileItemManager.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
+#include "HostilePdfs.h"
+#include "PdfBuilder.h"
 #include "VisitorTableRun.h"
 
 // A general item that only carries the fixing switches the compiler and the items read.
@@ -80,6 +83,10 @@ public:
         GAArray items = fProfile.GetProblemsInCategory(category, true);
         fProfile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
     }
+    // Items of the types from the current item manager, with their defaults and the parameters.
+    void AddOfTypes(const std::vector<std::pair<long, std::vector<std::pair<long, GValue>>>>& items) {
+        for (const auto& entry : items) Add(*ItemOfType(entry.first, entry.second));
+    }
     void AddFixingSwitch(bool fixing) {
         FixingSwitchItem general;
         general.SetDefaults();
@@ -106,6 +113,30 @@ inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::
     GOVTable table;
     if (BuildVisitorTable(table, &profile.Get(), nullptr, nullptr) != 0) return {-1};
     return RunVisitorTable(table, path, output);
+}
+
+// Runs the profile over every hostile file (the good one last), saving each: a file that
+// cannot be opened or saved is a clear error (an exception with an id), never a crash.
+// Returns the saved good file ("" when it could not be saved).
+inline std::string RunItemProfileOverHostileFiles(ItemTestProfile& profile, const std::string& prefix) {
+    std::string good;
+    for (const auto& file : HostilePdfs::AllWithGoodLast()) {
+        SCOPED_TRACE(file.first);
+        const std::string in = ::testing::TempDir() + prefix + file.first;
+        if (!PdfBuilder::WriteFile(in, file.second)) {
+            ADD_FAILURE() << "cannot write " << in;
+            continue;
+        }
+        const std::string out = ::testing::TempDir() + prefix + "out_" + file.first;
+        try {
+            RunItemProfile(profile, in, out);
+        } catch (const GException& e) {
+            EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();
+            continue;
+        }
+        if (file.first == "good.pdf") good = out;
+    }
+    return good;
 }
 
 inline size_t CountFindings(const std::vector<int32_t>& ids, int32_t id) {
