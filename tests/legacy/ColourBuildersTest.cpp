@@ -3,6 +3,8 @@
 // sequences they build, written by hand from the settings each key stands for.
 #include <gtest/gtest.h>
 
+#include "ParamCaseName.h"
+
 #include <lcms2.h>
 
 #include <initializer_list>
@@ -113,8 +115,7 @@ TEST_P(ColourManagementBuilder, BuildsTheSettingsAndTheCheck) {
     EXPECT_TRUE(LegacyProfileValid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ColourManagementBuilder, ::testing::ValuesIn(kCmCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ColourManagementBuilder, ::testing::ValuesIn(kCmCases), ParamCaseName());
 
 TEST_F(ColourBuilders, ColourManagementKeysResolve) {
     struct Case {
@@ -407,8 +408,7 @@ TEST_P(OneListBuilder, BuildsTheVisitorsOfItsKeys) {
     EXPECT_EQ(LegacyProfileValid, c.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OneListBuilder, ::testing::ValuesIn(kListCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OneListBuilder, ::testing::ValuesIn(kListCases), ParamCaseName());
 
 // ---------------------------------------------------------------- ICC tags with profiles
 
@@ -545,8 +545,7 @@ TEST_P(RenderingBuilder, BuildsChecksAndFixes) {
     EXPECT_TRUE(LegacyProfileValid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RenderingBuilder, ::testing::ValuesIn(kRenderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RenderingBuilder, ::testing::ValuesIn(kRenderCases), ParamCaseName());
 
 // ---------------------------------------------------------------- the driver
 

@@ -7,17 +7,12 @@
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
 #include "LegacyBuilderDump.h"
+#include "ParamCaseName.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
 
-struct DocumentCase {
-    const char* name;
-    std::vector<std::pair<long, const char*>> keys;
-    LegacyDump checks;
-    LegacyDump fixes;
-    bool valid;
-};
+using DocumentCase = LegacyBuilderCase;
 
 // The builders of both categories in the driver's order.
 void RunDocumentBuilders(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
@@ -170,23 +165,7 @@ const DocumentCase kDocumentCases[] = {
     {"DatesChecked", {{4018, "1"}}, {"Op1", "GOVCheckDocumentDates Location=0 L2 S0"}, {}, true},
 };
 
-class DocumentBuilders : public ::testing::TestWithParam<DocumentCase> {};
-
-TEST_P(DocumentBuilders, AppendTheirVisitors) {
-    const DocumentCase& c = GetParam();
-    GmProfile profile;
-    profile.SetVersion(2, 15);
-    PutLegacyKeys(profile, c.keys);
-    GpetVisitorList checks, fixes;
-    LegacyProfileValid = true;
-    RunDocumentBuilders(checks, fixes, profile);
-    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks);
-    EXPECT_EQ(DumpLegacyVisitors(fixes), c.fixes);
-    EXPECT_EQ(LegacyProfileValid, c.valid);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, DocumentBuilders, ::testing::ValuesIn(kDocumentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+LEGACY_BUILDER_TABLE_TEST(DocumentBuilders, kDocumentCases, RunDocumentBuilders);
 
 // With fixes off nothing reaches the fix list, whatever fix keys are set.
 TEST(DocumentBuildersFixesOff, NoFixListVisitors) {

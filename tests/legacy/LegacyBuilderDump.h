@@ -4,10 +4,12 @@
 // warning level and sign-off of checks ("L2 S0"), the logging of fixes ("log1"). Selection
 // operators read "Op<n>"; type selections name their classes.
 #include <cxxabi.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -24,7 +26,9 @@
 #include "GOVisitorSettings.h"
 #include "GException.h"
 #include "GmProfile.h"
+#include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
+#include "ParamCaseName.h"
 #include "VisitorClassName.h"
 
 inline std::string LegacyDumpNumber(double value) {
@@ -139,3 +143,49 @@ inline void PutLegacyKeys(GmProfile& profile, const std::vector<std::pair<long, 
 }
 
 using LegacyDump = std::vector<std::string>;
+
+// What builders appended over a version-2 profile of the given keys, and whether the
+// profile stayed valid.
+struct LegacyBuilderResult {
+    LegacyDump checks, fixes;
+    bool valid = true;
+};
+
+using LegacyBuilderRun = std::function<void(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile)>;
+
+inline LegacyBuilderResult RunLegacyBuilders(const std::vector<std::pair<long, const char*>>& keys,
+                                             const LegacyBuilderRun& run) {
+    GmProfile profile;
+    profile.SetVersion(2, 15);
+    PutLegacyKeys(profile, keys);
+    GpetVisitorList checks, fixes;
+    LegacyProfileValid = true;
+    run(checks, fixes, profile);
+    return {DumpLegacyVisitors(checks), DumpLegacyVisitors(fixes), LegacyProfileValid};
+}
+
+// A row of a builder table: the keys, the lists the builders append and whether the profile
+// stays valid.
+struct LegacyBuilderCase {
+    const char* name;
+    std::vector<std::pair<long, const char*>> keys;
+    LegacyDump checks;
+    LegacyDump fixes;
+    bool valid = true;
+};
+
+inline void ExpectLegacyBuilderCase(const LegacyBuilderCase& c, const LegacyBuilderRun& run) {
+    const LegacyBuilderResult result = RunLegacyBuilders(c.keys, run);
+    EXPECT_EQ(result.checks, c.checks);
+    EXPECT_EQ(result.fixes, c.fixes);
+    EXPECT_EQ(result.valid, c.valid);
+}
+
+// Declares the table test of one group of builders: a parameterised fixture over the table's
+// rows, each row run through the builders and compared ("Cases/<Fixture>.AppendTheirVisitors/<row>").
+#define LEGACY_BUILDER_TABLE_TEST(Fixture, table, run)                     \
+    class Fixture : public ::testing::TestWithParam<LegacyBuilderCase> {}; \
+    TEST_P(Fixture, AppendTheirVisitors) {                                 \
+        ExpectLegacyBuilderCase(GetParam(), run);                          \
+    }                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Cases, Fixture, ::testing::ValuesIn(table), ParamCaseName())

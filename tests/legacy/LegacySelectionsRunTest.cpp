@@ -65,37 +65,42 @@ protected:
 };
 
 // Black text that knocks out is reported once, inside the check's report context; grey,
-// coloured and overprinting black text are not.
-TEST_F(LegacySelectionsRun, BlackTextThatKnocksOut) {
-    const std::string path = Write(
-        "BT /F1 12 Tf 10 10 Td 0 g (knocks out) Tj ET "
-        "BT /F1 12 Tf 10 40 Td 0.5 g (grey) Tj ET "
-        "BT /F1 12 Tf 10 70 Td 1 0 0 rg (red) Tj ET "
-        "/OP gs BT /F1 12 Tf 10 100 Td 0 0 0 1 k (overprints) Tj ET");
-    GpetVisitorList list;
-    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    AddBlackSelection(list, 1);
-    AddOverprintCheck(list, GOVCheckOverprint::kBlackOverprint, GOVCheckOverprint::kFill, 3, true, 77001);
-    const auto findings = RunLegacyList(list, path);
-    ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(findings[0].level, 3);
-}
-
-// White text that overprints is reported; a white path that overprints is not text, and
-// black text that overprints is not white.
-TEST_F(LegacySelectionsRun, WhiteTextThatOverprints) {
-    const std::string path = Write(
-        "/OP gs BT /F1 12 Tf 10 10 Td 1 g (white) Tj ET "
-        "1 1 1 rg 50 50 40 40 re f "
-        "BT /F1 12 Tf 10 100 Td 0 g (black) Tj ET "
-        "/KO gs BT /F1 12 Tf 10 130 Td 0 0 0 0 k (white knockout) Tj ET");
-    GpetVisitorList list;
-    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    AddWhiteTextSelection(list, 1);
-    AddOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kFill, 2, false, 77002);
-    const auto findings = RunLegacyList(list, path);
-    ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(findings[0].level, 2);
+// coloured and overprinting black text are not. White text that overprints is reported; a
+// white path that overprints is not text, and black text that overprints is not white.
+TEST_F(LegacySelectionsRun, BlackTextThatKnocksOutAndWhiteTextThatOverprints) {
+    struct Case {
+        const char* name;
+        const char* content;
+        void (*select)(GpetVisitorList& list, long mode);
+        long kind;
+        int32_t level;
+        bool signOff;
+        int32_t context;
+    } cases[] = {
+        {"black text that knocks out",
+         "BT /F1 12 Tf 10 10 Td 0 g (knocks out) Tj ET "
+         "BT /F1 12 Tf 10 40 Td 0.5 g (grey) Tj ET "
+         "BT /F1 12 Tf 10 70 Td 1 0 0 rg (red) Tj ET "
+         "/OP gs BT /F1 12 Tf 10 100 Td 0 0 0 1 k (overprints) Tj ET",
+         AddBlackSelection, GOVCheckOverprint::kBlackOverprint, 3, true, 77001},
+        {"white text that overprints",
+         "/OP gs BT /F1 12 Tf 10 10 Td 1 g (white) Tj ET "
+         "1 1 1 rg 50 50 40 40 re f "
+         "BT /F1 12 Tf 10 100 Td 0 g (black) Tj ET "
+         "/KO gs BT /F1 12 Tf 10 130 Td 0 0 0 0 k (white knockout) Tj ET",
+         AddWhiteTextSelection, GOVCheckOverprint::kWhiteKnockout, 2, false, 77002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.content);
+        GpetVisitorList list;
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        c.select(list, 1);
+        AddOverprintCheck(list, c.kind, GOVCheckOverprint::kFill, c.level, c.signOff, c.context);
+        const auto findings = RunLegacyList(list, path);
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].level, c.level);
+    }
 }
 
 // What the builders rely on of the tables: a released list's visitors are taken over in

@@ -112,45 +112,22 @@ Labels ColorRangeProgramme(bool black, long mode) {
     auto bcs = [mode](long n) {
         return "BCS " + std::to_string(mode == 2 ? -1 : n) + " " + std::to_string(mode == 1 ? -1 : n) + " -1";
     };
+    // The rows of the black colour spaces stand in both programmes.
+    const Labels spaces = {"Op3", bcs(4), bcs(3), "Op3", bcs(6), "Op3", bcs(5), "Op3"};
+    auto programme = [&spaces](Labels rows, const Labels& tail) {
+        rows.insert(rows.end(), spaces.begin(), spaces.end());
+        rows.insert(rows.end(), tail.begin(), tail.end());
+        return rows;
+    };
     if (black)
-        return {"CR8" + m + "[0 1 0 1 0 1 0.97 1] FF",
-                "CR2" + m + "[0 0.03] t520",
-                "Op3",
-                "CR6" + m + "[0 0.03 0 0.03 0 0.03] t513",
-                "Op3",
-                "CRC" + m + "[0.97 1] one c3",
-                "Op3",
-                "CR8" + m + "[0 1 0 1 0 1 0.97 1] TF",
-                "Op3",
-                bcs(4),
-                bcs(3),
-                "Op3",
-                bcs(6),
-                "Op3",
-                bcs(5),
-                "Op3",
-                "CR6" + m + "[0 0.03 0 0.03 0 0.03] t513 convert",
-                "Op4",
-                "Op3"};
-    return {"CR8" + m + "[0 0.03 0 0.03 0 0.03 0 0.03] FF",
-            "CR2" + m + "[0.97 1] t520",
-            "Op3",
-            "CR6" + m + "[0.97 1 0.97 1 0.97 1] t513",
-            "Op3",
-            "CRC" + m + "[0 0.03] every c4",
-            "Op3",
-            "CR8" + m + "[0 0.03 0 0.03 0 0.03 0 0.03] TF",
-            "Op3",
-            bcs(4),
-            bcs(3),
-            "Op3",
-            bcs(6),
-            "Op3",
-            bcs(5),
-            "Op3",
-            "CR6" + m + "[0.97 1 0.97 1 0.97 1] t513 convert",
-            "Op4",
-            "Op3"};
+        return programme({"CR8" + m + "[0 1 0 1 0 1 0.97 1] FF", "CR2" + m + "[0 0.03] t520", "Op3",
+                          "CR6" + m + "[0 0.03 0 0.03 0 0.03] t513", "Op3", "CRC" + m + "[0.97 1] one c3", "Op3",
+                          "CR8" + m + "[0 1 0 1 0 1 0.97 1] TF"},
+                         {"CR6" + m + "[0 0.03 0 0.03 0 0.03] t513 convert", "Op4", "Op3"});
+    return programme({"CR8" + m + "[0 0.03 0 0.03 0 0.03 0 0.03] FF", "CR2" + m + "[0.97 1] t520", "Op3",
+                      "CR6" + m + "[0.97 1 0.97 1 0.97 1] t513", "Op3", "CRC" + m + "[0 0.03] every c4", "Op3",
+                      "CR8" + m + "[0 0.03 0 0.03 0 0.03 0 0.03] TF"},
+                     {"CR6" + m + "[0.97 1 0.97 1 0.97 1] t513 convert", "Op4", "Op3"});
 }
 
 class LegacySelectionModes : public ::testing::TestWithParam<long> {};

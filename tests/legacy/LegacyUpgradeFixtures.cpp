@@ -12,6 +12,7 @@
 #include "GpetLegacyProfiles.h"
 #include "GpetPageItems.h"
 #include "GpetProfileCompiler.h"
+#include "GpetProfileUtilities.h"
 #include "GpetStandardsItems.h"
 #include "VisitorTableRun.h"
 
@@ -84,6 +85,21 @@ std::vector<std::pair<int32_t, int32_t>> LegacyFindingsOf(GmProfile& profile, co
         if (level >= GrWarningLevel::eWarning) findings.emplace_back(configuration.GetContext().GetStringID(), level);
     }
     return findings;
+}
+
+::testing::AssertionResult FindingsBeforeAndAfterUpgrade(GmProfile& legacy, const std::string& pdfPath,
+                                                         LegacyAndUpgradedFindings& findings) {
+    GmProfile upgraded;
+    upgraded.CopyFrom(legacy);
+    GString reason;
+    if (!ConvertToCurrentFormat(&upgraded, reason))
+        return ::testing::AssertionFailure() << "no upgrade: " << reason.GetUTF8();
+    long legacyResult = -1, upgradedResult = -1;
+    findings.legacy = LegacyFindingsOf(legacy, pdfPath, legacyResult);
+    findings.upgraded = LegacyFindingsOf(upgraded, pdfPath, upgradedResult);
+    if (legacyResult != 0 || upgradedResult != 0)
+        return ::testing::AssertionFailure() << "compiled with " << legacyResult << " and " << upgradedResult;
+    return ::testing::AssertionSuccess();
 }
 
 const std::vector<LegacyEquivalenceCase>& LegacyEquivalenceCases() {

@@ -1,6 +1,8 @@
 #pragma once
 // Version-2 profiles and the files they are run over, shared by the tests of the upgrade to
 // the current format and of the version-2 builders.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -23,6 +25,15 @@ void MakeGarbageVersion2Profile(GmProfile& profile);
 // the compilation; no run is made when it is not 0.
 std::vector<std::pair<int32_t, int32_t>> LegacyFindingsOf(GmProfile& profile, const std::string& pdfPath,
                                                           long& compileResult);
+
+// The findings of a version-2 profile and of its upgraded copy over a file.
+struct LegacyAndUpgradedFindings {
+    std::vector<std::pair<int32_t, int32_t>> legacy, upgraded;
+};
+// Upgrades a copy of the profile to the current format and runs both over the file; a
+// failure when the upgrade fails or either profile does not compile.
+::testing::AssertionResult FindingsBeforeAndAfterUpgrade(GmProfile& legacy, const std::string& pdfPath,
+                                                         LegacyAndUpgradedFindings& findings);
 
 // One case of "a version-2 profile and its version-3 upgrade find the same problems": the
 // profile's settings on top of the factory defaults, and the content of a one-page file.

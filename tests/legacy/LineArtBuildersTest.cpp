@@ -6,16 +6,12 @@
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
 #include "LegacyBuilderDump.h"
+#include "ParamCaseName.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
 
-struct LineArtCase {
-    const char* name;
-    std::vector<std::pair<long, const char*>> keys;
-    LegacyDump checks;
-    LegacyDump fixes;
-};
+using LineArtCase = LegacyBuilderCase;
 
 void RunLineArtBuilders(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     AddInvisibleLineArtFixes(fixes, profile);
@@ -76,23 +72,7 @@ const LineArtCase kLineArtCases[] = {
      {"GOVSelectType(Path|SubPath)", "GOVRemoveInvisible log1"}},
 };
 
-class LineArtBuilders : public ::testing::TestWithParam<LineArtCase> {};
-
-TEST_P(LineArtBuilders, AppendTheirVisitors) {
-    const LineArtCase& c = GetParam();
-    GmProfile profile;
-    profile.SetVersion(2, 15);
-    PutLegacyKeys(profile, c.keys);
-    GpetVisitorList checks, fixes;
-    LegacyProfileValid = true;
-    RunLineArtBuilders(checks, fixes, profile);
-    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks);
-    EXPECT_EQ(DumpLegacyVisitors(fixes), c.fixes);
-    EXPECT_TRUE(LegacyProfileValid);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, LineArtBuilders, ::testing::ValuesIn(kLineArtCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+LEGACY_BUILDER_TABLE_TEST(LineArtBuilders, kLineArtCases, RunLineArtBuilders);
 
 }  // namespace TARVEX_UNITY_ID
 }  // namespace

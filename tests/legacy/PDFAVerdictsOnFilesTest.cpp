@@ -160,6 +160,26 @@ enum class Agreement {
     kOnlyItem,  // the item finds more: its rule is stricter
 };
 
+// Edits that break a conforming file, shared by the verdict and the repair tables.
+void AddUnembeddedFont(QPDF& q) {
+    AddContent(q, "/Font", "/FH",
+               q.makeIndirectObject(QPDFObjectHandle::parse(
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")),
+               "BT /FH 18 Tf 0 g 72 500 Td (Not embedded) Tj ET\n");
+}
+void AddLzwContent(QPDF& q) {
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
+    stream.replaceStreamData(Lzw("q 0 0 1 rg 300 500 40 40 re f Q\n"), QPDFObjectHandle::newName("/LZWDecode"),
+                             QPDFObjectHandle::newNull());
+    FirstPage(q).addPageContents(stream, false);
+}
+void AddJavaScriptAction(QPDF& q) {
+    q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /JavaScript /JS (app.alert(1)) >>"));
+}
+void AddLaunchAction(QPDF& q) {
+    q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /Launch /F (a) >>"));
+}
+
 TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
     RequireTools("gs", "qpdf");
     const std::string good1 = Ghostscript(1), good2 = Ghostscript(2);
@@ -175,36 +195,16 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
         {"Good", 2, nullptr, true, Agreement::kSame},
         {"NoMetadata", 2, [](QPDF& q) { q.getRoot().removeKey("/Metadata"); }, false, Agreement::kSame},
         {"NoOutputIntent", 1, [](QPDF& q) { q.getRoot().removeKey("/OutputIntents"); }, false, Agreement::kSame},
-        {"JavaScript", 2,
-         [](QPDF& q) {
-             q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /JavaScript /JS (app.alert(1)) >>"));
-         },
-         false, Agreement::kSame},
-        {"LaunchAction", 1,
-         [](QPDF& q) { q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /Launch /F (a) >>")); },
-         false, Agreement::kSame},
+        {"JavaScript", 2, AddJavaScriptAction, false, Agreement::kSame},
+        {"LaunchAction", 1, AddLaunchAction, false, Agreement::kSame},
         {"Transparency", 1,
          [](QPDF& q) {
              AddContent(q, "/ExtGState", "/GSA", QPDFObjectHandle::parse("<< /ca 0.5 /CA 0.5 >>"),
                         "q /GSA gs 1 0 0 rg 400 600 50 50 re f Q\n");
          },
          false, Agreement::kSame},
-        {"FontNotEmbedded", 2,
-         [](QPDF& q) {
-             AddContent(q, "/Font", "/FH",
-                        q.makeIndirectObject(QPDFObjectHandle::parse(
-                            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")),
-                        "BT /FH 18 Tf 0 g 72 500 Td (Not embedded) Tj ET\n");
-         },
-         false, Agreement::kSame},
-        {"LZWContent", 2,
-         [](QPDF& q) {
-             QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
-             stream.replaceStreamData(Lzw("q 0 0 1 rg 300 500 40 40 re f Q\n"), QPDFObjectHandle::newName("/LZWDecode"),
-                                      QPDFObjectHandle::newNull());
-             FirstPage(q).addPageContents(stream, false);
-         },
-         false, Agreement::kSame},
+        {"FontNotEmbedded", 2, AddUnembeddedFont, false, Agreement::kSame},
+        {"LZWContent", 2, AddLzwContent, false, Agreement::kSame},
         {"Encrypted", 2, nullptr, false, Agreement::kSame},
         // A named action other than the page-navigation ones: PDF/A-2 under the version-2
         // profile allows the obsolete and viewer-specific types (NOP, other named actions,
@@ -262,26 +262,10 @@ TEST_F(PDFAVerdicts, SectionFixesRepairFiles) {
     };
     const std::vector<Case> cases = {
         {"NoMetadata", 2, [](QPDF& q) { q.getRoot().removeKey("/Metadata"); }},
-        {"JavaScript", 2,
-         [](QPDF& q) {
-             q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /JavaScript /JS (app.alert(1)) >>"));
-         }},
-        {"LaunchAction", 1,
-         [](QPDF& q) { q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /Launch /F (a) >>")); }},
-        {"FontNotEmbedded", 2,
-         [](QPDF& q) {
-             AddContent(q, "/Font", "/FH",
-                        q.makeIndirectObject(QPDFObjectHandle::parse(
-                            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")),
-                        "BT /FH 18 Tf 0 g 72 500 Td (Not embedded) Tj ET\n");
-         }},
-        {"LZWContent", 2,
-         [](QPDF& q) {
-             QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
-             stream.replaceStreamData(Lzw("q 0 0 1 rg 300 500 40 40 re f Q\n"), QPDFObjectHandle::newName("/LZWDecode"),
-                                      QPDFObjectHandle::newNull());
-             FirstPage(q).addPageContents(stream, false);
-         }},
+        {"JavaScript", 2, AddJavaScriptAction},
+        {"LaunchAction", 1, AddLaunchAction},
+        {"FontNotEmbedded", 2, AddUnembeddedFont},
+        {"LZWContent", 2, AddLzwContent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,16 +11,12 @@
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
 #include "LegacyBuilderDump.h"
+#include "ParamCaseName.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
 
-struct PDFXBasicsCase {
-    const char* name;
-    std::vector<std::pair<long, const char*>> keys;
-    LegacyDump checks;
-    LegacyDump fixes;
-};
+using PDFXBasicsCase = LegacyBuilderCase;
 
 void RunPDFXBasicsBuilders(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     AddAnnotationsOutsidePrintingAreaFix(fixes, profile);
@@ -98,23 +94,7 @@ const PDFXBasicsCase kPDFXBasicsCases[] = {
      {"Op1", "GOVChangeDefaultColors log1"}},
 };
 
-class PDFXBasicsBuilders : public ::testing::TestWithParam<PDFXBasicsCase> {};
-
-TEST_P(PDFXBasicsBuilders, AppendTheirVisitors) {
-    const PDFXBasicsCase& c = GetParam();
-    GmProfile profile;
-    profile.SetVersion(2, 15);
-    PutLegacyKeys(profile, c.keys);
-    GpetVisitorList checks, fixes;
-    LegacyProfileValid = true;
-    RunPDFXBasicsBuilders(checks, fixes, profile);
-    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks);
-    EXPECT_EQ(DumpLegacyVisitors(fixes), c.fixes);
-    EXPECT_TRUE(LegacyProfileValid);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PDFXBasicsBuilders, ::testing::ValuesIn(kPDFXBasicsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+LEGACY_BUILDER_TABLE_TEST(PDFXBasicsBuilders, kPDFXBasicsCases, RunPDFXBasicsBuilders);
 
 // An ICC profile of the profile reaches the output-intent visitors only where the builders pass it on:
 // by profile with 31007 = 0, or for the profile fix when the check is not by profile.

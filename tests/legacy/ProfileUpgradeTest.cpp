@@ -23,6 +23,7 @@
 #include "GpetProfileUtilities.h"
 #include "LegacyUpgradeFixtures.h"
 #include "PdfBuilder.h"
+#include "ParamCaseName.h"
 #include "PdfBuilderTestDir.h"
 
 namespace {
@@ -317,25 +318,15 @@ TEST_P(LegacyEquivalence, Version2AndItsUpgradeFindTheSameProblems) {
     const std::string path = Path("input.pdf");
     ASSERT_TRUE(pdf.WriteTo(path));
 
-    GmProfile legacy, upgraded;
+    GmProfile legacy;
     MakeFactoryVersion2Profile(legacy);
     c.settings(legacy);
-    upgraded.CopyFrom(legacy);
-    GString reason;
-    ASSERT_TRUE(ConvertToCurrentFormat(&upgraded, reason)) << reason.GetUTF8();
-
-    long legacyResult = -1, upgradedResult = -1;
-    const auto legacyFindings = LegacyFindingsOf(legacy, path, legacyResult);
-    const auto upgradedFindings = LegacyFindingsOf(upgraded, path, upgradedResult);
-    EXPECT_EQ(legacyResult, 0);
-    EXPECT_EQ(upgradedResult, 0);
-    EXPECT_EQ(legacyFindings, upgradedFindings);
+    LegacyAndUpgradedFindings findings;
+    ASSERT_TRUE(FindingsBeforeAndAfterUpgrade(legacy, path, findings));
+    EXPECT_EQ(findings.legacy, findings.upgraded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Categories, LegacyEquivalence, ::testing::ValuesIn(LegacyEquivalenceCases()),
-                         [](const ::testing::TestParamInfo<LegacyEquivalenceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Categories, LegacyEquivalence, ::testing::ValuesIn(LegacyEquivalenceCases()), ParamCaseName());
 
 }  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "GException.h"
 #include "GmProfile.h"
@@ -13,6 +15,15 @@ namespace TARVEX_UNITY_ID {
 
 std::string Text(const GmProfile& profile, long key) {
     return profile.GetString(key).GetUTF8();
+}
+
+// Expects each key's text.
+void ExpectTexts(const GmProfile& profile, std::initializer_list<std::pair<long, std::string>> texts) {
+    for (const auto& [key, text] : texts) EXPECT_EQ(Text(profile, key), text) << key;
+}
+
+void PutTexts(GmProfile& profile, std::initializer_list<std::pair<long, std::string>> texts) {
+    for (const auto& [key, text] : texts) profile.Put(key, GString(text));
 }
 
 void Version(GmProfile& profile, long major, long minor) {
@@ -50,26 +61,18 @@ TEST(KeyMigration, RefusesOtherMajorVersionsWithoutWriting) {
 TEST(KeyMigration, OldProfileRunsEveryStepAndEndsAtLevel15) {
     GmProfile profile;
     Version(profile, 2, 0);
-    profile.Put(1027, GString("1"));
-    profile.Put(30002, GString("1"));
-    profile.Put(25001, GString("-60"));
-    profile.Put(25003, GString("20"));
+    PutTexts(profile, {{1027, "1"}, {30002, "1"}, {25001, "-60"}, {25003, "20"}});
     MigrateVersion2ProfileKeys(profile);
-    EXPECT_EQ(Text(profile, 2100), "15");
-    EXPECT_EQ(Text(profile, 1028), "1");
-    EXPECT_EQ(Text(profile, 31002), "1");
-    EXPECT_EQ(Text(profile, 34008), "2");
-    EXPECT_EQ(Text(profile, 38010), "0");
-    EXPECT_EQ(Text(profile, 37221), "Unknown");
+    ExpectTexts(profile, {{2100, "15"}, {1028, "1"}, {31002, "1"}, {34008, "2"}, {38010, "0"}, {37221, "Unknown"}});
     EXPECT_DOUBLE_EQ(profile.GetString(37242).GetReal(), 0.0);
-    EXPECT_EQ(Text(profile, 39202), "1");
-    EXPECT_EQ(Text(profile, 38015), "1");
-    EXPECT_EQ(Text(profile, 38071), "1");  // max(1, -60 + 50)
-    EXPECT_EQ(Text(profile, 38073), "0");  // max(0, 20 - 50)
-    EXPECT_EQ(Text(profile, 40202), "1");
-    EXPECT_EQ(Text(profile, 40218), "0");
-    EXPECT_EQ(Text(profile, 8008), "2");
-    EXPECT_EQ(Text(profile, 14038), "-1");
+    ExpectTexts(profile, {{39202, "1"},
+                          {38015, "1"},
+                          {38071, "1"},  // max(1, -60 + 50)
+                          {38073, "0"},  // max(0, 20 - 50)
+                          {40202, "1"},
+                          {40218, "0"},
+                          {8008, "2"},
+                          {14038, "-1"}});
     // The output conditions come from row 0 when keys 31010 and 30204 are missing.
     EXPECT_EQ(Text(profile, 35004), "CGATS TR 001");
     EXPECT_EQ(Text(profile, 35006), "CMYK");
@@ -78,19 +81,11 @@ TEST(KeyMigration, OldProfileRunsEveryStepAndEndsAtLevel15) {
 TEST(KeyMigration, CurrentProfileGetsOnlyTheRepairs) {
     GmProfile profile;
     Version(profile, 2, 15);
-    profile.Put(2100, GString("15"));
-    profile.Put(35004, GString("x"));
-    profile.Put(35007, GString("y"));
-    profile.Put(14038, GString("0"));
-    profile.Put(14016, GString("1"));
-    profile.Put(14021, GString("1"));
+    PutTexts(profile, {{2100, "15"}, {35004, "x"}, {35007, "y"}, {14038, "0"}, {14016, "1"}, {14021, "1"}});
     MigrateVersion2ProfileKeys(profile);
     EXPECT_FALSE(profile.Has(34008));
     EXPECT_FALSE(profile.Has(40218));
-    EXPECT_EQ(Text(profile, 14038), "0");
-    EXPECT_EQ(Text(profile, 9311), "1");
-    EXPECT_EQ(Text(profile, 8008), "2");
-    EXPECT_EQ(Text(profile, 35004), "x");
+    ExpectTexts(profile, {{14038, "0"}, {9311, "1"}, {8008, "2"}, {35004, "x"}});
 }
 
 TEST(KeyMigration, LevelTenRunsOnlyTheLaterSteps) {
@@ -118,15 +113,10 @@ TEST(KeyMigration, OutputConditionRowsOutsideTheTableDoNotIndex) {
         SCOPED_TRACE(std::string(c.first) + "/" + c.second);
         GmProfile profile;
         Version(profile, 2, 15);
-        profile.Put(2100, GString("15"));
-        profile.Put(35004, GString("kept"));
-        profile.Put(31010, GString(c.first));
-        profile.Put(30204, GString(c.second));
+        PutTexts(profile, {{2100, "15"}, {35004, "kept"}, {31010, c.first}, {30204, c.second}});
         MigrateVersion2ProfileKeys(profile);
         if (c.written) {
-            EXPECT_EQ(Text(profile, 35004), "OF-COM-PO-P3-F60");
-            EXPECT_EQ(Text(profile, 35007), "OF-COM-NE-P4-F60");
-            EXPECT_EQ(Text(profile, 35009), "CMYK");
+            ExpectTexts(profile, {{35004, "OF-COM-PO-P3-F60"}, {35007, "OF-COM-NE-P4-F60"}, {35009, "CMYK"}});
         } else {
             EXPECT_EQ(Text(profile, 35004), "kept");
             EXPECT_FALSE(profile.Has(35007));
@@ -157,16 +147,16 @@ TEST(FactoryDefaults, WritesTheDefaultsAndMigrates) {
     GmProfile profile;
     Version(profile, 2, 0);
     SetVersion2FactoryDefaults(profile);
-    EXPECT_EQ(Text(profile, 2100), "15");
-    EXPECT_EQ(Text(profile, 38071), "200");
-    EXPECT_EQ(Text(profile, 38076), "600");
-    EXPECT_EQ(Text(profile, 38073), "400");
-    EXPECT_EQ(Text(profile, 38078), "3550");
-    EXPECT_EQ(Text(profile, 39000), "0");
-    EXPECT_EQ(Text(profile, 40000), "2");
-    EXPECT_EQ(Text(profile, 4014), "PDFWriter");
-    EXPECT_EQ(Text(profile, 2002), "1");
-    EXPECT_EQ(Text(profile, 1000), "0");
+    ExpectTexts(profile, {{2100, "15"},
+                          {38071, "200"},
+                          {38076, "600"},
+                          {38073, "400"},
+                          {38078, "3550"},
+                          {39000, "0"},
+                          {40000, "2"},
+                          {4014, "PDFWriter"},
+                          {2002, "1"},
+                          {1000, "0"}});
     EXPECT_DOUBLE_EQ(profile.GetString(37243).GetReal(), 0.0);
     // The version limit check of the entry points accepts the result.
     EXPECT_TRUE(IsLegacyVersionSupported(profile));
@@ -176,14 +166,14 @@ TEST(FactoryDefaults, WritesTheDefaultsAndMigrates) {
 TEST(Stamping, Level15KeepsOnlyItsRanges) {
     GmProfile profile;
     Version(profile, 2, 9);
-    profile.Put(9295, GString("1"));
-    profile.Put(500, GString("gone"));
-    profile.Put(40300, GString("gone"));
-    profile.Put(100154, GString("1"));
-    profile.Put(100155, GString("gone"));
-    profile.Put(101154, GString("1"));
-    profile.Put(101155, GString("gone"));
-    profile.Put(40218, GString("0"));
+    PutTexts(profile, {{9295, "1"},
+                       {500, "gone"},
+                       {40300, "gone"},
+                       {100154, "1"},
+                       {100155, "gone"},
+                       {101154, "1"},
+                       {101155, "gone"},
+                       {40218, "0"}});
     UpgradeLegacyProfileMinorVersion(profile);
     long major = 0, minor = 0;
     profile.GetVersion(major, minor);

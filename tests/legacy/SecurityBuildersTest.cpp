@@ -6,6 +6,7 @@
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
 #include "LegacyBuilderDump.h"
+#include "ParamCaseName.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -76,18 +77,14 @@ class SecurityBuilders : public ::testing::TestWithParam<SecurityCase> {};
 
 TEST_P(SecurityBuilders, AppendTheirChecks) {
     const SecurityCase& c = GetParam();
-    GmProfile profile;
-    profile.SetVersion(2, 15);
-    PutLegacyKeys(profile, c.keys);
-    GpetVisitorList checks;
-    LegacyProfileValid = true;
-    RunSecurityBuilders(checks, profile);
-    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks);
-    EXPECT_EQ(LegacyProfileValid, c.valid);
+    const LegacyBuilderResult result = RunLegacyBuilders(
+        c.keys,
+        [](GpetVisitorList& checks, GpetVisitorList&, GmProfile& profile) { RunSecurityBuilders(checks, profile); });
+    EXPECT_EQ(result.checks, c.checks);
+    EXPECT_EQ(result.valid, c.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SecurityBuilders, ::testing::ValuesIn(kSecurityCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SecurityBuilders, ::testing::ValuesIn(kSecurityCases), ParamCaseName());
 
 }  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -7,16 +7,12 @@
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
 #include "LegacyBuilderDump.h"
+#include "ParamCaseName.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
 
-struct SmallCategoryCase {
-    const char* name;
-    std::vector<std::pair<long, const char*>> keys;
-    LegacyDump checks;
-    LegacyDump fixes;
-};
+using SmallCategoryCase = LegacyBuilderCase;
 
 // The builders in the driver's order (their categories are the driver's business).
 void RunSmallCategoryBuilders(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
@@ -106,23 +102,7 @@ const SmallCategoryCase kSmallCategoryCases[] = {
     {"DefaultColorsLevelNeither", {{1008, "1"}, {11003, "1"}, {11103, "2"}}, {}, {}},
 };
 
-class SmallCategoryBuilders : public ::testing::TestWithParam<SmallCategoryCase> {};
-
-TEST_P(SmallCategoryBuilders, AppendTheirVisitors) {
-    const SmallCategoryCase& c = GetParam();
-    GmProfile profile;
-    profile.SetVersion(2, 15);
-    PutLegacyKeys(profile, c.keys);
-    GpetVisitorList checks, fixes;
-    LegacyProfileValid = true;
-    RunSmallCategoryBuilders(checks, fixes, profile);
-    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks);
-    EXPECT_EQ(DumpLegacyVisitors(fixes), c.fixes);
-    EXPECT_TRUE(LegacyProfileValid);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SmallCategoryBuilders, ::testing::ValuesIn(kSmallCategoryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+LEGACY_BUILDER_TABLE_TEST(SmallCategoryBuilders, kSmallCategoryCases, RunSmallCategoryBuilders);
 
 }  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
 #include "LegacyBuilderDump.h"
+#include "ParamCaseName.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -149,19 +150,13 @@ class TextBuilders : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextBuilders, AppendTheirVisitors) {
     const TextCase& c = GetParam();
-    GmProfile profile;
-    profile.SetVersion(2, 15);
-    PutLegacyKeys(profile, c.keys);
-    GpetVisitorList checks, fixes;
-    LegacyProfileValid = true;
-    RunTextBuilders(checks, fixes, profile);
-    EXPECT_EQ(DumpLegacyVisitors(checks), c.checks());
-    EXPECT_EQ(DumpLegacyVisitors(fixes), c.fixes());
-    EXPECT_TRUE(LegacyProfileValid);
+    const LegacyBuilderResult result = RunLegacyBuilders(c.keys, RunTextBuilders);
+    EXPECT_EQ(result.checks, c.checks());
+    EXPECT_EQ(result.fixes, c.fixes());
+    EXPECT_TRUE(result.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextBuilders, ::testing::ValuesIn(kTextCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextBuilders, ::testing::ValuesIn(kTextCases), ParamCaseName());
 
 // The black selection is 20 visitors and the white 21: the fix of each group is where the
 // Part puts it.

@@ -47,26 +47,20 @@ TEST_F(UpgradeEquivalence, EachCheckAloneFindsTheSameProblemsAfterTheUpgrade) {
     int withFindings = 0;
     for (long key : GetLegacyCheckKeyList()) {
         SCOPED_TRACE("check key " + std::to_string(key));
-        GmProfile legacy, upgraded;
+        GmProfile legacy;
         MakeFactoryVersion2Profile(legacy);
         for (long category = 1000; category <= 1035; ++category) legacy.Put(category, GString("1"));
         legacy.Put(GpetLegacyKey::kFixesOff, GString("1"));
         legacy.Put(key, GString("1"));
         if (GetLegacyErrorKey(key) != 0) legacy.Put(GetLegacyErrorKey(key), GString("1"));
-        upgraded.CopyFrom(legacy);
-        GString reason;
-        ASSERT_TRUE(ConvertToCurrentFormat(&upgraded, reason)) << reason.GetUTF8();
-        long legacyResult = -1, upgradedResult = -1;
-        const auto legacyFindings = LegacyFindingsOf(legacy, path, legacyResult);
-        const auto upgradedFindings = LegacyFindingsOf(upgraded, path, upgradedResult);
-        EXPECT_EQ(legacyResult, 0);
-        EXPECT_EQ(upgradedResult, 0);
+        LegacyAndUpgradedFindings findings;
+        ASSERT_TRUE(FindingsBeforeAndAfterUpgrade(legacy, path, findings));
         if (differing.count(key)) {
-            EXPECT_NE(legacyFindings, upgradedFindings) << differing.at(key);
+            EXPECT_NE(findings.legacy, findings.upgraded) << differing.at(key);
             continue;
         }
-        EXPECT_EQ(legacyFindings, upgradedFindings);
-        if (!legacyFindings.empty()) ++withFindings;
+        EXPECT_EQ(findings.legacy, findings.upgraded);
+        if (!findings.legacy.empty()) ++withFindings;
     }
     // The file gives most families something to find, so that equality says something.
     EXPECT_GE(withFindings, 25) << withFindings;

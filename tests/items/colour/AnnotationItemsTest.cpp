@@ -327,15 +327,8 @@ TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash) {
 
 TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     ScopedLegacyKeys legacyKeys;
-    struct Case {
-        const char* name;
-        long type;
-        std::vector<std::pair<long, const char*>> keys;
-        long result;
-        Parameters expected;
-        std::vector<long> removed;
-        long section;
-    } cases[] = {
+    // Each row keeps its section key.
+    const LegacyImportCase cases[] = {
         {"text type",
          121,
          {{1025, "1"},
@@ -358,68 +351,68 @@ TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
           {28015, On()},
           {100004, Num(1)}},
          {28000, 28001, 28002, 28003, 28004, 28005, 28006, 28200, 28201},
-         1025},
+         {1025}},
         {"text type, section off",
          121,
          {{1025, "0"}, {28000, "1"}, {28001, "1"}},
          0,
          {{28000, GValue(false)}},
          {28000, 28001},
-         1025},
+         {1025}},
         {"other type",
          122,
          {{1025, "1"}, {28007, "1"}, {28008, "1"}, {34011, "1"}, {28012, "1"}, {28202, "1"}},
          1,
          {{28006, On()}, {28007, GValue(false)}, {28013, On()}, {28010, On()}, {28016, On()}},
          {28007, 28008, 28009, 28010, 28011, 34011, 34010, 28012, 28202},
-         1025},
+         {1025}},
         {"print setting, change",
          123,
          {{1025, "1"}, {28013, "1"}, {28014, "1"}, {28204, "1"}},
          1,
          {{0, Num(1)}, {1, On()}, {2, Num(1)}},
          {28013, 28014, 28203, 28204},
-         1025},
+         {1025}},
         {"print setting, remove",
          123,
          {{1025, "1"}, {28013, "1"}, {28203, "1"}},
          1,
          {{0, Num(0)}, {1, On()}, {2, Num(0)}},
          {28013, 28203},
-         1025},
+         {1025}},
         {"print setting, both fixes",
          123,
          {{1025, "1"}, {28013, "1"}, {28203, "1"}, {28204, "1"}},
          1,
          {{1, GValue(false)}, {2, Num(0)}},
          {28013, 28203, 28204},
-         1025},
-        {"hyperlink", 139, {{1025, "1"}, {28015, "1"}, {28205, "1"}}, 1, {{3, On()}}, {28015, 28205}, 1025},
+         {1025}},
+        {"hyperlink", 139, {{1025, "1"}, {28015, "1"}, {28205, "1"}}, 1, {{3, On()}}, {28015, 28205}, {1025}},
         {"hyperlink, check off",
          139,
          {{1025, "1"}, {28015, "0"}, {28205, "1"}},
          0,
          {{3, GValue(false)}},
          {28015, 28205},
-         1025},
+         {1025}},
         {"printable area",
          6,
          {{1028, "1"}, {31018, "1"}, {31211, "1"}, {31212, "0"}},
          1,
          {{30039, On()}, {30040, Num(0)}},
          {31018, 31211, 31212},
-         1028},
+         {1028}},
         {"printable area, section off",
          6,
          {{1028, "0"}, {31018, "1"}, {31211, "1"}, {31212, "0"}},
          0,
          {{30039, GValue(false)}, {30040, Num(1)}},
          {31018, 31211, 31212},
-         1028},
+         {1028}},
     };
-    for (const Case& c : cases) {
+    for (const LegacyImportCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectLegacyImport(*ItemOfType(c.type), c.keys, c.result, c.expected, c.removed, c.section);
+        ExpectLegacyImport(*ItemOfType(c.type), c.keys, c.result, c.expected, c.removed, c.kept);
     }
 }
 

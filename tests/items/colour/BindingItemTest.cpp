@@ -92,11 +92,7 @@ TEST_F(BindingItem, CheckAndFixValuesFollowTheSideSetting) {
 TEST_F(BindingItem, StoredParametersVisitorsAndEquality) {
     GmProfile store;
     auto item = Make(1, true);
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     GOVCheckBinding check(2);
     GOVChangeBinding change(2);

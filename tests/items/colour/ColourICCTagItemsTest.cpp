@@ -231,9 +231,7 @@ TEST_F(ICCTagItems, StrictnessEqualityStoredFormLegacyAndSummary) {
 
     ScopedLegacyKeys keys;
     GmProfile legacy;
-    legacy.Put(1010, GString("1"));
-    legacy.Put(13004, GString("0"));
-    legacy.Put(13202, GString("1"));
+    PutLegacyTexts(legacy, {{1010, "1"}, {13004, "0"}, {13202, "1"}});
     GpetColorICCTaggedText tagged;
     tagged.SetDefaults();
     EXPECT_EQ(tagged.ImportFromLegacyProfile(legacy), 0);
@@ -242,10 +240,7 @@ TEST_F(ICCTagItems, StrictnessEqualityStoredFormLegacyAndSummary) {
     EXPECT_FALSE(legacy.Has(13202));
     EXPECT_TRUE(legacy.Has(1010));
     GmProfile legacyX;
-    legacyX.Put(1010, GString("1"));
-    legacyX.Put(13002, GString("1"));
-    legacyX.Put(13003, GString("1"));
-    legacyX.Put(13201, GString("1"));
+    PutLegacyTexts(legacyX, {{1010, "1"}, {13002, "1"}, {13003, "1"}, {13201, "1"}});
     GpetColorICCXImage image;
     image.SetDefaults();
     EXPECT_EQ(image.ImportFromLegacyProfile(legacyX), 1);
@@ -419,25 +414,10 @@ TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing) {
         {135, {{11091, GValue(true)}}},
         {136, {{11092, GValue(true)}}},
     };
-    for (const auto& entry : items) {
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(entry.first));
-        for (const auto& p : entry.second) item->SetParameter(p.first, p.second);
-        profile.Add(*item);
-    }
-    for (const auto& file : HostilePdfs::AllWithGoodLast()) {
-        SCOPED_TRACE(file.first);
-        const std::string in = ::testing::TempDir() + "icc_hostile_" + file.first;
-        ASSERT_TRUE(PdfBuilder::WriteFile(in, file.second));
-        const std::string out = ::testing::TempDir() + "icc_hostile_out_" + file.first;
-        try {
-            RunItemProfile(profile, in, out);
-        } catch (const GException& e) {
-            EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();  // a clear error, not a crash
-            continue;
-        }
-        if (file.first == "good.pdf") {
-            EXPECT_TRUE(QpdfCheck(out));
-        }
+    profile.AddOfTypes(items);
+    const std::string good = RunItemProfileOverHostileFiles(profile, "icc_hostile_");
+    if (!good.empty()) {
+        EXPECT_TRUE(QpdfCheck(good));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "GpetProfileCompiler.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
+#include "ColourItemRunTest.h"
 #include "ParamCaseName.h"
 #include "../document/DocumentItemRun.h"
 #include "../document/ScopedLegacyKeys.h"
@@ -64,15 +65,7 @@ long FixKey(long type) {
     }
 }
 
-class ColourItems : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GpetRegisterDocumentItems();
-        GpetRegisterColourItems();
-    }
-    void TearDown() override { GOVActionsLayer::Finalize(); }
-};
+class ColourItems : public ColourItemTest {};
 
 struct VisitorCase {
     const char* name;
@@ -394,10 +387,8 @@ TEST_F(ColourItems, CalGrayAndCalRGBImportTheSameSharedKeysInEitherOrder) {
     ScopedLegacyKeys keys;
     for (bool grayFirst : {true, false}) {
         GmProfile legacy;
-        legacy.Put(1008, GString("1"));
-        legacy.Put(11001, GString("1"));
-        legacy.Put(11201, GString("1"));
-        legacy.Put(11001 + ScopedLegacyKeys::kErrorOffset, GString("1"));
+        PutLegacyTexts(legacy,
+                       {{1008, "1"}, {11001, "1"}, {11201, "1"}, {11001 + ScopedLegacyKeys::kErrorOffset, "1"}});
         GpetColorCalGray gray;
         GpetColorCalRGB rgb;
         gray.SetDefaults();

@@ -9,6 +9,7 @@
 
 #include <lcms2.h>
 
+#include "../document/ScopedLegacyKeys.h"
 #include "ColourItemRunTest.h"
 #include "GCColorManipulation.h"
 #include "GCICCProfile.h"
@@ -64,14 +65,12 @@ Strings Describe(const V& v) {
     return out;
 }
 
-class ColourManagementItem : public ::testing::Test {
+class ColourManagementItem : public ColourItemTest {
 protected:
     void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GpetRegisterColourItems();
+        ColourItemTest::SetUp();
         fItem.SetDefaults();
     }
-    void TearDown() override { GOVActionsLayer::Finalize(); }
 
     // The fix list's settings visitor (empty without one) and whether the check was built,
     // with the item stored in a profile so that the check finds it.
@@ -264,12 +263,7 @@ TEST_F(ColourManagementItem, StrictnessAndEquality) {
 
 TEST_F(ColourManagementItem, OlderProfileSettingsAreTakenAndRemoved) {
     GmProfile legacy;
-    legacy.Put(9295, GString("0"));
-    legacy.Put(9298, GString("1"));
-    legacy.Put(9310, GString("3"));
-    legacy.Put(9311, GString("2"));
-    legacy.Put(9398, GString("1"));
-    legacy.Put(9414, GString("1"));
+    PutLegacyTexts(legacy, {{9295, "0"}, {9298, "1"}, {9310, "3"}, {9311, "2"}, {9398, "1"}, {9414, "1"}});
     WriteLegacyICCProfile(legacy, 9302, SRGB());
     WriteLegacyICCProfile(legacy, 9300, SRGB());
     legacy.Put(9300, GString(""));  // data under 9320 but no description: no profile

@@ -6,6 +6,8 @@
 
 #include "../document/DocumentItemRun.h"
 #include "../document/ScopedLegacyKeys.h"
+#include "../document/ItemVisitorText.h"
+#include "ColourItemRunTest.h"
 #include "ColourItemVisitors.h"
 #include "ColourVisitorText.h"
 #include "GODocument.h"
@@ -38,33 +40,11 @@ namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 
-std::vector<int32_t> Ids(const GTable<GLngString>& lines) {
-    std::vector<int32_t> out;
-    for (const GLngString& line : lines) out.push_back(line.GetID());
-    return out;
-}
-
-class SpotItems : public ::testing::Test {
+class SpotItems : public ColourItemTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GpetRegisterDocumentItems();
-        GpetRegisterColourItems();
-    }
-    void TearDown() override { GOVActionsLayer::Finalize(); }
-
     template <class Item>
     static Item Make(std::initializer_list<std::pair<long, GValue>> values = {}) {
-        Item item;
-        item.SetDefaults();
-        for (const auto& v : values) item.SetParameter(v.first, v.second);
-        return item;
-    }
-    static Strings Checks(GpetProfileItem& item) { return ItemCheckTexts(item); }
-    static Strings Fixes(GpetProfileItem& item, bool logging = true) { return ItemFixTexts(item, logging); }
-    static std::unique_ptr<GpetProfileItem> RoundTrip(GpetProfileItem& item, GmProfile& store,
-                                                      GOPDFDict* dictOut = nullptr) {
-        return ItemRoundTrip(item, store, dictOut);
+        return ItemWithValues<Item>(values);
     }
 };
 
@@ -153,10 +133,8 @@ TEST_F(SpotItems, SpotColourLegacyImport) {
         GmProfile legacy;
         legacy.Put(1009, GString(c.section));
         legacy.Put(12000, GString(c.check));
-        legacy.Put(12000 + ScopedLegacyKeys::kErrorOffset, GString("1"));
-        legacy.Put(12001, GString("1"));
-        legacy.Put(12002, GString("4"));
-        legacy.Put(12200, GString("1"));
+        PutLegacyTexts(legacy,
+                       {{12000 + ScopedLegacyKeys::kErrorOffset, "1"}, {12001, "1"}, {12002, "4"}, {12200, "1"}});
         auto item = Make<Spot>({{Spot::kStored11018, GValue(false)}});
         EXPECT_EQ(item.ImportFromLegacyProfile(legacy), c.result);
         const bool imported = c.result == 1;
@@ -188,8 +166,8 @@ TEST_F(SpotItems, SpotColourSummary) {
                                 {Spot::kFixOn, GValue(c.fix)}});
         GpetItemSummary summary;
         item.DescribeSettings(summary);
-        EXPECT_EQ(Ids(summary.checkLines), c.checks);
-        EXPECT_EQ(Ids(summary.fixLines), c.fixes);
+        EXPECT_EQ(LineIds(summary.checkLines), c.checks);
+        EXPECT_EQ(LineIds(summary.fixLines), c.fixes);
     }
 }
 
@@ -326,17 +304,11 @@ TEST_F(SpotItems, SeparationCountStrictness) {
 TEST_F(SpotItems, SeparationCountLegacyImport) {
     ScopedLegacyKeys keys;
     GmProfile legacy;
-    legacy.Put(1009, GString("1"));
-    legacy.Put(12007, GString("1"));
-    legacy.Put(12008, GString("1"));
-    legacy.Put(12009, GString("6"));
-    legacy.Put(12011, GString("1"));
-    legacy.Put(12012, GString("1"));
-    legacy.Put(12013, GString("Gold, Silver"));
+    PutLegacyTexts(
+        legacy,
+        {{1009, "1"}, {12007, "1"}, {12008, "1"}, {12009, "6"}, {12011, "1"}, {12012, "1"}, {12013, "Gold, Silver"}});
     for (long key : {12018L, 12019L, 12020L}) legacy.Put(key, GString(("T" + std::to_string(key)).c_str()));
-    legacy.Put(12014, GString("1"));
-    legacy.Put(12015, GString("3"));
-    legacy.Put(38015, GString("0"));
+    PutLegacyTexts(legacy, {{12014, "1"}, {12015, "3"}, {38015, "0"}});
     auto item = Make<Seps>();
     EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(item.GetLongParameter(Seps::kOperator), 1);
@@ -360,9 +332,7 @@ TEST_F(SpotItems, SeparationCountLegacyImport) {
     EXPECT_TRUE(legacy.Has(1009));
 
     GmProfile off;
-    off.Put(1009, GString("1"));
-    off.Put(12007, GString("0"));
-    off.Put(12013, GString("Gold"));
+    PutLegacyTexts(off, {{1009, "1"}, {12007, "0"}, {12013, "Gold"}});
     auto untouched = Make<Seps>();
     EXPECT_EQ(untouched.ImportFromLegacyProfile(off), 0);
     EXPECT_TRUE(untouched.GetStringParameter(Seps::kNames).IsEmpty());
@@ -382,7 +352,7 @@ TEST_F(SpotItems, SeparationCountSummary) {
                             {Seps::kRegionSetting, GValue(3L)}});
     GpetItemSummary summary;
     item.DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines),
+    EXPECT_EQ(LineIds(summary.checkLines),
               (std::vector<int32_t>{201514, 200506, 0, 201516, 201517, 201518, 0, 201519, 201511, 200516}));
     EXPECT_EQ(summary.checkLines[2].GetParams().at(0).GetUTF8(), "7");
     EXPECT_EQ(summary.checkLines[6].GetParams().at(0).GetUTF8(), "Gold,Silver, Varnish");
@@ -391,7 +361,7 @@ TEST_F(SpotItems, SeparationCountSummary) {
     auto plain = Make<Seps>({{Seps::kOperator, GValue(8L)}, {Seps::kProcessWhenUsed, GValue(false)}});
     GpetItemSummary plainSummary;
     plain.DescribeSettings(plainSummary);
-    EXPECT_EQ(Ids(plainSummary.checkLines), (std::vector<int32_t>{201514, 0, 0}));
+    EXPECT_EQ(LineIds(plainSummary.checkLines), (std::vector<int32_t>{201514, 0, 0}));
 }
 
 // Spot colour name items --------------------------------------------------------------
@@ -424,9 +394,9 @@ TEST_F(SpotItems, SpotColoursUsedReportInTheirRegionsContext) {
         EXPECT_EQ(Fixes(item), c.fixes) << c.setting;
         GpetItemSummary summary;
         item.DescribeSettings(summary);
-        EXPECT_EQ(Ids(summary.checkLines)[0], 201520);
-        EXPECT_EQ(Ids(summary.checkLines)[1], GetRegionRelationText(GpetSpotRegion::RegionCode(c.setting)).GetID());
-        EXPECT_EQ(Ids(summary.fixLines), c.fix ? std::vector<int32_t>{201571} : std::vector<int32_t>{});
+        EXPECT_EQ(LineIds(summary.checkLines)[0], 201520);
+        EXPECT_EQ(LineIds(summary.checkLines)[1], GetRegionRelationText(GpetSpotRegion::RegionCode(c.setting)).GetID());
+        EXPECT_EQ(LineIds(summary.fixLines), c.fix ? std::vector<int32_t>{201571} : std::vector<int32_t>{});
     }
     EXPECT_EQ(GetRegionRelationText(GpetSpotRegion::RegionCode(7)).GetID(), 200513);
 }
@@ -483,9 +453,9 @@ TEST_F(SpotItems, NamedSpotColourSummary) {
                                  {Named::kNewName, GValue(GString("Metallic"))}});
         GpetItemSummary summary;
         item.DescribeSettings(summary);
-        EXPECT_EQ(Ids(summary.checkLines), (std::vector<int32_t>{203210, 0}));
+        EXPECT_EQ(LineIds(summary.checkLines), (std::vector<int32_t>{203210, 0}));
         EXPECT_EQ(summary.checkLines[1].GetParams().at(0).GetUTF8(), "Gold");
-        EXPECT_EQ(Ids(summary.fixLines), c.fixes) << c.kind;
+        EXPECT_EQ(LineIds(summary.fixLines), c.fixes) << c.kind;
         if (c.fixes.size() > 3) {
             EXPECT_EQ(summary.fixLines[3].GetParams().at(0).GetUTF8(), "12.5");
         }
@@ -584,9 +554,7 @@ TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach) {
     EXPECT_TRUE(legacy.Has(1012));
 
     GmProfile off;
-    off.Put(1012, GString("0"));
-    off.Put(15000, GString("1"));
-    off.Put(15001, GString("Gold"));
+    PutLegacyTexts(off, {{1012, "0"}, {15000, "1"}, {15001, "Gold"}});
     Named none;
     none.SetDefaults();
     EXPECT_EQ(none.ImportFromLegacyProfile(off), 0);
@@ -616,28 +584,15 @@ std::string WriteSpotPage(const std::string& path) {
 // The fill colour space names of the page's filled paths, in content order.
 Strings FillSpaces(const std::string& path) {
     Strings out;
-    GODocument doc{GPathName(path)};
-    doc.GetPage(0)->Accept([&](GOContentObject& object) {
-        if (auto* p = dynamic_cast<GOPath*>(&object))
-            if (p->IsFilled())
-                out.push_back(GOColorSpaceSupport::GetShortColorSpaceName(
-                                  *p->GetGraphicState().GetFillColor().GetColorSpace(), true)
-                                  .GetUTF8());
-        return true;
-    });
+    for (const auto& fill : PageFills(path)) out.push_back(fill.first);
     return out;
 }
 
-class SpotItemsOnFiles : public SpotItems {
+class SpotItemsOnFiles : public WithDefaultActor<SpotItems> {
 protected:
     void SetUp() override {
-        SpotItems::SetUp();
-        GOVActor::SetInstance(new GOVDefaultActor);
+        WithDefaultActor::SetUp();
         fPath = WriteSpotPage(::testing::TempDir() + "spot-items-page.pdf");
-    }
-    void TearDown() override {
-        GOVActor::SetInstance(nullptr);
-        SpotItems::TearDown();
     }
     // The findings of the item's messages over the file; with an output, the run saves there.
     std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path,
@@ -745,22 +700,6 @@ TEST_F(SpotItemsOnFiles, SeparationCountFindsTheInksTheContentNeeds) {
     }
 }
 
-// The fill colour of each filled path: its space and values.
-std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string& path) {
-    std::vector<std::pair<std::string, std::vector<double>>> out;
-    GODocument doc{GPathName(path)};
-    doc.GetPage(0)->Accept([&](GOContentObject& object) {
-        if (auto* p = dynamic_cast<GOPath*>(&object))
-            if (p->IsFilled()) {
-                const GOColorSpec& color = p->GetGraphicState().GetFillColor();
-                out.emplace_back(GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true).GetUTF8(),
-                                 color.GetValues());
-            }
-        return true;
-    });
-    return out;
-}
-
 TEST_F(SpotItemsOnFiles, SpotColoursUsedAreReportedAndRemappedInTheRegion) {
     RequireTools("qpdf");
     const int32_t group = kGOVActionCheckSpotByName;
@@ -801,7 +740,7 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes) {
         {"GivenValues", 1, false, "CMYK", {0.1, 0.2, 0.3, 0.4}},
         {"Renamed", 1, true, "Separation (Metallic)", {1}},
     };
-    const auto before = Fills(fPath);
+    const auto before = PageFills(fPath);
     for (const Case& c : cases) {
         item.SetParameter(Named::kFixOn, GValue(true));
         item.SetParameter(Named::kFixKind, GValue(c.kind));
@@ -811,7 +750,7 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes) {
         const std::string out = ::testing::TempDir() + "spot-named-" + c.name + ".pdf";
         Run(item, true, fPath, out, group);
         ASSERT_TRUE(QpdfCheck(out)) << c.name;
-        const auto after = Fills(out);
+        const auto after = PageFills(out);
         ASSERT_EQ(after.size(), before.size()) << c.name;
         EXPECT_EQ(after[kGold].first, c.space) << c.name;
         ASSERT_EQ(after[kGold].second.size(), c.values.size()) << c.name;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../document/DocumentItemRun.h"
+#include "../document/ItemVisitorText.h"
 #include "../document/ScopedLegacyKeys.h"
 #include "ColourItemRunTest.h"
 #include "ColourItemVisitors.h"
@@ -30,20 +31,6 @@ using Intent = GpetRenderingIntent;
 using TextRule = GpetRenderingWrongIntentText;
 using ImageRule = GpetRenderingWrongIntentImages;
 
-std::vector<int32_t> LineIds(const GTable<GLngString>& lines) {
-    std::vector<int32_t> out;
-    for (const GLngString& line : lines) out.push_back(line.GetID());
-    return out;
-}
-
-template <class Item>
-Item MakeItem(std::initializer_list<std::pair<long, GValue>> values = {}) {
-    Item item;
-    item.SetDefaults();
-    for (const auto& v : values) item.SetParameter(v.first, v.second);
-    return item;
-}
-
 class SpotIntentItems : public ColourItemRunTest {};
 
 // Visitors ------------------------------------------------------------------------------------
@@ -58,15 +45,17 @@ TEST_F(SpotIntentItems, SpotItemsBuildTheirVisitors) {
     auto add = [&](const char* name, GpetProfileItem* item, Strings checks, Strings fixes) {
         cases.push_back({name, std::unique_ptr<GpetProfileItem>(item), std::move(checks), std::move(fixes)});
     };
-    add("SuffixDefault", new Suffix(MakeItem<Suffix>()), {"suffix(0 W2)"}, {});
-    add("SuffixFix", new Suffix(MakeItem<Suffix>({{Suffix::kSuffix, GValue(3L)}, {Suffix::kFixOn, GValue(true)}})),
+    add("SuffixDefault", new Suffix(ItemWithValues<Suffix>()), {"suffix(0 W2)"}, {});
+    add("SuffixFix",
+        new Suffix(ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(3L)}, {Suffix::kFixOn, GValue(true)}})),
         {"suffix(3 W2)"}, {"fixsuffix(3) L"});
     // A kind outside 0..8 still reaches both visitors.
-    add("SuffixKind12", new Suffix(MakeItem<Suffix>({{Suffix::kSuffix, GValue(12L)}, {Suffix::kFixOn, GValue(true)}})),
+    add("SuffixKind12",
+        new Suffix(ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(12L)}, {Suffix::kFixOn, GValue(true)}})),
         {"suffix(12 W2)"}, {"fixsuffix(12) L"});
-    add("Ambiguous", new GpetSpotColorAmbiguous(MakeItem<GpetSpotColorAmbiguous>()), {"ambiguity(0 W2)"}, {});
-    add("AlternateOff", new Alternate(MakeItem<Alternate>()), {"altspace(W2)"}, {});
-    add("AlternateFix", new Alternate(MakeItem<Alternate>({{Alternate::kFixOn, GValue(true)}})), {"altspace(W2)"},
+    add("Ambiguous", new GpetSpotColorAmbiguous(ItemWithValues<GpetSpotColorAmbiguous>()), {"ambiguity(0 W2)"}, {});
+    add("AlternateOff", new Alternate(ItemWithValues<Alternate>()), {"altspace(W2)"}, {});
+    add("AlternateFix", new Alternate(ItemWithValues<Alternate>({{Alternate::kFixOn, GValue(true)}})), {"altspace(W2)"},
         {"alttocmyk(1) L"});
     for (Case& c : cases) {
         EXPECT_EQ(c.item->GetCheckSelectionGroup(), kGpetGroupAll) << c.name;
@@ -79,7 +68,7 @@ TEST_F(SpotIntentItems, SpotItemsBuildTheirVisitors) {
     EXPECT_EQ(suffix.GetFixSelectionGroup(), kGpetGroupAll);
     EXPECT_EQ(alternate.GetFixSelectionGroup(), kGpetGroupAll);
     EXPECT_EQ(ambiguous.GetFixSelectionGroup(), kGpetGroupNone);
-    auto quiet = MakeItem<Alternate>({{Alternate::kFixOn, GValue(true)}});
+    auto quiet = ItemWithValues<Alternate>({{Alternate::kFixOn, GValue(true)}});
     EXPECT_EQ(ItemFixTexts(quiet, false), Strings{"alttocmyk(1)"});
 }
 
@@ -94,29 +83,29 @@ TEST_F(SpotIntentItems, IntentItemsBuildTheirVisitors) {
     auto add = [&](const char* name, GpetProfileItem* item, Strings checks, Strings fixes) {
         cases.push_back({name, std::unique_ptr<GpetProfileItem>(item), std::move(checks), std::move(fixes)});
     };
-    add("IntentOff", new Intent(MakeItem<Intent>()), {"intent(5241856,RelativeColorimetric,6972 W2)"}, {});
-    add("IntentFix", new Intent(MakeItem<Intent>({{Intent::kFixOn, GValue(true)}})),
+    add("IntentOff", new Intent(ItemWithValues<Intent>()), {"intent(5241856,RelativeColorimetric,6972 W2)"}, {});
+    add("IntentFix", new Intent(ItemWithValues<Intent>({{Intent::kFixOn, GValue(true)}})),
         {"intent(5241856,RelativeColorimetric,6972 W2)"}, {"setintent() L"});
     add("TextKind0",
-        new TextRule(MakeItem<TextRule>(
+        new TextRule(ItemWithValues<TextRule>(
             {{TextRule::kIntent, GValue(2L)}, {TextRule::kTarget, GValue(1L)}, {TextRule::kFixOn, GValue(true)}})),
         {"intent(18432,Perceptual,6969 W2)"},
         {"selintent(Perceptual,18432,6969)", "ctx(4309772)", "setintent(" + rel + ") L", "reset"});
     add("TextKind1",
-        new TextRule(MakeItem<TextRule>(
+        new TextRule(ItemWithValues<TextRule>(
             {{TextRule::kKind, GValue(1L)}, {TextRule::kIntent, GValue(2L)}, {TextRule::kFixOn, GValue(true)}})),
         {"intent(18432,Perceptual,6970 W2)"},
         {"type(paths)", "type(text)", "sel(3)", "ctx(4309772)", "setintent(" + per + ") L", "reset"});
-    add("TextFixOff", new TextRule(MakeItem<TextRule>({{TextRule::kKind, GValue(1L)}})),
+    add("TextFixOff", new TextRule(ItemWithValues<TextRule>({{TextRule::kKind, GValue(1L)}})),
         {"intent(18432,AbsoluteColorimetric,6970 W2)"}, {});
     add("ImagesKind0",
-        new ImageRule(MakeItem<ImageRule>(
+        new ImageRule(ItemWithValues<ImageRule>(
             {{ImageRule::kIntent, GValue(3L)}, {ImageRule::kTarget, GValue(0L)}, {ImageRule::kFixOn, GValue(true)}})),
         {"intent(32768,Saturation,6969 W2)"},
         {"selintent(Saturation,32768,6969)", "ctx(4309773)", "setintent(" + abs + ") L", "reset"});
     // Kind 5 counts as kind 1; intent 9 is passed as RelativeColorimetric.
     add("ImagesKind5",
-        new ImageRule(MakeItem<ImageRule>(
+        new ImageRule(ItemWithValues<ImageRule>(
             {{ImageRule::kKind, GValue(5L)}, {ImageRule::kIntent, GValue(9L)}, {ImageRule::kFixOn, GValue(true)}})),
         {"intent(32768,RelativeColorimetric,6970 W2)"},
         {"type(images)", "ctx(4309773)", "setintent(" + rel + ") L", "reset"});
@@ -131,7 +120,7 @@ TEST_F(SpotIntentItems, IntentItemsBuildTheirVisitors) {
 
 // A profile whose rendering intent item fixes takes the fixes of the rules away.
 TEST_F(SpotIntentItems, RuleFixesGiveWayToTheIntentFix) {
-    auto rule = MakeItem<TextRule>({{TextRule::kKind, GValue(1L)}, {TextRule::kFixOn, GValue(true)}});
+    auto rule = ItemWithValues<TextRule>({{TextRule::kKind, GValue(1L)}, {TextRule::kFixOn, GValue(true)}});
     struct Case {
         const char* name;
         bool withIntentItem, intentFix;
@@ -140,7 +129,7 @@ TEST_F(SpotIntentItems, RuleFixesGiveWayToTheIntentFix) {
     for (const Case& c : cases) {
         ItemTestProfile profile;
         if (c.withIntentItem) {
-            auto intent = MakeItem<Intent>({{Intent::kFixOn, GValue(c.intentFix)}});
+            auto intent = ItemWithValues<Intent>({{Intent::kFixOn, GValue(c.intentFix)}});
             profile.Add(intent);
         }
         profile.Add(rule);
@@ -154,14 +143,14 @@ TEST_F(SpotIntentItems, RuleFixesGiveWayToTheIntentFix) {
 
 TEST_F(SpotIntentItems, StoredFormRoundTripsAndMissingKeysCarryOver) {
     GmProfile store;
-    auto suffix = MakeItem<Suffix>(
+    auto suffix = ItemWithValues<Suffix>(
         {{Suffix::kStoredFlag, GValue(false)}, {Suffix::kSuffix, GValue(4L)}, {Suffix::kFixOn, GValue(true)}});
-    auto rule = MakeItem<ImageRule>({{ImageRule::kKind, GValue(1L)},
-                                     {ImageRule::kIntent, GValue(3L)},
-                                     {ImageRule::kFixOn, GValue(true)},
-                                     {ImageRule::kTarget, GValue(2L)}});
-    auto alternate = MakeItem<Alternate>({{Alternate::kFixOn, GValue(true)}});
-    auto intent = MakeItem<Intent>({{Intent::kFixOn, GValue(true)}});
+    auto rule = ItemWithValues<ImageRule>({{ImageRule::kKind, GValue(1L)},
+                                           {ImageRule::kIntent, GValue(3L)},
+                                           {ImageRule::kFixOn, GValue(true)},
+                                           {ImageRule::kTarget, GValue(2L)}});
+    auto alternate = ItemWithValues<Alternate>({{Alternate::kFixOn, GValue(true)}});
+    auto intent = ItemWithValues<Intent>({{Intent::kFixOn, GValue(true)}});
     for (GpetProfileItem* item : std::vector<GpetProfileItem*>{&suffix, &rule, &alternate, &intent}) {
         auto back = ItemRoundTrip(*item, store);
         EXPECT_TRUE(SameItemParameters(*item, *back)) << item->GetID();
@@ -206,7 +195,7 @@ TEST_F(SpotIntentItems, StoredFormRoundTripsAndMissingKeysCarryOver) {
     }
     // A stored 11062 true without 11059 reads the fix as on.
     GOPDFDict dict;
-    auto on = MakeItem<Suffix>({{Suffix::kStoredFlag, GValue(true)}});
+    auto on = ItemWithValues<Suffix>({{Suffix::kStoredFlag, GValue(true)}});
     ItemRoundTrip(on, store, &dict);
     dict.Remove(GAKey(11059L));
     Suffix back;
@@ -230,28 +219,28 @@ TEST_F(SpotIntentItems, StrictnessAndEquality) {
         {1, 2, 1, 2, false, true},  {7, 2, 1, 2, false, false},  // equality compares the stored kinds
     };
     for (const RuleCase& c : rules) {
-        auto a = MakeItem<TextRule>({{TextRule::kKind, GValue(c.kindA)}, {TextRule::kIntent, GValue(c.intentA)}});
-        auto b = MakeItem<TextRule>({{TextRule::kKind, GValue(c.kindB)},
-                                     {TextRule::kIntent, GValue(c.intentB)},
-                                     {TextRule::kFixOn, GValue(true)},
-                                     {TextRule::kTarget, GValue(3L)}});
+        auto a = ItemWithValues<TextRule>({{TextRule::kKind, GValue(c.kindA)}, {TextRule::kIntent, GValue(c.intentA)}});
+        auto b = ItemWithValues<TextRule>({{TextRule::kKind, GValue(c.kindB)},
+                                           {TextRule::kIntent, GValue(c.intentB)},
+                                           {TextRule::kFixOn, GValue(true)},
+                                           {TextRule::kTarget, GValue(3L)}});
         EXPECT_EQ(a.IsAtLeastAsStrictAs(b, p, p), c.stricter) << c.kindA << c.intentA << c.kindB << c.intentB;
         EXPECT_EQ(a.IsEqualTo(b, p, p), c.equal) << c.kindA << c.intentA << c.kindB << c.intentB;
     }
     // Target and fix flag take no part in equality.
-    auto x = MakeItem<ImageRule>({{ImageRule::kTarget, GValue(1L)}});
-    auto y = MakeItem<ImageRule>({{ImageRule::kTarget, GValue(3L)}, {ImageRule::kFixOn, GValue(true)}});
+    auto x = ItemWithValues<ImageRule>({{ImageRule::kTarget, GValue(1L)}});
+    auto y = ItemWithValues<ImageRule>({{ImageRule::kTarget, GValue(3L)}, {ImageRule::kFixOn, GValue(true)}});
     EXPECT_TRUE(x.IsEqualTo(y, p, p));
 
     // The suffix item: only the suffix kind counts; never stricter.
-    auto s1 = MakeItem<Suffix>({{Suffix::kSuffix, GValue(2L)}});
-    auto s2 = MakeItem<Suffix>(
+    auto s1 = ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(2L)}});
+    auto s2 = ItemWithValues<Suffix>(
         {{Suffix::kSuffix, GValue(2L)}, {Suffix::kFixOn, GValue(true)}, {Suffix::kStoredFlag, GValue(false)}});
-    auto s3 = MakeItem<Suffix>({{Suffix::kSuffix, GValue(3L)}});
+    auto s3 = ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(3L)}});
     EXPECT_TRUE(s1.IsEqualTo(s2, p, p));
     EXPECT_FALSE(s1.IsEqualTo(s3, p, p));
     EXPECT_FALSE(s1.IsAtLeastAsStrictAs(s3, p, p));
-    auto i1 = MakeItem<Intent>(), i2 = MakeItem<Intent>({{Intent::kFixOn, GValue(true)}});
+    auto i1 = ItemWithValues<Intent>(), i2 = ItemWithValues<Intent>({{Intent::kFixOn, GValue(true)}});
     EXPECT_TRUE(i1.IsEqualTo(i2, p, p));
     EXPECT_FALSE(i1.IsAtLeastAsStrictAs(i2, p, p));
 }
@@ -346,24 +335,27 @@ TEST_F(SpotIntentItems, Summaries) {
                    std::vector<int32_t> following) {
         cases.push_back({name, std::unique_ptr<GpetProfileItem>(item), checks, fixes, following});
     };
-    add("Suffix3Fix", new Suffix(MakeItem<Suffix>({{Suffix::kSuffix, GValue(3L)}, {Suffix::kFixOn, GValue(true)}})),
+    add("Suffix3Fix",
+        new Suffix(ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(3L)}, {Suffix::kFixOn, GValue(true)}})),
         {201591, 201592, 201579}, {201575}, {201579});
-    add("Suffix8Fix", new Suffix(MakeItem<Suffix>({{Suffix::kSuffix, GValue(8L)}, {Suffix::kFixOn, GValue(true)}})),
+    add("Suffix8Fix",
+        new Suffix(ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(8L)}, {Suffix::kFixOn, GValue(true)}})),
         {201591, 201592, 201584}, {201575}, {201585});
-    add("Suffix12Fix", new Suffix(MakeItem<Suffix>({{Suffix::kSuffix, GValue(12L)}, {Suffix::kFixOn, GValue(true)}})),
+    add("Suffix12Fix",
+        new Suffix(ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(12L)}, {Suffix::kFixOn, GValue(true)}})),
         {201591, 201592, 0}, {201575}, {0});
-    add("Suffix0", new Suffix(MakeItem<Suffix>()), {201591, 201592, 201576}, {}, {});
+    add("Suffix0", new Suffix(ItemWithValues<Suffix>()), {201591, 201592, 201576}, {}, {});
     add("Ambiguous", new GpetSpotColorAmbiguous, {201513}, {}, {});
-    add("AlternateFix", new Alternate(MakeItem<Alternate>({{Alternate::kFixOn, GValue(true)}})), {201527}, {201590},
-        {});
-    add("Alternate", new Alternate(MakeItem<Alternate>()), {201527}, {}, {});
-    add("IntentFix", new Intent(MakeItem<Intent>({{Intent::kFixOn, GValue(true)}})), {201624}, {201664}, {});
+    add("AlternateFix", new Alternate(ItemWithValues<Alternate>({{Alternate::kFixOn, GValue(true)}})), {201527},
+        {201590}, {});
+    add("Alternate", new Alternate(ItemWithValues<Alternate>()), {201527}, {}, {});
+    add("IntentFix", new Intent(ItemWithValues<Intent>({{Intent::kFixOn, GValue(true)}})), {201624}, {201664}, {});
     add("TextKind0Fix",
-        new TextRule(MakeItem<TextRule>(
+        new TextRule(ItemWithValues<TextRule>(
             {{TextRule::kIntent, GValue(2L)}, {TextRule::kTarget, GValue(1L)}, {TextRule::kFixOn, GValue(true)}})),
         {201618, 201619, 201672}, {201660}, {});
     add("ImagesKind1Fix",
-        new ImageRule(MakeItem<ImageRule>(
+        new ImageRule(ItemWithValues<ImageRule>(
             {{ImageRule::kKind, GValue(1L)}, {ImageRule::kIntent, GValue(3L)}, {ImageRule::kFixOn, GValue(true)}})),
         {201622, 201620, 201673}, {201660}, {});
     for (Case& c : cases) {

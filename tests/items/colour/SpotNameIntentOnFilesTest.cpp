@@ -34,14 +34,6 @@ using Intent = GpetRenderingIntent;
 using TextRule = GpetRenderingWrongIntentText;
 using ImageRule = GpetRenderingWrongIntentImages;
 
-template <class Item>
-Item NewItem(std::initializer_list<std::pair<long, GValue>> values = {}) {
-    Item item;
-    item.SetDefaults();
-    for (const auto& v : values) item.SetParameter(v.first, v.second);
-    return item;
-}
-
 // The ids of the findings of one item run (fixing on or off), saved to output when given.
 std::vector<int32_t> RunOne(GpetProfileItem& item, bool fixing, const std::string& path,
                             const std::string& output = "") {
@@ -121,23 +113,23 @@ protected:
 TEST_F(SpotIntentOnFiles, SuffixFixRenamesEveryUseAndKeepsTheInkCount) {
     RequireTools("qpdf", "gs", "pdftoppm");
     const std::string in = WriteSuffixPage(Temp("suffix.pdf"));
-    auto check = NewItem<Suffix>({{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVC))}});
+    auto check = ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVC))}});
     // The page's square, the DeviceN square, the form's square, the image and the square of
     // the annotation's appearance.
     EXPECT_EQ(CountFindings(RunOne(check, false, in), kStrSpotSuffixFound), 5u);
     // Another kind finds nothing here.
-    auto other = NewItem<Suffix>({{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVU))}});
+    auto other = ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVU))}});
     EXPECT_EQ(CountFindings(RunOne(other, false, in), kStrSpotSuffixFound), 0u);
     // Kind 8 (any screen-simulation suffix) finds them too.
-    auto any = NewItem<Suffix>({{Suffix::kSuffix, GValue(8L)}});
+    auto any = ItemWithValues<Suffix>({{Suffix::kSuffix, GValue(8L)}});
     EXPECT_EQ(CountFindings(RunOne(any, false, in), kStrSpotSuffixFound), 5u);
 
     const std::vector<std::string> before = Plates(in, Temp("suffix-plates-in"));
     EXPECT_EQ(before,
               (std::vector<std::string>{"Black", "Cyan", "Magenta", "PANTONE 185 C", "PANTONE 185 CVC", "Yellow"}));
 
-    auto fix =
-        NewItem<Suffix>({{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVC))}, {Suffix::kFixOn, GValue(true)}});
+    auto fix = ItemWithValues<Suffix>(
+        {{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVC))}, {Suffix::kFixOn, GValue(true)}});
     const std::string out = Temp("suffix-fixed.pdf");
     const auto ids = RunOne(fix, true, in, out);
     EXPECT_EQ(CountFindings(ids, kStrSpotRenamed), 1u) << "one name renamed once";
@@ -162,8 +154,8 @@ TEST_F(SpotIntentOnFiles, SuffixFixLogsADeviceNItCannotRename) {
         "/N cs 1 0 scn 10 10 50 50 re f\n");
     const std::string in = Temp("suffix-clash.pdf");
     ASSERT_TRUE(pdf.WriteTo(in));
-    auto fix =
-        NewItem<Suffix>({{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVC))}, {Suffix::kFixOn, GValue(true)}});
+    auto fix = ItemWithValues<Suffix>(
+        {{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVC))}, {Suffix::kFixOn, GValue(true)}});
     const std::string out = Temp("suffix-clash-fixed.pdf");
     const auto ids = RunOne(fix, true, in, out);
     EXPECT_EQ(CountFindings(ids, kStrSpotNotRenamed), 1u);
@@ -195,7 +187,7 @@ TEST_F(SpotIntentOnFiles, AmbiguityFindsOneNameWithTwoLooksAndNamesThatDifferInC
                     "/A cs 1 scn 10 10 30 30 re f\n/B cs 1 scn 50 10 30 30 re f\n");
         const std::string in = Temp(std::string("ambiguity-") + c.name + ".pdf");
         ASSERT_TRUE(pdf.WriteTo(in));
-        auto item = NewItem<GpetSpotColorAmbiguous>();
+        auto item = ItemWithValues<GpetSpotColorAmbiguous>();
         const auto ids = RunOne(item, false, in);
         EXPECT_EQ(CountFindings(ids, kStrSpotAmbiguousAlternates), c.looks) << c.name;
         EXPECT_EQ(CountFindings(ids, kStrSpotAmbiguousNames), c.names) << c.name;
@@ -231,11 +223,11 @@ std::string WriteAlternatePage(const std::string& path, bool broken) {
 TEST_F(SpotIntentOnFiles, AlternateFixGivesCMYKAlternatesOfTheSameLook) {
     RequireTools("qpdf", "pdftoppm");
     const std::string in = WriteAlternatePage(Temp("alternate.pdf"), false);
-    auto check = NewItem<Alternate>();
+    auto check = ItemWithValues<Alternate>();
     // Gold (RGB) and Blue (Lab); gray and CMYK alternates are fine.
     EXPECT_EQ(CountFindings(RunOne(check, false, in), kStrSpotAltSpaceNotCMYK), 2u);
 
-    auto fix = NewItem<Alternate>({{Alternate::kFixOn, GValue(true)}});
+    auto fix = ItemWithValues<Alternate>({{Alternate::kFixOn, GValue(true)}});
     const std::string out = Temp("alternate-fixed.pdf");
     const auto ids = RunOne(fix, true, in, out);
     EXPECT_EQ(CountFindings(ids, kStrSpotAltConverted), 3u) << "RGB, Lab and gray alternates";
@@ -256,7 +248,7 @@ TEST_F(SpotIntentOnFiles, AlternateFixGivesCMYKAlternatesOfTheSameLook) {
 TEST_F(SpotIntentOnFiles, AlternateFixLogsASpaceItCannotConvert) {
     RequireTools("qpdf");
     const std::string in = WriteAlternatePage(Temp("alternate-broken.pdf"), true);
-    auto fix = NewItem<Alternate>({{Alternate::kFixOn, GValue(true)}});
+    auto fix = ItemWithValues<Alternate>({{Alternate::kFixOn, GValue(true)}});
     const std::string out = Temp("alternate-broken-fixed.pdf");
     const auto ids = RunOne(fix, true, in, out);
     EXPECT_EQ(CountFindings(ids, kStrSpotAltConverted), 3u);
@@ -303,11 +295,11 @@ TEST_F(SpotIntentOnFiles, IntentItemFindsSetIntentsAndItsFixClearsThem) {
     const std::string in = WriteIntentPage(Temp("intent.pdf"));
     EXPECT_EQ(Intents(in),
               (std::vector<std::string>{"Perceptual", "Saturation", "AbsoluteColorimetric", "RelativeColorimetric"}));
-    auto check = NewItem<Intent>();
+    auto check = ItemWithValues<Intent>();
     EXPECT_EQ(CountFindings(RunOne(check, false, in), kStrIntentNotDefault), 3u);
     EXPECT_EQ(Occurrences(QpdfJson(in), "\"/Intent\""), 1u);
 
-    auto fix = NewItem<Intent>({{Intent::kFixOn, GValue(true)}});
+    auto fix = ItemWithValues<Intent>({{Intent::kFixOn, GValue(true)}});
     const std::string out = Temp("intent-fixed.pdf");
     const auto ids = RunOne(fix, true, in, out);
     EXPECT_EQ(CountFindings(ids, kStrIntentChanged), 3u);
@@ -358,13 +350,13 @@ TEST_F(SpotIntentOnFiles, RuleItemsSetTheIntentOfTheirObjects) {
     for (const Case& c : cases) {
         std::unique_ptr<GpetProfileItem> item;
         if (c.images)
-            item.reset(new ImageRule(NewItem<ImageRule>({{ImageRule::kKind, GValue(c.kind)},
-                                                         {ImageRule::kIntent, GValue(c.intent)},
-                                                         {ImageRule::kTarget, GValue(c.target)}})));
+            item.reset(new ImageRule(ItemWithValues<ImageRule>({{ImageRule::kKind, GValue(c.kind)},
+                                                                {ImageRule::kIntent, GValue(c.intent)},
+                                                                {ImageRule::kTarget, GValue(c.target)}})));
         else
-            item.reset(new TextRule(NewItem<TextRule>({{TextRule::kKind, GValue(c.kind)},
-                                                       {TextRule::kIntent, GValue(c.intent)},
-                                                       {TextRule::kTarget, GValue(c.target)}})));
+            item.reset(new TextRule(ItemWithValues<TextRule>({{TextRule::kKind, GValue(c.kind)},
+                                                              {TextRule::kIntent, GValue(c.intent)},
+                                                              {TextRule::kTarget, GValue(c.target)}})));
         const int32_t found = c.kind == 0 ? kStrIntentIsNamed : kStrIntentIsNotNamed;
         EXPECT_EQ(CountFindings(RunOne(*item, false, in), found), c.found) << c.name;
         const long fixKey = c.images ? long(ImageRule::kFixOn) : long(TextRule::kFixOn);

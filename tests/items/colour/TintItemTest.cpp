@@ -6,6 +6,8 @@
 
 #include "../document/DocumentItemRun.h"
 #include "../document/ScopedLegacyKeys.h"
+#include "../document/ItemVisitorText.h"
+#include "ColourItemRunTest.h"
 #include "ColourItemVisitors.h"
 #include "ColourVisitorText.h"
 #include "GODocument.h"
@@ -40,15 +42,8 @@ struct TintSpec {
     const char* name;  // null: no name
 };
 
-class TintItem : public ::testing::Test {
+class TintItem : public ColourItemTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GpetRegisterDocumentItems();
-        GpetRegisterColourItems();
-    }
-    void TearDown() override { GOVActionsLayer::Finalize(); }
-
     static std::unique_ptr<Tint> Make(std::initializer_list<TintSpec> tints,
                                       std::initializer_list<std::pair<long, GValue>> values = {}) {
         auto item = std::make_unique<Tint>();
@@ -62,12 +57,6 @@ protected:
         }
         return item;
     }
-    static Strings Checks(GpetProfileItem& item) { return ItemCheckTexts(item); }
-    static Strings Fixes(GpetProfileItem& item, bool logging = true) { return ItemFixTexts(item, logging); }
-    static std::unique_ptr<GpetProfileItem> RoundTrip(GpetProfileItem& item, GmProfile& store,
-                                                      GOPDFDict* dictOut = nullptr) {
-        return ItemRoundTrip(item, store, dictOut);
-    }
     static std::string TintText(const XASnapColor& t) {
         char text[96];
         std::snprintf(text, sizeof text, "%g %g %g %g", t.GetCyan(), t.GetMagenta(), t.GetYellow(), t.GetBlack());
@@ -79,12 +68,6 @@ protected:
         return out;
     }
 };
-
-std::vector<int32_t> Ids(const GTable<GLngString>& lines) {
-    std::vector<int32_t> out;
-    for (const GLngString& line : lines) out.push_back(line.GetID());
-    return out;
-}
 
 TEST_F(TintItem, VisitorSequences) {
     struct Case {
@@ -223,21 +206,16 @@ TEST_F(TintItem, EqualityAndStrictnessCompareTintSets) {
 TEST_F(TintItem, LegacyImportTakesTheEnabledSlots) {
     ScopedLegacyKeys keys;
     GmProfile legacy;
-    legacy.Put(1011, GString("1"));
-    legacy.Put(14000, GString("1"));
-    legacy.Put(14000 + ScopedLegacyKeys::kErrorOffset, GString("1"));
-    legacy.Put(14001, GString("1"));
-    legacy.Put(14037, GString("1"));
-    legacy.Put(14038, GString("-2"));
-    legacy.Put(14200, GString("1"));
+    PutLegacyTexts(legacy, {{1011, "1"},
+                            {14000, "1"},
+                            {14000 + ScopedLegacyKeys::kErrorOffset, "1"},
+                            {14001, "1"},
+                            {14037, "1"},
+                            {14038, "-2"},
+                            {14200, "1"}});
     // Slot 1 has its values but no enable key, slot 2 is on, slot 3 off, slot 5 on and named.
     for (long key : {14003L, 14010L, 14017L, 14031L}) legacy.Put(key, GString("50"));
-    legacy.Put(14009, GString("1"));
-    legacy.Put(14013, GString("20"));
-    legacy.Put(14016, GString("0"));
-    legacy.Put(14030, GString("1"));
-    legacy.Put(14035, GString("1"));
-    legacy.Put(14036, GString("Gold"));
+    PutLegacyTexts(legacy, {{14009, "1"}, {14013, "20"}, {14016, "0"}, {14030, "1"}, {14035, "1"}, {14036, "Gold"}});
     auto item = Make({});
     EXPECT_EQ(item->ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(TintTexts(*item), (Strings{"0.5 0 0 0.2", "0.5 0 0 0 /Gold"}));
@@ -251,9 +229,7 @@ TEST_F(TintItem, LegacyImportTakesTheEnabledSlots) {
     EXPECT_TRUE(legacy.Has(1011));
 
     GmProfile off;
-    off.Put(1011, GString("0"));
-    off.Put(14000, GString("1"));
-    off.Put(14002, GString("1"));
+    PutLegacyTexts(off, {{1011, "0"}, {14000, "1"}, {14002, "1"}});
     auto none = Make({});
     EXPECT_EQ(none->ImportFromLegacyProfile(off), 0);
     EXPECT_EQ(none->GetTints().GetSize(), 0u);
@@ -284,7 +260,7 @@ TEST_F(TintItem, SummaryListsTintsAndTheChosenName) {
         auto item = Make({a, b, c}, {{Tint::kSelectAll, GValue(true)}, {Tint::kChoice, GValue(k.choice)}});
         GpetItemSummary summary;
         item->DescribeSettings(summary);
-        EXPECT_EQ(Ids(summary.checkLines), expected(k.head)) << k.choice;
+        EXPECT_EQ(LineIds(summary.checkLines), expected(k.head)) << k.choice;
         if (k.chosen) {
             EXPECT_EQ(summary.checkLines[2].GetParams().at(0).GetUTF8(), k.chosen);
         }
@@ -293,11 +269,11 @@ TEST_F(TintItem, SummaryListsTintsAndTheChosenName) {
     auto plain = Make({b}, {{Tint::kColorSet, GValue(true)}, {Tint::kFixOn, GValue(true)}});
     GpetItemSummary summary;
     plain->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines),
+    EXPECT_EQ(LineIds(summary.checkLines),
               (std::vector<int32_t>{201810, 201811, 200127, 201893, 0, 201814, 0, 201816, 0, 201818, 0, 201820, 0}));
     EXPECT_EQ(summary.checkLines[6].GetParams().at(0).GetUTF8(), "100");
     EXPECT_EQ(summary.checkLines[12].GetParams().at(0).GetUTF8(), "Bee");
-    EXPECT_EQ(Ids(summary.fixLines), (std::vector<int32_t>{201880}));
+    EXPECT_EQ(LineIds(summary.fixLines), (std::vector<int32_t>{201880}));
 }
 
 // Over a page of CMYK and spot colours ------------------------------------------------------
@@ -320,31 +296,11 @@ std::string WriteTintPage(const std::string& path) {
     return path;
 }
 
-std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string& path) {
-    std::vector<std::pair<std::string, std::vector<double>>> out;
-    GODocument doc{GPathName(path)};
-    doc.GetPage(0)->Accept([&](GOContentObject& object) {
-        if (auto* p = dynamic_cast<GOPath*>(&object))
-            if (p->IsFilled()) {
-                const GOColorSpec& fill = p->GetGraphicState().GetFillColor();
-                out.emplace_back(GOColorSpaceSupport::GetShortColorSpaceName(*fill.GetColorSpace(), true).GetUTF8(),
-                                 fill.GetValues());
-            }
-        return true;
-    });
-    return out;
-}
-
-class TintItemOnFiles : public TintItem {
+class TintItemOnFiles : public WithDefaultActor<TintItem> {
 protected:
     void SetUp() override {
-        TintItem::SetUp();
-        GOVActor::SetInstance(new GOVDefaultActor);
+        WithDefaultActor::SetUp();
         fPath = WriteTintPage(::testing::TempDir() + "tint-item-page.pdf");
-    }
-    void TearDown() override {
-        GOVActor::SetInstance(nullptr);
-        TintItem::TearDown();
     }
     // The number of colour-set findings over the file; with an output, the run saves there.
     size_t Run(GpetProfileItem& item, bool fixing, const std::string& path, const std::string& output = "") {
@@ -374,7 +330,7 @@ TEST_F(TintItemOnFiles, CheckReportsColoursOnOrOffTheList) {
 TEST_F(TintItemOnFiles, FixReplacesColoursOffTheList) {
     RequireTools("qpdf");
     using Fill = std::pair<std::string, std::vector<double>>;
-    const auto before = Fills(fPath);
+    const auto before = PageFills(fPath);
     ASSERT_EQ(before.size(), size_t(kTintObjects));
     const Fill gold{"Separation (Gold)", {1}}, cmyk25{"CMYK", {0.25, 0, 0, 0}};
     struct Case {
@@ -396,7 +352,7 @@ TEST_F(TintItemOnFiles, FixReplacesColoursOffTheList) {
         ASSERT_TRUE(QpdfCheck(out)) << c.name;
         auto expected = before;
         for (const auto& change : c.changed) expected[size_t(change.first)] = change.second;
-        const auto after = Fills(out);
+        const auto after = PageFills(out);
         ASSERT_EQ(after.size(), expected.size()) << c.name;
         for (size_t i = 0; i < after.size(); ++i) {
             EXPECT_EQ(after[i].first, expected[i].first) << c.name << " object " << i;

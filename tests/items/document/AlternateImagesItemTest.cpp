@@ -88,12 +88,12 @@ TEST_F(AlternateImagesItem, OlderProfileKeysAreTakenWhenTheSectionIsOnAndRemoved
     for (const char* section : {"0", "1"}) {
         GmProfile legacy;
         legacy.Put(1022, GString(section));
-        legacy.Put(25008, GString("1"));
-        legacy.Put(25008 + ScopedLegacyKeys::kErrorOffset, GString("1"));
-        legacy.Put(25008 + ScopedLegacyKeys::kSignOffOffset, GString("1"));
-        legacy.Put(31016, GString("1"));
-        legacy.Put(25206, GString("1"));
-        legacy.Put(25207, GString("2"));
+        PutLegacyTexts(legacy, {{25008, "1"},
+                                {25008 + ScopedLegacyKeys::kErrorOffset, "1"},
+                                {25008 + ScopedLegacyKeys::kSignOffOffset, "1"},
+                                {31016, "1"},
+                                {25206, "1"},
+                                {25207, "2"}});
         Alt item = Make<Alt>();
         const bool on = std::string(section) == "1";
         EXPECT_EQ(item.ImportFromLegacyProfile(legacy), on ? 1 : 0);

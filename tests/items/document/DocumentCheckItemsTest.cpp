@@ -218,21 +218,13 @@ TEST_F(DocumentCheckItems, StoredParametersComeBackAndNewItemsHaveTheirDefaults)
         item->SetParameter(traits->textKey, GValue(GString("a, b \xC3\xA9")));
         item->SetParameter(traits->fixKey, GValue(true));
         if (traits->newValueKey) item->SetParameter(traits->newValueKey, GValue(GString("new")));
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back) << type;
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << type;
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << type;
     }
     GpetPDFVersionCheck version;
     version.SetDefaults();
     version.SetParameter(GpetPDFVersionCheck::kUseCondition2, GValue(true));
     version.SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(4L));
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    version.Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, version));
+    EXPECT_TRUE(StoredFormComesBack(version, store));
 }
 
 TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem) {
@@ -247,13 +239,13 @@ TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem) {
     EXPECT_EQ(author.GetStringParameter(3025), GString());
     for (long key : {4006L, 4007L, 4008L, 4204L, 4205L}) EXPECT_FALSE(legacy.Has(key)) << key;
 
-    legacy.Put(1001, GString("1"));
-    legacy.Put(4006, GString("1"));
-    legacy.Put(4007, GString("1"));
-    legacy.Put(4008, GString("Ann, Bob"));
-    legacy.Put(4204, GString("1"));
-    legacy.Put(4205, GString("Nobody"));
-    legacy.Put(4006 + ScopedLegacyKeys::kErrorOffset, GString("1"));
+    PutLegacyTexts(legacy, {{1001, "1"},
+                            {4006, "1"},
+                            {4007, "1"},
+                            {4008, "Ann, Bob"},
+                            {4204, "1"},
+                            {4205, "Nobody"},
+                            {4006 + ScopedLegacyKeys::kErrorOffset, "1"}});
     EXPECT_EQ(author.ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(author.GetLongParameter(100004), 1);
     EXPECT_FALSE(legacy.Has(4006 + ScopedLegacyKeys::kErrorOffset));
@@ -271,12 +263,7 @@ TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem) {
     EXPECT_EQ(version.ImportFromLegacyProfile(legacy), 0);
     for (long key : {3000L, 3001L, 3002L, 3003L, 3004L, 3005L, 3006L, 31208L, 31209L})
         EXPECT_FALSE(legacy.Has(key)) << key;
-    legacy.Put(3000, GString("1"));
-    legacy.Put(3001, GString("0"));
-    legacy.Put(3002, GString("4"));
-    legacy.Put(3003, GString("2"));
-    legacy.Put(31208, GString("1"));
-    legacy.Put(31209, GString("3"));
+    PutLegacyTexts(legacy, {{3000, "1"}, {3001, "0"}, {3002, "4"}, {3003, "2"}, {31208, "1"}, {31209, "3"}});
     EXPECT_EQ(version.ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(version.GetLongParameter(GpetPDFVersionCheck::kNumbering), 0);
     EXPECT_EQ(version.GetLongParameter(GpetPDFVersionCheck::kOperator1), 4);

@@ -1,11 +1,15 @@
 #pragma once
 // Shared by the tests of the document items: a general item with the fixing switches, a
 // profile made of real items, and a compiled run of such a profile over a file.
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "GException.h"
 #include "GODocument.h"
 #include "GOVActor.h"
 #include "GOVDocModelAccess.h"
@@ -20,6 +24,8 @@
 #include "GpetProfileItemManager.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
+#include "HostilePdfs.h"
+#include "PdfBuilder.h"
 #include "VisitorTableRun.h"
 
 // A general item that only carries the fixing switches the compiler and the items read.
@@ -54,6 +60,15 @@ inline std::unique_ptr<GpetProfileItem> ItemOfType(long type,
     return item;
 }
 
+// An item of a class with its defaults and the parameters.
+template <class Item>
+Item ItemWithValues(std::initializer_list<std::pair<long, GValue>> values = {}) {
+    Item item;
+    item.SetDefaults();
+    for (const auto& v : values) item.SetParameter(v.first, v.second);
+    return item;
+}
+
 // A version-3 profile made of real items, each stored in its category.
 class ItemTestProfile {
 public:
@@ -67,6 +82,10 @@ public:
         fProfile.SetCategoryState(category, true);
         GAArray items = fProfile.GetProblemsInCategory(category, true);
         fProfile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
+    }
+    // Items of the types from the current item manager, with their defaults and the parameters.
+    void AddOfTypes(const std::vector<std::pair<long, std::vector<std::pair<long, GValue>>>>& items) {
+        for (const auto& entry : items) Add(*ItemOfType(entry.first, entry.second));
     }
     void AddFixingSwitch(bool fixing) {
         FixingSwitchItem general;
@@ -96,6 +115,30 @@ inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::
     return RunVisitorTable(table, path, output);
 }
 
+// Runs the profile over every hostile file (the good one last), saving each: a file that
+// cannot be opened or saved is a clear error (an exception with an id), never a crash.
+// Returns the saved good file ("" when it could not be saved).
+inline std::string RunItemProfileOverHostileFiles(ItemTestProfile& profile, const std::string& prefix) {
+    std::string good;
+    for (const auto& file : HostilePdfs::AllWithGoodLast()) {
+        SCOPED_TRACE(file.first);
+        const std::string in = ::testing::TempDir() + prefix + file.first;
+        if (!PdfBuilder::WriteFile(in, file.second)) {
+            ADD_FAILURE() << "cannot write " << in;
+            continue;
+        }
+        const std::string out = ::testing::TempDir() + prefix + "out_" + file.first;
+        try {
+            RunItemProfile(profile, in, out);
+        } catch (const GException& e) {
+            EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();
+            continue;
+        }
+        if (file.first == "good.pdf") good = out;
+    }
+    return good;
+}
+
 inline size_t CountFindings(const std::vector<int32_t>& ids, int32_t id) {
     return size_t(std::count(ids.begin(), ids.end(), id));
 }
@@ -108,4 +151,16 @@ inline bool SameItemParameters(const GpetProfileItem& a, const GpetProfileItem& 
         if (!other || !(*other == entry.second)) return false;
     }
     return true;
+}
+
+// The item saved into an item dictionary and made again from it by the item manager: a
+// success when an item of the same type with the same parameters comes back.
+inline ::testing::AssertionResult StoredFormComesBack(GpetProfileItem& item, GmProfile& store) {
+    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+    item.Save(settings);
+    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+    if (!back) return ::testing::AssertionFailure() << "no item made from the stored form";
+    if (back->GetID() != item.GetID()) return ::testing::AssertionFailure() << "an item of type " << back->GetID();
+    if (!SameItemParameters(*back, item)) return ::testing::AssertionFailure() << "other parameters came back";
+    return ::testing::AssertionSuccess();
 }

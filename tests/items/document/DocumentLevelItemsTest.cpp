@@ -276,12 +276,7 @@ TEST_F(DocumentLevelItems, UsageItemComparesAllSixFlags) {
 TEST_F(DocumentLevelItems, SecurityItemsImportOlderProfilesAndRemoveTheirKeys) {
     ScopedLegacyKeys legacyKeys;
     GmProfile on;
-    on.Put(1002, GString("1"));
-    on.Put(5005, GString("1"));
-    on.Put(5006, GString("5"));
-    on.Put(5000, GString("1"));
-    on.Put(5002, GString("1"));
-    on.Put(34001, GString("1"));
+    PutLegacyTexts(on, {{1002, "1"}, {5005, "1"}, {5006, "5"}, {5000, "1"}, {5002, "1"}, {34001, "1"}});
     auto printing = Make(19);
     EXPECT_EQ(printing->ImportFromLegacyProfile(on), 1);
     EXPECT_EQ(printing->GetLongParameter(3048), 5);
@@ -295,9 +290,7 @@ TEST_F(DocumentLevelItems, SecurityItemsImportOlderProfilesAndRemoveTheirKeys) {
     EXPECT_TRUE(on.Has(1002));
 
     GmProfile off;
-    off.Put(1002, GString("0"));
-    off.Put(5013, GString("1"));
-    off.Put(5014, GString("1"));
+    PutLegacyTexts(off, {{1002, "0"}, {5013, "1"}, {5014, "1"}});
     EXPECT_EQ(Make(23)->ImportFromLegacyProfile(off), 0);
     EXPECT_FALSE(off.Has(5013));
     EXPECT_FALSE(off.Has(5014));

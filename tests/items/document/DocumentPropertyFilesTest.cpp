@@ -440,28 +440,11 @@ TEST_F(DocumentPropertyFiles, HostileFilesGiveFindingsNotCrashes) {
         {16, {}},
         {119, {}},
     };
-    for (const auto& entry : items) {
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(entry.first));
-        for (const auto& p : entry.second) item->SetParameter(p.first, p.second);
-        profile.Add(*item);
-    }
-    for (const auto& file : HostilePdfs::AllWithGoodLast()) {
-        SCOPED_TRACE(file.first);
-        const std::string in = Temp("hostile_" + file.first);
-        ASSERT_TRUE(PdfBuilder::WriteFile(in, file.second));
-        const std::string out = Temp("hostile_out_" + file.first);
-        std::vector<int32_t> found;
-        try {
-            found = RunItemProfile(profile, in, out);
-        } catch (const GException& e) {
-            // A file that cannot be opened or saved at all is a clear error, not a crash.
-            EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();
-            continue;
-        }
-        if (file.first == "good.pdf") {
-            EXPECT_TRUE(QpdfChecks(out));
-            EXPECT_EQ(BinaryBytesAfterHeader(out), 0u);
-        }
+    profile.AddOfTypes(items);
+    const std::string good = RunItemProfileOverHostileFiles(profile, "docprops_hostile_");
+    if (!good.empty()) {
+        EXPECT_TRUE(QpdfChecks(good));
+        EXPECT_EQ(BinaryBytesAfterHeader(good), 0u);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "DocumentItemRun.h"
+#include "ItemVisitorText.h"
 #include "GOActionRegistry.h"
 #include "GOVActionsLayer.h"
 #include "GOVCompression.h"
@@ -40,25 +41,6 @@ class DocumentPropertyItems : public ItemClassesTest {
 protected:
     DocumentPropertyItems() : ItemClassesTest(DocumentPropertyItemClasses()) {}
 };
-
-// A visitor as its title and its attributes ("Check layers OnlyHidden=0").
-std::string DescribeVisitor(const GOVisitorBase& v) {
-    std::string text = v.GetTitle().GetUTF8();
-    for (const auto& entry : v.GetAttributes()) {
-        const GValue value = v.GetAttribute(entry.first);
-        if (value.GetType() == GValue::kLong)
-            text += " " + std::string(entry.first.GetString()) + "=" + std::to_string(value.GetLong());
-        if (value.GetType() == GValue::kBool)
-            text += " " + std::string(entry.first.GetString()) + "=" + (value.GetBool() ? "1" : "0");
-    }
-    return text;
-}
-
-std::vector<std::string> Describe(GpetVisitorList& list) {
-    std::vector<std::string> out;
-    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeVisitor(*v));
-    return out;
-}
 
 using Strings = std::vector<std::string>;
 
@@ -144,8 +126,8 @@ TEST_F(DocumentPropertyItems, ItemsAppendTheirChecksAndFixesByTheirParameters) {
         GpetVisitorList checks, fixes;
         item->CreateCheckVisitors(&profile.Get(), checks);
         item->CreateFixVisitors(&profile.Get(), true, fixes);
-        EXPECT_EQ(Describe(checks), c.checks);
-        EXPECT_EQ(Describe(fixes), c.fixes);
+        EXPECT_EQ(DescribeItemVisitors(checks), c.checks);
+        EXPECT_EQ(DescribeItemVisitors(fixes), c.fixes);
     }
 }
 
@@ -164,7 +146,7 @@ TEST_F(DocumentPropertyItems, CompiledProfileRunsFixesThenChecksWithTheirPreSele
     GOVTable table;
     ASSERT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
     Strings titles;
-    for (GOVisitorBase* v : table.GetVisitors()) titles.push_back(DescribeVisitor(*v));
+    for (GOVisitorBase* v : table.GetVisitors()) titles.push_back(DescribeItemVisitor(*v));
     // Fixes first in the items' execution order (the encoding fix brings its own document
     // selection, so only the compression fix has the shared pre-selection), then the
     // checks under one shared pre-selection; the encoding item's check is left out because
@@ -199,16 +181,7 @@ TEST_F(DocumentPropertyItems, StoredVisitorsComeBackFromTheActionRegistry) {
     visitors.emplace_back(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kFastWebView, false));
     visitors.emplace_back(new GOVCheckOptionalContent(true));
     GmProfile store;
-    for (const auto& v : visitors) {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        v->Save(settings);
-        // The registry hands out a new visitor of the id, owned by the caller.
-        std::unique_ptr<const GOVisitorBase> prototype(GOActionRegistry::GetActionWithID(v->GetID()));
-        ASSERT_TRUE(prototype) << DescribeVisitor(*v);
-        std::unique_ptr<GOVisitorBase> back(prototype->CreateClone());
-        back->Load(settings);
-        EXPECT_EQ(DescribeVisitor(*back), DescribeVisitor(*v));
-    }
+    for (const auto& v : visitors) ExpectVisitorComesBack(*v, store);
 }
 
 TEST_F(DocumentPropertyItems, DatesCheckStaysWithoutAGeneralItem) {
@@ -254,7 +227,7 @@ TEST_F(DocumentPropertyItems, CompressionFixFollowsTheFirstEncodingItem) {
         GpetVisitorList fixes;
         item.CreateFixVisitors(&profile.Get(), false, fixes);
         ASSERT_EQ(VisitorListGetCount(fixes), 1);
-        EXPECT_EQ(Describe(fixes)[0], std::string("Recompress streams ") + c.fix);
+        EXPECT_EQ(DescribeItemVisitors(fixes)[0], std::string("Recompress streams ") + c.fix);
     }
 }
 
@@ -335,15 +308,7 @@ TEST_F(DocumentPropertyItems, StrictnessAndEquality) {
 
 TEST_F(DocumentPropertyItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     ScopedLegacyKeys legacyKeys;
-    struct Case {
-        const char* name;
-        long type;
-        std::vector<std::pair<long, const char*>> keys;
-        long result;
-        std::vector<std::pair<long, GValue>> expected;
-        std::vector<long> removed;
-        std::vector<long> kept;
-    } cases[] = {
+    const LegacyImportCase cases[] = {
         {"dates",
          33,
          {{1001, "1"}, {4018, "1"}, {4211, "1"}, {4018 + ScopedLegacyKeys::kErrorOffset, "1"}},
@@ -404,19 +369,9 @@ TEST_F(DocumentPropertyItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
         {"fast web view off", 16, {{1000, "1"}, {3010, "0"}}, 0, {}, {3010}, {1000}},
         {"layers check off", 119, {{1031, "1"}, {33003, "0"}}, 0, {}, {33003}, {1031}},
     };
-    for (const Case& c : cases) {
+    for (const LegacyImportCase& c : cases) {
         SCOPED_TRACE(c.name);
-        GmProfile legacy;
-        for (const auto& k : c.keys) legacy.Put(k.first, GString(k.second));
-        auto item = Make(c.type);
-        EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
-        for (const auto& e : c.expected) {
-            const GValue* value = item->GetParameters().Get(e.first);
-            ASSERT_TRUE(value) << e.first;
-            EXPECT_TRUE(*value == e.second) << e.first;
-        }
-        for (long key : c.removed) EXPECT_FALSE(legacy.Has(key)) << key;
-        for (long key : c.kept) EXPECT_TRUE(legacy.Has(key)) << key;
+        ExpectLegacyImport(*Make(c.type), c.keys, c.result, c.expected, c.removed, c.kept);
     }
 }
 

@@ -61,6 +61,23 @@ std::set<std::string> NamesOfType(const std::map<std::string, PdfFont>& fonts, c
     return out;
 }
 
+// A TrueType font in WinAnsiEncoding whose descriptor (with the given metrics entries) holds
+// the program stream.
+struct TrueTypeFont {
+    int font = 0, descriptor = 0;
+};
+TrueTypeFont AddTrueTypeFont(PdfBuilder& pdf, const std::string& name, int program, const std::string& metrics) {
+    TrueTypeFont out;
+    out.descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 " + metrics +
+                                   " /FontFile2 " + std::to_string(program) + " 0 R >>");
+    out.font =
+        pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /" + name +
+                      " /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(out.descriptor) + " 0 R >>");
+    return out;
+}
+const char* const kPlainMetrics =
+    "/FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80";
+
 struct Finding {
     int32_t stringID;
     std::string fontName;
@@ -107,6 +124,28 @@ protected:
         return out;
     }
 
+    // The name fix alone over a file: the font of that name gives way to the substitute.
+    static std::vector<Finding> RunNameFix(const std::string& fontName, const std::string& substitute, bool logFixes,
+                                           const std::string& path, const std::string& output) {
+        GpetFontName item;
+        item.SetDefaults();
+        item.SetParameter(GpetFontName::kFontName, GValue(GString(fontName)));
+        item.SetParameter(GpetFontName::kFixOn, GValue(true));
+        item.SetParameter(GpetFontName::kSubstitute, GValue(GString(substitute)));
+        GpetVisitorList fix;
+        item.CreateFixVisitors(nullptr, logFixes, fix);
+        GOVTable table;
+        table.Append(VisitorListRelease(fix));
+        return Run(table, path, output);
+    }
+
+    // ghostscript's PDF of a PostScript program, written as <name>.pdf in the scratch folder.
+    static std::string PdfFromPostScript(const std::string& name, const std::string& program) {
+        const std::string pdf = ::testing::TempDir() + name + ".pdf";
+        EXPECT_TRUE(PdfBuilder::PostScriptToPDF(program, pdf)) << name;
+        return pdf;
+    }
+
     static std::vector<Finding> RunItem(long type, const std::vector<std::pair<long, GValue>>& params,
                                         const std::string& path) {
         GmProfile profile;
@@ -138,16 +177,13 @@ protected:
     //   F8 Broken, TrueType, with a program that is no font
     static std::string MakeKinds() {
         PdfBuilder pdf;
+        auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
         const std::string ttf = PdfBuilder::ReadFile(kTrueTypeFile);
         const int program = pdf.AddStream("/Length1 " + std::to_string(ttf.size()), ttf);
-        const int descriptor = pdf.AddObject(
-            "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
-            "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
-            std::to_string(program) + " 0 R >>");
-        const int f1 = pdf.AddObject(
-            "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding "
-            "/FontDescriptor " +
-            std::to_string(descriptor) + " 0 R >>");
+        const TrueTypeFont dejaVu = AddTrueTypeFont(
+            pdf, "DejaVuSans", program,
+            "/FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80");
+        const int f1 = dejaVu.font, descriptor = dejaVu.descriptor;
         const int f2 = pdf.AddObject(ContentBuilder::StandardFont("Helvetica"));
         const int f3 =
             pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /Arial,Bold /Encoding /WinAnsiEncoding >>");
@@ -164,21 +200,13 @@ protected:
         const int cidFont = pdf.AddObject(
             "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
             "/Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity /DW 600 /FontDescriptor " +
-            std::to_string(descriptor) + " 0 R >>");
+            ref(descriptor) + " >>");
         const int f7 = pdf.AddObject(
             "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans-Identity-H /Encoding /Identity-H "
             "/DescendantFonts [" +
-            std::to_string(cidFont) + " 0 R] >>");
+            ref(cidFont) + "] >>");
         const int broken = pdf.AddStream("/Length1 64", std::string(64, 'x'));
-        const int brokenDescriptor = pdf.AddObject(
-            "<< /Type /FontDescriptor /FontName /Broken /Flags 32 /FontBBox [0 0 1000 1000] "
-            "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
-            std::to_string(broken) + " 0 R >>");
-        const int f8 = pdf.AddObject(
-            "<< /Type /Font /Subtype /TrueType /BaseFont /Broken /Encoding /WinAnsiEncoding "
-            "/FontDescriptor " +
-            std::to_string(brokenDescriptor) + " 0 R >>");
-        auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+        const int f8 = AddTrueTypeFont(pdf, "Broken", broken, kPlainMetrics).font;
         const std::string resources = "/Font << /F1 " + ref(f1) + " /F2 " + ref(f2) + " /F3 " + ref(f3) + " /F4 " +
                                       ref(f4) + " /F5 " + ref(f5) + " /F6 " + ref(f6) + " /F7 " + ref(f7) + " /F8 " +
                                       ref(f8) + " >>";
@@ -267,26 +295,17 @@ TEST_F(FontItemsOnFiles, ArtificialStylesAndMissingCharacters) {
 TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows) {
     RequireTools("gs");
     const std::string dir = ::testing::TempDir();
-    const std::string ps = dir + "font-name.ps", in = dir + "font-name.pdf", out = dir + "font-name-fixed.pdf";
-    std::ofstream(ps) << "%!PS\n"
-                         "/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Sans text) show\n"
-                         "/NimbusRoman-Regular findfont 14 scalefont setfont 72 650 moveto (Roman text) show\n"
-                         "showpage\n";
-    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " +
-                   ShellQuote(ps));
+    const std::string out = dir + "font-name-fixed.pdf";
+    const std::string in =
+        PdfFromPostScript("font-name",
+                          "%!PS\n"
+                          "/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Sans text) show\n"
+                          "/NimbusRoman-Regular findfont 14 scalefont setfont 72 650 moveto (Roman text) show\n"
+                          "showpage\n");
     const auto before = PdfFonts(in);
     ASSERT_EQ(before.size(), 2u);
 
-    GpetFontName item;
-    item.SetDefaults();
-    item.SetParameter(GpetFontName::kFontName, GValue(GString("NimbusSans-Regular")));
-    item.SetParameter(GpetFontName::kFixOn, GValue(true));
-    item.SetParameter(GpetFontName::kSubstitute, GValue(GString("DejaVuSans")));
-    GpetVisitorList fix;
-    item.CreateFixVisitors(nullptr, true, fix);
-    GOVTable table;
-    table.Append(VisitorListRelease(fix));
-    const auto changes = Run(table, in, out);
+    const auto changes = RunNameFix("NimbusSans-Regular", "DejaVuSans", true, in, out);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].stringID, 1220001);
 
@@ -311,25 +330,15 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows) {
     EXPECT_TRUE(Run(again, out).empty());
 
     // A substitute that is not installed is named only: the program goes, the viewer finds the font.
-    item.SetParameter(GpetFontName::kSubstitute, GValue(GString("NoSuchFont-Regular")));
-    GpetVisitorList byName;
-    item.CreateFixVisitors(nullptr, true, byName);
-    GOVTable named;
-    named.Append(VisitorListRelease(byName));
     const std::string namedOut = dir + "font-name-named.pdf";
-    ASSERT_EQ(Run(named, in, namedOut).size(), 1u);
+    ASSERT_EQ(RunNameFix("NimbusSans-Regular", "NoSuchFont-Regular", true, in, namedOut).size(), 1u);
     const auto namedFonts = PdfFonts(namedOut);
     ASSERT_EQ(namedFonts.count("NoSuchFont-Regular"), 1u);
     EXPECT_FALSE(namedFonts.at("NoSuchFont-Regular").embedded);
     EXPECT_TRUE(QpdfCheck(namedOut));
 
-    item.SetParameter(GpetFontName::kSubstitute, GValue(GString()));
-    GpetVisitorList empty;
-    item.CreateFixVisitors(nullptr, true, empty);
-    GOVTable failing;
-    failing.Append(VisitorListRelease(empty));
     const std::string unchanged = dir + "font-name-unchanged.pdf";
-    const auto failures = Run(failing, in, unchanged);
+    const auto failures = RunNameFix("NimbusSans-Regular", "", true, in, unchanged);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].stringID, 1220002);
     EXPECT_EQ(PdfFonts(unchanged).count("DejaVuSans"), 0u);
@@ -338,11 +347,10 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows) {
 TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFound) {
     RequireTools("gs");
     const std::string dir = ::testing::TempDir();
-    const std::string ps = dir + "font-subset.ps", in = dir + "font-subset.pdf";
-    std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Hello) show\n"
-                         "/DejaVuSans findfont 14 scalefont setfont 72 650 moveto (World) show\nshowpage\n";
-    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " +
-                   ShellQuote(ps));
+    const std::string in =
+        PdfFromPostScript("font-subset",
+                          "%!PS\n/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Hello) show\n"
+                          "/DejaVuSans findfont 14 scalefont setfont 72 650 moveto (World) show\nshowpage\n");
     auto fonts = PdfFonts(in);
     ASSERT_EQ(fonts.size(), 2u) << RunTestCommand("pdffonts " + in).output;
     for (const auto& f : fonts) ASSERT_TRUE(f.second.embedded) << f.first;
@@ -400,15 +408,13 @@ TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFo
 
 TEST_F(FontItemsOnFiles, GhostscriptTextPaintedBoldOutlinedOrSlantedIsArtificial) {
     RequireTools("gs");
-    const std::string dir = ::testing::TempDir();
-    const std::string ps = dir + "font-styles.ps", in = dir + "font-styles.pdf";
-    std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 24 scalefont setfont 1 setlinewidth\n"
-                         "72 700 moveto 1 .settextrenderingmode (Outline) show\n"
-                         "72 650 moveto 2 .settextrenderingmode (Bold) show 0 .settextrenderingmode\n"
-                         "72 600 moveto (Plain) show\n"
-                         "gsave 72 550 moveto [1 0 0.3 1 0 0] concat (Slant) show grestore\nshowpage\n";
-    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " +
-                   ShellQuote(ps));
+    const std::string in =
+        PdfFromPostScript("font-styles",
+                          "%!PS\n/NimbusSans-Regular findfont 24 scalefont setfont 1 setlinewidth\n"
+                          "72 700 moveto 1 .settextrenderingmode (Outline) show\n"
+                          "72 650 moveto 2 .settextrenderingmode (Bold) show 0 .settextrenderingmode\n"
+                          "72 600 moveto (Plain) show\n"
+                          "gsave 72 550 moveto [1 0 0.3 1 0 0] concat (Slant) show grestore\nshowpage\n");
     const auto fonts = PdfFonts(in);
     ASSERT_EQ(fonts.size(), 1u);
     // One regular font for all four texts: the styles come from painting only.
@@ -433,13 +439,7 @@ TEST_F(FontItemsOnFiles, DamagedFontObjectsNeitherStopTheChecksNorTheFix) {
     const int f3 = pdf.AddObject(
         "<< /Type /Font /Subtype /Type0 /BaseFont /NoDescendant /Encoding /Identity-H /DescendantFonts [] >>");
     const int garbage = pdf.AddStream("/Filter /FlateDecode /Length1 100", std::string(100, 'z'));
-    const int descriptor = pdf.AddObject(
-        "<< /Type /FontDescriptor /FontName /BadFlate /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
-        "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
-        std::to_string(garbage) + " 0 R >>");
-    const int f4 = pdf.AddObject(
-        "<< /Type /Font /Subtype /TrueType /BaseFont /BadFlate /Encoding /WinAnsiEncoding /FontDescriptor " +
-        std::to_string(descriptor) + " 0 R >>");
+    const int f4 = AddTrueTypeFont(pdf, "BadFlate", garbage, kPlainMetrics).font;
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
     pdf.AddPage(
         "/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + ref(f1) + " /F2 " + ref(f2) + " /F3 " + ref(f3) +
@@ -457,17 +457,8 @@ TEST_F(FontItemsOnFiles, DamagedFontObjectsNeitherStopTheChecksNorTheFix) {
     EXPECT_EQ(Names(corrupt, 1218002).size(), 1u);
 
     // Substituting an installed font for the damaged one repairs it.
-    GpetFontName item;
-    item.SetDefaults();
-    item.SetParameter(GpetFontName::kFontName, GValue(GString("BadFlate")));
-    item.SetParameter(GpetFontName::kFixOn, GValue(true));
-    item.SetParameter(GpetFontName::kSubstitute, GValue(GString("DejaVuSans")));
-    GpetVisitorList fix;
-    item.CreateFixVisitors(nullptr, false, fix);
-    GOVTable table;
-    table.Append(VisitorListRelease(fix));
     const std::string out = ContentBuilder::TempFile("font-damaged-fixed.pdf");
-    EXPECT_NO_THROW(Run(table, path, out));
+    EXPECT_NO_THROW(RunNameFix("BadFlate", "DejaVuSans", false, path, out));
     EXPECT_TRUE(QpdfCheck(out));
     const auto fonts = PdfFonts(out);
     ASSERT_EQ(fonts.count("DejaVuSans"), 1u);

@@ -413,14 +413,14 @@ TEST_F(FontItems, OlderFontNameChecksBecomeOneItemEach) {
     legacy.Put(1016, GString("1"));
     for (long key = 19000; key < 19016; ++key) legacy.Put(key, GString("0"));
     for (long key = 19200; key < 19216; ++key) legacy.Put(key, GString("0"));
-    legacy.Put(19002, GString("1"));
-    legacy.Put(19003, GString("Arial"));
-    legacy.Put(19202, GString("1"));
-    legacy.Put(19203, GString("Helvetica"));
-    legacy.Put(19002 + 50000, GString("1"));
-    legacy.Put(19010, GString("1"));
-    legacy.Put(19011, GString("Courier"));
-    legacy.Put(19211, GString("Ignored"));
+    PutLegacyTexts(legacy, {{19002, "1"},
+                            {19003, "Arial"},
+                            {19202, "1"},
+                            {19203, "Helvetica"},
+                            {19002 + 50000, "1"},
+                            {19010, "1"},
+                            {19011, "Courier"},
+                            {19211, "Ignored"}});
 
     GpetFontName item;
     item.SetDefaults();
@@ -445,9 +445,7 @@ TEST_F(FontItems, OlderFontNameChecksBecomeOneItemEach) {
 
     // With the section off nothing is imported, even where check keys are set.
     GmProfile off;
-    off.Put(1016, GString("0"));
-    off.Put(19000, GString("1"));
-    off.Put(19001, GString("Arial"));
+    PutLegacyTexts(off, {{1016, "0"}, {19000, "1"}, {19001, "Arial"}});
     EXPECT_EQ(item.ImportFromLegacyProfile(off), 0);
     EXPECT_FALSE(off.Has(19000) || off.Has(19001));
 }

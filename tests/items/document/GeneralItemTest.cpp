@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "ScopedLegacyKeys.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -119,11 +120,7 @@ TEST(GeneralItem, TheItemDictionaryVersionFollowsInksAndLayers) {
 TEST(GeneralItem, LegacyKeysAreImportedAndRemoved) {
     GmAcquiredProfile holder;
     GmProfile& profile = *holder.GetProfile();
-    profile.Put(2000, GString("1"));
-    profile.Put(38100, GString("0"));
-    profile.Put(2002, GString("0"));
-    profile.Put(38010, GString("1"));
-    profile.Put(7000, GString("3"));
+    PutLegacyTexts(profile, {{2000, "1"}, {38100, "0"}, {2002, "0"}, {38010, "1"}, {7000, "3"}});
     GpetGeneral item;
     item.SetDefaults();
     EXPECT_EQ(item.ImportFromLegacyProfile(profile), 1);

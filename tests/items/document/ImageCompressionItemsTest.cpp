@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "GradientSamples.h"
 #include "DeflateData.h"
 #include "GOPath.h"
 #include "GOText.h"
@@ -344,13 +345,9 @@ TEST_F(ImageCompressionItems, OlderProfilesImportWhenTheSectionIsOnAndLoseTheirK
         legacy.Put(26002, GString("1"));
         legacy.Put(33001, GString("1"));  // the 0x100 flag
         legacy.Put(26005, GString("1"));  // uncompressed
-        legacy.Put(26200, GString("1"));
-        legacy.Put(26201, GString("2"));
-        legacy.Put(26202, GString("3"));
-        legacy.Put(26008, GString("1"));
-        legacy.Put(26203, GString("1"));
-        legacy.Put(26204, GString("0"));
-        legacy.Put(26014, GString("4.5"));
+        PutLegacyTexts(
+            legacy,
+            {{26200, "1"}, {26201, "2"}, {26202, "3"}, {26008, "1"}, {26203, "1"}, {26204, "0"}, {26014, "4.5"}});
 
         Color color = Make<Color>();
         BW bw = Make<BW>();
@@ -446,14 +443,9 @@ TEST_F(ImageCompressionItems, Summaries) {
 // A Flate RGB gradient, an uncompressed grey gradient and an uncompressed 1-bit
 // checkerboard, each 32 x 32 pixels, and a damaged Flate grey image when asked.
 std::string CompressionPdf(const std::string& name, bool damaged = false) {
-    std::string rgb, gray, bits;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            rgb += char(x * 8);
-            rgb += char(y * 8);
-            rgb += char(128);
-            gray += char((x + y) * 4);
-        }
+    const GradientSamples samples;
+    const std::string &rgb = samples.rgb, &gray = samples.gray;
+    std::string bits;
     for (int y = 0; y < 32; ++y)
         for (int b = 0; b < 4; ++b) bits += char((y / 8) % 2 ? 0x0f : 0xf0);
     PdfBuilder pdf;

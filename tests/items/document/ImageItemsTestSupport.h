@@ -42,10 +42,7 @@ namespace imageitems {
 
 template <class Item>
 Item Make(std::initializer_list<std::pair<long, GValue>> params = {}) {
-    Item item;
-    item.SetDefaults();
-    for (const auto& p : params) item.SetParameter(p.first, p.second);
-    return item;
+    return ItemWithValues<Item>(params);
 }
 
 // "GOVCheckRotated(3 true)": the class and the settings the visitor stores (keys 1, 2, ...).

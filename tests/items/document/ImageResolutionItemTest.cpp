@@ -161,15 +161,15 @@ TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems) {
     EXPECT_EQ(none.ImportFromLegacyProfile(legacy), 0);
     EXPECT_TRUE(legacy.Has(25002));
 
-    legacy.Put(1022, GString("1"));
-    legacy.Put(25003, GString("400"));
-    legacy.Put(38072, GString("1"));
-    legacy.Put(38073, GString("150"));
-    legacy.Put(25200, GString("1"));
-    legacy.Put(25201, GString("300"));
-    legacy.Put(25202, GString("3"));
-    legacy.Put(38074, GString("0"));
-    legacy.Put(25002 + ScopedLegacyKeys::kErrorOffset, GString("1"));
+    PutLegacyTexts(legacy, {{1022, "1"},
+                            {25003, "400"},
+                            {38072, "1"},
+                            {38073, "150"},
+                            {25200, "1"},
+                            {25201, "300"},
+                            {25202, "3"},
+                            {38074, "0"},
+                            {25002 + ScopedLegacyKeys::kErrorOffset, "1"}});
     GpetImagesResolution first = Item({});
     EXPECT_EQ(first.ImportFromLegacyProfile(legacy), 2);
     EXPECT_EQ(first.GetLongParameter(K::kMode), 0);

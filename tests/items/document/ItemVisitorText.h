@@ -3,6 +3,7 @@
 // visitor's stored settings through the action registry.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,14 +34,21 @@ inline std::vector<std::string> DescribeItemVisitors(GpetVisitorList& list) {
     return out;
 }
 
+// The string ids of summary lines, in their order.
+template <class Id = int32_t>
+std::vector<Id> LineIds(const GTable<GLngString>& lines) {
+    std::vector<Id> ids;
+    for (const GLngString& line : lines) ids.push_back(line.GetID());
+    return ids;
+}
+
 // The string ids of an item's summary: the check lines, -1, the fix lines.
 inline std::vector<long> SummaryLineIds(GpetProfileItem& item) {
     GpetItemSummary summary;
     item.DescribeSettings(summary);
-    std::vector<long> ids;
-    for (const auto& l : summary.checkLines) ids.push_back(l.GetID());
+    std::vector<long> ids = LineIds<long>(summary.checkLines);
     ids.push_back(-1);
-    for (const auto& l : summary.fixLines) ids.push_back(l.GetID());
+    for (long id : LineIds<long>(summary.fixLines)) ids.push_back(id);
     return ids;
 }
 
@@ -58,10 +66,10 @@ inline void ExpectVisitorComesBack(const GOVisitorBase& v, GmProfile& store) {
 }
 
 // An older profile made of the keys, imported into the item: expects the result, the
-// parameters, that the listed keys are gone and that the section key stayed.
+// parameters, that the removed keys are gone and that the kept keys stayed.
 inline void ExpectLegacyImport(GpetProfileItem& item, const std::vector<std::pair<long, const char*>>& keys,
                                long result, const std::vector<std::pair<long, GValue>>& expected,
-                               const std::vector<long>& removed, long section) {
+                               const std::vector<long>& removed, const std::vector<long>& kept) {
     GmProfile legacy;
     for (const auto& k : keys) legacy.Put(k.first, GString(k.second));
     EXPECT_EQ(item.ImportFromLegacyProfile(legacy), result);
@@ -71,5 +79,24 @@ inline void ExpectLegacyImport(GpetProfileItem& item, const std::vector<std::pai
         EXPECT_TRUE(*value == e.second) << e.first;
     }
     for (long key : removed) EXPECT_FALSE(legacy.Has(key)) << key;
-    EXPECT_TRUE(legacy.Has(section));
+    for (long key : kept) EXPECT_TRUE(legacy.Has(key)) << key;
+}
+
+// A row of an older-profile import table: the item type, the older profile's keys, the
+// import's result, the parameters after it, the keys it removes and the keys that stay.
+struct LegacyImportCase {
+    const char* name;
+    long type;
+    std::vector<std::pair<long, const char*>> keys;
+    long result;
+    std::vector<std::pair<long, GValue>> expected;
+    std::vector<long> removed;
+    std::vector<long> kept;
+};
+
+// The same with the section key as the one key that stays.
+inline void ExpectLegacyImport(GpetProfileItem& item, const std::vector<std::pair<long, const char*>>& keys,
+                               long result, const std::vector<std::pair<long, GValue>>& expected,
+                               const std::vector<long>& removed, long section) {
+    ExpectLegacyImport(item, keys, result, expected, removed, std::vector<long>{section});
 }

@@ -137,12 +137,7 @@ TEST_F(OPIItems, ItemsAppendTheirVisitorsByTheirParameters) {
 TEST_F(OPIItems, StoredParametersAndVisitorsComeBack) {
     GmProfile store;
     for (auto& item : {Make(108, {{26018, GValue(true)}}), Make(117, {{26019, GValue(2L)}}), Make(115)}) {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back);
-        EXPECT_EQ(back->GetID(), item->GetID());
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << item->GetID();
     }
     std::vector<std::unique_ptr<GOVisitorBase>> visitors;
     visitors.emplace_back(new GOVSelectObjectsWithOPI);
@@ -174,14 +169,7 @@ TEST_F(OPIItems, OnlyTheIncompatibleTypeItemComparesItsSetting) {
 
 TEST_F(OPIItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     ScopedLegacyKeys legacyKeys;
-    struct Case {
-        const char* name;
-        long type;
-        std::vector<std::pair<long, const char*>> keys;
-        long result;
-        std::vector<std::pair<long, GValue>> expected;
-        std::vector<long> removed;
-    } cases[] = {
+    const LegacyImportCase cases[] = {
         {"OPI with fix",
          108,
          {{1024, "1"}, {27000, "1"}, {27200, "1"}, {27000 + ScopedLegacyKeys::kErrorOffset, "1"}},
@@ -204,7 +192,7 @@ TEST_F(OPIItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
         {"missing", 115, {{1024, "1"}, {27003, "1"}}, 1, {}, {27003}},
         {"missing check off", 115, {{1024, "1"}, {27003, "0"}}, 0, {}, {27003}},
     };
-    for (const Case& c : cases) {
+    for (const LegacyImportCase& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectLegacyImport(*Make(c.type), c.keys, c.result, c.expected, c.removed, 1024);
     }

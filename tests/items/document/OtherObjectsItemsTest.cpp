@@ -151,9 +151,7 @@ TEST_F(OtherObjectsItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     }
     // A converted form-field fix removes the fields.
     GmProfile legacy;
-    legacy.Put(1026, GString("1"));
-    legacy.Put(29000, GString("1"));
-    legacy.Put(29200, GString("1"));
+    PutLegacyTexts(legacy, {{1026, "1"}, {29000, "1"}, {29200, "1"}});
     auto item = Make(126);
     item->ImportFromLegacyProfile(legacy);
     EXPECT_EQ(item->GetLongParameter(29008), 0);

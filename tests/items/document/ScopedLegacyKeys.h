@@ -1,4 +1,9 @@
 #pragma once
+#include <initializer_list>
+#include <utility>
+
+#include "GString.h"
+#include "GmProfile.h"
 #include "GpetLegacyServices.h"
 
 // Installs, for the life of the object, the severity keys of older checks as the support for
@@ -21,3 +26,8 @@ public:
 private:
     GpetLegacyServices fSaved;
 };
+
+// Puts keys into an older profile as the texts it stores.
+inline void PutLegacyTexts(GmProfile& profile, std::initializer_list<std::pair<long, const char*>> keys) {
+    for (const auto& key : keys) profile.Put(key.first, GString(key.second));
+}

@@ -165,11 +165,7 @@ TEST_F(InkCoverageItem, SettingsStrictnessSummaryAndImport) {
 
     auto item = NewPageItem<GpetInkCoverage>(
         {{11012, GValue(true)}, {11013, GValue(2.5)}, {11001, GValue(true)}, {11002, GValue(2L)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
     GpetItemSummary summary;
     item->DescribeSettings(summary);
     EXPECT_EQ(SummaryIds(summary.checkLines),

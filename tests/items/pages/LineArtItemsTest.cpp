@@ -46,11 +46,9 @@ std::string NodesPdf(const std::string& path) {
 
 TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection) {
     auto item = NewPageItem<GpetLineArtNodes>({{23003, GValue(500L)}, {100004, GValue(2L)}});
-    GpetVisitorList check, fix;
-    item->CreateCheckVisitors(nullptr, check);
-    item->CreateFixVisitors(nullptr, true, fix);
-    EXPECT_EQ(Describe(check), Strings{"Check number of path nodes Limit=500"});
-    EXPECT_TRUE(Describe(fix).empty());
+    const VisitorSequences lists = ItemSequences(*item);
+    EXPECT_EQ(lists.check, Strings{"Check number of path nodes Limit=500"});
+    EXPECT_TRUE(lists.fix.empty());
     EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     EXPECT_EQ(item->GetFixSelectionGroup(), -1);
 
@@ -195,11 +193,7 @@ TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport) {
     EXPECT_EQ(item->GetCheckSelectionGroup(), -1);
 
     GmProfile store;
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
     // Base comparisons: always equal, never stricter.
     auto plain = NewPageItem<GpetLineArtInvisible>({});
     EXPECT_TRUE(item->IsEqualTo(*plain, store, store));
@@ -295,11 +289,7 @@ TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile) {
 TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport) {
     GmProfile store;
     auto item = NewPageItem<GpetLineArtFlatness>({{23004, GValue(1L)}, {23005, GValue(0.5)}, {23007, GValue(true)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     struct Strict {
         long cmpA;

@@ -319,11 +319,7 @@ TEST_F(LineWeightKnockoutItems, WhiteKnockoutVisitorsAndFixingSwitch) {
     EXPECT_EQ(SummaryIds(summary.fixLines), std::vector<long>{202576});
     GmProfile store;
     EXPECT_EQ(item->ImportFromLegacyProfile(store), 0);
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 }
 
 TEST_F(LineWeightKnockoutItems, WhiteOverprintIsFoundAndTheFixKnocksOut) {

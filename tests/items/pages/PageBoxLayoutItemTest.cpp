@@ -50,11 +50,9 @@ TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GpetVisitorList check, fix;
-        c.item->CreateCheckVisitors(nullptr, check);
-        c.item->CreateFixVisitors(nullptr, true, fix);
-        EXPECT_EQ(Describe(check), c.check);
-        EXPECT_EQ(Describe(fix), c.fix);
+        const VisitorSequences lists = ItemSequences(*c.item);
+        EXPECT_EQ(lists.check, c.check);
+        EXPECT_EQ(lists.fix, c.fix);
         EXPECT_EQ(c.item->GetCheckSelectionGroup(), 0);
         EXPECT_EQ(c.item->GetFixSelectionGroup(), 0);
         EXPECT_TRUE(c.item->GetHasFix());
@@ -115,11 +113,7 @@ TEST_F(PageBoxLayoutItem, StoredAndImported) {
                                                 {6005, GValue(4L)},
                                                 {6009, GValue(0L)},
                                                 {6010, GValue(false)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     ScopedLegacyKeys legacyKeys;
     auto legacyProfile = [](const char* section) {

@@ -87,11 +87,9 @@ TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = c.make();
-        GpetVisitorList check, fix;
-        item->CreateCheckVisitors(nullptr, check);
-        item->CreateFixVisitors(nullptr, true, fix);
-        EXPECT_EQ(Describe(check), c.check);
-        EXPECT_EQ(Describe(fix), c.fix);
+        const VisitorSequences lists = ItemSequences(*item);
+        EXPECT_EQ(lists.check, c.check);
+        EXPECT_EQ(lists.fix, c.fix);
         EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     }
     EXPECT_EQ(GpetEmptyPage().GetFixSelectionGroup(), 0);
@@ -130,11 +128,7 @@ TEST_F(PageCountItems, DictionaryRoundTripAndMissingKeysTakeThePreviousValueOfTh
     auto empty = NewPageItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6057, GValue(false)}});
     for (GpetProfileItem* item :
          {static_cast<GpetProfileItem*>(pages.get()), static_cast<GpetProfileItem*>(empty.get())}) {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back) << item->GetID();
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << item->GetID();
     }
 
     // 6042 missing after 6041 = 8: the long read last is 8.
@@ -185,9 +179,7 @@ TEST_F(PageCountItems, LegacyImportTakesTheKeysAndAlwaysRemovesThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GmProfile profile;
-        profile.Put(1005, GString("1"));
-        profile.Put(8003, GString("1"));
-        profile.Put(8003 + ScopedLegacyKeys::kErrorOffset, GString("1"));
+        PutLegacyTexts(profile, {{1005, "1"}, {8003, "1"}, {8003 + ScopedLegacyKeys::kErrorOffset, "1"}});
         for (const auto& k : c.keys) profile.Put(k.first, GString(k.second));
         GpetNumberOfPages item;
         item.SetDefaults();
@@ -311,18 +303,12 @@ TEST_F(PageCountItems, Summaries) {
 
 // Runs ------------------------------------------------------------------------------------
 
-class PageCountItemsOnFiles : public PageCountItems {
+class PageCountItemsOnFiles : public WithPageTools<PageCountItems> {
 protected:
-    void SetUp() override {
-        PageCountItems::SetUp();
-        RequireTools("pdfinfo", "qpdf", "pdftotext");
-    }
-
     // Pages with text "Page 1", nothing, "Page 3", a mark outside the trim box, "Page 5".
     static std::string MakeFivePages(const std::string& name) {
         PdfBuilder pdf;
-        const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        const std::string res = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+        const std::string res = HelveticaResources(pdf);
         const std::string boxes = "/MediaBox [0 0 400 400] /TrimBox [20 20 380 380] " + res;
         auto text = [](int n) { return "BT /F1 24 Tf 100 200 Td (Page " + std::to_string(n) + ") Tj ET"; };
         pdf.AddPage(boxes, text(1));
@@ -424,8 +410,7 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
 TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
     // Each page holds one kind of mark; whether it prints decides whether the page stays.
     PdfBuilder pdf;
-    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    const std::string res = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    const std::string res = HelveticaResources(pdf);
     const std::string media = "/MediaBox [0 0 400 400] ";
     auto square = [&](const std::string& flags) {
         const int ap =

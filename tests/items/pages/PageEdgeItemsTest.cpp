@@ -139,10 +139,7 @@ TEST_F(PageEdgeItems, OutsideItemVisitorsSettingsAndComparison) {
     EXPECT_TRUE(SameItemParameters(*nine, *read));
     ScopedLegacyKeys legacyKeys;
     GmProfile legacy;
-    legacy.Put(1005, GString("1"));
-    legacy.Put(8009, GString("1"));
-    legacy.Put(8010, GString("3"));
-    legacy.Put(8205, GString("1"));
+    PutLegacyTexts(legacy, {{1005, "1"}, {8009, "1"}, {8010, "3"}, {8205, "1"}});
     auto imported = NewPageItem<GpetObjectsOutsidePageBox>({});
     EXPECT_EQ(imported->ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(imported->GetLongParameter(6043), 3);
@@ -249,11 +246,7 @@ TEST_F(PageEdgeItems, BleedItemVisitorsSettingsAndComparison) {
     EXPECT_EQ(NewPageItem<GpetPageBleed>({})->ImportFromLegacyProfile(legacy), 0);
     for (long key = 38020; key <= 38034; ++key) EXPECT_EQ(legacy.Has(key), key == 38032) << key;
     GmProfile on;
-    on.Put(1033, GString("1"));
-    on.Put(38020, GString("1"));
-    on.Put(38021, GString("2.5"));
-    on.Put(38026, GString("1"));
-    on.Put(38033, GString("1"));
+    PutLegacyTexts(on, {{1033, "1"}, {38020, "1"}, {38021, "2.5"}, {38026, "1"}, {38033, "1"}});
     auto taken = NewPageItem<GpetPageBleed>({});
     EXPECT_EQ(taken->ImportFromLegacyProfile(on), 1);
     EXPECT_EQ(taken->GetParameter(6058)->GetDouble(), 2.5);

@@ -69,3 +69,15 @@ long PdfInfoPages(const std::string& path) {
     if (std::regex_search(out, m, std::regex("Pages: +([0-9]+)"))) return std::stol(m[1]);
     return -1;
 }
+
+VisitorSequences ItemSequences(GpetProfileItem& item, GmProfile* profile, bool logging) {
+    GpetVisitorList check, fix;
+    item.CreateCheckVisitors(profile, check);
+    item.CreateFixVisitors(profile, logging, fix);
+    return {PageItemsTest::Describe(check), PageItemsTest::Describe(fix)};
+}
+
+std::string HelveticaResources(PdfBuilder& pdf) {
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    return "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+}

@@ -16,9 +16,14 @@
 #include "GpetProfileItemManager.h"
 #include "ContentBuilder.h"
 #include "GpetVisitorList.h"
+#include "OutsideJudges.h"
 #include "PdfBuilder.h"
 
+struct VisitorSequences;
+
 class PageItemsTest : public ::testing::Test {
+    friend VisitorSequences ItemSequences(GpetProfileItem& item, GmProfile* profile, bool logging);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -32,6 +37,26 @@ protected:
     static std::string TempPath(const std::string& name);
 };
 
+// The check and the fix visitors an item builds, described as PageItemsTest::Describe does.
+struct VisitorSequences {
+    std::vector<std::string> check, fix;
+};
+VisitorSequences ItemSequences(GpetProfileItem& item, GmProfile* profile = nullptr, bool logging = true);
+
+// A fixture for the runs over files that pdfinfo, qpdf and pdftotext judge.
+template <class Base>
+class WithPageTools : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        RequireTools("pdfinfo", "qpdf", "pdftotext");
+    }
+};
+
+// Adds Helvetica (not embedded) and returns the page resources naming it /F1
+// ("/Resources << /Font << /F1 n 0 R >> >>").
+std::string HelveticaResources(PdfBuilder& pdf);
+
 // Output of a command-line tool over a file ("pdfinfo -box -f 1 -l 9 FILE").
 std::string ToolOutput(const std::string& command, const std::string& path);
 // pdfinfo's page count of the file (-1 when it cannot read it).
@@ -44,6 +69,13 @@ std::unique_ptr<Item> NewPageItem(std::initializer_list<std::pair<long, GValue>>
     item->SetDefaults();
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
     return item;
+}
+
+// An older profile's whole-number keys, with the section switch, as the text it stores.
+inline void PutLegacyNumbers(GmProfile& legacy, long sectionKey, long section,
+                             const std::vector<std::pair<long, long>>& keys) {
+    legacy.Put(sectionKey, GString(std::to_string(section)));
+    for (const auto& k : keys) legacy.Put(k.first, GString(std::to_string(k.second)));
 }
 
 // The first page rendered small in grey (empty when pdftoppm fails).

@@ -60,11 +60,7 @@ TEST_F(PageOrientationItem, VisitorsByFixMode) {
 TEST_F(PageOrientationItem, StoredImportedAndDescribed) {
     GmProfile store;
     auto item = NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(true)}, {6027, GValue(0L)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     ScopedLegacyKeys legacyKeys;
     struct Case {
@@ -112,13 +108,8 @@ TEST_F(PageOrientationItem, StoredImportedAndDescribed) {
     }
 }
 
-class PageOrientationOnFiles : public PageOrientationItem {
+class PageOrientationOnFiles : public WithPageTools<PageOrientationItem> {
 protected:
-    void SetUp() override {
-        PageOrientationItem::SetUp();
-        RequireTools("pdfinfo", "qpdf", "pdftotext");
-    }
-
     // One page per entry: the media box size, the rotation and a word on it.
     static std::string MakePages(const std::string& name,
                                  const std::vector<std::tuple<int, int, int, std::string>>& pages) {
@@ -228,8 +219,7 @@ TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWith
     // A stamp and a filled text field on a page shown turned by 90 degrees; their appearances
     // have no /Matrix and boxes the size of their rectangles.
     PdfBuilder pdf;
-    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    const std::string fontRes = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    const std::string fontRes = HelveticaResources(pdf);
     const int stampAp = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 40] " + fontRes,
                                       "0 0 1 RG 2 w 1 1 198 38 re S BT /F1 20 Tf 10 12 Td (STAMP TEXT) Tj ET");
     const int stamp = pdf.AddObject("<< /Type /Annot /Subtype /Stamp /F 4 /Rect [50 100 250 140] /AP << /N " +

@@ -63,11 +63,9 @@ TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = c.make();
-        GpetVisitorList check, fix;
-        item->CreateCheckVisitors(nullptr, check);
-        item->CreateFixVisitors(nullptr, true, fix);
-        EXPECT_EQ(Describe(check), c.check);
-        EXPECT_EQ(Describe(fix), c.fix);
+        const VisitorSequences lists = ItemSequences(*item);
+        EXPECT_EQ(lists.check, c.check);
+        EXPECT_EQ(lists.fix, c.fix);
         EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     }
     EXPECT_EQ(GpetPositionMediaBox().GetFixSelectionGroup(), -1);
@@ -98,11 +96,7 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
     auto scaled = NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
     for (GpetProfileItem* item :
          {static_cast<GpetProfileItem*>(media.get()), static_cast<GpetProfileItem*>(scaled.get())}) {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back) << item->GetID();
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << item->GetID();
     }
     // Keys of another type do not carry over: a missing mode reads as 0.
     GOPDFDict dict(store.GetDoc());
@@ -121,10 +115,7 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
     notTaken.SetDefaults();
     EXPECT_EQ(notTaken.ImportFromLegacyProfile(legacy), 0);
     for (long key : {34003L, 34201L, 34202L}) EXPECT_FALSE(legacy.Has(key)) << key;
-    legacy.Put(1033, GString("1"));
-    legacy.Put(34003, GString("1"));
-    legacy.Put(34201, GString("1"));
-    legacy.Put(34202, GString("1"));
+    PutLegacyTexts(legacy, {{1033, "1"}, {34003, "1"}, {34201, "1"}, {34202, "1"}});
     GpetScaledPage taken;
     taken.SetDefaults();
     EXPECT_EQ(taken.ImportFromLegacyProfile(legacy), 1);
@@ -163,19 +154,13 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
 
 // Runs ------------------------------------------------------------------------------------
 
-class PagePositionItemsOnFiles : public PagePositionItems {
+class PagePositionItemsOnFiles : public WithPageTools<PagePositionItems> {
 protected:
-    void SetUp() override {
-        PagePositionItems::SetUp();
-        RequireTools("pdfinfo", "qpdf", "pdftotext");
-    }
-
     // Page 1: media box off the origin with a trim box, a word and a link; page 2 at the
     // origin; page 3 with a scaling factor of 2.
     static std::string MakePages(const std::string& name) {
         PdfBuilder pdf;
-        const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+        const std::string res = " " + HelveticaResources(pdf);
         const int link = pdf.AddObject("<< /Type /Annot /Subtype /Link /Rect [150 100 250 150] /Border [0 0 0] >>");
         pdf.AddPage(
             "/MediaBox [100 50 500 450] /TrimBox [110 60 490 440] /Annots [" + std::to_string(link) + " 0 R]" + res,

@@ -155,11 +155,9 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
         pageSize.SetParameter(6018, GValue(c.pageSizeFix));
         profile.Add(pageSize);
         auto item = c.make();
-        GpetVisitorList check, fix;
-        item->CreateCheckVisitors(&profile.Get(), check);
-        item->CreateFixVisitors(&profile.Get(), true, fix);
-        EXPECT_EQ(Describe(check), c.check);
-        EXPECT_EQ(Describe(fix), c.fix);
+        const VisitorSequences lists = ItemSequences(*item, &profile.Get());
+        EXPECT_EQ(lists.check, c.check);
+        EXPECT_EQ(lists.fix, c.fix);
     }
     auto item = NewPageItem<GpetDifferentPageSize>(
         {{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(100.0)}, {6022, GValue(200.0)}});
@@ -182,11 +180,7 @@ TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed) {
                                                     {6022, GValue(842.25)},
                                                     {6023, GValue(1L)},
                                                     {6024, GValue(0L)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     // Read in the order 6018, 6024, 6020, 6021, 6022, 6023: a missing 6020 takes 6024's value.
     GOPDFDict partial(store.GetDoc());
@@ -252,13 +246,8 @@ TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed) {
     EXPECT_EQ(fixIds(*NewPageItem<GpetDifferentPageSize>({})), (std::vector<int32_t>{}));
 }
 
-class PageSizeConsistencyOnFiles : public PageSizeConsistencyItem {
+class PageSizeConsistencyOnFiles : public WithPageTools<PageSizeConsistencyItem> {
 protected:
-    void SetUp() override {
-        PageSizeConsistencyItem::SetUp();
-        RequireTools("pdfinfo", "qpdf", "pdftotext");
-    }
-
     static std::string Size(const std::string& path, int page) {
         const std::string p = std::to_string(page);
         const std::string out = ToolOutput("pdfinfo -f " + p + " -l " + p, path);
@@ -270,8 +259,7 @@ protected:
 
 TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneSize) {
     PdfBuilder pdf;
-    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    const std::string res = " " + HelveticaResources(pdf);
     pdf.AddPage("/MediaBox [0 0 300 400]" + res, "BT /F1 18 Tf 40 60 Td (Alpha) Tj ET");
     pdf.AddPage("/MediaBox [50 50 450 550]" + res, "BT /F1 18 Tf 90 110 Td (Bravo) Tj ET");
     pdf.AddPage("/MediaBox [0 0 300 400]" + res, "BT /F1 18 Tf 40 60 Td (Charlie) Tj ET");

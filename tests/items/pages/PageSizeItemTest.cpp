@@ -60,10 +60,8 @@ TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = c.make();
-        GpetVisitorList check, fix;
-        item->CreateCheckVisitors(nullptr, check);
-        item->CreateFixVisitors(nullptr, true, fix);
-        Strings checkText = Describe(check), fixText = Describe(fix);
+        const VisitorSequences lists = ItemSequences(*item);
+        Strings checkText = lists.check, fixText = lists.fix;
         // Attribute order is the visitors'; compare as written.
         EXPECT_EQ(checkText, c.check);
         EXPECT_EQ(fixText, c.fix);
@@ -168,8 +166,7 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary) {
 TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows) {
     RequireTools("pdfinfo", "qpdf", "pdftotext");
     PdfBuilder pdf;
-    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    const std::string res = " " + HelveticaResources(pdf);
     pdf.AddPage("/MediaBox [0 0 595 842]" + res, "BT /F1 18 Tf 40 60 Td (Right) Tj ET");
     pdf.AddPage("/MediaBox [0 0 612 792]" + res, "BT /F1 18 Tf 40 60 Td (Letter) Tj ET");
     pdf.AddPage("/MediaBox [0 0 596 843]" + res, "BT /F1 18 Tf 40 60 Td (Close) Tj ET");
@@ -239,11 +236,9 @@ TEST_F(PageSizeItem, GridItemsFillTheirHalfOfTheArgumentsAndGiveWayToThePageSize
         ItemTestProfile profile;
         profile.Add(*NewPageItem<GpetPageSize>({{6018, GValue(c.pageSizeFix)}}));
         auto item = c.make();
-        GpetVisitorList check, fix;
-        item->CreateCheckVisitors(&profile.Get(), check);
-        item->CreateFixVisitors(&profile.Get(), true, fix);
-        EXPECT_EQ(Describe(check), c.check);
-        EXPECT_EQ(Describe(fix), c.fix);
+        const VisitorSequences lists = ItemSequences(*item, &profile.Get());
+        EXPECT_EQ(lists.check, c.check);
+        EXPECT_EQ(lists.fix, c.fix);
     }
 }
 
@@ -253,11 +248,7 @@ TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe) {
          {static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToColumns>(100, 10, true).release()),
           static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToRows>(50.5, 0, false).release())}) {
         std::unique_ptr<GpetProfileItem> owned(item);
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back);
-        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+        EXPECT_TRUE(StoredFormComesBack(*item, store)) << item->GetID();
     }
 
     ScopedLegacyKeys legacyKeys;

@@ -40,11 +40,9 @@ TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GpetVisitorList check, fix;
-        c.item->CreateCheckVisitors(nullptr, check);
-        c.item->CreateFixVisitors(nullptr, true, fix);
-        EXPECT_EQ(Describe(check), Strings{c.check});
-        EXPECT_TRUE(Describe(fix).empty());
+        const VisitorSequences lists = ItemSequences(*c.item);
+        EXPECT_EQ(lists.check, Strings{c.check});
+        EXPECT_TRUE(lists.fix.empty());
         EXPECT_EQ(c.item->GetCheckSelectionGroup(), 0);
         EXPECT_EQ(c.item->GetFixSelectionGroup(), -1);
         EXPECT_FALSE(c.item->GetHasFix());
@@ -94,11 +92,7 @@ TEST_F(PageZoneItem, StoredImportedAndDescribed) {
                                                    {6050, GValue(true)},
                                                    {6037, GValue(false)},
                                                    {6051, GValue(true)}});
-    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    item->Save(settings);
-    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(SameItemParameters(*back, *item));
+    EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     ScopedLegacyKeys legacyKeys;
     GmProfile legacy;

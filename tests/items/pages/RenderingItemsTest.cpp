@@ -31,16 +31,10 @@ const std::string kUnion = " Operation=3";
 const std::string kEverything = " Operation=1";
 
 // The check and fix sequences of an item, by the visitors' descriptions.
-struct Sequences {
-    Strings check, fix;
-};
+using Sequences = VisitorSequences;
 template <class Item>
 Sequences Lists(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = NewPageItem<Item>(settings);
-    GpetVisitorList check, fix;
-    item->CreateCheckVisitors(nullptr, check);
-    item->CreateFixVisitors(nullptr, true, fix);
-    return {RenderingItems::Describe(check), RenderingItems::Describe(fix)};
+    return ItemSequences(*NewPageItem<Item>(settings));
 }
 
 TEST_F(RenderingItems, ScopeGivesTheSelectionRunAndThePurposeOfCheckAndFix) {
@@ -164,12 +158,7 @@ TEST_F(RenderingItems, StoredFormRoundTripAndTypedCarryOver) {
     items.push_back(NewPageItem<GpetRenderingHalftonePhase>({{16018, GValue(true)}}));
     for (const auto& item : items) {
         SCOPED_TRACE(item->GetID());
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back);
-        EXPECT_EQ(back->GetID(), item->GetID());
-        EXPECT_TRUE(SameItemParameters(*back, *item));
+        EXPECT_TRUE(StoredFormComesBack(*item, store));
     }
 
     // One variable per type serves every key: a transfer-curve item without its mode takes
@@ -256,11 +245,9 @@ TEST_F(RenderingItems, LegacyImport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GmProfile legacy;
-        legacy.Put(1013, GString(std::to_string(c.section)));
-        for (const auto& k : c.keys) legacy.Put(k.first, GString(std::to_string(k.second)));
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
+        PutLegacyNumbers(legacy, 1013, c.section, c.keys);
+        auto item = ItemOfType(c.type);
         ASSERT_TRUE(item);
-        item->SetDefaults();
         EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
         for (const auto& e : c.expectLong) EXPECT_EQ(item->GetLongParameter(e.first), e.second) << e.first;
         for (const auto& e : c.expectBool) EXPECT_EQ(item->GetBoolParameter(e.first), e.second) << e.first;

@@ -262,11 +262,9 @@ TEST_F(TextItems, WhiteTextThatOverprintsIsFoundAndFixed) {
                                        "BT 1 g /F1 12 Tf 10 50 Td (White knocks out) Tj ET\n"
                                        "q /OpFill gs BT 0.5 g /F1 12 Tf 10 90 Td (Grey overprints) Tj ET Q\n");
     auto item = NewItem<GpetTextWhiteText>({});
-    GpetVisitorList check, fix;
-    item->CreateCheckVisitors(nullptr, check);
-    item->CreateFixVisitors(nullptr, true, fix);
-    EXPECT_EQ(Describe(check).size(), 2u * (21 + 3));
-    EXPECT_TRUE(Describe(fix).empty());
+    const VisitorSequences lists = ItemSequences(*item);
+    EXPECT_EQ(lists.check.size(), 2u * (21 + 3));
+    EXPECT_TRUE(lists.fix.empty());
     GpetItemSummary summary;
     item->DescribeSettings(summary);
     EXPECT_EQ(SummaryIds(summary.checkLines), std::vector<long>{202425});
@@ -327,9 +325,7 @@ TEST_F(TextItems, InvisibleTextIsFoundAndTheFixRemovesOnlyIt) {
 
     ScopedLegacyKeys legacyKeys;
     GmProfile legacy;
-    legacy.Put(1019, GString("1"));
-    legacy.Put(22009, GString("1"));
-    legacy.Put(22202, GString("1"));
+    PutLegacyTexts(legacy, {{1019, "1"}, {22009, "1"}, {22202, "1"}});
     GpetInvisibleText imported;
     imported.SetDefaults();
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 1);

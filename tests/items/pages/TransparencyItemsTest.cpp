@@ -26,16 +26,10 @@ public:
     using PageItemsTest::Describe;
 };
 
-struct Sequences {
-    Strings check, fix;
-};
+using Sequences = VisitorSequences;
 template <class Item>
 Sequences Lists(std::initializer_list<std::pair<long, GValue>> settings, GmProfile* profile = nullptr) {
-    auto item = NewPageItem<Item>(settings);
-    GpetVisitorList check, fix;
-    item->CreateCheckVisitors(profile, check);
-    item->CreateFixVisitors(profile, true, fix);
-    return {TransparencyItems::Describe(check), TransparencyItems::Describe(fix)};
+    return ItemSequences(*NewPageItem<Item>(settings), profile);
 }
 
 size_t Count(const Strings& list, const std::string& prefix) {
@@ -164,11 +158,9 @@ TEST_F(TransparencyItems, StoredFormLegacyImportAndSummaries) {
     for (const auto& c : imports) {
         SCOPED_TRACE(c.name);
         GmProfile legacy;
-        legacy.Put(1014, GString(std::to_string(c.section)));
-        for (const auto& k : c.keys) legacy.Put(k.first, GString(std::to_string(k.second)));
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
+        PutLegacyNumbers(legacy, 1014, c.section, c.keys);
+        auto item = ItemOfType(c.type);
         ASSERT_TRUE(item);
-        item->SetDefaults();
         EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
         for (const auto& e : c.expect) {
             const GValue* value = item->GetParameter(e.first);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GradientSamples.h"
 #include "../document/DocumentItemRun.h"
 #include "ColourStandardFixesSupport.h"
 #include "DeflateData.h"
@@ -46,14 +47,9 @@ std::string Write(PdfBuilder& pdf, const std::string& name) {
 
 // Four 32 x 32 images drawn in this order: Flate RGB, Flate grey, Flate 1-bit, run-length grey.
 std::string ImagesPdf() {
-    std::string rgb, gray, bits;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            rgb += char(x * 8);
-            rgb += char(y * 8);
-            rgb += char(128);
-            gray += char((x + y) * 4);
-        }
+    const GradientSamples samples;
+    const std::string &rgb = samples.rgb, &gray = samples.gray;
+    std::string bits;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 4; ++x) bits += char(y % 2 ? 0xAA : 0x55);
     // Grey samples as JPEG 2000 data.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../document/ScopedLegacyKeys.h"
 #include "GAArray.h"
 #include "GAFilter.h"
 #include "GCColorManipulation.h"
@@ -504,9 +505,7 @@ TEST_F(ColourStandardFixes, VersionTwoImportTakesEnabledFixesWithTheirStandardsK
 // Disabled fixes still take their keys out of the profile but keep their defaults.
 TEST_F(ColourStandardFixes, DisabledImportKeepsDefaultsAndRemovesTheKeys) {
     GmProfile legacy;
-    legacy.Put(37213, GString("0"));
-    legacy.Put(37214, GString("0"));
-    legacy.Put(37215, GString("2"));
+    PutLegacyTexts(legacy, {{37213, "0"}, {37214, "0"}, {37215, "2"}});
     auto fix = Fix(0, 0, true);
     EXPECT_EQ(fix->ImportFromLegacyProfile(legacy), 0);
     EXPECT_TRUE(HoldsExactly(*fix, kDefaults[0]));

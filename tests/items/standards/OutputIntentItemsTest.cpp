@@ -365,12 +365,12 @@ TEST_F(OutputIntentItems, OlderProfiles) {
     {
         SCOPED_TRACE("OutputIntentWithoutStream");
         GmProfile profile;
-        profile.Put(1029, GString("1"));
-        profile.Put(31001, GString("1"));
-        profile.Put(31001 + ScopedLegacyKeys::kErrorOffset, GString("1"));
-        profile.Put(39003, GString("4"));
-        profile.Put(31008, GString("1"));
-        profile.Put(35004, GString("FOGRA39"));
+        PutLegacyTexts(profile, {{1029, "1"},
+                                 {31001, "1"},
+                                 {31001 + ScopedLegacyKeys::kErrorOffset, "1"},
+                                 {39003, "4"},
+                                 {31008, "1"},
+                                 {35004, "FOGRA39"}});
         profile.Put(31201, GString("Some profile"));  // no stream under 31221
         profile.Put(39201, GString("kept"));
         auto item = MakeOutputIntent({});

@@ -247,8 +247,8 @@ TEST_F(PDFAOnFiles, FixMakesRepairableFilesPass) {
         {"FixLZW", GOPDFXSupport::kPDFA2b,
          [&](QPDF& q) {
              QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
-             stream.replaceStreamData(Lzw("q 0 0 1 rg 300 500 40 40 re f Q\n"),
-                                      QPDFObjectHandle::newName("/LZWDecode"), QPDFObjectHandle::newNull());
+             stream.replaceStreamData(Lzw("q 0 0 1 rg 300 500 40 40 re f Q\n"), QPDFObjectHandle::newName("/LZWDecode"),
+                                      QPDFObjectHandle::newNull());
              addContent(q, "", "", QPDFObjectHandle(), stream);
          }},
         {"FixNoMetadata", GOPDFXSupport::kPDFA2b, [](QPDF& q) { q.getRoot().removeKey("/Metadata"); }},

@@ -147,11 +147,7 @@ TEST_F(PDFXAuxItems, StoredFormRoundTrips) {
         SCOPED_TRACE(c.type);
         auto item = MakeItem(c.type, c.params);
         GmProfile store;
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item->Save(settings);
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
-        ASSERT_TRUE(back);
-        EXPECT_TRUE(SameItemParameters(*back, *item));
+        EXPECT_TRUE(StoredFormComesBack(*item, store));
         // A key missing from the dictionary reads as 0 or false.
         for (const auto& p : c.params) {
             GOVisitorSettings without{GOPDFDict(store.GetDoc())};
