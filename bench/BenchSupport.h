@@ -18,6 +18,8 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 extern char** environ;
 
@@ -133,6 +135,64 @@ inline QPDFObjectHandle RGBImage(QPDF& pdf, int size, const std::string& samples
     d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
     d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
     return image;
+}
+
+// Lines of text of page `page` (0-based) of a generated document: line i in font
+// /F<1 + i % fonts>, `size` pt, at x = 72 from y = top down by `leading`, reading "Page P
+// line I of the generated benchmark document"; `colour` (operands and operator, then a
+// space) comes before the position when given.
+inline std::string TextLines(int page, int lines, int fonts, int size, int top, int leading,
+                             const std::string& colour = std::string()) {
+    std::string content;
+    for (int line = 0; line < lines; ++line)
+        content += "BT /F" + std::to_string(1 + line % fonts) + " " + std::to_string(size) + " Tf " + colour + "72 " +
+                   std::to_string(top - leading * line) + " Td (Page " + std::to_string(page + 1) + " line " +
+                   std::to_string(line) + " of the generated benchmark document) Tj ET\n";
+    return content;
+}
+
+// A row of `count` filled rectangles at y = 300 in the colour (operands and operator): from
+// x = left every `step` points, each width x height.
+inline std::string RectangleRow(int count, const std::string& colour, int left, int step, int width, int height) {
+    std::string content;
+    for (int r = 0; r < count; ++r)
+        content += "q " + colour + " " + std::to_string(left + step * r) + " 300 " + std::to_string(width) + " " +
+                   std::to_string(height) + " re f Q\n";
+    return content;
+}
+
+// A resource of a page: its name ("/F1") and the object.
+struct NamedResource {
+    const char* name;
+    QPDFObjectHandle object;
+};
+
+// Adds a page of the dictionary (without /Resources) with the content and resources holding
+// the fonts, XObjects and colour spaces given.
+inline void AddPage(QPDF& pdf, QPDFPageDocumentHelper& helper, const std::string& pageDictionary,
+                    const std::string& content, std::initializer_list<NamedResource> fonts,
+                    std::initializer_list<NamedResource> xobjects,
+                    std::initializer_list<NamedResource> colourSpaces = {}) {
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(pageDictionary));
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    for (const auto& [key, entries] : {std::make_pair("/Font", fonts), std::make_pair("/XObject", xobjects),
+                                       std::make_pair("/ColorSpace", colourSpaces)}) {
+        if (entries.size() == 0) continue;
+        QPDFObjectHandle named = QPDFObjectHandle::newDictionary();
+        for (const NamedResource& r : entries) named.replaceKey(r.name, r.object);
+        resources.replaceKey(key, named);
+    }
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+    helper.addPage(page, false);
+}
+
+// Writes the generated document with its streams compressed, in object streams when asked.
+inline void WriteCompressed(QPDF& pdf, const std::string& path, bool objectStreams) {
+    QPDFWriter w(pdf, path.c_str());
+    w.setStreamDataMode(qpdf_s_compress);
+    if (objectStreams) w.setObjectStreamMode(qpdf_o_generate);
+    w.write();
 }
 
 }  // namespace bench

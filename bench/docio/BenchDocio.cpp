@@ -56,23 +56,12 @@ void Generate(const std::string& path, int pages) {
         QPDFObjectHandle flateImage = bench::RGBImage(pdf, 48, std::string(48 * 48 * 3, char(p % 251)));
         QPDFObjectHandle jpegImage = bench::RGBImage(pdf, 64, jpeg);
         jpegImage.replaceStreamData(jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
-        std::string content;
-        for (int line = 0; line < 20; ++line)
-            content += "BT /F1 10 Tf 72 " + std::to_string(740 - 12 * line) + " Td (Page " + std::to_string(p + 1) +
-                       " line " + std::to_string(line) + " of the generated benchmark document) Tj ET\n";
-        for (int r = 0; r < 10; ++r)
-            content += "q 0.1 0.5 0.2 0.0 k " + std::to_string(60 + 45 * r) + " 300 40 30 re f Q\n";
+        std::string content = bench::TextLines(p, 20, 1, 10, 740, 12);
+        content += bench::RectangleRow(10, "0.1 0.5 0.2 0.0 k", 60, 45, 40, 30);
         content += "q 1 0 0 RG 2 w 72 280 m 300 200 l 540 280 l S Q\n";
         content += "q 96 0 0 96 100 100 cm /Im1 Do Q q 64 0 0 64 300 100 cm /Im2 Do Q\n";
-        QPDFObjectHandle page = pdf.makeIndirectObject(
-            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /TrimBox [10 10 602 782] >>"));
-        QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
-        resources.getKey("/Font").replaceKey("/F1", helv);
-        resources.getKey("/XObject").replaceKey("/Im1", flateImage);
-        resources.getKey("/XObject").replaceKey("/Im2", jpegImage);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        helper.addPage(page, false);
+        bench::AddPage(pdf, helper, "<< /Type /Page /MediaBox [0 0 612 792] /TrimBox [10 10 602 782] >>", content,
+                       {{"/F1", helv}}, {{"/Im1", flateImage}, {"/Im2", jpegImage}});
     }
     QPDFWriter w(pdf, path.c_str());
     w.setObjectStreamMode(qpdf_o_generate);

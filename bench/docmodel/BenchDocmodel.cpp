@@ -54,22 +54,12 @@ void Generate(const std::string& path, int pages) {
                        " Td [(Page " + std::to_string(p + 1) + " line " + std::to_string(line) +
                        ") -250 (of the generated benchmark document)] TJ ET\n";
         content += "q 50 50 500 300 re W n\n";
-        for (int r = 0; r < 20; ++r)
-            content += "q 0.1 0.5 0.2 0.0 k " + std::to_string(60 + 22 * r) + " 300 20 30 re f Q\n";
+        content += bench::RectangleRow(20, "0.1 0.5 0.2 0.0 k", 60, 22, 20, 30);
         content += "q 1 0 0 RG 2 w 72 280 m 150 320 200 240 300 200 c 540 280 l S Q Q\n";
         content += "q 96 0 0 96 100 100 cm /Im1 Do Q q 1 0 0 1 400 100 cm /Logo Do Q\n";
         content += "q 40 0 0 40 500 100 cm BI /W 8 /H 8 /CS /G /BPC 8 ID " + inlineData + " EI Q\n";
-        QPDFObjectHandle page =
-            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
-        QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
-        resources.getKey("/Font").replaceKey("/F1", helv);
-        resources.getKey("/Font").replaceKey("/F2", times);
-        resources.getKey("/Font").replaceKey("/F3", courier);
-        resources.getKey("/XObject").replaceKey("/Im1", image);
-        resources.getKey("/XObject").replaceKey("/Logo", logo);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        helper.addPage(page, false);
+        bench::AddPage(pdf, helper, "<< /Type /Page /MediaBox [0 0 612 792] >>", content,
+                       {{"/F1", helv}, {"/F2", times}, {"/F3", courier}}, {{"/Im1", image}, {"/Logo", logo}});
     }
     QPDFWriter w(pdf, path.c_str());
     w.setObjectStreamMode(qpdf_o_generate);

@@ -50,30 +50,16 @@ void Generate(const std::string& path, int pages) {
     for (int p = 0; p < pages; ++p) {
         QPDFObjectHandle image = bench::RGBImage(pdf, 32, std::string(32 * 32 * 3, char(p % 251)));
 
-        std::string content;
-        for (int line = 0; line < 12; ++line) {
-            content += "BT /F" + std::to_string(1 + line % 2) + " 11 Tf 72 " + std::to_string(720 - 14 * line) +
-                       " Td (Page " + std::to_string(p + 1) + " line " + std::to_string(line) +
-                       " of the generated benchmark document) Tj ET\n";
-        }
-        for (int r = 0; r < 6; ++r)
-            content += "q 0.2 0.4 0.6 rg " + std::to_string(72 + 60 * r) + " 300 50 40 re f Q\n";
+        std::string content = bench::TextLines(p, 12, 2, 11, 720, 14);
+        content += bench::RectangleRow(6, "0.2 0.4 0.6 rg", 72, 60, 50, 40);
         content += "q 0 0 0 RG 1 w 72 280 m 540 280 l S Q\n";
         const int size = (p % 10 == 0) ? 400 : 10;  // 32 px over 400 pt: 5.8 ppi; over 10 pt: 230 ppi
         content += "q " + std::to_string(size) + " 0 0 " + std::to_string(size) + " 100 100 cm /Im1 Do Q\n";
 
-        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << >> /XObject << >> >> >>"));
-        page.getKey("/Resources").getKey("/Font").replaceKey("/F1", helv);
-        page.getKey("/Resources").getKey("/Font").replaceKey("/F2", times);
-        page.getKey("/Resources").getKey("/XObject").replaceKey("/Im1", image);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        helper.addPage(page, false);
+        bench::AddPage(pdf, helper, "<< /Type /Page /MediaBox [0 0 612 792] >>", content,
+                       {{"/F1", helv}, {"/F2", times}}, {{"/Im1", image}});
     }
-    QPDFWriter w(pdf, path.c_str());
-    w.setStreamDataMode(qpdf_s_compress);
-    w.setObjectStreamMode(qpdf_o_generate);
-    w.write();
+    bench::WriteCompressed(pdf, path, true);
 }
 
 // The table: 50 rounds of ten visitors, five selections and five checks each.

@@ -44,6 +44,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "BenchSupport.h"
 #include "GmProfileFile.h"
 #include "GpetDocumentItems.h"
 #include "GpetProfileUtilities.h"
@@ -162,10 +163,7 @@ QPDFObjectHandle AddPage(QPDF& pdf, QPDFPageDocumentHelper& helper, const std::s
 }
 
 void Write(QPDF& pdf, const fs::path& path) {
-    QPDFWriter writer(pdf, path.string().c_str());
-    writer.setStreamDataMode(qpdf_s_compress);
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.write();
+    bench::WriteCompressed(pdf, path.string(), true);
 }
 
 // Pages of text: 40 lines in two fonts per page.

@@ -69,10 +69,7 @@ void WriteFindingsDocument(const fs::path& path, int findings) {
                                                               " of the report benchmark) Tj ET\n"));
         helper.addPage(QPDFPageObjectHelper(page), false);
     }
-    QPDFWriter writer(pdf, path.string().c_str());
-    writer.setStreamDataMode(qpdf_s_compress);
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.write();
+    bench::WriteCompressed(pdf, path.string(), true);
 }
 
 // The default items and the unembedded-font check reporting errors.

@@ -69,31 +69,16 @@ void Generate(const std::string& path, int pages) {
     intents.appendItem(intent);
     pdf.getRoot().replaceKey("/OutputIntents", intents);
     for (int p = 0; p < pages; ++p) {
-        std::string content;
-        for (int line = 0; line < 12; ++line)
-            content += "BT /F" + std::to_string(1 + line % 2) + " 11 Tf 0 0 0 1 k 72 " +
-                       std::to_string(720 - 14 * line) + " Td (Page " + std::to_string(p + 1) + " line " +
-                       std::to_string(line) + " of the generated benchmark document) Tj ET\n";
-        for (int r = 0; r < 6; ++r)
-            content += "q 0.1 0.4 0.6 0 k " + std::to_string(72 + 60 * r) + " 300 50 40 re f Q\n";
+        std::string content = bench::TextLines(p, 12, 2, 11, 720, 14, "0 0 0 1 k ");
+        content += bench::RectangleRow(6, "0.1 0.4 0.6 0 k", 72, 60, 50, 40);
         content += "q /CS1 cs 0.7 scn 72 250 468 20 re f Q\n";
         content += "q 0 0 0 1 K 1 w 72 280 m 540 280 l S Q\n";
         content += "q 40 0 0 40 100 100 cm /Im1 Do Q\n";
-        QPDFObjectHandle page = pdf.makeIndirectObject(
-            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /TrimBox [9 9 603 783] /Resources << /Font "
-                                    "<< >> /XObject << >> /ColorSpace << >> >> >>"));
-        QPDFObjectHandle resources = page.getKey("/Resources");
-        resources.getKey("/Font").replaceKey("/F1", helv);
-        resources.getKey("/Font").replaceKey("/F2", times);
-        resources.getKey("/XObject").replaceKey("/Im1", CMYKImage(pdf, 16, char(p % 251)));
-        resources.getKey("/ColorSpace").replaceKey("/CS1", spot);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        helper.addPage(page, false);
+        bench::AddPage(pdf, helper, "<< /Type /Page /MediaBox [0 0 612 792] /TrimBox [9 9 603 783] >>", content,
+                       {{"/F1", helv}, {"/F2", times}}, {{"/Im1", CMYKImage(pdf, 16, char(p % 251))}},
+                       {{"/CS1", spot}});
     }
-    QPDFWriter w(pdf, path.c_str());
-    w.setStreamDataMode(qpdf_s_compress);
-    w.setObjectStreamMode(qpdf_o_generate);
-    w.write();
+    bench::WriteCompressed(pdf, path, true);
 }
 
 struct RunResult {

@@ -22,6 +22,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "BenchSupport.h"
 #include "GADoc.h"
 #include "GADocOpenProbe.h"
 #include "GmProfileFile.h"
@@ -61,33 +62,17 @@ void Generate(const fs::path& path, int pages) {
             pixels.push_back(char((i / 96) & 0xFF));
             pixels.push_back(char(p & 0xFF));
         }
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
-        image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(96));
-        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(96));
-        image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        QPDFObjectHandle image = bench::RGBImage(pdf, 96, pixels);
         std::string content;
         for (int line = 0; line < 30; ++line)
             content += "BT /F1 9 Tf 72 " + std::to_string(750 - 11 * line) + " Td (Page " + std::to_string(p + 1) +
                        " line " + std::to_string(line) + ": text of the generated document for the open probe) Tj ET\n";
-        for (int r = 0; r < 20; ++r)
-            content += "q 0.2 0.4 0.1 0 k " + std::to_string(40 + 25 * r) + " 300 20 20 re f Q\n";
+        content += bench::RectangleRow(20, "0.2 0.4 0.1 0 k", 40, 25, 20, 20);
         content += "q 200 0 0 200 200 50 cm /Im0 Do Q\n";
-        QPDFObjectHandle page =
-            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
-        QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
-        resources.getKey("/Font").replaceKey("/F1", font);
-        resources.getKey("/XObject").replaceKey("/Im0", image);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        helper.addPage(page, false);
+        bench::AddPage(pdf, helper, "<< /Type /Page /MediaBox [0 0 612 792] >>", content, {{"/F1", font}},
+                       {{"/Im0", image}});
     }
-    QPDFWriter writer(pdf, path.string().c_str());
-    writer.setStreamDataMode(qpdf_s_compress);
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.write();
+    bench::WriteCompressed(pdf, path.string(), true);
 }
 
 void WriteJob(const fs::path& folder, const fs::path& input) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <future>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -361,6 +362,14 @@ bool FindFixSwitch(long type, long& key) {
     return false;
 }
 
+// Calls `take` for every item that has a fix, with the key of the switch that turns it on.
+void ForEachFixSwitch(const std::function<void(const GpetItemIdentity&, long)>& take) {
+    for (const GpetItemIdentity& identity : GpetGetItemIdentities()) {
+        long key = 0;
+        if (FindFixSwitch(identity.typeId, key)) take(identity, key);
+    }
+}
+
 // A fixing profile and its check-only twin, with what judging them found.
 struct FixCase {
     std::string name;
@@ -466,11 +475,9 @@ TEST(FixedInputRouting, EveryItemFixThatSucceedsRoutesLikeTheRecheck) {
     TestFolder folder;
     const std::vector<std::string> inputs = WriteFixInputs(folder);
     std::vector<FixCase> cases;
-    for (const GpetItemIdentity& identity : GpetGetItemIdentities()) {
-        long key = 0;
-        if (!FindFixSwitch(identity.typeId, key)) continue;
+    ForEachFixSwitch([&](const GpetItemIdentity& identity, long key) {
         cases.push_back({identity.className, {{identity.typeId, {{key, GValue(true)}}}}, {{identity.typeId, {}}}, {}});
-    }
+    });
     ASSERT_GT(cases.size(), 20u);
     JudgeFixCases(folder, inputs, cases);
     EXPECT_GT(ReportFixCases(cases), 10);
@@ -484,14 +491,12 @@ TEST(FixedInputRouting, AllFixesOfAFamilyTogetherRouteLikeTheRecheck) {
     TestFolder folder;
     const std::vector<std::string> inputs = WriteFixInputs(folder);
     std::map<long, FixCase> families;
-    for (const GpetItemIdentity& identity : GpetGetItemIdentities()) {
-        long key = 0;
-        if (!FindFixSwitch(identity.typeId, key)) continue;
+    ForEachFixSwitch([&](const GpetItemIdentity& identity, long key) {
         FixCase& family = families[identity.category];
         family.name = "category-" + std::to_string(identity.category);
         family.fixing.push_back({identity.typeId, {{key, GValue(true)}}});
         family.checking.push_back({identity.typeId, {}});
-    }
+    });
     std::vector<FixCase> cases;
     for (auto& entry : families)
         if (entry.second.fixing.size() > 1) cases.push_back(entry.second);

@@ -57,4 +57,21 @@ inline Job RunItemsJob(const TestFolder& folder, const std::string& input, const
     return job;
 }
 
+// The fixed job saved its document and qpdf accepts it; a fatal failure when nothing was
+// saved (call through ASSERT_NO_FATAL_FAILURE).
+inline void ExpectSavedAndValid(const Job& fixed) {
+    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
+    EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
+}
+
+// Runs the check profile again over the fixed job's document (copied to "again.pdf" in the
+// folder) and expects no errors; the job of the recheck.
+inline Job ExpectCleanRecheck(const TestFolder& folder, const Job& fixed, const fs::path& checkProfile,
+                              const std::string& out = "recheck") {
+    fs::copy_file(fixed.saved, folder / "again.pdf");
+    Job recheck = RunItemsJob(folder, "again.pdf", checkProfile, out);
+    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+    return recheck;
+}
+
 }  // namespace ItemsJob

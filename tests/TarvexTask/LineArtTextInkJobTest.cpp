@@ -86,10 +86,7 @@ TEST(LineArtTextInkJob, FindingsRouteAndFixedDocumentsPassTheirRecheck) {
     EXPECT_GE(fixed.fixes, 5) << fixed.process.out;
     EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
     EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-    EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
-    fs::copy_file(fixed.saved, folder / "again.pdf");
-    const Job recheck = RunItemsJob(folder, "again.pdf", folder / "check.kfp", "recheck");
-    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
+    const Job recheck = ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp");
     EXPECT_NE(recheck.process.out.find("TarvexOK"), std::string::npos) << recheck.process.out;
 }

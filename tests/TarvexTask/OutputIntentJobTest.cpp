@@ -44,14 +44,11 @@ TEST(OutputIntentJob, FixWritesTheOutputIntentTheCheckAsksFor) {
     EXPECT_GE(fixed.fixes, 1) << fixed.process.out;
     EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
     EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-    EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
     const std::string json = RunProgram("/usr/bin/qpdf", {"--json", fixed.saved.string()}).out;
     EXPECT_TRUE(std::regex_search(json, std::regex("\"/DestOutputProfile\": \"\\d+ 0 R\""))) << json.substr(0, 2000);
     EXPECT_NE(json.find("\"/S\": \"/GTS_PDFX\""), std::string::npos);
     EXPECT_NE(json.find("\"/OutputConditionIdentifier\": \"u:CGATS TR 001\""), std::string::npos);
 
-    fs::copy_file(fixed.saved, folder / "again.pdf");
-    const Job recheck = RunItemsJob(folder, "again.pdf", folder / "check.kfp", "recheck");
-    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+    ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp");
 }

@@ -66,9 +66,7 @@ TEST(PDFXCompliancyJob, CheckRoutesTheBrokenFileAsAnErrorAndTheFixMendsIt) {
     EXPECT_TRUE(QpdfCheck(fixed.saved));
     for (const PdfFontsEntry& font : PdfFontsList(fixed.saved)) EXPECT_TRUE(font.embedded) << font.name;
 
-    fs::copy_file(fixed.saved, folder / "again.pdf");
-    const Job again = RunItemsJob(folder, "again.pdf", folder / "check.kfp", "again");
-    EXPECT_EQ(again.errors, 0) << again.process.out;
+    ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp", "again");
 }
 
 TEST(PDFXCompliancyJob, TheSamplePDFX4ProfileMakesAPDFX4File) {

@@ -78,11 +78,8 @@ TEST(RenderingTransparencyJob, TransparencyFindingsRouteAndTheFixesPassTheirRech
     ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
     EXPECT_EQ(fixed.fixes, 2) << fixed.process.out;  // transparency removed, transfer applied
     EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
-    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-    EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
-    fs::copy_file(fixed.saved, folder / "again.pdf");
-    const Job recheck = RunItemsJob(folder, "again.pdf", folder / "check.kfp", "recheck");
-    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
+    const Job recheck = ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp");
     EXPECT_NE(recheck.process.out.find("TarvexOK"), std::string::npos) << recheck.process.out;
 }
 
@@ -120,9 +117,6 @@ TEST(RenderingTransparencyJob, RenderingParametersOfAGhostscriptPdf) {
     ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
     EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
     EXPECT_EQ(fixed.fixes, before.errors) << fixed.process.out;
-    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-    EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
-    fs::copy_file(fixed.saved, folder / "again.pdf");
-    const Job recheck = RunItemsJob(folder, "again.pdf", folder / "check.kfp", "recheck");
-    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
+    ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp");
 }

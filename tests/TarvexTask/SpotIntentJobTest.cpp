@@ -68,14 +68,11 @@ TEST(SpotIntentJob, SpotItemsRouteAndTheirFixesKeepOneInkPerName) {
     EXPECT_GE(fixed.fixes, 2) << fixed.process.out;
     EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
     EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-    EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
     EXPECT_EQ(TiffsepPlateNames(fixed.saved, folder / "plates-out"),
               (std::vector<std::string>{"Black", "Cyan", "Gold", "Magenta", "PANTONE 185 C", "Yellow"}));
 
-    fs::copy_file(fixed.saved, folder / "again.pdf");
-    const Job recheck = RunItemsJob(folder, "again.pdf", folder / "check.kfp", "recheck");
-    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+    const Job recheck = ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp");
     EXPECT_NE(recheck.process.out.find("TarvexOK"), std::string::npos) << recheck.process.out;
 }
 
@@ -111,13 +108,10 @@ TEST(SpotIntentJob, IntentItemsRouteAndTheFixClearsTheIntents) {
     ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
     EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
     EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-    EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
     const std::string json = RunProgram("/usr/bin/qpdf", {"--json", fixed.saved.string()}).out;
     EXPECT_EQ(json.find("\"/Intent\""), std::string::npos);
 
-    fs::copy_file(fixed.saved, folder / "again.pdf");
-    const Job recheck = RunItemsJob(folder, "again.pdf", folder / "check.kfp", "recheck");
-    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+    const Job recheck = ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp");
     EXPECT_NE(recheck.process.out.find("TarvexOK"), std::string::npos) << recheck.process.out;
 }

@@ -17,10 +17,8 @@ const char* kFont = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helv
 }
 
 TEST_F(ContentTest, PathsCarryTheirGraphicState) {
-    auto q = OpenBytes(ContentBuilder::OnePage(
-        "", "q 2 0 0 2 10 20 cm 0.5 w 1 0 0 RG 0 0 1 rg 1 J [3 1] 0 d 0 0 10 10 re B Q 5 5 m 50 5 l S"));
-    auto c = Interpret(*q);
-    auto paths = All<GOPath>(*c);
+    auto paths = AllOnOnePage<GOPath>(
+        "", "q 2 0 0 2 10 20 cm 0.5 w 1 0 0 RG 0 0 1 rg 1 J [3 1] 0 d 0 0 10 10 re B Q 5 5 m 50 5 l S");
     ASSERT_EQ(paths.size(), 2u);
     const GOPath& p = *paths[0];
     EXPECT_TRUE(p.IsStroked());
@@ -57,9 +55,7 @@ TEST_F(ContentTest, SubStatesAreSharedUntilChanged) {
 }
 
 TEST_F(ContentTest, ClippingPathsApplyToWhatFollows) {
-    auto q = OpenBytes(ContentBuilder::OnePage("", "q 10 10 50 50 re W n 0 0 100 100 re f Q 0 0 100 100 re f"));
-    auto c = Interpret(*q);
-    auto paths = All<GOPath>(*c);
+    auto paths = AllOnOnePage<GOPath>("", "q 10 10 50 50 re W n 0 0 100 100 re f Q 0 0 100 100 re f");
     ASSERT_EQ(paths.size(), 2u);
     auto clips = paths[0]->GetClipObjects();
     ASSERT_EQ(clips.size(), 1u);
@@ -71,10 +67,8 @@ TEST_F(ContentTest, ClippingPathsApplyToWhatFollows) {
 }
 
 TEST_F(ContentTest, TextObjectsFromEveryShowOperator) {
-    auto q = OpenBytes(ContentBuilder::OnePage(
-        kFont, "BT /F1 12 Tf 14 TL 10 100 Td (Hello) Tj [(W) 80 (orld)] TJ (next) ' 2 1 (last) \" ET"));
-    auto c = Interpret(*q);
-    auto texts = All<GOText>(*c);
+    auto texts = AllOnOnePage<GOText>(
+        kFont, "BT /F1 12 Tf 14 TL 10 100 Td (Hello) Tj [(W) 80 (orld)] TJ (next) ' 2 1 (last) \" ET");
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0]->GetString().GetUTF8(), "Hello");
     EXPECT_EQ(texts[1]->GetString().GetUTF8(), "World");
@@ -92,9 +86,8 @@ TEST_F(ContentTest, TextObjectsFromEveryShowOperator) {
 }
 
 TEST_F(ContentTest, ClipTextFormsOneGroupPerTextObject) {
-    auto q = OpenBytes(ContentBuilder::OnePage(
-        kFont, "BT /F1 20 Tf 7 Tr 10 10 Td (AB) Tj (CD) Tj ET 0 0 100 100 re f BT 5 Tr /F1 10 Tf (x) Tj ET"));
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretOnePage(
+        kFont, "BT /F1 20 Tf 7 Tr 10 10 Td (AB) Tj (CD) Tj ET 0 0 100 100 re f BT 5 Tr /F1 10 Tf (x) Tj ET");
     auto texts = All<GOText>(*c);
     auto paths = All<GOPath>(*c);
     ASSERT_EQ(paths.size(), 1u);
@@ -264,14 +257,12 @@ TEST_F(ContentTest, ImagesAndShadings) {
 }
 
 TEST_F(ContentTest, ShadingPatternsAsFillColours) {
-    auto q = OpenBytes(ContentBuilder::OnePage(
+    auto paths = AllOnOnePage<GOPath>(
         "/Pattern << /P1 << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] "
         "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> "
         "/P2 << /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 /Resources << >> /Length 0 >> >> "
         "/ColorSpace << /UP [/Pattern /DeviceGray] >>",
-        "/Pattern cs /P1 scn 0 0 10 10 re f /UP cs 0.5 /P2 scn 0 0 5 5 re f"));
-    auto c = Interpret(*q);
-    auto paths = All<GOPath>(*c);
+        "/Pattern cs /P1 scn 0 0 10 10 re f /UP cs 0.5 /P2 scn 0 0 5 5 re f");
     ASSERT_EQ(paths.size(), 2u);
     const GOColorSpec& shading = paths[0]->GetGraphicState().GetFillColor();
     EXPECT_EQ(shading.GetFamily(), GOColorSpaceResource::eShadingPattern);
@@ -284,12 +275,11 @@ TEST_F(ContentTest, ShadingPatternsAsFillColours) {
 }
 
 TEST_F(ContentTest, GraphicStateParameterDictionaries) {
-    auto q = OpenBytes(ContentBuilder::OnePage(
+    GOPageContent* c = InterpretOnePage(
         "/ExtGState << /A << /OP true /OPM 1 /LW 4 /LC 2 /D [[5 5] 2] /RI /Saturation /BM [/Screen /Normal] /CA 0.3 "
         "/SMask << /S /Luminosity /G 5 >> /TR /Identity /Font [<< /Type /Font /Subtype /Type1 /BaseFont /Courier >> 9] >> "
         "/B << /op false /SMask /None /AIS true >> >>",
-        "/A gs 0 0 5 5 re B /B gs 5 5 5 5 re f BT (x) Tj ET"));
-    auto c = Interpret(*q);
+        "/A gs 0 0 5 5 re B /B gs 5 5 5 5 re f BT (x) Tj ET");
     auto paths = All<GOPath>(*c);
     ASSERT_EQ(paths.size(), 2u);
     const GOGraphicState& a = paths[0]->GetGraphicState();
@@ -342,10 +332,8 @@ TEST_F(ContentTest, ObjectTypeSets) {
 // The colour operators take G, RGB and CMYK as resource names; only where the resources hold
 // no such colour space do they stand for the device spaces (as inline images abbreviate).
 TEST_F(ContentTest, ColourOperatorsLookNamesUpInTheResourcesFirst) {
-    auto q = OpenBytes(ContentBuilder::OnePage("/ColorSpace << /G [/CalRGB << /WhitePoint [0.9505 1 1.089] >>] >>",
-                                               "/G cs 1 0 0 sc 0 0 5 5 re f /CMYK cs 1 0 0 0 sc 10 0 5 5 re f"));
-    auto c = Interpret(*q);
-    auto paths = All<GOPath>(*c);
+    auto paths = AllOnOnePage<GOPath>("/ColorSpace << /G [/CalRGB << /WhitePoint [0.9505 1 1.089] >>] >>",
+                                      "/G cs 1 0 0 sc 0 0 5 5 re f /CMYK cs 1 0 0 0 sc 10 0 5 5 re f");
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0]->GetGraphicState().GetFillColor().GetColorSpace()->GetType(), GOColorSpaceResource::eCalRGB);
     EXPECT_EQ(paths[1]->GetGraphicState().GetFillColor().GetColorSpace()->GetType(), GOColorSpaceResource::eDeviceCMYK);

@@ -51,6 +51,19 @@ protected:
             if (auto* t = dynamic_cast<T*>(c.GetObject(i))) out.push_back(t);
         return out;
     }
+    // The interpreted content of the page of a one-page document with the resources and the
+    // content; the document and its content stay with the test to its end.
+    GOPageContent* InterpretOnePage(const std::string& resources, const std::string& content) {
+        fKeptDocuments.push_back(OpenBytes(ContentBuilder::OnePage(resources, content)));
+        fKeptContents.push_back(Interpret(*fKeptDocuments.back()));
+        return fKeptContents.back().get();
+    }
+    // The objects of one class on the page of a one-page document with the resources and the
+    // content; the document and its interpreted content stay with the test to its end.
+    template <class T>
+    std::vector<T*> AllOnOnePage(const std::string& resources, const std::string& content) {
+        return All<T>(*InterpretOnePage(resources, content));
+    }
     static bool HasWarning(const GOContent& c, const std::string& part) {
         for (const auto& w : c.GetWarnings())
             if (w.find(part) != std::string::npos) return true;
@@ -59,4 +72,6 @@ protected:
 
     std::shared_ptr<GOContentResourceCache> fCache = std::make_shared<GOContentResourceCache>();
     std::vector<std::string> fKeep;
+    std::vector<std::shared_ptr<QPDF>> fKeptDocuments;
+    std::vector<std::unique_ptr<GOPageContent>> fKeptContents;
 };

@@ -156,12 +156,10 @@ TEST_F(ContentTest, FontMetricsAndDecoding) {
 }
 
 TEST_F(ContentTest, SimpleEncodingsWithDifferences) {
-    auto q = OpenBytes(ContentBuilder::OnePage(
+    auto texts = AllOnOnePage<GOText>(
         "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding << /BaseEncoding /WinAnsiEncoding "
         "/Differences [65 /Lslash /lslash 128 /Euro] >> >> /F2 << /Type /Font /Subtype /Type1 /BaseFont /Symbol >> >>",
-        "BT /F1 10 Tf (AB\\200C) Tj /F2 10 Tf (abp) Tj ET"));
-    auto c = Interpret(*q);
-    auto texts = All<GOText>(*c);
+        "BT /F1 10 Tf (AB\\200C) Tj /F2 10 Tf (abp) Tj ET");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->GetString().GetUnicode(), std::u16string(u"\u0141\u0142\u20ACC"));
     EXPECT_DOUBLE_EQ(texts[0]->GetFont()->GetWidth('A'), 611);  // the width of Lslash in Times-Roman
@@ -190,12 +188,10 @@ TEST_F(ContentTest, PredefinedCMapsFromTheResourceFolder) {
     EXPECT_EQ(v->GetWMode(), 1);
 
     // A Type 0 font with a predefined map and no widths: the default width.
-    auto q = OpenBytes(ContentBuilder::OnePage(
+    auto texts = AllOnOnePage<GOText>(
         "/Font << /J << /Type /Font /Subtype /Type0 /BaseFont /MSGothic /Encoding /90ms-RKSJ-H /DescendantFonts [<< /Type /Font "
         "/Subtype /CIDFontType0 /BaseFont /MSGothic /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> >>] >> >>",
-        "BT /J 10 Tf 0 0 Td (A\\202\\240) Tj ET"));
-    auto c = Interpret(*q);
-    auto texts = All<GOText>(*c);
+        "BT /J 10 Tf 0 0 Td (A\\202\\240) Tj ET");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->GetNumberOfGlyphs(), 2);
     EXPECT_DOUBLE_EQ(texts[0]->GetAdvance(), 20);

@@ -137,11 +137,9 @@ TEST_F(ContentTest, GlyphPositionsOfGhostscriptOutput) {
 }
 
 TEST_F(ContentTest, SizesThroughMatrices) {
-    auto q = OpenBytes(ContentBuilder::OnePage("/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " >>",
-                                               "q 1.5 0 0 1.5 0 0 cm BT /H 12 Tf 2 0 0 2 10 10 Tm (M) Tj ET Q "
-                                               "q 0 1 -1 0 100 0 cm BT /H 10 Tf 0 0 Td (Turned) Tj ET Q"));
-    auto c = Interpret(*q);
-    auto texts = All<GOText>(*c);
+    auto texts = AllOnOnePage<GOText>("/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " >>",
+                                      "q 1.5 0 0 1.5 0 0 cm BT /H 12 Tf 2 0 0 2 10 10 Tm (M) Tj ET Q "
+                                      "q 0 1 -1 0 100 0 cm BT /H 10 Tf 0 0 Td (Turned) Tj ET Q");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_NEAR(texts[0]->GetRealPointSize(), 36, 1e-9);
     EXPECT_NEAR(texts[0]->GetMSizeEstimate(), 36 * texts[0]->GetFont()->GetCapHeight() / 1000, 1e-6);
@@ -159,10 +157,8 @@ TEST_F(ContentTest, SizesThroughMatrices) {
 }
 
 TEST_F(ContentTest, TextBuiltInCode) {
-    auto q = OpenBytes(ContentBuilder::OnePage("/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " >>",
-                                               "BT /H 10 Tf (x) Tj ET"));
-    auto c = Interpret(*q);
-    auto texts = All<GOText>(*c);
+    auto texts = AllOnOnePage<GOText>("/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " >>",
+                                      "BT /H 10 Tf (x) Tj ET");
     ASSERT_EQ(texts.size(), 1u);
     GOGraphicState state = texts[0]->GetGraphicState();
     GOText made(GString("Zo\u0142"), state);  // ł is not in WinAnsiEncoding
@@ -182,12 +178,10 @@ TEST_F(ContentTest, TextBuiltInCode) {
 }
 
 TEST_F(ContentTest, VerticalWriting) {
-    auto q = OpenBytes(ContentBuilder::OnePage(
+    auto texts = AllOnOnePage<GOText>(
         "/Font << /V << /Type /Font /Subtype /Type0 /BaseFont /Vert /Encoding /Identity-V /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 "
         "/BaseFont /Vert /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW2 [880 -1000] >>] >> >>",
-        "BT /V 10 Tf 50 150 Td <00010002> Tj (x) Tj ET"));
-    auto c = Interpret(*q);
-    auto texts = All<GOText>(*c);
+        "BT /V 10 Tf 50 150 Td <00010002> Tj (x) Tj ET");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_TRUE(texts[0]->InVerticalWritingMode());
     GPoint s, e;

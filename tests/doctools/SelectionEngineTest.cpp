@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CaseName.h"
+#include "ParamCaseName.h"
 
 #include <functional>
 #include <set>
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                  t.Append(Op(4));              // combined with what it restricts
              },
              {{2, 4}}}),
-    CaseName());
+    ParamCaseName());
 
 TEST(SelectionEngine, RestrictionBracketCarriesItsContextAndEndsWithIt) {
     auto seen = std::make_shared<std::vector<RecordSelection::Seen>>();

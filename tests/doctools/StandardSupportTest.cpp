@@ -2,7 +2,7 @@
 // and the codes of the selection operator as stored settings give them.
 #include <gtest/gtest.h>
 
-#include "CaseName.h"
+#include "ParamCaseName.h"
 
 #include <memory>
 
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PDFAVersions,
                                            PDFACase{"next", 5, S::kPDFXNone, S::kConformanceNone},
                                            PDFACase{"a_parent_code", 6, S::kPDFXNone, S::kConformanceNone},
                                            PDFACase{"far", 1000, S::kPDFXNone, S::kConformanceNone}),
-                         CaseName());
+                         ParamCaseName());
 
 struct PDFXCase {
     const char* name;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PDFXVersions,
                                            PDFXCase{"pdfa_part1_parent", 6, false, true, S::kGroupNone},
                                            PDFXCase{"pdfa_part2_parent", 7, false, true, S::kGroupNone},
                                            PDFXCase{"beyond", 8, false, false, S::kGroupNone}),
-                         CaseName());
+                         ParamCaseName());
 
 // A check of a standard and the final version-key change, as the standards' items make
 // them: both carry the shared parts (every check does).

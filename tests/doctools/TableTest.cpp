@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "CaseName.h"
+#include "ParamCaseName.h"
 
 #include "GOVCosmeticGroup.h"
 #include "GOVReportContext.h"
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
             "roll within the stack", {Restore, Restore, Roll(3, 1), TableOp(7), TableOp(7)}, GOVTable::kSyntaxOK, -1},
         SyntaxCase{"save keeps the depth", {Restore, TableSel, TableOp(4)}, GOVTable::kSyntaxOK, -1},
         SyntaxCase{"cosmetic groups are ignored", {Group, TableOp(1), Group, Chk}, GOVTable::kSyntaxOK, -1}),
-    CaseName());
+    ParamCaseName());
 
 TEST(VisitorTable, SelectionBalanceFollowsRemovedSelections) {
     // The balance the profile compiler computes: 1 - removed per select, reset by code 1.

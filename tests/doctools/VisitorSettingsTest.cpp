@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CaseName.h"
+#include "ParamCaseName.h"
 
 #include <memory>
 
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                               return (GOVisitorBase*)new GOVSelectObjects(
                                   std::vector<GOVObjectRef>{GOVObjectRef::Content(2, 5), GOVObjectRef::Page(1)});
                           }}),
-    CaseName());
+    ParamCaseName());
 
 TEST_F(VisitorSettingsTest, LoadedOperatorActsWithItsStoredCode) {
     GOVSelectOperator a(GOVSelectOperator::kComplement);

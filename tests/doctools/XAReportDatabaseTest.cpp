@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CaseName.h"
+#include "ParamCaseName.h"
 #include "GAArray.h"
 #include "GADict.h"
 #include "GAStream.h"
@@ -351,7 +351,7 @@ const DamageCase kDamageCases[] = {
      "nested too deeply"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, XAReportDatabaseDamageTest, ::testing::ValuesIn(kDamageCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, XAReportDatabaseDamageTest, ::testing::ValuesIn(kDamageCases), ParamCaseName());
 
 TEST(XAReportDatabaseTest, NoDocumentIsABadArgument) {
     EXPECT_THROW(XAReportDatabase(GADoc(), false, false), GException);

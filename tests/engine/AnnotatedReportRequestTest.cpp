@@ -34,11 +34,12 @@ private:
     const char* fPassword;
 };
 
-class AnnotatedReportRequest : public ::testing::Test {
+class AnnotatedReportRequest : public StartedEngineTest<> {
 protected:
     void SetUp() override {
         RequireTools("qpdf");
-        StartEngineForTest(scratch.Path());
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         facade = GPrInterface::GetInstance();
         ASSERT_NE(facade, nullptr);
         PdfBuilder b;
@@ -55,7 +56,6 @@ protected:
         settings.FlushPrefs();
         FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
     }
-    void TearDown() override { StopPreflightEngine(); }
     std::string Path(const std::string& leaf) const { return (scratch.Path() / leaf).string(); }
 
     // Runs a layout report request for the document; the engine's error id, or 0.
@@ -75,7 +75,6 @@ protected:
         return 0;
     }
 
-    EngineTempDir scratch;
     GPrInterface* facade = nullptr;
     GrRDBChain chain;
 };

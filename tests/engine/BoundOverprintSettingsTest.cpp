@@ -70,23 +70,13 @@ std::string KnockoutSquarePdf(const fs::path& where) {
     return path;
 }
 
-class BoundOverprintSettings : public ::testing::TestWithParam<Case> {
+class BoundOverprintSettings : public StartedEngineTest<::testing::TestWithParam<Case>> {
 protected:
-    void SetUp() override {
-        StartEngineForTest(scratch.Path());
-        manager = GPrConfigurationManager::GetInstance();
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override { StopPreflightEngine(); }
-
     // How often the run logs the message, with the list's bindings kept or left out.
     size_t Run(const Case& c, bool bind) {
-        GvVariableSet set;
         GString name("Bound");
-        set.AddVariable(name, kGvSourceTypeInline, GvVariableTypes::kNumber);
-        set.SetVariableConstantValue(name, QVariant(QString::number(c.value)));
         const fs::path setFile = scratch.Path() / "job-variables.xml";
-        set.WriteToFile(GPathName(setFile));
+        WriteConstantVariableSet(setFile, name, GvVariableTypes::kNumber, QVariant(QString::number(c.value)));
 
         GmAcquiredProfile acquired;
         GmProfile& profile = *acquired.GetProfile();
@@ -121,9 +111,6 @@ protected:
         const std::vector<int32_t> logged = LoggedMessageIDs(*chain, false);
         return size_t(std::count(logged.begin(), logged.end(), c.message));
     }
-
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
 };
 
 TEST_P(BoundOverprintSettings, TheVariableDecidesWhatTheRunFinds) {

@@ -27,10 +27,8 @@ GsmPreflightData& Data(const GADoc& doc) {
 }
 
 // The findings databases of a certified run and the preflight certificate.
-class CertificationDatabases : public ::testing::Test {
+class CertificationDatabases : public StartedEngineTest<> {
 protected:
-    void SetUp() override { StartEngineForTest(scratch.Path()); }
-    void TearDown() override { StopPreflightEngine(); }
     void MakeCertifiedWithProfile(GADoc& doc) {
         GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(doc, GcwPersonalInfo(), GcwSystemInfo());
         GmProfile profile;
@@ -42,7 +40,6 @@ protected:
         EXPECT_TRUE(QpdfCheck(scratch.Path() / leaf));
         return again;
     }
-    EngineTempDir scratch;
 };
 
 TEST_F(CertificationDatabases, RunDatabasesGoIntoTheCertificateAndSignOffsComeBack) {

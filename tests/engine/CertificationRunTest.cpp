@@ -38,17 +38,16 @@ GsmPreflightData& CertificationData(const GADoc& doc) {
     return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
 }
 
-class CertificationRun : public ::testing::Test {
+class CertificationRun : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
-        manager = GPrConfigurationManager::GetInstance();
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         config = manager->CreateConfig();
         manager->SetCurrentConfig(config);
         ProfileBuilder::FillSampleProfile(profile);
         profile.SetName(GString("Run profile"));
     }
-    void TearDown() override { StopPreflightEngine(); }
     GPrCertifiedWFParams& Params() { return config->GetPreflight().GetCertifiedWFParams(); }
     // A certified document whose certificate holds another profile.
     void MakeCertifiedWithProfile(GADoc& doc) {
@@ -65,8 +64,6 @@ protected:
         EXPECT_TRUE(QpdfCheck(out.string()));
         return GADoc(GPathName(out));
     }
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
     GPrConfig* config = nullptr;
     GmProfile profile;
 };

@@ -68,16 +68,7 @@ TEST(CertificationClient, NamesThePreflightCertificateAndRefusesInteractiveReque
     EXPECT_THROW(client.VerifyCertificate(GBuffer()), GDCException);
 }
 
-class CertificationSave : public ::testing::Test {
-protected:
-    void SetUp() override {
-        StartEngineForTest(scratch.Path());
-        manager = GPrConfigurationManager::GetInstance();
-    }
-    void TearDown() override { StopPreflightEngine(); }
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
-};
+class CertificationSave : public StartedEngineTest<> {};
 
 TEST_F(CertificationSave, ActiveSessionTakesCommentAndHistorySettingAndTheFileStaysValid) {
     GADoc doc;

@@ -85,11 +85,11 @@ void FillRaisingProfile(GmProfile& profile, const char* name, long versionCode =
     profile.PutProblemsInCategory(GpetPDFVersionCheck::kCategory, 0, settings.GetDict());
 }
 
-class CertifiedRun : public ::testing::Test {
+class CertifiedRun : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
-        manager = GPrConfigurationManager::GetInstance();
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         config = manager->CreateConfig();
         FillRaisingProfile(profile, "Run profile");
         config->GetPreflight().SetProfile(profile);
@@ -103,7 +103,7 @@ protected:
     }
     void TearDown() override {
         SetProfileComparison(nullptr);
-        StopPreflightEngine();
+        StartedEngineTest::TearDown();
     }
     GPrCertifiedWFParams& Params() { return config->GetPreflight().GetCertifiedWFParams(); }
 
@@ -180,8 +180,6 @@ protected:
         return PdfVersionOf(out);
     }
 
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
     GPrConfig* config = nullptr;
     GmProfile profile;
     bool compareEqual = false;

@@ -21,11 +21,11 @@ struct RealProfile {
     int32_t type;
 };
 
-class ColorSettings : public ::testing::Test {
+class ColorSettings : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
-        manager = GPrConfigurationManager::GetInstance();
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         config = manager->CreateConfig();
         for (const fs::path& p : {kIcc / "Gray.icc", kIcc / "sRGB.icc", kIcc / "ghostscript/default_cmyk.icc",
                                   kIcc / "ghostscript/lab.icc"}) {
@@ -38,7 +38,6 @@ protected:
         ASSERT_EQ(profiles[2].type, E::kColorCMYK);
         ASSERT_EQ(profiles[3].type, E::kColorLab);
     }
-    void TearDown() override { StopPreflightEngine(); }
 
     GDCColorManagement Setting(const GPathName& gray, const GPathName& rgb, const GPathName& cmyk,
                                const GPathName& lab) {
@@ -64,8 +63,6 @@ protected:
         return count && ids[0] != 3605 ? ids[0] : 0;
     }
 
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
     GPrConfig* config = nullptr;
     std::vector<RealProfile> profiles;
     GCColorManipulation& colour = GCColorManipulation::GetInstance();

@@ -115,12 +115,12 @@ std::vector<std::string> Kinds(const GOVTable& table) {
     return out;
 }
 
-class ConfigurationCallbacks : public ::testing::Test {
+class ConfigurationCallbacks : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         GOVActionsLayer::Initialize();
-        manager = GPrConfigurationManager::GetInstance();
         config = manager->CreateConfig();
     }
     void TearDown() override {
@@ -128,17 +128,11 @@ protected:
         GpetSetLegacyServices(GpetLegacyServices());
         manager->DeleteConfig(config);
         GOVActionsLayer::Finalize();
-        StopPreflightEngine();
+        StartedEngineTest::TearDown();
     }
     GPrConfigPreflight& Preflight() { return config->GetPreflight(); }
 
-    std::vector<int32_t> Check() {
-        int32_t count = 0;
-        Preflight().CheckConfiguration(nullptr, count, nullptr);
-        std::vector<int32_t> ids(static_cast<size_t>(count));
-        Preflight().CheckConfiguration(ids.data(), count, nullptr);
-        return ids;
-    }
+    std::vector<int32_t> Check() { return CheckConfigurationIds(Preflight()); }
 
     void AddCheckList() {
         GmAcquiredActionList list;
@@ -146,8 +140,6 @@ protected:
         Preflight().AddActionList(*list.GetActionList());
     }
 
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
     GPrConfig* config = nullptr;
 };
 
@@ -239,12 +231,9 @@ TEST_F(ConfigurationCallbacks, TheEngineStopRemovesTheCallbacks) {
 TEST_F(ConfigurationCallbacks, EmbeddedActionListsThatFailValidationAreSyntaxErrors) {
     // The profile's checks section holds a list switched on by a variable, so that the
     // check validates the lists instead of compiling the table.
-    GvVariableSet set;
     GString name("ListOn");
-    set.AddVariable(name, kGvSourceTypeInline, GvVariableTypes::kBoolean);
-    set.SetVariableConstantValue(name, QVariant(true));
     const fs::path setFile = scratch.Path() / "variables.xml";
-    set.WriteToFile(GPathName(setFile));
+    WriteConstantVariableSet(setFile, name, GvVariableTypes::kBoolean, QVariant(true));
     struct Case {
         const char* name;
         std::vector<long> changesList;  // actions of a list in the changes section

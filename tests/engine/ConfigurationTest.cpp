@@ -25,13 +25,12 @@ namespace fs = std::filesystem;
 using E = GCColorManipulationEnums;
 
 namespace {
-class ConfigurationFixture : public ::testing::Test {
+class ConfigurationFixture : public StartedEngineTest<> {
 protected:
     void SetUp() override {
         InitializeEngineFramework();
-        StartEngineForTest(scratch.Path());
-        manager = GPrConfigurationManager::GetInstance();
-        ASSERT_NE(manager, nullptr);
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         fs::create_directories(scratch.Path() / "fonts");
         std::ofstream(scratch.Path() / "layout.prefs") << "#BEGINPREFS\n#ENDPREFS\n";
         // A second language for the language setter.
@@ -48,9 +47,6 @@ protected:
         const auto& folders = UserFonts().GetFolders();
         return std::find(folders.begin(), folders.end(), GPathName(folder)) != folders.end();
     }
-
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
 };
 
 // One setting: how to change it, how to put the process-wide service back to a value no

@@ -29,11 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EditHistory : public ::testing::Test {
+class EditHistory : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
-        GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance();
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         GPrConfig* config = manager->CreateConfig();
         // The default items and the line-art item whose fix removes paths that paint nothing.
         profile.SetVersion(4, 0);
@@ -53,7 +53,6 @@ protected:
         config->GetPreflight().GetCertifiedWFParams().SetCertifyMode(GPrCertifiedWFParams::kLeaveUnchanged);
         manager->SetCurrentConfig(config);
     }
-    void TearDown() override { StopPreflightEngine(); }
 
     // A certified input whose pages hold a visible square and squares that paint nothing
     // (fill alpha 0), 10 x 10 at the given places: the i-th on page i modulo pages.
@@ -137,7 +136,6 @@ protected:
         return log;
     }
 
-    EngineTempDir scratch;
     GmProfile profile;
 };
 

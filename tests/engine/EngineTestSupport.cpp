@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "GFileSystemBase.h"
+#include "GPrConfigPreflight.h"
 #include "GPrEngine.h"
 #include "GPrLibraryEnvironment.h"
 #include "GmActionList.h"
@@ -16,6 +17,8 @@
 #include "GrRecordConfiguration.h"
 #include "GrReportCategory.h"
 #include "GrReportDatabase.h"
+#include "GvVariableSet.h"
+#include "GvVariableTypes.h"
 
 namespace fs = std::filesystem;
 
@@ -84,4 +87,20 @@ void FillSwitchedListProfile(GmProfile& profile, const GString& listName, const 
     profile.EnableActionList(1, 0, false);
     profile.SetCategoryState(kGpetCategoryEmbeddedLists, true);
     GpetEmbeddedActionListsTool(1, &profile).SetEnabledVariable(0, variable);
+}
+
+void WriteConstantVariableSet(const fs::path& file, const GString& name, int resultType, const QVariant& value) {
+    GvVariableSet set;
+    GString variable(name);
+    set.AddVariable(variable, kGvSourceTypeInline, resultType);
+    set.SetVariableConstantValue(variable, value);
+    set.WriteToFile(GPathName(file));
+}
+
+std::vector<int32_t> CheckConfigurationIds(GPrConfigPreflight& preflight) {
+    int32_t count = 0;
+    preflight.CheckConfiguration(nullptr, count, nullptr);
+    std::vector<int32_t> ids(static_cast<size_t>(count));
+    preflight.CheckConfiguration(ids.data(), count, nullptr);
+    return ids;
 }

@@ -1,13 +1,19 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "GPrConfigurationManager.h"
+#include "GPrEngine.h"
 #include "GPrInitializeInfo.h"
 #include "IccTestSupport.h"
 
+class GPrConfigPreflight;
 class GString;
+class QVariant;
 class GmProfile;
 class GrRDBChain;
 
@@ -15,6 +21,14 @@ class GrRDBChain;
 // actions, switched off unless the named variable switches it on.
 void FillSwitchedListProfile(GmProfile& profile, const GString& listName, const std::vector<long>& actionIDs,
                              const GString& variable);
+
+// Writes a variable set of one constant inline variable (resultType: a GvVariableTypes
+// result) to the file, as a job writes it.
+void WriteConstantVariableSet(const std::filesystem::path& file, const GString& name, int resultType,
+                              const QVariant& value);
+
+// The message ids the check of the preflight configuration reports (empty when it is sound).
+std::vector<int32_t> CheckConfigurationIds(GPrConfigPreflight& preflight);
 
 // The message ids of the findings a run logged, in logging order: every finding, or only the
 // library messages (critical failures).
@@ -43,3 +57,23 @@ void FillStartRecord(GPrInitializeInfo& info, const std::filesystem::path& resou
 
 // Starts the engine on the assembled resources with scratch as the temporary location.
 void StartEngineForTest(const std::filesystem::path& scratch);
+
+// The fixture of tests that run the started engine: it starts on the assembled resources with
+// a scratch folder of the test's own as its temporary location and stops after the test.
+// `manager` is the started engine's configuration manager. Base: ::testing::Test, or
+// ::testing::TestWithParam for parameterised tests. A fixture that prepares more calls
+// StartedEngineTest::SetUp first (and returns on a fatal failure); one that cleans up more
+// calls StartedEngineTest::TearDown last.
+template <typename Base = ::testing::Test>
+class StartedEngineTest : public Base {
+protected:
+    void SetUp() override {
+        StartEngineForTest(scratch.Path());
+        manager = GPrConfigurationManager::GetInstance();
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override { StopPreflightEngine(); }
+
+    EngineTempDir scratch;
+    GPrConfigurationManager* manager = nullptr;
+};

@@ -19,16 +19,15 @@
 
 namespace {
 
-class InterfaceForwarding : public ::testing::Test {
+class InterfaceForwarding : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         facade = GPrInterface::GetInstance();
         ASSERT_NE(facade, nullptr);
     }
-    void TearDown() override { StopPreflightEngine(); }
 
-    EngineTempDir scratch;
     GPrInterface* facade = nullptr;
 };
 

@@ -23,10 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LayoutReportRequest : public ::testing::Test {
+class LayoutReportRequest : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         // A copy of the shipped layout, so that what a layout writes back stays in the test.
         const fs::path shipped = AssembledResources() / "ReportTemplates" / "TarvexLibrary" / "Default";
         fs::create_directories(scratch.Path() / "layout");
@@ -40,7 +41,7 @@ protected:
     }
     void TearDown() override {
         document.reset();
-        StopPreflightEngine();
+        StartedEngineTest::TearDown();
     }
     fs::path Write(const std::string& leaf, const std::string& text) {
         const fs::path path = scratch.Path() / leaf;
@@ -56,7 +57,6 @@ protected:
         return 0;
     }
 
-    EngineTempDir scratch;
     std::unique_ptr<GODocument> document;
     GrRDBChain chain;
 };

@@ -24,16 +24,16 @@
 namespace fs = std::filesystem;
 
 namespace {
-class PreflightConfiguration : public ::testing::Test {
+class PreflightConfiguration : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
-        manager = GPrConfigurationManager::GetInstance();
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         config = manager->CreateConfig();
     }
     void TearDown() override {
         manager->DeleteConfig(config);
-        StopPreflightEngine();
+        StartedEngineTest::TearDown();
     }
     GPrConfigPreflight& Preflight() { return config->GetPreflight(); }
 
@@ -47,16 +47,8 @@ protected:
         return path;
     }
 
-    std::vector<int32_t> Check() {
-        int32_t count = 0;
-        Preflight().CheckConfiguration(nullptr, count, nullptr);
-        std::vector<int32_t> ids(static_cast<size_t>(count));
-        Preflight().CheckConfiguration(ids.data(), count, nullptr);
-        return ids;
-    }
+    std::vector<int32_t> Check() { return CheckConfigurationIds(Preflight()); }
 
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
     GPrConfig* config = nullptr;
 };
 }  // namespace

@@ -198,11 +198,8 @@ TEST_F(ReportV1Query, DocumentsWithoutReadableOlderFindingsGive2201AndNoInterpre
 }
 
 // A certified document whose certificate keeps older findings: the extraction gives the file.
-class ReportV1Extraction : public ::testing::Test {
+class ReportV1Extraction : public StartedEngineTest<> {
 protected:
-    void SetUp() override { StartEngineForTest(scratch.Path()); }
-    void TearDown() override { StopPreflightEngine(); }
-    EngineTempDir scratch;
 };
 
 TEST_F(ReportV1Extraction, CertificateWithOlderFindingsGivesTheFileAndNoChain) {

@@ -35,11 +35,11 @@ size_t CountMessages(GrRDBChain& chain, int32_t id) {
     return static_cast<size_t>(std::count(ids.begin(), ids.end(), id));
 }
 
-class ExternalXmlRun : public ::testing::Test {
+class ExternalXmlRun : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
-        manager = GPrConfigurationManager::GetInstance();
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
 
         PdfBuilder pdf;
         for (int i = 0; i < 2; ++i) pdf.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f");
@@ -66,7 +66,6 @@ protected:
         config->GetPreflight().SetVariableSetFile(GPathName(setFile));
         manager->SetCurrentConfig(config);
     }
-    void TearDown() override { StopPreflightEngine(); }
 
     fs::path Ticket(const std::string& leaf, const std::string& text) {
         const fs::path path = scratch.Path() / leaf;
@@ -74,8 +73,6 @@ protected:
         return path;
     }
 
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
     GPrConfig* config = nullptr;
     fs::path input;
 };

@@ -47,15 +47,8 @@ std::vector<int32_t> LoggedMessages(GrRDBChain& chain) {
     return LoggedMessageIDs(chain, true);
 }
 
-class EngineRun : public ::testing::Test {
+class EngineRun : public StartedEngineTest<> {
 protected:
-    void SetUp() override {
-        StartEngineForTest(scratch.Path());
-        manager = GPrConfigurationManager::GetInstance();
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override { StopPreflightEngine(); }
-
     // A configuration with a current-format profile of the default items.
     GPrConfig* CreateConfigWithDefaultProfile() {
         GPrConfig* config = manager->CreateConfig();
@@ -74,9 +67,6 @@ protected:
         }
         return 0;
     }
-
-    EngineTempDir scratch;
-    GPrConfigurationManager* manager = nullptr;
 };
 }  // namespace
 
@@ -354,12 +344,9 @@ TEST_F(EngineRun, AProfileBoundToVariablesCompilesWithTheConfigurationsVariableS
     const std::string path = FivePagePDF(scratch.Path());
     GODocument document{GPathName(path)};
     // A set with one constant variable, in a file as a job writes it.
-    GvVariableSet set;
     GString name("ListOn");
-    set.AddVariable(name, kGvSourceTypeInline, GvVariableTypes::kBoolean);
-    set.SetVariableConstantValue(name, QVariant(true));
     const fs::path setFile = scratch.Path() / "job-variables.xml";
-    set.WriteToFile(GPathName(setFile));
+    WriteConstantVariableSet(setFile, name, GvVariableTypes::kBoolean, QVariant(true));
 
     // A profile whose embedded list is switched on by that variable.
     GmAcquiredProfile profile;

@@ -44,11 +44,8 @@ int32_t ErrorOf(F&& f) {
     return 0;
 }
 
-class SessionQuery : public ::testing::Test {
+class SessionQuery : public StartedEngineTest<> {
 protected:
-    void SetUp() override { StartEngineForTest(scratch.Path()); }
-    void TearDown() override { StopPreflightEngine(); }
-
     void Certify(GADoc& doc, const char* operatorName) {
         SessionWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString(operatorName), GString()),
                                                 GcwSystemInfo(GString("Checker"), GString("2.1"), GString("Linux")));
@@ -94,7 +91,6 @@ protected:
             if (p.Path().filename().string().rfind("SessionDoc_", 0) == 0) ++n;
         return n;
     }
-    EngineTempDir scratch;
 };
 
 TEST_F(SessionQuery, UncertifiedDocumentsHaveNoSessions) {

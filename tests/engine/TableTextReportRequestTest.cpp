@@ -53,10 +53,11 @@ public:
     }
 };
 
-class TableTextReportRequest : public ::testing::Test {
+class TableTextReportRequest : public StartedEngineTest<> {
 protected:
     void SetUp() override {
-        StartEngineForTest(scratch.Path());
+        StartedEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         GOActionRegistry::AddVisitor(new OlderCheck(kOlderCheck));
         GOActionRegistry::AddVisitor(new BrokenCheck(kBrokenCheck));
         GStringPool::GetInstance().AddString("enUS", kOlderText, GString("Hairline below 0.1 pt"));
@@ -77,7 +78,7 @@ protected:
     void TearDown() override {
         GOActionRegistry::RemoveVisitor(kOlderCheck);
         GOActionRegistry::RemoveVisitor(kBrokenCheck);
-        StopPreflightEngine();
+        StartedEngineTest::TearDown();
     }
     int32_t Request(GODocument* document, const std::string& findings) {
         GPrCreateReportDocumentV1 request;
@@ -104,7 +105,6 @@ protected:
         return names;
     }
 
-    EngineTempDir scratch;
     std::string processedPath, findingsPath, reportPath;
 };
 

@@ -6,6 +6,7 @@
 #include "GNException.h"
 #include "GNLdapConnection.h"
 #include "GNNetworkLayer.h"
+#include "NetworkTestSupport.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -159,23 +160,8 @@ protected:
         SetNetworkLibraryPath(GPathName());
     }
     // The exception CheckResult raises, as id, %1, %2 and its text.
-    struct Raised {
-        int32_t id = 0;
-        std::string first, second, text;
-    };
-    Raised Check(int result, int32_t messageId) {
-        Raised raised;
-        try {
-            fConnection->CheckResult(result, messageId);
-        } catch (const GNException& e) {
-            raised.id = e.GetExceptionID();
-            if (e.GetParams().size() == 2) {
-                raised.first = e.GetParams()[0].GetUTF8();
-                raised.second = e.GetParams()[1].GetUTF8();
-            }
-            raised.text = e.GetDescription().GetUTF8();
-        }
-        return raised;
+    nettest::Raised Check(int result, int32_t messageId) {
+        return nettest::RaisedBy([&] { fConnection->CheckResult(result, messageId); });
     }
 
     std::unique_ptr<GNLdapConnectionImp> fImp;
@@ -204,7 +190,7 @@ TEST_F(DirectoryResults, RefusedLogonsGiveTheSubCodesReason) {
     };
     for (const Case& c : cases) {
         fConnection->GetComponent().OnResult(c.code, c.description);
-        Raised raised = Check(0, kGNErrDirectoryBind);
+        nettest::Raised raised = Check(0, kGNErrDirectoryBind);
         EXPECT_EQ(raised.id, kGNErrDirectoryBind);
         EXPECT_EQ(raised.first, std::to_string(c.code));
         EXPECT_EQ(raised.second, c.reason) << c.description;
@@ -219,7 +205,7 @@ TEST_F(DirectoryResults, WhatCountsAsAFailure) {
     EXPECT_EQ(Check(0, kGNErrLdapSearch).id, 0);
     // An error event is stored whatever its code, even a description alone.
     fConnection->GetComponent().OnError(-1, "lost");
-    Raised raised = Check(0, kGNErrLdapSearch);
+    nettest::Raised raised = Check(0, kGNErrLdapSearch);
     EXPECT_EQ(raised.id, kGNErrLdapSearch);
     EXPECT_EQ(raised.first, "-1");
     EXPECT_EQ(raised.second, "lost");

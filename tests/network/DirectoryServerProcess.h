@@ -60,13 +60,7 @@ public:
         fPid = Spawn({"/usr/sbin/slapd", "-f", confPath, "-h", urls, "-d", "0"}, folder / "slapd.log");
         if (fPid <= 0 || !WaitUntilListening(fPort) || (fTLSPort && !WaitUntilListening(fTLSPort))) fPort = 0;
     }
-    ~DirectoryServerProcess() {
-        if (fPid > 0) {
-            kill(fPid, SIGTERM);
-            int status = 0;
-            waitpid(fPid, &status, 0);
-        }
-    }
+    ~DirectoryServerProcess() { netproc::StopProcess(fPid); }
     int GetPort() const { return fPort; }
     int GetTLSPort() const { return fTLSPort; }
 
@@ -74,25 +68,17 @@ public:
 
 private:
     static pid_t Spawn(std::vector<std::string> args, const std::filesystem::path& log) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        const pid_t pid = netproc::SpawnProgram(std::move(args), &actions);
         posix_spawn_file_actions_destroy(&actions);
         return pid;
     }
     int Run(std::vector<std::string> args) {
-        pid_t pid = Spawn(std::move(args), fFolder / "slapadd.log");
-        if (pid <= 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return netproc::WaitForExit(Spawn(std::move(args), fFolder / "slapadd.log"));
     }
     bool WaitUntilListening(int port) { return netproc::WaitUntilListening(&fPid, port); }
 

@@ -11,6 +11,7 @@
 #include "GNException.h"
 #include "GNLdapConnection.h"
 #include "GNNetworkLayer.h"
+#include "NetworkTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -21,24 +22,8 @@ const char* const kBase = "dc=corp,dc=lan";
 const char* const kAnn = "cn=Ann Lee,ou=Staff,dc=corp,dc=lan";
 const char* const kBob = "cn=Bob Stone,ou=Staff,dc=corp,dc=lan";
 
-struct Raised {
-    int32_t id = 0;
-    std::string first, second, text;
-};
-Raised RaisedBy(const std::function<void()>& f) {
-    Raised raised;
-    try {
-        f();
-    } catch (const GNException& e) {
-        raised.id = e.GetExceptionID();
-        if (e.GetParams().size() == 2) {
-            raised.first = e.GetParams()[0].GetUTF8();
-            raised.second = e.GetParams()[1].GetUTF8();
-        }
-        raised.text = e.GetDescription().GetUTF8();
-    }
-    return raised;
-}
+using nettest::Raised;
+using nettest::RaisedBy;
 
 std::vector<std::string> DNs(const GTable<GNDirectoryEntry>& entries) {
     std::vector<std::string> dns;

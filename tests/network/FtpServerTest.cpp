@@ -18,6 +18,7 @@
 #include <random>
 
 #include "GNException.h"
+#include "NetworkTestSupport.h"
 #include "GNFtpConnection.h"
 #include "GNNetworkLayer.h"
 #include "GProgress.h"
@@ -40,22 +41,9 @@ struct TrailLog : GNFtpConnectionLog {
     }
 };
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteAll(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary) << data;
-}
-
-int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const GNException& e) {
-        return e.GetExceptionID();
-    }
-    return 0;
-}
+using nettest::ErrorOf;
+using nettest::ReadBytes;
+using nettest::WriteBytes;
 
 // Both kinds of server serve fRoot to "tester" / "pa55 word".
 class FtpServerCommon : public ::testing::Test {
@@ -122,10 +110,10 @@ using namespace TARVEX_UNITY_ID;
 
 TEST_P(FtpServer, LogsOnAndListsWithNamesWithSpacesAndHiddenEntries) {
     fs::create_directories(fRoot / "sub dir");
-    WriteAll(fRoot / "a.txt", "12345");
-    WriteAll(fRoot / "name with  spaces.txt", "xy");
-    WriteAll(fRoot / "._a.txt", "meta");
-    WriteAll(fRoot / "sub dir" / "inner.bin", std::string(1000, 'z'));
+    WriteBytes(fRoot / "a.txt", "12345");
+    WriteBytes(fRoot / "name with  spaces.txt", "xy");
+    WriteBytes(fRoot / "._a.txt", "meta");
+    WriteBytes(fRoot / "sub dir" / "inner.bin", std::string(1000, 'z'));
     StartServer();
     TrailLog log;
     auto c = Connect(&log);
@@ -171,39 +159,39 @@ TEST_P(FtpServer, UploadResumesAndDownloadReplacesOnlyWhenAsked) {
     std::string data(300000, '\0');
     std::mt19937 random(7);
     for (char& ch : data) ch = static_cast<char>(random());
-    WriteAll(fLocal / "big.bin", data);
+    WriteBytes(fLocal / "big.bin", data);
     // An upload that broke off after 70000 bytes.
-    WriteAll(fRoot / "big.bin", data.substr(0, 70000));
+    WriteBytes(fRoot / "big.bin", data.substr(0, 70000));
     StartServer();
     TrailLog log;
     auto c = Connect(&log);
     c->Upload("big.bin", GPathName(fLocal / "big.bin"), 70000);
-    EXPECT_TRUE(ReadAll(fRoot / "big.bin") == data) << "resumed upload differs";
+    EXPECT_TRUE(ReadBytes(fRoot / "big.bin") == data) << "resumed upload differs";
     std::string trail = log.All();
     EXPECT_NE(trail.find("REST 70000\n350"), std::string::npos) << trail;
     EXPECT_LT(trail.find("REST 70000"), trail.find("STOR /big.bin")) << trail;
     // An offset beyond the local file is refused without touching the server's file.
-    WriteAll(fLocal / "small.bin", "abc");
+    WriteBytes(fLocal / "small.bin", "abc");
     EXPECT_EQ(ErrorOf([&] { c->Upload("big.bin", GPathName(fLocal / "small.bin"), 10); }), 10111023);
-    EXPECT_TRUE(ReadAll(fRoot / "big.bin") == data);
+    EXPECT_TRUE(ReadBytes(fRoot / "big.bin") == data);
     c->Upload("/whole.bin", GPathName(fLocal / "big.bin"), 0);
-    EXPECT_TRUE(ReadAll(fRoot / "whole.bin") == data);
+    EXPECT_TRUE(ReadBytes(fRoot / "whole.bin") == data);
 
     c->Download("whole.bin", GPathName(fLocal / "back.bin"), false);
-    EXPECT_TRUE(ReadAll(fLocal / "back.bin") == data);
-    WriteAll(fLocal / "old.bin", "old");
+    EXPECT_TRUE(ReadBytes(fLocal / "back.bin") == data);
+    WriteBytes(fLocal / "old.bin", "old");
     EXPECT_EQ(ErrorOf([&] { c->Download("whole.bin", GPathName(fLocal / "old.bin"), false); }), 10111190);
-    EXPECT_EQ(ReadAll(fLocal / "old.bin"), "old");
+    EXPECT_EQ(ReadBytes(fLocal / "old.bin"), "old");
     // A failed download keeps the file it would have replaced.
     EXPECT_EQ(ErrorOf([&] { c->Download("missing.bin", GPathName(fLocal / "old.bin"), true); }), 10111027);
-    EXPECT_EQ(ReadAll(fLocal / "old.bin"), "old");
+    EXPECT_EQ(ReadBytes(fLocal / "old.bin"), "old");
     c->Download("whole.bin", GPathName(fLocal / "old.bin"), true);
-    EXPECT_TRUE(ReadAll(fLocal / "old.bin") == data);
+    EXPECT_TRUE(ReadBytes(fLocal / "old.bin") == data);
 
     GPathName got;
     c->DownloadToFolder("/whole.bin", GPathName(fLocal), got);
     EXPECT_EQ(got.Path().parent_path(), fLocal);
-    EXPECT_TRUE(ReadAll(got.Path()) == data);
+    EXPECT_TRUE(ReadBytes(got.Path()) == data);
     size_t before = std::distance(fs::directory_iterator(fLocal), fs::directory_iterator());
     EXPECT_EQ(ErrorOf([&] { c->DownloadToFolder("/missing.bin", GPathName(fLocal), got); }), 10111027);
     EXPECT_EQ(std::distance(fs::directory_iterator(fLocal), fs::directory_iterator()), (long)before)
@@ -211,8 +199,8 @@ TEST_P(FtpServer, UploadResumesAndDownloadReplacesOnlyWhenAsked) {
 }
 
 TEST_P(FtpServer, CreatesRenamesAndDeletesTrees) {
-    WriteAll(fRoot / "doc.pdf", "pdf");
-    WriteAll(fRoot / "._doc.pdf", "meta");
+    WriteBytes(fRoot / "doc.pdf", "pdf");
+    WriteBytes(fRoot / "._doc.pdf", "meta");
     StartServer();
     TrailLog log;
     auto c = Connect(&log);
@@ -220,9 +208,9 @@ TEST_P(FtpServer, CreatesRenamesAndDeletesTrees) {
     EXPECT_TRUE(fs::is_directory(fRoot / "x" / "y" / "z"));
     c->CreateFolder("x/y/z");  // an existing folder: nothing to do
     c->ChangeFolder("x");
-    WriteAll(fRoot / "x" / "y" / "f.txt", "f");
-    WriteAll(fRoot / "x" / "y" / "z" / "._g.txt", "m");
-    WriteAll(fRoot / "x" / "y" / "z" / "g.txt", "g");
+    WriteBytes(fRoot / "x" / "y" / "f.txt", "f");
+    WriteBytes(fRoot / "x" / "y" / "z" / "._g.txt", "m");
+    WriteBytes(fRoot / "x" / "y" / "z" / "g.txt", "g");
     Share();
     ASSERT_EQ(ErrorOf([&] { c->Rename("y/f.txt", "renamed.txt"); }), 0) << log.All();
     EXPECT_TRUE(fs::exists(fRoot / "x" / "y" / "renamed.txt"));
@@ -253,7 +241,7 @@ TEST_F(PyFtpServer, ErrorIds) {
         EXPECT_NE(log.All().find("AUTH"), std::string::npos) << log.All();
     }
     // A connection the server drops in the middle of a transfer.
-    WriteAll(fRoot / "f.bin", "data");
+    WriteBytes(fRoot / "f.bin", "data");
     auto c = Connect();
     EXPECT_EQ(ErrorOf([&] { c->Download("f.bin", GPathName(fLocal / "f.bin"), false); }), 10111132);
     EXPECT_FALSE(fs::exists(fLocal / "f.bin"));
@@ -302,7 +290,7 @@ struct AbortOnCommand : GNFtpConnectionLog {
 };
 
 TEST_P(FtpServer, AnAbortedTransferFailsUntilTheNextOperationStarts) {
-    WriteAll(fRoot / "f.bin", std::string(200000, 'a'));
+    WriteBytes(fRoot / "f.bin", std::string(200000, 'a'));
     StartServer();
     auto c = Connect();
     AbortOnCommand abort;
@@ -333,7 +321,7 @@ TEST_P(FtpServer, ListingDatesWithYearOrTime) {
                  {"Jan 12 notes.txt", 7, true}};
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 3);
     for (const Case& k : cases) {
-        WriteAll(fRoot / k.name, std::string(static_cast<size_t>(k.size), 'x'));
+        WriteBytes(fRoot / k.name, std::string(static_cast<size_t>(k.size), 'x'));
         if (k.old) fs::last_write_time(fRoot / k.name, longAgo);
     }
     StartServer();
@@ -382,7 +370,7 @@ protected:
 
 TEST_F(PureFtpServer, AServerThatGoesAwayMidTransferIsADroppedConnection) {
     // Far more than the socket buffers hold, so the transfer cannot have ended.
-    WriteAll(fRoot / "big.bin", std::string(24 << 20, 'b'));
+    WriteBytes(fRoot / "big.bin", std::string(24 << 20, 'b'));
     StartServer();
     auto c = Connect();
     StopServerOnReply stop;
@@ -404,7 +392,7 @@ struct CountRecorder : GProgressor {
 
 TEST_P(FtpServer, DownloadReportsTheBytesAndCompletes) {
     const std::string data(700000, 'd');
-    WriteAll(fRoot / "f.bin", data);
+    WriteBytes(fRoot / "f.bin", data);
     StartServer();
     auto c = Connect();
     struct Case {
@@ -418,7 +406,7 @@ TEST_P(FtpServer, DownloadReportsTheBytesAndCompletes) {
         p.values.clear();
         fs::remove(fLocal / "f.bin");
         c->DownloadWithProgress("f.bin", GPathName(fLocal / "f.bin"), &p);
-        EXPECT_TRUE(ReadAll(fLocal / "f.bin") == data);
+        EXPECT_TRUE(ReadBytes(fLocal / "f.bin") == data);
         ASSERT_GE(p.values.size(), 2u);
         EXPECT_EQ(p.GetMaximum(), k.completed);
         EXPECT_EQ(p.values.back(), k.completed) << "completed at the end";
@@ -443,7 +431,7 @@ TEST_P(FtpServer, DownloadReportsTheBytesAndCompletes) {
 
 TEST_P(FtpServer, UploadToURLMakesTheFoldersAndReportsProgress) {
     const std::string data(500000, 'u');
-    WriteAll(fLocal / "up.bin", data);
+    WriteBytes(fLocal / "up.bin", data);
     fs::create_directories(fRoot / "in");
     StartServer();
     auto c = Connect();
@@ -456,7 +444,7 @@ TEST_P(FtpServer, UploadToURLMakesTheFoldersAndReportsProgress) {
     for (const Case& k : cases) {
         CountRecorder p;
         c->UploadToURL(k.url, GPathName(fLocal / "up.bin"), &p);
-        EXPECT_TRUE(ReadAll(k.served) == data) << k.url;
+        EXPECT_TRUE(ReadBytes(k.served) == data) << k.url;
         ASSERT_GE(p.values.size(), 2u) << k.url;
         EXPECT_EQ(p.values.back(), 2147483647) << k.url;
         EXPECT_EQ(p.values[p.values.size() - 2], static_cast<int64_t>(data.size())) << k.url;
@@ -471,7 +459,7 @@ TEST_P(FtpServer, UploadToURLMakesTheFoldersAndReportsProgress) {
 }
 
 TEST_P(FtpServer, ConnectsThroughAFirewall) {
-    WriteAll(fRoot / "f.txt", "through");
+    WriteBytes(fRoot / "f.txt", "through");
     StartServer();
     struct Case {
         uint8_t type;
@@ -500,9 +488,9 @@ TEST_P(FtpServer, ConnectsThroughAFirewall) {
         ASSERT_EQ(items.GetCount(), 1u);
         EXPECT_EQ(items[0].name, "f.txt");
         c->Download("f.txt", GPathName(fLocal / "f.txt"), true);
-        EXPECT_EQ(ReadAll(fLocal / "f.txt"), "through");
+        EXPECT_EQ(ReadBytes(fLocal / "f.txt"), "through");
         c.reset();
-        const std::string opened = ReadAll(targets);
+        const std::string opened = ReadBytes(targets);
         EXPECT_NE(opened.find("127.0.0.1:" + std::to_string(Port()) + "\n"), std::string::npos) << opened;
         EXPECT_GE(std::count(opened.begin(), opened.end(), '\n'), 3) << "data connections go through it too";
         // Neither the firewall's password nor its encoded form reaches the trail.
@@ -516,7 +504,7 @@ TEST_P(FtpServer, ConnectsThroughAFirewall) {
         EXPECT_EQ(ErrorOf([&] { through(k.type, "wrong"); }), 10111105);
         // Type 0 is no firewall: a direct connection.
         through(0, "proxy secret")->Logoff();
-        EXPECT_EQ(ReadAll(targets), opened);
+        EXPECT_EQ(ReadBytes(targets), opened);
     }
     // A firewall type the component does not know, and a host that would bring a scheme or
     // credentials of its own.

@@ -14,6 +14,7 @@
 
 #include "GNComponentHTTP.h"
 #include "GNException.h"
+#include "NetworkTestSupport.h"
 #include "GNNetworkLayer.h"
 #include "GProgress.h"
 #include "HttpServerProcess.h"
@@ -25,13 +26,9 @@ using httptest::LighttpdProcess;
 namespace {
 namespace TARVEX_UNITY_ID {
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary) << data;
-}
+using nettest::ErrorOf;
+using nettest::ReadBytes;
+using nettest::WriteBytes;
 std::string RandomBytes(size_t n, unsigned seed) {
     std::string data(n, '\0');
     std::mt19937 random(seed);
@@ -47,14 +44,44 @@ std::string Hex(const std::string& data) {
     }
     return out;
 }
-int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const GNException& e) {
-        return e.GetExceptionID();
+// Interrupts a request from another thread at a progress report of the request: the report
+// calls Hold, which lets the other thread interrupt and waits until it has, so the interrupt
+// always falls inside the transfer. Finish (or the destructor) ends the other thread; when no
+// report came it ends without interrupting.
+class InterruptFromOtherThread {
+public:
+    explicit InterruptFromOtherThread(std::function<void()> interrupt)
+        : fOther([this, interrupt] {
+              std::unique_lock<std::mutex> lock(fLock);
+              fChanged.wait(lock, [this] { return fArrived || fFinished; });
+              if (!fArrived) return;
+              interrupt();
+              fInterrupted = true;
+              fChanged.notify_all();
+          }) {}
+    ~InterruptFromOtherThread() { Finish(); }
+    void Hold() {
+        std::unique_lock<std::mutex> lock(fLock);
+        fArrived = true;
+        fChanged.notify_all();
+        fChanged.wait(lock, [this] { return fInterrupted; });
     }
-    return 0;
-}
+    void Finish() {
+        {
+            std::lock_guard<std::mutex> lock(fLock);
+            fFinished = true;
+        }
+        fChanged.notify_all();
+        if (fOther.joinable()) fOther.join();
+    }
+
+private:
+    std::mutex fLock;
+    std::condition_variable fChanged;
+    bool fArrived = false, fInterrupted = false, fFinished = false;
+    std::thread fOther;  // last: it starts once the members it uses exist
+};
+
 bool Has(const GBuffer& text, const std::string& line) {
     return text.Str().find(line) != std::string::npos;
 }
@@ -433,9 +460,7 @@ TEST_F(HttpClient, InterruptFromAnotherThreadCancelsTheRequest) {
     for (bool multipart : {false, true}) {
         auto http = Make(multipart, Echo().URL("/slow"));
         // The first data holds the transfer until the other thread has interrupted it.
-        std::mutex m;
-        std::condition_variable cv;
-        bool arrived = false, interrupted = false;
+        InterruptFromOtherThread other([&] { http->Interrupt(); });
         struct Gate : GProgressor {
             std::function<void()> onValue;
             void ValueChanged(double) override {
@@ -445,22 +470,10 @@ TEST_F(HttpClient, InterruptFromAnotherThreadCancelsTheRequest) {
         } gate;
         gate.SetMaximum(100);
         gate.SetCurrentValue(0);  // set: the request starts from it without reporting
-        gate.onValue = [&] {
-            std::unique_lock<std::mutex> lock(m);
-            arrived = true;
-            cv.notify_all();
-            cv.wait(lock, [&] { return interrupted; });
-        };
-        std::thread other([&] {
-            std::unique_lock<std::mutex> lock(m);
-            cv.wait(lock, [&] { return arrived; });
-            http->Interrupt();
-            interrupted = true;
-            cv.notify_all();
-        });
+        gate.onValue = [&] { other.Hold(); };
         GBuffer body;
         int32_t error = ErrorOf([&] { http->Get(body, &gate); });
-        other.join();
+        other.Finish();
         EXPECT_EQ(error, 10111016) << "multipart " << multipart;
     }
 }
@@ -527,9 +540,7 @@ TEST_F(HttpResume, InterruptedDownloadContinuesWithTheMissingBytes) {
     auto http = MakeResuming(Lighttpd().URL("/big.bin"), local);
 
     // Interrupted at the fifth piece of data, from another thread.
-    std::mutex m;
-    std::condition_variable cv;
-    bool arrived = false, interrupted = false;
+    InterruptFromOtherThread other([&] { http->Interrupt(); });
     struct Gate : GProgressor {
         int calls = 0;
         std::function<void()> onFifth;
@@ -537,25 +548,13 @@ TEST_F(HttpResume, InterruptedDownloadContinuesWithTheMissingBytes) {
             if (++calls == 5 && onFifth) onFifth();
         }
     } gate;
-    gate.onFifth = [&] {
-        std::unique_lock<std::mutex> lock(m);
-        arrived = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return interrupted; });
-    };
-    std::thread other([&] {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return arrived; });
-        http->Interrupt();
-        interrupted = true;
-        cv.notify_all();
-    });
+    gate.onFifth = [&] { other.Hold(); };
     GBuffer first;
     EXPECT_EQ(ErrorOf([&] { http->Download(first, &gate); }), 10111016);
     // The body went to the partial file; the caller gets only what the component kept.
     EXPECT_LE(first.GetSize(), 512u);
     EXPECT_TRUE(data.compare(0, first.GetSize(), first.Str()) == 0);
-    other.join();
+    other.Finish();
     EXPECT_FALSE(fs::exists(local));
     auto files = ResumeFiles();
     ASSERT_EQ(files.size(), 2u);

@@ -8,19 +8,15 @@
 
 #include "GNComponentHTTP.h"
 #include "GNComponentHTTPResumer.h"
+#include "NetworkTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 namespace TARVEX_UNITY_ID {
 
-std::string ReadFileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteFileText(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary) << data;
-}
+using nettest::ReadBytes;
+using nettest::WriteBytes;
 
 struct MapCase {
     int32_t code, state, id;
@@ -114,8 +110,8 @@ protected:
     // An earlier download of `url`: a partial file with `have` bytes and its info file.
     fs::path Earlier(const std::string& url, const std::string& length, size_t have) {
         fs::path partial = fFolder / "HTTPDownload_abc123";
-        WriteFileText(partial, std::string(have, 'p'));
-        WriteFileText(fFolder / "HTTPDownload_abc123.txt", url + "\r\n" + length);
+        WriteBytes(partial, std::string(have, 'p'));
+        WriteBytes(fFolder / "HTTPDownload_abc123.txt", url + "\r\n" + length);
         return partial;
     }
     fs::path fFolder;
@@ -137,7 +133,7 @@ TEST_F(HttpResumer, NewDownloadMakesAPartialFileAndWritesItsInfo) {
         r.WriteInfo(headers);
         fs::path info = r.GetPartialFile().Path();
         info.replace_extension(".txt");
-        EXPECT_EQ(ReadFileText(info), "http://h/a?x=1\r\n4000");
+        EXPECT_EQ(ReadBytes(info), "http://h/a?x=1\r\n4000");
         EXPECT_EQ(r.Append("abc", 3), 3);
         EXPECT_EQ(FileCount(), 2u);
     }
@@ -169,11 +165,11 @@ TEST_F(HttpResumer, EarlierPartialDownloadIsContinuedFromItsLength) {
     rest.Set(GBuffer("Content-Length"), GBuffer("3000"));
     rest.Set(GBuffer("Content-Range"), GBuffer("bytes 1000-3999/4000"));
     r.WriteInfo(rest);
-    EXPECT_EQ(ReadFileText(fFolder / "HTTPDownload_abc123.txt"), "http://h/a\r\n4000");
+    EXPECT_EQ(ReadBytes(fFolder / "HTTPDownload_abc123.txt"), "http://h/a\r\n4000");
     EXPECT_EQ(r.Append("xy", 2), 2);
     fs::path local = fFolder / "out.bin";
     EXPECT_TRUE(r.Finish(GPathName(local)));
-    EXPECT_EQ(ReadFileText(local), std::string(1000, 'p') + "xy");
+    EXPECT_EQ(ReadBytes(local), std::string(1000, 'p') + "xy");
     EXPECT_FALSE(fs::exists(partial));
     EXPECT_FALSE(fs::exists(fFolder / "HTTPDownload_abc123.txt"));
 }
@@ -209,10 +205,10 @@ TEST_F(HttpResumer, ChangedOrMissingLengthStartsAgain) {
 TEST_F(HttpResumer, InfoOfAnotherURLIsNoMatch) {
     Earlier("http://h/a?x=1", "4000", 1000);
     Earlier("http://h/a", "", 0);  // replaced below by a one-line info
-    WriteFileText(fFolder / "HTTPDownload_abc123.txt", "http://h/a?x=1\r\n4000");
+    WriteBytes(fFolder / "HTTPDownload_abc123.txt", "http://h/a?x=1\r\n4000");
     GNComponentHTTPResumer r(GPathName(fFolder), GBuffer("http://h/a?x=2"));
     EXPECT_FALSE(r.IsResuming());
-    WriteFileText(fFolder / "HTTPDownload_one.txt", "http://h/b");
+    WriteBytes(fFolder / "HTTPDownload_one.txt", "http://h/b");
     GNComponentHTTPResumer single(GPathName(fFolder), GBuffer("http://h/b"));
     EXPECT_FALSE(single.IsResuming()) << "an info file without its length is no match";
 }

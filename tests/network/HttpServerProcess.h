@@ -27,12 +27,7 @@ extern char** environ;
 namespace httptest {
 
 inline pid_t Spawn(std::vector<std::string> args, posix_spawn_file_actions_t* actions) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    return pid;
+    return netproc::SpawnProgram(std::move(args), actions);
 }
 
 inline void Stop(pid_t pid) {

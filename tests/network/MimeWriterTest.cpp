@@ -11,35 +11,19 @@
 #include "GNSendEmail.h"
 #include "GStream.h"
 #include "SmtpServerProcess.h"
+#include "NetworkTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 namespace TARVEX_UNITY_ID {
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary) << data;
-}
+using nettest::ReadBytes;
+using nettest::WriteBytes;
 size_t CountOf(const std::string& text, const std::string& piece) {
     size_t n = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
     return n;
-}
-
-std::map<std::string, std::string> CheckMessage(const fs::path& file) {
-    std::string out = RunAndCapture({"/usr/bin/python3", std::string(TARVEX_NET_TEST_DATA) + "/check_mail.py", file});
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t colon = line.find(": ");
-        if (colon != std::string::npos) fields[line.substr(0, colon)] = line.substr(colon + 2);
-    }
-    return fields;
 }
 
 const std::string kBoundary = "----=NEXT_PART_QDSFqpterERGdf:sfdzeftrh";
@@ -112,7 +96,7 @@ TEST_F(MimeWriter, TwoAttachmentsReadBackWithTheirNamesTypesAndBytes) {
                        "Content-Disposition: attachment; filename=\"=?UTF-8?B?cmVwb3J0LnhtbA==?=\"\r\n\r\n"),
               std::string::npos);
 
-    auto f = CheckMessage(eml);
+    auto f = CheckMail(eml);
     EXPECT_EQ(f["To-name"], "J\xc3\xbcrgen \"JJ\"");
     EXPECT_EQ(f["To-address"], "to@example.org");
     EXPECT_EQ(f["From-name"], "Preflight");

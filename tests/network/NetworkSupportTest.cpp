@@ -9,22 +9,13 @@
 
 #include "GNNetworkLayer.h"
 #include "GNetworkSupport.h"
+#include "ServerProcessSupport.h"
 
 namespace {
 
 // A port no one uses at the moment: the kernel picks it for a socket that is closed again.
 int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
+    return netproc::FreeLoopbackPort(SOCK_DGRAM);
 }
 
 int ThreadCount() {

@@ -83,32 +83,24 @@ private:
     static bool RunWithInput(std::vector<std::string> args, const std::string& input) {
         int fds[2];
         if (pipe(fds) != 0) return false;
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        const pid_t pid = netproc::SpawnProgram(std::move(args), &actions);
+        const bool started = pid > 0;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[0]);
         if (started && write(fds[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
             // pure-pw reports the short read itself
         }
         close(fds[1]);
-        int status = 1;
-        if (started) waitpid(pid, &status, 0);
-        return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return netproc::WaitForExit(pid) == 0;
     }
 
     bool Spawn(std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -117,7 +109,7 @@ private:
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attributes, 0);
-        if (posix_spawn(&fPid, argv[0], &actions, &attributes, argv.data(), environ) != 0) fPid = -1;
+        fPid = netproc::SpawnProgram(std::move(args), &actions, &attributes);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         return fPid > 0;

@@ -15,6 +15,7 @@
 #include "GFileSystemBase.h"
 #include "GNComponentMail.h"
 #include "GNException.h"
+#include "NetworkTestSupport.h"
 #include "GNNetworkLayer.h"
 #include "GNSendEmail.h"
 #include "SmtpServerProcess.h"
@@ -24,29 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 namespace TARVEX_UNITY_ID {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteFile(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary) << data;
-}
-
-// The fields check_mail.py reports for a stored message.
-std::map<std::string, std::string> CheckMail(const fs::path& file) {
-    std::string out = RunAndCapture({"/usr/bin/python3", std::string(TARVEX_NET_TEST_DATA) + "/check_mail.py", file});
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t colon = line.find(": ");
-        if (colon != std::string::npos)
-            fields[line.substr(0, colon)] = line.substr(colon + 2);
-        else if (!line.empty() && line.back() == ':')
-            fields[line.substr(0, line.size() - 1)] = "";
-    }
-    return fields;
-}
+using nettest::ReadBytes;
+using nettest::WriteBytes;
 
 // Records what a send reports.
 struct RecordingProgressor : GProgressor {
@@ -61,13 +41,7 @@ class RefusingPort {
 public:
     RefusingPort() {
         fSocket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (bind(fSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            getsockname(fSocket, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            fPort = ntohs(a.sin_port);
+        fPort = static_cast<uint16_t>(netproc::BindToFreeLoopbackPort(fSocket));
     }
     ~RefusingPort() { close(fSocket); }
     uint16_t GetPort() const { return fPort; }
@@ -222,8 +196,8 @@ TEST_F(SendEmail, NamesSubjectBodyAndAttachmentsArriveIntact) {
     fs::path otherPath = fFiles /
                          "Gr\xc3\xbc\xc3\x9f"
                          "e \xe6\x97\xa5\xe6\x9c\xac.xml";  // not ASCII: sent from a copy
-    WriteFile(pdfPath, pdf);
-    WriteFile(otherPath, other);
+    WriteBytes(pdfPath, pdf);
+    WriteBytes(otherPath, other);
 
     GNSendEmail mail(0);
     RecordingProgressor progress;
@@ -253,12 +227,12 @@ TEST_F(SendEmail, NamesSubjectBodyAndAttachmentsArriveIntact) {
               "e \xe6\x97\xa5\xe6\x9c\xac.xml");
     EXPECT_EQ(f["Attachment-2-type"], "application/octet-stream");
     EXPECT_EQ(f["Defects"], "0");
-    EXPECT_EQ(ReadFile(Message(1).string() + ".part1"), pdf);
-    EXPECT_EQ(ReadFile(Message(1).string() + ".part2"), other);
-    EXPECT_EQ(ReadFile(fInbox / "message_1.env"), "me@example.org\nto@example.org\n");
+    EXPECT_EQ(ReadBytes(Message(1).string() + ".part1"), pdf);
+    EXPECT_EQ(ReadBytes(Message(1).string() + ".part2"), other);
+    EXPECT_EQ(ReadBytes(fInbox / "message_1.env"), "me@example.org\nto@example.org\n");
 
     // Base64 lines of the stored message stay within 76 characters (and CR).
-    std::istringstream raw(ReadFile(Message(1)));
+    std::istringstream raw(ReadBytes(Message(1)));
     std::string line;
     while (std::getline(raw, line))
         if (line.find_first_of(": -") == std::string::npos) {
@@ -278,7 +252,7 @@ TEST_F(SendEmail, EmptyNamesAndSubjectGiveBareLines) {
     ASSERT_TRUE(mail.Send(GBuffer("127.0.0.1"), port, GString("to@example.org"), GString(), GString("me@example.org"),
                           GString(), GString(), GString("plain"), GTable<GPathName>{}))
         << mail.GetErrorText().GetUTF8();
-    std::string raw = ReadFile(Message(1));
+    std::string raw = ReadBytes(Message(1));
     EXPECT_NE(raw.find("\r\nTo: to@example.org\r\n"), std::string::npos) << raw;
     EXPECT_NE(raw.find("\r\nFrom: <me@example.org>\r\n"), std::string::npos) << raw;
     EXPECT_NE(raw.find("\r\nSubject: \r\n"), std::string::npos) << raw;
@@ -309,7 +283,7 @@ TEST_F(SendEmail, ARefusedConnectionNamesTheConnectStep) {
 TEST_F(SendEmail, ARejectedRecipientGivesTheServerReplyAndRemovesTheCopies) {
     uint16_t port = StartServer({"nobody@example.org"});
     fs::path attachment = fFiles / "\xc3\xa9t\xc3\xa9.pdf";
-    WriteFile(attachment, PdfBytes());
+    WriteBytes(attachment, PdfBytes());
     GNSendEmail mail(0);
     EXPECT_FALSE(mail.Send(GBuffer("127.0.0.1"), port, GString("nobody@example.org"), GString(),
                            GString("me@example.org"), GString(), GString("s"), GString("b"),
@@ -320,7 +294,7 @@ TEST_F(SendEmail, ARejectedRecipientGivesTheServerReplyAndRemovesTheCopies) {
     EXPECT_NE(mail.GetDetails().GetUTF8().find("550 5.1.1"), std::string::npos) << mail.GetDetails().GetUTF8();
     EXPECT_TRUE(LibraryTempIsEmpty());
     EXPECT_TRUE(fs::is_empty(fInbox));
-    EXPECT_EQ(ReadFile(attachment), PdfBytes()) << "the user's file is left as it was";
+    EXPECT_EQ(ReadBytes(attachment), PdfBytes()) << "the user's file is left as it was";
 }
 
 // Code 161 appends the server's reply except in the context of the settings.
@@ -500,8 +474,8 @@ TEST_F(SendEmail, AFacadeOfAnotherTypeSendsNothing) {
 TEST_F(SendEmail, AttachmentFilesCopyOnlyPathsOutsideAscii) {
     fs::path ascii = fFiles / "plain.pdf";
     fs::path wide = fFiles / "\xc3\xbc.pdf";
-    WriteFile(ascii, "A");
-    WriteFile(wide, "W");
+    WriteBytes(ascii, "A");
+    WriteBytes(wide, "W");
     {
         GNAttachmentFile same(GPathName(ascii), true);
         EXPECT_FALSE(same.IsCopy());
@@ -516,11 +490,11 @@ TEST_F(SendEmail, AttachmentFilesCopyOnlyPathsOutsideAscii) {
         copyFolder = copy.GetPath().GetBranch().Path();
         EXPECT_EQ(copyFolder.parent_path(), fLibraryTemp);
         EXPECT_EQ(copyFolder.filename().string().rfind("BrenmoorTmp", 0), 0u);
-        EXPECT_EQ(ReadFile(copy.GetPath().Path()), "W");
+        EXPECT_EQ(ReadBytes(copy.GetPath().Path()), "W");
         // Copy-back writes the handed-over file to the source.
-        WriteFile(copy.GetPath().Path(), "changed");
+        WriteBytes(copy.GetPath().Path(), "changed");
         copy.CopyBack(true);
-        EXPECT_EQ(ReadFile(wide), "changed");
+        EXPECT_EQ(ReadBytes(wide), "changed");
     }
     EXPECT_FALSE(fs::exists(copyFolder));
     {

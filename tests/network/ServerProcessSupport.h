@@ -21,20 +21,58 @@ extern char** environ;
 
 namespace netproc {
 
-// A port on 127.0.0.1 that nothing listens on at the moment (0 when none could be had).
-inline int FreeLoopbackPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
+// Binds the socket to a port of the kernel's choice on 127.0.0.1 and gives that port (0 when
+// the socket could not be bound).
+inline int BindToFreeLoopbackPort(int s) {
     if (s < 0) return 0;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    int port = 0;
     if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(s);
+        return ntohs(address.sin_port);
+    return 0;
+}
+
+// A port on 127.0.0.1 that nothing uses at the moment (0 when none could be had): the kernel
+// picks it for a socket of the type that is closed again.
+inline int FreeLoopbackPort(int type = SOCK_STREAM) {
+    int s = socket(AF_INET, type, 0);
+    const int port = BindToFreeLoopbackPort(s);
+    if (s >= 0) close(s);
     return port;
+}
+
+// Starts a program (args[0] an absolute path) with the file actions and attributes given
+// (either may be null); gives its pid, -1 when it could not start.
+inline pid_t SpawnProgram(std::vector<std::string> args, const posix_spawn_file_actions_t* actions,
+                          const posix_spawnattr_t* attributes = nullptr) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], actions, attributes, argv.data(), environ) != 0) pid = -1;
+    return pid;
+}
+
+// Starts a program with its standard output on a pipe and its error output discarded. Gives
+// the pid (-1 when it could not start) and the read end of the pipe in *readEnd, which the
+// caller closes (-1 when no pipe could be made; the program is then not started).
+inline pid_t SpawnWithOutputPipe(std::vector<std::string> args, int* readEnd) {
+    *readEnd = -1;
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const pid_t pid = SpawnProgram(std::move(args), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    *readEnd = fds[0];
+    return pid;
 }
 
 // Starts a server script (args[0] an absolute path) whose first line of output is the port it
@@ -44,21 +82,10 @@ inline int FreeLoopbackPort() {
 inline pid_t SpawnReadingPort(std::vector<std::string> args, FILE** output, int* port) {
     *output = nullptr;
     *port = 0;
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    *output = fdopen(fds[0], "r");
+    int readEnd = -1;
+    const pid_t pid = SpawnWithOutputPipe(std::move(args), &readEnd);
+    if (readEnd < 0) return -1;
+    *output = fdopen(readEnd, "r");
     char line[64] = {};
     if (*output && fgets(line, sizeof line, *output)) *port = std::atoi(line);
     return pid;
@@ -94,6 +121,15 @@ inline void StopProcess(pid_t pid) {
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
+}
+
+// Waits for a started program to end; gives its exit code, -1 when it did not start or did
+// not exit normally.
+inline int WaitForExit(pid_t pid) {
+    if (pid <= 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace netproc

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,30 +21,33 @@ extern char** environ;
 // Runs a program and gives back its standard output (empty when it cannot be started); its
 // error output is discarded.
 inline std::string RunAndCapture(std::vector<std::string> args) {
-    int fds[2];
-    if (pipe(fds) != 0) return std::string();
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
+    int readEnd = -1;
+    const pid_t pid = netproc::SpawnWithOutputPipe(std::move(args), &readEnd);
+    if (readEnd < 0) return std::string();
     std::string output;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    if (pid > 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
+    while ((n = read(readEnd, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+    close(readEnd);
+    netproc::WaitForExit(pid);
     return output;
+}
+
+// The fields data/check_mail.py (Python's email package) reports for a stored message: one
+// "Name: value" line each; a line "Name:" is an empty field.
+inline std::map<std::string, std::string> CheckMail(const std::filesystem::path& file) {
+    std::string out = RunAndCapture({"/usr/bin/python3", std::string(TARVEX_NET_TEST_DATA) + "/check_mail.py", file});
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t colon = line.find(": ");
+        if (colon != std::string::npos)
+            fields[line.substr(0, colon)] = line.substr(colon + 2);
+        else if (!line.empty() && line.back() == ':')
+            fields[line.substr(0, line.size() - 1)] = "";
+    }
+    return fields;
 }
 
 class SmtpServerProcess {

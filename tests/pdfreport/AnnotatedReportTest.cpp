@@ -30,6 +30,7 @@
 #include "OutsideJudges.h"
 #include "PdfBuilderTestDir.h"
 #include "ReportDrawingTestSupport.h"
+#include "FontAndImageChecks.h"
 
 namespace {
 
@@ -110,16 +111,8 @@ protected:
         fDocument = std::make_unique<GODocument>(GPathName(file), GString(password));
         GrReportDatabase* database = fChain->GetPreflightRDB(true);
         GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVSelectFontEmbedded(false));
-        table.Append(new GOVCheckFontEmbedded(true, false));
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
-        table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
-        GOVDocModelAccess access(*fDocument);
-        GOVRun run(table, access, GOVScope(), database);
-        run.Execute();
-        database->FinishLogging(GRange());
+        AppendFontAndImageChecks(table);
+        RunTableOverDocument(table, *fDocument, *database);
     }
 
     // Runs the annotated report tool; returns its result code.

@@ -19,6 +19,7 @@
 #include "ProcessSupport.h"
 #include "ReportDrawingTestSupport.h"
 #include "ReportGeneratorTestSupport.h"
+#include "FontAndImageChecks.h"
 
 namespace PDFReportRun {
 
@@ -124,11 +125,7 @@ class Fixture : public ReportGeneratorTestBase {
 protected:
     // Runs the visitors of the table over the document into the chain's preflight findings.
     static void RunChecks(GODocument& document, GOVTable& table, GrRDBChain& chain) {
-        GrReportDatabase* database = chain.GetPreflightRDB(true);
-        GOVDocModelAccess access(document);
-        GOVRun run(table, access, GOVScope(), database);
-        run.Execute();
-        database->FinishLogging(GRange());
+        RunTableOverDocument(table, document, *chain.GetPreflightRDB(true));
     }
 
     // The report of the findings through the PDF report tool; its result code.

@@ -23,6 +23,7 @@
 #include "GrXMLReportGeneratorV1.h"
 #include "PDFReportRunSupport.h"
 #include "PdfBuilder.h"
+#include "FontAndImageChecks.h"
 
 namespace {
 
@@ -75,15 +76,9 @@ protected:
     // action id of the resolution check's help topic).
     void RunRealChecks(GrRDBChain& chain) {
         GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVSelectFontEmbedded(false));
-        table.Append(new GOVCheckFontEmbedded(true, false));
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
-        auto* resolution = new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150);
+        GOVCheckImageResolution* resolution = AppendFontAndImageChecks(table).images;
         resolution->SetWarningLevel(GrWarningLevel::eWarning);
         resolution->SetLoggingActionID(kResolutionHelpAction);
-        table.Append(resolution);
         RunChecks(*fDocument, table, chain);
     }
 

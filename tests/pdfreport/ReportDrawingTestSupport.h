@@ -69,19 +69,6 @@ inline bool ParseWordLine(const std::string& line, Word& w) {
     return true;
 }
 
-// The words of page 1 as `pdftotext -bbox` gives them.
-inline std::vector<Word> Words(const std::string& pdf) {
-    const auto r = RunTestCommand("pdftotext -bbox -f 1 -l 1 " + ShellQuote(pdf) + " -");
-    std::vector<Word> words;
-    std::istringstream lines(r.output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        Word w;
-        if (ParseWordLine(line, w)) words.push_back(w);
-    }
-    return words;
-}
-
 }  // namespace ReportDrawingTest
 
 namespace ReportDrawingTest {
@@ -98,9 +85,10 @@ struct PageWords {
     }
 };
 
-// Every page of the file as `pdftotext -bbox` gives it (empty when pdftotext fails).
-inline std::vector<PageWords> AllPageWords(const std::string& pdf) {
-    const auto r = RunTestCommand("pdftotext -bbox " + ShellQuote(pdf) + " -");
+// Every page of the file as `pdftotext -bbox` gives it (empty when pdftotext fails);
+// `options` go before the file name (e.g. "-f 1 -l 1 ").
+inline std::vector<PageWords> AllPageWords(const std::string& pdf, const std::string& options = std::string()) {
+    const auto r = RunTestCommand("pdftotext -bbox " + options + ShellQuote(pdf) + " -");
     std::vector<PageWords> pages;
     std::istringstream lines(r.output);
     std::string line;
@@ -115,6 +103,12 @@ inline std::vector<PageWords> AllPageWords(const std::string& pdf) {
         pages.back().words.push_back(w);
     }
     return pages;
+}
+
+// The words of page 1 as `pdftotext -bbox` gives them.
+inline std::vector<Word> Words(const std::string& pdf) {
+    const std::vector<PageWords> pages = AllPageWords(pdf, "-f 1 -l 1 ");
+    return pages.empty() ? std::vector<Word>() : pages.front().words;
 }
 
 }  // namespace ReportDrawingTest

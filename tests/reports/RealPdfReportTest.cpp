@@ -20,6 +20,8 @@
 #include "PdfBuilderTestDir.h"
 #include "ReportTestSupport.h"
 #include "OutsideJudges.h"
+#include "FontAndImageChecks.h"
+#include "XmllintXPath.h"
 
 namespace {
 
@@ -50,16 +52,8 @@ protected:
         fDoc = std::make_unique<GODocument>(GPathName(fPdf));
 
         GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVSelectFontEmbedded(false));
-        table.Append(new GOVCheckFontEmbedded(true, false));
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
-        table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
-        GOVDocModelAccess access(*fDoc);
-        GOVRun run(table, access, GOVScope(), &fDatabase);
-        run.Execute();
-        fDatabase.FinishLogging(GRange());
+        AppendFontAndImageChecks(table);
+        RunTableOverDocument(table, *fDoc, fDatabase);
     }
     void TearDown() override {
         fDoc.reset();
@@ -68,11 +62,7 @@ protected:
         PdfBuilderTestDir::TearDown();
     }
     static std::string XPath(const std::string& path, const std::string& expression) {
-        std::string out =
-            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null")
-                .output;
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
+        return XmllintXPath(path, expression);
     }
     double Number(const std::string& path, const std::string& expression) { return std::stod(XPath(path, expression)); }
 

@@ -11,6 +11,7 @@
 #include "PdfBuilderTestDir.h"
 #include "ReportTestSupport.h"
 #include "OutsideJudges.h"
+#include "XmllintXPath.h"
 
 namespace {
 
@@ -78,11 +79,7 @@ protected:
     }
 
     static std::string XPath(const std::string& path, const std::string& expression) {
-        std::string out =
-            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null")
-                .output;
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
+        return XmllintXPath(path, expression);
     }
     // pdftotext's word boxes of the saved file's first page, in page space (xMin, yMin,
     // xMax, yMax).

@@ -14,6 +14,7 @@
 #include "PdfBuilderTestDir.h"
 #include "ReportTestSupport.h"
 #include "OutsideJudges.h"
+#include "XmllintXPath.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ protected:
         return r.exitCode == 0 && r.output.empty();
     }
     static std::string XPath(const std::string& path, const std::string& expression) {
-        std::string out =
-            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null")
-                .output;
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
+        return XmllintXPath(path, expression);
     }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -21,6 +21,7 @@
 #include "GOVTable.h"
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
+#include "FontAndImageChecks.h"
 
 namespace FlaggedAfterFixRun {
 
@@ -45,16 +46,9 @@ inline bool WriteInput(const std::string& path) {
 // The checks: fonts that are not embedded, images below 150 ppi. Each finding names its
 // check, as the findings of a profile's items do.
 inline void AppendChecks(GOVTable& table) {
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    table.Append(new GOVSelectFontEmbedded(false));
-    auto* fonts = new GOVCheckFontEmbedded(true, false);
-    fonts->SetLoggingActionID(fonts->GetID());
-    table.Append(fonts);
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
-    auto* images = new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150);
-    images->SetLoggingActionID(images->GetID());
-    table.Append(images);
+    const FontAndImageChecks checks = AppendFontAndImageChecks(table);
+    checks.fonts->SetLoggingActionID(checks.fonts->GetID());
+    checks.images->SetLoggingActionID(checks.images->GetID());
 }
 
 // The fix: it logs each square that paints nothing and takes it out of the content.
@@ -66,10 +60,7 @@ inline void AppendFix(GOVTable& table) {
 // Runs the table over the document: the findings go into the database and the changed
 // pages are written back.
 inline void Run(GOVTable& table, GODocument& document, GrReportDatabase& database) {
-    GOVDocModelAccess access(document);
-    GOVRun run(table, access, GOVScope(), &database);
-    run.Execute();
-    database.FinishLogging(GRange());
+    RunTableOverDocument(table, document, database);
 }
 
 // Checks first, then the fix.

@@ -6,6 +6,7 @@
 #include "ProcessSupport.h"
 #include "VariablesTestSupport.h"
 #include "OutsideJudges.h"
+#include "XmllintXPath.h"
 
 namespace {
 class VariableSetFileTest : public VariableLayerTest {
@@ -22,11 +23,7 @@ protected:
 
     // xmllint --xpath on a written file ("" when the tool is missing).
     std::string XPath(const std::string& leaf, const std::string& expression) {
-        std::string out = RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " +
-                                         ShellQuote(folder.File(leaf)) + " 2>/dev/null")
-                              .output;
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
+        return XmllintXPath(folder.File(leaf), expression);
     }
 };
 

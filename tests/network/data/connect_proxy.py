@@ -8,24 +8,8 @@ usage: connect_proxy.py LOG USER PASSWORD
 import base64
 import socket
 import sys
-import threading
 
-
-def relay(a, b):
-    try:
-        while True:
-            data = a.recv(65536)
-            if not data:
-                break
-            b.sendall(data)
-    except OSError:
-        pass
-    finally:
-        for s in (a, b):
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+from proxy_support import serve, tunnel
 
 
 def handle(client, log, expected):
@@ -57,8 +41,7 @@ def handle(client, log, expected):
         with open(log, "a") as out:
             out.write(target + "\n")
         client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
-        threading.Thread(target=relay, args=(upstream, client), daemon=True).start()
-        relay(client, upstream)
+        tunnel(client, upstream)
     except OSError:
         client.close()
 
@@ -66,14 +49,7 @@ def handle(client, log, expected):
 def main():
     log, user, password = sys.argv[1:4]
     expected = base64.b64encode((user + ":" + password).encode()).decode()
-    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", 0))
-    server.listen(16)
-    print(server.getsockname()[1], flush=True)
-    while True:
-        client, _ = server.accept()
-        threading.Thread(target=handle, args=(client, log, expected), daemon=True).start()
+    serve(handle, log, expected)
 
 
 if __name__ == "__main__":

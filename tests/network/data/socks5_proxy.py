@@ -8,24 +8,8 @@ usage: socks5_proxy.py LOG USER PASSWORD
 import socket
 import struct
 import sys
-import threading
 
-
-def relay(a, b):
-    try:
-        while True:
-            data = a.recv(65536)
-            if not data:
-                break
-            b.sendall(data)
-    except OSError:
-        pass
-    finally:
-        for s in (a, b):
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+from proxy_support import serve, tunnel
 
 
 def read(sock, n):
@@ -73,22 +57,14 @@ def handle(client, log, user, password):
             out.write("%s:%d\n" % (host, port))
         bound = upstream.getsockname()
         client.sendall(b"\x05\x00\x00\x01" + socket.inet_aton(bound[0]) + struct.pack("!H", bound[1]))
-        threading.Thread(target=relay, args=(upstream, client), daemon=True).start()
-        relay(client, upstream)
+        tunnel(client, upstream)
     except OSError:
         client.close()
 
 
 def main():
     log, user, password = sys.argv[1:4]
-    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", 0))
-    server.listen(16)
-    print(server.getsockname()[1], flush=True)
-    while True:
-        client, _ = server.accept()
-        threading.Thread(target=handle, args=(client, log, user, password), daemon=True).start()
+    serve(handle, log, user, password)
 
 
 if __name__ == "__main__":
