@@ -1,14 +1,20 @@
 #include "GFileSystemBase.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <random>
+#include <vector>
 
 #include "GException.h"
 
@@ -169,6 +175,69 @@ GPathName GFileSystemBase::CreateFileBeside(const GPathName& target, int* fdOut)
         if (errno != EEXIST) break;
     }
     throw GException(kGErrUniqueFile, std::vector<GString>{PathText(target)});
+}
+
+GPathName GFileSystemBase::LinkFileBeside(int fd, const GPathName& target) {
+    fs::path folder = target.Path().parent_path();
+    if (folder.empty()) folder = ".";
+    // The descriptor's entry in /proc names the open file itself, not a path to it.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::path candidate = folder / (".~" + RandomRun(6));
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return GPathName(candidate);
+        if (errno != EEXIST) break;
+    }
+    return GPathName();
+}
+
+namespace {
+void CopyThroughBuffer(int from, off_t at, int to) {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
+        if (n == 0) return;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category());
+        }
+        at += n;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                throw std::system_error(errno, std::generic_category());
+            }
+            done += w;
+        }
+    }
+}
+}  // namespace
+
+void GFileSystemBase::CopyFileData(int from, int to) {
+    struct stat in {
+    }, out{};
+    if (::fstat(from, &in) != 0 || ::fstat(to, &out) != 0) throw std::system_error(errno, std::generic_category());
+#ifdef FICLONE
+    // A clone shares the data until either file changes; it makes `to` what `from` is.
+    if (out.st_size == 0 && ::lseek(to, 0, SEEK_CUR) == 0 && ::ioctl(to, FICLONE, from) == 0) {
+        if (::lseek(to, 0, SEEK_END) < 0) throw std::system_error(errno, std::generic_category());
+        return;
+    }
+#endif
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, &at, to, nullptr, size_t(1) << 30, 0);
+        if (n == 0) return;
+        if (n > 0) continue;
+        if (errno == EINTR) continue;
+        // Where the kernel cannot copy between these files, the rest goes through a buffer.
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF ||
+            errno == ETXTBSY || errno == EPERM)
+            break;
+        throw std::system_error(errno, std::generic_category());
+    }
+    CopyThroughBuffer(from, at, to);
 }
 
 void GFileSystemBase::ReplaceFile(const GPathName& written, const GPathName& target) {

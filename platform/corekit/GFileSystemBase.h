@@ -48,6 +48,15 @@ public:
     // its descriptor is handed over (writing through it cannot be redirected by a name
     // changed in the meantime). Raises kGErrUniqueFile.
     static GPathName CreateFileBeside(const GPathName& target, int* fd = nullptr);
+    // A second name beside `target` (named as CreateFileBeside names its files) for the
+    // file open as `fd`: exactly that file, whatever its name reaches by now. Empty when no
+    // such name can be made (another file system, one without hard links); the caller then
+    // writes a copy. Put in place with ReplaceFile.
+    static GPathName LinkFileBeside(int fd, const GPathName& target);
+    // Copies what the open file `from` holds, from its start, to the open file `to` at its
+    // current position: shared by the file system where it can (a clone of an empty `to`),
+    // else copied by the kernel, else through a buffer. Raises std::system_error.
+    static void CopyFileData(int from, int to);
     // Renames `written` onto `target`. A symbolic link at the target is replaced by the
     // file, never followed. Raises kGErrFileWrite (and removes `written`) on failure.
     static void ReplaceFile(const GPathName& written, const GPathName& target);

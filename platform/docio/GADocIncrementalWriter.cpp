@@ -1,10 +1,14 @@
 #include "GADocIncrementalWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 #include <map>
 
@@ -12,6 +16,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "GADocSaveCheck.h"
+#include "GFileSystemBase.h"
 #include "GADocioErrors.h"
 
 GADocIncrementalWriter::GADocIncrementalWriter(const GADoc& doc, const GPathName& originalPath,
@@ -23,6 +28,24 @@ std::string ReadFile(const GPathName& path) {
     std::ifstream in(path.Path(), std::ios::binary);
     if (!in) throw GException(kGErrFileRead, {path.GetNativeString()});
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the bytes of the file at `from` into the file at `to` (made when missing, emptied
+// when not); raises kGErrFileWrite.
+void CopyBytes(const std::string& from, const std::string& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = in < 0 ? -1 : ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = out >= 0;
+    if (ok) {
+        try {
+            GFileSystemBase::CopyFileData(in, out);
+        } catch (const std::system_error&) {
+            ok = false;
+        }
+    }
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    if (in >= 0) ::close(in);
+    if (!ok) throw GException(kGErrFileWrite, {GString(to)});
 }
 
 // PDF syntax of an object without padding inside arrays ("[1 2 3]"), so that fields
@@ -101,6 +124,20 @@ bool SameRawData(QPDFObjectHandle original, QPDFObjectHandle current) {
     return compare.Same();
 }
 
+// True when the current stream's data are still the ones its file holds where the original
+// has them: both were read from the same place of their files (a stream made or copied in
+// later was parsed nowhere), and the current one still has the /Length it was read with.
+// (Replacing a stream's data gives it a new /Length, made, not read, or none.)
+bool DataAsRead(QPDFObjectHandle original, QPDFObjectHandle current) {
+    const qpdf_offset_t at = current.getParsedOffset();
+    if (at < 0 || at != original.getParsedOffset() || current.isDataModified()) return false;
+    QPDFObjectHandle length = current.getDict().getKey("/Length");
+    QPDFObjectHandle originalLength = original.getDict().getKey("/Length");
+    return length.isInteger() && originalLength.isInteger() && length.getParsedOffset() >= 0 &&
+           length.getParsedOffset() == originalLength.getParsedOffset() &&
+           length.getIntValue() == originalLength.getIntValue();
+}
+
 // True when the object reads the same in the original file: same PDF syntax and, for
 // streams, the same bytes.
 bool Unchanged(QPDFObjectHandle h, QPDF& original) {
@@ -109,6 +146,9 @@ bool Unchanged(QPDFObjectHandle h, QPDF& original) {
         if (o.getTypeCode() != h.getTypeCode()) return false;
         if (!h.isStream()) return o.unparseResolved() == h.unparseResolved();
         if (o.getDict().unparse() != h.getDict().unparse()) return false;
+        // Data nobody replaced are still the file's bytes where the file has them: the same
+        // as the original's, without reading either.
+        if (DataAsRead(o, h)) return true;
         return SameRawData(o, h);
     } catch (...) {
         return false;
@@ -291,13 +331,9 @@ bool GADocIncrementalWriter::AppendUpdate(const std::string& outPath) {
     in.close();
 
     // The bytes go into the file made for the output, which keeps the mode it was made with
-    // (a file copy would give it the input's permissions).
-    {
-        std::ifstream source(fPath.Path(), std::ios::binary);
-        std::ofstream copy(outPath, std::ios::binary | std::ios::trunc);
-        if (!source || !copy || !(copy << source.rdbuf()) || !copy.flush())
-            throw GException(kGErrFileWrite, {GString(outPath)});
-    }
+    // (a file copy would give it the input's permissions); the file system or the kernel
+    // copies them where it can.
+    CopyBytes(fPath.GetNativePath(), outPath);
     if (added.empty()) return true;
     std::string update = (tail.back() != '\n' && tail.back() != '\r') ? "\n" : "";
     update += UpdateSection(q, added, static_cast<size_t>(size) + update.size(), prev);

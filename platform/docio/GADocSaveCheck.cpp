@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "GADocioErrors.h"
+#include "GAFileInputSource.h"
 #include "GAStreamLimits.h"
 
 namespace {
@@ -26,6 +27,17 @@ bool Decodes(QPDFObjectHandle stream) {
 }
 }  // namespace
 
+void GAReadFile(QPDF& reader, const std::string& file, const std::string& password) {
+    const char* pw = password.empty() ? nullptr : password.c_str();
+    auto input = GAFileInputSource::Open(file, file);
+    if (!input) {
+        // The library's own open gives the error its usual text.
+        reader.processFile(file.c_str(), pw);
+        return;
+    }
+    reader.processInputSource(input, pw);
+}
+
 size_t GAReadBackBatch(size_t objects) {
     return std::max<size_t>(1024, (objects + 15) / 16);
 }
@@ -34,7 +46,7 @@ std::unique_ptr<QPDF> GAOpenReadBack(const std::string& file, const std::string&
     auto reader = std::make_unique<QPDF>();
     reader->setSuppressWarnings(true);
     try {
-        reader->processFile(file.c_str(), password.empty() ? nullptr : password.c_str());
+        GAReadFile(*reader, file, password);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return nullptr;
@@ -87,7 +99,7 @@ void GACheckAppendedFile(QPDF& document, const std::string& file, const std::vec
     QPDF saved;
     saved.setSuppressWarnings(true);
     try {
-        saved.processFile(file.c_str());
+        GAReadFile(saved, file, std::string());
         if (!saved.getRoot().isDictionary()) Refuse(targetName, "the document catalog is missing");
         for (const QPDFObjGen& og : appended) {
             QPDFObjectHandle object = saved.getObjectByObjGen(og);

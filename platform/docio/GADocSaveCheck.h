@@ -32,5 +32,8 @@ void GACheckAppendedFile(QPDF& document, const std::string& file, const std::vec
 // sixteenth of them, at least 1,024), GAOpenReadBack a reader of the file (nullptr when it
 // cannot be read; the reason in `error`).
 size_t GAReadBackBatch(size_t objects);
+// Reads the file into `reader` through a positioned-read input of its own (GAFileInputSource),
+// as the library's processFile would; raises what the library raises.
+void GAReadFile(QPDF& reader, const std::string& file, const std::string& password);
 std::unique_ptr<QPDF> GAOpenReadBack(const std::string& file, const std::string& password,
                                      std::string* error = nullptr);

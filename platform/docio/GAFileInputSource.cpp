@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@ GAFileInputSource::GAFileInputSource(int fd, const std::string& description, siz
     : fFD(fd),
       fName(description),
       fWindowSize(windowSize > 0 ? windowSize : 1),
+      fFillSize(std::min(kFirstFill, fWindowSize)),
       // Left uninitialised: only what a read put there is ever looked at, and the pages of
       // the window that a small file never reaches are then never touched.
       fWindow(new char[fWindowSize]) {}
@@ -43,7 +45,10 @@ qpdf_offset_t GAFileInputSource::FileSize() {
 size_t GAFileInputSource::ReadAt(char* buffer, size_t length, qpdf_offset_t offset) {
     for (;;) {
         const ssize_t got = ::pread(fFD, buffer, length, static_cast<off_t>(offset));
-        if (got >= 0) return static_cast<size_t>(got);
+        if (got >= 0) {
+            fBytesRead += static_cast<uint64_t>(got);
+            return static_cast<size_t>(got);
+        }
         if (errno == EINTR) continue;
         throw QPDFExc(qpdf_e_system, fName, "", offset,
                       std::string("read ") + std::to_string(length) + " bytes: " + std::strerror(errno));
@@ -51,13 +56,18 @@ size_t GAFileInputSource::ReadAt(char* buffer, size_t length, qpdf_offset_t offs
 }
 
 bool GAFileInputSource::Fill(qpdf_offset_t offset) {
-    if (offset >= fWindowStart && offset < fWindowStart + static_cast<qpdf_offset_t>(fWindowLength)) return true;
+    const qpdf_offset_t end = fWindowStart + static_cast<qpdf_offset_t>(fWindowLength);
+    if (offset >= fWindowStart && offset < end) return true;
+    // A miss at the window's end (or just past it) goes on reading through the file: the
+    // piece doubles. A jump elsewhere reads a small piece again.
+    const bool onwards = fWindowLength > 0 && offset >= end && offset - end < static_cast<qpdf_offset_t>(fFillSize);
+    fFillSize = onwards ? std::min(fFillSize * 2, fWindowSize) : std::min(kFirstFill, fWindowSize);
     fWindowLength = 0;
     fWindowStart = offset;
     // A short read is not the end of the file unless the file says so: read on until the
-    // window is full or nothing more comes.
-    while (fWindowLength < fWindowSize) {
-        const size_t got = ReadAt(fWindow.get() + fWindowLength, fWindowSize - fWindowLength,
+    // piece is in or nothing more comes.
+    while (fWindowLength < fFillSize) {
+        const size_t got = ReadAt(fWindow.get() + fWindowLength, fFillSize - fWindowLength,
                                   offset + static_cast<qpdf_offset_t>(fWindowLength));
         if (got == 0) break;
         fWindowLength += got;
@@ -91,7 +101,7 @@ size_t GAFileInputSource::read(char* buffer, size_t length) {
     size_t done = 0;
     while (done < length) {
         const size_t want = length - done;
-        if (want >= fWindowSize &&
+        if (want >= fFillSize &&
             !(fPosition >= fWindowStart && fPosition < fWindowStart + static_cast<qpdf_offset_t>(fWindowLength))) {
             // A large read outside the window goes straight into the caller's buffer.
             const size_t got = ReadAt(buffer + done, want, fPosition);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,11 @@
 // nothing; a read that gets nothing leaves the position at the end of the file; a read
 // error raises the library's system error. The file is read where it is at the time of
 // each read (a file that grows or shrinks is seen as it is then).
+//
+// The window fills as the reading goes: a miss far from the window reads a small piece
+// (the library looks up an object's header, then jumps over a stream's data to check its
+// end: the data in between are never read), a miss where the window ends doubles the
+// piece up to the whole window (a run through the file reads large pieces).
 class GAFileInputSource : public InputSource {
 public:
     // The input over the file at `path`, named `description` in the library's messages;
@@ -25,6 +31,11 @@ public:
     GAFileInputSource& operator=(const GAFileInputSource&) = delete;
 
     static constexpr size_t kDefaultWindow = 256 * 1024;
+    // What a fill after a jump reads (at most the window).
+    static constexpr size_t kFirstFill = 16 * 1024;
+
+    // The bytes read from the file so far.
+    uint64_t GetBytesRead() const { return fBytesRead; }
 
     qpdf_offset_t findAndSkipNextEOL() override;
     std::string const& getName() const override { return fName; }
@@ -47,8 +58,10 @@ private:
     int fFD;
     std::string fName;
     size_t fWindowSize;
+    size_t fFillSize;
     std::unique_ptr<char[]> fWindow;
     qpdf_offset_t fWindowStart = 0;
     size_t fWindowLength = 0;
     qpdf_offset_t fPosition = 0;
+    uint64_t fBytesRead = 0;
 };

@@ -538,11 +538,11 @@ void TW_TJobHost::Finish() {
     fState = State::kFinished;
 }
 
-// Copies (never moves) every output file into <output folder>/<output name>, or
+// Places (never moves) every output file into <output folder>/<output name>, or
 // "OutputN" for the N-th output when it has no name. Files whose names are equal but for
 // the case of letters get " (2)", " (3)" … before the extension, and so does a name that
-// reaches one of the job's inputs: a placed copy never replaces an input. A copy is
-// written beside its name and renamed onto it, so a link planted at the name is replaced,
+// reaches one of the job's inputs: a placed file never replaces an input. A placed file is
+// made beside its name and renamed onto it, so a link planted at the name is replaced,
 // not followed; an output folder that is a link is not used.
 void TW_TJobHost::PlaceOutputs() {
     fs::path out = fOrder.outputFolder.GetPath().Get8Bit();
@@ -593,29 +593,47 @@ void TW_TJobHost::PlaceOutputs() {
     }
 }
 
-// Copies one file to its place; the answer is what went wrong, or empty.
+// Puts one file in its place; the answer is what went wrong, or empty. A file the job made
+// itself gets a second name there where the file system allows it (no byte is copied, and
+// the name the job saved it under stays, as a copy would leave it); an input, or a file on
+// another file system, is copied (by the kernel where it can).
 std::string TW_TJobHost::PlaceFile(const std::string& source, const std::string& dest) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return std::strerror(errno);
-    try {
-        WriteFileBeside(dest, [in](int fd) {
-            char buffer[65536];
-            for (;;) {
-                const ssize_t n = ::read(in, buffer, sizeof buffer);
-                if (n == 0) break;
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    throw std::system_error(errno, std::generic_category());
-                }
-                WriteAll(fd, buffer, static_cast<size_t>(n));
+    if (IsJobsOwnFile(source, in)) {
+        const GPathName link = GFileSystemBase::LinkFileBeside(in, GPathName(dest));
+        if (!link.IsEmpty()) {
+            try {
+                GFileSystemBase::ReplaceFile(link, GPathName(dest));
+                ::close(in);
+                return std::string();
+            } catch (const std::exception&) {
+                // (The copy below meets the same failure and reports it as it always did.)
             }
-        });
+        }
+    }
+    try {
+        WriteFileBeside(dest, [in](int fd) { GFileSystemBase::CopyFileData(in, fd); });
     } catch (const std::exception& e) {
         ::close(in);
         return e.what();
     }
     ::close(in);
     return std::string();
+}
+
+bool TW_TJobHost::IsJobsOwnFile(const std::string& path, int fd) const {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return false;
+    for (const QX_TURL& in : fOrder.inputs) {
+        struct stat input {};
+        if (::stat(in.GetPath().Get8Bit().c_str(), &input) == 0 && input.st_dev == file.st_dev &&
+            input.st_ino == file.st_ino)
+            return false;
+    }
+    // The job saves its documents in the output folder.
+    std::error_code ec;
+    return fs::equivalent(fs::path(path).parent_path(), fOrder.outputFolder.GetPath().Get8Bit(), ec);
 }
 
 void TW_TJobHost::WriteResultFile() const {

@@ -105,6 +105,9 @@ private:
     void CheckJobFile(const std::string& path, const char* what) const;
     void PlaceOutputs();
     std::string PlaceFile(const std::string& source, const std::string& dest);
+    // True when the file open as `fd` (at `path`) is one the job made: a plain file in the
+    // output folder, and none of its inputs.
+    bool IsJobsOwnFile(const std::string& path, int fd) const;
 
     WO_TJobOrder fOrder;
     AT_TTicket fTicket;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <vector>
 
 #include "GException.h"
 #include "GFileSystemBase.h"
@@ -106,6 +112,109 @@ TEST(GFileSystemBase, FilesBesideATargetReplaceLinksAndKeepTheUmask) {
     EXPECT_EQ(tText, "new");
     EXPECT_EQ(vText, "victim");
     EXPECT_FALSE(fs::exists(beside.Path()));
+}
+
+namespace {
+std::string ReadWhole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Bytes that tell every position apart (no run repeats within a copy's pieces).
+std::string NumberedBytes(size_t size) {
+    std::string s(size, '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : s) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return s;
+}
+}  // namespace
+
+// The data of a file copied into another: every size (empty, one byte, more than one
+// buffer), into an empty file and behind what a file already holds, in the same folder
+// and on another file system where the machine has one (the copy then takes another path);
+// the source stays as it was.
+TEST(GFileSystemBase, FileDataAreCopiedWholeBehindWhatTheTargetHolds) {
+    TempDir dir;
+    std::vector<fs::path> folders = {dir.path};
+    std::error_code ec;
+    const fs::path shm = fs::path("/dev/shm") / dir.path.filename();
+    if (fs::create_directories(shm, ec) && !ec) folders.push_back(shm);
+    struct Case {
+        size_t size;
+        const char* before;  // what the target holds first
+    } cases[] = {{0, ""}, {1, ""}, {(1 << 16) + 3, ""}, {3 << 20, ""}, {5, "head"}, {(1 << 17) + 1, "head"}};
+    int n = 0;
+    for (const fs::path& folder : folders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(folder.string() + ", " + std::to_string(c.size) + " bytes behind \"" + c.before + "\"");
+            const std::string data = NumberedBytes(c.size);
+            const fs::path from = dir.path / ("from" + std::to_string(n));
+            const fs::path to = folder / ("to" + std::to_string(n++));
+            std::ofstream(from, std::ios::binary) << data;
+            std::ofstream(to, std::ios::binary) << c.before;
+            const int in = ::open(from.c_str(), O_RDONLY);
+            const int out = ::open(to.c_str(), O_WRONLY);
+            ASSERT_GE(in, 0);
+            ASSERT_GE(out, 0);
+            ASSERT_EQ(::lseek(out, 0, SEEK_END), static_cast<off_t>(std::strlen(c.before)));
+            GFileSystemBase::CopyFileData(in, out);
+            ::close(in);
+            ::close(out);
+            EXPECT_TRUE(ReadWhole(to) == c.before + data);
+            EXPECT_TRUE(ReadWhole(from) == data);
+        }
+    }
+    fs::remove_all(shm, ec);
+    // A descriptor that cannot be read from is an error, not an empty copy.
+    const int out = ::open((dir.path / "bad").c_str(), O_WRONLY | O_CREAT, 0600);
+    const int notReadable = ::open((dir.path / "bad2").c_str(), O_WRONLY | O_CREAT, 0600);
+    std::ofstream(dir.path / "bad2") << "data";
+    EXPECT_THROW(GFileSystemBase::CopyFileData(notReadable, out), std::system_error);
+    ::close(out);
+    ::close(notReadable);
+}
+
+// A second name beside a target for an open file names the file that was opened, even
+// after its name went to another file; where no such name can be made (another file
+// system, a file without a name left) the answer is empty.
+TEST(GFileSystemBase, ALinkBesideATargetIsTheOpenFile) {
+    TempDir dir;
+    const fs::path saved = dir.path / "saved.pdf";
+    std::ofstream(saved) << "saved";
+    const int fd = ::open(saved.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    // The file moves on, and another takes its name.
+    fs::rename(saved, dir.path / "moved.pdf");
+    std::ofstream(saved) << "other";
+    fs::create_directories(dir.path / "placed");
+    const GPathName target(dir.path / "placed" / "saved.pdf");
+    const GPathName link = GFileSystemBase::LinkFileBeside(fd, target);
+    ASSERT_FALSE(link.IsEmpty());
+    EXPECT_EQ(link.Path().parent_path(), dir.path / "placed");
+    EXPECT_LT(link.Path().filename().string().size(), 10u);
+    GFileSystemBase::ReplaceFile(link, target);
+    EXPECT_EQ(ReadWhole(target.Path()), "saved");
+    EXPECT_EQ(ReadWhole(saved), "other");
+    struct stat a {
+    }, b{};
+    ASSERT_EQ(::fstat(fd, &a), 0);
+    ASSERT_EQ(::stat(target.GetNativePath().c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    struct stat here {
+    }, shm{};
+    if (::stat("/dev/shm", &shm) == 0 && ::stat(dir.path.c_str(), &here) == 0 && shm.st_dev != here.st_dev &&
+        ::access("/dev/shm", W_OK) == 0) {
+        EXPECT_TRUE(GFileSystemBase::LinkFileBeside(fd, GPathName("/dev/shm/placed.pdf")).IsEmpty());
+    }
+    fs::remove(dir.path / "moved.pdf");
+    fs::remove(target.Path());
+    EXPECT_TRUE(GFileSystemBase::LinkFileBeside(fd, target).IsEmpty());
+    ::close(fd);
 }
 
 TEST(GFileSystemBase, FolderContentRemovalKeepsFolder) {

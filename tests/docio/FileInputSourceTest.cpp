@@ -1,10 +1,12 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
 #include <qpdf/FileInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "DocioTestSupport.h"
 #include "GAFileInputSource.h"
@@ -193,4 +195,53 @@ TEST_F(FileInputSourceTest, TheLibraryReadsDocumentsThroughIt) {
         }
         EXPECT_TRUE(q.getWarnings().empty());
     }
+}
+
+// The library reading the structure of a document with large streams (every object, every
+// stream's dictionary and end) reads little of the file: a jump over a stream's data reads
+// none of them. Reading every stream's data after that reads the file about once more,
+// in large pieces.
+TEST_F(FileInputSourceTest, StructureReadsSkipStreamDataAndDataReadsTakeLargePieces) {
+    QPDF made;
+    made.emptyPDF();
+    uint32_t seed = 99;
+    QPDFObjectHandle pages = made.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+    const int count = 24;
+    for (int i = 0; i < count; ++i) {
+        std::string samples(200 * 1000, '\0');
+        for (char& c : samples) {
+            seed = seed * 1664525u + 1013904223u;
+            c = static_cast<char>(seed >> 24);
+        }
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&made, samples);
+        image.replaceDict(QPDFObjectHandle::parse(
+            "<< /Type /XObject /Subtype /Image /Width 500 /Height 400 /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
+        QPDFObjectHandle page = made.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] /Resources << /XObject << >> >> >>"));
+        page.getKey("/Resources").getKey("/XObject").replaceKey("/Im1", image);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&made, "q 100 0 0 100 0 0 cm /Im1 Do Q"));
+        page.replaceKey("/Parent", pages);
+        kids.appendItem(page);
+    }
+    pages.replaceKey("/Kids", kids);
+    pages.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
+    const std::string path = Path("images.pdf");
+    QPDFWriter writer(made, path.c_str());
+    writer.setStreamDataMode(qpdf_s_preserve);
+    writer.write();
+    const auto size = static_cast<uint64_t>(std::filesystem::file_size(path));
+
+    auto input = GAFileInputSource::Open(path, path);
+    ASSERT_TRUE(input);
+    QPDF q;
+    q.processInputSource(input);
+    for (auto& o : q.getAllObjects()) (void)o.getTypeCode();
+    EXPECT_LT(input->GetBytesRead(), size / 4) << "of " << size;
+    size_t data = 0;
+    for (auto& o : q.getAllObjects())
+        if (o.isStream()) data += o.getRawStreamData()->getSize();
+    EXPECT_GT(data, size * 9 / 10);
+    EXPECT_LT(input->GetBytesRead(), size + size / 4) << "of " << size;
+    EXPECT_TRUE(q.getWarnings().empty());
 }

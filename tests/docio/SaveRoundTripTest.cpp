@@ -352,6 +352,74 @@ TEST_F(DocioTest, ADocumentItsRunDidNotEditKeepsItsFileAndAppendsWhatChanged) {
     }
 }
 
+namespace {
+// Gives a stream's data when they are written.
+class SaveTestProvider : public QPDFObjectHandle::StreamDataProvider {
+public:
+    explicit SaveTestProvider(std::string data) : fData(std::move(data)) {}
+    void provideStreamData(QPDFObjGen const&, Pipeline* out) override {
+        out->writeString(fData);
+        out->finish();
+    }
+
+private:
+    std::string fData;
+};
+}  // namespace
+
+// A stream of a document its run did not edit goes into the appended update only when its
+// data changed: data never touched, or replaced by the same bytes, keep the file as it was;
+// other bytes of the same length (the dictionary unchanged) are appended and read back.
+TEST_F(DocioTest, AStreamIsAppendedOnlyWhenItsBytesChanged) {
+    ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
+    ASSERT_EQ(RunTestCommand("qpdf --stream-data=preserve " + ShellQuote(Path("plain.pdf")) + " " +
+                             ShellQuote(Path("kept.pdf")))
+                  .exitCode,
+              0);
+    const std::string in = Path("kept.pdf");
+    const std::string before = PdfBuilder::ReadFile(in);
+    const std::string first = "0 0 1 rg 100 100 200 200 re f";
+    struct Case {
+        const char* name;
+        const char* data;  // the page's new content, or null: untouched
+        bool provided;     // given by a provider instead of a buffer
+        bool appended;
+    } cases[] = {
+        {"untouched", nullptr, false, false},
+        {"the same bytes again", "0 0 1 rg 100 100 200 200 re f", false, false},
+        {"other bytes of the same length", "1 0 0 rg 100 100 200 200 re f", false, true},
+        {"other bytes from a provider", "1 0 0 rg 100 100 200 200 re f", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = Path(std::string("out-") + c.name + ".pdf");
+        GADoc doc{GPathName(in)};
+        GASetKeepsFileOnSave(doc, true);
+        QPDFObjectHandle page = doc.GetQPDF().getAllPages().front();
+        QPDFObjectHandle contents = page.getKey("/Contents");
+        ASSERT_TRUE(contents.isStream());
+        ASSERT_EQ(contents.getRawStreamData()->getSize(), first.size());
+        if (c.data && c.provided)
+            contents.replaceStreamData(std::make_shared<SaveTestProvider>(c.data), QPDFObjectHandle::newNull(),
+                                       QPDFObjectHandle::newNull());
+        else if (c.data)
+            contents.replaceStreamData(c.data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(out)));
+        const std::string saved = PdfBuilder::ReadFile(out);
+        std::string check;
+        EXPECT_TRUE(QpdfCheck(out, &check)) << check;
+        EXPECT_EQ(saved.compare(0, before.size(), before), 0);
+        EXPECT_EQ(saved.size() > before.size(), c.appended);
+        QPDF reread;
+        reread.processFile(out.c_str());
+        QPDFObjectHandle rereadPage = reread.getAllPages().front();
+        const auto data = rereadPage.getKey("/Contents").getStreamData();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+                  c.data ? c.data : first);
+        EXPECT_EQ(PdfBuilder::ReadFile(in), before) << "the input changed";
+    }
+}
+
 // A file is read back in batches of objects, each with a reader of its own (so that the
 // read-back never holds a second copy of a large document): in a file of several batches,
 // an unchanged document keeps its bytes, a change to its last object is appended, and a

@@ -122,6 +122,53 @@ TEST_F(JobHostTest, OutputFilesAreCopiedIntoFoldersNamedAfterTheOutputs) {
     EXPECT_NE(result.find("error=\"missing\""), std::string::npos);
 }
 
+// A document the job saved in its output folder is placed under a second name of the same
+// file where the file system allows it (no byte is copied, and the saved name stays); an
+// input, and a file from elsewhere, are placed as copies of their own. A link planted at a
+// place is replaced either way, and what it pointed at stays as it was.
+TEST_F(JobHostTest, SavedDocumentsArePlacedWithoutACopyAndInputsAsCopies) {
+    const fs::path victim = fDir / "victim.txt";
+    std::ofstream(victim) << "victim";
+    fs::create_directories(fDir / "out" / "OK");
+    std::ofstream(fDir / "out" / "doc.pdf") << "%PDF-1.4 saved\n";
+    fs::create_symlink(victim, fDir / "out" / "OK" / "doc.pdf");
+    fs::create_symlink(victim, fDir / "out" / "OK" / "a.pdf");
+    // Whether this file system gives files second names at all.
+    std::ofstream(fDir / "probe") << "p";
+    const bool links = ::link((fDir / "probe").c_str(), (fDir / "probe2").c_str()) == 0;
+    std::ostringstream lines;
+    TW_TJobHost host(Order(), TW_THostOptions(), lines);
+    ScriptedTask task([&](ScriptedTask& t) {
+        TW_TTaskOutput ok(QX_TString("OK"));
+        ok.AddOutputFile(QX_TURL::FromPath((fDir / "out" / "doc.pdf").string()), QX_TString("apptype.none"));
+        ok.AddOutputFile(t.GetTaskInputContext(0).InputFile(), QX_TString("apptype.none"));
+        ok.AddOutputFile(QX_TURL::FromPath((fDir / "other" / "a.pdf").string()), QX_TString("apptype.none"));
+        t.AddTaskOutputContext(ok);
+        TW_TTask::Finish();
+        return 0u;
+    });
+    host.Run(task);
+    struct Case {
+        fs::path source, placed;
+        bool shared;  // the same file under two names
+    } cases[] = {
+        {fDir / "out" / "doc.pdf", fDir / "out" / "OK" / "doc.pdf", links},
+        {fDir / "a.pdf", fDir / "out" / "OK" / "a.pdf", false},
+        {fDir / "other" / "a.pdf", fDir / "out" / "OK" / "a (2).pdf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed.string());
+        EXPECT_FALSE(fs::is_symlink(c.placed));
+        ASSERT_TRUE(fs::exists(c.source));
+        EXPECT_EQ(ReadFile(c.placed), ReadFile(c.source));
+        EXPECT_EQ(fs::equivalent(c.placed, c.source), c.shared);
+        EXPECT_NE(lines.str().find(" -> " + c.placed.string() + "\n"), std::string::npos) << lines.str();
+    }
+    EXPECT_EQ(fs::hard_link_count(fDir / "a.pdf"), 1u) << "an input never gets a second name";
+    EXPECT_EQ(ReadFile(victim), "victim");
+    EXPECT_EQ(fs::hard_link_count(victim), 1u);
+}
+
 TEST_F(JobHostTest, TemporaryLocationsAreUsableAndRemovedWithTheJob) {
     std::ostringstream lines;
     fs::path folder, file, root;
