@@ -8,6 +8,7 @@
 #include "QXM_TServer.h"
 #include "TaskTestSupport.h"
 #include "OutsideJudges.h"
+#include "ProcessSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -224,4 +225,14 @@ TEST(WorkerProcess, TheServerMethodAnswersGenerateVariableSetOnly) {
 TEST(WorkerProcess, ExportsItsModuleInitialisation) {
     ProcessResult r = RunProgram("/usr/bin/nm", {"-D", "--defined-only", WorkerPath()});
     EXPECT_NE(r.out.find("__QX_INITIALIZATION_FUNCTION_TarvexTask__"), std::string::npos);
+}
+
+// Outside libraries that a job seldom needs are loaded at their first use, not at every start
+// of the worker: the crypto library (digests, ciphers) is no library the worker needs to start.
+TEST(WorkerProcess, StartsWithoutTheCryptoLibrary) {
+    RequireTools("readelf");
+    const GTestCommandResult dynamic = RunTestCommand("readelf -d " + ShellQuote(WorkerPath()));
+    ASSERT_EQ(dynamic.exitCode, 0);
+    EXPECT_NE(dynamic.output.find("(NEEDED)"), std::string::npos) << dynamic.output;
+    EXPECT_EQ(dynamic.output.find("libcrypto"), std::string::npos) << dynamic.output;
 }
