@@ -1,15 +1,18 @@
 #include "GvEnvironment.h"
 
-#include <exception>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <QScriptEngine>
-#include <QScriptValue>
-#include <QScriptValueIterator>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "GScopeExit.h"
 #include "GSignals.h"
 #include "GvException.h"
 #include "GvQtBridge.h"
+#include "GvScriptModule.h"
 #include "GvVariableEngine.h"
 #include "GvVariableLayer.h"
 #include "GvVariableSet.h"
@@ -142,54 +145,47 @@ struct ScriptCall {
     std::exception_ptr foreign;  // an exception of another kind, carried past the script engine
 };
 
-QScriptValue ToScriptValue(QScriptEngine* engine, const QVariant& value) {
-    switch (static_cast<int>(value.type())) {
-        case QMetaType::UnknownType:
-            return QScriptValue(QScriptValue::UndefinedValue);
-        case QMetaType::Bool:
-            return QScriptValue(value.toBool());
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-            return QScriptValue(value.toDouble());
-        default:
-            return QScriptValue(engine, value.toString());
-    }
-}
-
-// Turns what a native function met into a script exception, or carries it past the script.
-QScriptValue HandleNativeFailure(QScriptContext* context, QScriptEngine* engine, ScriptCall* call) {
+// Turns what a host call met into the text thrown into the script, or keeps it to be thrown
+// again once the script engine has given up (an empty text).
+QString TakeHostFailure(ScriptCall* call) {
     try {
         throw;
     } catch (const GvException& e) {
-        return context->throwValue(
-            QScriptValue(engine, kGvExceptionPrefix + GStringToQString(e.GetLngDescription().ToString())));
+        return kGvExceptionPrefix + GStringToQString(e.GetLngDescription().ToString());
     } catch (...) {
         call->foreign = std::current_exception();
-        engine->abortEvaluation();
-        return QScriptValue();
+        return QString();
     }
 }
 
-QScriptValue ScriptCount(QScriptContext* context, QScriptEngine* engine, void* data) {
-    auto* call = static_cast<ScriptCall*>(data);
+bool ScriptCount(void* context, QVariant* out, QString* scriptError) {
+    auto* call = static_cast<ScriptCall*>(context);
     try {
-        return QScriptValue(call->arguments->GetCount());
+        *out = QVariant(call->arguments->GetCount());
+        return true;
     } catch (...) {
-        return HandleNativeFailure(context, engine, call);
+        *scriptError = TakeHostFailure(call);
+        return false;
     }
 }
 
-QScriptValue ScriptAt(QScriptContext* context, QScriptEngine* engine, void* data) {
-    auto* call = static_cast<ScriptCall*>(data);
+bool ScriptAt(void* context, int index, QVariant* out, QString* scriptError) {
+    auto* call = static_cast<ScriptCall*>(context);
     try {
-        const int index = context->argument(0).toInt32();
-        return ToScriptValue(engine, call->arguments->GetAt(index));
+        *out = call->arguments->GetAt(index);
+        return true;
     } catch (...) {
-        return HandleNativeFailure(context, engine, call);
+        *scriptError = TakeHostFailure(call);
+        return false;
     }
+}
+
+void ScriptPrepared(void*, void* engine) {
+    GSignalBase::GetSignal(kGvJavascriptPrepareSignal).Notify(kGvJavascriptPrepareSignal, engine);
+}
+
+void ScriptCalling(void*, void* engine) {
+    GSignalBase::GetSignal(kGvJavascriptCallSignal).Notify(kGvJavascriptCallSignal, engine);
 }
 
 [[noreturn]] void RaiseScriptError(const QString& text) {
@@ -199,28 +195,74 @@ QScriptValue ScriptAt(QScriptContext* context, QScriptEngine* engine, void* data
     }
     throw GvException(kGvMsgJavascriptError, text);
 }
+
+// The folder of the running program ("" when it cannot be read).
+std::string ScriptProgramFolder() {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return std::string();
+    buffer[n] = 0;
+    const std::string path(buffer);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The script engine module, loaded once for the process: from the program's folder, or else
+// from the build's program folder (where the test programs, which live elsewhere, find it).
+GvScriptEvaluateFunction ScriptModule() {
+    static std::mutex mutex;
+    static GvScriptEvaluateFunction evaluate = nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (evaluate) return evaluate;
+    std::vector<std::string> candidates;
+    const std::string folder = ScriptProgramFolder();
+    if (!folder.empty()) candidates.push_back(folder + "/" GV_SCRIPT_MODULE_FILE);
+#ifdef TARVEX_SCRIPT_MODULE_BUILD_PATH
+    candidates.push_back(TARVEX_SCRIPT_MODULE_BUILD_PATH);
+#endif
+    std::string failure;
+    for (const std::string& file : candidates) {
+        // Only absolute files: a bare name would make the loader search the library path.
+        if (file.empty() || file[0] != '/' || ::access(file.c_str(), F_OK) != 0) continue;
+        void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            const char* error = dlerror();
+            failure = error ? error : file;
+            continue;
+        }
+        if (void* entry = dlsym(module, GV_SCRIPT_MODULE_ENTRY)) {
+            evaluate = reinterpret_cast<GvScriptEvaluateFunction>(entry);
+            return evaluate;
+        }
+        failure = file + " has no " GV_SCRIPT_MODULE_ENTRY;
+        dlclose(module);
+    }
+    if (failure.empty()) failure = GV_SCRIPT_MODULE_FILE " not found next to the program";
+    throw GvException(kGvMsgJavascriptError, QString::fromStdString(failure));
+}
 }  // namespace
 
 QVariant EvaluateJavascriptFunction(const GString& source, const GString& functionName, GvArguments& arguments) {
-    QScriptEngine engine;
+    const GvScriptEvaluateFunction evaluate = ScriptModule();
     const QString name = GStringToQString(functionName);
-    GSignalBase::GetSignal(kGvJavascriptPrepareSignal).Notify(kGvJavascriptPrepareSignal, &engine);
-
     ScriptCall call{&arguments, nullptr};
-    QScriptValue argumentObject = engine.newObject();
-    argumentObject.setProperty(QStringLiteral("count"), engine.newFunction(ScriptCount, &call),
-                               QScriptValue::KeepExistingFlags);
-    argumentObject.setProperty(QStringLiteral("at"), engine.newFunction(ScriptAt, &call),
-                               QScriptValue::KeepExistingFlags);
-
-    engine.evaluate(GStringToQString(source), QString(), 1);
-    if (engine.hasUncaughtException()) RaiseScriptError(engine.uncaughtException().toString());
-    QScriptValue function = engine.globalObject().property(name);
-    GSignalBase::GetSignal(kGvJavascriptCallSignal).Notify(kGvJavascriptCallSignal, &engine);
-    if (!function.isFunction()) RaiseScriptError(name + QStringLiteral(" is not a function"));
-
-    QScriptValue result = function.call(QScriptValue(), QScriptValueList{argumentObject});
-    if (call.foreign) std::rethrow_exception(call.foreign);
-    if (engine.hasUncaughtException()) RaiseScriptError(engine.uncaughtException().toString());
-    return result.toVariant();
+    GvScriptHost host;
+    host.context = &call;
+    host.count = ScriptCount;
+    host.at = ScriptAt;
+    host.prepared = ScriptPrepared;
+    host.calling = ScriptCalling;
+    QVariant result;
+    QString error;
+    switch (evaluate(GStringToQString(source), name, host, &result, &error)) {
+        case kGvScriptDone:
+            return result;
+        case kGvScriptNoFunction:
+            RaiseScriptError(name + QStringLiteral(" is not a function"));
+        case kGvScriptAbandoned:
+            if (call.foreign) std::rethrow_exception(call.foreign);
+            RaiseScriptError(QStringLiteral("the evaluation was abandoned"));
+        default:
+            RaiseScriptError(error);
+    }
 }

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <openssl/evp.h>
-
+#include "GCryptoLibrary.h"
 #include "GException.h"
 
 namespace {
@@ -11,11 +10,11 @@ const EVP_CIPHER* CipherFor(size_t keySize, int mode) {
     const bool cbc = mode == GAESEnDeCrypt::kModeCBC;
     switch (keySize) {
         case 16:
-            return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+            return cbc ? GCryptoLibrary::Get().EVP_aes_128_cbc() : GCryptoLibrary::Get().EVP_aes_128_ecb();
         case 24:
-            return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+            return cbc ? GCryptoLibrary::Get().EVP_aes_192_cbc() : GCryptoLibrary::Get().EVP_aes_192_ecb();
         case 32:
-            return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+            return cbc ? GCryptoLibrary::Get().EVP_aes_256_cbc() : GCryptoLibrary::Get().EVP_aes_256_ecb();
         default:
             return nullptr;
     }
@@ -35,20 +34,21 @@ GAESEnDeCrypt::GAESEnDeCrypt(std::unique_ptr<GInStream> source, const GBuffer& k
     if (!CipherFor(key.GetSize(), mode)) ThrowBadArgument("AES key length");
     if (fIV.IsEmpty()) fIV = GBuffer(std::string(16, '\0'));
     if (fIV.GetSize() != 16) ThrowBadArgument("AES initialisation vector length");
-    fContext = EVP_CIPHER_CTX_new();
+    fContext = GCryptoLibrary::Get().EVP_CIPHER_CTX_new();
     if (!fContext) throw GException(kGErrOutOfMemory);
     StartCipher();
 }
 
 GAESEnDeCrypt::~GAESEnDeCrypt() {
-    EVP_CIPHER_CTX_free(fContext);
+    GCryptoLibrary::Get().EVP_CIPHER_CTX_free(fContext);
 }
 
 void GAESEnDeCrypt::StartCipher() {
-    EVP_CIPHER_CTX_reset(fContext);
+    const GCryptoLibrary& crypto = GCryptoLibrary::Get();
+    crypto.EVP_CIPHER_CTX_reset(fContext);
     const unsigned char* iv = fMode == kModeCBC ? fIV.GetBytes() : nullptr;
-    if (EVP_CipherInit_ex(fContext, CipherFor(fKey.GetSize(), fMode), nullptr, fKey.GetBytes(), iv,
-                          fDirection == kEncrypt ? 1 : 0) != 1)
+    if (crypto.EVP_CipherInit_ex(fContext, CipherFor(fKey.GetSize(), fMode), nullptr, fKey.GetBytes(), iv,
+                                 fDirection == kEncrypt ? 1 : 0) != 1)
         ThrowBadArgument("AES initialisation failed");
     fPending.Clear();
     fPendingPos = 0;
@@ -65,14 +65,16 @@ void GAESEnDeCrypt::Fill() {
         if (n > 0) {
             fPending.Resize(n + 32);
             int outLen = 0;
-            if (EVP_CipherUpdate(fContext, reinterpret_cast<unsigned char*>(fPending.GetData()), &outLen,
-                                 reinterpret_cast<const unsigned char*>(in), static_cast<int>(n)) != 1)
+            if (GCryptoLibrary::Get().EVP_CipherUpdate(fContext, reinterpret_cast<unsigned char*>(fPending.GetData()),
+                                                       &outLen, reinterpret_cast<const unsigned char*>(in),
+                                                       static_cast<int>(n)) != 1)
                 throw GException(kGErrBadFormat, std::vector<GString>{GString("AES data")});
             fPending.Resize(static_cast<size_t>(outLen));
         } else {
             fPending.Resize(32);
             int outLen = 0;
-            if (EVP_CipherFinal_ex(fContext, reinterpret_cast<unsigned char*>(fPending.GetData()), &outLen) != 1)
+            if (GCryptoLibrary::Get().EVP_CipherFinal_ex(fContext, reinterpret_cast<unsigned char*>(fPending.GetData()),
+                                                         &outLen) != 1)
                 throw GException(kGErrBadFormat, std::vector<GString>{GString("AES padding")});
             fPending.Resize(static_cast<size_t>(outLen));
             fFinished = true;

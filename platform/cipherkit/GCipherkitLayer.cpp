@@ -1,13 +1,12 @@
 #include "GCipherkitLayer.h"
 
-#include <openssl/crypto.h>
-
 namespace {
 int gStartCount = 0;
 }
 
 void GCipherkitLayer::Initialize() {
-    if (gStartCount++ == 0) OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+    // The crypto library itself is loaded and initialised by its first use (GCryptoLibrary).
+    ++gStartCount;
 }
 
 void GCipherkitLayer::Finalize() {

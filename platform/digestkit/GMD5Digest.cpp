@@ -1,7 +1,6 @@
 #include "GMD5Digest.h"
 
-#include <openssl/evp.h>
-
+#include "GCryptoLibrary.h"
 #include "GException.h"
 #include "GStream.h"
 
@@ -12,28 +11,29 @@ namespace {
 }  // namespace
 
 GMD5Digest::GMD5Digest() {
-    fContext = EVP_MD_CTX_new();
+    fContext = GCryptoLibrary::Get().EVP_MD_CTX_new();
     if (!fContext) throw GException(kGErrOutOfMemory);
     Restart();
 }
 
 GMD5Digest::~GMD5Digest() {
-    EVP_MD_CTX_free(fContext);
+    GCryptoLibrary::Get().EVP_MD_CTX_free(fContext);
 }
 
 void GMD5Digest::Restart() {
-    if (EVP_DigestInit_ex(fContext, EVP_md5(), nullptr) != 1) ThrowDigestError("initialisation failed");
+    const GCryptoLibrary& crypto = GCryptoLibrary::Get();
+    if (crypto.EVP_DigestInit_ex(fContext, crypto.EVP_md5(), nullptr) != 1) ThrowDigestError("initialisation failed");
 }
 
 void GMD5Digest::Update(const void* data, size_t size) {
     if (size == 0) return;
-    if (EVP_DigestUpdate(fContext, data, size) != 1) ThrowDigestError("update failed");
+    if (GCryptoLibrary::Get().EVP_DigestUpdate(fContext, data, size) != 1) ThrowDigestError("update failed");
 }
 
 GBuffer GMD5Digest::Finish() {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (EVP_DigestFinal_ex(fContext, md, &len) != 1) ThrowDigestError("finalisation failed");
+    if (GCryptoLibrary::Get().EVP_DigestFinal_ex(fContext, md, &len) != 1) ThrowDigestError("finalisation failed");
     Restart();
     return GBuffer(reinterpret_cast<const char*>(md), len);
 }

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include <openssl/evp.h>
-
 #include "GAArray.h"
 #include "GACloneStrategy.h"
 #include "GAStream.h"
+#include "GCryptoLibrary.h"
 #include "GException.h"
 #include "GmPasswordLock.h"
 
@@ -17,14 +16,14 @@ namespace {
 // numbers or key order.
 class Digest {
 public:
-    Digest() : fCtx(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-        if (!fCtx || EVP_DigestInit_ex(fCtx.get(), EVP_sha256(), nullptr) != 1)
+    Digest() : fCrypto(GCryptoLibrary::Get()), fCtx(fCrypto.EVP_MD_CTX_new(), fCrypto.EVP_MD_CTX_free) {
+        if (!fCtx || fCrypto.EVP_DigestInit_ex(fCtx.get(), fCrypto.EVP_sha256(), nullptr) != 1)
             throw GException(kGErrUnknown, GString("Digest unavailable"));
     }
     void Add(const std::string& s) {
         uint32_t n = static_cast<uint32_t>(s.size());
-        EVP_DigestUpdate(fCtx.get(), &n, sizeof n);
-        EVP_DigestUpdate(fCtx.get(), s.data(), s.size());
+        fCrypto.EVP_DigestUpdate(fCtx.get(), &n, sizeof n);
+        fCrypto.EVP_DigestUpdate(fCtx.get(), s.data(), s.size());
     }
     void Object(const GAObject& o, int depth, bool topLevel) {
         if (depth > 64) {
@@ -79,11 +78,12 @@ public:
     GBuffer Finish() {
         unsigned char md[EVP_MAX_MD_SIZE];
         unsigned int len = 0;
-        EVP_DigestFinal_ex(fCtx.get(), md, &len);
+        fCrypto.EVP_DigestFinal_ex(fCtx.get(), md, &len);
         return GHexEncode(GBuffer(md, len), true);
     }
 
 private:
+    const GCryptoLibrary& fCrypto;
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> fCtx;
 };
 

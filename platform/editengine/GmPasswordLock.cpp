@@ -1,9 +1,6 @@
 #include "GmPasswordLock.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
+#include "GCryptoLibrary.h"
 #include "GException.h"
 
 const GName GmPasswordLock::cLockKey("Lock");
@@ -11,8 +8,10 @@ const GName GmPasswordLock::cLockKey("Lock");
 GBuffer GmPasswordLock::Derive(const GString& password, const GBuffer& salt, long iterations) {
     std::string utf8 = password.GetUTF8();
     unsigned char out[32];
-    if (PKCS5_PBKDF2_HMAC(utf8.data(), static_cast<int>(utf8.size()), salt.GetBytes(), static_cast<int>(salt.GetSize()),
-                          static_cast<int>(iterations), EVP_sha256(), sizeof out, out) != 1)
+    const GCryptoLibrary& crypto = GCryptoLibrary::Get();
+    if (crypto.PKCS5_PBKDF2_HMAC(utf8.data(), static_cast<int>(utf8.size()), salt.GetBytes(),
+                                 static_cast<int>(salt.GetSize()), static_cast<int>(iterations), crypto.EVP_sha256(),
+                                 sizeof out, out) != 1)
         throw GException(kGErrUnknown, GString("Password hashing failed"));
     return GBuffer(out, sizeof out);
 }
@@ -25,7 +24,7 @@ bool GmPasswordLock::IsLocked(const GADict& store) {
 bool GmPasswordLock::Lock(GADict& store, const GString& password) {
     if (password.IsEmpty()) return false;
     unsigned char salt[16];
-    if (RAND_bytes(salt, sizeof salt) != 1)
+    if (GCryptoLibrary::Get().RAND_bytes(salt, sizeof salt) != 1)
         throw GException(kGErrUnknown, GString("No random data for the password salt"));
     GBuffer saltBuffer(salt, sizeof salt);
     GADict lock(store.GetDoc());
@@ -47,7 +46,7 @@ bool GmPasswordLock::CheckPassword(const GADict& store, const GString& password)
     // A damaged lock opens with no password; bound the work a hostile file can ask for.
     if (iterations < 1 || iterations > 10000000 || hash.GetSize() != 32 || salt.IsEmpty()) return false;
     GBuffer derived = Derive(password, salt, iterations);
-    return CRYPTO_memcmp(derived.GetData(), hash.GetData(), 32) == 0;
+    return GCryptoLibrary::Get().CRYPTO_memcmp(derived.GetData(), hash.GetData(), 32) == 0;
 }
 
 bool GmPasswordLock::Unlock(GADict& store, const GString& password) {

@@ -1,10 +1,15 @@
 #include "GFAFMMetrics.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
-#include <iterator>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string_view>
@@ -64,6 +69,38 @@ bool ReadNumber(std::string_view text, size_t& pos, double& out) {
     pos -= static_cast<size_t>(word.data() + word.size() - parsed.ptr);
     return true;
 }
+
+// A metrics file mapped read-only for the time it is read; throws GException (kGErrFileRead)
+// when it cannot be opened (an empty file gives empty text).
+class AFMFileView {
+public:
+    explicit AFMFileView(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+        // What is not a regular file has no metrics to read (and then is no metrics file).
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fSize = static_cast<size_t>(st.st_size);
+        if (fSize > 0) {
+            void* data = ::mmap(nullptr, fSize, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data == MAP_FAILED) {
+                ::close(fd);
+                throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+            }
+            fData = static_cast<const char*>(data);
+        }
+        ::close(fd);
+    }
+    ~AFMFileView() {
+        if (fData) ::munmap(const_cast<char*>(fData), fSize);
+    }
+    AFMFileView(const AFMFileView&) = delete;
+    AFMFileView& operator=(const AFMFileView&) = delete;
+    std::string_view Text() const { return fData ? std::string_view(fData, fSize) : std::string_view(); }
+
+private:
+    const char* fData = nullptr;
+    size_t fSize = 0;
+};
 
 // The keys of a metrics line that the reader takes in.
 bool IsReadKey(std::string_view key) {
@@ -151,15 +188,16 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::GetStandard14(const std::strin
 }
 
 std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
-    // The whole file at once; its lines are then looked at in place.
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file is mapped, and its lines are looked at in place: a metrics file is mostly
+    // kerning pairs, which are passed over without being copied anywhere.
+    const AFMFileView file(path);
     auto m = std::make_shared<GFAFMMetrics>();
     bool inMetrics = false, sawStart = false;
     // The boxes of the glyphs that stand for missing global values (see below).
     std::map<std::string, GRect, std::less<>> glyphBoxes;
-    const std::string_view all(content);
+    // The character metric lines with a name, in the order of the file.
+    std::vector<Glyph> lines;
+    const std::string_view all = file.Text();
     size_t next = 0;
     while (next < all.size()) {
         // The next line (as getline gives it: up to '\n', without a trailing '\r').
@@ -207,11 +245,12 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
                 }
             }
             if (name.empty()) continue;
-            std::string glyph(name);
             if (hasBox && name.size() == 1 && (name[0] == 'd' || name[0] == 'p' || name[0] == 'H' || name[0] == 'x'))
-                glyphBoxes[glyph] = box;
-            if (code >= 0 && code < 256) m->fBuiltIn[code] = glyph;
-            m->fWidths[std::move(glyph)] = width;
+                glyphBoxes[std::string(name)] = box;
+            const NameRange range{static_cast<uint32_t>(m->fNames.size()), static_cast<uint32_t>(name.size())};
+            m->fNames.append(name);
+            if (code >= 0 && code < 256) m->fBuiltIn[code] = range;
+            lines.push_back(Glyph{range, width});
             continue;
         }
         if (!IsReadKey(key)) continue;
@@ -262,16 +301,27 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
     if (m->fDescender == 0) m->fDescender = bottom("p") != 0 ? bottom("p") : m->fBBox.bottom;
     if (m->fCapHeight == 0) m->fCapHeight = top("H");
     if (m->fXHeight == 0) m->fXHeight = top("x");
-    if (!sawStart || m->fWidths.empty()) throw GException(kGErrBadFormat, std::vector<GString>{GString(path)});
+    if (!sawStart || lines.empty()) throw GException(kGErrBadFormat, std::vector<GString>{GString(path)});
+    // Sorted by name; of the lines of one name, the last one counts.
+    const GFAFMMetrics& names = *m;
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&names](const Glyph& a, const Glyph& b) { return names.Name(a.name) < names.Name(b.name); });
+    m->fGlyphs.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i + 1 == lines.size() || m->Name(lines[i].name) != m->Name(lines[i + 1].name))
+            m->fGlyphs.push_back(lines[i]);
     return m;
 }
 
 double GFAFMMetrics::GetWidth(const std::string& glyphName, bool* found) const {
-    const auto it = fWidths.find(glyphName);
-    if (found) *found = it != fWidths.end();
-    return it == fWidths.end() ? 0.0 : it->second;
+    const std::string_view wanted(glyphName);
+    const auto it = std::lower_bound(fGlyphs.begin(), fGlyphs.end(), wanted,
+                                     [this](const Glyph& g, std::string_view n) { return Name(g.name) < n; });
+    const bool has = it != fGlyphs.end() && Name(it->name) == wanted;
+    if (found) *found = has;
+    return has ? it->width : 0.0;
 }
 
 std::string GFAFMMetrics::GetGlyphName(int code) const {
-    return code >= 0 && code < 256 ? fBuiltIn[code] : std::string();
+    return code >= 0 && code < 256 ? std::string(Name(fBuiltIn[code])) : std::string();
 }

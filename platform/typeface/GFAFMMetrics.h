@@ -1,7 +1,9 @@
 #pragma once
-#include <map>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GGeometry.h"
@@ -38,13 +40,29 @@ public:
     double GetWidth(const std::string& glyphName, bool* found = nullptr) const;
     // The glyph name of a code of the file's own encoding, or "".
     std::string GetGlyphName(int code) const;
-    const std::map<std::string, double>& GetWidths() const { return fWidths; }
+    // How many glyphs (different names) have a width.
+    size_t GetGlyphCount() const { return fGlyphs.size(); }
 
 private:
+    // A glyph name is a range of fNames: the metrics of the standard fonts are loaded by
+    // every process that meets a standard font, and a few compact arrays cost it far less
+    // memory (and time) than a node and a string per glyph.
+    struct NameRange {
+        uint32_t offset = 0, size = 0;
+    };
+    struct Glyph {
+        NameRange name;
+        double width = 0;
+    };
+    std::string_view Name(NameRange range) const { return std::string_view(fNames).substr(range.offset, range.size); }
+
     std::string fFontName, fFamilyName, fEncodingScheme;
     bool fFixedPitch = false;
     double fItalicAngle = 0, fAscender = 0, fDescender = 0, fCapHeight = 0, fXHeight = 0, fStemV = 0;
     GRect fBBox;
-    std::map<std::string, double> fWidths;
-    std::vector<std::string> fBuiltIn = std::vector<std::string>(256);
+    std::string fNames;
+    // The widths by glyph name, sorted by name (one entry per name: the file's last line for it).
+    std::vector<Glyph> fGlyphs;
+    // The glyph names of the file's own encoding by code (empty ranges for codes without one).
+    std::array<NameRange, 256> fBuiltIn{};
 };

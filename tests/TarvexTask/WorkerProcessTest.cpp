@@ -8,6 +8,7 @@
 #include "QXM_TServer.h"
 #include "TaskTestSupport.h"
 #include "OutsideJudges.h"
+#include "ProcessSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -224,4 +225,18 @@ TEST(WorkerProcess, TheServerMethodAnswersGenerateVariableSetOnly) {
 TEST(WorkerProcess, ExportsItsModuleInitialisation) {
     ProcessResult r = RunProgram("/usr/bin/nm", {"-D", "--defined-only", WorkerPath()});
     EXPECT_NE(r.out.find("__QX_INITIALIZATION_FUNCTION_TarvexTask__"), std::string::npos);
+}
+
+// Outside libraries that a job seldom needs are loaded at their first use, not at every start
+// of the worker: neither the crypto library (digests, ciphers) nor the script engine (script
+// variables) is a library the worker needs to start.
+TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
+    RequireTools("readelf");
+    const GTestCommandResult dynamic = RunTestCommand("readelf -d " + ShellQuote(WorkerPath()));
+    ASSERT_EQ(dynamic.exitCode, 0);
+    EXPECT_NE(dynamic.output.find("(NEEDED)"), std::string::npos) << dynamic.output;
+    for (const char* library : {"libcrypto", "libQt5Script"})
+        EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
+    // The script engine module lies next to the worker.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WorkerPath()).parent_path() / "libtarvexscript.so"));
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GCryptoLibrary.h"
 #include "GMD5Digest.h"
 #include "ProcessSupport.h"
 #include "OutsideJudges.h"
@@ -12,6 +13,17 @@ std::string Hex(const GBuffer& b) {
     return GHexEncode(b, true).Str();
 }
 }  // namespace
+
+// The crypto library costs a process start nothing until something digests (every test case
+// runs in a process of its own).
+TEST(GMD5Digest, CryptoLibraryIsLoadedByTheFirstDigest) {
+    EXPECT_FALSE(GCryptoLibrary::IsLoaded());
+    GMD5Digest digest;
+    EXPECT_TRUE(GCryptoLibrary::IsLoaded());
+    digest.Update(GBuffer("abc"));
+    EXPECT_EQ(Hex(digest.Finish()), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(&GCryptoLibrary::Get(), &GCryptoLibrary::Get());
+}
 
 TEST(GMD5Digest, KnownDigests) {
     EXPECT_EQ(Hex(GMD5Digest::DigestToBuffer(GBuffer(""))), "d41d8cd98f00b204e9800998ecf8427e");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -90,7 +91,7 @@ TEST_F(TypefaceTest, StandardFontFilesReadCompletely) {
         ASSERT_GT(announced, 0u);
         auto m = GFAFMMetrics::GetStandard14(font);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->GetWidths().size(), announced);
+        EXPECT_EQ(m->GetGlyphCount(), announced);
         EXPECT_FALSE(m->GetFontName().empty());
         if (dTop != 0) {
             EXPECT_DOUBLE_EQ(m->GetAscender(), dTop);
@@ -148,6 +149,56 @@ TEST_F(TypefaceTest, MetricFileLinesInTheirVariousLayouts) {
     // Without ascender and descender lines, the boxes of 'd' and 'p' stand for them.
     EXPECT_DOUBLE_EQ(m->GetAscender(), 720);
     EXPECT_DOUBLE_EQ(m->GetDescender(), -210);
+}
+
+// A glyph name on more than one line: the last line's width counts, every code keeps the
+// name of its own line, and the name is one glyph.
+TEST_F(TypefaceTest, MetricFileNameOnSeveralLines) {
+    const std::string path = ::testing::TempDir() + "/repeated.afm";
+    {
+        std::ofstream afm(path, std::ios::binary);
+        afm << "StartFontMetrics 4.1\n"
+               "StartCharMetrics 5\n"
+               "C 65 ; WX 500 ; N A ;\n"
+               "C 97 ; WX 300 ; N a ;\n"
+               "C 66 ; WX 600 ; N A ;\n"
+               "C 65 ; WX 200 ; N Aacute ;\n"
+               "C -1 ; WX 250 ; N AE ;\n"
+               "EndCharMetrics\n"
+               "EndFontMetrics\n";
+    }
+    auto m = GFAFMMetrics::Load(path);
+    EXPECT_EQ(m->GetGlyphCount(), 4u);
+    const std::pair<const char*, double> widths[] = {{"A", 600}, {"a", 300}, {"Aacute", 200}, {"AE", 250}};
+    for (const auto& w : widths) {
+        bool found = false;
+        EXPECT_DOUBLE_EQ(m->GetWidth(w.first, &found), w.second) << w.first;
+        EXPECT_TRUE(found) << w.first;
+    }
+    bool found = true;
+    EXPECT_EQ(m->GetWidth("Aa", &found), 0);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(m->GetWidth("", &found), 0);
+    EXPECT_FALSE(found);
+    const std::pair<int, const char*> codes[] = {{65, "Aacute"}, {66, "A"}, {97, "a"}, {-1, ""}, {256, ""}};
+    for (const auto& c : codes) EXPECT_EQ(m->GetGlyphName(c.first), c.second) << c.first;
+}
+
+// What is no metrics file: missing, empty, a folder, or text without metrics.
+TEST_F(TypefaceTest, MetricFilesThatAreNone) {
+    const std::string folder = ::testing::TempDir() + "/nometrics";
+    std::filesystem::create_directories(folder);
+    const std::pair<std::string, const char*> cases[] = {
+        {folder + "/missing.afm", nullptr},
+        {folder + "/empty.afm", ""},
+        {folder + "/text.afm", "StartFontMetrics 4.1\nFontName X\nEndFontMetrics\n"},
+        {folder, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        if (c.second) std::ofstream(c.first, std::ios::binary) << c.second;
+        EXPECT_THROW(GFAFMMetrics::Load(c.first), GException);
+    }
 }
 
 TEST_F(TypefaceTest, EmbeddedCMapsWithRangesArraysAndUsedMaps) {
