@@ -33,16 +33,18 @@ using ImageRule = GpetRenderingWrongIntentImages;
 
 class SpotIntentItems : public ColourItemRunTest {};
 
+// An item and the check and fix visitors it builds.
+struct VisitorRow {
+    const char* name;
+    std::unique_ptr<GpetProfileItem> item;
+    Strings checks, fixes;
+};
+
 // Visitors ------------------------------------------------------------------------------------
 
 TEST_F(SpotIntentItems, SpotItemsBuildTheirVisitors) {
-    struct Case {
-        const char* name;
-        std::unique_ptr<GpetProfileItem> item;
-        Strings checks, fixes;
-    };
-    std::vector<Case> cases;
-    auto add = [&](const char* name, GpetProfileItem* item, Strings checks, Strings fixes) {
+    std::vector<VisitorRow> cases;
+    auto add = [&cases](const char* name, GpetProfileItem* item, Strings checks, Strings fixes) {
         cases.push_back({name, std::unique_ptr<GpetProfileItem>(item), std::move(checks), std::move(fixes)});
     };
     add("SuffixDefault", new Suffix(ItemWithValues<Suffix>()), {"suffix(0 W2)"}, {});
@@ -57,7 +59,7 @@ TEST_F(SpotIntentItems, SpotItemsBuildTheirVisitors) {
     add("AlternateOff", new Alternate(ItemWithValues<Alternate>()), {"altspace(W2)"}, {});
     add("AlternateFix", new Alternate(ItemWithValues<Alternate>({{Alternate::kFixOn, GValue(true)}})), {"altspace(W2)"},
         {"alttocmyk(1) L"});
-    for (Case& c : cases) {
+    for (VisitorRow& c : cases) {
         EXPECT_EQ(c.item->GetCheckSelectionGroup(), kGpetGroupAll) << c.name;
         EXPECT_EQ(ItemCheckTexts(*c.item), c.checks) << c.name;
         EXPECT_EQ(ItemFixTexts(*c.item), c.fixes) << c.name;
@@ -74,13 +76,8 @@ TEST_F(SpotIntentItems, SpotItemsBuildTheirVisitors) {
 
 TEST_F(SpotIntentItems, IntentItemsBuildTheirVisitors) {
     const std::string abs = "AbsoluteColorimetric", rel = "RelativeColorimetric", per = "Perceptual";
-    struct Case {
-        const char* name;
-        std::unique_ptr<GpetProfileItem> item;
-        Strings checks, fixes;
-    };
-    std::vector<Case> cases;
-    auto add = [&](const char* name, GpetProfileItem* item, Strings checks, Strings fixes) {
+    std::vector<VisitorRow> cases;
+    auto add = [&cases](const char* name, GpetProfileItem* item, Strings checks, Strings fixes) {
         cases.push_back({name, std::unique_ptr<GpetProfileItem>(item), std::move(checks), std::move(fixes)});
     };
     add("IntentOff", new Intent(ItemWithValues<Intent>()), {"intent(5241856,RelativeColorimetric,6972 W2)"}, {});
@@ -109,7 +106,7 @@ TEST_F(SpotIntentItems, IntentItemsBuildTheirVisitors) {
             {{ImageRule::kKind, GValue(5L)}, {ImageRule::kIntent, GValue(9L)}, {ImageRule::kFixOn, GValue(true)}})),
         {"intent(32768,RelativeColorimetric,6970 W2)"},
         {"type(images)", "ctx(4309773)", "setintent(" + rel + ") L", "reset"});
-    for (Case& c : cases) {
+    for (VisitorRow& c : cases) {
         EXPECT_EQ(c.item->GetCheckSelectionGroup(), kGpetGroupAll) << c.name;
         EXPECT_EQ(ItemCheckTexts(*c.item), c.checks) << c.name;
         EXPECT_EQ(ItemFixTexts(*c.item), c.fixes) << c.name;

@@ -91,7 +91,7 @@ struct LegacyImportCase {
     long result;
     std::vector<std::pair<long, GValue>> expected;
     std::vector<long> removed;
-    std::vector<long> kept;
+    std::vector<long> kept = {};  // none when left out
 };
 
 // The same with the section key as the one key that stays.
