@@ -88,9 +88,4 @@ void GOVDefaultRemove::RemoveSelectedAnnotations(GOVRunScope& scope) {
     }
 }
 
-const GOVSettingsTable* GOVDefaultRemove::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVDefaultRemove::fRemoveEmptyForms>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVDefaultRemove, GOVField<&GOVDefaultRemove::fRemoveEmptyForms>(1, nullptr))

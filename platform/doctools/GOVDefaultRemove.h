@@ -10,18 +10,14 @@
 class GOVDefaultRemove : public GOVDefaultRemoveBase {
 public:
     explicit GOVDefaultRemove(bool removeEmptyForms = false);
-    GOV_DECLARE_CLONE(GOVDefaultRemove)
+    GOV_DECLARE_LOGGING_VISITOR(GOVDefaultRemove)
 
     bool WantsContent() const override { return true; }
     bool WantsAnnotations() const override { return true; }
     void RunPage(GOVRunScope& scope) override;
-    void LogConfiguration() override;
     void SetEnableBBoxLogging(bool on) { fBBoxLogging = on; }
 
     long GetNumRemoved() const { return fRemoved; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void RemoveSelectedAnnotations(GOVRunScope& scope);

@@ -11,6 +11,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSelectInRegion.h"
 #include "GOVSettingsTable.h"
@@ -174,7 +175,7 @@ GOVCheckAnnotationType::GOVCheckAnnotationType(long mask)
 }
 
 void GOVCheckAnnotationType::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationType)) c->AddVariableName("AnnotationType");
+    GOVNewConfiguration(*this, kStrAnnotationType, {"AnnotationType"});
 }
 
 void GOVCheckAnnotationType::Visit(GOAnnotation& annotation) {
@@ -198,10 +199,7 @@ GOVCheckAnnotPrintSetting::GOVCheckAnnotPrintSetting(bool printing)
 }
 
 void GOVCheckAnnotPrintSetting::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotPrintSetting)) {
-        c->AddVariableName("AnnotationType");
-        c->AddVariableName("Prints");
-    }
+    GOVNewConfiguration(*this, kStrAnnotPrintSetting, {"AnnotationType", "Prints"});
 }
 
 void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation) {
@@ -222,10 +220,7 @@ GOVChangeAnnotPrintSetting::GOVChangeAnnotPrintSetting(bool print)
 }
 
 void GOVChangeAnnotPrintSetting::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotPrintSettingChanged)) {
-        c->AddVariableName("AnnotationType");
-        c->AddVariableName("Prints");
-    }
+    GOVNewConfiguration(*this, kStrAnnotPrintSettingChanged, {"AnnotationType", "Prints"});
 }
 
 void GOVChangeAnnotPrintSetting::Visit(GOAnnotation& annotation) {
@@ -279,7 +274,7 @@ GOVRemoveAnnot::GOVRemoveAnnot()
     : GOVDefaultRemoveBase(kGOVActionRemoveAnnot, 1, kStrTitleRemoveAnnot, kGOVFixFindings) {}
 
 void GOVRemoveAnnot::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationRemoved)) c->AddVariableName("AnnotationType");
+    GOVNewConfiguration(*this, kStrAnnotationRemoved, {"AnnotationType"});
 }
 
 long GOVRemoveAnnot::RemoveAnnotations(GOPage& page, const std::set<long>& indexes) {
@@ -315,7 +310,7 @@ GOVMoveObjectsInOutBox::GOVMoveObjectsInOutBox(long pageBox, bool inside, bool a
       fAnnotations(annotations) {}
 
 void GOVMoveObjectsInOutBox::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationMoved)) c->AddVariableName("AnnotationType");
+    GOVNewConfiguration(*this, kStrAnnotationMoved, {"AnnotationType"});
 }
 
 GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, bool inside) {
@@ -374,15 +369,10 @@ void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation) {
     LogCurrentObject(TypeValues(annotation));
 }
 
-const GOVSettingsTable* GOVMoveObjectsInOutBox::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVMoveObjectsInOutBox::fPageBox>(1, nullptr),
-        GOVField<&GOVMoveObjectsInOutBox::fInside>(2, nullptr),
-        GOVField<&GOVMoveObjectsInOutBox::fAnnotations>(3, nullptr),
-        GOVField<&GOVMoveObjectsInOutBox::fPrintingArea>(4, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVMoveObjectsInOutBox, GOVField<&GOVMoveObjectsInOutBox::fPageBox>(1, nullptr),
+                          GOVField<&GOVMoveObjectsInOutBox::fInside>(2, nullptr),
+                          GOVField<&GOVMoveObjectsInOutBox::fAnnotations>(3, nullptr),
+                          GOVField<&GOVMoveObjectsInOutBox::fPrintingArea>(4, nullptr))
 
 // GOVCheckAnnotInArea -----------------------------------------------------------------------
 
@@ -392,7 +382,7 @@ GOVCheckAnnotInArea::GOVCheckAnnotInArea(Area area)
 }
 
 void GOVCheckAnnotInArea::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationInArea)) c->AddVariableName("AnnotationType");
+    GOVNewConfiguration(*this, kStrAnnotationInArea, {"AnnotationType"});
 }
 
 void GOVCheckAnnotInArea::Visit(GOAnnotation& annotation) {
@@ -416,9 +406,4 @@ void GOVCheckAnnotInArea::Visit(GOAnnotation& annotation) {
         LogCurrentObject(TypeValues(annotation));
 }
 
-const GOVSettingsTable* GOVCheckAnnotInArea::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckAnnotInArea::fArea>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckAnnotInArea, GOVField<&GOVCheckAnnotInArea::fArea>(1, nullptr))
