@@ -10,6 +10,7 @@
 #include "GOPage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVDefaultRemove.h"
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
@@ -284,20 +285,7 @@ long GOVRemoveAnnot::RemoveAnnotations(GOPage& page, const std::set<long>& index
 void GOVRemoveAnnot::RunPage(GOVRunScope& scope) {
     GOPage* page = scope.GetPage();
     if (!page) return;
-    const GOVScopeExtent extent = scope.GetObjects().GetExtent();
-    const GOVObjectSet selected = scope.GetState().GetCurrent();
-    std::set<long> indexes;
-    for (long i = 0; i < extent.numAnnotations; ++i) {
-        if (!selected.ContainsAnnotation(i)) continue;
-        GOAnnotation* annotation = scope.GetObjects().GetAnnotation(i);
-        if (!annotation) continue;
-        indexes.insert(i);
-        scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
-        LogCurrentObject(TypeValues(*annotation));
-        const GRect rect = annotation->GetRect();
-        GOVChangeLogger::GetInstance()->LogChange(*this, rect, GRect());
-    }
-    scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
+    const std::set<long> indexes = GOVLogAnnotationRemovals(*this, scope, false, TypeValues);
     if (RemoveAnnotations(*page, indexes) > 0) scope.MarkChanged();
 }
 
