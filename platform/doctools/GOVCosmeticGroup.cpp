@@ -8,11 +8,6 @@ GOVCosmeticGroup::GOVCosmeticGroup() : GOVisitorBase(kGOVActionCosmeticGroup) {
     SetLogging(false);
 }
 
-const GOVSettingsTable* GOVCosmeticGroup::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCosmeticGroup::fLocation>(1, nullptr),
-        GOVField<&GOVCosmeticGroup::fChildren>(2, nullptr),
-        GOVField<&GOVCosmeticGroup::fName>(3, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCosmeticGroup, GOVField<&GOVCosmeticGroup::fLocation>(1, nullptr),
+                          GOVField<&GOVCosmeticGroup::fChildren>(2, nullptr),
+                          GOVField<&GOVCosmeticGroup::fName>(3, nullptr))

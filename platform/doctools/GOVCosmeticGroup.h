@@ -7,7 +7,7 @@
 class GOVCosmeticGroup : public GOVisitorBase {
 public:
     GOVCosmeticGroup();
-    GOV_DECLARE_CLONE(GOVCosmeticGroup)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVCosmeticGroup)
     long GetType() const override { return kCosmetic; }
 
     long GetLocationInActionList() const { return fLocation; }
@@ -21,9 +21,6 @@ public:
     void RunDocumentStart(GOVRunScope&) override {}
     void RunPage(GOVRunScope&) override {}
     void RunDocumentEnd(GOVRunScope&) override {}
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fLocation = 0;

@@ -59,9 +59,8 @@ void GOVDefaultRemove::RunPage(GOVRunScope& scope) {
     }
 }
 
-void GOVDefaultRemove::RemoveSelectedAnnotations(GOVRunScope& scope) {
-    GOPage* page = scope.GetPage();
-    if (!page) return;
+std::set<long> GOVLogAnnotationRemovals(GOVisitorBase& visitor, GOVRunScope& scope, bool bboxLogging,
+                                        GrNamedValues (*describe)(const GOAnnotation& annotation)) {
     const GOVScopeExtent extent = scope.GetObjects().GetExtent();
     const GOVObjectSet selected = scope.GetState().GetCurrent();
     std::set<long> indexes;
@@ -71,26 +70,31 @@ void GOVDefaultRemove::RemoveSelectedAnnotations(GOVRunScope& scope) {
         if (!annotation) continue;
         indexes.insert(i);
         scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
-        GrNamedValues values;
-        const GName subtype = annotation->GetSubType();
-        GrSetNamedValue(values, "AnnotationType",
-                        GrValue(subtype.IsEmpty() ? GString("(none)") : GString(subtype.GetString())));
-        LogCurrentObject(values);
+        visitor.LogCurrentObject(describe(*annotation));
         const GRect rect = annotation->GetRect();
-        if (fBBoxLogging) GOVBBoxLogger::GetInstance()->LogBBoxes(rect, GRect());
-        GOVChangeLogger::GetInstance()->LogChange(*this, rect, GRect());
+        if (bboxLogging) GOVBBoxLogger::GetInstance()->LogBBoxes(rect, GRect());
+        GOVChangeLogger::GetInstance()->LogChange(visitor, rect, GRect());
     }
     scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
-    const long removed = page->RemoveAnnotations(indexes);
+    return indexes;
+}
+
+void GOVDefaultRemove::RemoveSelectedAnnotations(GOVRunScope& scope) {
+    GOPage* page = scope.GetPage();
+    if (!page) return;
+    // The finding names the annotation's subtype as it was.
+    auto subtypeValues = [](const GOAnnotation& annotation) {
+        GrNamedValues values;
+        const GName subtype = annotation.GetSubType();
+        GrSetNamedValue(values, "AnnotationType",
+                        GrValue(subtype.IsEmpty() ? GString("(none)") : GString(subtype.GetString())));
+        return values;
+    };
+    const long removed = page->RemoveAnnotations(GOVLogAnnotationRemovals(*this, scope, fBBoxLogging, subtypeValues));
     if (removed > 0) {
         fRemoved += removed;
         scope.MarkChanged();
     }
 }
 
-const GOVSettingsTable* GOVDefaultRemove::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVDefaultRemove::fRemoveEmptyForms>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVDefaultRemove, GOVField<&GOVDefaultRemove::fRemoveEmptyForms>(1, nullptr))

@@ -96,12 +96,7 @@ long GOVSelectOperator::GetUsedPreviousSelections() const {
     }
 }
 
-const GOVSettingsTable* GOVSelectOperator::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectOperator::fOperation>(1, "Operation"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectOperator, GOVField<&GOVSelectOperator::fOperation>(1, "Operation"))
 
 // GOVSelectOperatorRoll -----------------------------------------------------------------
 
@@ -112,13 +107,8 @@ void GOVSelectOperatorRoll::ApplySelection(GOVRunScope& scope) {
     scope.GetState().Roll(fCount, fShift);
 }
 
-const GOVSettingsTable* GOVSelectOperatorRoll::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectOperatorRoll::fCount>(1, nullptr),
-        GOVField<&GOVSelectOperatorRoll::fShift>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectOperatorRoll, GOVField<&GOVSelectOperatorRoll::fCount>(1, nullptr),
+                          GOVField<&GOVSelectOperatorRoll::fShift>(2, nullptr))
 
 // Save and restore ----------------------------------------------------------------------
 
@@ -128,12 +118,7 @@ void GOVSelectSave::ApplySelection(GOVRunScope& scope) {
     scope.GetState().Save(fName);
 }
 
-const GOVSettingsTable* GOVSelectSave::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectSave::fName>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectSave, GOVField<&GOVSelectSave::fName>(1, nullptr))
 
 GOVSelectRestore::GOVSelectRestore(const GString& name) : GOVSelect(kGOVActionSelectRestore), fName(name) {}
 
@@ -141,12 +126,7 @@ void GOVSelectRestore::ApplySelection(GOVRunScope& scope) {
     scope.GetState().Restore(fName);
 }
 
-const GOVSettingsTable* GOVSelectRestore::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectRestore::fName>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectRestore, GOVField<&GOVSelectRestore::fName>(1, nullptr))
 
 // GOVSelectObjects ----------------------------------------------------------------------
 

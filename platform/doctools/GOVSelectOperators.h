@@ -48,7 +48,7 @@ public:
     // A bare number names no operation: a code read from stored settings or an older
     // profile goes through ToOperation.
     explicit GOVSelectOperator(long operation) = delete;
-    GOV_DECLARE_CLONE(GOVSelectOperator)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectOperator)
 
     // True for the codes of Operation.
     static bool IsOperation(long code);
@@ -62,9 +62,6 @@ public:
     long GetRemovedPreviousSelections() const override;
     long GetUsedPreviousSelections() const override;
 
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
-
 private:
     Operation fOperation;
 };
@@ -73,7 +70,7 @@ private:
 class GOVSelectOperatorRoll : public GOVSelect {
 public:
     GOVSelectOperatorRoll(long count = 2, long shift = 1);
-    GOV_DECLARE_CLONE(GOVSelectOperatorRoll)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectOperatorRoll)
 
     long GetCount() const { return fCount; }
     long GetShift() const { return fShift; }
@@ -82,9 +79,6 @@ public:
     // (balance 0), while it uses n.
     long GetRemovedPreviousSelections() const override { return 1; }
     long GetUsedPreviousSelections() const override { return fCount; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fCount;
@@ -95,15 +89,12 @@ private:
 class GOVSelectSave : public GOVSelect {
 public:
     explicit GOVSelectSave(const GString& name = GString());
-    GOV_DECLARE_CLONE(GOVSelectSave)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectSave)
     void SetSelectionName(const GString& name) { fName = name; }
     const GString& GetSelectionName() const { return fName; }
     void ApplySelection(GOVRunScope& scope) override;
     // Keeps the top set and pushes nothing: it takes nothing and adds nothing.
     long GetRemovedPreviousSelections() const override { return 1; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;
@@ -113,13 +104,10 @@ private:
 class GOVSelectRestore : public GOVSelect {
 public:
     explicit GOVSelectRestore(const GString& name = GString());
-    GOV_DECLARE_CLONE(GOVSelectRestore)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectRestore)
     void SetSelectionName(const GString& name) { fName = name; }
     const GString& GetSelectionName() const { return fName; }
     void ApplySelection(GOVRunScope& scope) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;

@@ -28,14 +28,12 @@ class GOVisitorSettings;
 // Declaring a visitor's settings (the table is made on first use, inside the class, so
 // private fields may be named):
 //
-//   const GOVSettingsTable* GOVCheckFoo::GetSettingsTable() const {
-//       static const GOVSettingsTable table{
-//           GOVField<&GOVCheckFoo::fLimit>(1, "Limit"),
-//           GOVField<&GOVCheckFoo::fIgnoreCase>(2, "IgnoreCase"),
-//           GOVField<&GOVCheckFoo::fName>(3, nullptr),  // stored, no attribute
-//       };
-//       return &table;
-//   }
+//   GOV_DEFINE_SETTINGS_TABLE(GOVCheckFoo,
+//                             GOVField<&GOVCheckFoo::fLimit>(1, "Limit"),
+//                             GOVField<&GOVCheckFoo::fIgnoreCase>(2, "IgnoreCase"),
+//                             GOVField<&GOVCheckFoo::fName>(3, nullptr))  // stored, no attribute
+//
+// which defines GOVCheckFoo::GetSettingsTable as the function-local table of those rows.
 class GOVSetting {
 public:
     enum Kind { kBool, kLong, kReal, kText, kBytes };
@@ -190,3 +188,11 @@ template <auto Outer, auto Inner, size_t Index>
 GOVSetting GOVElement(long key, const char* attribute, unsigned flags = GOVSetting::kNoFlags) {
     return GOVSettingDetail::Row<GOVSettingDetail::NestedElementAccess<Outer, Inner, Index>>(key, attribute, flags);
 }
+
+// Defines ClassName::GetSettingsTable: a table of the rows that follow, made on first use
+// inside the member function (so the rows may name private fields).
+#define GOV_DEFINE_SETTINGS_TABLE(ClassName, ...)                 \
+    const GOVSettingsTable* ClassName::GetSettingsTable() const { \
+        static const GOVSettingsTable table{__VA_ARGS__};         \
+        return &table;                                            \
+    }

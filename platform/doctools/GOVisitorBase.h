@@ -282,3 +282,28 @@ private:
     GOVisitorBase* CreateClone() const override { \
         return new ClassName(*this);              \
     }
+
+// The overrides every configured visitor of the check, fix and inform families declares:
+// CreateClone (as GOV_DECLARE_CLONE), LogConfiguration and, protected, GetSettingsTable.
+// Write GOV_DECLARE_LOGGING_VISITOR(GOVCheckFoo) among the public declarations; the
+// declarations after it are public again.
+#define GOV_DECLARE_LOGGING_VISITOR(ClassName)                 \
+    GOV_DECLARE_CLONE(ClassName)                               \
+    void LogConfiguration() override;                          \
+                                                               \
+protected:                                                     \
+    const GOVSettingsTable* GetSettingsTable() const override; \
+                                                               \
+public:
+
+// The overrides every configured visitor of the select family (and any other visitor that
+// makes no logging configurations of its own) declares: CreateClone (as GOV_DECLARE_CLONE)
+// and, protected, GetSettingsTable. Write GOV_DECLARE_SETTINGS_VISITOR(GOVSelectFoo) among
+// the public declarations; the declarations after it are public again.
+#define GOV_DECLARE_SETTINGS_VISITOR(ClassName)                \
+    GOV_DECLARE_CLONE(ClassName)                               \
+                                                               \
+protected:                                                     \
+    const GOVSettingsTable* GetSettingsTable() const override; \
+                                                               \
+public:

@@ -303,3 +303,42 @@ TEST_F(RunControl, BrokenContentIsReadAsFarAsItGoes) {
 }
 
 }  // namespace
+
+// The removal takes the selected annotations too: each is a finding of the fix category
+// naming its subtype ("(none)" for an annotation without one) and goes to the change and
+// bounding-box loggers with its rectangle; the saved file keeps none of them.
+TEST_F(RunControl, RemovedAnnotationsAreFindingsNamingTheirSubtypeAndLeaveTheFile) {
+    RequireTools("qpdf");
+    const std::string in = ::testing::TempDir() + "/annotations-in.pdf";
+    const std::string out = ::testing::TempDir() + "/annotations-removed.pdf";
+    PdfBuilder pdf;
+    pdf.AddPage(
+        "/MediaBox [0 0 200 200] /Annots [<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] >> "
+        "<< /Type /Annot /Rect [60 60 90 90] >>]");
+    ASSERT_TRUE(pdf.WriteTo(in));
+    GrReportDatabase db;
+    const long boxesBefore = long(GOVBBoxLogger::GetInstance()->GetBoxes().size());
+    {
+        GODocument doc{GPathName(in)};
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        auto* remove = new GOVDefaultRemove(false);
+        table.Append(remove);
+        GOVActor::GetInstance()->Act(table, doc, GOVScope(), &db);
+        EXPECT_EQ(remove->GetNumRemoved(), 2);
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+    }
+    EXPECT_EQ(long(GOVBBoxLogger::GetInstance()->GetBoxes().size()) - boxesBefore, 2);
+    std::multiset<std::string> types;
+    for (size_t i = 0; i < db.GetNumLogs(); ++i) {
+        const auto& e = db.GetLog(i);
+        EXPECT_EQ(e.configuration->GetReportCategory(), GrReportCategory::eFix);
+        if (const GrValue* type = e.values->GetValue("AnnotationType")) types.insert(type->GetString().GetUTF8());
+    }
+    EXPECT_EQ(types, (std::multiset<std::string>{"(none)", "Square"}));
+    EXPECT_TRUE(QpdfCheck(out));
+    const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " - 2>&1").output;
+    EXPECT_EQ(qdf.find("/Square"), std::string::npos);
+    // The page may keep an empty /Annots array; no annotation dictionary is left.
+    EXPECT_FALSE(std::regex_search(qdf, std::regex("/Annot\\b"))) << qdf;
+}

@@ -42,9 +42,5 @@ void GOVSelectAnnotAppearanceContentsFromAnnot::ApplySelection(GOVRunScope& scop
     scope.GetState().Push(std::move(result));
 }
 
-const GOVSettingsTable* GOVSelectAnnotAppearanceContentsFromAnnot::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectAnnotAppearanceContentsFromAnnot::fMode>(1, "Mode"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectAnnotAppearanceContentsFromAnnot,
+                          GOVField<&GOVSelectAnnotAppearanceContentsFromAnnot::fMode>(1, "Mode"))

@@ -13,14 +13,11 @@
 class GOVSelectAnnotAppearanceContentsFromAnnot : public GOVSelect {
 public:
     explicit GOVSelectAnnotAppearanceContentsFromAnnot(long mode = 1);
-    GOV_DECLARE_CLONE(GOVSelectAnnotAppearanceContentsFromAnnot)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectAnnotAppearanceContentsFromAnnot)
     bool WantsAnnotations() const override { return true; }
     bool WantsContent() const override { return true; }
     void ApplySelection(GOVRunScope& scope) override;
     long GetMode() const { return fMode; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fMode;

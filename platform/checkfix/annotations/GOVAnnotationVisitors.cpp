@@ -10,7 +10,9 @@
 #include "GOPage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVDefaultRemove.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSelectInRegion.h"
 #include "GOVSettingsTable.h"
@@ -174,7 +176,7 @@ GOVCheckAnnotationType::GOVCheckAnnotationType(long mask)
 }
 
 void GOVCheckAnnotationType::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationType)) c->AddVariableName("AnnotationType");
+    GOVNewConfiguration(*this, kStrAnnotationType, {"AnnotationType"});
 }
 
 void GOVCheckAnnotationType::Visit(GOAnnotation& annotation) {
@@ -198,10 +200,7 @@ GOVCheckAnnotPrintSetting::GOVCheckAnnotPrintSetting(bool printing)
 }
 
 void GOVCheckAnnotPrintSetting::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotPrintSetting)) {
-        c->AddVariableName("AnnotationType");
-        c->AddVariableName("Prints");
-    }
+    GOVNewConfiguration(*this, kStrAnnotPrintSetting, {"AnnotationType", "Prints"});
 }
 
 void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation) {
@@ -222,10 +221,7 @@ GOVChangeAnnotPrintSetting::GOVChangeAnnotPrintSetting(bool print)
 }
 
 void GOVChangeAnnotPrintSetting::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotPrintSettingChanged)) {
-        c->AddVariableName("AnnotationType");
-        c->AddVariableName("Prints");
-    }
+    GOVNewConfiguration(*this, kStrAnnotPrintSettingChanged, {"AnnotationType", "Prints"});
 }
 
 void GOVChangeAnnotPrintSetting::Visit(GOAnnotation& annotation) {
@@ -279,7 +275,7 @@ GOVRemoveAnnot::GOVRemoveAnnot()
     : GOVDefaultRemoveBase(kGOVActionRemoveAnnot, 1, kStrTitleRemoveAnnot, kGOVFixFindings) {}
 
 void GOVRemoveAnnot::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationRemoved)) c->AddVariableName("AnnotationType");
+    GOVNewConfiguration(*this, kStrAnnotationRemoved, {"AnnotationType"});
 }
 
 long GOVRemoveAnnot::RemoveAnnotations(GOPage& page, const std::set<long>& indexes) {
@@ -289,20 +285,7 @@ long GOVRemoveAnnot::RemoveAnnotations(GOPage& page, const std::set<long>& index
 void GOVRemoveAnnot::RunPage(GOVRunScope& scope) {
     GOPage* page = scope.GetPage();
     if (!page) return;
-    const GOVScopeExtent extent = scope.GetObjects().GetExtent();
-    const GOVObjectSet selected = scope.GetState().GetCurrent();
-    std::set<long> indexes;
-    for (long i = 0; i < extent.numAnnotations; ++i) {
-        if (!selected.ContainsAnnotation(i)) continue;
-        GOAnnotation* annotation = scope.GetObjects().GetAnnotation(i);
-        if (!annotation) continue;
-        indexes.insert(i);
-        scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
-        LogCurrentObject(TypeValues(*annotation));
-        const GRect rect = annotation->GetRect();
-        GOVChangeLogger::GetInstance()->LogChange(*this, rect, GRect());
-    }
-    scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
+    const std::set<long> indexes = GOVLogAnnotationRemovals(*this, scope, false, TypeValues);
     if (RemoveAnnotations(*page, indexes) > 0) scope.MarkChanged();
 }
 
@@ -315,7 +298,7 @@ GOVMoveObjectsInOutBox::GOVMoveObjectsInOutBox(long pageBox, bool inside, bool a
       fAnnotations(annotations) {}
 
 void GOVMoveObjectsInOutBox::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationMoved)) c->AddVariableName("AnnotationType");
+    GOVNewConfiguration(*this, kStrAnnotationMoved, {"AnnotationType"});
 }
 
 GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, bool inside) {
@@ -374,15 +357,10 @@ void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation) {
     LogCurrentObject(TypeValues(annotation));
 }
 
-const GOVSettingsTable* GOVMoveObjectsInOutBox::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVMoveObjectsInOutBox::fPageBox>(1, nullptr),
-        GOVField<&GOVMoveObjectsInOutBox::fInside>(2, nullptr),
-        GOVField<&GOVMoveObjectsInOutBox::fAnnotations>(3, nullptr),
-        GOVField<&GOVMoveObjectsInOutBox::fPrintingArea>(4, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVMoveObjectsInOutBox, GOVField<&GOVMoveObjectsInOutBox::fPageBox>(1, nullptr),
+                          GOVField<&GOVMoveObjectsInOutBox::fInside>(2, nullptr),
+                          GOVField<&GOVMoveObjectsInOutBox::fAnnotations>(3, nullptr),
+                          GOVField<&GOVMoveObjectsInOutBox::fPrintingArea>(4, nullptr))
 
 // GOVCheckAnnotInArea -----------------------------------------------------------------------
 
@@ -392,7 +370,7 @@ GOVCheckAnnotInArea::GOVCheckAnnotInArea(Area area)
 }
 
 void GOVCheckAnnotInArea::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationInArea)) c->AddVariableName("AnnotationType");
+    GOVNewConfiguration(*this, kStrAnnotationInArea, {"AnnotationType"});
 }
 
 void GOVCheckAnnotInArea::Visit(GOAnnotation& annotation) {
@@ -416,9 +394,4 @@ void GOVCheckAnnotInArea::Visit(GOAnnotation& annotation) {
         LogCurrentObject(TypeValues(annotation));
 }
 
-const GOVSettingsTable* GOVCheckAnnotInArea::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckAnnotInArea::fArea>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckAnnotInArea, GOVField<&GOVCheckAnnotInArea::fArea>(1, nullptr))

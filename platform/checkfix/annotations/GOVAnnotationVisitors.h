@@ -131,18 +131,14 @@ public:
 class GOVMoveObjectsInOutBox : public GOVDocumentChange {
 public:
     GOVMoveObjectsInOutBox(long pageBox = 4, bool inside = true, bool annotations = true);
-    GOV_DECLARE_CLONE(GOVMoveObjectsInOutBox)
+    GOV_DECLARE_LOGGING_VISITOR(GOVMoveObjectsInOutBox)
     using GOVDefaultChange::Visit;
     void SetPrintingArea() { fPrintingArea = true; }
     bool WantsAnnotations() const override { return fAnnotations; }
     void Visit(GOAnnotation& annotation) override;
-    void LogConfiguration() override;
 
     // Where a rectangle goes: moved into the box, or out of it to the nearest side.
     static GRect MovedRect(const GRect& rect, const GRect& box, bool inside);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPageBox;
@@ -159,13 +155,9 @@ public:
     enum Area : long { kPrintingArea = 0, kTrimBox = 1, kCropBox = 2 };
 
     explicit GOVCheckAnnotInArea(Area area = kPrintingArea);
-    GOV_DECLARE_CLONE(GOVCheckAnnotInArea)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckAnnotInArea)
     bool WantsAnnotations() const override { return true; }
     void Visit(GOAnnotation& annotation) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fArea;

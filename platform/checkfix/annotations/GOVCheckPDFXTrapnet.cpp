@@ -5,6 +5,7 @@
 #include "GODocument.h"
 #include "GOMetadataEnums.h"
 #include "GOPage.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVStandardsAuxIDs.h"
 #include "GOVTrappedFlag.h"
@@ -17,7 +18,7 @@ GOVCheckPDFXTrapnet::GOVCheckPDFXTrapnet(long version)
 }
 
 void GOVCheckPDFXTrapnet::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTrapnetProblem)) c->AddVariableName("Problem");
+    GOVNewConfiguration(*this, kStrTrapnetProblem, {"Problem"});
 }
 
 void GOVCheckPDFXTrapnet::Visit(GODocument& document) {
@@ -50,7 +51,4 @@ void GOVCheckPDFXTrapnet::Visit(GOPage& page) {
     }
 }
 
-const GOVSettingsTable* GOVCheckPDFXTrapnet::GetSettingsTable() const {
-    static const GOVSettingsTable table{GOVField<&GOVCheckPDFXTrapnet::fVersion>(1, "PDFXVersion")};
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFXTrapnet, GOVField<&GOVCheckPDFXTrapnet::fVersion>(1, "PDFXVersion"))

@@ -11,15 +11,11 @@
 class GOVCheckPDFXTrapnet : public GOVDefaultCheck {
 public:
     explicit GOVCheckPDFXTrapnet(long version = GOPDFXSupport::kPDFX1a2001);
-    GOV_DECLARE_CLONE(GOVCheckPDFXTrapnet)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFXTrapnet)
     bool WantsContent() const override { return false; }
     void StartProcessing() override { fTrapped = false; }
     void Visit(GODocument& document) override;
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fVersion;

@@ -107,13 +107,8 @@ void GOVCheckAnnotFlags::Visit(GOAnnotation& annotation) {
                index < GetNumLoggingConfigurations() ? GetLoggingConfiguration(index) : nullptr);
 }
 
-const GOVSettingsTable* GOVCheckAnnotFlags::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckAnnotFlags::fFlag>(1, "Flag"),
-        GOVField<&GOVCheckAnnotFlags::fMustBeSet>(2, "MustBeSet"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckAnnotFlags, GOVField<&GOVCheckAnnotFlags::fFlag>(1, "Flag"),
+                          GOVField<&GOVCheckAnnotFlags::fMustBeSet>(2, "MustBeSet"))
 
 // GOVCheckAppearances -----------------------------------------------------------------------
 
@@ -265,12 +260,7 @@ void GOVCheckXFAForm::Visit(GODocument& document) {
         LogFinding(IAValues({{"Key", "NeedsRendering"}}), configuration(1));
 }
 
-const GOVSettingsTable* GOVCheckXFAForm::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckXFAForm::fCheckNeedsRendering>(1, "CheckNeedsRendering"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckXFAForm, GOVField<&GOVCheckXFAForm::fCheckNeedsRendering>(1, "CheckNeedsRendering"))
 
 // GOVCheckSubPageNavigation -----------------------------------------------------------------
 
@@ -327,9 +317,4 @@ void GOVCheckNameTree::Visit(GODocument& document) {
     LogFinding(IAValues({{"NameTree", fName}, {"Entries", IAEntryCount(IANameTreeSize(names.getKey(key)))}}));
 }
 
-const GOVSettingsTable* GOVCheckNameTree::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckNameTree::fName>(1, "NameTree"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckNameTree, GOVField<&GOVCheckNameTree::fName>(1, "NameTree"))

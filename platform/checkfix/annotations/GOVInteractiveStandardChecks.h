@@ -20,16 +20,12 @@ class GOPage;
 class GOVCheckAnnotFlags : public GOVStandardCheck {
 public:
     explicit GOVCheckAnnotFlags(long flag = 4, bool mustBeSet = true);
-    GOV_DECLARE_CLONE(GOVCheckAnnotFlags)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckAnnotFlags)
     bool WantsAnnotations() const override { return true; }
     void Visit(GOAnnotation& annotation) override;
-    void LogConfiguration() override;
 
     // The name of a flag bit ("Print"); "flag N" for other values.
     static GString FlagName(long flag);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFlag;
@@ -80,12 +76,8 @@ public:
 class GOVCheckXFAForm : public GOVStandardCheck {
 public:
     explicit GOVCheckXFAForm(bool checkNeedsRendering = false);
-    GOV_DECLARE_CLONE(GOVCheckXFAForm)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckXFAForm)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fCheckNeedsRendering;
@@ -118,12 +110,8 @@ public:
 class GOVCheckNameTree : public GOVStandardCheck {
 public:
     explicit GOVCheckNameTree(const GName& name = GName("EmbeddedFiles"));
-    GOV_DECLARE_CLONE(GOVCheckNameTree)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckNameTree)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;

@@ -20,6 +20,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -348,7 +349,7 @@ GOVCheckJavascript::GOVCheckJavascript() : GOVDefaultCheck(kGOVActionCheckJavasc
 }
 
 void GOVCheckJavascript::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrJavascript)) c->AddVariableName("Object");
+    GOVNewConfiguration(*this, kStrJavascript, {"Object"});
 }
 
 void GOVCheckJavascript::Visit(GODocument& document) {
@@ -359,7 +360,7 @@ GOVChangeRemoveJavascript::GOVChangeRemoveJavascript()
     : GOVWholeDocumentChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript, kGOVFixFindings) {}
 
 void GOVChangeRemoveJavascript::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrJavascriptRemoved)) c->AddVariableName("Object");
+    GOVNewConfiguration(*this, kStrJavascriptRemoved, {"Object"});
 }
 
 void GOVChangeRemoveJavascript::Visit(GODocument& document) {
@@ -377,10 +378,7 @@ GOVCheckActions::GOVCheckActions(const GTable<GOActionTypes::Type>& types)
 }
 
 void GOVCheckActions::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAction)) {
-        c->AddVariableName("ActionType");
-        c->AddVariableName("Object");
-    }
+    GOVNewConfiguration(*this, kStrAction, {"ActionType", "Object"});
 }
 
 void GOVCheckActions::Visit(GODocument& document) {
@@ -439,10 +437,7 @@ void GOVChangeRemoveActions::LoadSelf(const GOVisitorSettings& s) {
 }
 
 void GOVChangeRemoveActions::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrActionRemoved)) {
-        c->AddVariableName("ActionType");
-        c->AddVariableName("Object");
-    }
+    GOVNewConfiguration(*this, kStrActionRemoved, {"ActionType", "Object"});
 }
 
 void GOVChangeRemoveActions::Visit(GODocument& document) {
@@ -484,7 +479,7 @@ GOVCheckMetaData::GOVCheckMetaData(long what)
 }
 
 void GOVCheckMetaData::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMetaData)) c->AddVariableName("Object");
+    GOVNewConfiguration(*this, kStrMetaData, {"Object"});
 }
 
 void GOVCheckMetaData::Visit(GODocument& document) {
@@ -498,7 +493,7 @@ GOVChangeRemoveMetaInfo::GOVChangeRemoveMetaInfo(long what)
 }
 
 void GOVChangeRemoveMetaInfo::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMetaDataRemoved)) c->AddVariableName("Object");
+    GOVNewConfiguration(*this, kStrMetaDataRemoved, {"Object"});
 }
 
 void GOVChangeRemoveMetaInfo::Visit(GODocument& document) {
@@ -605,7 +600,7 @@ GOVRemoveFormFields::GOVRemoveFormFields()
     : GOVWholeDocumentChange(kGOVActionRemoveFormFields, 1, kStrTitleRemoveFormFields, kGOVFixFindings) {}
 
 void GOVRemoveFormFields::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldRemoved)) c->AddVariableName("Object");
+    GOVNewConfiguration(*this, kStrFormFieldRemoved, {"Object"});
 }
 
 void GOVRemoveFormFields::Visit(GODocument& document) {
@@ -620,7 +615,7 @@ GOVChangeFlattenFormFields::GOVChangeFlattenFormFields()
     : GOVWholeDocumentChange(kGOVActionChangeFlattenFormFields, 1, kStrTitleChangeFlattenFormFields, kGOVFixFindings) {}
 
 void GOVChangeFlattenFormFields::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldFlattened)) c->AddVariableName("Object");
+    GOVNewConfiguration(*this, kStrFormFieldFlattened, {"Object"});
 }
 
 void GOVChangeFlattenFormFields::Visit(GODocument& document) {
@@ -670,7 +665,7 @@ GOVCheckUnusedDests::GOVCheckUnusedDests() : GOVDefaultCheck(kGOVActionCheckUnus
 }
 
 void GOVCheckUnusedDests::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrUnusedDest)) c->AddVariableName("Name");
+    GOVNewConfiguration(*this, kStrUnusedDest, {"Name"});
 }
 
 void GOVCheckUnusedDests::Visit(GODocument& document) {
@@ -681,7 +676,7 @@ GOVChangeRemoveUnusedDests::GOVChangeRemoveUnusedDests()
     : GOVDocumentChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests, kGOVFixFindings) {}
 
 void GOVChangeRemoveUnusedDests::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrUnusedDestRemoved)) c->AddVariableName("Name");
+    GOVNewConfiguration(*this, kStrUnusedDestRemoved, {"Name"});
 }
 
 void GOVChangeRemoveUnusedDests::Visit(GODocument& document) {
@@ -708,7 +703,7 @@ GOVRemoveMarkedContent::GOVRemoveMarkedContent()
     : GOVWholeDocumentChange(kGOVActionRemoveMarkedContent, 1, kStrTitleRemoveMarkedContent, kGOVFixFindings) {}
 
 void GOVRemoveMarkedContent::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMarkedContentRemoved)) c->AddVariableName("Object");
+    GOVNewConfiguration(*this, kStrMarkedContentRemoved, {"Object"});
 }
 
 void GOVRemoveMarkedContent::Visit(GODocument& document) {

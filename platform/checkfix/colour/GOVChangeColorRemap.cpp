@@ -31,6 +31,7 @@
 #include "GOVDocModelAccess.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -119,10 +120,7 @@ void GOVChangeColorRemap::StopProcessing() {
 }
 
 void GOVChangeColorRemap::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorRemapped)) {
-        c->AddVariableName("ColorSpace");
-        c->AddVariableName("NewColorSpace");
-    }
+    GOVNewConfiguration(*this, kStrColorRemapped, {"ColorSpace", "NewColorSpace"});
 }
 
 void GOVChangeColorRemap::Fail(const GString& reason) {

@@ -259,13 +259,8 @@ void GOVCheckColorType::Visit(GOAnnotation& annotation) {
     ReportNames(names);
 }
 
-const GOVSettingsTable* GOVCheckColorType::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckColorType::fScope>(kKeyScope, "Scope"),
-        GOVField<&GOVCheckColorType::fKind>(kKeyKind, "ColorKind"),
-        GOVField<&GOVCheckColorType::fIncludeImages>(kKeyImages, "IncludeImages"),
-        GOVField<&GOVCheckColorType::fPaintedOnly>(kKeyPainted, "PaintedOnly"),
-        GOVField<&GOVCheckColorType::fIncludeICC>(kKeyICC, "SpecialColorRangeIncludesICC"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckColorType, GOVField<&GOVCheckColorType::fScope>(kKeyScope, "Scope"),
+                          GOVField<&GOVCheckColorType::fKind>(kKeyKind, "ColorKind"),
+                          GOVField<&GOVCheckColorType::fIncludeImages>(kKeyImages, "IncludeImages"),
+                          GOVField<&GOVCheckColorType::fPaintedOnly>(kKeyPainted, "PaintedOnly"),
+                          GOVField<&GOVCheckColorType::fIncludeICC>(kKeyICC, "SpecialColorRangeIncludesICC"))

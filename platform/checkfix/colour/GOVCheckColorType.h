@@ -62,7 +62,7 @@ public:
     };
 
     GOVCheckColorType(long scope = kScopeContent, long kind = kRGB, bool includeImages = true, bool paintedOnly = true);
-    GOV_DECLARE_CLONE(GOVCheckColorType)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckColorType)
 
     void SetSpecialColorRangeIncludesICC(bool include) { fIncludeICC = include; }
     bool GetSpecialColorRangeIncludesICC() const { return fIncludeICC; }
@@ -75,7 +75,6 @@ public:
         return fScope == kScopeContent || fScope == kScopeGraphicState || fScope == kScopeImages;
     }
     bool WantsAnnotations() const override { return fScope == kScopeAnnotations; }
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
     void Visit(GOAnnotation& annotation) override;
 
@@ -88,9 +87,6 @@ public:
     static bool ColorIsKind(const GOColorSpec& color, long kind, bool includeICC);
     // The names of the spaces of the object that are of the kind (empty when none).
     std::vector<GString> MatchingSpaces(const GOContentObject& object) const;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void AddMatches(const GOContentObject& object, std::vector<GString>& names) const;

@@ -10,6 +10,7 @@
 #include "GODocument.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVNewConfiguration.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
@@ -43,10 +44,7 @@ GOVCheckICMPresent::GOVCheckICMPresent() : GOVDefaultCheck(kGOVActionCheckICMPre
 }
 
 void GOVCheckICMPresent::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrICMPresent)) {
-        c->AddVariableName("ICCProfiles");
-        c->AddVariableName("ICCNames");
-    }
+    GOVNewConfiguration(*this, kStrICMPresent, {"ICCProfiles", "ICCNames"});
 }
 
 void GOVCheckICMPresent::Visit(GODocument& document) {

@@ -7,6 +7,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -80,14 +81,9 @@ bool GOVSelectByICCTagSubType::Select(GOContentObject& object) {
     return false;
 }
 
-const GOVSettingsTable* GOVSelectByICCTagSubType::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByICCTagSubType::fKinds>(1, nullptr),
-        GOVField<&GOVSelectByICCTagSubType::fExcluded>(2, nullptr),
-        GOVField<&GOVSelectByICCTagSubType::fRGBOnly>(3, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByICCTagSubType, GOVField<&GOVSelectByICCTagSubType::fKinds>(1, nullptr),
+                          GOVField<&GOVSelectByICCTagSubType::fExcluded>(2, nullptr),
+                          GOVField<&GOVSelectByICCTagSubType::fRGBOnly>(3, nullptr))
 
 // GOVChangeConvertColor --------------------------------------------------------------------
 
@@ -123,10 +119,7 @@ void GOVChangeConvertColor::StartProcessing() {
 }
 
 void GOVChangeConvertColor::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorConverted)) {
-        c->AddVariableName("ColorSpace");
-        c->AddVariableName("NewColorSpace");
-    }
+    GOVNewConfiguration(*this, kStrColorConverted, {"ColorSpace", "NewColorSpace"});
 }
 
 void GOVChangeConvertColor::Visit(GOContentObject& object) {

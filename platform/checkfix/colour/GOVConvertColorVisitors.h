@@ -19,16 +19,13 @@ public:
 
     GOVSelectByICCTagSubType(long objectKinds = kVectorAndText | kImages, long excludedKinds = 0,
                              long rgbOnlyKinds = 0);
-    GOV_DECLARE_CLONE(GOVSelectByICCTagSubType)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByICCTagSubType)
     bool WantsAnnotations() const override { return false; }
     bool Select(GOContentObject& object) override;
 
     long GetObjectKinds() const { return fKinds; }
     long GetExcludedKinds() const { return fExcluded; }
     long GetRGBOnlyKinds() const { return fRGBOnly; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fKinds;

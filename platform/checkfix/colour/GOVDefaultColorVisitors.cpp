@@ -13,6 +13,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVNewConfiguration.h"
 #include "GOVOutputIntentIDs.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -164,17 +165,12 @@ bool GOVSelectByColorSpace::Select(GOContentObject& object) {
     return false;
 }
 
-const GOVSettingsTable* GOVSelectByColorSpace::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVElement<&GOVSelectByColorSpace::fTypes, 0>(kKeyFill, "FillType"),
-        GOVElement<&GOVSelectByColorSpace::fTypes, 1>(kKeyStroke, "StrokeType"),
-        GOVElement<&GOVSelectByColorSpace::fTypes, 2>(kKeyImage, "ImageType"),
-        GOVElement<&GOVSelectByColorSpace::fICCSpaces, 0>(kKeyFillICCSpace, "FillICCSpace"),
-        GOVElement<&GOVSelectByColorSpace::fICCSpaces, 1>(kKeyStrokeICCSpace, "StrokeICCSpace"),
-        GOVElement<&GOVSelectByColorSpace::fICCSpaces, 2>(kKeyImageICCSpace, "ImageICCSpace"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByColorSpace, GOVElement<&GOVSelectByColorSpace::fTypes, 0>(kKeyFill, "FillType"),
+                          GOVElement<&GOVSelectByColorSpace::fTypes, 1>(kKeyStroke, "StrokeType"),
+                          GOVElement<&GOVSelectByColorSpace::fTypes, 2>(kKeyImage, "ImageType"),
+                          GOVElement<&GOVSelectByColorSpace::fICCSpaces, 0>(kKeyFillICCSpace, "FillICCSpace"),
+                          GOVElement<&GOVSelectByColorSpace::fICCSpaces, 1>(kKeyStrokeICCSpace, "StrokeICCSpace"),
+                          GOVElement<&GOVSelectByColorSpace::fICCSpaces, 2>(kKeyImageICCSpace, "ImageICCSpace"))
 
 // GOVCheckDefaultColors ---------------------------------------------------------------------
 
@@ -192,7 +188,7 @@ GOVCheckDefaultColors::GOVCheckDefaultColors(long version)
 }
 
 void GOVCheckDefaultColors::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDefaultColorsUsed)) c->AddVariableName("ColorSpace");
+    GOVNewConfiguration(*this, kStrDefaultColorsUsed, {"ColorSpace"});
 }
 
 void GOVCheckDefaultColors::Visit(GOContentObject& object) {
@@ -205,10 +201,7 @@ void GOVCheckDefaultColors::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckDefaultColors::GetSettingsTable() const {
-    static const GOVSettingsTable table{GOVField<&GOVCheckDefaultColors::fVersion>(1, "Version")};
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckDefaultColors, GOVField<&GOVCheckDefaultColors::fVersion>(1, "Version"))
 
 // GOVSelectDefaultColors --------------------------------------------------------------------
 
@@ -219,10 +212,7 @@ bool GOVSelectDefaultColors::Select(GOContentObject& object) {
     return !GOVDefaultSpacesUsed(object).empty();
 }
 
-const GOVSettingsTable* GOVSelectDefaultColors::GetSettingsTable() const {
-    static const GOVSettingsTable table{GOVField<&GOVSelectDefaultColors::fVersion>(1, "Version")};
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectDefaultColors, GOVField<&GOVSelectDefaultColors::fVersion>(1, "Version"))
 
 // GOVChangeDefaultColors --------------------------------------------------------------------
 
@@ -234,7 +224,7 @@ GOVChangeDefaultColors::GOVChangeDefaultColors(GOColorSpaceResource* gray, GOCol
 }
 
 void GOVChangeDefaultColors::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDefaultColorsChanged)) c->AddVariableName("ColorSpace");
+    GOVNewConfiguration(*this, kStrDefaultColorsChanged, {"ColorSpace"});
 }
 
 std::vector<std::string> GOVSetDefaultColorSpaces(GODocument& document, const QPDFObjectHandle (&given)[3],

@@ -45,7 +45,7 @@ public:
     GOVSelectByColorSpace(long fill = kICCBased, long stroke = kICCBased, long image = kICCBased);
     GOVSelectByColorSpace(long fill, long fillICCSpace, long stroke, long strokeICCSpace, long image,
                           long imageICCSpace);
-    GOV_DECLARE_CLONE(GOVSelectByColorSpace)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByColorSpace)
 
     long GetFillType() const { return fTypes[0]; }
     long GetStrokeType() const { return fTypes[1]; }
@@ -54,9 +54,6 @@ public:
     static bool IsOfType(const GOVPaintedSpace& painted, long type);
     // Whether an ICC-based painted space describes colour in the space (3, 4, 5; -1 any).
     static bool DescribesSpace(const GOVPaintedSpace& painted, long iccSpace);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fTypes[3];
@@ -81,14 +78,10 @@ std::vector<std::string> GOVSetDefaultColorSpaces(GODocument& document, const QP
 class GOVCheckDefaultColors : public GOVContentCheck {
 public:
     explicit GOVCheckDefaultColors(long version = 0);
-    GOV_DECLARE_CLONE(GOVCheckDefaultColors)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckDefaultColors)
 
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
     long GetPDFXVersion() const { return fVersion; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fVersion;
@@ -99,13 +92,10 @@ private:
 class GOVSelectDefaultColors : public GOVContentSelect {
 public:
     explicit GOVSelectDefaultColors(long version = 0);
-    GOV_DECLARE_CLONE(GOVSelectDefaultColors)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectDefaultColors)
 
     bool Select(GOContentObject& object) override;
     long GetPDFXVersion() const { return fVersion; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fVersion;

@@ -119,14 +119,9 @@ void GOVCheckICCProfileVersion::Visit(GODocument& document) {
     }
 }
 
-const GOVSettingsTable* GOVCheckICCProfileVersion::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckICCProfileVersion::fMajor>(1, "MajorVersion"),
-        GOVField<&GOVCheckICCProfileVersion::fMinor>(2, "MinorVersion"),
-        GOVField<&GOVCheckICCProfileVersion::fBugfix>(3, "BugfixVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckICCProfileVersion, GOVField<&GOVCheckICCProfileVersion::fMajor>(1, "MajorVersion"),
+                          GOVField<&GOVCheckICCProfileVersion::fMinor>(2, "MinorVersion"),
+                          GOVField<&GOVCheckICCProfileVersion::fBugfix>(3, "BugfixVersion"))
 
 // GOVOutputIntentComparison -----------------------------------------------------------------
 
@@ -193,13 +188,9 @@ bool GOVSelectICCDiffOutputIntent::Select(GOContentObject& object) {
     return false;
 }
 
-const GOVSettingsTable* GOVSelectICCDiffOutputIntent::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectICCDiffOutputIntent::fDiffers>(1, "DifferentProfile"),
-        GOVField<&GOVSelectICCDiffOutputIntent::fEquals>(2, "SameProfile"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectICCDiffOutputIntent,
+                          GOVField<&GOVSelectICCDiffOutputIntent::fDiffers>(1, "DifferentProfile"),
+                          GOVField<&GOVSelectICCDiffOutputIntent::fEquals>(2, "SameProfile"))
 
 // GOVCheckICCDiffOutputIntent ---------------------------------------------------------------
 
@@ -242,13 +233,9 @@ void GOVCheckICCDiffOutputIntent::Visit(GOContentObject& object) {
     }
 }
 
-const GOVSettingsTable* GOVCheckICCDiffOutputIntent::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckICCDiffOutputIntent::fDiffers>(1, "DifferentProfile"),
-        GOVField<&GOVCheckICCDiffOutputIntent::fEquals>(2, "SameProfile"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckICCDiffOutputIntent,
+                          GOVField<&GOVCheckICCDiffOutputIntent::fDiffers>(1, "DifferentProfile"),
+                          GOVField<&GOVCheckICCDiffOutputIntent::fEquals>(2, "SameProfile"))
 
 // GOVSelectByOutputIntentCS -----------------------------------------------------------------
 
@@ -279,9 +266,4 @@ void GOVSelectByOutputIntentCS::ApplySelection(GOVRunScope& scope) {
     GOVDefaultSelect::ApplySelection(scope);
 }
 
-const GOVSettingsTable* GOVSelectByOutputIntentCS::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByOutputIntentCS::fSpace>(1, "ColorSpace"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByOutputIntentCS, GOVField<&GOVSelectByOutputIntentCS::fSpace>(1, "ColorSpace"))

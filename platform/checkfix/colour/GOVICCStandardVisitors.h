@@ -26,12 +26,11 @@ class QPDF;
 class GOVCheckICCProfileVersion : public GOVStandardCheck {
 public:
     GOVCheckICCProfileVersion(long major = 4, long minor = -1, long bugfix = -1);
-    GOV_DECLARE_CLONE(GOVCheckICCProfileVersion)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckICCProfileVersion)
     long GetMajor() const { return fMajor; }
     long GetMinor() const { return fMinor; }
     long GetBugfix() const { return fBugfix; }
     bool WantsContent() const override { return false; }
-    void LogConfiguration() override;
     void Visit(GODocument& document) override;
 
     // The version of ICC data from its header as major, minor, bugfix; false for data too
@@ -39,9 +38,6 @@ public:
     static bool ReadVersion(const GBuffer& data, long version[3]);
     // Whether a version is above the limit (parts of -1 are free).
     static bool Exceeds(const long version[3], const long limit[3]);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fMajor, fMinor, fBugfix;
@@ -76,14 +72,11 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentO
 class GOVSelectICCDiffOutputIntent : public GOVContentSelect {
 public:
     GOVSelectICCDiffOutputIntent(bool differs = true, bool equals = false);
-    GOV_DECLARE_CLONE(GOVSelectICCDiffOutputIntent)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectICCDiffOutputIntent)
     bool GetDiffers() const { return fDiffers; }
     bool GetEquals() const { return fEquals; }
     void RunDocumentStart(GOVRunScope& scope) override;
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fDiffers, fEquals;
@@ -96,15 +89,11 @@ private:
 class GOVCheckICCDiffOutputIntent : public GOVStandardContentCheck {
 public:
     GOVCheckICCDiffOutputIntent(bool differs = true, bool equals = true);
-    GOV_DECLARE_CLONE(GOVCheckICCDiffOutputIntent)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckICCDiffOutputIntent)
     bool GetDiffers() const { return fDiffers; }
     bool GetEquals() const { return fEquals; }
     void RunDocumentStart(GOVRunScope& scope) override;
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fDiffers, fEquals;
@@ -120,7 +109,7 @@ private:
 class GOVSelectByOutputIntentCS : public GOVContentSelect {
 public:
     explicit GOVSelectByOutputIntentCS(GOPDFXSupport::OutputIntentColorSpace space = GOPDFXSupport::kOutputIntentCMYK);
-    GOV_DECLARE_CLONE(GOVSelectByOutputIntentCS)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByOutputIntentCS)
     GOPDFXSupport::OutputIntentColorSpace GetColorSpace() const { return fSpace; }
     bool WantsAnnotations() const override { return true; }
     void RunDocumentStart(GOVRunScope& scope) override;
@@ -132,9 +121,6 @@ public:
 
     // Whether the document's output intent has the colour space.
     static bool Matches(QPDF& pdf, GOPDFXSupport::OutputIntentColorSpace space);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GOPDFXSupport::OutputIntentColorSpace fSpace;

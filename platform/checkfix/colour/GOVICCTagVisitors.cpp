@@ -16,6 +16,7 @@
 #include "GOVDefaultColorVisitors.h"
 #include "GOVFixFailures.h"
 #include "GOVICCProfileData.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -215,7 +216,7 @@ void GOVCheckICCTag::LogConfiguration() {
     const long message = fType == kDamaged        ? kStrICCTagDamaged
                          : fType == kNotReference ? kStrICCTagNotReference
                                                   : kStrICCTagged;
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(message)) c->AddVariableName("ICCProfile");
+    GOVNewConfiguration(*this, message, {"ICCProfile"});
 }
 
 void GOVCheckICCTag::Visit(GOContentObject& object) {
@@ -264,7 +265,7 @@ GOVChangeRemoveICCTagColor::GOVChangeRemoveICCTagColor(State state)
       fState(state) {}
 
 void GOVChangeRemoveICCTagColor::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrICCTagRemoved)) c->AddVariableName("ColorSpace");
+    GOVNewConfiguration(*this, kStrICCTagRemoved, {"ColorSpace"});
 }
 
 void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object) {
@@ -280,12 +281,7 @@ void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object) {
     LogFailures(*this, fFailure, kStrICCTagNotRemoved, unchangeable);
 }
 
-const GOVSettingsTable* GOVChangeRemoveICCTagColor::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeRemoveICCTagColor::fState>(kKeyState, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeRemoveICCTagColor, GOVField<&GOVChangeRemoveICCTagColor::fState>(kKeyState, nullptr))
 
 // GOVChangeICCTagColor ----------------------------------------------------------------------
 
@@ -302,7 +298,7 @@ void GOVChangeICCTagColor::CreateColorSpace(const GCICCProfileRef& profile, long
 }
 
 void GOVChangeICCTagColor::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrICCTagChanged)) c->AddVariableName("ColorSpace");
+    GOVNewConfiguration(*this, kStrICCTagChanged, {"ColorSpace"});
 }
 
 bool GOVChangeICCTagColor::Concerns(const GOColorSpaceResource& tag) const {

@@ -58,14 +58,10 @@ class GOVChangeRemoveICCTagColor : public GOVFailureLoggingFix<GOVDefaultChange>
 public:
     enum State : long { kRemove = 1, kKeepDifferingFromIntent = 2, kRemoveEqualToIntent = 3 };
     explicit GOVChangeRemoveICCTagColor(State state = kRemove);
-    GOV_DECLARE_CLONE(GOVChangeRemoveICCTagColor)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeRemoveICCTagColor)
 
     State GetState() const { return fState; }
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     State fState;

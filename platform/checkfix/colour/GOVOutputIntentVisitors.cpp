@@ -16,6 +16,7 @@
 #include "GOVFixFailures.h"
 #include "GOVICCProfileData.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVOutputIntentIDs.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -317,10 +318,7 @@ GOVChangePDFXOutputIntent::GOVChangePDFXOutputIntent(long version, bool useCondi
 }
 
 void GOVChangePDFXOutputIntent::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOutputIntentWritten)) {
-        c->AddVariableName("OutputConditionIdentifier");
-        c->AddVariableName("DestOutputProfile");
-    }
+    GOVNewConfiguration(*this, kStrOutputIntentWritten, {"OutputConditionIdentifier", "DestOutputProfile"});
 }
 
 void GOVChangePDFXOutputIntent::Visit(GODocument& document) {
@@ -463,8 +461,7 @@ GOVChangePDFX3DeviceColors::GOVChangePDFX3DeviceColors(GOColorSpaceResource* gra
 }
 
 void GOVChangePDFX3DeviceColors::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDeviceColorsMadeICCBased))
-        c->AddVariableName("ColorSpace");
+    GOVNewConfiguration(*this, kStrDeviceColorsMadeICCBased, {"ColorSpace"});
 }
 
 void GOVChangePDFX3DeviceColors::Visit(GODocument& document) {

@@ -151,9 +151,8 @@ public:
                               const GString& identifier = GString(), const GString& registry = GString(),
                               const GString& colorSpace = GString(), const GOColorSpaceResource* space = nullptr,
                               const GTable<GString>& extraSubtypes = GTable<GString>(), bool lastFlag = false);
-    GOV_DECLARE_CLONE(GOVChangePDFXOutputIntent)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangePDFXOutputIntent)
     void StartProcessing() override { fFailure = nullptr; }
-    void LogConfiguration() override;
     void Visit(GODocument& document) override;
 
     long GetPDFXVersion() const { return fVersion; }
@@ -166,9 +165,6 @@ public:
     bool GetLastFlag() const { return fLastFlag; }
     // The extra subtypes, one per line.
     const GString& GetExtraSubtypes() const { return fExtraSubtypes; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fVersion;

@@ -1,6 +1,7 @@
 #include "GOVCheckPS.h"
 
 #include "GOContentPostScript.h"
+#include "GOVNewConfiguration.h"
 #include "GOVStandardsAuxIDs.h"
 #include "GrRecordConfiguration.h"
 
@@ -9,7 +10,7 @@ GOVCheckPS::GOVCheckPS() : GOVContentCheck(kGOVActionCheckPS, 1, kStrTitleCheckP
 }
 
 void GOVCheckPS::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPostScriptFound)) c->AddVariableName("Kind");
+    GOVNewConfiguration(*this, kStrPostScriptFound, {"Kind"});
 }
 
 void GOVCheckPS::Visit(GOContentObject& object) {

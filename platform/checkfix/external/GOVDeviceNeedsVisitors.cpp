@@ -7,6 +7,7 @@
 #include "GOText.h"
 #include "GOUnknownObject.h"
 #include "GOVDocumentLevelIDs.h"
+#include "GOVNewConfiguration.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
@@ -36,7 +37,7 @@ GOVCheckDocNeedsPostScript3::GOVCheckDocNeedsPostScript3()
 }
 
 void GOVCheckDocNeedsPostScript3::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrNeedsPostScript3)) c->AddVariableName("Feature");
+    GOVNewConfiguration(*this, kStrNeedsPostScript3, {"Feature"});
 }
 
 void GOVCheckDocNeedsPostScript3::Visit(GOContentObject& object) {
@@ -77,10 +78,7 @@ GOVCheckUnknown::GOVCheckUnknown() : GOVContentCheck(kGOVActionCheckUnknown, 1, 
 }
 
 void GOVCheckUnknown::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrUnknownObject)) {
-        c->AddVariableName("Subtype");
-        c->AddVariableName("Resource");
-    }
+    GOVNewConfiguration(*this, kStrUnknownObject, {"Subtype", "Resource"});
 }
 
 void GOVCheckUnknown::Visit(GOContentObject& object) {

@@ -190,13 +190,8 @@ void GOVCheckFileSpecs::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFileSpecExternalOutsideReference, {"Object", "File"});
 }
 
-const GOVSettingsTable* GOVCheckFileSpecs::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckFileSpecs::fFileSpecType>(1, "FileSpecType"),
-        GOVField<&GOVCheckFileSpecs::fEmbeddedState>(2, "EmbeddedState"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckFileSpecs, GOVField<&GOVCheckFileSpecs::fFileSpecType>(1, "FileSpecType"),
+                          GOVField<&GOVCheckFileSpecs::fEmbeddedState>(2, "EmbeddedState"))
 
 void GOVCheckFileSpecs::Visit(GODocument& document) {
     if (fFileSpecType != GOCheckFileSpecEnums::kFileSpecDictionary &&

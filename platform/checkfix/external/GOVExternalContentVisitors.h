@@ -58,12 +58,8 @@ class GOVCheckFileSpecs : public GOVStandardDocumentCheck {
 public:
     explicit GOVCheckFileSpecs(long fileSpecType = GOCheckFileSpecEnums::kFileSpecDictionary,
                                long embeddedState = GOCheckFileSpecEnums::kEmbeddingForbidden);
-    GOV_DECLARE_CLONE(GOVCheckFileSpecs)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckFileSpecs)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFileSpecType;

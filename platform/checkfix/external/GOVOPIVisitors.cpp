@@ -4,6 +4,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 #include "XAOpiInfo.h"
@@ -27,10 +28,7 @@ GOVCheckOPIType::GOVCheckOPIType(long opiType)
 }
 
 void GOVCheckOPIType::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOPIType)) {
-        c->AddVariableName("OPIType");
-        c->AddVariableName("OPIFileName");
-    }
+    GOVNewConfiguration(*this, kStrOPIType, {"OPIType", "OPIFileName"});
 }
 
 void GOVCheckOPIType::Visit(GOContentObject& object) {
@@ -50,10 +48,7 @@ GOVChangeRemoveOPI::GOVChangeRemoveOPI()
     : GOVOPIOnce(kGOVActionChangeRemoveOPI, 1, kStrTitleChangeRemoveOPI, kGOVFixFindings) {}
 
 void GOVChangeRemoveOPI::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOPIInfoRemoved)) {
-        c->AddVariableName("OPIType");
-        c->AddVariableName("OldFileName");
-    }
+    GOVNewConfiguration(*this, kStrOPIInfoRemoved, {"OPIType", "OldFileName"});
 }
 
 void GOVChangeRemoveOPI::Visit(GOContentObject& object) {

@@ -25,6 +25,7 @@
 #include "GOVFontUsage.h"
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -260,7 +261,7 @@ void GOVUnEmbedFont::StartProcessing() {
 }
 
 void GOVUnEmbedFont::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontUnembedded)) c->AddVariableName("FontName");
+    GOVNewConfiguration(*this, kStrFontUnembedded, {"FontName"});
 }
 
 void GOVUnEmbedFont::Visit(GOContentObject& object) {
@@ -297,12 +298,7 @@ void GOVUnEmbedFont::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVUnEmbedFont::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVUnEmbedFont::fEmulatableOnly>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVUnEmbedFont, GOVField<&GOVUnEmbedFont::fEmulatableOnly>(1, nullptr))
 
 // GOVChangeEmbedFont ------------------------------------------------------------------------
 
@@ -318,13 +314,8 @@ void GOVChangeEmbedFont::StartProcessing() {
 }
 
 void GOVChangeEmbedFont::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontEmbeddedNow)) {
-        c->AddVariableName("FontName");
-        c->AddVariableName("FontFile");
-        c->AddVariableName("ProgramType");
-        c->AddVariableName("SubstituteFont");
-        c->AddVariableName("Subset");
-    }
+    GOVNewConfiguration(*this, kStrFontEmbeddedNow,
+                        {"FontName", "FontFile", "ProgramType", "SubstituteFont", "Subset"});
 }
 
 void GOVChangeEmbedFont::Fail(const GOFontResource& font, const GString& reason) {
@@ -894,14 +885,9 @@ void GOVChangeEmbedFont::MakeSubsetOf(GOFontResource& font) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeEmbedFont::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeEmbedFont::fMode>(1, nullptr),
-        GOVField<&GOVChangeEmbedFont::fSystemFonts>(2, nullptr),
-        GOVField<&GOVChangeEmbedFont::fAnySubstitute>(3, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeEmbedFont, GOVField<&GOVChangeEmbedFont::fMode>(1, nullptr),
+                          GOVField<&GOVChangeEmbedFont::fSystemFonts>(2, nullptr),
+                          GOVField<&GOVChangeEmbedFont::fAnySubstitute>(3, nullptr))
 
 // GOVSelectParentContentObject --------------------------------------------------------------
 

@@ -27,13 +27,9 @@ std::string GOVOpenTypeCFFTable(const std::string& otf);
 class GOVUnEmbedFont : public GOVDefaultChange {
 public:
     explicit GOVUnEmbedFont(bool emulatableOnly = true);
-    GOV_DECLARE_CLONE(GOVUnEmbedFont)
+    GOV_DECLARE_LOGGING_VISITOR(GOVUnEmbedFont)
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fEmulatableOnly;
@@ -89,11 +85,10 @@ public:
     enum Mode : long { kEmbed = 0, kSubsetToComplete = 2, kEmbedSubset = 3, kCompleteToSubset = 4 };
 
     GOVChangeEmbedFont(long mode = kEmbed, bool systemFonts = true, bool anySubstitute = false);
-    GOV_DECLARE_CLONE(GOVChangeEmbedFont)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeEmbedFont)
     long GetMode() const { return fMode; }
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 
     // What was embedded: the file, the program's PostScript name and its form ("Type 1",
     // "TrueType", "Type 1C", "OpenType").
@@ -121,9 +116,6 @@ public:
     static Embedded EmbedCompositeProgram(const GOFontResource& font, const std::vector<GFSystemFonts::Match>& faces,
                                           const GOVFontUsage& usage, bool subset);
     static Embedded EmbedProgram(const GOFontResource& font, const std::string& path, long faceIndex);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void Fail(const GOFontResource& font, const GString& reason);

@@ -20,6 +20,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVFontVisitors.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -76,11 +77,7 @@ GOVCheckFontType::GOVCheckFontType(long type, bool skipInvisible, bool skipEmbed
 }
 
 void GOVCheckFontType::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontOfType)) {
-        c->AddVariableName("FontName");
-        c->AddVariableName("FontType");
-        c->AddVariableName("IsEmbedded");
-    }
+    GOVNewConfiguration(*this, kStrFontOfType, {"FontName", "FontType", "IsEmbedded"});
 }
 
 void GOVCheckFontType::Visit(GOContentObject& object) {
@@ -96,14 +93,9 @@ void GOVCheckFontType::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckFontType::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckFontType::fType>(1, nullptr),
-        GOVField<&GOVCheckFontType::fSkipInvisible>(2, nullptr),
-        GOVField<&GOVCheckFontType::fSkipEmbedded>(3, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontType, GOVField<&GOVCheckFontType::fType>(1, nullptr),
+                          GOVField<&GOVCheckFontType::fSkipInvisible>(2, nullptr),
+                          GOVField<&GOVCheckFontType::fSkipEmbedded>(3, nullptr))
 
 // GOVCheckCityFonts -----------------------------------------------------------------------
 
@@ -128,7 +120,7 @@ bool GOVCheckCityFonts::IsCityFontName(const std::string& fontName) {
 }
 
 void GOVCheckCityFonts::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrCityFont)) c->AddVariableName("FontName");
+    GOVNewConfiguration(*this, kStrCityFont, {"FontName"});
 }
 
 void GOVCheckCityFonts::Visit(GOContentObject& object) {
@@ -220,10 +212,7 @@ bool GOVCheckFontVendor::IsOfVendor(const std::string& vendor, const std::string
 }
 
 void GOVCheckFontVendor::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(fOtherVendors ? kStrFontOfOtherVendor : kStrFontOfVendor)) {
-        c->AddVariableName("FontName");
-        c->AddVariableName("Vendor");
-    }
+    GOVNewConfiguration(*this, fOtherVendors ? kStrFontOfOtherVendor : kStrFontOfVendor, {"FontName", "Vendor"});
 }
 
 void GOVCheckFontVendor::Visit(GOContentObject& object) {
@@ -248,13 +237,8 @@ void GOVCheckFontVendor::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckFontVendor::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckFontVendor::fVendor>(1, nullptr),
-        GOVField<&GOVCheckFontVendor::fOtherVendors>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontVendor, GOVField<&GOVCheckFontVendor::fVendor>(1, nullptr),
+                          GOVField<&GOVCheckFontVendor::fOtherVendors>(2, nullptr))
 
 // GOVCheckFontArtificial ------------------------------------------------------------------
 
@@ -298,10 +282,7 @@ void GOVCheckFontArtificial::LogConfiguration() {
     const int32_t id = fType == kBold     ? kStrArtificialBold
                        : fType == kItalic ? kStrArtificialItalic
                                           : kStrArtificialOutline;
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(id)) {
-        c->AddVariableName("FontName");
-        c->AddVariableName("Reason");
-    }
+    GOVNewConfiguration(*this, id, {"FontName", "Reason"});
 }
 
 void GOVCheckFontArtificial::Visit(GOContentObject& object) {
@@ -315,12 +296,7 @@ void GOVCheckFontArtificial::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckFontArtificial::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckFontArtificial::fType>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontArtificial, GOVField<&GOVCheckFontArtificial::fType>(1, nullptr))
 
 // GOVCheckMissingCharacters ---------------------------------------------------------------
 
@@ -398,9 +374,4 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
     LogCurrentObject(values, fMissing);
 }
 
-const GOVSettingsTable* GOVCheckMissingCharacters::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckMissingCharacters::fDamagedOnly>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckMissingCharacters, GOVField<&GOVCheckMissingCharacters::fDamagedOnly>(1, nullptr))

@@ -24,15 +24,11 @@ class GrRecordConfiguration;
 class GOVCheckFontType : public GOVContentCheck {
 public:
     explicit GOVCheckFontType(long type = 1, bool skipInvisible = false, bool skipEmbedded = false);
-    GOV_DECLARE_CLONE(GOVCheckFontType)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckFontType)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
     long GetFontType() const { return fType; }
     bool GetSkipInvisible() const { return fSkipInvisible; }
     bool GetSkipEmbedded() const { return fSkipEmbedded; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fType;
@@ -62,10 +58,9 @@ public:
 class GOVCheckFontVendor : public GOVContentCheck {
 public:
     GOVCheckFontVendor(const GString& vendor = GString(), const bool& otherVendors = false);
-    GOV_DECLARE_CLONE(GOVCheckFontVendor)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckFontVendor)
     void StartProcessing() override { fKnown.clear(); }
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
     const GString& GetVendor() const { return fVendor; }
     bool GetOtherVendors() const { return fOtherVendors; }
 
@@ -73,9 +68,6 @@ public:
     // mention it, in one text each; false when the font has no readable program.
     static bool GetVendorInfo(const GOFontResource& font, std::string& vendorID, std::string& names);
     static bool IsOfVendor(const std::string& vendor, const std::string& vendorID, const std::string& names);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fVendor;
@@ -96,15 +88,11 @@ class GOVCheckFontArtificial : public GOVContentCheck {
 public:
     enum ArtificialType : long { kBold = 1, kItalic = 2, kOutline = 3 };
     explicit GOVCheckFontArtificial(long type = kBold);
-    GOV_DECLARE_CLONE(GOVCheckFontArtificial)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckFontArtificial)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
     long GetArtificialType() const { return fType; }
     // Why the text's style is artificial ("" when it is not).
     static std::string ArtificialReason(const GOTextBase& text, long type);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fType;
@@ -120,14 +108,10 @@ class GOVCheckMissingCharacters : public GOVContentCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckMissingCharacters(bool damagedOnly = false);
-    GOV_DECLARE_CLONE(GOVCheckMissingCharacters)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckMissingCharacters)
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
     bool GetDamagedOnly() const { return fDamagedOnly; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fDamagedOnly;

@@ -17,6 +17,7 @@
 #include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -67,8 +68,7 @@ bool GOVCheckByFontName::NameMatches(const std::string& pattern, const std::stri
 }
 
 void GOVCheckByFontName::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(fOtherNames ? kStrFontNameOther : kStrFontNameFound))
-        c->AddVariableName("FontName");
+    GOVNewConfiguration(*this, fOtherNames ? kStrFontNameOther : kStrFontNameFound, {"FontName"});
 }
 
 void GOVCheckByFontName::Visit(GOContentObject& object) {
@@ -80,13 +80,8 @@ void GOVCheckByFontName::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckByFontName::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckByFontName::fName>(1, nullptr),
-        GOVField<&GOVCheckByFontName::fOtherNames>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckByFontName, GOVField<&GOVCheckByFontName::fName>(1, nullptr),
+                          GOVField<&GOVCheckByFontName::fOtherNames>(2, nullptr))
 
 // GOVChangeSubstituteFont -----------------------------------------------------------------
 
@@ -109,11 +104,7 @@ void GOVChangeSubstituteFont::StartProcessing() {
 }
 
 void GOVChangeSubstituteFont::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontSubstituted)) {
-        c->AddVariableName("FontName");
-        c->AddVariableName("Substitute");
-        c->AddVariableName("FontFile");
-    }
+    GOVNewConfiguration(*this, kStrFontSubstituted, {"FontName", "Substitute", "FontFile"});
 }
 
 void GOVChangeSubstituteFont::Fail(const GOFontResource& font, const GString& reason) {

@@ -23,15 +23,11 @@ using GOVFontSubstitutionTable = GDict<GBuffer, GBuffer, GBufferHash>;
 class GOVCheckByFontName : public GOVContentCheck {
 public:
     explicit GOVCheckByFontName(const GString& name = GString(), bool otherNames = false);
-    GOV_DECLARE_CLONE(GOVCheckByFontName)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckByFontName)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
     const GString& GetName() const { return fName; }
     bool GetOtherNames() const { return fOtherNames; }
     static bool NameMatches(const std::string& pattern, const std::string& fontName);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;

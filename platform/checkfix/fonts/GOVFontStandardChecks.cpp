@@ -222,12 +222,7 @@ void GOVCheckFontEncoding::LogConfiguration() {
                            kStrTrueTypeDifferences, kStrNonSymbolicTrueTypeCMap, kStrTrueTypeSymbolicFlags});
 }
 
-const GOVSettingsTable* GOVCheckFontEncoding::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckFontEncoding::fPDFAVersion>(1, "PDFAVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontEncoding, GOVField<&GOVCheckFontEncoding::fPDFAVersion>(1, "PDFAVersion"))
 
 void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
     if (font.GetType() != GOFontResource::eTrueType || !font.IsEmbedded()) return;
@@ -301,12 +296,7 @@ void GOVCheckFontToUnicode::LogConfiguration() {
     NewFontConfigurations({kStrUnicodeMissing, kStrToUnicodeInvalid, kStrToUnicodeBadValue});
 }
 
-const GOVSettingsTable* GOVCheckFontToUnicode::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckFontToUnicode::fPDFAVersion>(1, "PDFAVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontToUnicode, GOVField<&GOVCheckFontToUnicode::fPDFAVersion>(1, "PDFAVersion"))
 
 bool GOVCheckFontToUnicode::Applies() const {
     const GOPDFXSupport::PDFAConformance level = GOPDFXSupport::GetPDFAConformance(fPDFAVersion);
@@ -394,13 +384,8 @@ void GOVCheckType0CMap::LogConfiguration() {
     NewFontConfigurations({kStrCMapNotEmbedded, kStrCMapWMode, kStrCMapCollection, kStrCMapUseCMap});
 }
 
-const GOVSettingsTable* GOVCheckType0CMap::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckType0CMap::fPurpose>(1, "Purpose"),
-        GOVField<&GOVCheckType0CMap::fPDFAVersion>(2, "PDFAVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckType0CMap, GOVField<&GOVCheckType0CMap::fPurpose>(1, "Purpose"),
+                          GOVField<&GOVCheckType0CMap::fPDFAVersion>(2, "PDFAVersion"))
 
 void GOVCheckType0CMap::CheckFont(const GOFontResource& font, GOTextBase&) {
     if (font.GetType() != GOFontResource::eType0) return;
@@ -494,12 +479,7 @@ void GOVCheckGlyphSet::LogConfiguration() {
     NewFontConfigurations({kStrCharSetMissing, kStrCharSetIncomplete, kStrCIDSetMissing, kStrCIDSetIncomplete});
 }
 
-const GOVSettingsTable* GOVCheckGlyphSet::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckGlyphSet::fPDFAVersion>(1, "PDFAVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckGlyphSet, GOVField<&GOVCheckGlyphSet::fPDFAVersion>(1, "PDFAVersion"))
 
 void GOVCheckGlyphSet::CheckFont(const GOFontResource& font, GOTextBase&) {
     if (!font.IsEmbedded()) return;

@@ -78,13 +78,11 @@ private:
 class GOVCheckFontEncoding : public GOVFontStandardCheck {
 public:
     explicit GOVCheckFontEncoding(long pdfaVersion = GOPDFXSupport::kPDFA1b);
-    GOV_DECLARE_CLONE(GOVCheckFontEncoding)
-    void LogConfiguration() override;
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckFontEncoding)
     long GetPDFAVersion() const { return fPDFAVersion; }
 
 protected:
     void CheckFont(const GOFontResource& font, GOTextBase& text) override;
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
 };
@@ -100,9 +98,8 @@ private:
 class GOVCheckFontToUnicode : public GOVFontStandardCheck {
 public:
     explicit GOVCheckFontToUnicode(long pdfaVersion = GOPDFXSupport::kPDFA1b);
-    GOV_DECLARE_CLONE(GOVCheckFontToUnicode)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckFontToUnicode)
     void StartProcessing() override;
-    void LogConfiguration() override;
     long GetPDFAVersion() const { return fPDFAVersion; }
 
     // Whether a font needs no ToUnicode map (see above).
@@ -111,7 +108,6 @@ public:
 protected:
     void CheckFont(const GOFontResource& font, GOTextBase& text) override;
     void CheckText(const GOFontResource& font, GOTextBase& text) override;
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool Applies() const;
@@ -134,13 +130,11 @@ public:
         kPurposePDFA = 1,  // also the character collections and the CMaps an embedded one uses
     };
     explicit GOVCheckType0CMap(long purpose = kPurposePDFA, long pdfaVersion = GOVFontStandardPart::kUnknownVersion);
-    GOV_DECLARE_CLONE(GOVCheckType0CMap)
-    void LogConfiguration() override;
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckType0CMap)
     long GetPurpose() const { return fPurpose; }
 
 protected:
     void CheckFont(const GOFontResource& font, GOTextBase& text) override;
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPurpose;
@@ -166,12 +160,10 @@ protected:
 class GOVCheckGlyphSet : public GOVFontStandardCheck {
 public:
     explicit GOVCheckGlyphSet(long pdfaVersion = GOVFontStandardPart::kUnknownVersion);
-    GOV_DECLARE_CLONE(GOVCheckGlyphSet)
-    void LogConfiguration() override;
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckGlyphSet)
 
 protected:
     void CheckFont(const GOFontResource& font, GOTextBase& text) override;
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void CheckCharSet(const GOFontResource& font);

@@ -372,15 +372,10 @@ void GOVCheckInvalidCharacters::Visit(GOContentObject& object) {
     LogFinding(values);
 }
 
-const GOVSettingsTable* GOVCheckInvalidCharacters::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckInvalidCharacters::fNotDef>(1, "NotDef"),
-        GOVField<&GOVCheckInvalidCharacters::fNoGlyph>(2, "NoGlyph"),
-        GOVField<&GOVCheckInvalidCharacters::fUnmapped>(3, "Unmapped"),
-        GOVField<&GOVCheckInvalidCharacters::fInvisible>(4, "Invisible"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckInvalidCharacters, GOVField<&GOVCheckInvalidCharacters::fNotDef>(1, "NotDef"),
+                          GOVField<&GOVCheckInvalidCharacters::fNoGlyph>(2, "NoGlyph"),
+                          GOVField<&GOVCheckInvalidCharacters::fUnmapped>(3, "Unmapped"),
+                          GOVField<&GOVCheckInvalidCharacters::fInvisible>(4, "Invisible"))
 
 // GOVChangeInvalidCharacters -----------------------------------------------------------------
 

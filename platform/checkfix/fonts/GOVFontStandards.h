@@ -90,13 +90,9 @@ private:
 class GOVCheckInvalidCharacters : public GOVStandardContentCheck {
 public:
     GOVCheckInvalidCharacters(bool notDef = true, bool noGlyph = true, bool unmapped = true, bool invisible = true);
-    GOV_DECLARE_CLONE(GOVCheckInvalidCharacters)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckInvalidCharacters)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
     bool Reports(GOVCodeGlyph kind) const;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fNotDef;

@@ -9,6 +9,7 @@
 #include "GFSimpleEncoding.h"
 #include "GOFontResource.h"
 #include "GOText.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOutline.h"
 #include "GOVCheckfixActionIDs.h"
@@ -35,12 +36,7 @@ bool GOVSelectFontEmbedded::Select(GOContentObject& object) {
     return font && font->IsEmbedded() == fEmbedded;
 }
 
-const GOVSettingsTable* GOVSelectFontEmbedded::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectFontEmbedded::fEmbedded>(1, "Embedded"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectFontEmbedded, GOVField<&GOVSelectFontEmbedded::fEmbedded>(1, "Embedded"))
 
 // GOVCheckFontEmbedded ------------------------------------------------------------------
 
@@ -69,11 +65,8 @@ GString GOVCheckFontEmbedded::FontTypeName(const GOFontResource& font) {
 }
 
 void GOVCheckFontEmbedded::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(fExpectEmbedded ? kStrFontNotEmbedded : kStrFontEmbedded)) {
-        c->AddVariableName("FontName");
-        c->AddVariableName("FontType");
-        c->AddVariableName("IsEmbedded");
-    }
+    GOVNewConfiguration(*this, fExpectEmbedded ? kStrFontNotEmbedded : kStrFontEmbedded,
+                        {"FontName", "FontType", "IsEmbedded"});
 }
 
 void GOVCheckFontEmbedded::Visit(GOContentObject& object) {
@@ -88,13 +81,8 @@ void GOVCheckFontEmbedded::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckFontEmbedded::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckFontEmbedded::fExpectEmbedded>(1, "ExpectEmbedded"),
-        GOVField<&GOVCheckFontEmbedded::fIgnoreStandard14>(2, "IgnoreStandard14"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontEmbedded, GOVField<&GOVCheckFontEmbedded::fExpectEmbedded>(1, "ExpectEmbedded"),
+                          GOVField<&GOVCheckFontEmbedded::fIgnoreStandard14>(2, "IgnoreStandard14"))
 
 // Font selections by kind -----------------------------------------------------------------
 
@@ -287,12 +275,7 @@ bool GOVSelectFontType::Select(GOContentObject& object) {
     return font && IsOfType(*font, fType);
 }
 
-const GOVSettingsTable* GOVSelectFontType::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectFontType::fType>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectFontType, GOVField<&GOVSelectFontType::fType>(1, nullptr))
 
 GOVSelectOpenTypeEmbedded::GOVSelectOpenTypeEmbedded(bool openType)
     : GOVContentSelect(kGOVActionSelectOpenTypeEmbedded, 1, kStrTitleFontSelection), fOpenType(openType) {}
@@ -306,12 +289,7 @@ bool GOVSelectOpenTypeEmbedded::Select(GOContentObject& object) {
     return font && font->IsEmbedded() && IsOpenTypeEmbedded(*font) == fOpenType;
 }
 
-const GOVSettingsTable* GOVSelectOpenTypeEmbedded::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectOpenTypeEmbedded::fOpenType>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectOpenTypeEmbedded, GOVField<&GOVSelectOpenTypeEmbedded::fOpenType>(1, nullptr))
 
 // GOVCheckFontComplSubset -----------------------------------------------------------------
 
@@ -323,11 +301,8 @@ GOVCheckFontComplSubset::GOVCheckFontComplSubset(bool reportComplete, bool compo
 }
 
 void GOVCheckFontComplSubset::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(fReportComplete ? kStrFontComplete : kStrFontSubset)) {
-        c->AddVariableName("FontName");
-        c->AddVariableName("FontType");
-        c->AddVariableName("IsSubset");
-    }
+    GOVNewConfiguration(*this, fReportComplete ? kStrFontComplete : kStrFontSubset,
+                        {"FontName", "FontType", "IsSubset"});
 }
 
 void GOVCheckFontComplSubset::Visit(GOContentObject& object) {
@@ -344,13 +319,8 @@ void GOVCheckFontComplSubset::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckFontComplSubset::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckFontComplSubset::fReportComplete>(1, nullptr),
-        GOVField<&GOVCheckFontComplSubset::fCompositeOnly>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontComplSubset, GOVField<&GOVCheckFontComplSubset::fReportComplete>(1, nullptr),
+                          GOVField<&GOVCheckFontComplSubset::fCompositeOnly>(2, nullptr))
 
 // GOVCheckOpenTypeEmbedded ----------------------------------------------------------------
 
@@ -360,10 +330,7 @@ GOVCheckOpenTypeEmbedded::GOVCheckOpenTypeEmbedded(bool others)
 }
 
 void GOVCheckOpenTypeEmbedded::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(fOthers ? kStrFontNotOpenType : kStrFontOpenType)) {
-        c->AddVariableName("FontName");
-        c->AddVariableName("FontType");
-    }
+    GOVNewConfiguration(*this, fOthers ? kStrFontNotOpenType : kStrFontOpenType, {"FontName", "FontType"});
 }
 
 void GOVCheckOpenTypeEmbedded::Visit(GOContentObject& object) {
@@ -376,9 +343,4 @@ void GOVCheckOpenTypeEmbedded::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckOpenTypeEmbedded::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckOpenTypeEmbedded::fOthers>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckOpenTypeEmbedded, GOVField<&GOVCheckOpenTypeEmbedded::fOthers>(1, nullptr))

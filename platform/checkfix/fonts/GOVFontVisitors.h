@@ -15,13 +15,10 @@ class GOFontResource;
 class GOVSelectFontEmbedded : public GOVContentSelect {
 public:
     explicit GOVSelectFontEmbedded(bool embedded = false);
-    GOV_DECLARE_CLONE(GOVSelectFontEmbedded)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectFontEmbedded)
     bool WantsAnnotations() const override { return false; }
     bool Select(GOContentObject& object) override;
     bool GetEmbedded() const { return fEmbedded; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fEmbedded;
@@ -37,15 +34,11 @@ class GOVCheckFontEmbedded : public GOVContentCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckFontEmbedded(bool expectEmbedded = true, bool ignoreStandard14 = false);
-    GOV_DECLARE_CLONE(GOVCheckFontEmbedded)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckFontEmbedded)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 
     // The text of a font's type as findings show it ("Type1", "TrueType", "Type0/CIDFontType2" ...).
     static GString FontTypeName(const GOFontResource& font);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fExpectEmbedded;
@@ -104,12 +97,9 @@ public:
         kCIDFontType2 = 7,  // Type 0 fonts over a CIDFontType2 font
     };
     explicit GOVSelectFontType(long type = kComposite);
-    GOV_DECLARE_CLONE(GOVSelectFontType)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectFontType)
     bool Select(GOContentObject& object) override;
     static bool IsOfType(const GOFontResource& font, long type);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fType;
@@ -120,12 +110,9 @@ private:
 class GOVSelectOpenTypeEmbedded : public GOVContentSelect {
 public:
     explicit GOVSelectOpenTypeEmbedded(bool openType = true);
-    GOV_DECLARE_CLONE(GOVSelectOpenTypeEmbedded)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectOpenTypeEmbedded)
     bool Select(GOContentObject& object) override;
     static bool IsOpenTypeEmbedded(const GOFontResource& font);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fOpenType;
@@ -139,12 +126,8 @@ private:
 class GOVCheckFontComplSubset : public GOVContentCheck {
 public:
     GOVCheckFontComplSubset(bool reportComplete = false, bool compositeOnly = false);
-    GOV_DECLARE_CLONE(GOVCheckFontComplSubset)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckFontComplSubset)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fReportComplete;
@@ -158,12 +141,8 @@ class GOVCheckOpenTypeEmbedded : public GOVContentCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckOpenTypeEmbedded(bool others = false);
-    GOV_DECLARE_CLONE(GOVCheckOpenTypeEmbedded)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckOpenTypeEmbedded)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fOthers;

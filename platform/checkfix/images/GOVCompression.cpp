@@ -10,6 +10,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVStreamEncoding.h"
 #include "GOVisitorSettings.h"
@@ -33,11 +34,7 @@ GOVCheckModernCompression::GOVCheckModernCompression(bool reportUncompressed)
 }
 
 void GOVCheckModernCompression::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrStreamCompression)) {
-        c->AddVariableName("Object");
-        c->AddVariableName("Filters");
-        c->AddVariableName("Problem");
-    }
+    GOVNewConfiguration(*this, kStrStreamCompression, {"Object", "Filters", "Problem"});
 }
 
 void GOVCheckModernCompression::Visit(GODocument& document) {
@@ -60,12 +57,8 @@ void GOVCheckModernCompression::Visit(GODocument& document) {
         [&](int objNum, const GString& reason) { report(objNum, reason, "cannot be read"); }, false);
 }
 
-const GOVSettingsTable* GOVCheckModernCompression::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckModernCompression::fReportUncompressed>(1, "ReportUncompressed"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckModernCompression,
+                          GOVField<&GOVCheckModernCompression::fReportUncompressed>(1, "ReportUncompressed"))
 
 // GOVCompressStreams ------------------------------------------------------------------------
 
@@ -77,11 +70,7 @@ GOVCompressStreams::GOVCompressStreams(bool keepASCII, bool encodeASCII, bool ke
       fCompressUncompressed(compressUncompressed) {}
 
 void GOVCompressStreams::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrStreamRecompressed)) {
-        c->AddVariableName("Object");
-        c->AddVariableName("OldFilters");
-        c->AddVariableName("NewFilters");
-    }
+    GOVNewConfiguration(*this, kStrStreamRecompressed, {"Object", "OldFilters", "NewFilters"});
 }
 
 void GOVCompressStreams::Fail(int objNum, const GString& reason) {
@@ -129,15 +118,10 @@ void GOVCompressStreams::Visit(GODocument& document) {
         [&](int objNum, const GString& reason) { Fail(objNum, reason); }, false);
 }
 
-const GOVSettingsTable* GOVCompressStreams::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCompressStreams::fKeepASCII>(1, "KeepASCII"),
-        GOVField<&GOVCompressStreams::fEncodeASCII>(2, "EncodeASCII"),
-        GOVField<&GOVCompressStreams::fKeepFlate>(3, "KeepFlate"),
-        GOVField<&GOVCompressStreams::fCompressUncompressed>(4, "CompressUncompressed"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCompressStreams, GOVField<&GOVCompressStreams::fKeepASCII>(1, "KeepASCII"),
+                          GOVField<&GOVCompressStreams::fEncodeASCII>(2, "EncodeASCII"),
+                          GOVField<&GOVCompressStreams::fKeepFlate>(3, "KeepFlate"),
+                          GOVField<&GOVCompressStreams::fCompressUncompressed>(4, "CompressUncompressed"))
 
 // GOVCheckComprObjStreams -------------------------------------------------------------------
 
@@ -147,7 +131,7 @@ GOVCheckComprObjStreams::GOVCheckComprObjStreams(bool reportMissing)
 }
 
 void GOVCheckComprObjStreams::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrComprObjStreams)) c->AddVariableName("ObjectStreams");
+    GOVNewConfiguration(*this, kStrComprObjStreams, {"ObjectStreams"});
 }
 
 void GOVCheckComprObjStreams::Visit(GODocument& document) {
@@ -158,12 +142,8 @@ void GOVCheckComprObjStreams::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckComprObjStreams::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckComprObjStreams::fReportMissing>(1, "ReportMissing"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckComprObjStreams,
+                          GOVField<&GOVCheckComprObjStreams::fReportMissing>(1, "ReportMissing"))
 
 // GOVRemoveComprObjStreams ------------------------------------------------------------------
 
@@ -171,8 +151,7 @@ GOVRemoveComprObjStreams::GOVRemoveComprObjStreams()
     : GOVDefaultRemoveBase(kGOVActionRemoveComprObjStreams, 1, kStrTitleRemoveComprObjStreams, kGOVFixFindings) {}
 
 void GOVRemoveComprObjStreams::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrComprObjStreamsRemoved))
-        c->AddVariableName("ObjectStreams");
+    GOVNewConfiguration(*this, kStrComprObjStreamsRemoved, {"ObjectStreams"});
 }
 
 void GOVRemoveComprObjStreams::Visit(GODocument& document) {

@@ -14,14 +14,10 @@ class GrRecordConfiguration;
 class GOVCheckModernCompression : public GOVDefaultCheck {
 public:
     explicit GOVCheckModernCompression(bool reportUncompressed = false);
-    GOV_DECLARE_CLONE(GOVCheckModernCompression)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckModernCompression)
     // Reads every stream: the pages before it must be finished.
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fReportUncompressed;
@@ -41,12 +37,8 @@ class GOVCompressStreams : public GOVFailureLoggingFix<GOVWholeDocumentChange> {
 public:
     GOVCompressStreams(bool keepASCII = true, bool encodeASCII = false, bool keepFlate = true,
                        bool compressUncompressed = false);
-    GOV_DECLARE_CLONE(GOVCompressStreams)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCompressStreams)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void Fail(int objNum, const GString& reason);
@@ -62,12 +54,8 @@ private:
 class GOVCheckComprObjStreams : public GOVDefaultCheck {
 public:
     explicit GOVCheckComprObjStreams(bool reportMissing = false);
-    GOV_DECLARE_CLONE(GOVCheckComprObjStreams)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckComprObjStreams)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fReportMissing;

@@ -9,6 +9,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -68,10 +69,7 @@ GOVCheckImageAlternates::GOVCheckImageAlternates(bool everyImage)
     : GOVContentCheck(kGOVActionCheckImageAlternates, 1, kStrTitleCheckImageAlternates), fEveryImage(everyImage) {}
 
 void GOVCheckImageAlternates::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageAlternates)) {
-        c->AddVariableName("Alternates");
-        c->AddVariableName("PrintingAlternate");
-    }
+    GOVNewConfiguration(*this, kStrImageAlternates, {"Alternates", "PrintingAlternate"});
 }
 
 void GOVCheckImageAlternates::Visit(GOContentObject& object) {
@@ -81,12 +79,7 @@ void GOVCheckImageAlternates::Visit(GOContentObject& object) {
     LogValues(*this, long(alternates.getArrayNItems()), PrintingAlternate(alternates) >= 0, 0, false);
 }
 
-const GOVSettingsTable* GOVCheckImageAlternates::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckImageAlternates::fEveryImage>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckImageAlternates, GOVField<&GOVCheckImageAlternates::fEveryImage>(1, nullptr))
 
 // GOVSelectImageAlternates ---------------------------------------------------------------------
 
@@ -98,12 +91,7 @@ bool GOVSelectImageAlternates::Select(GOContentObject& object) {
     return image && GOVHasImageAlternates(*image, fEveryImage);
 }
 
-const GOVSettingsTable* GOVSelectImageAlternates::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectImageAlternates::fEveryImage>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectImageAlternates, GOVField<&GOVSelectImageAlternates::fEveryImage>(1, nullptr))
 
 // GOVChangeRemoveAlternates --------------------------------------------------------------------
 
@@ -117,10 +105,7 @@ void GOVChangeRemoveAlternates::StartProcessing() {
 }
 
 void GOVChangeRemoveAlternates::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageAlternatesRemoved)) {
-        c->AddVariableName("Alternates");
-        c->AddVariableName("KeptAlternate");
-    }
+    GOVNewConfiguration(*this, kStrImageAlternatesRemoved, {"Alternates", "KeptAlternate"});
 }
 
 void GOVChangeRemoveAlternates::Visit(GOContentObject& object) {
@@ -182,9 +167,4 @@ void GOVChangeRemoveAlternates::Visit(GOContentObject& object) {
     LogValues(*this, long(images.size()), false, kept, true);
 }
 
-const GOVSettingsTable* GOVChangeRemoveAlternates::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeRemoveAlternates::fKeep>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeRemoveAlternates, GOVField<&GOVChangeRemoveAlternates::fKeep>(1, nullptr))

@@ -21,12 +21,8 @@ bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage);
 class GOVCheckImageAlternates : public GOVContentCheck {
 public:
     explicit GOVCheckImageAlternates(bool everyImage = false);
-    GOV_DECLARE_CLONE(GOVCheckImageAlternates)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageAlternates)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fEveryImage;
@@ -35,11 +31,8 @@ private:
 class GOVSelectImageAlternates : public GOVContentSelect {
 public:
     explicit GOVSelectImageAlternates(bool everyImage = false);
-    GOV_DECLARE_CLONE(GOVSelectImageAlternates)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectImageAlternates)
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fEveryImage;
@@ -58,14 +51,10 @@ public:
     enum KeepAlternateType : long { kKeepBase = 0, kKeepPrinting = 1, kKeepLargest = 2 };
 
     explicit GOVChangeRemoveAlternates(long keep = kKeepBase);
-    GOV_DECLARE_CLONE(GOVChangeRemoveAlternates)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeRemoveAlternates)
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
     long GetKeepType() const { return fKeep; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fKeep;

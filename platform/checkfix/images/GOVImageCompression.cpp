@@ -17,6 +17,7 @@
 #include "GOVFixFailures.h"
 #include "GOVImageVisitors.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -140,7 +141,7 @@ GOVCheckImageFilters::GOVCheckImageFilters(long mask, bool withSoftMask)
       fWithSoftMask(withSoftMask) {}
 
 void GOVCheckImageFilters::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageFilters)) c->AddVariableName("Filters");
+    GOVNewConfiguration(*this, kStrImageFilters, {"Filters"});
 }
 
 void GOVCheckImageFilters::Visit(GOContentObject& object) {
@@ -156,13 +157,8 @@ void GOVCheckImageFilters::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckImageFilters::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckImageFilters::fMask>(1, nullptr),
-        GOVField<&GOVCheckImageFilters::fWithSoftMask>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckImageFilters, GOVField<&GOVCheckImageFilters::fMask>(1, nullptr),
+                          GOVField<&GOVCheckImageFilters::fWithSoftMask>(2, nullptr))
 
 // GOVSelectImageByFilterType ----------------------------------------------------------------------
 
@@ -179,13 +175,8 @@ bool GOVSelectImageByFilterType::Select(GOContentObject& object) {
            (fWithSoftMask && SoftMaskMatches(*image, mask, nullptr));
 }
 
-const GOVSettingsTable* GOVSelectImageByFilterType::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectImageByFilterType::fMask>(1, nullptr),
-        GOVField<&GOVSelectImageByFilterType::fWithSoftMask>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectImageByFilterType, GOVField<&GOVSelectImageByFilterType::fMask>(1, nullptr),
+                          GOVField<&GOVSelectImageByFilterType::fWithSoftMask>(2, nullptr))
 
 // GOVCheckImageCompression ------------------------------------------------------------------------
 
@@ -196,8 +187,7 @@ GOVCheckImageCompression::GOVCheckImageCompression(long kind, long op, double th
       fThreshold(threshold) {}
 
 void GOVCheckImageCompression::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageCompressionRatio))
-        c->AddVariableName("CompressionRatio");
+    GOVNewConfiguration(*this, kStrImageCompressionRatio, {"CompressionRatio"});
 }
 
 double GOVCheckImageCompression::CompressionRatio(GOImageInterface& image) {
@@ -235,14 +225,9 @@ void GOVCheckImageCompression::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckImageCompression::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckImageCompression::fKind>(1, nullptr),
-        GOVField<&GOVCheckImageCompression::fOperator>(2, nullptr),
-        GOVField<&GOVCheckImageCompression::fThreshold>(3, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckImageCompression, GOVField<&GOVCheckImageCompression::fKind>(1, nullptr),
+                          GOVField<&GOVCheckImageCompression::fOperator>(2, nullptr),
+                          GOVField<&GOVCheckImageCompression::fThreshold>(3, nullptr))
 
 // GOVFilterQuality --------------------------------------------------------------------------------
 
@@ -394,15 +379,10 @@ void GOVChangeImageCompression::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeImageCompression::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVElement<&GOVChangeImageCompression::fOn, 0>(6, nullptr),
-        GOVElement<&GOVChangeImageCompression::fOn, 1>(7, nullptr),
-        GOVElement<&GOVChangeImageCompression::fOn, 2>(8, nullptr),
-        GOVElement<&GOVChangeImageCompression::fOn, 3>(9, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeImageCompression, GOVElement<&GOVChangeImageCompression::fOn, 0>(6, nullptr),
+                          GOVElement<&GOVChangeImageCompression::fOn, 1>(7, nullptr),
+                          GOVElement<&GOVChangeImageCompression::fOn, 2>(8, nullptr),
+                          GOVElement<&GOVChangeImageCompression::fOn, 3>(9, nullptr))
 
 // The filters of the four slots (keys 1 to 4) and the encoding filter (key 5) are stored
 // beside the rows of the table, each as an array of numbers.

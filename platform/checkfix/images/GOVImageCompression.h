@@ -47,13 +47,9 @@ bool Matches(const std::vector<std::string>& filterNames, unsigned long mask);
 class GOVCheckImageFilters : public GOVDefaultCheck {
 public:
     GOVCheckImageFilters(long mask = 0, bool withSoftMask = false);
-    GOV_DECLARE_CLONE(GOVCheckImageFilters)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageFilters)
     bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fMask;
@@ -65,12 +61,9 @@ private:
 class GOVSelectImageByFilterType : public GOVDefaultSelect {
 public:
     GOVSelectImageByFilterType(long mask = 0, bool withSoftMask = false);
-    GOV_DECLARE_CLONE(GOVSelectImageByFilterType)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectImageByFilterType)
     bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fMask;
@@ -85,16 +78,12 @@ public:
     enum ImageKind : long { kAllImages = 1, kJPXImages = 2, kDCTImages = 3 };
 
     GOVCheckImageCompression(long kind = kDCTImages, long op = 2, double threshold = 0);
-    GOV_DECLARE_CLONE(GOVCheckImageCompression)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageCompression)
     bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 
     // The compression ratio of an image; 0 when its stored size is unknown or 0.
     static double CompressionRatio(GOImageInterface& image);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fKind;
@@ -132,10 +121,9 @@ public:
                               const GAFilter& oneBit = GAFilter(), const GAFilter& indexed = GAFilter(),
                               const GAFilter& encoding = GAFilter(), bool colorOn = false, bool grayOn = false,
                               bool oneBitOn = false, bool indexedOn = false);
-    GOV_DECLARE_CLONE(GOVChangeImageCompression)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeImageCompression)
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 
     const GAFilter& GetFilter(int slot) const { return fFilters[slot]; }
     bool GetSlotOn(int slot) const { return fOn[slot]; }
@@ -146,7 +134,6 @@ public:
     static bool IsLossless(const GAFilter& filter);
 
 protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 

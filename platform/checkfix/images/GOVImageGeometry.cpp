@@ -73,12 +73,7 @@ void GOVCheckBitsPerChannel::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckBitsPerChannel::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckBitsPerChannel::fBits>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckBitsPerChannel, GOVField<&GOVCheckBitsPerChannel::fBits>(1, nullptr))
 
 // GOVCheckFlipped ------------------------------------------------------------------------------
 
@@ -123,13 +118,8 @@ void GOVCheckRotated::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckRotated::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckRotated::fLimit>(1, nullptr),
-        GOVField<&GOVCheckRotated::fUseLimit>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckRotated, GOVField<&GOVCheckRotated::fLimit>(1, nullptr),
+                          GOVField<&GOVCheckRotated::fUseLimit>(2, nullptr))
 
 // GOVCheckXYScalingDifference ------------------------------------------------------------------
 
@@ -153,12 +143,7 @@ void GOVCheckXYScalingDifference::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckXYScalingDifference::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckXYScalingDifference::fTolerance>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckXYScalingDifference, GOVField<&GOVCheckXYScalingDifference::fTolerance>(1, nullptr))
 
 // GOVCheckSkewed -------------------------------------------------------------------------------
 

@@ -26,12 +26,8 @@ struct GOVImagePlacement {
 class GOVCheckBitsPerChannel : public GOVContentCheck {
 public:
     explicit GOVCheckBitsPerChannel(long bits = 16);
-    GOV_DECLARE_CLONE(GOVCheckBitsPerChannel)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckBitsPerChannel)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fBits;
@@ -54,13 +50,9 @@ public:
 class GOVCheckRotated : public GOVContentCheck {
 public:
     GOVCheckRotated(long limit = 0, bool useLimit = false);
-    GOV_DECLARE_CLONE(GOVCheckRotated)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckRotated)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
     bool Reports(const GOVImagePlacement& placement) const;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fLimit;
@@ -73,12 +65,8 @@ private:
 class GOVCheckXYScalingDifference : public GOVContentCheck {
 public:
     explicit GOVCheckXYScalingDifference(long tolerance = 0);
-    GOV_DECLARE_CLONE(GOVCheckXYScalingDifference)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckXYScalingDifference)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fTolerance;

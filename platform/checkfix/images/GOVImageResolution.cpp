@@ -68,13 +68,8 @@ bool GOVSelectByImageSize::Select(GOContentObject& object) {
     return GComparatorBase::Compare(double(size), fOperator, double(fSize));
 }
 
-const GOVSettingsTable* GOVSelectByImageSize::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByImageSize::fSize>(1, nullptr),
-        GOVField<&GOVSelectByImageSize::fOperator>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByImageSize, GOVField<&GOVSelectByImageSize::fSize>(1, nullptr),
+                          GOVField<&GOVSelectByImageSize::fOperator>(2, nullptr))
 
 // GOVSelectByImageResolution ------------------------------------------------------------------
 
@@ -90,15 +85,10 @@ bool GOVSelectByImageResolution::Select(GOContentObject& object) {
     return image && GOVCheckImageResolution::Matches(*image, fImageType, fComparator, fValue, fHigh);
 }
 
-const GOVSettingsTable* GOVSelectByImageResolution::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByImageResolution::fImageType>(1, nullptr),
-        GOVField<&GOVSelectByImageResolution::fComparator>(2, nullptr),
-        GOVField<&GOVSelectByImageResolution::fValue>(3, nullptr),
-        GOVField<&GOVSelectByImageResolution::fHigh>(4, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByImageResolution, GOVField<&GOVSelectByImageResolution::fImageType>(1, nullptr),
+                          GOVField<&GOVSelectByImageResolution::fComparator>(2, nullptr),
+                          GOVField<&GOVSelectByImageResolution::fValue>(3, nullptr),
+                          GOVField<&GOVSelectByImageResolution::fHigh>(4, nullptr))
 
 // GOVSelectSingleImagePageImage ---------------------------------------------------------------
 
@@ -243,12 +233,7 @@ void GOVChangeImageResolution::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeImageResolution::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeImageResolution::fMethod>(1, nullptr),
-        GOVField<&GOVChangeImageResolution::fTarget>(2, nullptr),
-        GOVField<&GOVChangeImageResolution::fReduceOnly>(3, nullptr),
-        GOVField<&GOVChangeImageResolution::fThreshold>(4, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeImageResolution, GOVField<&GOVChangeImageResolution::fMethod>(1, nullptr),
+                          GOVField<&GOVChangeImageResolution::fTarget>(2, nullptr),
+                          GOVField<&GOVChangeImageResolution::fReduceOnly>(3, nullptr),
+                          GOVField<&GOVChangeImageResolution::fThreshold>(4, nullptr))

@@ -15,11 +15,8 @@ class GrRecordConfiguration;
 class GOVSelectByImageSize : public GOVContentSelect {
 public:
     GOVSelectByImageSize(long size = 64, long op = 1);
-    GOV_DECLARE_CLONE(GOVSelectByImageSize)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByImageSize)
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fSize;
@@ -36,11 +33,8 @@ public:
 
     GOVSelectByImageResolution(long imageType = kColorAndGray, long comparator = kAbove, double value = 300,
                                double high = 0);
-    GOV_DECLARE_CLONE(GOVSelectByImageResolution)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByImageResolution)
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fImageType;
@@ -74,13 +68,9 @@ public:
 class GOVChangeImageResolution : public GOVDefaultChange {
 public:
     GOVChangeImageResolution(long method = 2, double target = 300, bool reduceOnly = true, double threshold = 0);
-    GOV_DECLARE_CLONE(GOVChangeImageResolution)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeImageResolution)
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void Fail(const GString& reason);

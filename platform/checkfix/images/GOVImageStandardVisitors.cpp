@@ -65,12 +65,7 @@ void GOVCheckImageInterpolate::Visit(GOImageInterface& image) {
     if (mask.isStream() && ImageInterpolateOf(mask.getDict()) != fInterpolate) report("soft mask");
 }
 
-const GOVSettingsTable* GOVCheckImageInterpolate::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckImageInterpolate::fInterpolate>(1, "Interpolate"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckImageInterpolate, GOVField<&GOVCheckImageInterpolate::fInterpolate>(1, "Interpolate"))
 
 // GOVCheckPDFXJPXImage ---------------------------------------------------------------------------
 

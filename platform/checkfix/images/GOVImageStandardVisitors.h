@@ -18,13 +18,9 @@ class GOImageInterface;
 class GOVCheckImageInterpolate : public GOVStandardContentCheck {
 public:
     explicit GOVCheckImageInterpolate(bool interpolate = false);
-    GOV_DECLARE_CLONE(GOVCheckImageInterpolate)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageInterpolate)
     using GOVStandardCheck::Visit;
-    void LogConfiguration() override;
     void Visit(GOImageInterface& image) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fInterpolate;

@@ -6,6 +6,7 @@
 #include "GOImage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -41,12 +42,7 @@ bool GOVSelectImageType::Select(GOContentObject& object) {
     return ImageTypeOf(*image) == fType;
 }
 
-const GOVSettingsTable* GOVSelectImageType::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectImageType::fType>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectImageType, GOVField<&GOVSelectImageType::fType>(1, nullptr))
 
 // GOVCheckImageResolution ---------------------------------------------------------------
 
@@ -86,12 +82,8 @@ bool GOVCheckImageResolution::Matches(GOImageInterface& image, long imageType, l
 }
 
 void GOVCheckImageResolution::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageResolution)) {
-        c->AddVariableName("EffectiveResolution");
-        c->AddVariableName("ImageType");
-        c->AddVariableName("BitsPerChannel");
-        c->AddVariableName("PixelSize");
-    }
+    GOVNewConfiguration(*this, kStrImageResolution,
+                        {"EffectiveResolution", "ImageType", "BitsPerChannel", "PixelSize"});
 }
 
 void GOVCheckImageResolution::Visit(GOContentObject& object) {
@@ -110,12 +102,7 @@ void GOVCheckImageResolution::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckImageResolution::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckImageResolution::fImageType>(1, "ImageType"),
-        GOVField<&GOVCheckImageResolution::fComparator>(2, "Comparator"),
-        GOVField<&GOVCheckImageResolution::fValue>(3, "Value"),
-        GOVField<&GOVCheckImageResolution::fHigh>(4, "High"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckImageResolution, GOVField<&GOVCheckImageResolution::fImageType>(1, "ImageType"),
+                          GOVField<&GOVCheckImageResolution::fComparator>(2, "Comparator"),
+                          GOVField<&GOVCheckImageResolution::fValue>(3, "Value"),
+                          GOVField<&GOVCheckImageResolution::fHigh>(4, "High"))

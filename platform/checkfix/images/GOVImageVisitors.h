@@ -15,15 +15,12 @@ public:
     enum ImageType : long { kOneBit = 1, kColor = 2, kGray = 3, kAllButMasks = 4 };
 
     explicit GOVSelectImageType(long type = kColor);
-    GOV_DECLARE_CLONE(GOVSelectImageType)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectImageType)
     bool WantsAnnotations() const override { return false; }
     bool Select(GOContentObject& object) override;
 
     // The kind of an image (1, 2 or 3; an image mask counts as 1).
     static long ImageTypeOf(const GOImageInterface& image);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fType;
@@ -43,17 +40,13 @@ public:
     enum ImageType : long { kAnyImage = 0, kColorAndGray = 1, kOneBitImages = 2 };
 
     GOVCheckImageResolution(long imageType = 0, long comparator = kBelow, double value = 150, double high = 0);
-    GOV_DECLARE_CLONE(GOVCheckImageResolution)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageResolution)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 
     // Whether an image of these resolutions meets the comparison.
     bool Meets(double xppi, double yppi) const;
     // Whether an image is of the kind and its resolution meets the comparison.
     static bool Matches(GOImageInterface& image, long imageType, long comparator, double value, double high);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fImageType;

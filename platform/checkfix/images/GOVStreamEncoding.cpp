@@ -16,6 +16,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -255,11 +256,7 @@ GOVCheckDocDataFormat::DocDataFormat GOVCheckDocDataFormat::GetFormat(const GODo
 }
 
 void GOVCheckDocDataFormat::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocDataFormat)) {
-        c->AddVariableName("DataFormat");
-        c->AddVariableName("RequiredFormat");
-        c->AddVariableName("Streams");
-    }
+    GOVNewConfiguration(*this, kStrDocDataFormat, {"DataFormat", "RequiredFormat", "Streams"});
 }
 
 void GOVCheckDocDataFormat::Visit(GODocument& document) {
@@ -275,12 +272,7 @@ void GOVCheckDocDataFormat::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckDocDataFormat::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckDocDataFormat::fFormat>(1, "DataFormat"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocDataFormat, GOVField<&GOVCheckDocDataFormat::fFormat>(1, "DataFormat"))
 
 // GOVSelectByDocDataFormat ------------------------------------------------------------------
 
@@ -291,12 +283,7 @@ bool GOVSelectByDocDataFormat::Select(GODocument& document) {
     return GOVCheckDocDataFormat::GetFormat(document) == fFormat;
 }
 
-const GOVSettingsTable* GOVSelectByDocDataFormat::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByDocDataFormat::fFormat>(1, "DataFormat"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByDocDataFormat, GOVField<&GOVSelectByDocDataFormat::fFormat>(1, "DataFormat"))
 
 // GOVChangeDocumentEncoding -----------------------------------------------------------------
 
@@ -305,10 +292,7 @@ GOVChangeDocumentEncoding::GOVChangeDocumentEncoding(long encoding)
       fEncoding(encoding) {}
 
 void GOVChangeDocumentEncoding::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentEncodingChanged)) {
-        c->AddVariableName("Encoding");
-        c->AddVariableName("Streams");
-    }
+    GOVNewConfiguration(*this, kStrDocumentEncodingChanged, {"Encoding", "Streams"});
 }
 
 void GOVChangeDocumentEncoding::Fail(int objNum, const GString& reason) {
@@ -390,9 +374,4 @@ void GOVChangeDocumentEncoding::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeDocumentEncoding::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeDocumentEncoding::fEncoding>(1, "Encoding"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeDocumentEncoding, GOVField<&GOVChangeDocumentEncoding::fEncoding>(1, "Encoding"))

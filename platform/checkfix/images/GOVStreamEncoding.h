@@ -66,18 +66,14 @@ class GOVCheckDocDataFormat : public GOVDefaultCheck {
 public:
     using DocDataFormat = GOVDocDataFormatValues::DocDataFormat;
     explicit GOVCheckDocDataFormat(DocDataFormat format = GOVDocDataFormatValues::kBinary);
-    GOV_DECLARE_CLONE(GOVCheckDocDataFormat)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckDocDataFormat)
     // Reads every stream: the pages before it must be finished.
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 
     // The document's format and how many streams are binary and ASCII-encoded.
     static DocDataFormat GetFormat(const GODocument& document, long* binaryStreams = nullptr,
                                    long* asciiStreams = nullptr);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFormat;
@@ -88,13 +84,10 @@ class GOVSelectByDocDataFormat : public GOVDefaultSelect {
 public:
     using DocDataFormat = GOVDocDataFormatValues::DocDataFormat;
     explicit GOVSelectByDocDataFormat(DocDataFormat format = GOVDocDataFormatValues::kBinary);
-    GOV_DECLARE_CLONE(GOVSelectByDocDataFormat)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByDocDataFormat)
     // Reads every stream: the pages before it must be finished.
     RunKind GetRunKind() const override { return kWholeDocument; }
     bool Select(GODocument& document) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFormat;
@@ -112,12 +105,8 @@ class GOVChangeDocumentEncoding : public GOVFailureLoggingFix<GOVWholeDocumentCh
 public:
     enum Encoding : long { kToASCII = 111, kToBinary = 112 };
     explicit GOVChangeDocumentEncoding(long encoding = kToBinary);
-    GOV_DECLARE_CLONE(GOVChangeDocumentEncoding)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeDocumentEncoding)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void Fail(int objNum, const GString& reason);

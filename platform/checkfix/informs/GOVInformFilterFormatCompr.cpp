@@ -7,6 +7,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVImageVisitors.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GrRecordConfiguration.h"
 
@@ -65,12 +66,7 @@ void GOVInformFilterFormatCompr::NoteStream(const std::vector<std::string>& filt
 }
 
 void GOVInformFilterFormatCompr::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFilterFormatCompr)) {
-        c->AddVariableName("FilterTypes");
-        c->AddVariableName("IsCompressed");
-        c->AddVariableName("ImageType");
-        c->AddVariableName("DataFormat");
-    }
+    GOVNewConfiguration(*this, kStrFilterFormatCompr, {"FilterTypes", "IsCompressed", "ImageType", "DataFormat"});
 }
 
 void GOVInformFilterFormatCompr::RunPage(GOVRunScope& scope) {

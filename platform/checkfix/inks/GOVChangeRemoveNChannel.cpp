@@ -10,6 +10,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -35,7 +36,7 @@ void GOVChangeRemoveNChannel::StopProcessing() {
 }
 
 void GOVChangeRemoveNChannel::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrNChannelRemoved)) c->AddVariableName("ColorSpace");
+    GOVNewConfiguration(*this, kStrNChannelRemoved, {"ColorSpace"});
 }
 
 bool GOVChangeRemoveNChannel::MakeDeviceN(const GOColorSpaceResource& space) {
@@ -111,9 +112,4 @@ void GOVChangeRemoveNChannel::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeRemoveNChannel::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeRemoveNChannel::fKinds>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeRemoveNChannel, GOVField<&GOVChangeRemoveNChannel::fKinds>(1, nullptr))

@@ -25,20 +25,16 @@ public:
     enum ObjectKinds : long { kContentColors = kGOVObjectsContentColors, kImages = kGOVObjectsImages };
 
     explicit GOVChangeRemoveNChannel(long objectKinds = kContentColors | kImages);
-    GOV_DECLARE_CLONE(GOVChangeRemoveNChannel)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeRemoveNChannel)
 
     long GetObjectKinds() const { return fKinds; }
 
     void StartProcessing() override;
     void StopProcessing() override;
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 
     // Makes one NChannel space DeviceN (its object, in place); false when it is none.
     static bool MakeDeviceN(const GOColorSpaceResource& space);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     // The NChannel spaces under a space (itself, an Indexed base, a pattern's base).

@@ -118,18 +118,13 @@ void GOVCheckNumSeparations::RunDocumentEnd(GOVRunScope& scope) {
     GOVDefaultCheck::RunDocumentEnd(scope);
 }
 
-const GOVSettingsTable* GOVCheckNumSeparations::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckNumSeparations::fRelation>(kKeyRelation, nullptr),
-        GOVField<&GOVCheckNumSeparations::fNumber>(kKeyNumber, nullptr),
-        GOVField<&GOVCheckNumSeparations::fSpotsOnly>(kKeySpotsOnly, nullptr),
-        GOVField<&GOVCheckNumSeparations::fProcessWhenUsed>(kKeyProcessWhenUsed, nullptr),
-        GOVField<&GOVCheckNumSeparations::fIgnoreCase>(kKeySeparationsIgnoreCase, nullptr),
-        GOVField<&GOVCheckNumSeparations::fUseNames>(kKeyUseNames, nullptr),
-        GOVField<&GOVCheckNumSeparations::fPerPage>(kKeyPerPage, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckNumSeparations, GOVField<&GOVCheckNumSeparations::fRelation>(kKeyRelation, nullptr),
+                          GOVField<&GOVCheckNumSeparations::fNumber>(kKeyNumber, nullptr),
+                          GOVField<&GOVCheckNumSeparations::fSpotsOnly>(kKeySpotsOnly, nullptr),
+                          GOVField<&GOVCheckNumSeparations::fProcessWhenUsed>(kKeyProcessWhenUsed, nullptr),
+                          GOVField<&GOVCheckNumSeparations::fIgnoreCase>(kKeySeparationsIgnoreCase, nullptr),
+                          GOVField<&GOVCheckNumSeparations::fUseNames>(kKeyUseNames, nullptr),
+                          GOVField<&GOVCheckNumSeparations::fPerPage>(kKeyPerPage, nullptr))
 
 // The ink names are stored beside the rows of the table, as an array of texts.
 void GOVCheckNumSeparations::SaveSelf(GOVisitorSettings& s) const {

@@ -28,7 +28,7 @@ public:
     GOVCheckNumSeparations(long relation = kLessOrEqual, long number = 4, bool spotsOnly = false,
                            bool processWhenUsed = true, bool ignoreCase = false, bool useNames = false,
                            const GTable<GBuffer>& names = GTable<GBuffer>(), bool perPage = false);
-    GOV_DECLARE_CLONE(GOVCheckNumSeparations)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckNumSeparations)
 
     long GetRelation() const { return fRelation; }
     long GetNumber() const { return fNumber; }
@@ -43,7 +43,6 @@ public:
     static bool RelationHolds(long relation, long count, long number);
 
     void StartProcessing() override;
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
     void RunPage(GOVRunScope& scope) override;
     void RunDocumentEnd(GOVRunScope& scope) override;
@@ -53,7 +52,6 @@ protected:
     // and finding text).
     GOVCheckNumSeparations(long id, long titleStringID, int32_t messageID, long relation, long number, bool spotsOnly,
                            bool processWhenUsed, bool perPage);
-    const GOVSettingsTable* GetSettingsTable() const override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 

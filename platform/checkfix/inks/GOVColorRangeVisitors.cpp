@@ -306,18 +306,13 @@ bool GOVSelectColorRange::Select(GOContentObject& object) {
     return false;
 }
 
-const GOVSettingsTable* GOVSelectColorRange::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectColorRange::fForm>(kKeyForm, "Form"),
-        GOVField<&GOVSelectColorRange::fPaintKind>(kKeyRangeKind, "PaintKind"),
-        GOVField<&GOVSelectColorRange::fSpaceType>(kKeySpace, nullptr),
-        GOVField<&GOVSelectColorRange::fFlagA>(kKeyFlagA, nullptr),
-        GOVField<&GOVSelectColorRange::fFlagB>(kKeyFlagB, nullptr),
-        GOVField<&GOVSelectColorRange::fColorant>(kKeyColorant, nullptr),
-        GOVField<&GOVSelectColorRange::fConvert>(kKeyConvert, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectColorRange, GOVField<&GOVSelectColorRange::fForm>(kKeyForm, "Form"),
+                          GOVField<&GOVSelectColorRange::fPaintKind>(kKeyRangeKind, "PaintKind"),
+                          GOVField<&GOVSelectColorRange::fSpaceType>(kKeySpace, nullptr),
+                          GOVField<&GOVSelectColorRange::fFlagA>(kKeyFlagA, nullptr),
+                          GOVField<&GOVSelectColorRange::fFlagB>(kKeyFlagB, nullptr),
+                          GOVField<&GOVSelectColorRange::fColorant>(kKeyColorant, nullptr),
+                          GOVField<&GOVSelectColorRange::fConvert>(kKeyConvert, nullptr))
 
 // The ranges (a count and the bounds from key 100 on) and the colorant name are stored
 // beside the rows of the table.
@@ -409,12 +404,8 @@ bool GOVSelectNumOfColorPlates::Select(GOContentObject& object) {
     return GComparatorBase::Compare(double(CountPlates(*element)), fOperator, double(fPlates));
 }
 
-const GOVSettingsTable* GOVSelectNumOfColorPlates::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectNumOfColorPlates::fOperator>(kKeyRangeOperator, "Operator"),
-        GOVField<&GOVSelectNumOfColorPlates::fPlates>(kKeyPlates, "Plates"),
-        GOVField<&GOVSelectNumOfColorPlates::fFill>(kKeyRangeFill, nullptr),
-        GOVField<&GOVSelectNumOfColorPlates::fStroke>(kKeyRangeStroke, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectNumOfColorPlates,
+                          GOVField<&GOVSelectNumOfColorPlates::fOperator>(kKeyRangeOperator, "Operator"),
+                          GOVField<&GOVSelectNumOfColorPlates::fPlates>(kKeyPlates, "Plates"),
+                          GOVField<&GOVSelectNumOfColorPlates::fFill>(kKeyRangeFill, nullptr),
+                          GOVField<&GOVSelectNumOfColorPlates::fStroke>(kKeyRangeStroke, nullptr))

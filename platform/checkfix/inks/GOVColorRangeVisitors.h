@@ -53,7 +53,7 @@ public:
                         long colorSpaceType);
     GOVSelectColorRange(double a0, double a1, long paintKind, long colorSpaceType);
     GOVSelectColorRange(double t0, double t1, long paintKind, bool every, long colorant, const GBuffer& name);
-    GOV_DECLARE_CLONE(GOVSelectColorRange)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectColorRange)
 
     // Take colour of any space, converted into the space of the form.
     bool fConvert = false;
@@ -66,7 +66,6 @@ public:
     bool Matches(const GOColorSpec& color) const;
 
 protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 
@@ -93,14 +92,11 @@ long GOVPlatesOfColor(const GOColorSpec& color);
 class GOVSelectNumOfColorPlates : public GOVContentSelect {
 public:
     GOVSelectNumOfColorPlates(long op = 5, long plates = 2, bool fill = true, bool stroke = true);
-    GOV_DECLARE_CLONE(GOVSelectNumOfColorPlates)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectNumOfColorPlates)
 
     bool Select(GOContentObject& object) override;
     // The plates an element paints on by the visitor's fill and stroke flags.
     long CountPlates(const GOElement& element) const;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fOperator;

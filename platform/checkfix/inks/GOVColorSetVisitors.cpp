@@ -9,6 +9,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GAArray.h"
 #include "GOVisitorSettings.h"
@@ -163,7 +164,7 @@ GOVCheckColorSet::GOVCheckColorSet(const GOVCheckColorSet& other)
     : GOVContentCheck(other), fData(std::make_unique<GOVColorSetData>(*other.fData)) {}
 
 void GOVCheckColorSet::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorNotInSet)) c->AddVariableName("Color");
+    GOVNewConfiguration(*this, kStrColorNotInSet, {"Color"});
 }
 
 void GOVCheckColorSet::Visit(GOContentObject& object) {
@@ -191,10 +192,7 @@ GOVChangeColorSet::GOVChangeColorSet()
     : GOVDefaultChange(kGOVActionChangeColorSet, 1, kStrTitleChangeColorSet, kGOVFixFindings) {}
 
 void GOVChangeColorSet::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorSetReplaced)) {
-        c->AddVariableName("Color");
-        c->AddVariableName("NewColor");
-    }
+    GOVNewConfiguration(*this, kStrColorSetReplaced, {"Color", "NewColor"});
 }
 
 GOVColorSetData GOVChangeColorSet::Data() const {

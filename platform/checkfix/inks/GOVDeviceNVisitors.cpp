@@ -233,12 +233,8 @@ std::vector<Problem> GOVCheckDeviceNColorants::Examine(QPDFObjectHandle space) c
     return problems;
 }
 
-const GOVSettingsTable* GOVCheckDeviceNColorants::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckDeviceNColorants::fMaxColorants>(1, "MaxColorants"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckDeviceNColorants,
+                          GOVField<&GOVCheckDeviceNColorants::fMaxColorants>(1, "MaxColorants"))
 
 // GOVCheckDeviceNProcessCS ------------------------------------------------------------------
 
@@ -341,13 +337,8 @@ std::vector<Problem> GOVCheckDeviceNAttr::Examine(QPDFObjectHandle space) const 
     return problems;
 }
 
-const GOVSettingsTable* GOVCheckDeviceNAttr::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckDeviceNAttr::fType>(1, "DeviceNType"),
-        GOVField<&GOVCheckDeviceNAttr::fAttributes>(2, "Attribute"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckDeviceNAttr, GOVField<&GOVCheckDeviceNAttr::fType>(1, "DeviceNType"),
+                          GOVField<&GOVCheckDeviceNAttr::fAttributes>(2, "Attribute"))
 
 // GOVCheckSolidities ------------------------------------------------------------------------
 

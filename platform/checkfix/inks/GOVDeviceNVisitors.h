@@ -54,12 +54,9 @@ private:
 class GOVCheckDeviceNColorants : public GOVDeviceNSpaceCheck {
 public:
     explicit GOVCheckDeviceNColorants(long maxColorants = 32);
-    GOV_DECLARE_CLONE(GOVCheckDeviceNColorants)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVCheckDeviceNColorants)
     long GetMaxColorants() const { return fMaxColorants; }
     std::vector<Problem> Examine(QPDFObjectHandle space) const override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fMaxColorants;
@@ -95,13 +92,10 @@ public:
     };
 
     GOVCheckDeviceNAttr(DeviceNType type = kAnyDeviceN, Attribute attributes = Attribute(63));
-    GOV_DECLARE_CLONE(GOVCheckDeviceNAttr)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVCheckDeviceNAttr)
     DeviceNType GetDeviceNType() const { return fType; }
     Attribute GetAttributes() const { return fAttributes; }
     std::vector<Problem> Examine(QPDFObjectHandle space) const override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     DeviceNType fType;

@@ -25,6 +25,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVColorRangeVisitors.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -204,8 +205,8 @@ GOVCheckInkCoverage::GOVCheckInkCoverage(long limit, long op, double measurement
       fPageBoxType(pageBoxType) {}
 
 void GOVCheckInkCoverage::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrInkCoverageExceeded)) c->AddVariableName(kCoverageName);
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrInkCoverageNotMeasured)) c->AddVariableName(kReasonName);
+    GOVNewConfiguration(*this, kStrInkCoverageExceeded, {kCoverageName});
+    GOVNewConfiguration(*this, kStrInkCoverageNotMeasured, {kReasonName});
 }
 
 void GOVCheckInkCoverage::Visit(GOPage& page) {
@@ -225,15 +226,10 @@ void GOVCheckInkCoverage::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckInkCoverage::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckInkCoverage::fLimit>(kKeyLimit, "Limit"),
-        GOVField<&GOVCheckInkCoverage::fOperator>(kKeyOperator, "Operator"),
-        GOVField<&GOVCheckInkCoverage::fMeasurement>(kKeyMeasurement, "Measurement"),
-        GOVField<&GOVCheckInkCoverage::fPageBoxType>(kKeyBox, "PageBox"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckInkCoverage, GOVField<&GOVCheckInkCoverage::fLimit>(kKeyLimit, "Limit"),
+                          GOVField<&GOVCheckInkCoverage::fOperator>(kKeyOperator, "Operator"),
+                          GOVField<&GOVCheckInkCoverage::fMeasurement>(kKeyMeasurement, "Measurement"),
+                          GOVField<&GOVCheckInkCoverage::fPageBoxType>(kKeyBox, "PageBox"))
 
 // GOVCheckCMYKInkCoverage -------------------------------------------------------------------
 
@@ -245,7 +241,7 @@ GOVCheckCMYKInkCoverage::GOVCheckCMYKInkCoverage(long limit, long op, bool useMe
       fMeasurement(measurement) {}
 
 void GOVCheckCMYKInkCoverage::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrInkCoverageExceeded)) c->AddVariableName(kCoverageName);
+    GOVNewConfiguration(*this, kStrInkCoverageExceeded, {kCoverageName});
 }
 
 void GOVCheckCMYKInkCoverage::Visit(GOContentObject& object) {
@@ -267,12 +263,7 @@ void GOVCheckCMYKInkCoverage::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckCMYKInkCoverage::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckCMYKInkCoverage::fLimit>(kKeyLimit, "Limit"),
-        GOVField<&GOVCheckCMYKInkCoverage::fOperator>(kKeyOperator, nullptr),
-        GOVField<&GOVCheckCMYKInkCoverage::fUseMeasurement>(kKeyUse, nullptr),
-        GOVField<&GOVCheckCMYKInkCoverage::fMeasurement>(kKeyMeasurement, "Measurement"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckCMYKInkCoverage, GOVField<&GOVCheckCMYKInkCoverage::fLimit>(kKeyLimit, "Limit"),
+                          GOVField<&GOVCheckCMYKInkCoverage::fOperator>(kKeyOperator, nullptr),
+                          GOVField<&GOVCheckCMYKInkCoverage::fUseMeasurement>(kKeyUse, nullptr),
+                          GOVField<&GOVCheckCMYKInkCoverage::fMeasurement>(kKeyMeasurement, "Measurement"))

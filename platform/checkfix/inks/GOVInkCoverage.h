@@ -40,14 +40,10 @@ bool GOVRenderPageInks(GOPage& page, long pageBoxType, double resolution, GOVInk
 class GOVCheckInkCoverage : public GOVDefaultCheck {
 public:
     GOVCheckInkCoverage(long limit = 340, long op = 6, double measurement = 0, long pageBoxType = 1);
-    GOV_DECLARE_CLONE(GOVCheckInkCoverage)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckInkCoverage)
 
     RunKind GetRunKind() const override { return kWholeDocument; }
-    void LogConfiguration() override;
     void Visit(GOPage& page) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fLimit, fOperator;
@@ -63,13 +59,9 @@ private:
 class GOVCheckCMYKInkCoverage : public GOVContentCheck {
 public:
     GOVCheckCMYKInkCoverage(long limit = 340, long op = 2, bool useMeasurement = false, double measurement = 0);
-    GOV_DECLARE_CLONE(GOVCheckCMYKInkCoverage)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckCMYKInkCoverage)
 
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fLimit, fOperator;

@@ -6,6 +6,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -38,7 +39,7 @@ GOVCheckOverprint::GOVCheckOverprint(long purpose, long overprintType, long obje
 
 void GOVCheckOverprint::LogConfiguration() {
     const int32_t message = fPurpose == kBlackOverprint ? kStrBlackKnocksOut : kStrWhiteOverprints;
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(message)) c->AddVariableName(kPaintName);
+    GOVNewConfiguration(*this, message, {kPaintName});
 }
 
 void GOVCheckOverprint::Visit(GOContentObject& object) {
@@ -57,14 +58,9 @@ void GOVCheckOverprint::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckOverprint::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckOverprint::fPurpose>(kKeyA, "Purpose"),
-        GOVField<&GOVCheckOverprint::fOverprintType>(kKeyB, "OverprintType"),
-        GOVField<&GOVCheckOverprint::fObjectTypes>(kKeyC, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckOverprint, GOVField<&GOVCheckOverprint::fPurpose>(kKeyA, "Purpose"),
+                          GOVField<&GOVCheckOverprint::fOverprintType>(kKeyB, "OverprintType"),
+                          GOVField<&GOVCheckOverprint::fObjectTypes>(kKeyC, nullptr))
 
 // GOVChangeOverprint ------------------------------------------------------------------------
 
@@ -110,14 +106,9 @@ long GOVChangeOverprint::Change(GOTextBase& text) {
     return Apply(text) ? kChanged : kUnchanged;
 }
 
-const GOVSettingsTable* GOVChangeOverprint::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeOverprint::fFill>(kKeyA, "Fill"),
-        GOVField<&GOVChangeOverprint::fStroke>(kKeyB, "Stroke"),
-        GOVField<&GOVChangeOverprint::fPurpose>(kKeyC, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeOverprint, GOVField<&GOVChangeOverprint::fFill>(kKeyA, "Fill"),
+                          GOVField<&GOVChangeOverprint::fStroke>(kKeyB, "Stroke"),
+                          GOVField<&GOVChangeOverprint::fPurpose>(kKeyC, nullptr))
 
 // GOVSelectByOverprint ----------------------------------------------------------------------
 
@@ -131,13 +122,8 @@ bool GOVSelectByOverprint::Select(GOContentObject& object) {
     return StateMatches(state.GetOverprintFill(), fFill) && StateMatches(state.GetOverprintStroke(), fStroke);
 }
 
-const GOVSettingsTable* GOVSelectByOverprint::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByOverprint::fFill>(kKeyA, "Fill"),
-        GOVField<&GOVSelectByOverprint::fStroke>(kKeyB, "Stroke"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByOverprint, GOVField<&GOVSelectByOverprint::fFill>(kKeyA, "Fill"),
+                          GOVField<&GOVSelectByOverprint::fStroke>(kKeyB, "Stroke"))
 
 // GOVChangeOptOnAllSeps ---------------------------------------------------------------------
 
@@ -182,10 +168,5 @@ long GOVChangeOptOnAllSeps::Change(GOTextBase& text) {
     return Apply(text) ? kChanged : kUnchanged;
 }
 
-const GOVSettingsTable* GOVChangeOptOnAllSeps::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeOptOnAllSeps::fFill>(kKeyA, nullptr),
-        GOVField<&GOVChangeOptOnAllSeps::fStroke>(kKeyB, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeOptOnAllSeps, GOVField<&GOVChangeOptOnAllSeps::fFill>(kKeyA, nullptr),
+                          GOVField<&GOVChangeOptOnAllSeps::fStroke>(kKeyB, nullptr))

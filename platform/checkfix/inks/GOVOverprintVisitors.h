@@ -24,15 +24,11 @@ public:
     enum OverprintTypes : long { kStroke = 0, kFill = 1 };
 
     GOVCheckOverprint(long purpose = kWhiteKnockout, long overprintType = kFill, long objectTypes = kGOVOverprintPaths);
-    GOV_DECLARE_CLONE(GOVCheckOverprint)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckOverprint)
 
     long GetPurpose() const { return fPurpose; }
     long GetOverprintType() const { return fOverprintType; }
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPurpose, fOverprintType, fObjectTypes;
@@ -51,14 +47,10 @@ public:
 
     GOVChangeOverprint(long fillRequest = kOverprintAsIs, long strokeRequest = kOverprintAsIs, long purpose = kLineArt);
     using GOVDefaultChange::Visit;
-    GOV_DECLARE_CLONE(GOVChangeOverprint)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeOverprint)
 
-    void LogConfiguration() override;
     void Visit(GOPath& path) override;
     long Change(GOTextBase& text) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool Apply(GOElement& element);
@@ -70,12 +62,9 @@ private:
 class GOVSelectByOverprint : public GOVContentSelect {
 public:
     GOVSelectByOverprint(long fill = kOverprintAsIs, long stroke = kOverprintAsIs);
-    GOV_DECLARE_CLONE(GOVSelectByOverprint)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByOverprint)
 
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFill, fStroke;
@@ -90,14 +79,10 @@ class GOVChangeOptOnAllSeps : public GOVDefaultChange {
 public:
     GOVChangeOptOnAllSeps(bool fill = true, bool stroke = false);
     using GOVDefaultChange::Visit;
-    GOV_DECLARE_CLONE(GOVChangeOptOnAllSeps)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeOptOnAllSeps)
 
-    void LogConfiguration() override;
     void Visit(GOPath& path) override;
     long Change(GOTextBase& text) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool Apply(GOElement& element);

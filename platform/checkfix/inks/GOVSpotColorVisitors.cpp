@@ -11,6 +11,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVUsedInks.h"
 #include "GOVisitorSettings.h"
@@ -94,14 +95,9 @@ bool GOVSelectSpotColor::Select(GOContentObject& object) {
     return !MatchingColorants(object, fName.GetUTF8(), fMethod, fIgnoreCase).empty();
 }
 
-const GOVSettingsTable* GOVSelectSpotColor::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectSpotColor::fName>(kKeyName, nullptr),
-        GOVField<&GOVSelectSpotColor::fMethod>(kKeyMethod, nullptr),
-        GOVField<&GOVSelectSpotColor::fIgnoreCase>(kKeySpotIgnoreCase, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectSpotColor, GOVField<&GOVSelectSpotColor::fName>(kKeyName, nullptr),
+                          GOVField<&GOVSelectSpotColor::fMethod>(kKeyMethod, nullptr),
+                          GOVField<&GOVSelectSpotColor::fIgnoreCase>(kKeySpotIgnoreCase, nullptr))
 
 // Check ---------------------------------------------------------------------------------
 
@@ -115,7 +111,7 @@ GOVCheckSpotByName::GOVCheckSpotByName(const GString& name, GOVSelectSpotColor::
 }
 
 void GOVCheckSpotByName::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotColorUsed)) c->AddVariableName("SpotColor");
+    GOVNewConfiguration(*this, kStrSpotColorUsed, {"SpotColor"});
 }
 
 void GOVCheckSpotByName::Visit(GOContentObject& object) {
@@ -129,14 +125,9 @@ void GOVCheckSpotByName::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckSpotByName::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckSpotByName::fName>(kKeyName, nullptr),
-        GOVField<&GOVCheckSpotByName::fMethod>(kKeyMethod, nullptr),
-        GOVField<&GOVCheckSpotByName::fIgnoreCase>(kKeySpotIgnoreCase, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckSpotByName, GOVField<&GOVCheckSpotByName::fName>(kKeyName, nullptr),
+                          GOVField<&GOVCheckSpotByName::fMethod>(kKeyMethod, nullptr),
+                          GOVField<&GOVCheckSpotByName::fIgnoreCase>(kKeySpotIgnoreCase, nullptr))
 
 // Remap ---------------------------------------------------------------------------------
 
@@ -195,15 +186,10 @@ void GOVChangeRemapSpot::BuildEntries() {
     SetEntries({entry}, fContentOnly ? kConvertContentColors : kConvertContentAndImages);
 }
 
-const GOVSettingsTable* GOVChangeRemapSpot::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeRemapSpot::fName>(kKeyName, nullptr),
-        GOVField<&GOVChangeRemapSpot::fCode>(kKeyCode, nullptr),
-        GOVField<&GOVChangeRemapSpot::fNewName>(kKeyNewName, nullptr),
-        GOVField<&GOVChangeRemapSpot::fContentOnly>(kKeyContentOnly, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeRemapSpot, GOVField<&GOVChangeRemapSpot::fName>(kKeyName, nullptr),
+                          GOVField<&GOVChangeRemapSpot::fCode>(kKeyCode, nullptr),
+                          GOVField<&GOVChangeRemapSpot::fNewName>(kKeyNewName, nullptr),
+                          GOVField<&GOVChangeRemapSpot::fContentOnly>(kKeyContentOnly, nullptr))
 
 // The CMYK values are stored beside the rows of the table, as an array of four numbers.
 void GOVChangeRemapSpot::SaveSelf(GOVisitorSettings& s) const {

@@ -19,7 +19,7 @@ public:
 
     GOVSelectSpotColor(const GString& name = GString("All"), tSelectionMethod method = kExactName,
                        bool ignoreCase = false);
-    GOV_DECLARE_CLONE(GOVSelectSpotColor)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectSpotColor)
 
     const GString& GetName() const { return fName; }
     tSelectionMethod GetMethod() const { return fMethod; }
@@ -32,9 +32,6 @@ public:
     // The matching colorants of the colours an object paints with, first use first.
     static std::vector<std::string> MatchingColorants(GOContentObject& object, const std::string& name, long method,
                                                       bool ignoreCase);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;
@@ -49,17 +46,13 @@ public:
     GOVCheckSpotByName(const GString& name = GString("All"),
                        GOVSelectSpotColor::tSelectionMethod method = GOVSelectSpotColor::kExactName,
                        bool ignoreCase = false);
-    GOV_DECLARE_CLONE(GOVCheckSpotByName)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckSpotByName)
 
     const GString& GetName() const { return fName; }
     GOVSelectSpotColor::tSelectionMethod GetMethod() const { return fMethod; }
     bool GetIgnoreCase() const { return fIgnoreCase; }
 
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;
@@ -84,7 +77,7 @@ public:
     GOVChangeRemapSpot(const GString& name = GString("All"), long code = kToProcess, double cyan = 0,
                        double magenta = 0, double yellow = 0, double black = 0, const GString& newName = GString(),
                        bool contentOnly = false);
-    GOV_DECLARE_CLONE(GOVChangeRemapSpot)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVChangeRemapSpot)
 
     const GString& GetName() const { return fName; }
     long GetCode() const { return fCode; }
@@ -93,7 +86,6 @@ public:
     bool GetContentOnly() const { return fContentOnly; }
 
 protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 

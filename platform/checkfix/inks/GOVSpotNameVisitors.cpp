@@ -19,6 +19,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVUsedInks.h"
@@ -226,12 +227,7 @@ bool GOVSelectSpotSuffix::Select(GOContentObject& object) {
     return !MatchingColorants(object, fSuffix).empty();
 }
 
-const GOVSettingsTable* GOVSelectSpotSuffix::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectSpotSuffix, GOVField<&GOVSelectSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr))
 
 // GOVCheckSpotSuffix ------------------------------------------------------------------------
 
@@ -239,7 +235,7 @@ GOVCheckSpotSuffix::GOVCheckSpotSuffix(long suffix)
     : GOVContentCheck(kGOVActionCheckSpotSuffix, 1, kStrTitleCheckSpotSuffix), fSuffix(suffix) {}
 
 void GOVCheckSpotSuffix::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotSuffixFound)) c->AddVariableName("SpotColor");
+    GOVNewConfiguration(*this, kStrSpotSuffixFound, {"SpotColor"});
 }
 
 void GOVCheckSpotSuffix::Visit(GOContentObject& object) {
@@ -247,12 +243,7 @@ void GOVCheckSpotSuffix::Visit(GOContentObject& object) {
     if (!names.empty()) LogCurrentObject(SpotNamedValues({{"SpotColor", SpotJoined(names)}}));
 }
 
-const GOVSettingsTable* GOVCheckSpotSuffix::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckSpotSuffix, GOVField<&GOVCheckSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr))
 
 // GOVChangeSpotSuffix -----------------------------------------------------------------------
 
@@ -269,10 +260,7 @@ void GOVChangeSpotSuffix::StopProcessing() {
 }
 
 void GOVChangeSpotSuffix::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotRenamed)) {
-        c->AddVariableName("SpotColor");
-        c->AddVariableName("NewName");
-    }
+    GOVNewConfiguration(*this, kStrSpotRenamed, {"SpotColor", "NewName"});
 }
 
 void GOVChangeSpotSuffix::Visit(GODocument& document) {
@@ -370,12 +358,7 @@ void GOVChangeSpotSuffix::Visit(GODocument& document) {
         LogCurrentObject(SpotNamedValues({{"SpotColor", name}, {"NewName", renames[name]}}));
 }
 
-const GOVSettingsTable* GOVChangeSpotSuffix::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeSpotSuffix, GOVField<&GOVChangeSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr))
 
 // GOVCheckSpotAmbiguity ---------------------------------------------------------------------
 
@@ -412,8 +395,7 @@ void GOVCheckSpotAmbiguity::StartProcessing() {
 }
 
 void GOVCheckSpotAmbiguity::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotAmbiguousAlternates))
-        c->AddVariableName("SpotColor");
+    GOVNewConfiguration(*this, kStrSpotAmbiguousAlternates, {"SpotColor"});
     fNamesConfiguration = nullptr;
     if (!fEquivalenceOnly)
         if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotAmbiguousNames)) {
@@ -469,12 +451,8 @@ void GOVCheckSpotAmbiguity::RunDocumentEnd(GOVRunScope& scope) {
     GOVDefaultCheck::RunDocumentEnd(scope);
 }
 
-const GOVSettingsTable* GOVCheckSpotAmbiguity::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckSpotAmbiguity::fEquivalenceOnly>(kSpotKeyFlag, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckSpotAmbiguity,
+                          GOVField<&GOVCheckSpotAmbiguity::fEquivalenceOnly>(kSpotKeyFlag, nullptr))
 
 // GOVCheckSpotAltSpace ----------------------------------------------------------------------
 
@@ -487,10 +465,7 @@ GOVCheckSpotAltSpace::GOVCheckSpotAltSpace()
     : GOVContentCheck(kGOVActionCheckSpotAltSpace, 1, kStrTitleCheckSpotAltSpace) {}
 
 void GOVCheckSpotAltSpace::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotAltSpaceNotCMYK)) {
-        c->AddVariableName("SpotColor");
-        c->AddVariableName("ColorSpace");
-    }
+    GOVNewConfiguration(*this, kStrSpotAltSpaceNotCMYK, {"SpotColor", "ColorSpace"});
 }
 
 void GOVCheckSpotAltSpace::Visit(GOContentObject& object) {
@@ -586,10 +561,7 @@ void GOVChangeConvertAltToCMYK::StopProcessing() {
 }
 
 void GOVChangeConvertAltToCMYK::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotAltConverted)) {
-        c->AddVariableName("SpotColor");
-        c->AddVariableName("ColorSpace");
-    }
+    GOVNewConfiguration(*this, kStrSpotAltConverted, {"SpotColor", "ColorSpace"});
 }
 
 void GOVChangeConvertAltToCMYK::Visit(GODocument& document) {
@@ -636,12 +608,8 @@ void GOVChangeConvertAltToCMYK::Visit(GODocument& document) {
     if (changed) GOMarkChanged(&q);
 }
 
-const GOVSettingsTable* GOVChangeConvertAltToCMYK::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeConvertAltToCMYK::fConvertGray>(kSpotKeyFlag, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeConvertAltToCMYK,
+                          GOVField<&GOVChangeConvertAltToCMYK::fConvertGray>(kSpotKeyFlag, nullptr))
 
 // Registration --------------------------------------------------------------------------------
 

@@ -75,7 +75,7 @@ public:
     };
 
     explicit GOVSelectSpotSuffix(long suffix = kAnyCV);
-    GOV_DECLARE_CLONE(GOVSelectSpotSuffix)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectSpotSuffix)
     long GetSuffix() const { return fSuffix; }
 
     // Whether a colorant's name has the suffix of the kind; renamed gets the name the fix
@@ -86,9 +86,6 @@ public:
 
     bool Select(GOContentObject& object) override;
 
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
-
 private:
     long fSuffix;
 };
@@ -98,14 +95,10 @@ private:
 class GOVCheckSpotSuffix : public GOVContentCheck {
 public:
     explicit GOVCheckSpotSuffix(long suffix = GOVSelectSpotSuffix::kAnyCV);
-    GOV_DECLARE_CLONE(GOVCheckSpotSuffix)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckSpotSuffix)
     long GetSuffix() const { return fSuffix; }
 
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fSuffix;
@@ -124,16 +117,12 @@ public:
     using Suffix = GOVSelectSpotSuffix::SpotSuffix;
 
     explicit GOVChangeSpotSuffix(long suffix = GOVSelectSpotSuffix::kAnyCV);
-    GOV_DECLARE_CLONE(GOVChangeSpotSuffix)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeSpotSuffix)
     long GetSuffix() const { return fSuffix; }
 
     void StartProcessing() override;
     void StopProcessing() override;
-    void LogConfiguration() override;
     void Visit(GODocument& document) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fSuffix;
@@ -149,19 +138,15 @@ private:
 class GOVCheckSpotAmbiguity : public GOVContentCheck {
 public:
     explicit GOVCheckSpotAmbiguity(bool equivalenceOnly = false);
-    GOV_DECLARE_CLONE(GOVCheckSpotAmbiguity)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckSpotAmbiguity)
     bool GetEquivalenceOnly() const { return fEquivalenceOnly; }
 
     // The check that standards ask for: one name, one look (the caller owns it).
     static GOVCheckSpotAmbiguity* GetSpotEquivalenceCheck();
 
     void StartProcessing() override;
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
     void RunDocumentEnd(GOVRunScope& scope) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fEquivalenceOnly;
@@ -197,7 +182,7 @@ public:
 class GOVChangeConvertAltToCMYK : public GOVDefaultChange {
 public:
     explicit GOVChangeConvertAltToCMYK(bool convertGray = true);
-    GOV_DECLARE_CLONE(GOVChangeConvertAltToCMYK)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeConvertAltToCMYK)
     bool GetConvertGray() const { return fConvertGray; }
 
     RunKind GetRunKind() const override { return kWholeDocument; }
@@ -205,16 +190,12 @@ public:
     bool WantsContent() const override { return true; }
     void StartProcessing() override;
     void StopProcessing() override;
-    void LogConfiguration() override;
     void Visit(GODocument& document) override;
     // The spaces belong to the document, so the conversion also runs, once at the end, when
     // the selection holds objects of the pages but not the document itself (as after the
     // selection of page contents and annotation appearances of the PDF-standards fixes).
     void RunPage(GOVRunScope& scope) override;
     void RunDocumentEnd(GOVRunScope& scope) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fConvertGray;

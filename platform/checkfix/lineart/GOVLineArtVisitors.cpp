@@ -3,6 +3,7 @@
 #include "GOPath.h"
 #include "GOText.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
@@ -31,7 +32,7 @@ GOVCheckPathLength::GOVCheckPathLength(long limit)
     : GOVContentCheck(kGOVActionCheckPathLength, 1, kStrTitleCheckPathLength), fLimit(limit) {}
 
 void GOVCheckPathLength::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPathTooManyNodes)) c->AddVariableName(kNodesName);
+    GOVNewConfiguration(*this, kStrPathTooManyNodes, {kNodesName});
 }
 
 void GOVCheckPathLength::Visit(GOPath& path) {
@@ -42,12 +43,7 @@ void GOVCheckPathLength::Visit(GOPath& path) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckPathLength::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPathLength::fLimit>(1, "Limit"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPathLength, GOVField<&GOVCheckPathLength::fLimit>(1, "Limit"))
 
 bool GOVPathIsInvisible(const GOPathBase& path) {
     if (path.GetNrSubPaths() == 0) return true;
@@ -124,19 +120,14 @@ bool GOVSelectFlatness::Select(GOContentObject& object) {
     return path && GOVFlatnessMatches(*path, fThreshold, fOperator);
 }
 
-const GOVSettingsTable* GOVSelectFlatness::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectFlatness::fThreshold>(1, nullptr),
-        GOVField<&GOVSelectFlatness::fOperator>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectFlatness, GOVField<&GOVSelectFlatness::fThreshold>(1, nullptr),
+                          GOVField<&GOVSelectFlatness::fOperator>(2, nullptr))
 
 GOVCheckFlatness::GOVCheckFlatness(double threshold, long op)
     : GOVContentCheck(kGOVActionCheckFlatness, 1, kStrTitleCheckFlatness), fThreshold(threshold), fOperator(op) {}
 
 void GOVCheckFlatness::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFlatnessFound)) c->AddVariableName("Flatness");
+    GOVNewConfiguration(*this, kStrFlatnessFound, {"Flatness"});
 }
 
 void GOVCheckFlatness::Visit(GOPath& path) {
@@ -146,13 +137,8 @@ void GOVCheckFlatness::Visit(GOPath& path) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckFlatness::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckFlatness::fThreshold>(1, nullptr),
-        GOVField<&GOVCheckFlatness::fOperator>(2, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckFlatness, GOVField<&GOVCheckFlatness::fThreshold>(1, nullptr),
+                          GOVField<&GOVCheckFlatness::fOperator>(2, nullptr))
 
 GOVChangeFlatness::GOVChangeFlatness(double flatness)
     : GOVDefaultChange(kGOVActionChangeFlatness, 1, kStrTitleChangeFlatness, kGOVFixFindings), fFlatness(flatness) {}
@@ -168,9 +154,4 @@ void GOVChangeFlatness::Visit(GOPath& path) {
     LogCurrentObject();
 }
 
-const GOVSettingsTable* GOVChangeFlatness::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeFlatness::fFlatness>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeFlatness, GOVField<&GOVChangeFlatness::fFlatness>(1, nullptr))

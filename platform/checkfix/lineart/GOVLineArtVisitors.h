@@ -15,14 +15,10 @@ long GOVPathNodeCount(const GOPathBase& path);
 class GOVCheckPathLength : public GOVContentCheck {
 public:
     explicit GOVCheckPathLength(long limit = 1000);
-    GOV_DECLARE_CLONE(GOVCheckPathLength)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPathLength)
 
     long GetLimit() const { return fLimit; }
-    void LogConfiguration() override;
     void Visit(GOPath& path) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fLimit;
@@ -71,12 +67,9 @@ class GOVSelectFlatness : public GOVContentSelect {
 public:
     enum FlatnessOperator : long { kBelow = 1, kAbove = 2 };
     GOVSelectFlatness(double threshold = 0, long op = kAbove);
-    GOV_DECLARE_CLONE(GOVSelectFlatness)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectFlatness)
 
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     double fThreshold;
@@ -88,13 +81,9 @@ private:
 class GOVCheckFlatness : public GOVContentCheck {
 public:
     GOVCheckFlatness(double threshold = 0, long op = GOVSelectFlatness::kAbove);
-    GOV_DECLARE_CLONE(GOVCheckFlatness)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckFlatness)
 
-    void LogConfiguration() override;
     void Visit(GOPath& path) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     double fThreshold;
@@ -106,14 +95,10 @@ class GOVChangeFlatness : public GOVDefaultChange {
 public:
     explicit GOVChangeFlatness(double flatness = 1);
     using GOVDefaultChange::Visit;
-    GOV_DECLARE_CLONE(GOVChangeFlatness)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeFlatness)
 
     bool WantsContent() const override { return true; }
-    void LogConfiguration() override;
     void Visit(GOPath& path) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     double fFlatness;

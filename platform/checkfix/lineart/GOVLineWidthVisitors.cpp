@@ -8,6 +8,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVColorRangeVisitors.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -44,13 +45,8 @@ bool GOVSelectLineWidth::Select(GOContentObject& object) {
     return GComparatorBase::Compare(GOVEffectiveLineWidth(static_cast<GOPath&>(object)), fOperator, fWidth);
 }
 
-const GOVSettingsTable* GOVSelectLineWidth::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectLineWidth::fOperator>(kKeyWidthA, "Operator"),
-        GOVField<&GOVSelectLineWidth::fWidth>(kKeyWidthB, "Width"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectLineWidth, GOVField<&GOVSelectLineWidth::fOperator>(kKeyWidthA, "Operator"),
+                          GOVField<&GOVSelectLineWidth::fWidth>(kKeyWidthB, "Width"))
 
 // GOVCheckLineWidth -------------------------------------------------------------------------
 
@@ -58,7 +54,7 @@ GOVCheckLineWidth::GOVCheckLineWidth(double width, long op)
     : GOVContentCheck(kGOVActionCheckLineWidth, 1, kStrTitleCheckLineWidth), fWidth(width), fOperator(op) {}
 
 void GOVCheckLineWidth::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrLineTooThin)) c->AddVariableName(kLineWidthName);
+    GOVNewConfiguration(*this, kStrLineTooThin, {kLineWidthName});
 }
 
 void GOVCheckLineWidth::Visit(GOPath& path) {
@@ -70,13 +66,8 @@ void GOVCheckLineWidth::Visit(GOPath& path) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckLineWidth::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckLineWidth::fWidth>(kKeyWidthA, "Width"),
-        GOVField<&GOVCheckLineWidth::fOperator>(kKeyWidthB, "Operator"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckLineWidth, GOVField<&GOVCheckLineWidth::fWidth>(kKeyWidthA, "Width"),
+                          GOVField<&GOVCheckLineWidth::fOperator>(kKeyWidthB, "Operator"))
 
 // GOVChangeLineWidth ------------------------------------------------------------------------
 
@@ -96,12 +87,7 @@ void GOVChangeLineWidth::Visit(GOPath& path) {
     LogCurrentObject();
 }
 
-const GOVSettingsTable* GOVChangeLineWidth::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeLineWidth::fWidth>(kKeyWidthA, "Width"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeLineWidth, GOVField<&GOVChangeLineWidth::fWidth>(kKeyWidthA, "Width"))
 
 // Text point size -----------------------------------------------------------------------------
 
@@ -116,13 +102,8 @@ bool GOVSelectTextPointSize::Select(GOTextBase& text) {
     return GComparatorBase::Compare(GOVEffectivePointSize(text), fOperator, fSize);
 }
 
-const GOVSettingsTable* GOVSelectTextPointSize::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectTextPointSize::fOperator>(kKeyWidthA, "Operator"),
-        GOVField<&GOVSelectTextPointSize::fSize>(kKeyWidthB, "Size"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectTextPointSize, GOVField<&GOVSelectTextPointSize::fOperator>(kKeyWidthA, "Operator"),
+                          GOVField<&GOVSelectTextPointSize::fSize>(kKeyWidthB, "Size"))
 
 GOVCheckTextPointSize::GOVCheckTextPointSize(double size, long mode, long plates)
     : GOVContentCheck(kGOVActionCheckTextPointSize, 1, kStrTitleCheckTextPointSize),
@@ -131,7 +112,7 @@ GOVCheckTextPointSize::GOVCheckTextPointSize(double size, long mode, long plates
       fPlates(plates) {}
 
 void GOVCheckTextPointSize::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTextTooSmall)) c->AddVariableName(kPointSizeName);
+    GOVNewConfiguration(*this, kStrTextTooSmall, {kPointSizeName});
 }
 
 void GOVCheckTextPointSize::Visit(GOText& text) {
@@ -143,11 +124,6 @@ void GOVCheckTextPointSize::Visit(GOText& text) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckTextPointSize::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckTextPointSize::fSize>(kKeyWidthA, "Size"),
-        GOVField<&GOVCheckTextPointSize::fMode>(kKeyWidthB, "Mode"),
-        GOVField<&GOVCheckTextPointSize::fPlates>(kKeyWidthC, "Plates"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckTextPointSize, GOVField<&GOVCheckTextPointSize::fSize>(kKeyWidthA, "Size"),
+                          GOVField<&GOVCheckTextPointSize::fMode>(kKeyWidthB, "Mode"),
+                          GOVField<&GOVCheckTextPointSize::fPlates>(kKeyWidthC, "Plates"))

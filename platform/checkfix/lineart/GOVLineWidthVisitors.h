@@ -16,12 +16,9 @@ double GOVEffectiveLineWidth(const GOPathBase& path);
 class GOVSelectLineWidth : public GOVContentSelect {
 public:
     GOVSelectLineWidth(long op = 1, double width = 0.14);
-    GOV_DECLARE_CLONE(GOVSelectLineWidth)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectLineWidth)
 
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fOperator;
@@ -33,13 +30,9 @@ private:
 class GOVCheckLineWidth : public GOVContentCheck {
 public:
     GOVCheckLineWidth(double width = 0.14, long op = 1);
-    GOV_DECLARE_CLONE(GOVCheckLineWidth)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckLineWidth)
 
-    void LogConfiguration() override;
     void Visit(GOPath& path) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     double fWidth;
@@ -52,13 +45,9 @@ class GOVChangeLineWidth : public GOVDefaultChange {
 public:
     explicit GOVChangeLineWidth(double width = 0.14);
     using GOVDefaultChange::Visit;
-    GOV_DECLARE_CLONE(GOVChangeLineWidth)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeLineWidth)
 
-    void LogConfiguration() override;
     void Visit(GOPath& path) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     double fWidth;
@@ -74,12 +63,9 @@ class GOVSelectTextPointSize : public GOVContentSelect {
 public:
     GOVSelectTextPointSize(long op = 2, double size = 12);
     GOVSelectTextPointSize(const GOVSelectTextPointSize& other) = default;
-    GOV_DECLARE_CLONE(GOVSelectTextPointSize)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectTextPointSize)
 
     bool Select(GOTextBase& text) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fOperator;
@@ -93,13 +79,9 @@ class GOVCheckTextPointSize : public GOVContentCheck {
 public:
     enum Mode : long { kAllText = 1, kTextOnPlates = 3 };
     GOVCheckTextPointSize(double size = 5, long mode = kAllText, long plates = -1);
-    GOV_DECLARE_CLONE(GOVCheckTextPointSize)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckTextPointSize)
 
-    void LogConfiguration() override;
     void Visit(GOText& text) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     double fSize;

@@ -51,9 +51,4 @@ bool GOVSelectInvisible::Select(GOContentObject& object) {
     return false;
 }
 
-const GOVSettingsTable* GOVSelectInvisible::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectInvisible::fKinds>(1, "Kinds"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectInvisible, GOVField<&GOVSelectInvisible::fKinds>(1, "Kinds"))

@@ -22,12 +22,9 @@ public:
         kOutsidePage = 8,
     };
     explicit GOVSelectInvisible(long kinds = kNotPainted);
-    GOV_DECLARE_CLONE(GOVSelectInvisible)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectInvisible)
     bool Select(GOContentObject& object) override;
     long GetKinds() const { return fKinds; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fKinds;

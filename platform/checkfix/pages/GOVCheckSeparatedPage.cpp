@@ -1,6 +1,7 @@
 #include "GOVCheckSeparatedPage.h"
 
 #include "GOPage.h"
+#include "GOVNewConfiguration.h"
 #include "GOVStandardsAuxIDs.h"
 #include "GrRecordConfiguration.h"
 
@@ -10,7 +11,7 @@ GOVCheckSeparatedPage::GOVCheckSeparatedPage()
 }
 
 void GOVCheckSeparatedPage::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSeparatedPage)) c->AddVariableName("Colorant");
+    GOVNewConfiguration(*this, kStrSeparatedPage, {"Colorant"});
 }
 
 void GOVCheckSeparatedPage::Visit(GOPage& page) {

@@ -7,6 +7,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVStandardsAuxIDs.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -96,10 +97,7 @@ GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, long pdfxVersion)
     : GOVCheckPageBoxLayout(purpose, 0.0, 0.0, GOVPageBoxLayoutRules::eCropIsMedia, pdfxVersion) {}
 
 void GOVCheckPageBoxLayout::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxLayoutBroken)) {
-        c->AddVariableName("Problem");
-        c->AddVariableName("MediaBox");
-    }
+    GOVNewConfiguration(*this, kStrPageBoxLayoutBroken, {"Problem", "MediaBox"});
 }
 
 void GOVCheckPageBoxLayout::Visit(GOPage& page) {
@@ -111,16 +109,12 @@ void GOVCheckPageBoxLayout::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckPageBoxLayout::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fPurpose>(1, "Purpose"),
-        GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fBleed>(2, "Bleed"),
-        GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fMargin>(3, "Margin"),
-        GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fCropAction>(4, "CropBoxAction"),
-        GOVField<&GOVCheckPageBoxLayout::fPDFXVersion>(5, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVCheckPageBoxLayout, GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fPurpose>(1, "Purpose"),
+    GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fBleed>(2, "Bleed"),
+    GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fMargin>(3, "Margin"),
+    GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fCropAction>(4, "CropBoxAction"),
+    GOVField<&GOVCheckPageBoxLayout::fPDFXVersion>(5, nullptr))
 
 // GOVChangePageBoxLayout --------------------------------------------------------------------
 
@@ -141,10 +135,7 @@ GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, long pdfxVersion, b
                              left, right, top, bottom) {}
 
 void GOVChangePageBoxLayout::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxLayoutChanged)) {
-        c->AddVariableName("PageNumber");
-        c->AddVariableName("MediaBox");
-    }
+    GOVNewConfiguration(*this, kStrPageBoxLayoutChanged, {"PageNumber", "MediaBox"});
 }
 
 bool GOVChangePageBoxLayout::ArrangeStandardPage(GOPage& page) const {
@@ -235,21 +226,17 @@ void GOVChangePageBoxLayout::Visit(GODocument& document) {
     }
 }
 
-const GOVSettingsTable* GOVChangePageBoxLayout::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fPurpose>(1, "Purpose"),
-        GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fBleed>(2, "Bleed"),
-        GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fMargin>(3, "Margin"),
-        GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fCropAction>(4, "CropBoxAction"),
-        GOVField<&GOVChangePageBoxLayout::fPDFXVersion>(5, nullptr),
-        GOVField<&GOVChangePageBoxLayout::fFixedBleed>(6, nullptr),
-        GOVElement<&GOVChangePageBoxLayout::fSides, 0>(7, nullptr),
-        GOVElement<&GOVChangePageBoxLayout::fSides, 1>(8, nullptr),
-        GOVElement<&GOVChangePageBoxLayout::fSides, 2>(9, nullptr),
-        GOVElement<&GOVChangePageBoxLayout::fSides, 3>(10, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVChangePageBoxLayout, GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fPurpose>(1, "Purpose"),
+    GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fBleed>(2, "Bleed"),
+    GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fMargin>(3, "Margin"),
+    GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fCropAction>(4, "CropBoxAction"),
+    GOVField<&GOVChangePageBoxLayout::fPDFXVersion>(5, nullptr),
+    GOVField<&GOVChangePageBoxLayout::fFixedBleed>(6, nullptr),
+    GOVElement<&GOVChangePageBoxLayout::fSides, 0>(7, nullptr),
+    GOVElement<&GOVChangePageBoxLayout::fSides, 1>(8, nullptr),
+    GOVElement<&GOVChangePageBoxLayout::fSides, 2>(9, nullptr),
+    GOVElement<&GOVChangePageBoxLayout::fSides, 3>(10, nullptr))
 
 // The box order is offered as one number, a digit per box type (4, 2, 1, 5, 3 reads 42153),
 // that variables do not set back, and stored as five whole numbers (0 for an unused place).

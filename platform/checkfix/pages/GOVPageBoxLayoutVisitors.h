@@ -50,12 +50,8 @@ public:
                           long cropAction = GOVPageBoxLayoutRules::eCropIsMedia, long pdfxVersion = 0);
     // A layout of a PDF/X version (the print-standard purpose), without lengths.
     GOVCheckPageBoxLayout(long purpose, long pdfxVersion);
-    GOV_DECLARE_CLONE(GOVCheckPageBoxLayout)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPageBoxLayout)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GOVPageBoxLayoutRules fRules;
@@ -88,17 +84,15 @@ public:
                            const GTable<GOPage::PageBoxType>* boxOrder = nullptr, long pdfxVersion = 0,
                            bool fixedBleed = false, double left = 0.0, double right = 0.0, double top = 0.0,
                            double bottom = 0.0);
-    GOV_DECLARE_CLONE(GOVChangePageBoxLayout)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangePageBoxLayout)
     void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 
     // Sets the page's boxes to the layout; false, leaving the page as it was, when the layout
     // leaves the page without a finished page.
     bool ArrangePage(GOPage& page) const;
 
 protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
     void InitializeAttributes() override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;

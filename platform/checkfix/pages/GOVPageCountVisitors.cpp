@@ -10,6 +10,7 @@
 #include "GOVCountRelation.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVPageVisitorSupport.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -88,10 +89,7 @@ GOVCheckNumPages::GOVCheckNumPages(long relation, long number)
 }
 
 void GOVCheckNumPages::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrNumPagesFails)) {
-        c->AddVariableName("NumPages");
-        c->AddVariableName("Required");
-    }
+    GOVNewConfiguration(*this, kStrNumPagesFails, {"NumPages", "Required"});
 }
 
 void GOVCheckNumPages::Visit(GODocument& document) {
@@ -103,13 +101,8 @@ void GOVCheckNumPages::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckNumPages::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckNumPages::fRelation>(1, "Relation"),
-        GOVField<&GOVCheckNumPages::fNumber>(2, "Number"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckNumPages, GOVField<&GOVCheckNumPages::fRelation>(1, "Relation"),
+                          GOVField<&GOVCheckNumPages::fNumber>(2, "Number"))
 
 // GOVSelectPages ----------------------------------------------------------------------------
 
@@ -156,14 +149,9 @@ bool GOVSelectPages::Select(GOPage& page) {
     return document && Select(*document);
 }
 
-const GOVSettingsTable* GOVSelectPages::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectPages::fOperator>(1, "Relation"),
-        GOVField<&GOVSelectPages::fNumber>(2, "Number"),
-        GOVField<&GOVSelectPages::fPageType>(3, "PageType"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectPages, GOVField<&GOVSelectPages::fOperator>(1, "Relation"),
+                          GOVField<&GOVSelectPages::fNumber>(2, "Number"),
+                          GOVField<&GOVSelectPages::fPageType>(3, "PageType"))
 
 // GOVAddPages -------------------------------------------------------------------------------
 
@@ -173,10 +161,7 @@ GOVAddPages::GOVAddPages(long compareOperator, long number)
       fNumber(number) {}
 
 void GOVAddPages::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPagesAdded)) {
-        c->AddVariableName("AddedPages");
-        c->AddVariableName("NumPages");
-    }
+    GOVNewConfiguration(*this, kStrPagesAdded, {"AddedPages", "NumPages"});
 }
 
 void GOVAddPages::Visit(GODocument& document) {
@@ -212,13 +197,8 @@ void GOVAddPages::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVAddPages::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVAddPages::fOperator>(1, "Relation"),
-        GOVField<&GOVAddPages::fNumber>(2, "Number"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVAddPages, GOVField<&GOVAddPages::fOperator>(1, "Relation"),
+                          GOVField<&GOVAddPages::fNumber>(2, "Number"))
 
 // GOVCheckEmptyPages ------------------------------------------------------------------------
 
@@ -235,13 +215,8 @@ void GOVCheckEmptyPages::Visit(GOPage& page) {
     if (GOVPageCountSupport::IsPageEmpty(page, fUseBox, fBoxType)) LogCurrentObject(GrNamedValues());
 }
 
-const GOVSettingsTable* GOVCheckEmptyPages::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckEmptyPages::fUseBox>(1, "UseBox"),
-        GOVField<&GOVCheckEmptyPages::fBoxType>(2, "BoxType"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckEmptyPages, GOVField<&GOVCheckEmptyPages::fUseBox>(1, "UseBox"),
+                          GOVField<&GOVCheckEmptyPages::fBoxType>(2, "BoxType"))
 
 // GOVRemoveEmptyPages -----------------------------------------------------------------------
 
@@ -251,7 +226,7 @@ GOVRemoveEmptyPages::GOVRemoveEmptyPages(bool useBox, long boxType)
       fBoxType(boxType) {}
 
 void GOVRemoveEmptyPages::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrEmptyPageRemoved)) c->AddVariableName("PageNumber");
+    GOVNewConfiguration(*this, kStrEmptyPageRemoved, {"PageNumber"});
 }
 
 void GOVRemoveEmptyPages::Visit(GODocument& document) {
@@ -279,10 +254,5 @@ void GOVRemoveEmptyPages::Visit(GODocument& document) {
     }
 }
 
-const GOVSettingsTable* GOVRemoveEmptyPages::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVRemoveEmptyPages::fUseBox>(1, "UseBox"),
-        GOVField<&GOVRemoveEmptyPages::fBoxType>(2, "BoxType"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVRemoveEmptyPages, GOVField<&GOVRemoveEmptyPages::fUseBox>(1, "UseBox"),
+                          GOVField<&GOVRemoveEmptyPages::fBoxType>(2, "BoxType"))

@@ -32,12 +32,8 @@ public:
 class GOVCheckNumPages : public GOVDefaultCheck {
 public:
     GOVCheckNumPages(long relation = kGOVPagesEqual, long number = 1);
-    GOV_DECLARE_CLONE(GOVCheckNumPages)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckNumPages)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fRelation;
@@ -67,14 +63,11 @@ public:
     enum tPageType : long { kNoPageType = 0, kOddPages = 1, kEvenPages = 2, kAllPages = 3 };
     GOVSelectPages(long compareOperator = kEqual, long number = 1);
     explicit GOVSelectPages(tPageType type);
-    GOV_DECLARE_CLONE(GOVSelectPages)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectPages)
     bool Select(GODocument& document) override;
     bool Select(GOPage& page) override;
     // Whether the count meets the condition (false for an unknown condition).
     static bool ConditionHolds(long compareOperator, long count, long number);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fOperator;
@@ -91,14 +84,10 @@ public:
     enum CompareOperator : long { kToMultiple = 1, kToAtLeast = 2 };
     static constexpr long kMaxAddedPages = 10000;
     GOVAddPages(long compareOperator = kToMultiple, long number = 1);
-    GOV_DECLARE_CLONE(GOVAddPages)
+    GOV_DECLARE_LOGGING_VISITOR(GOVAddPages)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
     bool CanDoEditLogging() const override { return true; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fOperator;
@@ -109,12 +98,8 @@ private:
 class GOVCheckEmptyPages : public GOVDefaultCheck {
 public:
     GOVCheckEmptyPages(bool useBox = false, long boxType = 1);
-    GOV_DECLARE_CLONE(GOVCheckEmptyPages)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckEmptyPages)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fUseBox;
@@ -127,13 +112,9 @@ private:
 class GOVRemoveEmptyPages : public GOVFailureLoggingFix<GOVDefaultRemoveBase> {
 public:
     GOVRemoveEmptyPages(bool useBox = false, long boxType = 1);
-    GOV_DECLARE_CLONE(GOVRemoveEmptyPages)
+    GOV_DECLARE_LOGGING_VISITOR(GOVRemoveEmptyPages)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fUseBox;

@@ -6,6 +6,7 @@
 #include "GOVDocumentLevelIDs.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVPageVisitorSupport.h"
 #include "GOVRunScope.h"
 #include "GOVSelectInRegion.h"
@@ -73,10 +74,7 @@ GOVCheckObjectOutsideBox::GOVCheckObjectOutsideBox(long boxType)
 }
 
 void GOVCheckObjectOutsideBox::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrObjectOutsideBox)) {
-        c->AddVariableName("ObjectBox");
-        c->AddVariableName("PageBox");
-    }
+    GOVNewConfiguration(*this, kStrObjectOutsideBox, {"ObjectBox", "PageBox"});
 }
 
 void GOVCheckObjectOutsideBox::Visit(GOPage& page) {
@@ -93,12 +91,7 @@ void GOVCheckObjectOutsideBox::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckObjectOutsideBox::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckObjectOutsideBox::fBoxType>(1, "BoxType"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckObjectOutsideBox, GOVField<&GOVCheckObjectOutsideBox::fBoxType>(1, "BoxType"))
 
 // GOVPageEdgeSettings ---------------------------------------------------------------------------
 
@@ -169,11 +162,7 @@ GOVCheckCloseToPageEdge::GOVCheckCloseToPageEdge(double nl, double nr, double nt
 }
 
 void GOVCheckCloseToPageEdge::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrCloseToPageEdge)) {
-        c->AddVariableName("ObjectBox");
-        c->AddVariableName("PageBox");
-        c->AddVariableName("Sides");
-    }
+    GOVNewConfiguration(*this, kStrCloseToPageEdge, {"ObjectBox", "PageBox", "Sides"});
 }
 
 void GOVCheckCloseToPageEdge::Visit(GOPage& page) {
@@ -204,10 +193,7 @@ GOVChangeCloseToPageEdge::GOVChangeCloseToPageEdge(double nl, double nr, double 
 }
 
 void GOVChangeCloseToPageEdge::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrCloseToPageEdgeChanged)) {
-        c->AddVariableName("OldBox");
-        c->AddVariableName("NewBox");
-    }
+    GOVNewConfiguration(*this, kStrCloseToPageEdgeChanged, {"OldBox", "NewBox"});
 }
 
 void GOVChangeCloseToPageEdge::Visit(GOPage& page) {

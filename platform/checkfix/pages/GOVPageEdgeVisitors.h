@@ -12,13 +12,9 @@ class GrRecordConfiguration;
 class GOVCheckObjectOutsideBox : public GOVContentCheck {
 public:
     explicit GOVCheckObjectOutsideBox(long boxType = 1);
-    GOV_DECLARE_CLONE(GOVCheckObjectOutsideBox)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckObjectOutsideBox)
     void Visit(GOPage& page) override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fBoxType;

@@ -7,6 +7,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVPagePositionVisitors.h"
 #include "GOVPageVisitorSupport.h"
 #include "GOVSettingsTable.h"
@@ -55,10 +56,7 @@ GOVCheckPageOrientation::GOVCheckPageOrientation(long action, long boxType)
 }
 
 void GOVCheckPageOrientation::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageOrientationDiffers)) {
-        c->AddVariableName("Orientation");
-        c->AddVariableName("PageBox");
-    }
+    GOVNewConfiguration(*this, kStrPageOrientationDiffers, {"Orientation", "PageBox"});
 }
 
 void GOVCheckPageOrientation::Visit(GOPage& page) {
@@ -71,13 +69,8 @@ void GOVCheckPageOrientation::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckPageOrientation::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPageOrientation::fAction>(1, "Action"),
-        GOVField<&GOVCheckPageOrientation::fBoxType>(2, "BoxType"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPageOrientation, GOVField<&GOVCheckPageOrientation::fAction>(1, "Action"),
+                          GOVField<&GOVCheckPageOrientation::fBoxType>(2, "BoxType"))
 
 // GOVChangePageOrientation ------------------------------------------------------------------
 
@@ -87,7 +80,7 @@ GOVChangePageOrientation::GOVChangePageOrientation(long action, long boxType)
       fBoxType(boxType) {}
 
 void GOVChangePageOrientation::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageOrientationChanged)) c->AddVariableName("Rotate");
+    GOVNewConfiguration(*this, kStrPageOrientationChanged, {"Rotate"});
 }
 
 void GOVChangePageOrientation::Visit(GOPage& page) {
@@ -114,14 +107,9 @@ void GOVChangePageOrientation::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangePageOrientation::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangePageOrientation::fAction>(1, "Action"),
-        GOVField<&GOVChangePageOrientation::fBoxType>(2, "BoxType"),
-        GOVField<&GOVChangePageOrientation::fClockwise>(3, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangePageOrientation, GOVField<&GOVChangePageOrientation::fAction>(1, "Action"),
+                          GOVField<&GOVChangePageOrientation::fBoxType>(2, "BoxType"),
+                          GOVField<&GOVChangePageOrientation::fClockwise>(3, nullptr))
 
 // GOVChangeApplyPageRotation ----------------------------------------------------------------
 
@@ -129,10 +117,7 @@ GOVChangeApplyPageRotation::GOVChangeApplyPageRotation()
     : GOVWholeDocumentChange(kGOVActionChangeApplyPageRotation, 1, kStrTitleChangeApplyPageRotation, kGOVFixFindings) {}
 
 void GOVChangeApplyPageRotation::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageRotationApplied)) {
-        c->AddVariableName("PageNumber");
-        c->AddVariableName("Rotate");
-    }
+    GOVNewConfiguration(*this, kStrPageRotationApplied, {"PageNumber", "Rotate"});
 }
 
 void GOVChangeApplyPageRotation::Visit(GODocument& document) {
@@ -172,10 +157,5 @@ bool GOVSelectByPageOrientation::Select(GOPage& page) {
     return fAction == kSelectLandscape ? landscape : !landscape;
 }
 
-const GOVSettingsTable* GOVSelectByPageOrientation::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByPageOrientation::fAction>(1, "Action"),
-        GOVField<&GOVSelectByPageOrientation::fBoxType>(2, "BoxType"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByPageOrientation, GOVField<&GOVSelectByPageOrientation::fAction>(1, "Action"),
+                          GOVField<&GOVSelectByPageOrientation::fBoxType>(2, "BoxType"))

@@ -19,12 +19,8 @@ class GOVCheckPageOrientation : public GOVDefaultCheck {
 public:
     enum CheckAction : long { kSameAsFirstPage = 971 };
     GOVCheckPageOrientation(long action = kSameAsFirstPage, long boxType = 4);
-    GOV_DECLARE_CLONE(GOVCheckPageOrientation)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPageOrientation)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fAction;
@@ -39,14 +35,10 @@ class GOVChangePageOrientation : public GOVDocumentChange {
 public:
     enum ChangeAction : long { kToLandscape = 567, kToPortrait = 568, kLikeFirstPage = 569 };
     GOVChangePageOrientation(long action = kLikeFirstPage, long boxType = 4);
-    GOV_DECLARE_CLONE(GOVChangePageOrientation)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangePageOrientation)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
 
     bool fClockwise = false;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fAction;
@@ -71,11 +63,8 @@ class GOVSelectByPageOrientation : public GOVDefaultSelect {
 public:
     enum SelectAction : long { kSelectPortrait = 0, kSelectLandscape = 1 };
     explicit GOVSelectByPageOrientation(long action = kSelectPortrait, long boxType = 1);
-    GOV_DECLARE_CLONE(GOVSelectByPageOrientation)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByPageOrientation)
     bool Select(GOPage& page) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fAction;

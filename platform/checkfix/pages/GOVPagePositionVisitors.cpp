@@ -11,6 +11,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -62,7 +63,7 @@ GOVCheckMediaBoxOrigin::GOVCheckMediaBoxOrigin()
 }
 
 void GOVCheckMediaBoxOrigin::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMediaBoxOffOrigin)) c->AddVariableName("MediaBox");
+    GOVNewConfiguration(*this, kStrMediaBoxOffOrigin, {"MediaBox"});
 }
 
 void GOVCheckMediaBoxOrigin::Visit(GOPage& page) {
@@ -79,10 +80,7 @@ GOVChangeMoveBoxToOrigin::GOVChangeMoveBoxToOrigin()
     : GOVWholeDocumentChange(kGOVActionChangeMoveBoxToOrigin, 1, kStrTitleChangeMoveBoxToOrigin, kGOVFixFindings) {}
 
 void GOVChangeMoveBoxToOrigin::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMediaBoxMoved)) {
-        c->AddVariableName("PageNumber");
-        c->AddVariableName("MediaBox");
-    }
+    GOVNewConfiguration(*this, kStrMediaBoxMoved, {"PageNumber", "MediaBox"});
 }
 
 void GOVChangeMoveBoxToOrigin::Visit(GODocument& document) {
@@ -108,7 +106,7 @@ GOVCheckScalingFactor::GOVCheckScalingFactor()
 }
 
 void GOVCheckScalingFactor::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageScaled)) c->AddVariableName("PageScalingFactor");
+    GOVNewConfiguration(*this, kStrPageScaled, {"PageScalingFactor"});
 }
 
 void GOVCheckScalingFactor::Visit(GOPage& page) {
@@ -126,10 +124,7 @@ GOVRemoveScalingFactor::GOVRemoveScalingFactor(bool keepSize)
       fKeepSize(keepSize) {}
 
 void GOVRemoveScalingFactor::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrScalingRemoved)) {
-        c->AddVariableName("PageNumber");
-        c->AddVariableName("PageScalingFactor");
-    }
+    GOVNewConfiguration(*this, kStrScalingRemoved, {"PageNumber", "PageScalingFactor"});
 }
 
 void GOVRemoveScalingFactor::Visit(GODocument& document) {
@@ -150,9 +145,4 @@ void GOVRemoveScalingFactor::Visit(GODocument& document) {
     }
 }
 
-const GOVSettingsTable* GOVRemoveScalingFactor::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVRemoveScalingFactor::fKeepSize>(1, "KeepSize"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVRemoveScalingFactor, GOVField<&GOVRemoveScalingFactor::fKeepSize>(1, "KeepSize"))

@@ -56,12 +56,8 @@ public:
 class GOVRemoveScalingFactor : public GOVWholeDocumentChange {
 public:
     explicit GOVRemoveScalingFactor(bool keepSize = true);
-    GOV_DECLARE_CLONE(GOVRemoveScalingFactor)
+    GOV_DECLARE_LOGGING_VISITOR(GOVRemoveScalingFactor)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fKeepSize;

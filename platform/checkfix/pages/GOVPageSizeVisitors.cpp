@@ -10,6 +10,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVPagePositionVisitors.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -44,10 +45,7 @@ GOVCheckPagesSameSize::GOVCheckPagesSameSize(long boxType)
 }
 
 void GOVCheckPagesSameSize::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageSizeDiffers)) {
-        c->AddVariableName("PageSize");
-        c->AddVariableName("FirstPageSize");
-    }
+    GOVNewConfiguration(*this, kStrPageSizeDiffers, {"PageSize", "FirstPageSize"});
 }
 
 void GOVCheckPagesSameSize::Visit(GOPage& page) {
@@ -65,12 +63,7 @@ void GOVCheckPagesSameSize::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckPagesSameSize::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPagesSameSize::fBoxType>(1, "BoxType"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPagesSameSize, GOVField<&GOVCheckPagesSameSize::fBoxType>(1, "BoxType"))
 
 // GOVChangePageBox --------------------------------------------------------------------------
 
@@ -98,11 +91,7 @@ GOVChangePageBox::GOVChangePageBox(long boxType, const GRect& size, long transfo
 }
 
 void GOVChangePageBox::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxResized)) {
-        c->AddVariableName("PageNumber");
-        c->AddVariableName("OldSize");
-        c->AddVariableName("NewSize");
-    }
+    GOVNewConfiguration(*this, kStrPageBoxResized, {"PageNumber", "OldSize", "NewSize"});
 }
 
 void GOVChangePageBox::StartProcessing() {
@@ -194,23 +183,14 @@ void GOVChangePageBox::ChangePage(GOPage& page, long index, double width, double
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangePageBox::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangePageBox::fAction>(1, "Action"),
-        GOVField<&GOVChangePageBox::fBoxType>(2, "BoxType"),
-        GOVField<&GOVChangePageBox::fTransform>(3, "Transform"),
-        GOVField<&GOVChangePageBox::fTolerance>(4, "Tolerance"),
-        GOVField<&GOVChangePageBox::fWidth>(5, "Width"),
-        GOVField<&GOVChangePageBox::fHeight>(6, "Height"),
-        GOVField<&GOVChangePageBox::fOnlyShrink>(7, nullptr),
-        GOVField<&GOVChangePageBox::fOnlyEnlarge>(8, nullptr),
-        GOVField<&GOVChangePageBox::fFitMediaBox>(9, nullptr),
-        GOVField<&GOVChangePageBox::fTurnToFit>(10, nullptr),
-        GOVField<&GOVChangePageBox::fClipBoxes>(11, nullptr),
-        GOVField<&GOVChangePageBox::fCenter>(12, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVChangePageBox, GOVField<&GOVChangePageBox::fAction>(1, "Action"),
+    GOVField<&GOVChangePageBox::fBoxType>(2, "BoxType"), GOVField<&GOVChangePageBox::fTransform>(3, "Transform"),
+    GOVField<&GOVChangePageBox::fTolerance>(4, "Tolerance"), GOVField<&GOVChangePageBox::fWidth>(5, "Width"),
+    GOVField<&GOVChangePageBox::fHeight>(6, "Height"), GOVField<&GOVChangePageBox::fOnlyShrink>(7, nullptr),
+    GOVField<&GOVChangePageBox::fOnlyEnlarge>(8, nullptr), GOVField<&GOVChangePageBox::fFitMediaBox>(9, nullptr),
+    GOVField<&GOVChangePageBox::fTurnToFit>(10, nullptr), GOVField<&GOVChangePageBox::fClipBoxes>(11, nullptr),
+    GOVField<&GOVChangePageBox::fCenter>(12, nullptr))
 
 // GOVCheckPageBox ---------------------------------------------------------------------------
 
@@ -224,10 +204,7 @@ GOVCheckPageBox::GOVCheckPageBox(long boxType, const GRect& box, bool sizeOnly, 
 }
 
 void GOVCheckPageBox::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxWrongSize)) {
-        c->AddVariableName("PageBox");
-        c->AddVariableName("RequiredSize");
-    }
+    GOVNewConfiguration(*this, kStrPageBoxWrongSize, {"PageBox", "RequiredSize"});
 }
 
 void GOVCheckPageBox::Visit(GOPage& page) {
@@ -315,19 +292,14 @@ bool GOVSelectByPageBox::Select(GOPage& page) {
     return fWidthSelect == kDiffers ? (straight && turned) : (straight || turned);
 }
 
-const GOVSettingsTable* GOVSelectByPageBox::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByPageBox::fBoxType>(3, "BoxType"),
-        GOVField<&GOVSelectByPageBox::fSize, &GSize::width>(4, "Width"),
-        GOVField<&GOVSelectByPageBox::fSize, &GSize::height>(5, "Height"),
-        GOVField<&GOVSelectByPageBox::fTolerance>(6, "Tolerance"),
-        GOVField<&GOVSelectByPageBox::fWidthSelect>(1, nullptr),
-        GOVField<&GOVSelectByPageBox::fHeightSelect>(2, nullptr),
-        GOVField<&GOVSelectByPageBox::fAllowTurned>(7, nullptr),
-        GOVField<&GOVSelectByPageBox::fCombineWithOr>(8, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByPageBox, GOVField<&GOVSelectByPageBox::fBoxType>(3, "BoxType"),
+                          GOVField<&GOVSelectByPageBox::fSize, &GSize::width>(4, "Width"),
+                          GOVField<&GOVSelectByPageBox::fSize, &GSize::height>(5, "Height"),
+                          GOVField<&GOVSelectByPageBox::fTolerance>(6, "Tolerance"),
+                          GOVField<&GOVSelectByPageBox::fWidthSelect>(1, nullptr),
+                          GOVField<&GOVSelectByPageBox::fHeightSelect>(2, nullptr),
+                          GOVField<&GOVSelectByPageBox::fAllowTurned>(7, nullptr),
+                          GOVField<&GOVSelectByPageBox::fCombineWithOr>(8, nullptr))
 
 // GOVPageGridSupport ------------------------------------------------------------------------
 
@@ -359,7 +331,7 @@ GOVCheckPageFormat::GOVCheckPageFormat(double columnCell, double columnGap, doub
 }
 
 void GOVCheckPageFormat::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageFormatOffGrid)) c->AddVariableName("PageSize");
+    GOVNewConfiguration(*this, kStrPageFormatOffGrid, {"PageSize"});
 }
 
 void GOVCheckPageFormat::Visit(GOPage& page) {
@@ -372,18 +344,13 @@ void GOVCheckPageFormat::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckPageFormat::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPageFormat::fColumnCell>(1, "ColumnCell"),
-        GOVField<&GOVCheckPageFormat::fColumnGap>(2, "ColumnGap"),
-        GOVField<&GOVCheckPageFormat::fRowCell>(3, "RowCell"),
-        GOVField<&GOVCheckPageFormat::fRowGap>(4, "RowGap"),
-        GOVField<&GOVCheckPageFormat::fBoxType>(7, "BoxType"),
-        GOVField<&GOVCheckPageFormat::fCheckColumns>(5, nullptr),
-        GOVField<&GOVCheckPageFormat::fCheckRows>(6, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPageFormat, GOVField<&GOVCheckPageFormat::fColumnCell>(1, "ColumnCell"),
+                          GOVField<&GOVCheckPageFormat::fColumnGap>(2, "ColumnGap"),
+                          GOVField<&GOVCheckPageFormat::fRowCell>(3, "RowCell"),
+                          GOVField<&GOVCheckPageFormat::fRowGap>(4, "RowGap"),
+                          GOVField<&GOVCheckPageFormat::fBoxType>(7, "BoxType"),
+                          GOVField<&GOVCheckPageFormat::fCheckColumns>(5, nullptr),
+                          GOVField<&GOVCheckPageFormat::fCheckRows>(6, nullptr))
 
 // GOVChangeFitPageToRowsCols ----------------------------------------------------------------
 
@@ -399,11 +366,7 @@ GOVChangeFitPageToRowsCols::GOVChangeFitPageToRowsCols(bool fitColumns, bool fit
       fBoxType(boxType) {}
 
 void GOVChangeFitPageToRowsCols::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageFittedToGrid)) {
-        c->AddVariableName("PageNumber");
-        c->AddVariableName("OldSize");
-        c->AddVariableName("NewSize");
-    }
+    GOVNewConfiguration(*this, kStrPageFittedToGrid, {"PageNumber", "OldSize", "NewSize"});
 }
 
 void GOVChangeFitPageToRowsCols::Visit(GOPage& page) {
@@ -438,18 +401,14 @@ void GOVChangeFitPageToRowsCols::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeFitPageToRowsCols::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeFitPageToRowsCols::fColumnCell>(1, "ColumnCell"),
-        GOVField<&GOVChangeFitPageToRowsCols::fColumnGap>(2, "ColumnGap"),
-        GOVField<&GOVChangeFitPageToRowsCols::fRowCell>(3, "RowCell"),
-        GOVField<&GOVChangeFitPageToRowsCols::fRowGap>(4, "RowGap"),
-        GOVField<&GOVChangeFitPageToRowsCols::fBoxType>(7, "BoxType"),
-        GOVField<&GOVChangeFitPageToRowsCols::fFitColumns>(5, nullptr),
-        GOVField<&GOVChangeFitPageToRowsCols::fFitRows>(6, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeFitPageToRowsCols,
+                          GOVField<&GOVChangeFitPageToRowsCols::fColumnCell>(1, "ColumnCell"),
+                          GOVField<&GOVChangeFitPageToRowsCols::fColumnGap>(2, "ColumnGap"),
+                          GOVField<&GOVChangeFitPageToRowsCols::fRowCell>(3, "RowCell"),
+                          GOVField<&GOVChangeFitPageToRowsCols::fRowGap>(4, "RowGap"),
+                          GOVField<&GOVChangeFitPageToRowsCols::fBoxType>(7, "BoxType"),
+                          GOVField<&GOVChangeFitPageToRowsCols::fFitColumns>(5, nullptr),
+                          GOVField<&GOVChangeFitPageToRowsCols::fFitRows>(6, nullptr))
 
 // GOVChangeScaleEntirePage ------------------------------------------------------------------
 
@@ -475,14 +434,9 @@ void GOVChangeScaleEntirePage::Visit(GOPage& page) {
     GOVPageGeometrySupport::TransformPage(page, factor, 0.0, 0.0);
 }
 
-const GOVSettingsTable* GOVChangeScaleEntirePage::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeScaleEntirePage::fBoxType>(1, "BoxType"),
-        GOVField<&GOVChangeScaleEntirePage::fSize, &GSize::width>(2, "Width"),
-        GOVField<&GOVChangeScaleEntirePage::fSize, &GSize::height>(3, "Height"),
-        GOVField<&GOVChangeScaleEntirePage::fHint>(4, nullptr),
-        GOVField<&GOVChangeScaleEntirePage::fShrinkOnly>(5, nullptr),
-        GOVField<&GOVChangeScaleEntirePage::fMode>(6, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeScaleEntirePage, GOVField<&GOVChangeScaleEntirePage::fBoxType>(1, "BoxType"),
+                          GOVField<&GOVChangeScaleEntirePage::fSize, &GSize::width>(2, "Width"),
+                          GOVField<&GOVChangeScaleEntirePage::fSize, &GSize::height>(3, "Height"),
+                          GOVField<&GOVChangeScaleEntirePage::fHint>(4, nullptr),
+                          GOVField<&GOVChangeScaleEntirePage::fShrinkOnly>(5, nullptr),
+                          GOVField<&GOVChangeScaleEntirePage::fMode>(6, nullptr))

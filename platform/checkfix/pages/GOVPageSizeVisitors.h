@@ -14,12 +14,8 @@ class GrRecordConfiguration;
 class GOVCheckPagesSameSize : public GOVDefaultCheck {
 public:
     explicit GOVCheckPagesSameSize(long boxType = 1);
-    GOV_DECLARE_CLONE(GOVCheckPagesSameSize)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPagesSameSize)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fBoxType;
@@ -52,15 +48,11 @@ public:
                      bool onlyShrink = false, bool onlyEnlarge = false, bool fitMediaBox = true);
     GOVChangePageBox(long boxType, const GRect& size, long transform, bool onlyShrink, double tolerance,
                      bool onlyEnlarge, bool fitMediaBox, bool turnToFit, bool clipBoxes);
-    GOV_DECLARE_CLONE(GOVChangePageBox)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangePageBox)
     void StartProcessing() override;
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
 
     bool fCenter = false;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     // The new size, taken from the document once per run; false when there is none.
@@ -118,12 +110,9 @@ public:
     enum SelectType : long { kDiffers = 0, kMatches = 1, kLarger = 3, kAny = 4, kSmaller = 5 };
     GOVSelectByPageBox(long widthSelect = kDiffers, long heightSelect = kDiffers, long boxType = 1,
                        const GSize& size = GSize(), double tolerance = 0.25, bool allowTurned = false);
-    GOV_DECLARE_CLONE(GOVSelectByPageBox)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByPageBox)
     void SetCombineWithOr(bool orCombine) { fCombineWithOr = orCombine; }
     bool Select(GOPage& page) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool Test(double width, double height) const;
@@ -156,12 +145,8 @@ class GOVCheckPageFormat : public GOVDefaultCheck {
 public:
     GOVCheckPageFormat(double columnCell = 0, double columnGap = 0, double rowCell = 0, double rowGap = 0,
                        bool checkColumns = true, bool checkRows = false, long boxType = 1);
-    GOV_DECLARE_CLONE(GOVCheckPageFormat)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPageFormat)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     double fColumnCell, fColumnGap, fRowCell, fRowGap;
@@ -177,12 +162,8 @@ class GOVChangeFitPageToRowsCols : public GOVFailureLoggingFix<GOVDocumentChange
 public:
     GOVChangeFitPageToRowsCols(bool fitColumns = true, bool fitRows = false, double columnCell = 0,
                                double columnGap = 0, double rowCell = 0, double rowGap = 0, long boxType = 1);
-    GOV_DECLARE_CLONE(GOVChangeFitPageToRowsCols)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeFitPageToRowsCols)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fFitColumns, fFitRows;
@@ -199,14 +180,11 @@ class GOVChangeScaleEntirePage : public GOVWholeDocumentChange {
 public:
     GOVChangeScaleEntirePage(long boxType = 2, double width = 595.2756, double height = 841.8898, long hint = 0,
                              bool shrinkOnly = true, long mode = 0);
-    GOV_DECLARE_CLONE(GOVChangeScaleEntirePage)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVChangeScaleEntirePage)
     void Visit(GOPage& page) override;
     // The factor that fits the box into the size (1 when the box is empty or, with
     // shrinkOnly, already fits).
     static double FitFactor(const GRect& box, double width, double height, bool shrinkOnly);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fBoxType;

@@ -3,6 +3,7 @@
 #include "GOPage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVNewConfiguration.h"
 #include "GOVPageVisitorSupport.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -22,10 +23,7 @@ GOVCheckSafeTypeZone::GOVCheckSafeTypeZone(long boxType, double left, double rig
 }
 
 void GOVCheckSafeTypeZone::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOutsideSafeZone)) {
-        c->AddVariableName("ObjectBox");
-        c->AddVariableName("SafeZone");
-    }
+    GOVNewConfiguration(*this, kStrOutsideSafeZone, {"ObjectBox", "SafeZone"});
 }
 
 GRect GOVCheckSafeTypeZone::Zone(const GRect& box) const {
@@ -63,15 +61,10 @@ void GOVCheckSafeTypeZone::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckSafeTypeZone::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckSafeTypeZone::fBoxType>(1, "BoxType"),
-        GOVField<&GOVCheckSafeTypeZone::fLeft>(2, "Left"),
-        GOVField<&GOVCheckSafeTypeZone::fRight>(3, "Right"),
-        GOVField<&GOVCheckSafeTypeZone::fTop>(4, "Top"),
-        GOVField<&GOVCheckSafeTypeZone::fBottom>(5, "Bottom"),
-        GOVField<&GOVCheckSafeTypeZone::fSameOnAllSides>(6, nullptr),
-        GOVField<&GOVCheckSafeTypeZone::fTextOnly>(7, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckSafeTypeZone, GOVField<&GOVCheckSafeTypeZone::fBoxType>(1, "BoxType"),
+                          GOVField<&GOVCheckSafeTypeZone::fLeft>(2, "Left"),
+                          GOVField<&GOVCheckSafeTypeZone::fRight>(3, "Right"),
+                          GOVField<&GOVCheckSafeTypeZone::fTop>(4, "Top"),
+                          GOVField<&GOVCheckSafeTypeZone::fBottom>(5, "Bottom"),
+                          GOVField<&GOVCheckSafeTypeZone::fSameOnAllSides>(6, nullptr),
+                          GOVField<&GOVCheckSafeTypeZone::fTextOnly>(7, nullptr))

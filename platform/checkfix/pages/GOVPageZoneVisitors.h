@@ -12,16 +12,12 @@ class GOVCheckSafeTypeZone : public GOVContentCheck {
 public:
     GOVCheckSafeTypeZone(long boxType = 4, double left = 0, double right = 0, double top = 0, double bottom = 0,
                          bool sameOnAllSides = false, bool textOnly = false);
-    GOV_DECLARE_CLONE(GOVCheckSafeTypeZone)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckSafeTypeZone)
     void Visit(GOPage& page) override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 
     // The safe zone inside a box.
     GRect Zone(const GRect& box) const;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fBoxType;

@@ -72,15 +72,10 @@ bool GOVSelectInRegion::Select(GOContentObject& object) {
     return Matches(object.GetBoundingBox(1), fRegion, fRelation, fEdgeInside);
 }
 
-const GOVSettingsTable* GOVSelectInRegion::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectInRegion::fRelation>(1, nullptr),
-        GOVField<&GOVSelectInRegion::fContentObjects>(2, nullptr),
-        GOVField<&GOVSelectInRegion::fAnnotations>(3, nullptr),
-        GOVField<&GOVSelectInRegion::fPages>(4, nullptr),
-        GOVField<&GOVSelectInRegion::fEdgeInside>(5, nullptr),
-        GOVField<&GOVSelectInRegion::fPrintingArea>(6, nullptr),
-        GOVField<&GOVSelectInRegion::fUse>(7, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectInRegion, GOVField<&GOVSelectInRegion::fRelation>(1, nullptr),
+                          GOVField<&GOVSelectInRegion::fContentObjects>(2, nullptr),
+                          GOVField<&GOVSelectInRegion::fAnnotations>(3, nullptr),
+                          GOVField<&GOVSelectInRegion::fPages>(4, nullptr),
+                          GOVField<&GOVSelectInRegion::fEdgeInside>(5, nullptr),
+                          GOVField<&GOVSelectInRegion::fPrintingArea>(6, nullptr),
+                          GOVField<&GOVSelectInRegion::fUse>(7, nullptr))

@@ -32,7 +32,7 @@ public:
 
     GOVSelectInRegion(long relation = kInsideOrAcross, bool contentObjects = true, bool annotations = true,
                       bool pages = false, bool edgeInside = true);
-    GOV_DECLARE_CLONE(GOVSelectInRegion)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectInRegion)
     void SetPrintingArea() { fPrintingArea = true; }
     // The region is the page box of the type (GOPage::PageBoxType; the media box for another
     // value) instead of the trim box or the printing area.
@@ -56,9 +56,6 @@ public:
 
     // Whether a box stands in the relation to the region.
     static bool Matches(const GRect& object, const GRect& region, long relation, bool edgeInside);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fRelation;

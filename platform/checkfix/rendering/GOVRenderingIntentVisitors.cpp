@@ -8,6 +8,7 @@
 #include "GOText.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GStringPool.h"
@@ -73,14 +74,10 @@ bool GOVSelectByRenderingIntent::Select(GOContentObject& object) {
     return !intent.empty() && GOVRenderingIntentMatches(intent, fName.GetUTF8(), fMode);
 }
 
-const GOVSettingsTable* GOVSelectByRenderingIntent::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByRenderingIntent::fKinds>(kIntentKeyKinds, nullptr),
-        GOVField<&GOVSelectByRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
-        GOVField<&GOVSelectByRenderingIntent::fMode>(kIntentKeyMode, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByRenderingIntent,
+                          GOVField<&GOVSelectByRenderingIntent::fKinds>(kIntentKeyKinds, nullptr),
+                          GOVField<&GOVSelectByRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
+                          GOVField<&GOVSelectByRenderingIntent::fMode>(kIntentKeyMode, nullptr))
 
 // GOVCheckRenderingIntent -------------------------------------------------------------------
 
@@ -95,7 +92,7 @@ void GOVCheckRenderingIntent::LogConfiguration() {
     if (fMode == kGOVIntentIsNamed) message = kStrIntentIsNamed;
     if (fMode == kGOVIntentNotDefault) message = kStrIntentNotDefault;
     if (fMode == kGOVIntentNotValid) message = kStrIntentInvalid;
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(message)) c->AddVariableName("RenderingIntent");
+    GOVNewConfiguration(*this, message, {"RenderingIntent"});
 }
 
 void GOVCheckRenderingIntent::Visit(GOContentObject& object) {
@@ -104,14 +101,9 @@ void GOVCheckRenderingIntent::Visit(GOContentObject& object) {
     LogCurrentObject(IntentValues(intent));
 }
 
-const GOVSettingsTable* GOVCheckRenderingIntent::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckRenderingIntent::fKinds>(kIntentKeyKinds, nullptr),
-        GOVField<&GOVCheckRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
-        GOVField<&GOVCheckRenderingIntent::fMode>(kIntentKeyMode, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckRenderingIntent, GOVField<&GOVCheckRenderingIntent::fKinds>(kIntentKeyKinds, nullptr),
+                          GOVField<&GOVCheckRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
+                          GOVField<&GOVCheckRenderingIntent::fMode>(kIntentKeyMode, nullptr))
 
 // GOVChangeRenderingIntent ------------------------------------------------------------------
 
@@ -141,7 +133,7 @@ void GOVChangeRenderingIntent::StopProcessing() {
 }
 
 void GOVChangeRenderingIntent::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrIntentChanged)) c->AddVariableName("RenderingIntent");
+    GOVNewConfiguration(*this, kStrIntentChanged, {"RenderingIntent"});
 }
 
 void GOVChangeRenderingIntent::Visit(GOContentObject& object) {
@@ -185,12 +177,8 @@ void GOVChangeRenderingIntent::Visit(GOContentObject& object) {
     LogCurrentObject(IntentValues(before));
 }
 
-const GOVSettingsTable* GOVChangeRenderingIntent::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeRenderingIntent,
+                          GOVField<&GOVChangeRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"))
 
 // Registration --------------------------------------------------------------------------------
 

@@ -64,15 +64,12 @@ class GOVSelectByRenderingIntent : public GOVContentSelect {
 public:
     GOVSelectByRenderingIntent(const GBuffer& name = GBuffer("RelativeColorimetric"), long kinds = kGOVIntentAllObjects,
                                long mode = kGOVIntentIsNamed);
-    GOV_DECLARE_CLONE(GOVSelectByRenderingIntent)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByRenderingIntent)
     long GetKinds() const { return fKinds; }
     const GString& GetName() const { return fName; }
     long GetMode() const { return fMode; }
 
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fKinds;
@@ -86,16 +83,12 @@ class GOVCheckRenderingIntent : public GOVContentCheck {
 public:
     GOVCheckRenderingIntent(long kinds = kGOVIntentAllObjects, const GBuffer& name = GBuffer("RelativeColorimetric"),
                             long mode = kGOVIntentIsNotNamed);
-    GOV_DECLARE_CLONE(GOVCheckRenderingIntent)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckRenderingIntent)
     long GetKinds() const { return fKinds; }
     const GString& GetName() const { return fName; }
     long GetMode() const { return fMode; }
 
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fKinds;
@@ -113,7 +106,7 @@ class GOVChangeRenderingIntent : public GOVDefaultChange {
 public:
     explicit GOVChangeRenderingIntent(const GBuffer& name = GBuffer::cEmptyBuffer);
     using GOVDefaultChange::Visit;
-    GOV_DECLARE_CLONE(GOVChangeRenderingIntent)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeRenderingIntent)
     const GString& GetName() const { return fName; }
 
     // The intent name of an intent code: 0 AbsoluteColorimetric, 1 RelativeColorimetric,
@@ -122,11 +115,7 @@ public:
 
     void StartProcessing() override;
     void StopProcessing() override;
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;

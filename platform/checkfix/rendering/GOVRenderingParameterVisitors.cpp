@@ -22,6 +22,7 @@
 #include "GOPage.h"
 #include "GOVCheckColorType.h"
 #include "GOVFixFailures.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GrRecordConfiguration.h"
@@ -157,7 +158,7 @@ GOVCheckRenderingParameter::GOVCheckRenderingParameter(long id, int32_t title, i
     : GOVContentCheck(id, 1, title), fPurpose(purpose), fMessage(message), fParameter(parameter) {}
 
 void GOVCheckRenderingParameter::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(fMessage)) c->AddVariableName(kRenderingValueName);
+    GOVNewConfiguration(*this, fMessage, {kRenderingValueName});
 }
 
 void GOVCheckRenderingParameter::Visit(GOContentObject& object) {
@@ -170,19 +171,14 @@ void GOVCheckRenderingParameter::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckRenderingParameter::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckRenderingParameter::fPurpose>(1, "Purpose"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckRenderingParameter, GOVField<&GOVCheckRenderingParameter::fPurpose>(1, "Purpose"))
 
 GOVChangeRemoveRenderingParameter::GOVChangeRemoveRenderingParameter(long id, int32_t title, int32_t message,
                                                                      GOVRenderingParameter parameter, long purpose)
     : GOVDefaultChange(id, 1, title, kGOVFixFindings), fPurpose(purpose), fMessage(message), fParameter(parameter) {}
 
 void GOVChangeRemoveRenderingParameter::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(fMessage)) c->AddVariableName(kRenderingValueName);
+    GOVNewConfiguration(*this, fMessage, {kRenderingValueName});
 }
 
 namespace {
@@ -296,12 +292,8 @@ void GOVChangeRemoveRenderingParameter::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeRemoveRenderingParameter::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeRemoveRenderingParameter::fPurpose>(1, "Purpose"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeRemoveRenderingParameter,
+                          GOVField<&GOVChangeRemoveRenderingParameter::fPurpose>(1, "Purpose"))
 
 GOVCheckTransfer::GOVCheckTransfer(long purpose)
     : GOVCheckRenderingParameter(kGOVActionCheckTransfer, kStrTitleCheckTransfer, kStrTransferFunction,
@@ -379,8 +371,7 @@ void GOVChangeApplyTR::StopProcessing() {
 }
 
 void GOVChangeApplyTR::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTransferApplied))
-        c->AddVariableName(kRenderingValueName);
+    GOVNewConfiguration(*this, kStrTransferApplied, {kRenderingValueName});
 }
 
 void GOVChangeApplyTR::Fail(const std::string& reason) {
@@ -557,13 +548,8 @@ void GOVChangeApplyTR::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeApplyTR::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeApplyTR::fObjects>(1, "Objects"),
-        GOVField<&GOVChangeApplyTR::fSpotBehaviour>(2, "SpotcolorBehaviour"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeApplyTR, GOVField<&GOVChangeApplyTR::fObjects>(1, "Objects"),
+                          GOVField<&GOVChangeApplyTR::fSpotBehaviour>(2, "SpotcolorBehaviour"))
 
 // Registration ----------------------------------------------------------------------------------
 

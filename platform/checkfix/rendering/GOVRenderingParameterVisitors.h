@@ -246,23 +246,19 @@ public:
     enum Objects : long { eText = 1, ePath = 2, eImage = 4, eOther = 8, eAllObjects = 15 };
 
     explicit GOVChangeApplyTR(long objects = eAllObjects, long spotBehaviour = GOVPrepressSupport::kSpotThroughGray);
-    GOV_DECLARE_CLONE(GOVChangeApplyTR)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeApplyTR)
     using GOVDefaultChange::Visit;
 
     long GetObjects() const { return fObjects; }
     long GetSpotBehaviour() const { return fSpotBehaviour; }
     void StartProcessing() override;
     void StopProcessing() override;
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 
     // A colour value through the transfer (a function or an array of four); false when the
     // colour's space cannot take it.
     static bool ApplyToColor(QPDFObjectHandle transfer, long spotBehaviour, const GOColorSpec& in, GOColorSpec& out,
                              std::string& reason);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool ApplyToImage(GOElement& element, QPDFObjectHandle transfer, std::string& reason);

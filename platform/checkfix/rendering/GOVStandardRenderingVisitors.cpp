@@ -197,14 +197,9 @@ void GOVCheckOverprintMode::Visit(GOContentObject& object) {
     }
 }
 
-const GOVSettingsTable* GOVCheckOverprintMode::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckOverprintMode::fCheckFill>(1, "CheckFill"),
-        GOVField<&GOVCheckOverprintMode::fCheckStroke>(2, "CheckStroke"),
-        GOVField<&GOVCheckOverprintMode::fObjects>(3, "Objects"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckOverprintMode, GOVField<&GOVCheckOverprintMode::fCheckFill>(1, "CheckFill"),
+                          GOVField<&GOVCheckOverprintMode::fCheckStroke>(2, "CheckStroke"),
+                          GOVField<&GOVCheckOverprintMode::fObjects>(3, "Objects"))
 
 // GOVSelectExtGState -----------------------------------------------------------------------------
 
@@ -239,9 +234,4 @@ bool GOVSelectExtGState::Select(GOContentObject& object) {
     }
 }
 
-const GOVSettingsTable* GOVSelectExtGState::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectExtGState::fProperty>(1, "Property"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectExtGState, GOVField<&GOVSelectExtGState::fProperty>(1, "Property"))

@@ -94,17 +94,13 @@ protected:
 class GOVCheckOverprintMode : public GOVStandardContentCheck {
 public:
     GOVCheckOverprintMode(bool checkFill = true, bool checkStroke = true, long objects = 0);
-    GOV_DECLARE_CLONE(GOVCheckOverprintMode)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckOverprintMode)
     using GOVStandardCheck::Visit;
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 
     // Whether the object paints a fill (stroke: isStroke) in ICC-based CMYK under overprint
     // mode 1 with the matching overprint on; colorSpace names the space.
     static bool PaintsOverprintModeOne(const GOContentObject& object, bool isStroke, std::string* colorSpace = nullptr);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fCheckFill;
@@ -125,12 +121,9 @@ public:
         kNonStandardBlendMode = 7,  // a blend mode other than those of PDF 1.7
     };
     explicit GOVSelectExtGState(long property = kNonStandardHalftone);
-    GOV_DECLARE_CLONE(GOVSelectExtGState)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectExtGState)
     bool Select(GOContentObject& object) override;
     long GetProperty() const { return fProperty; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fProperty;

@@ -57,9 +57,4 @@ void GOVChangeRemoveCWInfo::RunDocumentStart(GOVRunScope& scope) {
     if (removed || fAlwaysLogCWStopped) LogCurrentObject();
 }
 
-const GOVSettingsTable* GOVChangeRemoveCWInfo::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeRemoveCWInfo::fAlwaysLogCWStopped>(1, nullptr),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeRemoveCWInfo, GOVField<&GOVChangeRemoveCWInfo::fAlwaysLogCWStopped>(1, nullptr))

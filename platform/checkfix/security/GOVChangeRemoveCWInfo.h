@@ -16,15 +16,11 @@ public:
     static constexpr int32_t kMessageCWStopped = 1801001;
 
     GOVChangeRemoveCWInfo();
-    GOV_DECLARE_CLONE(GOVChangeRemoveCWInfo)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeRemoveCWInfo)
     void RunDocumentStart(GOVRunScope& scope) override;
-    void LogConfiguration() override;
 
     void SetAlwaysLogCWStopped(bool always) { fAlwaysLogCWStopped = always; }
     bool GetAlwaysLogCWStopped() const { return fAlwaysLogCWStopped; }
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fAlwaysLogCWStopped = false;

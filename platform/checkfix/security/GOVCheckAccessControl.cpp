@@ -77,9 +77,4 @@ void GOVCheckAccessControl::Visit(GODocument& document) {
     }
 }
 
-const GOVSettingsTable* GOVCheckAccessControl::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckAccessControl::fRules>(1, "Rules"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckAccessControl, GOVField<&GOVCheckAccessControl::fRules>(1, "Rules"))

@@ -13,12 +13,8 @@ public:
     enum Rule : long { kEncryption = 1, kPermsEntries = 2, kPrinting = 4, kCryptFilters = 8 };
 
     explicit GOVCheckAccessControl(long rules = kEncryption | kPermsEntries | kCryptFilters);
-    GOV_DECLARE_CLONE(GOVCheckAccessControl)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckAccessControl)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fRules;

@@ -8,6 +8,7 @@
 #include "GException.h"
 #include "GODocument.h"
 #include "GOVDocumentLevelIDs.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -113,10 +114,7 @@ bool GOVCheckDocEncryption::OpensWith(const GODocument& document, const GBuffer&
 }
 
 void GOVCheckDocEncryption::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocEncryption)) {
-        c->AddVariableName("Encryption");
-        c->AddVariableName("Revision");
-    }
+    GOVNewConfiguration(*this, kStrDocEncryption, {"Encryption", "Revision"});
 }
 
 void GOVCheckDocEncryption::Visit(GODocument& document) {
@@ -142,11 +140,6 @@ void GOVCheckDocEncryption::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckDocEncryption::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckDocEncryption::fKind>(1, "Kind"),
-        GOVField<&GOVCheckDocEncryption::fPassword>(2, "Password"),
-        GOVField<&GOVCheckDocEncryption::fAnyEncryption>(3, "AnyEncryption"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocEncryption, GOVField<&GOVCheckDocEncryption::fKind>(1, "Kind"),
+                          GOVField<&GOVCheckDocEncryption::fPassword>(2, "Password"),
+                          GOVField<&GOVCheckDocEncryption::fAnyEncryption>(3, "AnyEncryption"))

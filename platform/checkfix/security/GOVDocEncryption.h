@@ -18,18 +18,14 @@ public:
     enum Kind : long { kPassword = 0, kRC4_40 = 1, kRC4_128 = 2, kAES_128 = 8, kAES_256 = 10 };
 
     GOVCheckDocEncryption(long kind = kPassword, const GBuffer& password = GBuffer(), bool anyEncryption = false);
-    GOV_DECLARE_CLONE(GOVCheckDocEncryption)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckDocEncryption)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 
     // The encryption method of the document as one of the kinds 1, 2, 8, 10 (0: none, -1: a
     // method of its own security handler that none of them names).
     static long GetMethodKind(const GODocument& document);
     // Whether the password opens the document (true for a document without encryption).
     static bool OpensWith(const GODocument& document, const GBuffer& password);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fKind;

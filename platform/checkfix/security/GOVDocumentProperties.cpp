@@ -9,6 +9,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVInteractiveStandardsIDs.h"
+#include "GOVNewConfiguration.h"
 #include "GOVOptionalContent.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -86,10 +87,7 @@ bool GOVCheckDocPermissions::IsGranted(const GODocument& document, long permissi
 }
 
 void GOVCheckDocPermissions::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocPermission)) {
-        c->AddVariableName("Permission");
-        c->AddVariableName("Granted");
-    }
+    GOVNewConfiguration(*this, kStrDocPermission, {"Permission", "Granted"});
 }
 
 void GOVCheckDocPermissions::Visit(GODocument& document) {
@@ -102,13 +100,8 @@ void GOVCheckDocPermissions::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckDocPermissions::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckDocPermissions::fPermission>(1, "Permission"),
-        GOVField<&GOVCheckDocPermissions::fReportDenied>(2, "ReportDenied"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocPermissions, GOVField<&GOVCheckDocPermissions::fPermission>(1, "Permission"),
+                          GOVField<&GOVCheckDocPermissions::fReportDenied>(2, "ReportDenied"))
 
 // GOVCheckDocumentFlags ---------------------------------------------------------------------
 
@@ -120,10 +113,7 @@ GOVCheckDocumentFlags::GOVCheckDocumentFlags(long flag, bool reportPresent)
 }
 
 void GOVCheckDocumentFlags::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentFlag)) {
-        c->AddVariableName("Property");
-        c->AddVariableName("Details");
-    }
+    GOVNewConfiguration(*this, kStrDocumentFlag, {"Property", "Details"});
 }
 
 void GOVCheckDocumentFlags::Visit(GODocument& document) {
@@ -156,13 +146,8 @@ void GOVCheckDocumentFlags::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckDocumentFlags::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckDocumentFlags::fFlag>(1, "Flag"),
-        GOVField<&GOVCheckDocumentFlags::fReportPresent>(2, "ReportPresent"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocumentFlags, GOVField<&GOVCheckDocumentFlags::fFlag>(1, "Flag"),
+                          GOVField<&GOVCheckDocumentFlags::fReportPresent>(2, "ReportPresent"))
 
 // GOVCheckOptionalContent -------------------------------------------------------------------
 
@@ -198,10 +183,7 @@ const long kRequirementRules[] = {GOVOptionalContentSupport::kNoProperties, GOVO
 
 void GOVCheckOptionalContent::LogConfiguration() {
     if (fRequirements == 0) {
-        if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOptionalContent)) {
-            c->AddVariableName("Layer");
-            c->AddVariableName("Visible");
-        }
+        GOVNewConfiguration(*this, kStrOptionalContent, {"Layer", "Visible"});
         return;
     }
     // One configuration per message, in the order of kRequirementRules (the two naming rules share one).
@@ -239,10 +221,5 @@ void GOVCheckOptionalContent::Visit(GODocument& document) {
     }
 }
 
-const GOVSettingsTable* GOVCheckOptionalContent::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckOptionalContent::fOnlyHidden>(1, "OnlyHidden"),
-        GOVField<&GOVCheckOptionalContent::fRequirements>(2, "Requirements"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckOptionalContent, GOVField<&GOVCheckOptionalContent::fOnlyHidden>(1, "OnlyHidden"),
+                          GOVField<&GOVCheckOptionalContent::fRequirements>(2, "Requirements"))

@@ -29,15 +29,11 @@ public:
     };
 
     GOVCheckDocPermissions(long permission = kPrintHighRes, bool reportDenied = true);
-    GOV_DECLARE_CLONE(GOVCheckDocPermissions)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckDocPermissions)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 
     // Whether the document grants the permission (true for unknown codes).
     static bool IsGranted(const GODocument& document, long permission);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPermission;
@@ -53,12 +49,8 @@ public:
     enum Flag : long { kDamaged = 1, kFastWebView = 2 };
 
     GOVCheckDocumentFlags(long flag = kDamaged, bool reportPresent = true);
-    GOV_DECLARE_CLONE(GOVCheckDocumentFlags)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckDocumentFlags)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFlag;
@@ -80,12 +72,8 @@ public:
     explicit GOVCheckOptionalContent(bool onlyHidden = false);
     explicit GOVCheckOptionalContent(int requirements) : GOVCheckOptionalContent(long(requirements)) {}
     explicit GOVCheckOptionalContent(long requirements);
-    GOV_DECLARE_CLONE(GOVCheckOptionalContent)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckOptionalContent)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fOnlyHidden;

@@ -4,6 +4,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -25,7 +26,7 @@ GOVCheckBinding::GOVCheckBinding(long binding)
 }
 
 void GOVCheckBinding::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrBinding)) c->AddVariableName("Binding");
+    GOVNewConfiguration(*this, kStrBinding, {"Binding"});
 }
 
 void GOVCheckBinding::Visit(GODocument& document) {
@@ -44,10 +45,7 @@ GOVChangeBinding::GOVChangeBinding(long binding)
 }
 
 void GOVChangeBinding::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrBindingChanged)) {
-        c->AddVariableName("OldBinding");
-        c->AddVariableName("NewBinding");
-    }
+    GOVNewConfiguration(*this, kStrBindingChanged, {"OldBinding", "NewBinding"});
 }
 
 void GOVChangeBinding::Visit(GODocument& document) {

@@ -5,6 +5,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVXMPSupport.h"
 #include "GOVisitorSettings.h"
@@ -125,11 +126,7 @@ GOVCheckInfoString::GOVCheckInfoString(long infoType, long operation, bool ignor
 }
 
 void GOVCheckInfoString::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrInfoStringFails)) {
-        c->AddVariableName("InfoKey");
-        c->AddVariableName("Value");
-        c->AddVariableName("Condition");
-    }
+    GOVNewConfiguration(*this, kStrInfoStringFails, {"InfoKey", "Value", "Condition"});
 }
 
 void GOVCheckInfoString::Visit(GODocument& document) {
@@ -178,11 +175,7 @@ GOVChangeDocumentInfo::GOVChangeDocumentInfo(long changeCode, bool onlyWhenMissi
       fValue(value) {}
 
 void GOVChangeDocumentInfo::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentInfoChanged)) {
-        c->AddVariableName("InfoKey");
-        c->AddVariableName("OldValue");
-        c->AddVariableName("NewValue");
-    }
+    GOVNewConfiguration(*this, kStrDocumentInfoChanged, {"InfoKey", "OldValue", "NewValue"});
 }
 
 void GOVChangeDocumentInfo::Visit(GODocument& document) {
@@ -204,11 +197,6 @@ void GOVChangeDocumentInfo::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeDocumentInfo::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeDocumentInfo::fChangeCode>(1, "ChangeCode"),
-        GOVField<&GOVChangeDocumentInfo::fOnlyWhenMissing>(2, "Missing"),
-        GOVField<&GOVChangeDocumentInfo::fValue>(3, "Value"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeDocumentInfo, GOVField<&GOVChangeDocumentInfo::fChangeCode>(1, "ChangeCode"),
+                          GOVField<&GOVChangeDocumentInfo::fOnlyWhenMissing>(2, "Missing"),
+                          GOVField<&GOVChangeDocumentInfo::fValue>(3, "Value"))

@@ -109,12 +109,8 @@ public:
 class GOVChangeDocumentInfo : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
     GOVChangeDocumentInfo(long changeCode = 1, bool onlyWhenMissing = false, const GString& value = GString());
-    GOV_DECLARE_CLONE(GOVChangeDocumentInfo)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeDocumentInfo)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fChangeCode;

@@ -5,6 +5,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVXMPSupport.h"
 #include "GOVisitorSettings.h"
@@ -37,11 +38,7 @@ GOVCheckDocumentDates::GOVCheckDocumentDates(long location)
 }
 
 void GOVCheckDocumentDates::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentDateProblem)) {
-        c->AddVariableName("DateKey");
-        c->AddVariableName("Value");
-        c->AddVariableName("Problem");
-    }
+    GOVNewConfiguration(*this, kStrDocumentDateProblem, {"DateKey", "Value", "Problem"});
 }
 
 GString GOVCheckDocumentDates::GetDateText(const GODocument& document, int which, long location, bool& isXMP) {
@@ -92,12 +89,7 @@ void GOVCheckDocumentDates::Visit(GODocument& document) {
         report(kModDate, texts[1], "earlier than the creation date");
 }
 
-const GOVSettingsTable* GOVCheckDocumentDates::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckDocumentDates::fLocation>(1, "Location"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocumentDates, GOVField<&GOVCheckDocumentDates::fLocation>(1, "Location"))
 
 // GOVChangeDocumentDates --------------------------------------------------------------------
 
@@ -105,11 +97,7 @@ GOVChangeDocumentDates::GOVChangeDocumentDates()
     : GOVDocumentChange(kGOVActionChangeDocumentDates, 1, kStrTitleChangeDocumentDates, kGOVFixFindings) {}
 
 void GOVChangeDocumentDates::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentDateChanged)) {
-        c->AddVariableName("DateKey");
-        c->AddVariableName("OldValue");
-        c->AddVariableName("NewValue");
-    }
+    GOVNewConfiguration(*this, kStrDocumentDateChanged, {"DateKey", "OldValue", "NewValue"});
 }
 
 void GOVChangeDocumentDates::Visit(GODocument& document) {

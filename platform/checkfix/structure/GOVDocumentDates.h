@@ -15,16 +15,12 @@ class GrRecordConfiguration;
 class GOVCheckDocumentDates : public GOVDefaultCheck {
 public:
     explicit GOVCheckDocumentDates(long location = GOMetadataEnums::kInfoDictionary);
-    GOV_DECLARE_CLONE(GOVCheckDocumentDates)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckDocumentDates)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 
     // The text of the creation (which 0) or modification date (1) at the location; isXMP
     // tells whether it came from the XMP packet.
     static GString GetDateText(const GODocument& document, int which, long location, bool& isXMP);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fLocation;

@@ -12,6 +12,7 @@
 #include "GMD5Digest.h"
 #include "GODocument.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVStandardsAuxIDs.h"
 #include "GrRecordConfiguration.h"
 
@@ -86,7 +87,7 @@ GOVCheckDocumentID::GOVCheckDocumentID() : GOVDefaultCheck(kGOVActionCheckDocume
 }
 
 void GOVCheckDocumentID::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentIDMissing)) c->AddVariableName("Problem");
+    GOVNewConfiguration(*this, kStrDocumentIDMissing, {"Problem"});
 }
 
 void GOVCheckDocumentID::Visit(GODocument& document) {
@@ -107,10 +108,7 @@ GOVChangeDocumentID::GOVChangeDocumentID()
 }
 
 void GOVChangeDocumentID::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentIDChanged)) {
-        c->AddVariableName("OldID");
-        c->AddVariableName("NewID");
-    }
+    GOVNewConfiguration(*this, kStrDocumentIDChanged, {"OldID", "NewID"});
 }
 
 void GOVChangeDocumentID::Visit(GODocument& document) {

@@ -319,12 +319,8 @@ void GOVCheckPDFAFileStructure::LogConfiguration() {
         GOVNewConfiguration(*this, int32_t(kStrFileStructureFirst + rule), {"Object", "Offset", "Detail"});
 }
 
-const GOVSettingsTable* GOVCheckPDFAFileStructure::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPDFAFileStructure::fPDFAVersion>(1, "PDFAVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFAFileStructure,
+                          GOVField<&GOVCheckPDFAFileStructure::fPDFAVersion>(1, "PDFAVersion"))
 
 void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
     GOVInputBytes input(document);
@@ -582,12 +578,7 @@ void GOVCheckNameEncoding::LogConfiguration() {
     GOVNewConfiguration(*this, kStrNameEncoding, {"Object", "Name"});
 }
 
-const GOVSettingsTable* GOVCheckNameEncoding::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckNameEncoding::fNameType>(1, "NameType"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckNameEncoding, GOVField<&GOVCheckNameEncoding::fNameType>(1, "NameType"))
 
 void GOVCheckNameEncoding::Visit(GODocument& document) {
     QPDF& qpdf = document.GetGADoc().GetQPDF();
@@ -636,12 +627,8 @@ void GOVCheckPDFXStreamFilters::LogConfiguration() {
     GOVNewConfiguration(*this, kStrStreamExternal, {"Object", "Filters"});
 }
 
-const GOVSettingsTable* GOVCheckPDFXStreamFilters::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPDFXStreamFilters::fPDFXVersion>(1, "PDFXVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFXStreamFilters,
+                          GOVField<&GOVCheckPDFXStreamFilters::fPDFXVersion>(1, "PDFXVersion"))
 
 void GOVCheckPDFXStreamFilters::Visit(GODocument& document) {
     const bool noLZW = fPDFXVersion == GOPDFXSupport::kPDFX4 || fPDFXVersion == GOPDFXSupport::kPDFX4p ||

@@ -71,12 +71,8 @@ enum GOVFileStructureRule : long {
 class GOVCheckPDFAFileStructure : public GOVStandardDocumentCheck {
 public:
     explicit GOVCheckPDFAFileStructure(long pdfaVersion = GOPDFXSupport::kPDFA1b);
-    GOV_DECLARE_CLONE(GOVCheckPDFAFileStructure)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFAFileStructure)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPDFAVersion;
@@ -93,12 +89,8 @@ class GOVCheckNameEncoding : public GOVStandardDocumentCheck {
 public:
     enum NameType : long { kDictionaryKeys = 0, kNameValues = 1, kTextStrings = 2 };
     explicit GOVCheckNameEncoding(long nameType = kDictionaryKeys);
-    GOV_DECLARE_CLONE(GOVCheckNameEncoding)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckNameEncoding)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fNameType;
@@ -110,12 +102,8 @@ private:
 class GOVCheckPDFXStreamFilters : public GOVStandardDocumentCheck {
 public:
     explicit GOVCheckPDFXStreamFilters(long pdfxVersion = GOPDFXSupport::kPDFX4);
-    GOV_DECLARE_CLONE(GOVCheckPDFXStreamFilters)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFXStreamFilters)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPDFXVersion;

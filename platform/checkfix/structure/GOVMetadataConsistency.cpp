@@ -174,12 +174,7 @@ void GOVChangeMetadataConsistent::LogConfiguration() {
     GOVNewConfiguration(*this, kStrMetadataSynchronised, {"InfoKey", "Place", "OldValue", "NewValue"});
 }
 
-const GOVSettingsTable* GOVChangeMetadataConsistent::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeMetadataConsistent::fXMPWins>(1, "XMPWins"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeMetadataConsistent, GOVField<&GOVChangeMetadataConsistent::fXMPWins>(1, "XMPWins"))
 
 void GOVChangeMetadataConsistent::Visit(GODocument& document) {
     GBuffer packet = document.GetXMPMetadata();

@@ -86,12 +86,8 @@ public:
 class GOVChangeMetadataConsistent : public GOVStandardFix {
 public:
     explicit GOVChangeMetadataConsistent(bool xmpWins = false);
-    GOV_DECLARE_CLONE(GOVChangeMetadataConsistent)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeMetadataConsistent)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fXMPWins;

@@ -6,6 +6,7 @@
 #include "GAStream.h"
 #include "GODocument.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVStandardsAuxIDs.h"
 #include "GOVisitorSettings.h"
@@ -35,10 +36,7 @@ bool GOVChangeRemoveNonWellFormedMetadata::IsWellFormed(const GAStream& stream) 
 }
 
 void GOVChangeRemoveNonWellFormedMetadata::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrObjectMetadataRemoved)) {
-        c->AddVariableName("Object");
-        c->AddVariableName("Owner");
-    }
+    GOVNewConfiguration(*this, kStrObjectMetadataRemoved, {"Object", "Owner"});
 }
 
 void GOVChangeRemoveNonWellFormedMetadata::Visit(GODocument& document) {
@@ -66,8 +64,5 @@ void GOVChangeRemoveNonWellFormedMetadata::Visit(GODocument& document) {
     }
 }
 
-const GOVSettingsTable* GOVChangeRemoveNonWellFormedMetadata::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeRemoveNonWellFormedMetadata::fObjectsOnly>(1, "ObjectsOnly")};
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeRemoveNonWellFormedMetadata,
+                          GOVField<&GOVChangeRemoveNonWellFormedMetadata::fObjectsOnly>(1, "ObjectsOnly"))

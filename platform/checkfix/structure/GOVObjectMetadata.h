@@ -11,15 +11,11 @@ class GODocument;
 class GOVChangeRemoveNonWellFormedMetadata : public GOVWholeDocumentChange {
 public:
     explicit GOVChangeRemoveNonWellFormedMetadata(bool objectsOnly = true);
-    GOV_DECLARE_CLONE(GOVChangeRemoveNonWellFormedMetadata)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeRemoveNonWellFormedMetadata)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 
     // Whether the stream's data parses as XML.
     static bool IsWellFormed(const class GAStream& stream);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fObjectsOnly;

@@ -349,12 +349,7 @@ void GOVChangeOptionalContent::Visit(GODocument& document) {
     }
 }
 
-const GOVSettingsTable* GOVChangeOptionalContent::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeOptionalContent::fRepairs>(1, "Repairs"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeOptionalContent, GOVField<&GOVChangeOptionalContent::fRepairs>(1, "Repairs"))
 
 // GOVChangeOCFlatten ------------------------------------------------------------------------
 
@@ -533,10 +528,5 @@ void GOVChangeOCFlatten::EndVisit(GODocument& document) {
     if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
 }
 
-const GOVSettingsTable* GOVChangeOCFlatten::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeOCFlatten::fView>(1, "View"),
-        GOVField<&GOVChangeOCFlatten::fRemoveEmptyForms>(2, "RemoveEmptyForms"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeOCFlatten, GOVField<&GOVChangeOCFlatten::fView>(1, "View"),
+                          GOVField<&GOVChangeOCFlatten::fRemoveEmptyForms>(2, "RemoveEmptyForms"))

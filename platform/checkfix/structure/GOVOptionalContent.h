@@ -72,13 +72,9 @@ public:
 class GOVChangeOptionalContent : public GOVStandardFix {
 public:
     explicit GOVChangeOptionalContent(int repairs = 15);
-    GOV_DECLARE_CLONE(GOVChangeOptionalContent)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeOptionalContent)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fRepairs;
@@ -93,16 +89,12 @@ private:
 class GOVChangeOCFlatten : public GOVStandardFix {
 public:
     explicit GOVChangeOCFlatten(long view = GOVOptionalContentSupport::kDefaultView, bool removeEmptyForms = false);
-    GOV_DECLARE_CLONE(GOVChangeOCFlatten)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeOCFlatten)
     bool WantsContent() const override { return true; }
     bool WantsAnnotations() const override { return true; }
     void StartProcessing() override;
     void RunPage(GOVRunScope& scope) override;
     void EndVisit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fView;

@@ -8,6 +8,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -95,10 +96,7 @@ GOVCheckPDFVersion::GOVCheckPDFVersion(long version, long op)
 }
 
 void GOVCheckPDFVersion::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPDFVersionFails)) {
-        c->AddVariableName("PDFVersion");
-        c->AddVariableName("RequiredVersion");
-    }
+    GOVNewConfiguration(*this, kStrPDFVersionFails, {"PDFVersion", "RequiredVersion"});
 }
 
 void GOVCheckPDFVersion::Visit(GODocument& document) {
@@ -113,13 +111,8 @@ void GOVCheckPDFVersion::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckPDFVersion::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPDFVersion::fVersion>(1, "Version"),
-        GOVField<&GOVCheckPDFVersion::fOperator>(2, "Operator"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFVersion, GOVField<&GOVCheckPDFVersion::fVersion>(1, "Version"),
+                          GOVField<&GOVCheckPDFVersion::fOperator>(2, "Operator"))
 
 // GOVSelectByPDFVersion ---------------------------------------------------------------------
 
@@ -132,13 +125,8 @@ bool GOVSelectByPDFVersion::Select(GODocument& document) {
     return RelationHolds(document, fVersion, fOperator);
 }
 
-const GOVSettingsTable* GOVSelectByPDFVersion::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByPDFVersion::fVersion>(1, "Version"),
-        GOVField<&GOVSelectByPDFVersion::fOperator>(2, "Operator"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectByPDFVersion, GOVField<&GOVSelectByPDFVersion::fVersion>(1, "Version"),
+                          GOVField<&GOVSelectByPDFVersion::fOperator>(2, "Operator"))
 
 // GOVChangePDFVersion -----------------------------------------------------------------------
 
@@ -148,10 +136,7 @@ GOVChangePDFVersion::GOVChangePDFVersion(long major, long minor)
       fMinor(minor) {}
 
 void GOVChangePDFVersion::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPDFVersionChanged)) {
-        c->AddVariableName("OldVersion");
-        c->AddVariableName("NewVersion");
-    }
+    GOVNewConfiguration(*this, kStrPDFVersionChanged, {"OldVersion", "NewVersion"});
 }
 
 void GOVChangePDFVersion::Fail(const GString& reason, long oldVersion) {
@@ -192,10 +177,5 @@ void GOVChangePDFVersion::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangePDFVersion::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangePDFVersion::fMajor>(1, "Major"),
-        GOVField<&GOVChangePDFVersion::fMinor>(2, "Minor"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangePDFVersion, GOVField<&GOVChangePDFVersion::fMajor>(1, "Major"),
+                          GOVField<&GOVChangePDFVersion::fMinor>(2, "Minor"))

@@ -45,12 +45,8 @@ public:
 class GOVCheckPDFVersion : public GOVDefaultCheck {
 public:
     GOVCheckPDFVersion(long version = GOVPDFVersionSupport::kPDF13, long op = 5);
-    GOV_DECLARE_CLONE(GOVCheckPDFVersion)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFVersion)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fVersion;
@@ -61,11 +57,8 @@ private:
 class GOVSelectByPDFVersion : public GOVDefaultSelect {
 public:
     GOVSelectByPDFVersion(long version = GOVPDFVersionSupport::kPDF13, long op = 1);
-    GOV_DECLARE_CLONE(GOVSelectByPDFVersion)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByPDFVersion)
     bool Select(GODocument& document) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fVersion;
@@ -82,12 +75,8 @@ private:
 class GOVChangePDFVersion : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
     GOVChangePDFVersion(long major = 1, long minor = 4);
-    GOV_DECLARE_CLONE(GOVChangePDFVersion)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangePDFVersion)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void Fail(const GString& reason, long oldVersion);

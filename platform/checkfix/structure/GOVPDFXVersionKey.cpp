@@ -3,6 +3,7 @@
 #include "GODocument.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVStandardsAuxIDs.h"
 #include "GOVXMPSupport.h"
@@ -84,10 +85,7 @@ GOVCheckPDFXVersionKey::GOVCheckPDFXVersionKey(long version)
 }
 
 void GOVCheckPDFXVersionKey::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPDFXVersionKeyWrong)) {
-        c->AddVariableName("Expected");
-        c->AddVariableName("Found");
-    }
+    GOVNewConfiguration(*this, kStrPDFXVersionKeyWrong, {"Expected", "Found"});
 }
 
 void GOVCheckPDFXVersionKey::Visit(GODocument& document) {
@@ -101,10 +99,7 @@ void GOVCheckPDFXVersionKey::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckPDFXVersionKey::GetSettingsTable() const {
-    static const GOVSettingsTable table{GOVField<&GOVCheckPDFXVersionKey::fVersion>(1, "PDFXVersion")};
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFXVersionKey, GOVField<&GOVCheckPDFXVersionKey::fVersion>(1, "PDFXVersion"))
 
 // GOVChangePDFXVersionKey ---------------------------------------------------------------------
 
@@ -115,7 +110,7 @@ GOVChangePDFXVersionKey::GOVChangePDFXVersionKey(long version)
 }
 
 void GOVChangePDFXVersionKey::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPDFXVersionKeyChanged)) c->AddVariableName("Version");
+    GOVNewConfiguration(*this, kStrPDFXVersionKeyChanged, {"Version"});
 }
 
 void GOVChangePDFXVersionKey::Fail(const char* problem) {
@@ -200,7 +195,4 @@ void GOVChangePDFXVersionKey::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangePDFXVersionKey::GetSettingsTable() const {
-    static const GOVSettingsTable table{GOVField<&GOVChangePDFXVersionKey::fVersion>(1, "PDFXVersion")};
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangePDFXVersionKey, GOVField<&GOVChangePDFXVersionKey::fVersion>(1, "PDFXVersion"))

@@ -27,13 +27,9 @@ class GOVCheckPDFXVersionKey : public GOVDefaultCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckPDFXVersionKey(long version = GOPDFXSupport::kPDFX1a2001);
-    GOV_DECLARE_CLONE(GOVCheckPDFXVersionKey)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFXVersionKey)
     bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fVersion;
@@ -53,13 +49,9 @@ class GOVChangePDFXVersionKey : public GOVFailureLoggingFix<GOVDefaultChange>,
                                 public GOPDFXVersionSupport::GOPartialPDFXVersionChange {
 public:
     explicit GOVChangePDFXVersionKey(long version = GOPDFXSupport::kPDFX1a2001);
-    GOV_DECLARE_CLONE(GOVChangePDFXVersionKey)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangePDFXVersionKey)
     bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     // Writes the marks; true when something changed. False with failed when it could not.

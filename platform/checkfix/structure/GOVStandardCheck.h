@@ -1,23 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 
 #include "GOPDFXSupport.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportCategory.h"
-
-// A configuration with the message id and the variable names, made for the logging's run
-// (null when the logging does not run).
-inline GrRecordConfiguration* GOVNewConfiguration(GrDefaultLogging& logging, int32_t stringID,
-                                                  std::initializer_list<const char*> variables) {
-    GrRecordConfiguration* c = logging.NewLoggingConfiguration(stringID);
-    if (c)
-        for (const char* v : variables) c->AddVariableName(v);
-    return c;
-}
 
 // A check that takes part in a standard's verdict: every finding it logs also marks the
 // shared status flag of the standard's checks (whether or not its logging is on).

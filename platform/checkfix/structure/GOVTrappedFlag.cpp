@@ -5,6 +5,7 @@
 #include "GOVDocumentLevelIDs.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVXMPSupport.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -84,7 +85,7 @@ GOVCheckTrappedFlag::GOVCheckTrappedFlag(long flag, long location)
 }
 
 void GOVCheckTrappedFlag::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTrappedFlag)) c->AddVariableName("Trapped");
+    GOVNewConfiguration(*this, kStrTrappedFlag, {"Trapped"});
 }
 
 void GOVCheckTrappedFlag::Visit(GODocument& document) {
@@ -111,10 +112,7 @@ GOVChangeTrappedFlag::GOVChangeTrappedFlag(long flag, bool onlyWhenUnknown)
       fOnlyWhenUnknown(onlyWhenUnknown) {}
 
 void GOVChangeTrappedFlag::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTrappedFlagChanged)) {
-        c->AddVariableName("OldValue");
-        c->AddVariableName("NewValue");
-    }
+    GOVNewConfiguration(*this, kStrTrappedFlagChanged, {"OldValue", "NewValue"});
 }
 
 void GOVChangeTrappedFlag::Visit(GODocument& document) {
@@ -145,10 +143,5 @@ void GOVChangeTrappedFlag::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeTrappedFlag::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeTrappedFlag::fFlag>(1, "Flag"),
-        GOVField<&GOVChangeTrappedFlag::fOnlyWhenUnknown>(2, "OnlyWhenUnknown"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeTrappedFlag, GOVField<&GOVChangeTrappedFlag::fFlag>(1, "Flag"),
+                          GOVField<&GOVChangeTrappedFlag::fOnlyWhenUnknown>(2, "OnlyWhenUnknown"))

@@ -57,12 +57,8 @@ public:
 class GOVChangeTrappedFlag : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
     GOVChangeTrappedFlag(long flag = 3, bool onlyWhenUnknown = false);
-    GOV_DECLARE_CLONE(GOVChangeTrappedFlag)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeTrappedFlag)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFlag;

@@ -3,6 +3,7 @@
 #include "GADoc.h"
 #include "GODocument.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVStandardsAuxIDs.h"
 #include "GOVisitorSettings.h"
@@ -31,10 +32,7 @@ const char* GOVChangeViewerPreferences::PageBoxName(long box) {
 }
 
 void GOVChangeViewerPreferences::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrViewerPreferenceChanged)) {
-        c->AddVariableName("Preference");
-        c->AddVariableName("NewValue");
-    }
+    GOVNewConfiguration(*this, kStrViewerPreferenceChanged, {"Preference", "NewValue"});
 }
 
 void GOVChangeViewerPreferences::Visit(GODocument& document) {
@@ -60,12 +58,7 @@ void GOVChangeViewerPreferences::Visit(GODocument& document) {
     }
 }
 
-const GOVSettingsTable* GOVChangeViewerPreferences::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVElement<&GOVChangeViewerPreferences::fBoxes, 0>(1, "ViewArea"),
-        GOVElement<&GOVChangeViewerPreferences::fBoxes, 1>(2, "ViewClip"),
-        GOVElement<&GOVChangeViewerPreferences::fBoxes, 2>(3, "PrintArea"),
-        GOVElement<&GOVChangeViewerPreferences::fBoxes, 3>(4, "PrintClip"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeViewerPreferences, GOVElement<&GOVChangeViewerPreferences::fBoxes, 0>(1, "ViewArea"),
+                          GOVElement<&GOVChangeViewerPreferences::fBoxes, 1>(2, "ViewClip"),
+                          GOVElement<&GOVChangeViewerPreferences::fBoxes, 2>(3, "PrintArea"),
+                          GOVElement<&GOVChangeViewerPreferences::fBoxes, 3>(4, "PrintClip"))

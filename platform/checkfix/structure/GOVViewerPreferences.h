@@ -16,18 +16,14 @@ public:
 
     // The preferences to set with their boxes (copied); entries of other values are left out.
     explicit GOVChangeViewerPreferences(const GDict<ViewerPreference, PageBox>& preferences = {});
-    GOV_DECLARE_CLONE(GOVChangeViewerPreferences)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeViewerPreferences)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 
     // The box set for a preference, -1 when the visitor leaves it.
     long GetPageBox(long preference) const;
     // The key of a preference ("PrintArea") and the name of a box ("CropBox"); empty for others.
     static const char* PreferenceKey(long preference);
     static const char* PageBoxName(long box);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fBoxes[4] = {-1, -1, -1, -1};

@@ -6,6 +6,7 @@
 #include "GOVDocumentID.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVStandardsAuxIDs.h"
 #include "GOVXMPSupport.h"
 #include "GrRecordConfiguration.h"
@@ -35,8 +36,7 @@ GOVCheckXMPFileIdentifiers::GOVCheckXMPFileIdentifiers()
 }
 
 void GOVCheckXMPFileIdentifiers::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrXMPFileIdentifierMissing))
-        c->AddVariableName("Property");
+    GOVNewConfiguration(*this, kStrXMPFileIdentifierMissing, {"Property"});
 }
 
 void GOVCheckXMPFileIdentifiers::Visit(GODocument& document) {
@@ -65,10 +65,7 @@ GOVChangeXMPFileIdentifiers::GOVChangeXMPFileIdentifiers()
 }
 
 void GOVChangeXMPFileIdentifiers::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrXMPFileIdentifierChanged)) {
-        c->AddVariableName("Property");
-        c->AddVariableName("NewValue");
-    }
+    GOVNewConfiguration(*this, kStrXMPFileIdentifierChanged, {"Property", "NewValue"});
 }
 
 void GOVChangeXMPFileIdentifiers::Visit(GODocument& document) {

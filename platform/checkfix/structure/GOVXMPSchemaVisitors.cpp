@@ -403,12 +403,7 @@ void GOVCheckPDFAXMPSchemas::LogConfiguration() {
     GOVNewConfiguration(*this, kStrExtensionSchemaIncomplete, {"Namespace", "Field"});
 }
 
-const GOVSettingsTable* GOVCheckPDFAXMPSchemas::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPDFAXMPSchemas::fPDFXVersion>(1, "PDFXVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFAXMPSchemas, GOVField<&GOVCheckPDFAXMPSchemas::fPDFXVersion>(1, "PDFXVersion"))
 
 void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
     const GBuffer packet = document.GetXMPMetadata();
@@ -605,12 +600,7 @@ void GOVCheckPDFAVersionKey::LogConfiguration() {
     GOVNewConfiguration(*this, kStrPDFAVersionKey, {"Expected", "Found"});
 }
 
-const GOVSettingsTable* GOVCheckPDFAVersionKey::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckPDFAVersionKey::fPDFAVersion>(1, "PDFAVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFAVersionKey, GOVField<&GOVCheckPDFAVersionKey::fPDFAVersion>(1, "PDFAVersion"))
 
 void GOVCheckPDFAVersionKey::Visit(GODocument& document) {
     std::string part, conformance;
@@ -633,12 +623,7 @@ void GOVChangePDFAVersionKey::LogConfiguration() {
     GOVNewConfiguration(*this, kStrPDFAVersionKeyWithdrawn, {"OldValue", "NewValue"});
 }
 
-const GOVSettingsTable* GOVChangePDFAVersionKey::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangePDFAVersionKey::fPDFAVersion>(1, "PDFAVersion"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangePDFAVersionKey, GOVField<&GOVChangePDFAVersionKey::fPDFAVersion>(1, "PDFAVersion"))
 
 void GOVChangePDFAVersionKey::Visit(GODocument& document) {
     auto fail = [&](const char* problem) {

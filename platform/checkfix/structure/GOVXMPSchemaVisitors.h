@@ -97,12 +97,8 @@ public:
 class GOVCheckPDFAXMPSchemas : public GOVStandardCheck {
 public:
     explicit GOVCheckPDFAXMPSchemas(long pdfxVersion = GOPDFXSupport::kPDFAPart2Rules);
-    GOV_DECLARE_CLONE(GOVCheckPDFAXMPSchemas)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFAXMPSchemas)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPDFXVersion;
@@ -130,12 +126,8 @@ bool GOVPDFAIdentification(long pdfaVersion, std::string& part, std::string& con
 class GOVCheckPDFAVersionKey : public GOVDefaultCheck {
 public:
     explicit GOVCheckPDFAVersionKey(long pdfaVersion = GOPDFXSupport::kPDFA1b);
-    GOV_DECLARE_CLONE(GOVCheckPDFAVersionKey)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFAVersionKey)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPDFAVersion;
@@ -154,12 +146,8 @@ class GOVChangePDFAVersionKey : public GOVStandardFix,
                                 public GOPDFXVersionSupport::GOPartialPDFXVersionChange {
 public:
     explicit GOVChangePDFAVersionKey(long pdfaVersion = GOPDFXSupport::kPDFA1b);
-    GOV_DECLARE_CLONE(GOVChangePDFAVersionKey)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangePDFAVersionKey)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPDFAVersion;

@@ -13,6 +13,7 @@
 #include "GOImage.h"
 #include "GOPage.h"
 #include "GOVFixFailures.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GrRecordConfiguration.h"
@@ -140,7 +141,7 @@ GOVCheckTransparency::GOVCheckTransparency(bool ignoreSoftMasks, bool ignoreAlph
       fKinds{ignoreSoftMasks, ignoreAlpha, ignoreBlendModes} {}
 
 void GOVCheckTransparency::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTransparency)) c->AddVariableName(kTranspValueName);
+    GOVNewConfiguration(*this, kStrTransparency, {kTranspValueName});
 }
 
 void GOVCheckTransparency::Visit(GOContentObject& object) {
@@ -151,14 +152,11 @@ void GOVCheckTransparency::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckTransparency::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
-        GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
-        GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVCheckTransparency,
+    GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
+    GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
+    GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"))
 
 // GOVSelectTransparency -------------------------------------------------------------------------
 
@@ -170,14 +168,11 @@ bool GOVSelectTransparency::Select(GOContentObject& object) {
     return GOVTransparencySupport::IsTransparent(object, fKinds);
 }
 
-const GOVSettingsTable* GOVSelectTransparency::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
-        GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
-        GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVSelectTransparency,
+    GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
+    GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
+    GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"))
 
 // GOVChangeRemoveTrans --------------------------------------------------------------------------
 
@@ -194,8 +189,7 @@ void GOVChangeRemoveTrans::StopProcessing() {
 }
 
 void GOVChangeRemoveTrans::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTransparencyRemoved))
-        c->AddVariableName(kTranspValueName);
+    GOVNewConfiguration(*this, kStrTransparencyRemoved, {kTranspValueName});
 }
 
 bool GOVChangeRemoveTrans::Remove(GOContentObject& object, std::string& what) {
@@ -256,14 +250,11 @@ void GOVChangeRemoveTrans::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeRemoveTrans::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
-        GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
-        GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVChangeRemoveTrans,
+    GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
+    GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
+    GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"))
 
 // GOVSelectTransparentPages ---------------------------------------------------------------------
 
@@ -293,8 +284,7 @@ GOVCheckBlendingColorSpace::GOVCheckBlendingColorSpace()
     : GOVDefaultCheck(kGOVActionCheckBlendingColorSpace, 1, kStrTitleCheckBlendingColorSpace) {}
 
 void GOVCheckBlendingColorSpace::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrBlendingColorSpace))
-        c->AddVariableName(kTranspBlendingName);
+    GOVNewConfiguration(*this, kStrBlendingColorSpace, {kTranspBlendingName});
 }
 
 void GOVCheckBlendingColorSpace::Visit(GOPage& page) {
@@ -336,8 +326,7 @@ void GOVChangeBlendingColorSpace::StopProcessing() {
 }
 
 void GOVChangeBlendingColorSpace::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrBlendingColorSpaceChanged))
-        c->AddVariableName(kTranspBlendingName);
+    GOVNewConfiguration(*this, kStrBlendingColorSpaceChanged, {kTranspBlendingName});
 }
 
 long GOVChangeBlendingColorSpace::GetBlendCS(QPDFObjectHandle group) {
@@ -386,13 +375,8 @@ void GOVChangeBlendingColorSpace::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVChangeBlendingColorSpace::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVChangeBlendingColorSpace::fTarget>(1, "Target"),
-        GOVField<&GOVChangeBlendingColorSpace::fFrom>(2, "From"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVChangeBlendingColorSpace, GOVField<&GOVChangeBlendingColorSpace::fTarget>(1, "Target"),
+                          GOVField<&GOVChangeBlendingColorSpace::fFrom>(2, "From"))
 
 // GOVCheckLogSelection --------------------------------------------------------------------------
 
@@ -400,7 +384,7 @@ GOVCheckLogSelection::GOVCheckLogSelection(const GString& label)
     : GOVContentCheck(kGOVActionCheckLogSelection, 1, kStrTitleCheckLogSelection), fLabel(label) {}
 
 void GOVCheckLogSelection::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSelectedObject)) c->AddVariableName(kTranspLabelName);
+    GOVNewConfiguration(*this, kStrSelectedObject, {kTranspLabelName});
 }
 
 void GOVCheckLogSelection::Visit(GOContentObject& object) {
@@ -414,12 +398,7 @@ void GOVCheckLogSelection::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-const GOVSettingsTable* GOVCheckLogSelection::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckLogSelection::fLabel>(1, "Label"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckLogSelection, GOVField<&GOVCheckLogSelection::fLabel>(1, "Label"))
 
 // Forms and their contents ----------------------------------------------------------------------
 
@@ -450,12 +429,7 @@ void GOVSelectContentsFromForm::ApplySelection(GOVRunScope& scope) {
     state.Push(std::move(result));
 }
 
-const GOVSettingsTable* GOVSelectContentsFromForm::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectContentsFromForm::fAction>(1, "SelectAction"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectContentsFromForm, GOVField<&GOVSelectContentsFromForm::fAction>(1, "SelectAction"))
 
 GOVSelectFormFromContents::GOVSelectFormFromContents(bool innermostOnly)
     : GOVSelect(kGOVActionSelectFormFromContents, 1, kStrTitleSelectFormFromContents), fInnermostOnly(innermostOnly) {}
@@ -483,12 +457,8 @@ void GOVSelectFormFromContents::ApplySelection(GOVRunScope& scope) {
     state.Push(std::move(result));
 }
 
-const GOVSettingsTable* GOVSelectFormFromContents::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectFormFromContents::fInnermostOnly>(1, "InnermostOnly"),
-    };
-    return &table;
-}
+GOV_DEFINE_SETTINGS_TABLE(GOVSelectFormFromContents,
+                          GOVField<&GOVSelectFormFromContents::fInnermostOnly>(1, "InnermostOnly"))
 
 // Registration ----------------------------------------------------------------------------------
 

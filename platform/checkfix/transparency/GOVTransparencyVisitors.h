@@ -74,12 +74,8 @@ public:
 class GOVCheckTransparency : public GOVContentCheck {
 public:
     GOVCheckTransparency(bool ignoreSoftMasks = false, bool ignoreAlpha = false, bool ignoreBlendModes = false);
-    GOV_DECLARE_CLONE(GOVCheckTransparency)
-    void LogConfiguration() override;
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckTransparency)
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GOVTransparencyKinds fKinds;
@@ -89,11 +85,8 @@ private:
 class GOVSelectTransparency : public GOVContentSelect {
 public:
     GOVSelectTransparency(bool ignoreSoftMasks = false, bool ignoreAlpha = false, bool ignoreBlendModes = false);
-    GOV_DECLARE_CLONE(GOVSelectTransparency)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectTransparency)
     bool Select(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GOVTransparencyKinds fKinds;
@@ -109,15 +102,11 @@ private:
 class GOVChangeRemoveTrans : public GOVDefaultChange {
 public:
     GOVChangeRemoveTrans(bool ignoreSoftMasks = false, bool ignoreAlpha = false, bool ignoreBlendModes = false);
-    GOV_DECLARE_CLONE(GOVChangeRemoveTrans)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeRemoveTrans)
     using GOVDefaultChange::Visit;
     void StartProcessing() override;
     void StopProcessing() override;
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool Remove(GOContentObject& object, std::string& what);
@@ -157,18 +146,14 @@ public:
     enum BlendCS : long { kNone = 0, kDeviceCMYK = 1, kDeviceRGB = 2, kDeviceGray = 3, kAny = 4 };
 
     GOVChangeBlendingColorSpace(long target = kDeviceCMYK, long from = kAny);
-    GOV_DECLARE_CLONE(GOVChangeBlendingColorSpace)
+    GOV_DECLARE_LOGGING_VISITOR(GOVChangeBlendingColorSpace)
     using GOVDefaultChange::Visit;
     void StartProcessing() override;
     void StopProcessing() override;
-    void LogConfiguration() override;
     void Visit(GOPage& page) override;
 
     // The BlendCS value of a group's colour space (kNone without one, kAny for another space).
     static long GetBlendCS(QPDFObjectHandle group);
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fTarget, fFrom;
@@ -180,13 +165,9 @@ private:
 class GOVCheckLogSelection : public GOVContentCheck {
 public:
     explicit GOVCheckLogSelection(const GString& label = GString());
-    GOV_DECLARE_CLONE(GOVCheckLogSelection)
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckLogSelection)
     const GString& GetLabel() const { return fLabel; }
-    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fLabel;
@@ -199,14 +180,11 @@ class GOVSelectContentsFromForm : public GOVSelect {
 public:
     enum SelectAction : long { kAddContents = 0, kContentsOnly = 1 };
     explicit GOVSelectContentsFromForm(long action = kAddContents);
-    GOV_DECLARE_CLONE(GOVSelectContentsFromForm)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectContentsFromForm)
     bool WantsContent() const override { return true; }
     long GetRemovedPreviousSelections() const override { return 1; }
     long GetUsedPreviousSelections() const override { return 1; }
     void ApplySelection(GOVRunScope& scope) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fAction;
@@ -219,14 +197,11 @@ private:
 class GOVSelectFormFromContents : public GOVSelect {
 public:
     explicit GOVSelectFormFromContents(bool innermostOnly = false);
-    GOV_DECLARE_CLONE(GOVSelectFormFromContents)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectFormFromContents)
     bool WantsContent() const override { return true; }
     long GetRemovedPreviousSelections() const override { return 1; }
     long GetUsedPreviousSelections() const override { return 1; }
     void ApplySelection(GOVRunScope& scope) override;
-
-protected:
-    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fInnermostOnly;
