@@ -17,6 +17,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GOVAnnotationVisitors.h"
+#include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 
@@ -25,10 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kPage = "/MediaBox [0 0 200 200]";
-
-bool QpdfCheckPasses(const std::string& path) {
-    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode == 0;
-}
 
 std::string PdfText(const std::string& path) {
     return RunTestCommand("pdftotext -q " + ShellQuote(path) + " - 2>/dev/null").output;
@@ -157,7 +154,7 @@ TEST_F(InteractiveStandardVisitors, AdditionalActionsAreFoundWhereverTheyAre) {
                     std::to_string(link) + " 0 R ]",
                 "0 0 m 9 9 l S");
     const std::string in = Write(pdf, "aa.pdf");
-    ASSERT_TRUE(QpdfCheckPasses(in));
+    ASSERT_TRUE(QpdfCheck(in));
     // Catalog, page, the widget (also a field: reported once) and its parent field.
     EXPECT_EQ(CountMarking(in, new GOVCheckAdditionalActions), 4u);
 
@@ -226,7 +223,7 @@ protected:
 
 TEST_F(InteractiveAnnotations, FlagsAndAppearancesOfEachAnnotation) {
     const std::string in = AnnotatedPdf();
-    ASSERT_TRUE(QpdfCheckPasses(in));
+    ASSERT_TRUE(QpdfCheck(in));
     const struct Case {
         const char* name;
         std::function<GOVisitorBase*()> check;
@@ -331,7 +328,7 @@ TEST_F(InteractiveOptionalContent, RequirementsAreCheckedAndRepaired) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string in = LayeredPdf(std::string(c.name) + ".pdf", c.configuration, c.extra, c.unlisted);
-        ASSERT_TRUE(QpdfCheckPasses(in));
+        ASSERT_TRUE(QpdfCheck(in));
         GSmartPtr<bool> failed(new bool(false));
         EXPECT_EQ(Findings(in, Sharing(new GOVCheckOptionalContent(120), failed)), c.ids);
         EXPECT_EQ(*failed, !c.ids.empty());
@@ -346,7 +343,7 @@ TEST_F(InteractiveOptionalContent, RequirementsAreCheckedAndRepaired) {
         change->SetLogging(true);
         const std::vector<int32_t> repairs = Findings(in, change, out);
         EXPECT_EQ(repairs.empty(), c.ids.empty());
-        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_TRUE(QpdfCheck(out));
         EXPECT_TRUE(Findings(out, new GOVCheckOptionalContent(120)).empty());
         // The repair changes no layer's state: the page looks as it did.
         EXPECT_LT(RenderDifference(in, out, 36), 0.5);
@@ -368,7 +365,7 @@ TEST_F(InteractiveOptionalContent, FlatteningKeepsTheViewAndDropsTheLayers) {
         auto* flatten = new GOVChangeOCFlatten(c.view, false);
         flatten->SetLogging(true);
         EXPECT_EQ(Findings(in, flatten, out), std::vector<int32_t>{kStrOptionalContentFlattened});
-        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_TRUE(QpdfCheck(out));
         // No optional content is left, in the catalog or in use.
         EXPECT_TRUE(Findings(out, new GOVCheckOptionalContent(3)).empty());
         const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " -").output;
@@ -392,7 +389,7 @@ TEST_F(InteractiveOptionalContent, FlatteningADocumentWithoutLayersChangesNothin
     flatten->SetLogging(true);
     const std::string out = Path("flat-out.pdf");
     EXPECT_TRUE(Findings(in, flatten, out).empty());
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_LT(RenderDifference(in, out, 36), 0.01);
 }
 
