@@ -191,6 +191,14 @@ function(tarvex_test)
     TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TARVEX_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TARVEX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  # The worker finds its script engine module in its own folder; a test program finds the
+  # same module through a link in its folder.
+  if(TARGET tarvexscript)
+    add_dependencies(${ARG_NAME} tarvexscript)
+    add_custom_command(TARGET ${ARG_NAME} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:tarvexscript>
+              $<TARGET_FILE_DIR:${ARG_NAME}>/$<TARGET_FILE_NAME:tarvexscript>)
+  endif()
   # TIMEOUT (seconds, for each test case): a test whose fault would be a hang fails instead.
   set(timeout_property)
   if(ARG_TIMEOUT)

@@ -207,37 +207,29 @@ std::string ScriptProgramFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The script engine module, loaded once for the process: from the program's folder, or else
-// from the build's program folder (where the test programs, which live elsewhere, find it).
+// The script engine module, loaded once for the process from the program's folder (only
+// that absolute file: a bare name would make the loader search the library path).
 GvScriptEvaluateFunction ScriptModule() {
     static std::mutex mutex;
     static GvScriptEvaluateFunction evaluate = nullptr;
     std::lock_guard<std::mutex> lock(mutex);
     if (evaluate) return evaluate;
-    std::vector<std::string> candidates;
     const std::string folder = ScriptProgramFolder();
-    if (!folder.empty()) candidates.push_back(folder + "/" GV_SCRIPT_MODULE_FILE);
-#ifdef TARVEX_SCRIPT_MODULE_BUILD_PATH
-    candidates.push_back(TARVEX_SCRIPT_MODULE_BUILD_PATH);
-#endif
-    std::string failure;
-    for (const std::string& file : candidates) {
-        // Only absolute files: a bare name would make the loader search the library path.
-        if (file.empty() || file[0] != '/' || ::access(file.c_str(), F_OK) != 0) continue;
-        void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
+    const std::string file = folder + "/" GV_SCRIPT_MODULE_FILE;
+    std::string failure = GV_SCRIPT_MODULE_FILE " not found next to the program";
+    if (!folder.empty() && ::access(file.c_str(), F_OK) == 0) {
+        if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            if (void* entry = dlsym(module, GV_SCRIPT_MODULE_ENTRY)) {
+                evaluate = reinterpret_cast<GvScriptEvaluateFunction>(entry);
+                return evaluate;
+            }
+            failure = file + " has no " GV_SCRIPT_MODULE_ENTRY;
+            dlclose(module);
+        } else {
             const char* error = dlerror();
             failure = error ? error : file;
-            continue;
         }
-        if (void* entry = dlsym(module, GV_SCRIPT_MODULE_ENTRY)) {
-            evaluate = reinterpret_cast<GvScriptEvaluateFunction>(entry);
-            return evaluate;
-        }
-        failure = file + " has no " GV_SCRIPT_MODULE_ENTRY;
-        dlclose(module);
     }
-    if (failure.empty()) failure = GV_SCRIPT_MODULE_FILE " not found next to the program";
     throw GvException(kGvMsgJavascriptError, QString::fromStdString(failure));
 }
 }  // namespace
