@@ -45,16 +45,32 @@ std::string Lower(std::string s) {
     return s;
 }
 
-constexpr std::string_view kSpace = " \t\n\v\f\r";
+// White space as `>>` sees it in the "C" locale. (An inline test: looking every character up
+// in a set of six is what made reading a metrics file slow.)
+inline bool IsAFMSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The first position from pos on that is not white space (text.size() when there is none).
+size_t SkipSpace(std::string_view text, size_t pos) {
+    while (pos < text.size() && IsAFMSpace(text[pos])) ++pos;
+    return pos;
+}
+
+// The first position from pos on that is white space (text.size() when there is none).
+size_t SkipWordChars(std::string_view text, size_t pos) {
+    while (pos < text.size() && !IsAFMSpace(text[pos])) ++pos;
+    return pos;
+}
 
 // The next word of text from pos on (what `>>` reads as a word); pos is moved past it.
 std::string_view NextWord(std::string_view text, size_t& pos) {
-    const size_t start = text.find_first_not_of(kSpace, pos);
-    if (start == std::string_view::npos) {
+    const size_t start = SkipSpace(text, pos);
+    if (start == text.size()) {
         pos = text.size();
         return {};
     }
-    const size_t end = std::min(text.find_first_of(kSpace, start), text.size());
+    const size_t end = SkipWordChars(text, start);
     pos = end;
     return text.substr(start, end - start);
 }
@@ -208,22 +224,20 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         // The line's first word; most lines (kerning pairs, comments) are of no interest and
         // are passed over without anything being made of them.
-        const size_t keyStart = text.find_first_not_of(kSpace);
-        if (keyStart == std::string_view::npos) continue;
-        const size_t keyEnd = std::min(text.find_first_of(kSpace, keyStart), text.size());
+        const size_t keyStart = SkipSpace(text, 0);
+        if (keyStart == text.size()) continue;
+        const size_t keyEnd = SkipWordChars(text, keyStart);
         const std::string_view key = text.substr(keyStart, keyEnd - keyStart);
         if (key == "C") {
             if (!inMetrics) continue;
             // C code ; WX width ; N name ; B ... ;
-            size_t pos = text.find_first_not_of(kSpace, keyEnd);
-            if (pos == std::string_view::npos) continue;
+            const size_t pos = SkipSpace(text, keyEnd);
+            if (pos == text.size()) continue;
             int code = -1;
             const auto parsed = std::from_chars(text.data() + pos, text.data() + text.size(), code);
             if (parsed.ec != std::errc()) continue;
             double width = 0;
-            GRect box;
-            bool hasBox = false;
-            std::string_view name;
+            std::string_view name, boxItem;
             std::string_view rest = text.substr(static_cast<size_t>(parsed.ptr - text.data()));
             while (!rest.empty()) {
                 const size_t end = rest.find(';');
@@ -236,21 +250,29 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
                 } else if (k == "N") {
                     name = NextWord(item, at);
                 } else if (k == "B") {
-                    double a, b, c, d;
-                    if (ReadNumber(item, at, a) && ReadNumber(item, at, b) && ReadNumber(item, at, c) &&
-                        ReadNumber(item, at, d)) {
-                        box = GRect(a, b, c, d);
-                        hasBox = true;
-                    }
+                    boxItem = item.substr(at);
                 }
             }
             if (name.empty()) continue;
-            if (hasBox && name.size() == 1 && (name[0] == 'd' || name[0] == 'p' || name[0] == 'H' || name[0] == 'x'))
-                glyphBoxes[std::string(name)] = box;
+            // Only the boxes of the glyphs that stand for missing global values are read.
+            if (!boxItem.empty() && name.size() == 1 &&
+                (name[0] == 'd' || name[0] == 'p' || name[0] == 'H' || name[0] == 'x')) {
+                size_t at = 0;
+                double a, b, c, d;
+                if (ReadNumber(boxItem, at, a) && ReadNumber(boxItem, at, b) && ReadNumber(boxItem, at, c) &&
+                    ReadNumber(boxItem, at, d))
+                    glyphBoxes[std::string(name)] = GRect(a, b, c, d);
+            }
             const NameRange range{static_cast<uint32_t>(m->fNames.size()), static_cast<uint32_t>(name.size())};
             m->fNames.append(name);
             if (code >= 0 && code < 256) m->fBuiltIn[code] = range;
             lines.push_back(Glyph{range, width});
+            continue;
+        }
+        if (key == "StartKernData") {
+            // Kerning pairs (most of a metrics file) are of no use here: on to the end of them.
+            const size_t end = all.find("EndKernData", next);
+            next = end == std::string_view::npos ? all.size() : end;
             continue;
         }
         if (!IsReadKey(key)) continue;

@@ -54,7 +54,7 @@ private:
         NameRange name;
         double width = 0;
     };
-    std::string_view Name(NameRange range) const { return std::string_view(fNames).substr(range.offset, range.size); }
+    std::string_view Name(NameRange range) const { return std::string_view(fNames.data() + range.offset, range.size); }
 
     std::string fFontName, fFamilyName, fEncodingScheme;
     bool fFixedPitch = false;
