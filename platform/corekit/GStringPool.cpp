@@ -14,30 +14,63 @@ GStringPool& GStringPool::GetInstance() {
 
 void GStringPool::AddString(const GBuffer& language, int32_t id, const GString& text) {
     std::lock_guard<std::mutex> guard(fLock);
-    fTables[language][id] = text;
+    Table& table = fTables[language];
+    table.texts.push_back(Text{id, nullptr, nullptr, std::make_unique<GString>(text)});
+    table.ordered = false;
 }
 
 void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* entries, size_t count,
                              const GEncoding& encoding) {
     std::lock_guard<std::mutex> guard(fLock);
-    auto& table = fTables[language];
-    for (size_t i = 0; i < count; ++i) table[entries[i].id] = GString(GBuffer(entries[i].text), encoding);
+    Table& table = fTables[language];
+    table.texts.reserve(table.texts.size() + count);
+    for (size_t i = 0; i < count; ++i) table.texts.push_back(Text{entries[i].id, entries[i].text, &encoding, nullptr});
+    if (count > 0) table.ordered = false;
+}
+
+void GStringPool::Order(Table& table) {
+    if (table.ordered) return;
+    std::vector<Text>& texts = table.texts;
+    std::stable_sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) { return a.id < b.id; });
+    // Of the texts of one id, the one added last counts.
+    size_t kept = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i + 1 < texts.size() && texts[i + 1].id == texts[i].id) continue;
+        if (kept != i) texts[kept] = std::move(texts[i]);
+        ++kept;
+    }
+    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kept), texts.end());
+    table.ordered = true;
+}
+
+const GString* GStringPool::Find(Table& table, int32_t id) {
+    Order(table);
+    auto it = std::lower_bound(table.texts.begin(), table.texts.end(), id,
+                               [](const Text& t, int32_t wanted) { return t.id < wanted; });
+    if (it == table.texts.end() || it->id != id) return nullptr;
+    if (!it->text) {
+        it->text = std::make_unique<GString>(GBuffer(it->raw), *it->encoding);
+        it->raw = nullptr;
+    }
+    return it->text.get();
 }
 
 void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId) {
     std::lock_guard<std::mutex> guard(fLock);
     auto it = fTables.find(language);
     if (it == fTables.end()) return;
-    it->second.erase(it->second.lower_bound(firstId), it->second.upper_bound(lastId));
+    Order(it->second);
+    std::vector<Text>& texts = it->second.texts;
+    texts.erase(std::remove_if(texts.begin(), texts.end(),
+                               [&](const Text& t) { return t.id >= firstId && t.id <= lastId; }),
+                texts.end());
 }
 
 GString GStringPool::GetString(const GBuffer& language, int32_t id) const {
     std::lock_guard<std::mutex> guard(fLock);
     auto t = fTables.find(language);
-    if (t != fTables.end()) {
-        auto s = t->second.find(id);
-        if (s != t->second.end()) return s->second;
-    }
+    if (t != fTables.end())
+        if (const GString* text = Find(t->second, id)) return *text;
     return GString();
 }
 

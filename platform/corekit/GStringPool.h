@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct GStringPoolEntry {
 // The process-wide table of localised texts by numeric id. Every layer adds its own
 // English table ("enUS") at start; other languages may be added from language files.
 // A text is looked up in the current language, then in "enUS".
+//
+// The tables the layers add are static arrays of encoded bytes, some thousands of texts, of
+// which a job shows a few dozen: they are kept as they are and a text is decoded the first time
+// it is looked up. (Decoding them all at start cost a short job more than anything else its
+// start does.)
 class GStringPool {
 public:
     static GStringPool& GetInstance();
@@ -26,6 +32,7 @@ public:
 
     // Adds or replaces texts of a language (adding the same table again changes nothing).
     void AddString(const GBuffer& language, int32_t id, const GString& text);
+    // The entries' texts, and the encoding, must live as long as the process (static tables).
     void AddStrings(const GBuffer& language, const GStringPoolEntry* entries, size_t count, const GEncoding& encoding);
     void RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId);
 
@@ -54,10 +61,29 @@ public:
     };
 
 private:
+    // One text: still the bytes of a static table (raw set), or decoded / given as text.
+    struct Text {
+        int32_t id = 0;
+        const char* raw = nullptr;
+        const GEncoding* encoding = nullptr;
+        std::unique_ptr<GString> text;
+    };
+    // The texts of one language in the order they were added; put in id order (the last
+    // added text of an id kept) before the first look-up after an addition.
+    struct Table {
+        std::vector<Text> texts;
+        bool ordered = true;
+    };
     GStringPool() = default;
+    // Puts the table in id order; under fLock.
+    static void Order(Table& table);
+    // The text of an id of an ordered table, decoded when it is still raw; nullptr when the
+    // table has none. Under fLock.
+    static const GString* Find(Table& table, int32_t id);
+
     mutable std::mutex fLock;
     GBuffer fLanguage = "enUS";
-    std::map<GBuffer, std::map<int32_t, GString>> fTables;
+    mutable std::map<GBuffer, Table> fTables;
 };
 
 class GStringPoolSupport {
