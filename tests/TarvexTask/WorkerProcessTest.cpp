@@ -228,14 +228,14 @@ TEST(WorkerProcess, ExportsItsModuleInitialisation) {
 }
 
 // Outside libraries that a job seldom needs are loaded at their first use, not at every start
-// of the worker: neither the crypto library (digests, ciphers) nor the script engine (script
-// variables) is a library the worker needs to start.
+// of the worker: neither the crypto library (digests, ciphers), the script engine (script
+// variables), the font libraries nor the JPEG 2000 codec is a library the worker needs to start.
 TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
     RequireTools("readelf");
     const GTestCommandResult dynamic = RunTestCommand("readelf -d " + ShellQuote(WorkerPath()));
     ASSERT_EQ(dynamic.exitCode, 0);
     EXPECT_NE(dynamic.output.find("(NEEDED)"), std::string::npos) << dynamic.output;
-    for (const char* library : {"libcrypto", "libQt5Script"})
+    for (const char* library : {"libcrypto", "libQt5Script", "libfreetype", "libfontconfig", "libopenjp2"})
         EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
     // The script engine module lies next to the worker.
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WorkerPath()).parent_path() / "libtarvexscript.so"));

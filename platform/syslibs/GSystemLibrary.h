@@ -1,0 +1,53 @@
+#pragma once
+#include <atomic>
+#include <mutex>
+
+// An outside shared library that the worker loads when it is first used instead of when the
+// process starts. Fonts (FreeType, fontconfig) and JPEG 2000 images (OpenJPEG) are needed by
+// some jobs only; loading and relocating them and what they pull in (PNG, Brotli, expat) cost
+// every process start about a millisecond.
+//
+// The library's functions keep their own names: the forwarders of this folder define each
+// function the platform calls, and a forwarder calls the library's function, looked up once.
+// Code that calls a function does not see the difference.
+class GSystemLibrary {
+public:
+    // `name` is the library's run-time name (its soname, as "libfreetype.so.6"); it must live
+    // as long as the object.
+    explicit GSystemLibrary(const char* name) : fName(name) {}
+    GSystemLibrary(const GSystemLibrary&) = delete;
+    GSystemLibrary& operator=(const GSystemLibrary&) = delete;
+
+    // The address of one of the library's functions; the library is loaded by the first call
+    // (kept for the process). Throws GException (kGErrUnknown, "Library unavailable: ...")
+    // when the library cannot be loaded or has no such function.
+    void* ResolveAddress(const char* symbol);
+    template <typename Function>
+    Function Resolve(const char* symbol) {
+        return reinterpret_cast<Function>(ResolveAddress(symbol));
+    }
+
+    const char* GetName() const { return fName; }
+    // Whether the library has been loaded in this process.
+    bool IsLoaded() const { return fHandle.load(std::memory_order_acquire) != nullptr; }
+
+private:
+    const char* fName;
+    std::mutex fLock;
+    std::atomic<void*> fHandle{nullptr};
+};
+
+// The libraries loaded this way.
+GSystemLibrary& GFreeTypeLibrary();
+GSystemLibrary& GFontconfigLibrary();
+GSystemLibrary& GOpenJPEGLibrary();
+
+// Defines `name` as a forwarder to the function of the same name in `library`: `R` is its
+// return type, `params` its parameter list and `args` the names of those parameters, both in
+// parentheses. The definition must match the declaration of the library's header (which the
+// compiler checks: both have C linkage).
+#define GSYS_FORWARD(library, R, name, params, args)                          \
+    R name params {                                                           \
+        static const auto real = (library).Resolve<decltype(&::name)>(#name); \
+        return real args;                                                     \
+    }
