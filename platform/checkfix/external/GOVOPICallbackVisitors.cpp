@@ -81,9 +81,7 @@ bool GOFileCheckOPI::CheckOPI(const GODocument& document, const XAOpiInfo& info,
 // GOVCheckCallbackOPI -------------------------------------------------------------------
 
 GOVCheckCallbackOPI::GOVCheckCallbackOPI()
-    : GOVOPIOnce(kActionCheckCallbackOPI, 1, OPIText(kStrTitleCheckCallbackOPI)) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVOPIOnce(kActionCheckCallbackOPI, 1, OPIText(kStrTitleCheckCallbackOPI)) {}
 
 void GOVCheckCallbackOPI::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(kStrOPIProblem)))

@@ -6,6 +6,7 @@
 #include "GOImage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -21,10 +22,6 @@ double Degrees(double radians) {
     return radians * 180.0 / kPi;
 }
 
-void AddNames(GrDefaultLogging& visitor, int32_t text, std::initializer_list<const char*> names) {
-    if (GrRecordConfiguration* c = visitor.NewLoggingConfiguration(text))
-        for (const char* name : names) c->AddVariableName(name);
-}
 }  // namespace
 
 // GOVImagePlacement ----------------------------------------------------------------------------
@@ -61,9 +58,7 @@ double GOVImagePlacement::ScalingDifference() const {
 GOVCheckBitsPerChannel::GOVCheckBitsPerChannel(long bits)
     : GOVContentCheck(kGOVActionCheckBitsPerChannel, 1, kStrTitleCheckBitsPerChannel), fBits(bits) {}
 
-void GOVCheckBitsPerChannel::LogConfiguration() {
-    AddNames(*this, kStrImageBitsPerChannel, {"BitsPerChannel"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckBitsPerChannel, kStrImageBitsPerChannel, "BitsPerChannel")
 
 void GOVCheckBitsPerChannel::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
@@ -79,9 +74,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckBitsPerChannel, GOVField<&GOVCheckBitsPerChann
 
 GOVCheckFlipped::GOVCheckFlipped() : GOVContentCheck(kGOVActionCheckFlipped, 1, kStrTitleCheckFlipped) {}
 
-void GOVCheckFlipped::LogConfiguration() {
-    AddNames(*this, kStrImageFlipped, {"Rotation"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckFlipped, kStrImageFlipped, "Rotation")
 
 void GOVCheckFlipped::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
@@ -98,9 +91,7 @@ void GOVCheckFlipped::Visit(GOContentObject& object) {
 GOVCheckRotated::GOVCheckRotated(long limit, bool useLimit)
     : GOVContentCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit) {}
 
-void GOVCheckRotated::LogConfiguration() {
-    AddNames(*this, kStrImageRotated, {"Rotation"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckRotated, kStrImageRotated, "Rotation")
 
 bool GOVCheckRotated::Reports(const GOVImagePlacement& p) const {
     if (!fUseLimit) return std::fabs(p.rotation) > kAngleEpsilon;
@@ -127,9 +118,7 @@ GOVCheckXYScalingDifference::GOVCheckXYScalingDifference(long tolerance)
     : GOVContentCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference),
       fTolerance(tolerance) {}
 
-void GOVCheckXYScalingDifference::LogConfiguration() {
-    AddNames(*this, kStrImageScaledUnevenly, {"Scaling", "ScalingDifference"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckXYScalingDifference, kStrImageScaledUnevenly, "Scaling", "ScalingDifference")
 
 void GOVCheckXYScalingDifference::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
@@ -149,9 +138,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckXYScalingDifference, GOVField<&GOVCheckXYScali
 
 GOVCheckSkewed::GOVCheckSkewed() : GOVContentCheck(kGOVActionCheckSkewed, 1, kStrTitleCheckSkewed) {}
 
-void GOVCheckSkewed::LogConfiguration() {
-    AddNames(*this, kStrImageSkewed, {"Skew"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckSkewed, kStrImageSkewed, "Skew")
 
 void GOVCheckSkewed::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);

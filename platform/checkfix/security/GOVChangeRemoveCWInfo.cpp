@@ -34,7 +34,6 @@ int32_t CWInfoText(int32_t id) {
 }  // namespace
 
 GOVChangeRemoveCWInfo::GOVChangeRemoveCWInfo() : GOVChange(kActionRemoveCWInfo, 1, CWInfoText(kStrTitleRemoveCWInfo)) {
-    SetReportCategory(GrReportCategory::eCheck);
     SetWarningLevel(GrWarningLevel::eWarning);
 }
 

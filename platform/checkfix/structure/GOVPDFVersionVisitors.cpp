@@ -91,13 +91,9 @@ bool GOVPDFVersionSupport::IsKnownVersion(long major, long minor) {
 // GOVCheckPDFVersion ------------------------------------------------------------------------
 
 GOVCheckPDFVersion::GOVCheckPDFVersion(long version, long op)
-    : GOVDefaultCheck(kGOVActionCheckPDFVersion, 1, kStrTitleCheckPDFVersion), fVersion(version), fOperator(op) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckPDFVersion, 1, kStrTitleCheckPDFVersion), fVersion(version), fOperator(op) {}
 
-void GOVCheckPDFVersion::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPDFVersionFails, {"PDFVersion", "RequiredVersion"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFVersion, kStrPDFVersionFails, "PDFVersion", "RequiredVersion")
 
 void GOVCheckPDFVersion::Visit(GODocument& document) {
     const long reference = VersionOfValue(fVersion);
@@ -135,9 +131,7 @@ GOVChangePDFVersion::GOVChangePDFVersion(long major, long minor)
       fMajor(major),
       fMinor(minor) {}
 
-void GOVChangePDFVersion::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPDFVersionChanged, {"OldVersion", "NewVersion"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangePDFVersion, kStrPDFVersionChanged, "OldVersion", "NewVersion")
 
 void GOVChangePDFVersion::Fail(const GString& reason, long oldVersion) {
     GrNamedValues values;

@@ -80,13 +80,9 @@ template class GOVTrappedFlagTest<GOVDefaultSelect>;
 // GOVCheckTrappedFlag ------------------------------------------------------------------------
 
 GOVCheckTrappedFlag::GOVCheckTrappedFlag(long flag, long location)
-    : GOVTrappedFlagTest(kGOVActionCheckTrappedFlag, kStrTitleCheckTrappedFlag, flag, location) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVTrappedFlagTest(kGOVActionCheckTrappedFlag, kStrTitleCheckTrappedFlag, flag, location) {}
 
-void GOVCheckTrappedFlag::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrTrappedFlag, {"Trapped"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckTrappedFlag, kStrTrappedFlag, "Trapped")
 
 void GOVCheckTrappedFlag::Visit(GODocument& document) {
     if (!Matches(document)) return;
@@ -111,9 +107,7 @@ GOVChangeTrappedFlag::GOVChangeTrappedFlag(long flag, bool onlyWhenUnknown)
       fFlag(flag),
       fOnlyWhenUnknown(onlyWhenUnknown) {}
 
-void GOVChangeTrappedFlag::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrTrappedFlagChanged, {"OldValue", "NewValue"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeTrappedFlag, kStrTrappedFlagChanged, "OldValue", "NewValue")
 
 void GOVChangeTrappedFlag::Visit(GODocument& document) {
     const char* name = GOVTrappedFlagSupport::FlagName(fFlag);
