@@ -88,10 +88,29 @@ bool GOVPDFVersionSupport::IsKnownVersion(long major, long minor) {
     return (major == 1 && minor >= 0 && minor <= 7) || (major == 2 && minor == 0);
 }
 
+// GOVPDFVersionTest -------------------------------------------------------------------------
+
+template <class Base>
+const GOVSettingsTable* GOVPDFVersionTest<Base>::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVPDFVersionTest<Base>::fVersion>(1, "Version"),
+        GOVField<&GOVPDFVersionTest<Base>::fOperator>(2, "Operator"),
+    };
+    return &table;
+}
+
+template <class Base>
+bool GOVPDFVersionTest<Base>::Matches(const GODocument& document) const {
+    return RelationHolds(document, fVersion, fOperator);
+}
+
+template class GOVPDFVersionTest<GOVDefaultCheck>;
+template class GOVPDFVersionTest<GOVDefaultSelect>;
+
 // GOVCheckPDFVersion ------------------------------------------------------------------------
 
 GOVCheckPDFVersion::GOVCheckPDFVersion(long version, long op)
-    : GOVDefaultCheck(kGOVActionCheckPDFVersion, 1, kStrTitleCheckPDFVersion), fVersion(version), fOperator(op) {}
+    : GOVPDFVersionTest(kGOVActionCheckPDFVersion, kStrTitleCheckPDFVersion, version, op) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFVersion, kStrPDFVersionFails, "PDFVersion", "RequiredVersion")
 
@@ -99,7 +118,7 @@ void GOVCheckPDFVersion::Visit(GODocument& document) {
     const long reference = VersionOfValue(fVersion);
     const long actual = GOVPDFVersionSupport::DocumentVersion(document);
     if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(fOperator)) return;
-    if (RelationHolds(document, fVersion, fOperator)) return;
+    if (Matches(document)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "PDFVersion", GrValue(VersionText(actual)));
     GrSetNamedValue(values, "RequiredVersion",
@@ -107,22 +126,14 @@ void GOVCheckPDFVersion::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFVersion, GOVField<&GOVCheckPDFVersion::fVersion>(1, "Version"),
-                          GOVField<&GOVCheckPDFVersion::fOperator>(2, "Operator"))
-
 // GOVSelectByPDFVersion ---------------------------------------------------------------------
 
 GOVSelectByPDFVersion::GOVSelectByPDFVersion(long version, long op)
-    : GOVDefaultSelect(kGOVActionSelectByPDFVersion, 1, kStrTitleSelectByPDFVersion),
-      fVersion(version),
-      fOperator(op) {}
+    : GOVPDFVersionTest(kGOVActionSelectByPDFVersion, kStrTitleSelectByPDFVersion, version, op) {}
 
 bool GOVSelectByPDFVersion::Select(GODocument& document) {
-    return RelationHolds(document, fVersion, fOperator);
+    return Matches(document);
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVSelectByPDFVersion, GOVField<&GOVSelectByPDFVersion::fVersion>(1, "Version"),
-                          GOVField<&GOVSelectByPDFVersion::fOperator>(2, "Operator"))
 
 // GOVChangePDFVersion -----------------------------------------------------------------------
 

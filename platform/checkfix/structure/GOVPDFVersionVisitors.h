@@ -39,30 +39,39 @@ public:
     static bool IsKnownVersion(long major, long minor);
 };
 
-// Reports the document when its version does not stand in the relation to the given one.
-// Logs "PDFVersion" (the document's, "1.7") and "RequiredVersion" (the relation, ">= 1.4").
-// A version or operator value outside the tables reports nothing.
-class GOVCheckPDFVersion : public GOVDefaultCheck {
-public:
-    GOVCheckPDFVersion(long version = GOVPDFVersionSupport::kPDF13, long op = 5);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFVersion)
-    void Visit(GODocument& document) override;
+// A visitor of the family Base that tests whether the document's version stands in the
+// relation (operator) to a version: the check and the selection below. Settings: "Version"
+// (key 1), "Operator" (key 2).
+template <class Base>
+class GOVPDFVersionTest : public Base {
+protected:
+    GOVPDFVersionTest(long id, long titleID, long version, long op)
+        : Base(id, 1, titleID), fVersion(version), fOperator(op) {}
+    const GOVSettingsTable* GetSettingsTable() const override;
+    // Whether the document's version stands in the relation to the version.
+    bool Matches(const GODocument& document) const;
 
-private:
     long fVersion;
     long fOperator;
 };
 
+// Reports the document when its version does not stand in the relation to the given one.
+// Logs "PDFVersion" (the document's, "1.7") and "RequiredVersion" (the relation, ">= 1.4").
+// A version or operator value outside the tables reports nothing.
+class GOVCheckPDFVersion : public GOVPDFVersionTest<GOVDefaultCheck> {
+public:
+    GOVCheckPDFVersion(long version = GOVPDFVersionSupport::kPDF13, long op = 5);
+    GOV_DECLARE_CLONE(GOVCheckPDFVersion)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
 // Selects the document when its version stands in the relation to the given one.
-class GOVSelectByPDFVersion : public GOVDefaultSelect {
+class GOVSelectByPDFVersion : public GOVPDFVersionTest<GOVDefaultSelect> {
 public:
     GOVSelectByPDFVersion(long version = GOVPDFVersionSupport::kPDF13, long op = 1);
-    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByPDFVersion)
+    GOV_DECLARE_CLONE(GOVSelectByPDFVersion)
     bool Select(GODocument& document) override;
-
-private:
-    long fVersion;
-    long fOperator;
 };
 
 // Gives the selected document the version major.minor: the file is written with that
