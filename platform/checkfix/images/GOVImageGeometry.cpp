@@ -53,6 +53,12 @@ double GOVImagePlacement::ScalingDifference() const {
     return (high - low) / low * 100.0;
 }
 
+// GOVImagePlacementCheck -----------------------------------------------------------------------
+
+void GOVImagePlacementCheck::Visit(GOContentObject& object) {
+    if (auto* image = dynamic_cast<GOImageInterface*>(&object)) VisitPlacement(GOVImagePlacement::Of(*image));
+}
+
 // GOVCheckBitsPerChannel -----------------------------------------------------------------------
 
 GOVCheckBitsPerChannel::GOVCheckBitsPerChannel(long bits)
@@ -72,14 +78,11 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckBitsPerChannel, GOVField<&GOVCheckBitsPerChann
 
 // GOVCheckFlipped ------------------------------------------------------------------------------
 
-GOVCheckFlipped::GOVCheckFlipped() : GOVContentCheck(kGOVActionCheckFlipped, 1, kStrTitleCheckFlipped) {}
+GOVCheckFlipped::GOVCheckFlipped() : GOVImagePlacementCheck(kGOVActionCheckFlipped, 1, kStrTitleCheckFlipped) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckFlipped, kStrImageFlipped, "Rotation")
 
-void GOVCheckFlipped::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return;
-    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+void GOVCheckFlipped::VisitPlacement(const GOVImagePlacement& p) {
     if (!p.flipped) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Rotation", GrValue(p.rotation));
@@ -89,7 +92,7 @@ void GOVCheckFlipped::Visit(GOContentObject& object) {
 // GOVCheckRotated ------------------------------------------------------------------------------
 
 GOVCheckRotated::GOVCheckRotated(long limit, bool useLimit)
-    : GOVContentCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit) {}
+    : GOVImagePlacementCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckRotated, kStrImageRotated, "Rotation")
 
@@ -99,10 +102,7 @@ bool GOVCheckRotated::Reports(const GOVImagePlacement& p) const {
     return off > kAngleEpsilon && off < double(fLimit);
 }
 
-void GOVCheckRotated::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return;
-    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+void GOVCheckRotated::VisitPlacement(const GOVImagePlacement& p) {
     if (!Reports(p)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Rotation", GrValue(p.rotation));
@@ -115,15 +115,12 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckRotated, GOVField<&GOVCheckRotated::fLimit>(1,
 // GOVCheckXYScalingDifference ------------------------------------------------------------------
 
 GOVCheckXYScalingDifference::GOVCheckXYScalingDifference(long tolerance)
-    : GOVContentCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference),
+    : GOVImagePlacementCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference),
       fTolerance(tolerance) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckXYScalingDifference, kStrImageScaledUnevenly, "Scaling", "ScalingDifference")
 
-void GOVCheckXYScalingDifference::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return;
-    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+void GOVCheckXYScalingDifference::VisitPlacement(const GOVImagePlacement& p) {
     const double difference = p.ScalingDifference();
     if (!(difference > std::max(double(fTolerance), 0.0) + kScalingEpsilon)) return;
     GrNamedValues values;
@@ -136,14 +133,11 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckXYScalingDifference, GOVField<&GOVCheckXYScali
 
 // GOVCheckSkewed -------------------------------------------------------------------------------
 
-GOVCheckSkewed::GOVCheckSkewed() : GOVContentCheck(kGOVActionCheckSkewed, 1, kStrTitleCheckSkewed) {}
+GOVCheckSkewed::GOVCheckSkewed() : GOVImagePlacementCheck(kGOVActionCheckSkewed, 1, kStrTitleCheckSkewed) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckSkewed, kStrImageSkewed, "Skew")
 
-void GOVCheckSkewed::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return;
-    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+void GOVCheckSkewed::VisitPlacement(const GOVImagePlacement& p) {
     if (!(p.skew > kAngleEpsilon)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Skew", GrValue(p.skew));

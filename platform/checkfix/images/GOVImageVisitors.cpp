@@ -96,10 +96,9 @@ void GOVCheckImageResolution::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-using GOVImageResolutionTest = GOVCheckImageResolution::Test;
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckImageResolution,
-                          GOVField<&GOVCheckImageResolution::fTest, &GOVImageResolutionTest::imageType>(1, "ImageType"),
-                          GOVField<&GOVCheckImageResolution::fTest, &GOVImageResolutionTest::comparator>(2,
-                                                                                                         "Comparator"),
-                          GOVField<&GOVCheckImageResolution::fTest, &GOVImageResolutionTest::value>(3, "Value"),
-                          GOVField<&GOVCheckImageResolution::fTest, &GOVImageResolutionTest::high>(4, "High"))
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVCheckImageResolution,
+    GOVField<&GOVCheckImageResolution::fTest, &GOVCheckImageResolution::Test::imageType>(1, "ImageType"),
+    GOVField<&GOVCheckImageResolution::fTest, &GOVCheckImageResolution::Test::comparator>(2, "Comparator"),
+    GOVField<&GOVCheckImageResolution::fTest, &GOVCheckImageResolution::Test::value>(3, "Value"),
+    GOVField<&GOVCheckImageResolution::fTest, &GOVCheckImageResolution::Test::high>(4, "High"))

@@ -88,48 +88,36 @@ bool GOVPDFVersionSupport::IsKnownVersion(long major, long minor) {
     return (major == 1 && minor >= 0 && minor <= 7) || (major == 2 && minor == 0);
 }
 
-// GOVPDFVersionTest -------------------------------------------------------------------------
+// GOVPDFVersionRule -------------------------------------------------------------------------
 
-template <class Base>
-const GOVSettingsTable* GOVPDFVersionTest<Base>::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVPDFVersionTest<Base>::fVersion>(1, "Version"),
-        GOVField<&GOVPDFVersionTest<Base>::fOperator>(2, "Operator"),
-    };
-    return &table;
+bool GOVPDFVersionRule::Holds(const GODocument& document, long version, long op) {
+    return RelationHolds(document, version, op);
 }
-
-template <class Base>
-bool GOVPDFVersionTest<Base>::Matches(const GODocument& document) const {
-    return RelationHolds(document, fVersion, fOperator);
-}
-
-template class GOVPDFVersionTest<GOVDefaultCheck>;
-template class GOVPDFVersionTest<GOVDefaultSelect>;
 
 // GOVCheckPDFVersion ------------------------------------------------------------------------
 
 GOVCheckPDFVersion::GOVCheckPDFVersion(long version, long op)
-    : GOVPDFVersionTest(kGOVActionCheckPDFVersion, kStrTitleCheckPDFVersion, version, op) {}
+    : GOVDocumentTest(kGOVActionCheckPDFVersion, kStrTitleCheckPDFVersion, version, op) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFVersion, kStrPDFVersionFails, "PDFVersion", "RequiredVersion")
 
 void GOVCheckPDFVersion::Visit(GODocument& document) {
-    const long reference = VersionOfValue(fVersion);
+    const long version = fFirst, op = fSecond;
+    const long reference = VersionOfValue(version);
     const long actual = GOVPDFVersionSupport::DocumentVersion(document);
-    if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(fOperator)) return;
+    if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(op)) return;
     if (Matches(document)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "PDFVersion", GrValue(VersionText(actual)));
     GrSetNamedValue(values, "RequiredVersion",
-                    GrValue(GString(GComparatorBase::OperatorText(fOperator)) + GString(" ") + VersionText(reference)));
+                    GrValue(GString(GComparatorBase::OperatorText(op)) + GString(" ") + VersionText(reference)));
     LogCurrentObject(values);
 }
 
 // GOVSelectByPDFVersion ---------------------------------------------------------------------
 
 GOVSelectByPDFVersion::GOVSelectByPDFVersion(long version, long op)
-    : GOVPDFVersionTest(kGOVActionSelectByPDFVersion, kStrTitleSelectByPDFVersion, version, op) {}
+    : GOVDocumentTest(kGOVActionSelectByPDFVersion, kStrTitleSelectByPDFVersion, version, op) {}
 
 bool GOVSelectByPDFVersion::Select(GODocument& document) {
     return Matches(document);

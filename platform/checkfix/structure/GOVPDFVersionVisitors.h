@@ -1,4 +1,5 @@
 #pragma once
+#include "GOVDocumentTest.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
 
@@ -39,21 +40,15 @@ public:
     static bool IsKnownVersion(long major, long minor);
 };
 
-// A visitor of the family Base that tests whether the document's version stands in the
-// relation (operator) to a version: the check and the selection below. Settings: "Version"
-// (key 1), "Operator" (key 2).
-template <class Base>
-class GOVPDFVersionTest : public Base {
-protected:
-    GOVPDFVersionTest(long id, long titleID, long version, long op)
-        : Base(id, 1, titleID), fVersion(version), fOperator(op) {}
-    const GOVSettingsTable* GetSettingsTable() const override;
-    // Whether the document's version stands in the relation to the version.
-    bool Matches(const GODocument& document) const;
-
-    long fVersion;
-    long fOperator;
+// The test of the check and the selection below: whether the document's version stands in
+// the relation (operator) to a version. Settings: "Version" (key 1), "Operator" (key 2).
+struct GOVPDFVersionRule {
+    static constexpr const char* kFirstName = "Version";
+    static constexpr const char* kSecondName = "Operator";
+    static bool Holds(const GODocument& document, long version, long op);
 };
+template <class Base>
+using GOVPDFVersionTest = GOVDocumentTest<Base, GOVPDFVersionRule>;
 
 // Reports the document when its version does not stand in the relation to the given one.
 // Logs "PDFVersion" (the document's, "1.7") and "RequiredVersion" (the relation, ">= 1.4").
