@@ -14,3 +14,13 @@ inline GrRecordConfiguration* GOVNewConfiguration(GrDefaultLogging& logging, int
         for (const char* v : variables) c->AddVariableName(v);
     return c;
 }
+
+// Defines ClassName::LogConfiguration for a visitor that logs with one configuration: the
+// message stringID and the names of the variables its findings log (none when left out).
+// Write it where the class's other members are defined:
+//
+//   GOV_DEFINE_LOG_CONFIGURATION(GOVCheckFoo, kStrFooFound, "Object", "Name")
+#define GOV_DEFINE_LOG_CONFIGURATION(ClassName, stringID, ...) \
+    void ClassName::LogConfiguration() {                       \
+        GOVNewConfiguration(*this, stringID, {__VA_ARGS__});   \
+    }

@@ -112,21 +112,19 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectOperatorRoll, GOVField<&GOVSelectOperatorRoll
 
 // Save and restore ----------------------------------------------------------------------
 
-GOVSelectSave::GOVSelectSave(const GString& name) : GOVSelect(kGOVActionSelectSave), fName(name) {}
+GOV_DEFINE_SETTINGS_TABLE(GOVNamedSelection, GOVField<&GOVNamedSelection::fName>(1, nullptr))
+
+GOVSelectSave::GOVSelectSave(const GString& name) : GOVNamedSelection(kGOVActionSelectSave, name) {}
 
 void GOVSelectSave::ApplySelection(GOVRunScope& scope) {
     scope.GetState().Save(fName);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(GOVSelectSave, GOVField<&GOVSelectSave::fName>(1, nullptr))
-
-GOVSelectRestore::GOVSelectRestore(const GString& name) : GOVSelect(kGOVActionSelectRestore), fName(name) {}
+GOVSelectRestore::GOVSelectRestore(const GString& name) : GOVNamedSelection(kGOVActionSelectRestore, name) {}
 
 void GOVSelectRestore::ApplySelection(GOVRunScope& scope) {
     scope.GetState().Restore(fName);
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVSelectRestore, GOVField<&GOVSelectRestore::fName>(1, nullptr))
 
 // GOVSelectObjects ----------------------------------------------------------------------
 

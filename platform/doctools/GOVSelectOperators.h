@@ -85,32 +85,36 @@ private:
     long fShift;
 };
 
-// Keeps the selection in force under a name.
-class GOVSelectSave : public GOVSelect {
+// A select visitor that works with a selection kept under a name: the name is its setting
+// (key 1 of its stored settings, no attribute).
+class GOVNamedSelection : public GOVSelect {
 public:
-    explicit GOVSelectSave(const GString& name = GString());
-    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectSave)
     void SetSelectionName(const GString& name) { fName = name; }
     const GString& GetSelectionName() const { return fName; }
-    void ApplySelection(GOVRunScope& scope) override;
-    // Keeps the top set and pushes nothing: it takes nothing and adds nothing.
-    long GetRemovedPreviousSelections() const override { return 1; }
 
-private:
+protected:
+    GOVNamedSelection(long id, const GString& name) : GOVSelect(id), fName(name) {}
+    const GOVSettingsTable* GetSettingsTable() const override;
+
     GString fName;
 };
 
+// Keeps the selection in force under a name.
+class GOVSelectSave : public GOVNamedSelection {
+public:
+    explicit GOVSelectSave(const GString& name = GString());
+    GOV_DECLARE_CLONE(GOVSelectSave)
+    void ApplySelection(GOVRunScope& scope) override;
+    // Keeps the top set and pushes nothing: it takes nothing and adds nothing.
+    long GetRemovedPreviousSelections() const override { return 1; }
+};
+
 // Pushes the selection kept under a name.
-class GOVSelectRestore : public GOVSelect {
+class GOVSelectRestore : public GOVNamedSelection {
 public:
     explicit GOVSelectRestore(const GString& name = GString());
-    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectRestore)
-    void SetSelectionName(const GString& name) { fName = name; }
-    const GString& GetSelectionName() const { return fName; }
+    GOV_DECLARE_CLONE(GOVSelectRestore)
     void ApplySelection(GOVRunScope& scope) override;
-
-private:
-    GString fName;
 };
 
 // Selects given objects: by their identity in the run (page and content position), or by

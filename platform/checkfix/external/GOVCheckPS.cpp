@@ -5,13 +5,9 @@
 #include "GOVStandardsAuxIDs.h"
 #include "GrRecordConfiguration.h"
 
-GOVCheckPS::GOVCheckPS() : GOVContentCheck(kGOVActionCheckPS, 1, kStrTitleCheckPS) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+GOVCheckPS::GOVCheckPS() : GOVContentCheck(kGOVActionCheckPS, 1, kStrTitleCheckPS) {}
 
-void GOVCheckPS::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPostScriptFound, {"Kind"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPS, kStrPostScriptFound, "Kind")
 
 void GOVCheckPS::Visit(GOContentObject& object) {
     const char* kind = nullptr;

@@ -32,13 +32,9 @@ void PaintedColours(const GOElement& element, bool& fill, bool& stroke) {
 // GOVCheckDocNeedsPostScript3 ----------------------------------------------------------------
 
 GOVCheckDocNeedsPostScript3::GOVCheckDocNeedsPostScript3()
-    : GOVContentCheck(kGOVActionCheckDocNeedsPostScript3, 1, kStrTitleCheckDocNeedsPostScript3) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVContentCheck(kGOVActionCheckDocNeedsPostScript3, 1, kStrTitleCheckDocNeedsPostScript3) {}
 
-void GOVCheckDocNeedsPostScript3::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrNeedsPostScript3, {"Feature"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDocNeedsPostScript3, kStrNeedsPostScript3, "Feature")
 
 void GOVCheckDocNeedsPostScript3::Visit(GOContentObject& object) {
     auto* element = dynamic_cast<GOElement*>(&object);
@@ -73,13 +69,9 @@ void GOVCheckDocNeedsPostScript3::Visit(GOContentObject& object) {
 
 // GOVCheckUnknown ------------------------------------------------------------------------------
 
-GOVCheckUnknown::GOVCheckUnknown() : GOVContentCheck(kGOVActionCheckUnknown, 1, kStrTitleCheckUnknown) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+GOVCheckUnknown::GOVCheckUnknown() : GOVContentCheck(kGOVActionCheckUnknown, 1, kStrTitleCheckUnknown) {}
 
-void GOVCheckUnknown::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrUnknownObject, {"Subtype", "Resource"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckUnknown, kStrUnknownObject, "Subtype", "Resource")
 
 void GOVCheckUnknown::Visit(GOContentObject& object) {
     auto* unknown = dynamic_cast<GOUnknownObject*>(&object);

@@ -16,6 +16,7 @@
 #include "GOVExternalContentIDs.h"
 #include "GOVFileSpecSupport.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVXMPSupport.h"
@@ -99,9 +100,7 @@ void RemoveSelectedContent(GOVisitorBase& visitor, GOVRunScope& scope,
 GOVCheckExternalStreams::GOVCheckExternalStreams()
     : GOVStandardDocumentCheck(kGOVActionCheckExternalStreams, kStrTitleCheckExternalStreams) {}
 
-void GOVCheckExternalStreams::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrExternalStream, {"Object", "Keys"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckExternalStreams, kStrExternalStream, "Object", "Keys")
 
 void GOVCheckExternalStreams::Visit(GODocument& document) {
     for (QPDFObjectHandle& stream : AllStreams(document.GetGADoc().GetQPDF())) {
@@ -163,9 +162,7 @@ void GOVChangeRemoveExternalStreams::EndVisit(GODocument& document) {
 GOVCheckReferenceXObjects::GOVCheckReferenceXObjects()
     : GOVStandardDocumentCheck(kGOVActionCheckReferenceXObjects, kStrTitleCheckReferenceXObjects) {}
 
-void GOVCheckReferenceXObjects::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrReferenceXObject, {"Object", "File"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckReferenceXObjects, kStrReferenceXObject, "Object", "File")
 
 void GOVCheckReferenceXObjects::Visit(GODocument& document) {
     for (QPDFObjectHandle& stream : AllStreams(document.GetGADoc().GetQPDF())) {

@@ -12,6 +12,7 @@
 #include "GODocument.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
+#include "GOVPoolTexts.h"
 #include "GStringPool.h"
 #include "GrRecordConfiguration.h"
 #include "XAOpiInfo.h"
@@ -35,12 +36,9 @@ const GStringPoolEntry kOPITexts[] = {
     {kStrTitleChangeOpiInfo, "Change OPI references"},
 };
 
-// The id of a text of this file; the texts enter the string pool before the first is used.
+// The id of a text of this file.
 int32_t OPIText(int32_t id) {
-    static const bool registered =
-        (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kOPITexts, std::size(kOPITexts)), true);
-    (void)registered;
-    return id;
+    return GOVPoolText<kOPITexts>(id);
 }
 
 // A host's callback may fail in its own ways; the run sees only the system's errors.
@@ -81,9 +79,7 @@ bool GOFileCheckOPI::CheckOPI(const GODocument& document, const XAOpiInfo& info,
 // GOVCheckCallbackOPI -------------------------------------------------------------------
 
 GOVCheckCallbackOPI::GOVCheckCallbackOPI()
-    : GOVOPIOnce(kActionCheckCallbackOPI, 1, OPIText(kStrTitleCheckCallbackOPI)) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVOPIOnce(kActionCheckCallbackOPI, 1, OPIText(kStrTitleCheckCallbackOPI)) {}
 
 void GOVCheckCallbackOPI::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(kStrOPIProblem)))

@@ -23,13 +23,9 @@ bool GOVSelectObjectsWithOPI::Select(GOContentObject& object) {
 // GOVCheckOPIType -----------------------------------------------------------------------
 
 GOVCheckOPIType::GOVCheckOPIType(long opiType)
-    : GOVOPIOnce(kGOVActionCheckOPIType, kStrTitleCheckOPIType, "OpiType", opiType) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVOPIOnce(kGOVActionCheckOPIType, kStrTitleCheckOPIType, "OpiType", opiType) {}
 
-void GOVCheckOPIType::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrOPIType, {"OPIType", "OPIFileName"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckOPIType, kStrOPIType, "OPIType", "OPIFileName")
 
 void GOVCheckOPIType::Visit(GOContentObject& object) {
     QPDFObjectHandle stream;
@@ -47,9 +43,7 @@ void GOVCheckOPIType::Visit(GOContentObject& object) {
 GOVChangeRemoveOPI::GOVChangeRemoveOPI()
     : GOVOPIOnce(kGOVActionChangeRemoveOPI, 1, kStrTitleChangeRemoveOPI, kGOVFixFindings) {}
 
-void GOVChangeRemoveOPI::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrOPIInfoRemoved, {"OPIType", "OldFileName"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveOPI, kStrOPIInfoRemoved, "OPIType", "OldFileName")
 
 void GOVChangeRemoveOPI::Visit(GOContentObject& object) {
     QPDFObjectHandle stream;

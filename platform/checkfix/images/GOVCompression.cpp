@@ -29,13 +29,9 @@ bool HasFlate(const std::vector<GName>& filters) {
 
 GOVCheckModernCompression::GOVCheckModernCompression(bool reportUncompressed)
     : GOVDefaultCheck(kGOVActionCheckModernCompression, 1, kStrTitleCheckModernCompression),
-      fReportUncompressed(reportUncompressed) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fReportUncompressed(reportUncompressed) {}
 
-void GOVCheckModernCompression::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrStreamCompression, {"Object", "Filters", "Problem"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckModernCompression, kStrStreamCompression, "Object", "Filters", "Problem")
 
 void GOVCheckModernCompression::Visit(GODocument& document) {
     auto report = [&](int objNum, const GString& filters, const char* problem) {
@@ -69,9 +65,7 @@ GOVCompressStreams::GOVCompressStreams(bool keepASCII, bool encodeASCII, bool ke
       fKeepFlate(keepFlate),
       fCompressUncompressed(compressUncompressed) {}
 
-void GOVCompressStreams::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrStreamRecompressed, {"Object", "OldFilters", "NewFilters"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCompressStreams, kStrStreamRecompressed, "Object", "OldFilters", "NewFilters")
 
 void GOVCompressStreams::Fail(int objNum, const GString& reason) {
     GrNamedValues values;
@@ -126,13 +120,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCompressStreams, GOVField<&GOVCompressStreams::fKee
 // GOVCheckComprObjStreams -------------------------------------------------------------------
 
 GOVCheckComprObjStreams::GOVCheckComprObjStreams(bool reportMissing)
-    : GOVDefaultCheck(kGOVActionCheckComprObjStreams, 1, kStrTitleCheckComprObjStreams), fReportMissing(reportMissing) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckComprObjStreams, 1, kStrTitleCheckComprObjStreams),
+      fReportMissing(reportMissing) {}
 
-void GOVCheckComprObjStreams::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrComprObjStreams, {"ObjectStreams"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckComprObjStreams, kStrComprObjStreams, "ObjectStreams")
 
 void GOVCheckComprObjStreams::Visit(GODocument& document) {
     const long count = GOVStreamSupport::CountObjectStreams(document.GetGADoc());
@@ -150,9 +141,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckComprObjStreams,
 GOVRemoveComprObjStreams::GOVRemoveComprObjStreams()
     : GOVDefaultRemoveBase(kGOVActionRemoveComprObjStreams, 1, kStrTitleRemoveComprObjStreams, kGOVFixFindings) {}
 
-void GOVRemoveComprObjStreams::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrComprObjStreamsRemoved, {"ObjectStreams"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVRemoveComprObjStreams, kStrComprObjStreamsRemoved, "ObjectStreams")
 
 void GOVRemoveComprObjStreams::Visit(GODocument& document) {
     GADoc doc = document.GetGADoc();

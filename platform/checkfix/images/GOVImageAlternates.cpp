@@ -68,9 +68,7 @@ bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage) {
 GOVCheckImageAlternates::GOVCheckImageAlternates(bool everyImage)
     : GOVContentCheck(kGOVActionCheckImageAlternates, 1, kStrTitleCheckImageAlternates), fEveryImage(everyImage) {}
 
-void GOVCheckImageAlternates::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrImageAlternates, {"Alternates", "PrintingAlternate"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckImageAlternates, kStrImageAlternates, "Alternates", "PrintingAlternate")
 
 void GOVCheckImageAlternates::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageXObject*>(&object);
@@ -104,9 +102,7 @@ void GOVChangeRemoveAlternates::StartProcessing() {
     fFailure = nullptr;
 }
 
-void GOVChangeRemoveAlternates::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrImageAlternatesRemoved, {"Alternates", "KeptAlternate"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveAlternates, kStrImageAlternatesRemoved, "Alternates", "KeptAlternate")
 
 void GOVChangeRemoveAlternates::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageXObject*>(&object);

@@ -140,9 +140,7 @@ GOVCheckImageFilters::GOVCheckImageFilters(long mask, bool withSoftMask)
       fMask(mask),
       fWithSoftMask(withSoftMask) {}
 
-void GOVCheckImageFilters::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrImageFilters, {"Filters"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckImageFilters, kStrImageFilters, "Filters")
 
 void GOVCheckImageFilters::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
@@ -186,9 +184,7 @@ GOVCheckImageCompression::GOVCheckImageCompression(long kind, long op, double th
       fOperator(op),
       fThreshold(threshold) {}
 
-void GOVCheckImageCompression::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrImageCompressionRatio, {"CompressionRatio"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckImageCompression, kStrImageCompressionRatio, "CompressionRatio")
 
 double GOVCheckImageCompression::CompressionRatio(GOImageInterface& image) {
     double stored = 0;
@@ -242,26 +238,13 @@ GOVChangeImageCompression::GOVChangeImageCompression(const GAFilter& color, cons
                                                      const GAFilter& oneBit, const GAFilter& indexed,
                                                      const GAFilter& encoding, bool colorOn, bool grayOn, bool oneBitOn,
                                                      bool indexedOn)
-    : GOVDefaultChange(kGOVActionChangeImageCompression, 1, kStrTitleChangeImageCompression, kGOVFixFindings),
+    : GOVImageStreamChange(kGOVActionChangeImageCompression, kStrTitleChangeImageCompression, kStrImageNotRecompressed),
       fFilters{color, gray, oneBit, indexed},
       fEncoding(encoding),
       fOn{colorOn, grayOn, oneBitOn, indexedOn} {}
 
-void GOVChangeImageCompression::StartProcessing() {
-    fDone.clear();
-    fFailure = nullptr;
-}
-
-void GOVChangeImageCompression::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageRecompressed))
-        for (const char* name : {"OldFilters", "NewFilters", "OldSize", "NewSize"}) c->AddVariableName(name);
-}
-
-void GOVChangeImageCompression::Fail(const GString& reason) {
-    GrNamedValues values;
-    GrSetNamedValue(values, "Reason", GrValue(reason));
-    GOVLogFixFailure(*this, fFailure, kStrImageNotRecompressed, values);
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeImageCompression, kStrImageRecompressed, "OldFilters", "NewFilters", "OldSize",
+                             "NewSize")
 
 bool GOVChangeImageCompression::IsLossless(const GAFilter& filter) {
     switch (filter.GetKind()) {
@@ -290,17 +273,13 @@ int GOVChangeImageCompression::SlotOf(const GOImageInterface& image) {
     }
 }
 
-void GOVChangeImageCompression::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageXObject*>(&object);
-    if (!image) return;
-    QPDFObjectHandle stream = image->GetStream();
-    if (!fDone.insert(stream.getObjGen()).second) return;
-    int slot = SlotOf(*image);
+void GOVChangeImageCompression::ChangeImage(GOImageXObject& image, QPDFObjectHandle stream) {
+    int slot = SlotOf(image);
     // Indexed images without a slot of their own take their kind's filter when it keeps
     // every sample value.
     if (slot == kIndexedSlot && !fOn[slot]) {
         const int kindSlot =
-            GOVSelectImageType::ImageTypeOf(*image) == GOVSelectImageType::kGray ? kGraySlot : kColorSlot;
+            GOVSelectImageType::ImageTypeOf(image) == GOVSelectImageType::kGray ? kGraySlot : kColorSlot;
         if (IsLossless(fFilters[kindSlot])) slot = kindSlot;
     }
     const GAFilter& filter = fFilters[slot];
@@ -311,16 +290,16 @@ void GOVChangeImageCompression::Visit(GOContentObject& object) {
     });
     if (sameKind) return;
     long oldSize = 0, newSize = 0;
-    try {
+    const bool rewritten = TryRewrite([&] {
         GADoc doc = GADoc::FromQPDF(stream.getOwningQPDF());
         GAStream gaStream{GAObject(doc, stream)};
         oldSize = long(stream.getRawStreamData()->getSize());
         GAImageSamples decoded = GAImageSupport::DecodeImage(gaStream);
         const GAImageGeometry& g = decoded.geometry;
-        if (g.width != image->GetWidth() || g.height != image->GetHeight() ||
+        if (g.width != image.GetWidth() || g.height != image.GetHeight() ||
             decoded.samples.GetSize() < g.GetDataSize()) {
             Fail(GString("the image data do not fill the image"));
-            return;
+            return false;
         }
         const bool wasDCT = std::any_of(oldNames.begin(), oldNames.end(), [](const std::string& n) {
             return GAFilter::KindFromName(GName(n)) == GAFilter::kDCT;
@@ -329,7 +308,7 @@ void GOVChangeImageCompression::Visit(GOContentObject& object) {
         // decoded samples would lose.
         if (wasDCT && g.components == 4) {
             Fail(GString("CMYK JPEG images are not recompressed"));
-            return;
+            return false;
         }
         QPDFObjectHandle dict = stream.getDict();
         // The dictionary as it will describe the new data; restored when encoding fails.
@@ -344,7 +323,7 @@ void GOVChangeImageCompression::Visit(GOContentObject& object) {
                 const char* space = DeviceSpaceFor(g.components);
                 if (!space) {
                     Fail(GString("the JPEG 2000 image has no colour space for its components"));
-                    return;
+                    return false;
                 }
                 dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(space));
             }
@@ -363,13 +342,9 @@ void GOVChangeImageCompression::Visit(GOContentObject& object) {
         }
         newSize = long(stream.getRawStreamData()->getSize());
         doc.SetDirty();
-    } catch (const GException& e) {
-        Fail(e.GetDescription());
-        return;
-    } catch (const std::exception& e) {
-        Fail(GString(e.what()));
-        return;
-    }
+        return true;
+    });
+    if (!rewritten) return;
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
     GrSetNamedValue(values, "OldFilters", GrValue(GString(JoinFilters(oldNames))));

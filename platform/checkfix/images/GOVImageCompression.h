@@ -7,6 +7,7 @@
 
 #include "GAFilter.h"
 #include "GOVFamilies.h"
+#include "GOVImageStreamChange.h"
 
 class GOImageInterface;
 class GrRecordConfiguration;
@@ -113,7 +114,7 @@ public:
 // 8 bits, CCITT of other than 1-bit images) are failures: logged, and the image is left as
 // it was. Inline images are
 // passed over. Changes log "OldFilters", "NewFilters", "OldSize" and "NewSize" (bytes stored).
-class GOVChangeImageCompression : public GOVDefaultChange {
+class GOVChangeImageCompression : public GOVImageStreamChange {
 public:
     enum Slot : int { kColorSlot = 0, kGraySlot = 1, kOneBitSlot = 2, kIndexedSlot = 3 };
 
@@ -122,8 +123,6 @@ public:
                               const GAFilter& encoding = GAFilter(), bool colorOn = false, bool grayOn = false,
                               bool oneBitOn = false, bool indexedOn = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeImageCompression)
-    void StartProcessing() override;
-    void Visit(GOContentObject& object) override;
 
     const GAFilter& GetFilter(int slot) const { return fFilters[slot]; }
     bool GetSlotOn(int slot) const { return fOn[slot]; }
@@ -136,13 +135,10 @@ public:
 protected:
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
+    void ChangeImage(GOImageXObject& image, QPDFObjectHandle stream) override;
 
 private:
-    void Fail(const GString& reason);
-
     GAFilter fFilters[4];
     GAFilter fEncoding;
     bool fOn[4];
-    std::set<QPDFObjGen> fDone;
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "GOImage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -21,10 +22,6 @@ double Degrees(double radians) {
     return radians * 180.0 / kPi;
 }
 
-void AddNames(GrDefaultLogging& visitor, int32_t text, std::initializer_list<const char*> names) {
-    if (GrRecordConfiguration* c = visitor.NewLoggingConfiguration(text))
-        for (const char* name : names) c->AddVariableName(name);
-}
 }  // namespace
 
 // GOVImagePlacement ----------------------------------------------------------------------------
@@ -56,14 +53,18 @@ double GOVImagePlacement::ScalingDifference() const {
     return (high - low) / low * 100.0;
 }
 
+// GOVImagePlacementCheck -----------------------------------------------------------------------
+
+void GOVImagePlacementCheck::Visit(GOContentObject& object) {
+    if (auto* image = dynamic_cast<GOImageInterface*>(&object)) VisitPlacement(GOVImagePlacement::Of(*image));
+}
+
 // GOVCheckBitsPerChannel -----------------------------------------------------------------------
 
 GOVCheckBitsPerChannel::GOVCheckBitsPerChannel(long bits)
     : GOVContentCheck(kGOVActionCheckBitsPerChannel, 1, kStrTitleCheckBitsPerChannel), fBits(bits) {}
 
-void GOVCheckBitsPerChannel::LogConfiguration() {
-    AddNames(*this, kStrImageBitsPerChannel, {"BitsPerChannel"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckBitsPerChannel, kStrImageBitsPerChannel, "BitsPerChannel")
 
 void GOVCheckBitsPerChannel::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
@@ -77,16 +78,11 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckBitsPerChannel, GOVField<&GOVCheckBitsPerChann
 
 // GOVCheckFlipped ------------------------------------------------------------------------------
 
-GOVCheckFlipped::GOVCheckFlipped() : GOVContentCheck(kGOVActionCheckFlipped, 1, kStrTitleCheckFlipped) {}
+GOVCheckFlipped::GOVCheckFlipped() : GOVImagePlacementCheck(kGOVActionCheckFlipped, 1, kStrTitleCheckFlipped) {}
 
-void GOVCheckFlipped::LogConfiguration() {
-    AddNames(*this, kStrImageFlipped, {"Rotation"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckFlipped, kStrImageFlipped, "Rotation")
 
-void GOVCheckFlipped::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return;
-    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+void GOVCheckFlipped::VisitPlacement(const GOVImagePlacement& p) {
     if (!p.flipped) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Rotation", GrValue(p.rotation));
@@ -96,11 +92,9 @@ void GOVCheckFlipped::Visit(GOContentObject& object) {
 // GOVCheckRotated ------------------------------------------------------------------------------
 
 GOVCheckRotated::GOVCheckRotated(long limit, bool useLimit)
-    : GOVContentCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit) {}
+    : GOVImagePlacementCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit) {}
 
-void GOVCheckRotated::LogConfiguration() {
-    AddNames(*this, kStrImageRotated, {"Rotation"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckRotated, kStrImageRotated, "Rotation")
 
 bool GOVCheckRotated::Reports(const GOVImagePlacement& p) const {
     if (!fUseLimit) return std::fabs(p.rotation) > kAngleEpsilon;
@@ -108,10 +102,7 @@ bool GOVCheckRotated::Reports(const GOVImagePlacement& p) const {
     return off > kAngleEpsilon && off < double(fLimit);
 }
 
-void GOVCheckRotated::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return;
-    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+void GOVCheckRotated::VisitPlacement(const GOVImagePlacement& p) {
     if (!Reports(p)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Rotation", GrValue(p.rotation));
@@ -124,17 +115,12 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckRotated, GOVField<&GOVCheckRotated::fLimit>(1,
 // GOVCheckXYScalingDifference ------------------------------------------------------------------
 
 GOVCheckXYScalingDifference::GOVCheckXYScalingDifference(long tolerance)
-    : GOVContentCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference),
+    : GOVImagePlacementCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference),
       fTolerance(tolerance) {}
 
-void GOVCheckXYScalingDifference::LogConfiguration() {
-    AddNames(*this, kStrImageScaledUnevenly, {"Scaling", "ScalingDifference"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckXYScalingDifference, kStrImageScaledUnevenly, "Scaling", "ScalingDifference")
 
-void GOVCheckXYScalingDifference::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return;
-    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+void GOVCheckXYScalingDifference::VisitPlacement(const GOVImagePlacement& p) {
     const double difference = p.ScalingDifference();
     if (!(difference > std::max(double(fTolerance), 0.0) + kScalingEpsilon)) return;
     GrNamedValues values;
@@ -147,16 +133,11 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckXYScalingDifference, GOVField<&GOVCheckXYScali
 
 // GOVCheckSkewed -------------------------------------------------------------------------------
 
-GOVCheckSkewed::GOVCheckSkewed() : GOVContentCheck(kGOVActionCheckSkewed, 1, kStrTitleCheckSkewed) {}
+GOVCheckSkewed::GOVCheckSkewed() : GOVImagePlacementCheck(kGOVActionCheckSkewed, 1, kStrTitleCheckSkewed) {}
 
-void GOVCheckSkewed::LogConfiguration() {
-    AddNames(*this, kStrImageSkewed, {"Skew"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckSkewed, kStrImageSkewed, "Skew")
 
-void GOVCheckSkewed::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return;
-    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+void GOVCheckSkewed::VisitPlacement(const GOVImagePlacement& p) {
     if (!(p.skew > kAngleEpsilon)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Skew", GrValue(p.skew));

@@ -22,6 +22,17 @@ struct GOVImagePlacement {
     double ScalingDifference() const;
 };
 
+// A check of how images are placed: it measures the placement of every image it visits and
+// hands it to VisitPlacement, with the image as the object being visited.
+class GOVImagePlacementCheck : public GOVContentCheck {
+public:
+    using GOVContentCheck::GOVContentCheck;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    virtual void VisitPlacement(const GOVImagePlacement& placement) = 0;
+};
+
 // Reports images with the given number of bits per colour channel. Logs "BitsPerChannel".
 class GOVCheckBitsPerChannel : public GOVContentCheck {
 public:
@@ -34,12 +45,14 @@ private:
 };
 
 // Reports mirrored images. Logs "Rotation".
-class GOVCheckFlipped : public GOVContentCheck {
+class GOVCheckFlipped : public GOVImagePlacementCheck {
 public:
     GOVCheckFlipped();
     GOV_DECLARE_CLONE(GOVCheckFlipped)
-    void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
+
+protected:
+    void VisitPlacement(const GOVImagePlacement& placement) override;
 };
 
 // Reports rotated images. Without the limit every image whose rotation is not 0 is
@@ -47,12 +60,14 @@ public:
 // rotation lies off the nearest multiple of 90 degrees by more than nothing and less than
 // the limit (a limit of 45 or more takes every rotation that is not a right angle; a limit
 // of 0 or below reports nothing). Logs "Rotation".
-class GOVCheckRotated : public GOVContentCheck {
+class GOVCheckRotated : public GOVImagePlacementCheck {
 public:
     GOVCheckRotated(long limit = 0, bool useLimit = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckRotated)
-    void Visit(GOContentObject& object) override;
     bool Reports(const GOVImagePlacement& placement) const;
+
+protected:
+    void VisitPlacement(const GOVImagePlacement& placement) override;
 
 private:
     long fLimit;
@@ -62,21 +77,25 @@ private:
 // Reports images whose horizontal and vertical scaling differ by more than the tolerance
 // (percent of the smaller; 0 reports any difference). Logs "Scaling" (x and y, points per
 // pixel) and "ScalingDifference".
-class GOVCheckXYScalingDifference : public GOVContentCheck {
+class GOVCheckXYScalingDifference : public GOVImagePlacementCheck {
 public:
     explicit GOVCheckXYScalingDifference(long tolerance = 0);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckXYScalingDifference)
-    void Visit(GOContentObject& object) override;
+
+protected:
+    void VisitPlacement(const GOVImagePlacement& placement) override;
 
 private:
     long fTolerance;
 };
 
 // Reports skewed images: their axes are not at a right angle. Logs "Skew" (degrees).
-class GOVCheckSkewed : public GOVContentCheck {
+class GOVCheckSkewed : public GOVImagePlacementCheck {
 public:
     GOVCheckSkewed();
     GOV_DECLARE_CLONE(GOVCheckSkewed)
-    void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
+
+protected:
+    void VisitPlacement(const GOVImagePlacement& placement) override;
 };

@@ -21,6 +21,7 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -75,20 +76,19 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectByImageSize, GOVField<&GOVSelectByImageSize::
 
 GOVSelectByImageResolution::GOVSelectByImageResolution(long imageType, long comparator, double value, double high)
     : GOVContentSelect(kGOVActionSelectByImageResolution, 1, kStrTitleSelectByImageResolution),
-      fImageType(imageType),
-      fComparator(comparator),
-      fValue(value),
-      fHigh(high) {}
+      fTest{imageType, comparator, value, high} {}
 
 bool GOVSelectByImageResolution::Select(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
-    return image && GOVCheckImageResolution::Matches(*image, fImageType, fComparator, fValue, fHigh);
+    return image && fTest.Matches(*image);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(GOVSelectByImageResolution, GOVField<&GOVSelectByImageResolution::fImageType>(1, nullptr),
-                          GOVField<&GOVSelectByImageResolution::fComparator>(2, nullptr),
-                          GOVField<&GOVSelectByImageResolution::fValue>(3, nullptr),
-                          GOVField<&GOVSelectByImageResolution::fHigh>(4, nullptr))
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVSelectByImageResolution,
+    GOVField<&GOVSelectByImageResolution::fTest, &GOVCheckImageResolution::Test::imageType>(1, nullptr),
+    GOVField<&GOVSelectByImageResolution::fTest, &GOVCheckImageResolution::Test::comparator>(2, nullptr),
+    GOVField<&GOVSelectByImageResolution::fTest, &GOVCheckImageResolution::Test::value>(3, nullptr),
+    GOVField<&GOVSelectByImageResolution::fTest, &GOVCheckImageResolution::Test::high>(4, nullptr))
 
 // GOVSelectSingleImagePageImage ---------------------------------------------------------------
 
@@ -115,44 +115,26 @@ void GOVSelectSingleImagePageImage::ApplySelection(GOVRunScope& scope) {
 // GOVChangeImageResolution --------------------------------------------------------------------
 
 GOVChangeImageResolution::GOVChangeImageResolution(long method, double target, bool reduceOnly, double threshold)
-    : GOVDefaultChange(kGOVActionChangeImageResolution, 1, kStrTitleChangeImageResolution, kGOVFixFindings),
+    : GOVImageStreamChange(kGOVActionChangeImageResolution, kStrTitleChangeImageResolution, kStrImageNotResampled),
       fMethod(method),
       fTarget(target),
       fReduceOnly(reduceOnly),
       fThreshold(threshold) {}
 
-void GOVChangeImageResolution::StartProcessing() {
-    fDone.clear();
-    fFailure = nullptr;
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeImageResolution, kStrImageResampled, "OldSize", "NewSize", "OldResolution",
+                             "NewResolution")
 
-void GOVChangeImageResolution::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageResampled)) {
-        for (const char* name : {"OldSize", "NewSize", "OldResolution", "NewResolution"}) c->AddVariableName(name);
-    }
-}
-
-void GOVChangeImageResolution::Fail(const GString& reason) {
-    GrNamedValues values;
-    GrSetNamedValue(values, "Reason", GrValue(reason));
-    GOVLogFixFailure(*this, fFailure, kStrImageNotResampled, values);
-}
-
-void GOVChangeImageResolution::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageXObject*>(&object);
-    if (!image) return;
-    QPDFObjectHandle stream = image->GetStream();
-    if (!fDone.insert(stream.getObjGen()).second) return;
+void GOVChangeImageResolution::ChangeImage(GOImageXObject& image, QPDFObjectHandle stream) {
     // Refused before any resampling: a target of 0 or below has no size to resample to.
     if (!(fTarget > 0) || !std::isfinite(fTarget)) {
         Fail(GString("the target resolution must be above 0"));
         return;
     }
     double xppi = 0, yppi = 0;
-    image->GetResolution(xppi, yppi);
+    image.GetResolution(xppi, yppi);
     if (!(xppi > 0) || !(yppi > 0)) return;
     if (fThreshold > 0 && std::max(xppi, yppi) <= fThreshold) return;
-    const long width = image->GetWidth(), height = image->GetHeight();
+    const long width = image.GetWidth(), height = image.GetHeight();
     long newWidth = std::max(1L, long(std::lround(double(width) * fTarget / xppi)));
     long newHeight = std::max(1L, long(std::lround(double(height) * fTarget / yppi)));
     if (fReduceOnly) {
@@ -164,34 +146,34 @@ void GOVChangeImageResolution::Visit(GOContentObject& object) {
         Fail(GString("the image would be enlarged more than sixteenfold"));
         return;
     }
-    try {
+    const bool rewritten = TryRewrite([&] {
         GADoc doc = GADoc::FromQPDF(stream.getOwningQPDF());
         GAStream gaStream{GAObject(doc, stream)};
         const std::vector<GName> filters = gaStream.GetFilterNames();
         const GAFilter::Kind kind = filters.empty() ? GAFilter::kNone : GAFilter::KindFromName(filters.back());
         if (kind == GAFilter::kCCITT || kind == GAFilter::kJBIG2) {
             Fail(GString("CCITT and JBIG2 images are not resampled"));
-            return;
+            return false;
         }
         GAImageSamples decoded = GAImageSupport::DecodeImage(gaStream);
         const GAImageGeometry& g = decoded.geometry;
         if (g.width != width || g.height != height || decoded.samples.GetSize() < g.GetDataSize()) {
             Fail(GString("the image data do not fill the image"));
-            return;
+            return false;
         }
         if (g.bitsPerComponent != 8 && g.bitsPerComponent != 1) {
             Fail(GString("only images of 1 or 8 bits per component are resampled"));
-            return;
+            return false;
         }
         if (kind == GAFilter::kDCT && g.components == 4) {
             Fail(GString("CMYK JPEG images are not resampled"));
-            return;
+            return false;
         }
         if (uint64_t(newWidth) * uint64_t(newHeight) * uint64_t(g.components) > kMaxResampledBytes) {
             Fail(GString("the resampled image would be too large"));
-            return;
+            return false;
         }
-        const auto& colorSpace = image->GetColorSpace();
+        const auto& colorSpace = image.GetColorSpace();
         const bool indexed = colorSpace && colorSpace->GetFamily() == GOColorSpaceResource::eIndexed;
         const bool oneBit = g.bitsPerComponent == 1;
         std::string samples = decoded.samples.Str().substr(0, g.GetDataSize());
@@ -216,13 +198,9 @@ void GOVChangeImageResolution::Visit(GOContentObject& object) {
         dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(oneBit ? 1 : 8));
         gaStream.SetData(GBuffer(resampled), encode);
         doc.SetDirty();
-    } catch (const GException& e) {
-        Fail(e.GetDescription());
-        return;
-    } catch (const std::exception& e) {
-        Fail(GString(e.what()));
-        return;
-    }
+        return true;
+    });
+    if (!rewritten) return;
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
     GrSetNamedValue(values, "OldSize", Pair(double(width), double(height)));

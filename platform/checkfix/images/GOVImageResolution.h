@@ -4,6 +4,8 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include "GOVFamilies.h"
+#include "GOVImageStreamChange.h"
+#include "GOVImageVisitors.h"
 
 class GrRecordConfiguration;
 
@@ -37,10 +39,7 @@ public:
     bool Select(GOContentObject& object) override;
 
 private:
-    long fImageType;
-    long fComparator;
-    double fValue;
-    double fHigh;
+    GOVCheckImageResolution::Test fTest;
 };
 
 // Selects the image of every page that shows exactly one image (inside forms included).
@@ -65,20 +64,17 @@ public:
 // A target of 0 or below, an image that cannot be decoded (broken data, CCITT, JBIG2),
 // depths other than 1 and 8 bits, and CMYK JPEG images are failures: logged, and the image
 // is left as it was. Changes log "OldSize", "NewSize", "OldResolution" and "NewResolution".
-class GOVChangeImageResolution : public GOVDefaultChange {
+class GOVChangeImageResolution : public GOVImageStreamChange {
 public:
     GOVChangeImageResolution(long method = 2, double target = 300, bool reduceOnly = true, double threshold = 0);
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeImageResolution)
-    void StartProcessing() override;
-    void Visit(GOContentObject& object) override;
+
+protected:
+    void ChangeImage(GOImageXObject& image, QPDFObjectHandle stream) override;
 
 private:
-    void Fail(const GString& reason);
-
     long fMethod;
     double fTarget;
     bool fReduceOnly;
     double fThreshold;
-    std::set<QPDFObjGen> fDone;
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <qpdf/Buffer.hh>
 
 #include "GOImage.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRenderingStandardsIDs.h"
 #include "GOVSettingsTable.h"
 #include "GrRecordConfiguration.h"
@@ -50,9 +51,7 @@ GOVCheckImageInterpolate::GOVCheckImageInterpolate(bool interpolate)
     : GOVStandardContentCheck(kGOVActionCheckImageInterpolate, kStrTitleCheckImageInterpolate),
       fInterpolate(interpolate) {}
 
-void GOVCheckImageInterpolate::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrImageInterpolate, {kImageKindName});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckImageInterpolate, kStrImageInterpolate, kImageKindName)
 
 void GOVCheckImageInterpolate::Visit(GOImageInterface& image) {
     auto report = [&](const char* kind) {

@@ -48,48 +48,42 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectImageType, GOVField<&GOVSelectImageType::fTyp
 
 GOVCheckImageResolution::GOVCheckImageResolution(long imageType, long comparator, double value, double high)
     : GOVContentCheck(kGOVActionCheckImageResolution, 1, kStrTitleCheckImageResolution),
-      fImageType(imageType),
-      fComparator(comparator),
-      fValue(value),
-      fHigh(high) {}
+      fTest{imageType, comparator, value, high} {}
 
-bool GOVCheckImageResolution::Meets(double xppi, double yppi) const {
-    const double low = std::min(xppi, yppi), high = std::max(xppi, yppi);
-    switch (fComparator) {
+bool GOVCheckImageResolution::Test::Meets(double xppi, double yppi) const {
+    const double low = std::min(xppi, yppi), highest = std::max(xppi, yppi);
+    switch (comparator) {
         case kBelow:
-            return low < fValue;
+            return low < value;
         case kAtMost:
-            return low <= fValue;
+            return low <= value;
         case kAbove:
-            return high > fValue;
+            return highest > value;
         case kAtLeast:
-            return high >= fValue;
+            return highest >= value;
         case kOutside:
-            return low < fValue || high > fHigh;
+            return low < value || highest > high;
         default:
             return false;
     }
 }
 
-bool GOVCheckImageResolution::Matches(GOImageInterface& image, long imageType, long comparator, double value,
-                                      double high) {
+bool GOVCheckImageResolution::Test::Matches(GOImageInterface& image) const {
     const bool oneBit = GOVSelectImageType::ImageTypeOf(image) == GOVSelectImageType::kOneBit;
     if ((imageType == kColorAndGray && oneBit) || (imageType == kOneBitImages && !oneBit)) return false;
     if (imageType != kAnyImage && imageType != kColorAndGray && imageType != kOneBitImages) return false;
     double xppi = 0, yppi = 0;
     image.GetResolution(xppi, yppi);
-    return GOVCheckImageResolution(imageType, comparator, value, high).Meets(xppi, yppi);
+    return Meets(xppi, yppi);
 }
 
-void GOVCheckImageResolution::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrImageResolution,
-                        {"EffectiveResolution", "ImageType", "BitsPerChannel", "PixelSize"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckImageResolution, kStrImageResolution, "EffectiveResolution", "ImageType",
+                             "BitsPerChannel", "PixelSize")
 
 void GOVCheckImageResolution::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
-    if (!Matches(*image, fImageType, fComparator, fValue, fHigh)) return;
+    if (!fTest.Matches(*image)) return;
     const long type = GOVSelectImageType::ImageTypeOf(*image);
     double xppi = 0, yppi = 0;
     image->GetResolution(xppi, yppi);
@@ -102,7 +96,9 @@ void GOVCheckImageResolution::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckImageResolution, GOVField<&GOVCheckImageResolution::fImageType>(1, "ImageType"),
-                          GOVField<&GOVCheckImageResolution::fComparator>(2, "Comparator"),
-                          GOVField<&GOVCheckImageResolution::fValue>(3, "Value"),
-                          GOVField<&GOVCheckImageResolution::fHigh>(4, "High"))
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVCheckImageResolution,
+    GOVField<&GOVCheckImageResolution::fTest, &GOVCheckImageResolution::Test::imageType>(1, "ImageType"),
+    GOVField<&GOVCheckImageResolution::fTest, &GOVCheckImageResolution::Test::comparator>(2, "Comparator"),
+    GOVField<&GOVCheckImageResolution::fTest, &GOVCheckImageResolution::Test::value>(3, "Value"),
+    GOVField<&GOVCheckImageResolution::fTest, &GOVCheckImageResolution::Test::high>(4, "High"))

@@ -39,18 +39,30 @@ public:
     enum Comparator : long { kBelow = 0, kAtMost = 1, kAbove = 2, kAtLeast = 3, kOutside = 5 };
     enum ImageType : long { kAnyImage = 0, kColorAndGray = 1, kOneBitImages = 2 };
 
+    // The image kind and the resolution comparison (the settings this check shares with
+    // GOVSelectByImageResolution).
+    struct Test {
+        long imageType;
+        long comparator;
+        double value;
+        double high;
+        // Whether an image of these resolutions meets the comparison.
+        bool Meets(double xppi, double yppi) const;
+        // Whether an image is of the kind and its resolution meets the comparison.
+        bool Matches(GOImageInterface& image) const;
+    };
+
     GOVCheckImageResolution(long imageType = 0, long comparator = kBelow, double value = 150, double high = 0);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageResolution)
     void Visit(GOContentObject& object) override;
 
     // Whether an image of these resolutions meets the comparison.
-    bool Meets(double xppi, double yppi) const;
+    bool Meets(double xppi, double yppi) const { return fTest.Meets(xppi, yppi); }
     // Whether an image is of the kind and its resolution meets the comparison.
-    static bool Matches(GOImageInterface& image, long imageType, long comparator, double value, double high);
+    static bool Matches(GOImageInterface& image, long imageType, long comparator, double value, double high) {
+        return Test{imageType, comparator, value, high}.Matches(image);
+    }
 
 private:
-    long fImageType;
-    long fComparator;
-    double fValue;
-    double fHigh;
+    Test fTest;
 };

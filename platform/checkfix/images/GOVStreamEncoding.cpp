@@ -235,9 +235,7 @@ bool GOVStreamSupport::DecodeASCIILayer(const GName& filter, const std::string& 
 // GOVCheckDocDataFormat ---------------------------------------------------------------------
 
 GOVCheckDocDataFormat::GOVCheckDocDataFormat(DocDataFormat format)
-    : GOVDefaultCheck(kGOVActionCheckDocDataFormat, 1, kStrTitleCheckDocDataFormat), fFormat(format) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckDocDataFormat, 1, kStrTitleCheckDocDataFormat), fFormat(format) {}
 
 GOVCheckDocDataFormat::DocDataFormat GOVCheckDocDataFormat::GetFormat(const GODocument& document, long* binaryStreams,
                                                                       long* asciiStreams) {
@@ -255,9 +253,7 @@ GOVCheckDocDataFormat::DocDataFormat GOVCheckDocDataFormat::GetFormat(const GODo
     return binary > 0 ? GOVDocDataFormatValues::kBinary : GOVDocDataFormatValues::kASCII;
 }
 
-void GOVCheckDocDataFormat::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocDataFormat, {"DataFormat", "RequiredFormat", "Streams"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDocDataFormat, kStrDocDataFormat, "DataFormat", "RequiredFormat", "Streams")
 
 void GOVCheckDocDataFormat::Visit(GODocument& document) {
     if (fFormat != GOVDocDataFormatValues::kBinary && fFormat != GOVDocDataFormatValues::kASCII) return;
@@ -291,9 +287,7 @@ GOVChangeDocumentEncoding::GOVChangeDocumentEncoding(long encoding)
     : GOVFailureLoggingFix(kGOVActionChangeDocumentEncoding, 1, kStrTitleChangeDocumentEncoding, kGOVFixFindings),
       fEncoding(encoding) {}
 
-void GOVChangeDocumentEncoding::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocumentEncodingChanged, {"Encoding", "Streams"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeDocumentEncoding, kStrDocumentEncodingChanged, "Encoding", "Streams")
 
 void GOVChangeDocumentEncoding::Fail(int objNum, const GString& reason) {
     GrNamedValues values;

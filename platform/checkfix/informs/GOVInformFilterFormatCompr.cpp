@@ -65,9 +65,8 @@ void GOVInformFilterFormatCompr::NoteStream(const std::vector<std::string>& filt
     fAllASCII = fAllASCII && !filters.empty() && IsASCII(filters.front());
 }
 
-void GOVInformFilterFormatCompr::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrFilterFormatCompr, {"FilterTypes", "IsCompressed", "ImageType", "DataFormat"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVInformFilterFormatCompr, kStrFilterFormatCompr, "FilterTypes", "IsCompressed",
+                             "ImageType", "DataFormat")
 
 void GOVInformFilterFormatCompr::RunPage(GOVRunScope& scope) {
     // The page's content streams count when the page itself is selected.

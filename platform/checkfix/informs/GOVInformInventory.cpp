@@ -17,6 +17,7 @@
 #include "GOVImageVisitors.h"
 #include "GOVRunScope.h"
 #include "GStringPool.h"
+#include "GOVPoolTexts.h"
 #include "GrColorSpaceDescription.h"
 #include "GrRecordConfiguration.h"
 #include "XAOpiInfo.h"
@@ -50,30 +51,26 @@ enum : int32_t {
     kStrTitleLayers = 1110100,
 };
 
-// The texts, entered once before the first inform is made.
+const GStringPoolEntry kInventoryTexts[] = {
+    {kStrFonts, "Font"},
+    {kStrColors, "Colour space"},
+    {kStrImages, "Image"},
+    {kStrOPI, "OPI reference"},
+    {kStrOutputIntent, "Output intent"},
+    {kStrInks, "Inks"},
+    {kStrLayers, "Layer"},
+    {kStrTitleFonts, "Inform about fonts"},
+    {kStrTitleColors, "Inform about colours"},
+    {kStrTitleImages, "Inform about images"},
+    {kStrTitleOPI, "Inform about OPI"},
+    {kStrTitleOutputIntent, "Inform about the output intent"},
+    {kStrTitleInks, "Inform about inks"},
+    {kStrTitleLayers, "Inform about layers"},
+};
+
+// The id of a text of the informs.
 int32_t Text(int32_t id) {
-    static const bool registered = [] {
-        static const GStringPoolEntry kTexts[] = {
-            {kStrFonts, "Font"},
-            {kStrColors, "Colour space"},
-            {kStrImages, "Image"},
-            {kStrOPI, "OPI reference"},
-            {kStrOutputIntent, "Output intent"},
-            {kStrInks, "Inks"},
-            {kStrLayers, "Layer"},
-            {kStrTitleFonts, "Inform about fonts"},
-            {kStrTitleColors, "Inform about colours"},
-            {kStrTitleImages, "Inform about images"},
-            {kStrTitleOPI, "Inform about OPI"},
-            {kStrTitleOutputIntent, "Inform about the output intent"},
-            {kStrTitleInks, "Inform about inks"},
-            {kStrTitleLayers, "Inform about layers"},
-        };
-        GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
-        return true;
-    }();
-    (void)registered;
-    return id;
+    return GOVPoolText<kInventoryTexts>(id);
 }
 
 // A key that tells one PDF object from another: its object number, or its text for a

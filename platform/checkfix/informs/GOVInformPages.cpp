@@ -2,6 +2,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVInformFilterFormatCompr.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GrRecordConfiguration.h"
 
@@ -10,12 +11,8 @@ GOVInformPages::GOVInformPages() : GOVDefaultInform(kGOVActionInformPages, 1, kS
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformPages::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageInfo)) {
-        for (const char* name : {"MediaBox", "CropBox", "TrimBox", "BleedBox", "ArtBox", "Rotate", "PageScalingFactor"})
-            c->AddVariableName(name);
-    }
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVInformPages, kStrPageInfo, "MediaBox", "CropBox", "TrimBox", "BleedBox", "ArtBox",
+                             "Rotate", "PageScalingFactor")
 
 void GOVInformPages::RunPage(GOVRunScope& scope) {
     GOPage* page = scope.GetPage();

@@ -31,9 +31,7 @@ long GOVPathNodeCount(const GOPathBase& path) {
 GOVCheckPathLength::GOVCheckPathLength(long limit)
     : GOVContentCheck(kGOVActionCheckPathLength, 1, kStrTitleCheckPathLength), fLimit(limit) {}
 
-void GOVCheckPathLength::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPathTooManyNodes, {kNodesName});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPathLength, kStrPathTooManyNodes, kNodesName)
 
 void GOVCheckPathLength::Visit(GOPath& path) {
     const long nodes = GOVPathNodeCount(path);
@@ -126,9 +124,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectFlatness, GOVField<&GOVSelectFlatness::fThres
 GOVCheckFlatness::GOVCheckFlatness(double threshold, long op)
     : GOVContentCheck(kGOVActionCheckFlatness, 1, kStrTitleCheckFlatness), fThreshold(threshold), fOperator(op) {}
 
-void GOVCheckFlatness::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrFlatnessFound, {"Flatness"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckFlatness, kStrFlatnessFound, "Flatness")
 
 void GOVCheckFlatness::Visit(GOPath& path) {
     if (!GOVFlatnessMatches(path, fThreshold, fOperator)) return;
@@ -143,9 +139,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckFlatness, GOVField<&GOVCheckFlatness::fThresho
 GOVChangeFlatness::GOVChangeFlatness(double flatness)
     : GOVDefaultChange(kGOVActionChangeFlatness, 1, kStrTitleChangeFlatness, kGOVFixFindings), fFlatness(flatness) {}
 
-void GOVChangeFlatness::LogConfiguration() {
-    NewLoggingConfiguration(kStrFlatnessChanged);
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeFlatness, kStrFlatnessChanged)
 
 void GOVChangeFlatness::Visit(GOPath& path) {
     if (path.GetGraphicState().GetLineState()->flatness == fFlatness) return;

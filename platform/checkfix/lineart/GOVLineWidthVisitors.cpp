@@ -53,9 +53,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectLineWidth, GOVField<&GOVSelectLineWidth::fOpe
 GOVCheckLineWidth::GOVCheckLineWidth(double width, long op)
     : GOVContentCheck(kGOVActionCheckLineWidth, 1, kStrTitleCheckLineWidth), fWidth(width), fOperator(op) {}
 
-void GOVCheckLineWidth::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrLineTooThin, {kLineWidthName});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckLineWidth, kStrLineTooThin, kLineWidthName)
 
 void GOVCheckLineWidth::Visit(GOPath& path) {
     if (!path.IsStroked()) return;
@@ -74,9 +72,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckLineWidth, GOVField<&GOVCheckLineWidth::fWidth
 GOVChangeLineWidth::GOVChangeLineWidth(double width)
     : GOVDefaultChange(kGOVActionChangeLineWidth, 1, kStrTitleChangeLineWidth, kGOVFixFindings), fWidth(width) {}
 
-void GOVChangeLineWidth::LogConfiguration() {
-    NewLoggingConfiguration(kStrLineWidthChanged);
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeLineWidth, kStrLineWidthChanged)
 
 void GOVChangeLineWidth::Visit(GOPath& path) {
     if (!path.IsStroked() || !(fWidth >= 0)) return;
@@ -111,9 +107,7 @@ GOVCheckTextPointSize::GOVCheckTextPointSize(double size, long mode, long plates
       fMode(mode),
       fPlates(plates) {}
 
-void GOVCheckTextPointSize::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrTextTooSmall, {kPointSizeName});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckTextPointSize, kStrTextTooSmall, kPointSizeName)
 
 void GOVCheckTextPointSize::Visit(GOText& text) {
     const double size = GOVEffectivePointSize(text);

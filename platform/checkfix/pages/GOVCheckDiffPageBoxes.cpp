@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "GOPage.h"
+#include "GOVNewConfiguration.h"
 #include "GOVisitorSettings.h"
 #include "GStringPool.h"
 #include "GrRecordConfiguration.h"
@@ -21,20 +22,15 @@ GOVCheckDiffPageBoxes::GOVCheckDiffPageBoxes(long boxType, long otherBoxType, co
     : GOVDefaultCheck(kGOVActionCheckDiffPageBoxes, 1, kStrTitleCheckDiffPageBoxes),
       fBoxType(boxType),
       fOtherBoxType(otherBoxType),
-      fAllowed(allowed) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fAllowed(allowed) {}
 
 GSize GOVCheckDiffPageBoxes::EdgeOffsets(const GRect& box, const GRect& other) {
     return GSize(std::max(std::fabs(box.left - other.left), std::fabs(box.right - other.right)),
                  std::max(std::fabs(box.bottom - other.bottom), std::fabs(box.top - other.top)));
 }
 
-void GOVCheckDiffPageBoxes::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxesDiffer))
-        for (const char* name : {"PageBox", "OtherPageBox", "Difference", "AllowedDifference"})
-            c->AddVariableName(name);
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDiffPageBoxes, kStrPageBoxesDiffer, "PageBox", "OtherPageBox", "Difference",
+                             "AllowedDifference")
 
 void GOVCheckDiffPageBoxes::Visit(GOPage& page) {
     const GRect box = page.GetPageBox(fBoxType);

@@ -6,13 +6,9 @@
 #include "GrRecordConfiguration.h"
 
 GOVCheckSeparatedPage::GOVCheckSeparatedPage()
-    : GOVDefaultCheck(kGOVActionCheckSeparatedPage, 1, kStrTitleCheckSeparatedPage) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckSeparatedPage, 1, kStrTitleCheckSeparatedPage) {}
 
-void GOVCheckSeparatedPage::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrSeparatedPage, {"Colorant"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckSeparatedPage, kStrSeparatedPage, "Colorant")
 
 void GOVCheckSeparatedPage::Visit(GOPage& page) {
     GADict info;

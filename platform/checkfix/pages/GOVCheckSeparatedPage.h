@@ -7,7 +7,6 @@ class GOVCheckSeparatedPage : public GOVDefaultCheck {
 public:
     GOVCheckSeparatedPage();
     GOV_DECLARE_CLONE(GOVCheckSeparatedPage)
-    bool WantsContent() const override { return false; }
     void Visit(GOPage& page) override;
     void LogConfiguration() override;
 };

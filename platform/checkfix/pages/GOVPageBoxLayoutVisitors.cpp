@@ -89,16 +89,12 @@ GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, double bleed, double 
                                              long pdfxVersion)
     : GOVDefaultCheck(kGOVActionCheckPageBoxLayout, 1, kStrTitleCheckPageBoxLayout),
       fRules(purpose, bleed, margin, cropAction),
-      fPDFXVersion(pdfxVersion) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fPDFXVersion(pdfxVersion) {}
 
 GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, long pdfxVersion)
     : GOVCheckPageBoxLayout(purpose, 0.0, 0.0, GOVPageBoxLayoutRules::eCropIsMedia, pdfxVersion) {}
 
-void GOVCheckPageBoxLayout::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageBoxLayoutBroken, {"Problem", "MediaBox"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPageBoxLayout, kStrPageBoxLayoutBroken, "Problem", "MediaBox")
 
 void GOVCheckPageBoxLayout::Visit(GOPage& page) {
     const std::string problem = fRules.FirstBrokenRule(page);
@@ -134,9 +130,7 @@ GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, long pdfxVersion, b
     : GOVChangePageBoxLayout(purpose, 0.0, 0.0, GOVPageBoxLayoutRules::eCropIsMedia, nullptr, pdfxVersion, useLengths,
                              left, right, top, bottom) {}
 
-void GOVChangePageBoxLayout::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageBoxLayoutChanged, {"PageNumber", "MediaBox"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangePageBoxLayout, kStrPageBoxLayoutChanged, "PageNumber", "MediaBox")
 
 bool GOVChangePageBoxLayout::ArrangeStandardPage(GOPage& page) const {
     const GRect media = page.GetPageBox(GOPage::kMediaBox);

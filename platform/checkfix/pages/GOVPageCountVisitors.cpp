@@ -84,13 +84,9 @@ bool GOVPageCountSupport::IsPageEmpty(GOPage& page, bool useBox, long boxType) {
 // GOVCheckNumPages --------------------------------------------------------------------------
 
 GOVCheckNumPages::GOVCheckNumPages(long relation, long number)
-    : GOVDefaultCheck(kGOVActionCheckNumPages, 1, kStrTitleCheckNumPages), fRelation(relation), fNumber(number) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckNumPages, 1, kStrTitleCheckNumPages), fRelation(relation), fNumber(number) {}
 
-void GOVCheckNumPages::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrNumPagesFails, {"NumPages", "Required"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckNumPages, kStrNumPagesFails, "NumPages", "Required")
 
 void GOVCheckNumPages::Visit(GODocument& document) {
     const long count = document.GetNumPages();
@@ -160,9 +156,7 @@ GOVAddPages::GOVAddPages(long compareOperator, long number)
       fOperator(compareOperator),
       fNumber(number) {}
 
-void GOVAddPages::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPagesAdded, {"AddedPages", "NumPages"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVAddPages, kStrPagesAdded, "AddedPages", "NumPages")
 
 void GOVAddPages::Visit(GODocument& document) {
     const long count = document.GetNumPages();
@@ -203,13 +197,9 @@ GOV_DEFINE_SETTINGS_TABLE(GOVAddPages, GOVField<&GOVAddPages::fOperator>(1, "Rel
 // GOVCheckEmptyPages ------------------------------------------------------------------------
 
 GOVCheckEmptyPages::GOVCheckEmptyPages(bool useBox, long boxType)
-    : GOVDefaultCheck(kGOVActionCheckEmptyPages, 1, kStrTitleCheckEmptyPages), fUseBox(useBox), fBoxType(boxType) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckEmptyPages, 1, kStrTitleCheckEmptyPages), fUseBox(useBox), fBoxType(boxType) {}
 
-void GOVCheckEmptyPages::LogConfiguration() {
-    NewLoggingConfiguration(kStrEmptyPage);
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckEmptyPages, kStrEmptyPage)
 
 void GOVCheckEmptyPages::Visit(GOPage& page) {
     if (GOVPageCountSupport::IsPageEmpty(page, fUseBox, fBoxType)) LogCurrentObject(GrNamedValues());
@@ -225,9 +215,7 @@ GOVRemoveEmptyPages::GOVRemoveEmptyPages(bool useBox, long boxType)
       fUseBox(useBox),
       fBoxType(boxType) {}
 
-void GOVRemoveEmptyPages::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrEmptyPageRemoved, {"PageNumber"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVRemoveEmptyPages, kStrEmptyPageRemoved, "PageNumber")
 
 void GOVRemoveEmptyPages::Visit(GODocument& document) {
     std::vector<long> empty;

@@ -69,13 +69,9 @@ GString SideNames(int sides) {
 // GOVCheckObjectOutsideBox ---------------------------------------------------------------------
 
 GOVCheckObjectOutsideBox::GOVCheckObjectOutsideBox(long boxType)
-    : GOVContentCheck(kGOVActionCheckObjectOutsideBox, 1, kStrTitleCheckObjectOutsideBox), fBoxType(boxType) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVContentCheck(kGOVActionCheckObjectOutsideBox, 1, kStrTitleCheckObjectOutsideBox), fBoxType(boxType) {}
 
-void GOVCheckObjectOutsideBox::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrObjectOutsideBox, {"ObjectBox", "PageBox"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckObjectOutsideBox, kStrObjectOutsideBox, "ObjectBox", "PageBox")
 
 void GOVCheckObjectOutsideBox::Visit(GOPage& page) {
     fBox = PageBox(page, fBoxType);
@@ -157,13 +153,9 @@ GOVCheckCloseToPageEdge::GOVCheckCloseToPageEdge(double nl, double nr, double nt
                                                  long boxType, double bl, double br, double bt, double bb,
                                                  bool bleedSame, bool bleedOnly)
     : GOVPageEdgeVisitor(kGOVActionCheckCloseToPageEdge, kStrTitleCheckCloseToPageEdge,
-                         MakeSettings(nl, nr, nt, nb, nearSame, boxType, bl, br, bt, bb, bleedSame, bleedOnly)) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+                         MakeSettings(nl, nr, nt, nb, nearSame, boxType, bl, br, bt, bb, bleedSame, bleedOnly)) {}
 
-void GOVCheckCloseToPageEdge::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrCloseToPageEdge, {"ObjectBox", "PageBox", "Sides"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckCloseToPageEdge, kStrCloseToPageEdge, "ObjectBox", "PageBox", "Sides")
 
 void GOVCheckCloseToPageEdge::Visit(GOPage& page) {
     fBox = PageBox(page, fSettings.boxType);
@@ -192,9 +184,7 @@ GOVChangeCloseToPageEdge::GOVChangeCloseToPageEdge(double nl, double nr, double 
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeCloseToPageEdge::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrCloseToPageEdgeChanged, {"OldBox", "NewBox"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeCloseToPageEdge, kStrCloseToPageEdgeChanged, "OldBox", "NewBox")
 
 void GOVChangeCloseToPageEdge::Visit(GOPage& page) {
     fBox = PageBox(page, fSettings.boxType);

@@ -51,13 +51,9 @@ GOVPageOrientationSupport::Orientation GOVPageOrientationSupport::GetOrientation
 GOVCheckPageOrientation::GOVCheckPageOrientation(long action, long boxType)
     : GOVDefaultCheck(kGOVActionCheckPageOrientation, 1, kStrTitleCheckPageOrientation),
       fAction(action),
-      fBoxType(boxType) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fBoxType(boxType) {}
 
-void GOVCheckPageOrientation::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageOrientationDiffers, {"Orientation", "PageBox"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPageOrientation, kStrPageOrientationDiffers, "Orientation", "PageBox")
 
 void GOVCheckPageOrientation::Visit(GOPage& page) {
     if (fAction != kSameAsFirstPage) return;
@@ -79,9 +75,7 @@ GOVChangePageOrientation::GOVChangePageOrientation(long action, long boxType)
       fAction(action),
       fBoxType(boxType) {}
 
-void GOVChangePageOrientation::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageOrientationChanged, {"Rotate"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangePageOrientation, kStrPageOrientationChanged, "Rotate")
 
 void GOVChangePageOrientation::Visit(GOPage& page) {
     GOVPageOrientationSupport::Orientation wanted = GOVPageOrientationSupport::kSquare;
@@ -116,9 +110,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVChangePageOrientation, GOVField<&GOVChangePageOrien
 GOVChangeApplyPageRotation::GOVChangeApplyPageRotation()
     : GOVWholeDocumentChange(kGOVActionChangeApplyPageRotation, 1, kStrTitleChangeApplyPageRotation, kGOVFixFindings) {}
 
-void GOVChangeApplyPageRotation::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageRotationApplied, {"PageNumber", "Rotate"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeApplyPageRotation, kStrPageRotationApplied, "PageNumber", "Rotate")
 
 void GOVChangeApplyPageRotation::Visit(GODocument& document) {
     const long count = document.GetNumPages();

@@ -58,13 +58,9 @@ void GOVPageGeometrySupport::TransformPage(GOPage& page, const GMatrix& m) {
 // GOVCheckMediaBoxOrigin --------------------------------------------------------------------
 
 GOVCheckMediaBoxOrigin::GOVCheckMediaBoxOrigin()
-    : GOVDefaultCheck(kGOVActionCheckMediaBoxOrigin, 1, kStrTitleCheckMediaBoxOrigin) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckMediaBoxOrigin, 1, kStrTitleCheckMediaBoxOrigin) {}
 
-void GOVCheckMediaBoxOrigin::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMediaBoxOffOrigin, {"MediaBox"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckMediaBoxOrigin, kStrMediaBoxOffOrigin, "MediaBox")
 
 void GOVCheckMediaBoxOrigin::Visit(GOPage& page) {
     const GRect media = page.GetPageBox(GOPage::kMediaBox, true);
@@ -79,9 +75,7 @@ void GOVCheckMediaBoxOrigin::Visit(GOPage& page) {
 GOVChangeMoveBoxToOrigin::GOVChangeMoveBoxToOrigin()
     : GOVWholeDocumentChange(kGOVActionChangeMoveBoxToOrigin, 1, kStrTitleChangeMoveBoxToOrigin, kGOVFixFindings) {}
 
-void GOVChangeMoveBoxToOrigin::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMediaBoxMoved, {"PageNumber", "MediaBox"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeMoveBoxToOrigin, kStrMediaBoxMoved, "PageNumber", "MediaBox")
 
 void GOVChangeMoveBoxToOrigin::Visit(GODocument& document) {
     const long count = document.GetNumPages();
@@ -101,13 +95,9 @@ void GOVChangeMoveBoxToOrigin::Visit(GODocument& document) {
 // GOVCheckScalingFactor ---------------------------------------------------------------------
 
 GOVCheckScalingFactor::GOVCheckScalingFactor()
-    : GOVDefaultCheck(kGOVActionCheckScalingFactor, 1, kStrTitleCheckScalingFactor) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckScalingFactor, 1, kStrTitleCheckScalingFactor) {}
 
-void GOVCheckScalingFactor::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageScaled, {"PageScalingFactor"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckScalingFactor, kStrPageScaled, "PageScalingFactor")
 
 void GOVCheckScalingFactor::Visit(GOPage& page) {
     const double factor = page.GetUserUnit();
@@ -123,9 +113,7 @@ GOVRemoveScalingFactor::GOVRemoveScalingFactor(bool keepSize)
     : GOVWholeDocumentChange(kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor, kGOVFixFindings),
       fKeepSize(keepSize) {}
 
-void GOVRemoveScalingFactor::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrScalingRemoved, {"PageNumber", "PageScalingFactor"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVRemoveScalingFactor, kStrScalingRemoved, "PageNumber", "PageScalingFactor")
 
 void GOVRemoveScalingFactor::Visit(GODocument& document) {
     const long count = document.GetNumPages();

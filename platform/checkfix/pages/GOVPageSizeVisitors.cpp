@@ -40,13 +40,9 @@ void ShownSize(const GOPage& page, long boxType, double& width, double& height) 
 // GOVCheckPagesSameSize ---------------------------------------------------------------------
 
 GOVCheckPagesSameSize::GOVCheckPagesSameSize(long boxType)
-    : GOVDefaultCheck(kGOVActionCheckPagesSameSize, 1, kStrTitleCheckPagesSameSize), fBoxType(boxType) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckPagesSameSize, 1, kStrTitleCheckPagesSameSize), fBoxType(boxType) {}
 
-void GOVCheckPagesSameSize::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageSizeDiffers, {"PageSize", "FirstPageSize"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPagesSameSize, kStrPageSizeDiffers, "PageSize", "FirstPageSize")
 
 void GOVCheckPagesSameSize::Visit(GOPage& page) {
     GODocument* document = page.GetDocument();
@@ -90,9 +86,7 @@ GOVChangePageBox::GOVChangePageBox(long boxType, const GRect& size, long transfo
     fClipBoxes = clipBoxes;
 }
 
-void GOVChangePageBox::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageBoxResized, {"PageNumber", "OldSize", "NewSize"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangePageBox, kStrPageBoxResized, "PageNumber", "OldSize", "NewSize")
 
 void GOVChangePageBox::StartProcessing() {
     fFailure = nullptr;
@@ -199,13 +193,9 @@ GOVCheckPageBox::GOVCheckPageBox(long boxType, const GRect& box, bool sizeOnly, 
       fBoxType(boxType),
       fBox(box),
       fSizeOnly(sizeOnly),
-      fTolerance(tolerance) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fTolerance(tolerance) {}
 
-void GOVCheckPageBox::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageBoxWrongSize, {"PageBox", "RequiredSize"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPageBox, kStrPageBoxWrongSize, "PageBox", "RequiredSize")
 
 void GOVCheckPageBox::Visit(GOPage& page) {
     const GRect box = page.GetPageBox(fBoxType);
@@ -326,13 +316,9 @@ GOVCheckPageFormat::GOVCheckPageFormat(double columnCell, double columnGap, doub
       fRowGap(rowGap),
       fCheckColumns(checkColumns),
       fCheckRows(checkRows),
-      fBoxType(boxType) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fBoxType(boxType) {}
 
-void GOVCheckPageFormat::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageFormatOffGrid, {"PageSize"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPageFormat, kStrPageFormatOffGrid, "PageSize")
 
 void GOVCheckPageFormat::Visit(GOPage& page) {
     const GRect box = page.GetPageBox(fBoxType);
@@ -365,9 +351,7 @@ GOVChangeFitPageToRowsCols::GOVChangeFitPageToRowsCols(bool fitColumns, bool fit
       fRowGap(rowGap),
       fBoxType(boxType) {}
 
-void GOVChangeFitPageToRowsCols::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPageFittedToGrid, {"PageNumber", "OldSize", "NewSize"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeFitPageToRowsCols, kStrPageFittedToGrid, "PageNumber", "OldSize", "NewSize")
 
 void GOVChangeFitPageToRowsCols::Visit(GOPage& page) {
     const GRect box = page.GetPageBox(fBoxType);

@@ -18,13 +18,9 @@ GOVCheckSafeTypeZone::GOVCheckSafeTypeZone(long boxType, double left, double rig
       fTop(top),
       fBottom(bottom),
       fSameOnAllSides(sameOnAllSides),
-      fTextOnly(textOnly) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fTextOnly(textOnly) {}
 
-void GOVCheckSafeTypeZone::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrOutsideSafeZone, {"ObjectBox", "SafeZone"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckSafeTypeZone, kStrOutsideSafeZone, "ObjectBox", "SafeZone")
 
 GRect GOVCheckSafeTypeZone::Zone(const GRect& box) const {
     const double left = fLeft, right = fSameOnAllSides ? fLeft : fRight, top = fSameOnAllSides ? fLeft : fTop,

@@ -9,6 +9,7 @@
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
+#include "GOVPoolTexts.h"
 #include "GStringPool.h"
 #include "GcwCertifyWorkflowInterface.h"
 
@@ -24,17 +25,13 @@ const GStringPoolEntry kCWInfoTexts[] = {
     {kStrTitleRemoveCWInfo, "Remove the document's certification"},
 };
 
-// The id of a text of this file; the texts enter the string pool before the first is used.
+// The id of a text of this file.
 int32_t CWInfoText(int32_t id) {
-    static const bool registered =
-        (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kCWInfoTexts, std::size(kCWInfoTexts)), true);
-    (void)registered;
-    return id;
+    return GOVPoolText<kCWInfoTexts>(id);
 }
 }  // namespace
 
 GOVChangeRemoveCWInfo::GOVChangeRemoveCWInfo() : GOVChange(kActionRemoveCWInfo, 1, CWInfoText(kStrTitleRemoveCWInfo)) {
-    SetReportCategory(GrReportCategory::eCheck);
     SetWarningLevel(GrWarningLevel::eWarning);
 }
 

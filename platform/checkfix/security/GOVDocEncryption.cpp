@@ -1,5 +1,7 @@
 #include "GOVDocEncryption.h"
 
+#include <utility>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
@@ -15,21 +17,19 @@
 
 namespace {
 
+// The names of the encryption methods in findings.
+const std::pair<long, const char*> kMethodNames[] = {
+    {0, "none"},
+    {GOVCheckDocEncryption::kRC4_40, "RC4 40-bit"},
+    {GOVCheckDocEncryption::kRC4_128, "RC4 128-bit"},
+    {GOVCheckDocEncryption::kAES_128, "AES 128-bit"},
+    {GOVCheckDocEncryption::kAES_256, "AES 256-bit"},
+};
+
 const char* MethodName(long methodKind) {
-    switch (methodKind) {
-        case 0:
-            return "none";
-        case GOVCheckDocEncryption::kRC4_40:
-            return "RC4 40-bit";
-        case GOVCheckDocEncryption::kRC4_128:
-            return "RC4 128-bit";
-        case GOVCheckDocEncryption::kAES_128:
-            return "AES 128-bit";
-        case GOVCheckDocEncryption::kAES_256:
-            return "AES 256-bit";
-        default:
-            return "other security handler";
-    }
+    for (const auto& entry : kMethodNames)
+        if (entry.first == methodKind) return entry.second;
+    return "other security handler";
 }
 
 // The revision of the standard security handler (0 without encryption).
@@ -50,9 +50,7 @@ GOVCheckDocEncryption::GOVCheckDocEncryption(long kind, const GBuffer& password,
     : GOVDefaultCheck(kGOVActionCheckDocEncryption, 1, kStrTitleCheckDocEncryption),
       fKind(kind),
       fPassword(password),
-      fAnyEncryption(anyEncryption) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fAnyEncryption(anyEncryption) {}
 
 long GOVCheckDocEncryption::GetMethodKind(const GODocument& document) {
     GADoc doc = document.GetGADoc();
@@ -113,9 +111,7 @@ bool GOVCheckDocEncryption::OpensWith(const GODocument& document, const GBuffer&
     }
 }
 
-void GOVCheckDocEncryption::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocEncryption, {"Encryption", "Revision"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDocEncryption, kStrDocEncryption, "Encryption", "Revision")
 
 void GOVCheckDocEncryption::Visit(GODocument& document) {
     const long method = GetMethodKind(document);

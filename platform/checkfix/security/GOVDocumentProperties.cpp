@@ -21,27 +21,33 @@ GrValue YesNo(bool yes) {
     return GrValue(GString(yes ? "yes" : "no"));
 }
 
+// The permissions: the name a finding gives each, and the question the document answers for it.
+struct PermissionRow {
+    long permission;
+    const char* name;
+    bool (QPDF::*allowed)();
+};
+const PermissionRow kPermissionRows[] = {
+    {GOVCheckDocPermissions::kPrint, "print", &QPDF::allowPrintLowRes},
+    {GOVCheckDocPermissions::kPrintHighRes, "print in high resolution", &QPDF::allowPrintHighRes},
+    {GOVCheckDocPermissions::kModifyContent, "change the content", &QPDF::allowModifyOther},
+    {GOVCheckDocPermissions::kFillForms, "fill in form fields", &QPDF::allowModifyForm},
+    {GOVCheckDocPermissions::kAssemble, "assemble the document", &QPDF::allowModifyAssembly},
+    {GOVCheckDocPermissions::kCopyExtract, "copy and extract content", &QPDF::allowExtractAll},
+    {GOVCheckDocPermissions::kAnnotate, "add and edit annotations", &QPDF::allowModifyAnnotation},
+    {GOVCheckDocPermissions::kAccessibility, "extract content for accessibility", &QPDF::allowAccessibility},
+};
+
+// The row of a permission (null for an unknown one).
+const PermissionRow* FindPermission(long permission) {
+    for (const PermissionRow& row : kPermissionRows)
+        if (row.permission == permission) return &row;
+    return nullptr;
+}
+
 const char* PermissionName(long permission) {
-    switch (permission) {
-        case GOVCheckDocPermissions::kPrint:
-            return "print";
-        case GOVCheckDocPermissions::kPrintHighRes:
-            return "print in high resolution";
-        case GOVCheckDocPermissions::kModifyContent:
-            return "change the content";
-        case GOVCheckDocPermissions::kFillForms:
-            return "fill in form fields";
-        case GOVCheckDocPermissions::kAssemble:
-            return "assemble the document";
-        case GOVCheckDocPermissions::kCopyExtract:
-            return "copy and extract content";
-        case GOVCheckDocPermissions::kAnnotate:
-            return "add and edit annotations";
-        case GOVCheckDocPermissions::kAccessibility:
-            return "extract content for accessibility";
-        default:
-            return "";
-    }
+    const PermissionRow* row = FindPermission(permission);
+    return row ? row->name : "";
 }
 
 }  // namespace
@@ -51,44 +57,22 @@ const char* PermissionName(long permission) {
 GOVCheckDocPermissions::GOVCheckDocPermissions(long permission, bool reportDenied)
     : GOVDefaultCheck(kGOVActionCheckDocPermissions, 1, kStrTitleCheckDocPermissions),
       fPermission(permission),
-      fReportDenied(reportDenied) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fReportDenied(reportDenied) {}
 
 bool GOVCheckDocPermissions::IsGranted(const GODocument& document, long permission) {
     GADoc doc = document.GetGADoc();
     if (!doc.IsEncrypted()) return true;
-    QPDF& q = doc.GetQPDF();
+    const PermissionRow* row = FindPermission(permission);
+    if (!row) return true;
     // The permissions the document gives its users, whatever password opened it.
     try {
-        switch (permission) {
-            case kPrint:
-                return q.allowPrintLowRes();
-            case kPrintHighRes:
-                return q.allowPrintHighRes();
-            case kModifyContent:
-                return q.allowModifyOther();
-            case kFillForms:
-                return q.allowModifyForm();
-            case kAssemble:
-                return q.allowModifyAssembly();
-            case kCopyExtract:
-                return q.allowExtractAll();
-            case kAnnotate:
-                return q.allowModifyAnnotation();
-            case kAccessibility:
-                return q.allowAccessibility();
-            default:
-                return true;
-        }
+        return (doc.GetQPDF().*row->allowed)();
     } catch (...) {
         GRethrowAsGException();
     }
 }
 
-void GOVCheckDocPermissions::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocPermission, {"Permission", "Granted"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDocPermissions, kStrDocPermission, "Permission", "Granted")
 
 void GOVCheckDocPermissions::Visit(GODocument& document) {
     if (*PermissionName(fPermission) == '\0') return;
@@ -108,13 +92,9 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocPermissions, GOVField<&GOVCheckDocPermissio
 GOVCheckDocumentFlags::GOVCheckDocumentFlags(long flag, bool reportPresent)
     : GOVDefaultCheck(kGOVActionCheckDocumentFlags, 1, kStrTitleCheckDocumentFlags),
       fFlag(flag),
-      fReportPresent(reportPresent) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+      fReportPresent(reportPresent) {}
 
-void GOVCheckDocumentFlags::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocumentFlag, {"Property", "Details"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDocumentFlags, kStrDocumentFlag, "Property", "Details")
 
 void GOVCheckDocumentFlags::Visit(GODocument& document) {
     GADoc doc = document.GetGADoc();
@@ -152,33 +132,32 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocumentFlags, GOVField<&GOVCheckDocumentFlags
 // GOVCheckOptionalContent -------------------------------------------------------------------
 
 GOVCheckOptionalContent::GOVCheckOptionalContent(bool onlyHidden)
-    : GOVDefaultCheck(kGOVActionCheckOptionalContent, 1, kStrTitleCheckOptionalContent), fOnlyHidden(onlyHidden) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckOptionalContent, 1, kStrTitleCheckOptionalContent), fOnlyHidden(onlyHidden) {}
 
 GOVCheckOptionalContent::GOVCheckOptionalContent(long requirements) : GOVCheckOptionalContent(false) {
     fRequirements = requirements;
 }
 
 namespace {
+// The requirements of the optional content with their messages, in the order of the
+// configurations (the two naming rules share one message).
+struct RequirementRow {
+    long rule;
+    int32_t message;
+};
+const RequirementRow kRequirementRules[] = {
+    {GOVOptionalContentSupport::kNoProperties, kStrOptionalContentPresent},
+    {GOVOptionalContentSupport::kNoGroupsUsed, kStrOptionalContentUsed},
+    {GOVOptionalContentSupport::kGroupsListed, kStrOCGNotListed},
+    {GOVOptionalContentSupport::kDefaultNamed, kStrOCConfigName},
+    {GOVOptionalContentSupport::kNoAutoState, kStrOCConfigAS},
+};
 // The message of a requirement of the optional content.
 int32_t RequirementMessage(long rule) {
-    switch (rule) {
-        case GOVOptionalContentSupport::kNoProperties:
-            return kStrOptionalContentPresent;
-        case GOVOptionalContentSupport::kNoGroupsUsed:
-            return kStrOptionalContentUsed;
-        case GOVOptionalContentSupport::kGroupsListed:
-            return kStrOCGNotListed;
-        case GOVOptionalContentSupport::kNoAutoState:
-            return kStrOCConfigAS;
-        default:
-            return kStrOCConfigName;
-    }
+    for (const RequirementRow& row : kRequirementRules)
+        if (row.rule == rule) return row.message;
+    return kStrOCConfigName;
 }
-const long kRequirementRules[] = {GOVOptionalContentSupport::kNoProperties, GOVOptionalContentSupport::kNoGroupsUsed,
-                                  GOVOptionalContentSupport::kGroupsListed, GOVOptionalContentSupport::kDefaultNamed,
-                                  GOVOptionalContentSupport::kNoAutoState};
 }  // namespace
 
 void GOVCheckOptionalContent::LogConfiguration() {
@@ -187,7 +166,7 @@ void GOVCheckOptionalContent::LogConfiguration() {
         return;
     }
     // One configuration per message, in the order of kRequirementRules (the two naming rules share one).
-    for (long rule : kRequirementRules) GOVNewConfiguration(*this, RequirementMessage(rule), {"Rule", "Details"});
+    for (const RequirementRow& row : kRequirementRules) GOVNewConfiguration(*this, row.message, {"Rule", "Details"});
 }
 
 void GOVCheckOptionalContent::Visit(GODocument& document) {
@@ -201,7 +180,7 @@ void GOVCheckOptionalContent::Visit(GODocument& document) {
         for (const auto& problem : problems) {
             size_t index = 0;
             while (index < std::size(kRequirementRules) &&
-                   RequirementMessage(kRequirementRules[index]) != RequirementMessage(problem.rule))
+                   kRequirementRules[index].message != RequirementMessage(problem.rule))
                 ++index;
             GrNamedValues values;
             GrSetNamedValue(values, "Rule", GrValue(problem.rule));

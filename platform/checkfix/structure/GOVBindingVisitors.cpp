@@ -21,13 +21,9 @@ bool IsKnown(long binding) {
 // GOVCheckBinding ---------------------------------------------------------------------------
 
 GOVCheckBinding::GOVCheckBinding(long binding)
-    : GOVSettingVisitor(kGOVActionCheckBinding, kStrTitleCheckBinding, "Binding", binding) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVSettingVisitor(kGOVActionCheckBinding, kStrTitleCheckBinding, "Binding", binding) {}
 
-void GOVCheckBinding::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrBinding, {"Binding"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckBinding, kStrBinding, "Binding")
 
 void GOVCheckBinding::Visit(GODocument& document) {
     if (!IsKnown(fSetting) || document.GetBinding() != fSetting) return;
@@ -44,9 +40,7 @@ GOVChangeBinding::GOVChangeBinding(long binding)
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeBinding::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrBindingChanged, {"OldBinding", "NewBinding"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeBinding, kStrBindingChanged, "OldBinding", "NewBinding")
 
 void GOVChangeBinding::Visit(GODocument& document) {
     if (!IsKnown(fSetting)) return;

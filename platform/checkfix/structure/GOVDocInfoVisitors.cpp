@@ -121,13 +121,9 @@ template class GOVInfoConditionVisitor<GOVDefaultSelect>;
 GOVCheckInfoString::GOVCheckInfoString(long infoType, long operation, bool ignoreCase, const GString& text,
                                        long location, bool reportMissing)
     : GOVInfoConditionVisitor(kGOVActionCheckInfoString, kStrTitleCheckInfoString,
-                              {infoType, operation, text, ignoreCase, location, reportMissing}) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+                              {infoType, operation, text, ignoreCase, location, reportMissing}) {}
 
-void GOVCheckInfoString::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrInfoStringFails, {"InfoKey", "Value", "Condition"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckInfoString, kStrInfoStringFails, "InfoKey", "Value", "Condition")
 
 void GOVCheckInfoString::Visit(GODocument& document) {
     const GOVInfoCondition& c = fCondition;
@@ -174,9 +170,7 @@ GOVChangeDocumentInfo::GOVChangeDocumentInfo(long changeCode, bool onlyWhenMissi
       fOnlyWhenMissing(onlyWhenMissing),
       fValue(value) {}
 
-void GOVChangeDocumentInfo::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocumentInfoChanged, {"InfoKey", "OldValue", "NewValue"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeDocumentInfo, kStrDocumentInfoChanged, "InfoKey", "OldValue", "NewValue")
 
 void GOVChangeDocumentInfo::Visit(GODocument& document) {
     const long infoType = GOVDocInfoSupport::InfoTypeOfChangeCode(fChangeCode);

@@ -33,13 +33,9 @@ GDateTime ParseXMPDate(const GString& text) {
 // GOVCheckDocumentDates ---------------------------------------------------------------------
 
 GOVCheckDocumentDates::GOVCheckDocumentDates(long location)
-    : GOVDefaultCheck(kGOVActionCheckDocumentDates, 1, kStrTitleCheckDocumentDates), fLocation(location) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckDocumentDates, 1, kStrTitleCheckDocumentDates), fLocation(location) {}
 
-void GOVCheckDocumentDates::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocumentDateProblem, {"DateKey", "Value", "Problem"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDocumentDates, kStrDocumentDateProblem, "DateKey", "Value", "Problem")
 
 GString GOVCheckDocumentDates::GetDateText(const GODocument& document, int which, long location, bool& isXMP) {
     static const char* const kXMPNames[2] = {"CreateDate", "ModifyDate"};
@@ -96,9 +92,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocumentDates, GOVField<&GOVCheckDocumentDates
 GOVChangeDocumentDates::GOVChangeDocumentDates()
     : GOVDocumentChange(kGOVActionChangeDocumentDates, 1, kStrTitleChangeDocumentDates, kGOVFixFindings) {}
 
-void GOVChangeDocumentDates::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocumentDateChanged, {"DateKey", "OldValue", "NewValue"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeDocumentDates, kStrDocumentDateChanged, "DateKey", "OldValue", "NewValue")
 
 void GOVChangeDocumentDates::Visit(GODocument& document) {
     const GString now(GDateTime(true).GetAsPDFDateTime().Str());

@@ -82,13 +82,9 @@ GString GOVDocumentIDSupport::AsUUID(const GBuffer& bytes) {
 
 // GOVCheckDocumentID --------------------------------------------------------------------------
 
-GOVCheckDocumentID::GOVCheckDocumentID() : GOVDefaultCheck(kGOVActionCheckDocumentID, 1, kStrTitleCheckDocumentID) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+GOVCheckDocumentID::GOVCheckDocumentID() : GOVDefaultCheck(kGOVActionCheckDocumentID, 1, kStrTitleCheckDocumentID) {}
 
-void GOVCheckDocumentID::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocumentIDMissing, {"Problem"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDocumentID, kStrDocumentIDMissing, "Problem")
 
 void GOVCheckDocumentID::Visit(GODocument& document) {
     GBuffer permanent, changing;
@@ -102,14 +98,9 @@ void GOVCheckDocumentID::Visit(GODocument& document) {
 // GOVChangeDocumentID -------------------------------------------------------------------------
 
 GOVChangeDocumentID::GOVChangeDocumentID()
-    : GOVDocumentChange(kGOVActionChangeDocumentID, 1, kStrTitleChangeDocumentID) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDocumentChange(kGOVActionChangeDocumentID, 1, kStrTitleChangeDocumentID, kGOVFixFindings) {}
 
-void GOVChangeDocumentID::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDocumentIDChanged, {"OldID", "NewID"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeDocumentID, kStrDocumentIDChanged, "OldID", "NewID")
 
 void GOVChangeDocumentID::Visit(GODocument& document) {
     GBuffer permanent, changing;

@@ -32,7 +32,6 @@ class GOVCheckDocumentID : public GOVDefaultCheck {
 public:
     GOVCheckDocumentID();
     GOV_DECLARE_CLONE(GOVCheckDocumentID)
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };

@@ -15,6 +15,7 @@
 #include "GADoc.h"
 #include "GODocument.h"
 #include "GOVInputBytes.h"
+#include "GOVNewConfiguration.h"
 #include "GOVObjectWalk.h"
 #include "GOVSettingsTable.h"
 #include "GOVStandardsIDs.h"
@@ -237,9 +238,7 @@ GString StreamFilterList(const std::vector<std::string>& filters) {
 GOVCheckHeaderGarbage::GOVCheckHeaderGarbage()
     : GOVStandardCheck(kGOVActionCheckHeaderGarbage, kStrTitleCheckHeaderGarbage) {}
 
-void GOVCheckHeaderGarbage::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrHeaderGarbage, {"Offset"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckHeaderGarbage, kStrHeaderGarbage, "Offset")
 
 void GOVCheckHeaderGarbage::Visit(GODocument& document) {
     GOVInputBytes input(document);
@@ -256,9 +255,7 @@ void GOVCheckHeaderGarbage::Visit(GODocument& document) {
 GOVCheckHighASCIIBytesInHeader::GOVCheckHighASCIIBytesInHeader()
     : GOVStandardCheck(kGOVActionCheckHighASCIIBytesInHeader, kStrTitleCheckHighASCIIBytesInHeader) {}
 
-void GOVCheckHighASCIIBytesInHeader::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrHighASCIIBytesMissing, {"Bytes"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckHighASCIIBytesInHeader, kStrHighASCIIBytesMissing, "Bytes")
 
 void GOVCheckHighASCIIBytesInHeader::Visit(GODocument& document) {
     GOVInputBytes input(document);
@@ -574,9 +571,7 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
 GOVCheckNameEncoding::GOVCheckNameEncoding(long nameType)
     : GOVStandardDocumentCheck(kGOVActionCheckNameEncoding, kStrTitleCheckNameEncoding), fNameType(nameType) {}
 
-void GOVCheckNameEncoding::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrNameEncoding, {"Object", "Name"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckNameEncoding, kStrNameEncoding, "Object", "Name")
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckNameEncoding, GOVField<&GOVCheckNameEncoding::fNameType>(1, "NameType"))
 

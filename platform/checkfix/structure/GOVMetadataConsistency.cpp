@@ -6,6 +6,7 @@
 #include "GODocument.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVStandardsIDs.h"
 #include "GOVXMPSupport.h"
@@ -170,9 +171,8 @@ bool GOVSelectMetadataConsistent::Select(GODocument& document) {
 GOVChangeMetadataConsistent::GOVChangeMetadataConsistent(bool xmpWins)
     : GOVStandardFix(kGOVActionChangeMetadataConsistent, kStrTitleChangeMetadataConsistent), fXMPWins(xmpWins) {}
 
-void GOVChangeMetadataConsistent::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMetadataSynchronised, {"InfoKey", "Place", "OldValue", "NewValue"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeMetadataConsistent, kStrMetadataSynchronised, "InfoKey", "Place", "OldValue",
+                             "NewValue")
 
 GOV_DEFINE_SETTINGS_TABLE(GOVChangeMetadataConsistent, GOVField<&GOVChangeMetadataConsistent::fXMPWins>(1, "XMPWins"))
 

@@ -11,6 +11,7 @@
 #include "GODocument.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVStandardsIDs.h"
 #include "GOVXMPSupport.h"
 
@@ -106,9 +107,7 @@ GString GOVMetadataSupport::GetWellFormedProblem(const GBuffer& packet) {
 GOVCheckMetadataPresent::GOVCheckMetadataPresent()
     : GOVStandardCheck(kGOVActionCheckMetadataPresent, kStrTitleCheckMetadataPresent) {}
 
-void GOVCheckMetadataPresent::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMetadataMissing, {});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckMetadataPresent, kStrMetadataMissing)
 
 void GOVCheckMetadataPresent::Visit(GODocument& document) {
     if (!document.GetGADoc().GetQPDF().getRoot().getKey("/Metadata").isStream()) LogFinding(GrNamedValues());
@@ -119,9 +118,7 @@ void GOVCheckMetadataPresent::Visit(GODocument& document) {
 GOVCheckMetadataWellFormed::GOVCheckMetadataWellFormed()
     : GOVStandardDocumentCheck(kGOVActionCheckMetadataWellFormed, kStrTitleCheckMetadataWellFormed) {}
 
-void GOVCheckMetadataWellFormed::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMetadataNotWellFormed, {"Object", "Problem"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckMetadataWellFormed, kStrMetadataNotWellFormed, "Object", "Problem")
 
 void GOVCheckMetadataWellFormed::Visit(GODocument& document) {
     for (auto entry : GOVMetadataSupport::GetMetadataStreams(document)) {
@@ -140,9 +137,7 @@ void GOVCheckMetadataWellFormed::Visit(GODocument& document) {
 GOVCheckMetadataType::GOVCheckMetadataType()
     : GOVStandardDocumentCheck(kGOVActionCheckMetadataType, kStrTitleCheckMetadataType) {}
 
-void GOVCheckMetadataType::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMetadataType, {"Object", "Type", "Subtype"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckMetadataType, kStrMetadataType, "Object", "Type", "Subtype")
 
 void GOVCheckMetadataType::Visit(GODocument& document) {
     for (auto entry : GOVMetadataSupport::GetMetadataStreams(document)) {
@@ -159,9 +154,7 @@ void GOVCheckMetadataType::Visit(GODocument& document) {
 GOVCheckMetadataFilter::GOVCheckMetadataFilter()
     : GOVStandardDocumentCheck(kGOVActionCheckMetadataFilter, kStrTitleCheckMetadataFilter) {}
 
-void GOVCheckMetadataFilter::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMetadataFiltered, {"Object", "Filters"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckMetadataFilter, kStrMetadataFiltered, "Object", "Filters")
 
 void GOVCheckMetadataFilter::Visit(GODocument& document) {
     for (auto entry : GOVMetadataSupport::GetMetadataStreams(document)) {
@@ -177,9 +170,7 @@ void GOVCheckMetadataFilter::Visit(GODocument& document) {
 GOVCheckMetadataDate::GOVCheckMetadataDate()
     : GOVStandardCheck(kGOVActionCheckMetadataDate, kStrTitleCheckMetadataDate) {}
 
-void GOVCheckMetadataDate::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMetadataDateMissing, {"Value"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckMetadataDate, kStrMetadataDateMissing, "Value")
 
 void GOVCheckMetadataDate::Visit(GODocument& document) {
     const GBuffer packet = document.GetXMPMetadata();
@@ -198,9 +189,7 @@ void GOVCheckMetadataDate::Visit(GODocument& document) {
 GOVCheckDeprecatedXMPAttr::GOVCheckDeprecatedXMPAttr()
     : GOVStandardCheck(kGOVActionCheckDeprecatedXMPAttr, kStrTitleCheckDeprecatedXMPAttr) {}
 
-void GOVCheckDeprecatedXMPAttr::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrDeprecatedXMPAttr, {"Element", "Attribute"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDeprecatedXMPAttr, kStrDeprecatedXMPAttr, "Element", "Attribute")
 
 void GOVCheckDeprecatedXMPAttr::Visit(GODocument& document) {
     GOVXMPTree tree(document.GetXMPMetadata());
@@ -274,9 +263,7 @@ std::vector<GOVFontMetadataSupport::Problem> GOVFontMetadataSupport::Find(const 
 GOVCheckFontMetadata::GOVCheckFontMetadata()
     : GOVStandardDocumentCheck(kGOVActionCheckFontMetadata, kStrTitleCheckFontMetadata) {}
 
-void GOVCheckFontMetadata::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrFontMetadata, {"Object", "Problem"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckFontMetadata, kStrFontMetadata, "Object", "Problem")
 
 void GOVCheckFontMetadata::Visit(GODocument& document) {
     for (auto p : GOVFontMetadataSupport::Find(document)) {
@@ -291,9 +278,7 @@ void GOVCheckFontMetadata::Visit(GODocument& document) {
 GOVChangeFontMetadata::GOVChangeFontMetadata()
     : GOVStandardFix(kGOVActionChangeFontMetadata, kStrTitleChangeFontMetadata) {}
 
-void GOVChangeFontMetadata::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrFontMetadataChanged, {"Object", "Action"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeFontMetadata, kStrFontMetadataChanged, "Object", "Action")
 
 void GOVChangeFontMetadata::Visit(GODocument& document) {
     GADoc doc = document.GetGADoc();

@@ -14,12 +14,9 @@
 #include "GrRecordConfiguration.h"
 
 GOVChangeRemoveNonWellFormedMetadata::GOVChangeRemoveNonWellFormedMetadata(bool objectsOnly)
-    : GOVWholeDocumentChange(kGOVActionChangeRemoveNonWellFormedMetadata, 1,
-                             kStrTitleChangeRemoveNonWellFormedMetadata),
-      fObjectsOnly(objectsOnly) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVWholeDocumentChange(kGOVActionChangeRemoveNonWellFormedMetadata, 1, kStrTitleChangeRemoveNonWellFormedMetadata,
+                             kGOVFixFindings),
+      fObjectsOnly(objectsOnly) {}
 
 bool GOVChangeRemoveNonWellFormedMetadata::IsWellFormed(const GAStream& stream) {
     if (!stream.CanDecode(GAStream::kDecodeSpecialized)) return false;
@@ -35,9 +32,7 @@ bool GOVChangeRemoveNonWellFormedMetadata::IsWellFormed(const GAStream& stream) 
     return true;
 }
 
-void GOVChangeRemoveNonWellFormedMetadata::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrObjectMetadataRemoved, {"Object", "Owner"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveNonWellFormedMetadata, kStrObjectMetadataRemoved, "Object", "Owner")
 
 void GOVChangeRemoveNonWellFormedMetadata::Visit(GODocument& document) {
     const GADoc doc = document.GetGADoc();

@@ -14,6 +14,7 @@
 #include "GOPage.h"
 #include "GOVDocModelAccess.h"
 #include "GOVInteractiveStandardsIDs.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -325,9 +326,7 @@ bool GOVOptionalContentSupport::Visibility::AllVisible(const std::vector<QPDFObj
 GOVChangeOptionalContent::GOVChangeOptionalContent(int repairs)
     : GOVStandardFix(kGOVActionChangeOptionalContent, kStrTitleChangeOptionalContent), fRepairs(repairs) {}
 
-void GOVChangeOptionalContent::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrOptionalContentRepaired, {"Repair"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeOptionalContent, kStrOptionalContentRepaired, "Repair")
 
 void GOVChangeOptionalContent::Visit(GODocument& document) {
     QPDF& q = document.GetGADoc().GetQPDF();
@@ -399,9 +398,7 @@ void GOVChangeOCFlatten::StartProcessing() {
     fVisibility = GOVOptionalContentSupport::Visibility();
 }
 
-void GOVChangeOCFlatten::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrOptionalContentFlattened, {"Removed", "Unmarked"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeOCFlatten, kStrOptionalContentFlattened, "Removed", "Unmarked")
 
 void GOVChangeOCFlatten::RunPage(GOVRunScope& scope) {
     GODocument* document = scope.GetDocument();

@@ -88,45 +88,40 @@ bool GOVPDFVersionSupport::IsKnownVersion(long major, long minor) {
     return (major == 1 && minor >= 0 && minor <= 7) || (major == 2 && minor == 0);
 }
 
+// GOVPDFVersionRule -------------------------------------------------------------------------
+
+bool GOVPDFVersionRule::Holds(const GODocument& document, long version, long op) {
+    return RelationHolds(document, version, op);
+}
+
 // GOVCheckPDFVersion ------------------------------------------------------------------------
 
 GOVCheckPDFVersion::GOVCheckPDFVersion(long version, long op)
-    : GOVDefaultCheck(kGOVActionCheckPDFVersion, 1, kStrTitleCheckPDFVersion), fVersion(version), fOperator(op) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDocumentTest(kGOVActionCheckPDFVersion, kStrTitleCheckPDFVersion, version, op) {}
 
-void GOVCheckPDFVersion::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPDFVersionFails, {"PDFVersion", "RequiredVersion"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFVersion, kStrPDFVersionFails, "PDFVersion", "RequiredVersion")
 
 void GOVCheckPDFVersion::Visit(GODocument& document) {
-    const long reference = VersionOfValue(fVersion);
+    const long version = fFirst, op = fSecond;
+    const long reference = VersionOfValue(version);
     const long actual = GOVPDFVersionSupport::DocumentVersion(document);
-    if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(fOperator)) return;
-    if (RelationHolds(document, fVersion, fOperator)) return;
+    if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(op)) return;
+    if (Matches(document)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "PDFVersion", GrValue(VersionText(actual)));
     GrSetNamedValue(values, "RequiredVersion",
-                    GrValue(GString(GComparatorBase::OperatorText(fOperator)) + GString(" ") + VersionText(reference)));
+                    GrValue(GString(GComparatorBase::OperatorText(op)) + GString(" ") + VersionText(reference)));
     LogCurrentObject(values);
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFVersion, GOVField<&GOVCheckPDFVersion::fVersion>(1, "Version"),
-                          GOVField<&GOVCheckPDFVersion::fOperator>(2, "Operator"))
 
 // GOVSelectByPDFVersion ---------------------------------------------------------------------
 
 GOVSelectByPDFVersion::GOVSelectByPDFVersion(long version, long op)
-    : GOVDefaultSelect(kGOVActionSelectByPDFVersion, 1, kStrTitleSelectByPDFVersion),
-      fVersion(version),
-      fOperator(op) {}
+    : GOVDocumentTest(kGOVActionSelectByPDFVersion, kStrTitleSelectByPDFVersion, version, op) {}
 
 bool GOVSelectByPDFVersion::Select(GODocument& document) {
-    return RelationHolds(document, fVersion, fOperator);
+    return Matches(document);
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVSelectByPDFVersion, GOVField<&GOVSelectByPDFVersion::fVersion>(1, "Version"),
-                          GOVField<&GOVSelectByPDFVersion::fOperator>(2, "Operator"))
 
 // GOVChangePDFVersion -----------------------------------------------------------------------
 
@@ -135,9 +130,7 @@ GOVChangePDFVersion::GOVChangePDFVersion(long major, long minor)
       fMajor(major),
       fMinor(minor) {}
 
-void GOVChangePDFVersion::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPDFVersionChanged, {"OldVersion", "NewVersion"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangePDFVersion, kStrPDFVersionChanged, "OldVersion", "NewVersion")
 
 void GOVChangePDFVersion::Fail(const GString& reason, long oldVersion) {
     GrNamedValues values;

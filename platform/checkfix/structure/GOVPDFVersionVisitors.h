@@ -1,4 +1,5 @@
 #pragma once
+#include "GOVDocumentTest.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
 
@@ -39,30 +40,33 @@ public:
     static bool IsKnownVersion(long major, long minor);
 };
 
+// The test of the check and the selection below: whether the document's version stands in
+// the relation (operator) to a version. Settings: "Version" (key 1), "Operator" (key 2).
+struct GOVPDFVersionRule {
+    static constexpr const char* kFirstName = "Version";
+    static constexpr const char* kSecondName = "Operator";
+    static bool Holds(const GODocument& document, long version, long op);
+};
+template <class Base>
+using GOVPDFVersionTest = GOVDocumentTest<Base, GOVPDFVersionRule>;
+
 // Reports the document when its version does not stand in the relation to the given one.
 // Logs "PDFVersion" (the document's, "1.7") and "RequiredVersion" (the relation, ">= 1.4").
 // A version or operator value outside the tables reports nothing.
-class GOVCheckPDFVersion : public GOVDefaultCheck {
+class GOVCheckPDFVersion : public GOVPDFVersionTest<GOVDefaultCheck> {
 public:
     GOVCheckPDFVersion(long version = GOVPDFVersionSupport::kPDF13, long op = 5);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFVersion)
+    GOV_DECLARE_CLONE(GOVCheckPDFVersion)
     void Visit(GODocument& document) override;
-
-private:
-    long fVersion;
-    long fOperator;
+    void LogConfiguration() override;
 };
 
 // Selects the document when its version stands in the relation to the given one.
-class GOVSelectByPDFVersion : public GOVDefaultSelect {
+class GOVSelectByPDFVersion : public GOVPDFVersionTest<GOVDefaultSelect> {
 public:
     GOVSelectByPDFVersion(long version = GOVPDFVersionSupport::kPDF13, long op = 1);
-    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByPDFVersion)
+    GOV_DECLARE_CLONE(GOVSelectByPDFVersion)
     bool Select(GODocument& document) override;
-
-private:
-    long fVersion;
-    long fOperator;
 };
 
 // Gives the selected document the version major.minor: the file is written with that

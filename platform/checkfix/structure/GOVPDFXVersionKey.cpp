@@ -80,13 +80,9 @@ GString GOVPDFXVersionKeySupport::FirstWrongMark(const GODocument& document, lon
 // GOVCheckPDFXVersionKey ----------------------------------------------------------------------
 
 GOVCheckPDFXVersionKey::GOVCheckPDFXVersionKey(long version)
-    : GOVDefaultCheck(kGOVActionCheckPDFXVersionKey, 1, kStrTitleCheckPDFXVersionKey), fVersion(version) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckPDFXVersionKey, 1, kStrTitleCheckPDFXVersionKey), fVersion(version) {}
 
-void GOVCheckPDFXVersionKey::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPDFXVersionKeyWrong, {"Expected", "Found"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFXVersionKey, kStrPDFXVersionKeyWrong, "Expected", "Found")
 
 void GOVCheckPDFXVersionKey::Visit(GODocument& document) {
     GString expected;
@@ -104,14 +100,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFXVersionKey, GOVField<&GOVCheckPDFXVersionK
 // GOVChangePDFXVersionKey ---------------------------------------------------------------------
 
 GOVChangePDFXVersionKey::GOVChangePDFXVersionKey(long version)
-    : GOVFailureLoggingFix(kGOVActionChangePDFXVersionKey, 1, kStrTitleChangePDFXVersionKey), fVersion(version) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVFailureLoggingFix(kGOVActionChangePDFXVersionKey, 1, kStrTitleChangePDFXVersionKey, kGOVFixFindings),
+      fVersion(version) {}
 
-void GOVChangePDFXVersionKey::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPDFXVersionKeyChanged, {"Version"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangePDFXVersionKey, kStrPDFXVersionKeyChanged, "Version")
 
 void GOVChangePDFXVersionKey::Fail(const char* problem) {
     GrNamedValues values;

@@ -14,9 +14,7 @@
 class GOVStandardCheck : public GOVDefaultCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
-    GOVStandardCheck(long id, long titleID) : GOVDefaultCheck(id, 1, titleID) {
-        SetReportCategory(GrReportCategory::eCheck);
-    }
+    GOVStandardCheck(long id, long titleID) : GOVDefaultCheck(id, 1, titleID) {}
 
 protected:
     // Logs a finding on the visited object into the configuration (null: the first one) and
@@ -52,10 +50,7 @@ public:
 // warning level, failures logged through GOVLogFixFailure (one configuration per run).
 class GOVStandardFix : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
-    GOVStandardFix(long id, long titleID) : GOVFailureLoggingFix(id, 1, titleID) {
-        SetReportCategory(GrReportCategory::eFix);
-        SetWarningLevel(GrWarningLevel::eNone);
-    }
+    GOVStandardFix(long id, long titleID) : GOVFailureLoggingFix(id, 1, titleID, kGOVFixFindings) {}
 
 protected:
     // Records a change of the document and logs it into the configuration (null: the first).

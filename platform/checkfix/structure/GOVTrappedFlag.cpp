@@ -58,47 +58,31 @@ const char* GOVTrappedFlagSupport::FlagName(long flag) {
     }
 }
 
-// GOVTrappedFlagTest ---------------------------------------------------------------------------
+// GOVTrappedFlagRule ---------------------------------------------------------------------------
 
-template <class Base>
-const GOVSettingsTable* GOVTrappedFlagTest<Base>::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVTrappedFlagTest<Base>::fFlag>(1, "Flag"),
-        GOVField<&GOVTrappedFlagTest<Base>::fLocation>(2, "Location"),
-    };
-    return &table;
+bool GOVTrappedFlagRule::Holds(const GODocument& document, long flag, long location) {
+    return GOVTrappedFlagSupport::GetTrapped(document, location) == flag;
 }
-
-template <class Base>
-bool GOVTrappedFlagTest<Base>::Matches(const GODocument& document) const {
-    return GOVTrappedFlagSupport::GetTrapped(document, fLocation) == fFlag;
-}
-
-template class GOVTrappedFlagTest<GOVDefaultCheck>;
-template class GOVTrappedFlagTest<GOVDefaultSelect>;
 
 // GOVCheckTrappedFlag ------------------------------------------------------------------------
 
 GOVCheckTrappedFlag::GOVCheckTrappedFlag(long flag, long location)
-    : GOVTrappedFlagTest(kGOVActionCheckTrappedFlag, kStrTitleCheckTrappedFlag, flag, location) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDocumentTest(kGOVActionCheckTrappedFlag, kStrTitleCheckTrappedFlag, flag, location) {}
 
-void GOVCheckTrappedFlag::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrTrappedFlag, {"Trapped"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckTrappedFlag, kStrTrappedFlag, "Trapped")
 
 void GOVCheckTrappedFlag::Visit(GODocument& document) {
     if (!Matches(document)) return;
     GrNamedValues values;
-    GrSetNamedValue(values, "Trapped", GrValue(GString(GOVTrappedFlagSupport::FlagName(fFlag))));
+    const long flag = fFirst;
+    GrSetNamedValue(values, "Trapped", GrValue(GString(GOVTrappedFlagSupport::FlagName(flag))));
     LogCurrentObject(values);
 }
 
 // GOVSelectByTrappedFlag ---------------------------------------------------------------------
 
 GOVSelectByTrappedFlag::GOVSelectByTrappedFlag(long flag, long location)
-    : GOVTrappedFlagTest(kGOVActionSelectByTrappedFlag, kStrTitleSelectByTrappedFlag, flag, location) {}
+    : GOVDocumentTest(kGOVActionSelectByTrappedFlag, kStrTitleSelectByTrappedFlag, flag, location) {}
 
 bool GOVSelectByTrappedFlag::Select(GODocument& document) {
     return Matches(document);
@@ -111,9 +95,7 @@ GOVChangeTrappedFlag::GOVChangeTrappedFlag(long flag, bool onlyWhenUnknown)
       fFlag(flag),
       fOnlyWhenUnknown(onlyWhenUnknown) {}
 
-void GOVChangeTrappedFlag::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrTrappedFlagChanged, {"OldValue", "NewValue"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeTrappedFlag, kStrTrappedFlagChanged, "OldValue", "NewValue")
 
 void GOVChangeTrappedFlag::Visit(GODocument& document) {
     const char* name = GOVTrappedFlagSupport::FlagName(fFlag);

@@ -1,4 +1,5 @@
 #pragma once
+#include "GOVDocumentTest.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
 
@@ -16,20 +17,15 @@ public:
     static const char* FlagName(long flag);
 };
 
-// A visitor of the family Base that tests the document's trapped flag at a location against
-// a value: the check and the selection below. Settings: "Flag" (key 1), "Location" (key 2).
-template <class Base>
-class GOVTrappedFlagTest : public Base {
-protected:
-    GOVTrappedFlagTest(long id, long titleID, long flag, long location)
-        : Base(id, 1, titleID), fFlag(flag), fLocation(location) {}
-    const GOVSettingsTable* GetSettingsTable() const override;
-    // Whether the document's flag at the location is the value.
-    bool Matches(const GODocument& document) const;
-
-    long fFlag;
-    long fLocation;
+// The test of the check and the selection below: whether the document's trapped flag at a
+// location is a value. Settings: "Flag" (key 1), "Location" (key 2).
+struct GOVTrappedFlagRule {
+    static constexpr const char* kFirstName = "Flag";
+    static constexpr const char* kSecondName = "Location";
+    static bool Holds(const GODocument& document, long flag, long location);
 };
+template <class Base>
+using GOVTrappedFlagTest = GOVDocumentTest<Base, GOVTrappedFlagRule>;
 
 // Reports the document when its trapped flag at the location has the value. Logs "Trapped".
 class GOVCheckTrappedFlag : public GOVTrappedFlagTest<GOVDefaultCheck> {

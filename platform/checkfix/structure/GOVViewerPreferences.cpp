@@ -10,11 +10,9 @@
 #include "GrRecordConfiguration.h"
 
 GOVChangeViewerPreferences::GOVChangeViewerPreferences(const GDict<ViewerPreference, PageBox>& preferences)
-    : GOVDocumentChange(kGOVActionChangeViewerPreferences, 1, kStrTitleChangeViewerPreferences) {
+    : GOVDocumentChange(kGOVActionChangeViewerPreferences, 1, kStrTitleChangeViewerPreferences, kGOVFixFindings) {
     for (const auto& entry : preferences)
         if (*PreferenceKey(entry.first) && *PageBoxName(entry.second)) fBoxes[entry.first] = entry.second;
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
 }
 
 long GOVChangeViewerPreferences::GetPageBox(long preference) const {
@@ -31,9 +29,7 @@ const char* GOVChangeViewerPreferences::PageBoxName(long box) {
     return box == kMediaBox ? "MediaBox" : box == kCropBox ? "CropBox" : "";
 }
 
-void GOVChangeViewerPreferences::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrViewerPreferenceChanged, {"Preference", "NewValue"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeViewerPreferences, kStrViewerPreferenceChanged, "Preference", "NewValue")
 
 void GOVChangeViewerPreferences::Visit(GODocument& document) {
     GADict catalog = document.GetGADoc().GetCatalog();

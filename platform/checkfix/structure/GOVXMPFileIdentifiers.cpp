@@ -31,13 +31,9 @@ std::vector<const char*> GOVXMPFileIdentifierSupport::MissingProperties(const GO
 // GOVCheckXMPFileIdentifiers ------------------------------------------------------------------
 
 GOVCheckXMPFileIdentifiers::GOVCheckXMPFileIdentifiers()
-    : GOVDefaultCheck(kGOVActionCheckXMPFileIdentifiers, 1, kStrTitleCheckXMPFileIdentifiers) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckXMPFileIdentifiers, 1, kStrTitleCheckXMPFileIdentifiers) {}
 
-void GOVCheckXMPFileIdentifiers::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrXMPFileIdentifierMissing, {"Property"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckXMPFileIdentifiers, kStrXMPFileIdentifierMissing, "Property")
 
 void GOVCheckXMPFileIdentifiers::Visit(GODocument& document) {
     for (const char* name : GOVXMPFileIdentifierSupport::MissingProperties(document)) {
@@ -59,14 +55,9 @@ bool GOVSelectXMPFileIdentifiers::Select(GODocument& document) {
 // GOVChangeXMPFileIdentifiers -----------------------------------------------------------------
 
 GOVChangeXMPFileIdentifiers::GOVChangeXMPFileIdentifiers()
-    : GOVFailureLoggingFix(kGOVActionChangeXMPFileIdentifiers, 1, kStrTitleChangeXMPFileIdentifiers) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVFailureLoggingFix(kGOVActionChangeXMPFileIdentifiers, 1, kStrTitleChangeXMPFileIdentifiers, kGOVFixFindings) {}
 
-void GOVChangeXMPFileIdentifiers::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrXMPFileIdentifierChanged, {"Property", "NewValue"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeXMPFileIdentifiers, kStrXMPFileIdentifierChanged, "Property", "NewValue")
 
 void GOVChangeXMPFileIdentifiers::Visit(GODocument& document) {
     const std::vector<const char*> missing = GOVXMPFileIdentifierSupport::MissingProperties(document);

@@ -24,7 +24,6 @@ class GOVCheckXMPFileIdentifiers : public GOVDefaultCheck {
 public:
     GOVCheckXMPFileIdentifiers();
     GOV_DECLARE_CLONE(GOVCheckXMPFileIdentifiers)
-    bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 };

@@ -8,6 +8,7 @@
 #include "GODocument.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVStandardsIDs.h"
 #include "GOVXMPSupport.h"
@@ -295,9 +296,7 @@ void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVers
 GOVCheckPDFX4XMPPrefixes::GOVCheckPDFX4XMPPrefixes()
     : GOVStandardCheck(kGOVActionCheckPDFX4XMPPrefixes, kStrTitleCheckPDFX4XMPPrefixes) {}
 
-void GOVCheckPDFX4XMPPrefixes::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrXMPPrefix, {"Namespace", "Prefix", "Expected"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFX4XMPPrefixes, kStrXMPPrefix, "Namespace", "Prefix", "Expected")
 
 void GOVCheckPDFX4XMPPrefixes::Visit(GODocument& document) {
     const bool pdfaRules = fStandard == GOPDFXSupport::kPDFAPart2Rules;
@@ -319,9 +318,7 @@ bool GOVSelectPDFX4XMPPrefixes::Select(GODocument& document) {
 GOVChangePDFX4XMPPrefixes::GOVChangePDFX4XMPPrefixes()
     : GOVStandardFix(kGOVActionChangePDFX4XMPPrefixes, kStrTitleChangePDFX4XMPPrefixes) {}
 
-void GOVChangePDFX4XMPPrefixes::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrXMPPrefixesChanged, {"Namespace", "Prefix", "Expected"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangePDFX4XMPPrefixes, kStrXMPPrefixesChanged, "Namespace", "Prefix", "Expected")
 
 void GOVChangePDFX4XMPPrefixes::Visit(GODocument& document) {
     const GBuffer packet = document.GetXMPMetadata();
@@ -453,9 +450,7 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
 GOVChangePDFAXMPSchemas::GOVChangePDFAXMPSchemas()
     : GOVStandardFix(kGOVActionChangePDFAXMPSchemas, kStrTitleChangePDFAXMPSchemas) {}
 
-void GOVChangePDFAXMPSchemas::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrExtensionSchemasAdded, {"Namespace", "Properties"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangePDFAXMPSchemas, kStrExtensionSchemasAdded, "Namespace", "Properties")
 
 void GOVChangePDFAXMPSchemas::Visit(GODocument& document) {
     const GBuffer packet = document.GetXMPMetadata();
@@ -592,13 +587,9 @@ bool RemoveIdentification(GBuffer& packet) {
 // GOVCheckPDFAVersionKey --------------------------------------------------------------------
 
 GOVCheckPDFAVersionKey::GOVCheckPDFAVersionKey(long pdfaVersion)
-    : GOVDefaultCheck(kGOVActionCheckPDFAVersionKey, 1, kStrTitleCheckPDFAVersionKey), fPDFAVersion(pdfaVersion) {
-    SetReportCategory(GrReportCategory::eCheck);
-}
+    : GOVDefaultCheck(kGOVActionCheckPDFAVersionKey, 1, kStrTitleCheckPDFAVersionKey), fPDFAVersion(pdfaVersion) {}
 
-void GOVCheckPDFAVersionKey::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPDFAVersionKey, {"Expected", "Found"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFAVersionKey, kStrPDFAVersionKey, "Expected", "Found")
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFAVersionKey, GOVField<&GOVCheckPDFAVersionKey::fPDFAVersion>(1, "PDFAVersion"))
 
