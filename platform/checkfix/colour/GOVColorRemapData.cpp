@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "GAArray.h"
+#include "GOVLookupTable.h"
 #include "GOObjectFactory.h"
 #include "GOVisitorSettings.h"
 
@@ -19,20 +20,13 @@ using T = GOColorSpaceResource;
 
 // The device kind a colour is judged as for the special ranges: 1, 3 or 4 components, or 0.
 int JudgedComponents(const GOColorSpaceResource& space, bool includeICC) {
-    switch (space.GetType()) {
-        case T::eDeviceGray:
-            return 1;
-        case T::eDeviceRGB:
-            return 3;
-        case T::eDeviceCMYK:
-            return 4;
-        case T::eICCBased: {
-            const int n = space.GetNumComponents();
-            return includeICC && (n == 1 || n == 3 || n == 4) ? n : 0;
-        }
-        default:
-            return 0;
+    static const std::pair<T::ColorSpaceType, int> kDeviceComponents[] = {
+        {T::eDeviceGray, 1}, {T::eDeviceRGB, 3}, {T::eDeviceCMYK, 4}};
+    if (space.GetType() == T::eICCBased) {
+        const int n = space.GetNumComponents();
+        return includeICC && (n == 1 || n == 3 || n == 4) ? n : 0;
     }
+    return GOVLookup(kDeviceComponents, space.GetType(), 0);
 }
 
 double Spread(double a, double b, double c) {

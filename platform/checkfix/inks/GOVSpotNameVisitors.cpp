@@ -20,6 +20,7 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
+#include "GOVRegistration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVUsedInks.h"
@@ -614,12 +615,8 @@ GOV_DEFINE_SETTINGS_TABLE(GOVChangeConvertAltToCMYK,
 // Registration --------------------------------------------------------------------------------
 
 void GOVRegisterSpotNameActions() {
-    GOActionRegistry::AddVisitor(new GOVSelectSpotSuffix);
-    GOActionRegistry::AddVisitor(new GOVCheckSpotSuffix);
-    GOActionRegistry::AddVisitor(new GOVChangeSpotSuffix);
-    GOActionRegistry::AddVisitor(new GOVCheckSpotAmbiguity);
-    GOActionRegistry::AddVisitor(new GOVCheckSpotAltSpace);
-    GOActionRegistry::AddVisitor(new GOVChangeConvertAltToCMYK);
+    GOVAddVisitors<GOVSelectSpotSuffix, GOVCheckSpotSuffix, GOVChangeSpotSuffix, GOVCheckSpotAmbiguity,
+                   GOVCheckSpotAltSpace, GOVChangeConvertAltToCMYK>();
 }
 
 void GOVRegisterSpotNameStrings() {
@@ -639,5 +636,5 @@ void GOVRegisterSpotNameStrings() {
         {kStrSpotAltNotConverted, "Spot colour alternate space could not be converted to CMYK"},
         {kStrTitleChangeConvertAltToCMYK, "Convert spot colour alternate spaces to CMYK"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GOVAddEnglishTexts(kTexts);
 }

@@ -9,6 +9,7 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
+#include "GOVRegistration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GStringPool.h"
@@ -183,9 +184,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVChangeRenderingIntent,
 // Registration --------------------------------------------------------------------------------
 
 void GOVRegisterRenderingIntentActions() {
-    GOActionRegistry::AddVisitor(new GOVSelectByRenderingIntent);
-    GOActionRegistry::AddVisitor(new GOVCheckRenderingIntent);
-    GOActionRegistry::AddVisitor(new GOVChangeRenderingIntent);
+    GOVAddVisitors<GOVSelectByRenderingIntent, GOVCheckRenderingIntent, GOVChangeRenderingIntent>();
 }
 
 void GOVRegisterRenderingIntentStrings() {
@@ -200,5 +199,5 @@ void GOVRegisterRenderingIntentStrings() {
         {kStrIntentNotChanged, "Rendering intent could not be set"},
         {kStrTitleChangeRenderingIntent, "Set rendering intent"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GOVAddEnglishTexts(kTexts);
 }

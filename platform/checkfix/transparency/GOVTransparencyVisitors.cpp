@@ -14,6 +14,7 @@
 #include "GOPage.h"
 #include "GOVFixFailures.h"
 #include "GOVNewConfiguration.h"
+#include "GOVRegistration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GrRecordConfiguration.h"
@@ -463,15 +464,9 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectFormFromContents,
 // Registration ----------------------------------------------------------------------------------
 
 void GOVRegisterTransparencyActions() {
-    GOActionRegistry::AddVisitor(new GOVCheckTransparency);
-    GOActionRegistry::AddVisitor(new GOVSelectTransparency);
-    GOActionRegistry::AddVisitor(new GOVChangeRemoveTrans);
-    GOActionRegistry::AddVisitor(new GOVSelectTransparentPages);
-    GOActionRegistry::AddVisitor(new GOVCheckBlendingColorSpace);
-    GOActionRegistry::AddVisitor(new GOVChangeBlendingColorSpace);
-    GOActionRegistry::AddVisitor(new GOVCheckLogSelection);
-    GOActionRegistry::AddVisitor(new GOVSelectContentsFromForm);
-    GOActionRegistry::AddVisitor(new GOVSelectFormFromContents);
+    GOVAddVisitors<GOVCheckTransparency, GOVSelectTransparency, GOVChangeRemoveTrans, GOVSelectTransparentPages,
+                   GOVCheckBlendingColorSpace, GOVChangeBlendingColorSpace, GOVCheckLogSelection,
+                   GOVSelectContentsFromForm, GOVSelectFormFromContents>();
 }
 
 void GOVRegisterTransparencyStrings() {
@@ -493,5 +488,5 @@ void GOVRegisterTransparencyStrings() {
         {kStrTitleSelectContentsFromForm, "Select contents of forms"},
         {kStrTitleSelectFormFromContents, "Select forms holding the selection"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GOVAddEnglishTexts(kTexts);
 }
