@@ -7,6 +7,7 @@
 #include "GAArray.h"
 #include "GOVLookupTable.h"
 #include "GOObjectFactory.h"
+#include "GOVRemapSpaceCodes.h"
 #include "GOVisitorSettings.h"
 
 namespace {
@@ -55,29 +56,19 @@ enum Key : long {
 };
 }  // namespace
 
+long GOVRemapTargetCode(long family) {
+    static const std::pair<long, long> kTargetCodes[] = {
+        {T::eDeviceGray, GOVColorRemapData::kDeviceGray}, {T::eDeviceRGB, GOVColorRemapData::kDeviceRGB},
+        {T::eDeviceCMYK, GOVColorRemapData::kDeviceCMYK}, {T::eCalGray, GOVColorRemapData::kCalGray},
+        {T::eCalRGB, GOVColorRemapData::kCalRGB},         {T::eLab, GOVColorRemapData::kLab}};
+    return GOVLookup(kTargetCodes, family, GOVColorRemapData::kSpaceNone);
+}
+
 long GOVColorRemapData::SpaceCodeOf(const GOColorSpaceResource& space) {
-    switch (space.GetType()) {
-        case T::eDeviceGray:
-            return kDeviceGray;
-        case T::eDeviceRGB:
-            return kDeviceRGB;
-        case T::eDeviceCMYK:
-            return kDeviceCMYK;
-        case T::eCalGray:
-            return kCalGray;
-        case T::eCalRGB:
-            return kCalRGB;
-        case T::eLab:
-            return kLab;
-        case T::eICCBased:
-            return kICCBased;
-        case T::eSeparation:
-            return kSeparation;
-        case T::eIndexed:
-            return space.GetBaseSpace() ? SpaceCodeOf(*space.GetBaseSpace()) : kSpaceNone;
-        default:
-            return kSpaceNone;
-    }
+    static const std::pair<long, long> kOtherCodes[] = {{T::eICCBased, kICCBased}, {T::eSeparation, kSeparation}};
+    if (space.GetType() == T::eIndexed) return space.GetBaseSpace() ? SpaceCodeOf(*space.GetBaseSpace()) : kSpaceNone;
+    const long code = GOVRemapTargetCode(space.GetType());
+    return code != kSpaceNone ? code : GOVLookup(kOtherCodes, space.GetType(), kSpaceNone);
 }
 
 bool GOVColorRemapData::IsImpureGray(const GOColorSpaceResource& space, const std::vector<double>& v, bool includeICC) {

@@ -267,14 +267,8 @@ GOVCheckPDFXOutputIntent::GOVCheckPDFXOutputIntent(long version, bool conditionF
 
 void GOVCheckPDFXOutputIntent::LogConfiguration() {
     fConfigurations.clear();
-    for (int32_t id : kCheckMessages) {
-        GrRecordConfiguration* c = NewLoggingConfiguration(id);
-        if (c) {
-            c->AddVariableName("OutputConditionIdentifier");
-            c->AddVariableName("Expected");
-        }
-        fConfigurations.push_back(c);
-    }
+    for (int32_t id : kCheckMessages)
+        fConfigurations.push_back(GOVNewConfiguration(*this, id, {"OutputConditionIdentifier", "Expected"}));
 }
 
 void GOVCheckPDFXOutputIntent::Visit(GODocument& document) {

@@ -253,13 +253,7 @@ QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle d
 // GOVUnEmbedFont ----------------------------------------------------------------------------
 
 GOVUnEmbedFont::GOVUnEmbedFont(bool emulatableOnly)
-    : GOVDefaultChange(kGOVActionUnEmbedFont, 1, kStrTitleUnEmbedFont, kGOVFixFindings),
-      fEmulatableOnly(emulatableOnly) {}
-
-void GOVUnEmbedFont::StartProcessing() {
-    fDone.clear();
-    fFailure = nullptr;
-}
+    : GOVFontFix(kGOVActionUnEmbedFont, 1, kStrTitleUnEmbedFont, kGOVFixFindings), fEmulatableOnly(emulatableOnly) {}
 
 void GOVUnEmbedFont::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFontUnembedded, {"FontName"});
@@ -304,15 +298,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVUnEmbedFont, GOVField<&GOVUnEmbedFont::fEmulatableO
 // GOVChangeEmbedFont ------------------------------------------------------------------------
 
 GOVChangeEmbedFont::GOVChangeEmbedFont(long mode, bool systemFonts, bool anySubstitute)
-    : GOVDefaultChange(kGOVActionChangeEmbedFont, 1, kStrTitleChangeEmbedFont, kGOVFixFindings),
+    : GOVFontFix(kGOVActionChangeEmbedFont, 1, kStrTitleChangeEmbedFont, kGOVFixFindings),
       fMode(mode),
       fSystemFonts(systemFonts),
       fAnySubstitute(anySubstitute) {}
-
-void GOVChangeEmbedFont::StartProcessing() {
-    fDone.clear();
-    fFailure = nullptr;
-}
 
 void GOVChangeEmbedFont::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFontEmbeddedNow,

@@ -249,16 +249,8 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckSpotSuffix, GOVField<&GOVCheckSpotSuffix::fSuf
 // GOVChangeSpotSuffix -----------------------------------------------------------------------
 
 GOVChangeSpotSuffix::GOVChangeSpotSuffix(long suffix)
-    : GOVWholeDocumentChange(kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix, kGOVFixFindings),
       fSuffix(suffix) {}
-
-void GOVChangeSpotSuffix::StartProcessing() {
-    fFailure = nullptr;
-}
-
-void GOVChangeSpotSuffix::StopProcessing() {
-    fFailure = nullptr;
-}
 
 void GOVChangeSpotSuffix::LogConfiguration() {
     GOVNewConfiguration(*this, kStrSpotRenamed, {"SpotColor", "NewName"});
@@ -397,12 +389,8 @@ void GOVCheckSpotAmbiguity::StartProcessing() {
 
 void GOVCheckSpotAmbiguity::LogConfiguration() {
     GOVNewConfiguration(*this, kStrSpotAmbiguousAlternates, {"SpotColor"});
-    fNamesConfiguration = nullptr;
-    if (!fEquivalenceOnly)
-        if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotAmbiguousNames)) {
-            c->AddVariableName("SpotColor");
-            fNamesConfiguration = c;
-        }
+    fNamesConfiguration =
+        fEquivalenceOnly ? nullptr : GOVNewConfiguration(*this, kStrSpotAmbiguousNames, {"SpotColor"});
 }
 
 void GOVCheckSpotAmbiguity::Visit(GOContentObject& object) {

@@ -109,7 +109,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckRenderingIntent, GOVField<&GOVCheckRenderingIn
 // GOVChangeRenderingIntent ------------------------------------------------------------------
 
 GOVChangeRenderingIntent::GOVChangeRenderingIntent(const GBuffer& name)
-    : GOVDefaultChange(kGOVActionChangeRenderingIntent, 1, kStrTitleChangeRenderingIntent, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeRenderingIntent, 1, kStrTitleChangeRenderingIntent, kGOVFixFindings),
       fName(name.Str()) {}
 
 GBuffer GOVChangeRenderingIntent::TranslateToGBuffer(long code) {
@@ -123,14 +123,6 @@ GBuffer GOVChangeRenderingIntent::TranslateToGBuffer(long code) {
         default:
             return GBuffer(kDefaultIntent);
     }
-}
-
-void GOVChangeRenderingIntent::StartProcessing() {
-    fFailure = nullptr;
-}
-
-void GOVChangeRenderingIntent::StopProcessing() {
-    fFailure = nullptr;
 }
 
 void GOVChangeRenderingIntent::LogConfiguration() {
