@@ -255,8 +255,7 @@ GOVCheckExternalLink::GOVCheckExternalLink(long kinds)
 }
 
 void GOVCheckExternalLink::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrExternalLink))
-        for (const char* name : {"AnnotationType", "LinkKind", "Target"}) c->AddVariableName(name);
+    GOVNewConfiguration(*this, kStrExternalLink, {"AnnotationType", "LinkKind", "Target"});
 }
 
 void GOVCheckExternalLink::Visit(GOAnnotation& annotation) {

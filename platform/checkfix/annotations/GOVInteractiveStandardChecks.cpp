@@ -11,6 +11,7 @@
 #include "GOPage.h"
 #include "GOVAnnotationVisitors.h"
 #include "GOVInteractiveStandardsIDs.h"
+#include "GOVLookupTable.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 
@@ -64,30 +65,20 @@ GOVCheckAnnotFlags::GOVCheckAnnotFlags(long flag, bool mustBeSet)
     : GOVStandardCheck(kGOVActionCheckAnnotFlags, kStrTitleCheckAnnotFlags), fFlag(flag), fMustBeSet(mustBeSet) {}
 
 GString GOVCheckAnnotFlags::FlagName(long flag) {
-    switch (flag) {
-        case GOAnnotation::kInvisible:
-            return "Invisible";
-        case GOAnnotation::kHidden:
-            return "Hidden";
-        case GOAnnotation::kPrint:
-            return "Print";
-        case GOAnnotation::kNoZoom:
-            return "NoZoom";
-        case GOAnnotation::kNoRotate:
-            return "NoRotate";
-        case GOAnnotation::kNoView:
-            return "NoView";
-        case GOAnnotation::kReadOnly:
-            return "ReadOnly";
-        case GOAnnotation::kLocked:
-            return "Locked";
-        case GOAnnotation::kToggleNoView:
-            return "ToggleNoView";
-        case GOAnnotation::kLockedContents:
-            return "LockedContents";
-        default:
-            return IAText("flag " + std::to_string(flag));
-    }
+    static const std::pair<long, const char*> kFlagNames[] = {
+        {GOAnnotation::kInvisible, "Invisible"},
+        {GOAnnotation::kHidden, "Hidden"},
+        {GOAnnotation::kPrint, "Print"},
+        {GOAnnotation::kNoZoom, "NoZoom"},
+        {GOAnnotation::kNoRotate, "NoRotate"},
+        {GOAnnotation::kNoView, "NoView"},
+        {GOAnnotation::kReadOnly, "ReadOnly"},
+        {GOAnnotation::kLocked, "Locked"},
+        {GOAnnotation::kToggleNoView, "ToggleNoView"},
+        {GOAnnotation::kLockedContents, "LockedContents"},
+    };
+    if (const char* name = GOVLookup(kFlagNames, flag, nullptr)) return name;
+    return IAText("flag " + std::to_string(flag));
 }
 
 void GOVCheckAnnotFlags::LogConfiguration() {

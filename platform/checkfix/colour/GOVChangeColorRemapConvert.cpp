@@ -11,6 +11,7 @@
 #include "GCColorManipulationEnums.h"
 #include "GException.h"
 #include "GOColorFunction.h"
+#include "GOVLookupTable.h"
 
 namespace {
 using E = GCColorManipulationEnums;
@@ -53,33 +54,15 @@ std::shared_ptr<GOColorSpaceResource> MakeCIESpace(const char* family, QPDFObjec
 }
 
 uint32_t ICCInputFormat(int components) {
-    switch (components) {
-        case 1:
-            return TYPE_GRAY_DBL;
-        case 3:
-            return TYPE_RGB_DBL;
-        case 4:
-            return TYPE_CMYK_DBL;
-        default:
-            return 0;
-    }
+    static const std::pair<int, uint32_t> kFormats[] = {{1, TYPE_GRAY_DBL}, {3, TYPE_RGB_DBL}, {4, TYPE_CMYK_DBL}};
+    return GOVLookup(kFormats, components, 0);
 }
 // The colour type a space's samples are in for the colour library (0: none of its types).
 int32_t SampleType(const GOColorSpaceResource& space) {
-    switch (space.GetType()) {
-        case T::eDeviceGray:
-        case T::eCalGray:
-            return E::kColorGray;
-        case T::eDeviceRGB:
-        case T::eCalRGB:
-            return E::kColorRGB;
-        case T::eDeviceCMYK:
-            return E::kColorCMYK;
-        case T::eLab:
-            return E::kColorLab;
-        default:
-            return 0;
-    }
+    static const std::pair<long, int32_t> kSampleTypes[] = {
+        {T::eDeviceGray, E::kColorGray}, {T::eCalGray, E::kColorGray},    {T::eDeviceRGB, E::kColorRGB},
+        {T::eCalRGB, E::kColorRGB},      {T::eDeviceCMYK, E::kColorCMYK}, {T::eLab, E::kColorLab}};
+    return GOVLookup(kSampleTypes, space.GetType(), 0);
 }
 
 }  // namespace
@@ -302,21 +285,10 @@ std::vector<double> GOVColorRemapConverter::ConvertValues(const GOColorSpaceReso
     std::vector<double> expressed;
     const int32_t from = Express(source, values, expressed, 0);
     const GCColorManipulation& cm = GCColorManipulation::GetInstance();
-    switch (target.GetType()) {
-        case T::eDeviceGray:
-        case T::eCalGray:
-            return cm.ConvertColor(from, expressed, E::kColorGray, fCategory);
-        case T::eDeviceRGB:
-        case T::eCalRGB:
-            return cm.ConvertColor(from, expressed, E::kColorRGB, fCategory);
-        case T::eDeviceCMYK:
-            return cm.ConvertColor(from, expressed, E::kColorCMYK, fCategory);
-        case T::eLab:
-            return cm.ConvertColor(from, expressed, E::kColorLab, fCategory);
-        default:
-            Fail("colour cannot be converted into " +
-                 GOColorSpaceSupport::GetShortColorSpaceName(target, false).GetUTF8());
-    }
+    const int32_t to = SampleType(target);
+    if (to == 0)
+        Fail("colour cannot be converted into " + GOColorSpaceSupport::GetShortColorSpaceName(target, false).GetUTF8());
+    return cm.ConvertColor(from, expressed, to, fCategory);
 }
 
 GOColorSpec GOVColorRemapConverter::Convert(const GOColorSpec& color, long targetCode, const GOColorSpec* toColor) {

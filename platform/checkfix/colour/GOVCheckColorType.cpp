@@ -15,6 +15,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVColorRemapData.h"
 #include "GOVDocModelAccess.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -220,7 +221,7 @@ std::vector<GString> GOVCheckColorType::MatchingSpaces(const GOContentObject& ob
 }
 
 void GOVCheckColorType::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(int32_t(MessageID(fKind)))) c->AddVariableName("ColorSpace");
+    GOVNewConfiguration(*this, int32_t(MessageID(fKind)), {"ColorSpace"});
 }
 
 void GOVCheckColorType::ReportNames(const std::vector<GString>& names) {

@@ -5,7 +5,9 @@
 #include <type_traits>
 
 #include "GAArray.h"
+#include "GOVLookupTable.h"
 #include "GOObjectFactory.h"
+#include "GOVRemapSpaceCodes.h"
 #include "GOVisitorSettings.h"
 
 namespace {
@@ -19,20 +21,13 @@ using T = GOColorSpaceResource;
 
 // The device kind a colour is judged as for the special ranges: 1, 3 or 4 components, or 0.
 int JudgedComponents(const GOColorSpaceResource& space, bool includeICC) {
-    switch (space.GetType()) {
-        case T::eDeviceGray:
-            return 1;
-        case T::eDeviceRGB:
-            return 3;
-        case T::eDeviceCMYK:
-            return 4;
-        case T::eICCBased: {
-            const int n = space.GetNumComponents();
-            return includeICC && (n == 1 || n == 3 || n == 4) ? n : 0;
-        }
-        default:
-            return 0;
+    static const std::pair<T::ColorSpaceType, int> kDeviceComponents[] = {
+        {T::eDeviceGray, 1}, {T::eDeviceRGB, 3}, {T::eDeviceCMYK, 4}};
+    if (space.GetType() == T::eICCBased) {
+        const int n = space.GetNumComponents();
+        return includeICC && (n == 1 || n == 3 || n == 4) ? n : 0;
     }
+    return GOVLookup(kDeviceComponents, space.GetType(), 0);
 }
 
 double Spread(double a, double b, double c) {
@@ -61,29 +56,19 @@ enum Key : long {
 };
 }  // namespace
 
+long GOVRemapTargetCode(long family) {
+    static const std::pair<long, long> kTargetCodes[] = {
+        {T::eDeviceGray, GOVColorRemapData::kDeviceGray}, {T::eDeviceRGB, GOVColorRemapData::kDeviceRGB},
+        {T::eDeviceCMYK, GOVColorRemapData::kDeviceCMYK}, {T::eCalGray, GOVColorRemapData::kCalGray},
+        {T::eCalRGB, GOVColorRemapData::kCalRGB},         {T::eLab, GOVColorRemapData::kLab}};
+    return GOVLookup(kTargetCodes, family, GOVColorRemapData::kSpaceNone);
+}
+
 long GOVColorRemapData::SpaceCodeOf(const GOColorSpaceResource& space) {
-    switch (space.GetType()) {
-        case T::eDeviceGray:
-            return kDeviceGray;
-        case T::eDeviceRGB:
-            return kDeviceRGB;
-        case T::eDeviceCMYK:
-            return kDeviceCMYK;
-        case T::eCalGray:
-            return kCalGray;
-        case T::eCalRGB:
-            return kCalRGB;
-        case T::eLab:
-            return kLab;
-        case T::eICCBased:
-            return kICCBased;
-        case T::eSeparation:
-            return kSeparation;
-        case T::eIndexed:
-            return space.GetBaseSpace() ? SpaceCodeOf(*space.GetBaseSpace()) : kSpaceNone;
-        default:
-            return kSpaceNone;
-    }
+    static const std::pair<long, long> kOtherCodes[] = {{T::eICCBased, kICCBased}, {T::eSeparation, kSeparation}};
+    if (space.GetType() == T::eIndexed) return space.GetBaseSpace() ? SpaceCodeOf(*space.GetBaseSpace()) : kSpaceNone;
+    const long code = GOVRemapTargetCode(space.GetType());
+    return code != kSpaceNone ? code : GOVLookup(kOtherCodes, space.GetType(), kSpaceNone);
 }
 
 bool GOVColorRemapData::IsImpureGray(const GOColorSpaceResource& space, const std::vector<double>& v, bool includeICC) {

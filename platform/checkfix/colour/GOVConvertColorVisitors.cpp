@@ -8,6 +8,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVNewConfiguration.h"
+#include "GOVRemapSpaceCodes.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -31,24 +32,6 @@ bool ShadingIsICC(QPDFObjectHandle shading, bool rgbOnly) {
     }
 }
 
-long TargetCode(long type) {
-    switch (type) {
-        case T::eDeviceGray:
-            return GOVColorRemapData::kDeviceGray;
-        case T::eDeviceRGB:
-            return GOVColorRemapData::kDeviceRGB;
-        case T::eDeviceCMYK:
-            return GOVColorRemapData::kDeviceCMYK;
-        case T::eCalGray:
-            return GOVColorRemapData::kCalGray;
-        case T::eCalRGB:
-            return GOVColorRemapData::kCalRGB;
-        case T::eLab:
-            return GOVColorRemapData::kLab;
-        default:
-            return 0;
-    }
-}
 }  // namespace
 
 // GOVSelectByICCTagSubType -----------------------------------------------------------------
@@ -89,7 +72,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectByICCTagSubType, GOVField<&GOVSelectByICCTagS
 
 std::vector<GOVColorRemapData> GOVChangeConvertColor::EntriesFor(long targetType) {
     std::vector<GOVColorRemapData> entries;
-    const long target = TargetCode(targetType);
+    const long target = GOVRemapTargetCode(targetType);
     if (target == 0) return entries;
     for (long from : {GOVColorRemapData::kDeviceGray, GOVColorRemapData::kDeviceRGB, GOVColorRemapData::kDeviceCMYK,
                       GOVColorRemapData::kCalGray, GOVColorRemapData::kCalRGB, GOVColorRemapData::kLab,

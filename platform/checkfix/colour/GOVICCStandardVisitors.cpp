@@ -169,14 +169,8 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentO
 // GOVSelectICCDiffOutputIntent --------------------------------------------------------------
 
 GOVSelectICCDiffOutputIntent::GOVSelectICCDiffOutputIntent(bool differs, bool equals)
-    : GOVContentSelect(kGOVActionSelectICCDiffOutputIntent, 1, kStrTitleSelectICCDiffOutputIntent),
-      fDiffers(differs),
-      fEquals(equals) {}
-
-void GOVSelectICCDiffOutputIntent::RunDocumentStart(GOVRunScope& scope) {
-    fCompare.Reset();
-    GOVDefaultSelect::RunDocumentStart(scope);
-}
+    : GOVICCDiffOutputIntentVisitor(differs, equals, kGOVActionSelectICCDiffOutputIntent, 1L,
+                                    long(kStrTitleSelectICCDiffOutputIntent)) {}
 
 bool GOVSelectICCDiffOutputIntent::Select(GOContentObject& object) {
     for (const std::shared_ptr<T>& tag : GOVICCTagsOf(object)) {
@@ -188,21 +182,11 @@ bool GOVSelectICCDiffOutputIntent::Select(GOContentObject& object) {
     return false;
 }
 
-GOV_DEFINE_SETTINGS_TABLE(GOVSelectICCDiffOutputIntent,
-                          GOVField<&GOVSelectICCDiffOutputIntent::fDiffers>(1, "DifferentProfile"),
-                          GOVField<&GOVSelectICCDiffOutputIntent::fEquals>(2, "SameProfile"))
-
 // GOVCheckICCDiffOutputIntent ---------------------------------------------------------------
 
 GOVCheckICCDiffOutputIntent::GOVCheckICCDiffOutputIntent(bool differs, bool equals)
-    : GOVStandardContentCheck(kGOVActionCheckICCDiffOutputIntent, kStrTitleCheckICCDiffOutputIntent),
-      fDiffers(differs),
-      fEquals(equals) {}
-
-void GOVCheckICCDiffOutputIntent::RunDocumentStart(GOVRunScope& scope) {
-    fCompare.Reset();
-    GOVStandardCheck::RunDocumentStart(scope);
-}
+    : GOVICCDiffOutputIntentVisitor(differs, equals, long(kGOVActionCheckICCDiffOutputIntent),
+                                    long(kStrTitleCheckICCDiffOutputIntent)) {}
 
 void GOVCheckICCDiffOutputIntent::LogConfiguration() {
     fDiffConfiguration =
@@ -232,10 +216,6 @@ void GOVCheckICCDiffOutputIntent::Visit(GOContentObject& object) {
             MarkPDFXCheckFailed();
     }
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckICCDiffOutputIntent,
-                          GOVField<&GOVCheckICCDiffOutputIntent::fDiffers>(1, "DifferentProfile"),
-                          GOVField<&GOVCheckICCDiffOutputIntent::fEquals>(2, "SameProfile"))
 
 // GOVSelectByOutputIntentCS -----------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "GBuffer.h"
 #include "GOPDFXSupport.h"
+#include "GOVSettingsTable.h"
 #include "GOVStandardCheck.h"
 
 class GOColorSpaceResource;
@@ -66,38 +67,55 @@ private:
 // base of an Indexed space).
 std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentObject& object);
 
+// The members the visitors comparing ICC-based colour with the output intent's profile share
+// (the selection and the check): the two flags, which outcomes of the comparison they look
+// for (settings "DifferentProfile", key 1, and "SameProfile", key 2), and the comparison,
+// begun anew for each document.
+template <class Base>
+class GOVICCDiffOutputIntentVisitor : public Base {
+public:
+    bool GetDiffers() const { return fDiffers; }
+    bool GetEquals() const { return fEquals; }
+    void RunDocumentStart(GOVRunScope& scope) override {
+        fCompare.Reset();
+        Base::RunDocumentStart(scope);
+    }
+
+protected:
+    template <class... BaseArgs>
+    GOVICCDiffOutputIntentVisitor(bool differs, bool equals, BaseArgs... baseArgs)
+        : Base(baseArgs...), fDiffers(differs), fEquals(equals) {}
+    const GOVSettingsTable* GetSettingsTable() const override {
+        static const GOVSettingsTable table{GOVField<&GOVICCDiffOutputIntentVisitor::fDiffers>(1, "DifferentProfile"),
+                                            GOVField<&GOVICCDiffOutputIntentVisitor::fEquals>(2, "SameProfile")};
+        return &table;
+    }
+
+    bool fDiffers, fEquals;
+    GOVOutputIntentComparison fCompare;
+};
+
 // Selects the content objects painted in ICC-based colour whose profile differs from the
 // output intent's (first flag) or is the output intent's (second flag); see
 // GOVOutputIntentComparison.
-class GOVSelectICCDiffOutputIntent : public GOVContentSelect {
+class GOVSelectICCDiffOutputIntent : public GOVICCDiffOutputIntentVisitor<GOVContentSelect> {
 public:
     GOVSelectICCDiffOutputIntent(bool differs = true, bool equals = false);
-    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectICCDiffOutputIntent)
-    bool GetDiffers() const { return fDiffers; }
-    bool GetEquals() const { return fEquals; }
-    void RunDocumentStart(GOVRunScope& scope) override;
+    GOV_DECLARE_CLONE(GOVSelectICCDiffOutputIntent)
     bool Select(GOContentObject& object) override;
-
-private:
-    bool fDiffers, fEquals;
-    GOVOutputIntentComparison fCompare;
 };
 
 // Reports the selected objects painted in ICC-based colour whose profile differs from the
 // output intent's (first flag) or is the output intent's (second flag), one finding per
 // object and kind, logging "ICCProfile" (the tag's description) and "OutputIntentProfile".
-class GOVCheckICCDiffOutputIntent : public GOVStandardContentCheck {
+class GOVCheckICCDiffOutputIntent : public GOVICCDiffOutputIntentVisitor<GOVStandardContentCheck> {
 public:
     GOVCheckICCDiffOutputIntent(bool differs = true, bool equals = true);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckICCDiffOutputIntent)
-    bool GetDiffers() const { return fDiffers; }
-    bool GetEquals() const { return fEquals; }
-    void RunDocumentStart(GOVRunScope& scope) override;
+    GOV_DECLARE_CLONE(GOVCheckICCDiffOutputIntent)
+    void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 
 private:
-    bool fDiffers, fEquals;
-    GOVOutputIntentComparison fCompare;
     GrRecordConfiguration* fDiffConfiguration = nullptr;
     GrRecordConfiguration* fEqualConfiguration = nullptr;
 };

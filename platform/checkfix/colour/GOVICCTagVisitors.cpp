@@ -16,6 +16,7 @@
 #include "GOVDefaultColorVisitors.h"
 #include "GOVFixFailures.h"
 #include "GOVICCProfileData.h"
+#include "GOVLookupTable.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
@@ -75,19 +76,9 @@ bool IsDamaged(const GOColorSpaceResource& tag) {
 // The colour-space code (0 grey, 1 RGB, 2 CMYK, 5 Lab; -1 other) of a tag.
 long SpaceCode(const GOColorSpaceResource& tag) {
     std::shared_ptr<GOColorSpaceResource> device = DeviceSpaceOf(tag);
-    if (!device) return -1;
-    switch (device->GetType()) {
-        case T::eDeviceGray:
-            return 0;
-        case T::eDeviceRGB:
-            return 1;
-        case T::eDeviceCMYK:
-            return 2;
-        case T::eLab:
-            return 5;
-        default:
-            return -1;
-    }
+    static const std::pair<T::ColorSpaceType, long> kSpaceCodes[] = {
+        {T::eDeviceGray, 0}, {T::eDeviceRGB, 1}, {T::eDeviceCMYK, 2}, {T::eLab, 5}};
+    return device ? GOVLookup(kSpaceCodes, device->GetType(), -1) : -1;
 }
 
 // The colour-space code of a profile.

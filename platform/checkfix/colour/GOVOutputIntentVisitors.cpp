@@ -16,8 +16,10 @@
 #include "GOVFixFailures.h"
 #include "GOVICCProfileData.h"
 #include "GOVLoggers.h"
+#include "GOVLookupTable.h"
 #include "GOVNewConfiguration.h"
 #include "GOVOutputIntentIDs.h"
+#include "GOVRegistration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GStringPool.h"
@@ -153,16 +155,8 @@ int32_t GOVOutputIntentSupport::GetIntentColorType(QPDF& pdf, long version) {
 }
 
 long GOVOutputIntentSupport::ComponentsOf(int32_t colorType) {
-    switch (colorType) {
-        case E::kColorGray:
-            return 1;
-        case E::kColorRGB:
-            return 3;
-        case E::kColorCMYK:
-            return 4;
-        default:
-            return 0;
-    }
+    static const std::pair<int32_t, long> kComponents[] = {{E::kColorGray, 1}, {E::kColorRGB, 3}, {E::kColorCMYK, 4}};
+    return GOVLookup(kComponents, colorType, 0);
 }
 
 // GOVOutputIntentExpectation -----------------------------------------------------------------
@@ -273,14 +267,8 @@ GOVCheckPDFXOutputIntent::GOVCheckPDFXOutputIntent(long version, bool conditionF
 
 void GOVCheckPDFXOutputIntent::LogConfiguration() {
     fConfigurations.clear();
-    for (int32_t id : kCheckMessages) {
-        GrRecordConfiguration* c = NewLoggingConfiguration(id);
-        if (c) {
-            c->AddVariableName("OutputConditionIdentifier");
-            c->AddVariableName("Expected");
-        }
-        fConfigurations.push_back(c);
-    }
+    for (int32_t id : kCheckMessages)
+        fConfigurations.push_back(GOVNewConfiguration(*this, id, {"OutputConditionIdentifier", "Expected"}));
 }
 
 void GOVCheckPDFXOutputIntent::Visit(GODocument& document) {
@@ -509,11 +497,8 @@ void GOVChangePDFX3DeviceColors::LoadSelf(const GOVisitorSettings& settings) {
 // Registration -------------------------------------------------------------------------------
 
 void GOVRegisterOutputIntentActions() {
-    GOActionRegistry::AddVisitor(new GOVSelectPDFXOutputIntent);
-    GOActionRegistry::AddVisitor(new GOVCheckPDFXOutputIntent);
-    GOActionRegistry::AddVisitor(new GOVChangePDFXOutputIntent);
-    GOActionRegistry::AddVisitor(new GOVChangePDFX3DeviceColors);
-    GOActionRegistry::AddVisitor(new GOVSelectDefaultColors);
+    GOVAddVisitors<GOVSelectPDFXOutputIntent, GOVCheckPDFXOutputIntent, GOVChangePDFXOutputIntent,
+                   GOVChangePDFX3DeviceColors, GOVSelectDefaultColors>();
 }
 
 void GOVRegisterOutputIntentStrings() {
@@ -535,5 +520,5 @@ void GOVRegisterOutputIntentStrings() {
         {kStrTitleChangePDFX3DeviceColors, "Make device colour ICC-based"},
         {kStrTitleSelectDefaultColors, "Select objects by default colour space"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GOVAddEnglishTexts(kTexts);
 }

@@ -25,6 +25,7 @@
 #include "GOVFontUsage.h"
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
+#include "GOVLookupTable.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
@@ -252,13 +253,7 @@ QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle d
 // GOVUnEmbedFont ----------------------------------------------------------------------------
 
 GOVUnEmbedFont::GOVUnEmbedFont(bool emulatableOnly)
-    : GOVDefaultChange(kGOVActionUnEmbedFont, 1, kStrTitleUnEmbedFont, kGOVFixFindings),
-      fEmulatableOnly(emulatableOnly) {}
-
-void GOVUnEmbedFont::StartProcessing() {
-    fDone.clear();
-    fFailure = nullptr;
-}
+    : GOVFontFix(kGOVActionUnEmbedFont, 1, kStrTitleUnEmbedFont, kGOVFixFindings), fEmulatableOnly(emulatableOnly) {}
 
 void GOVUnEmbedFont::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFontUnembedded, {"FontName"});
@@ -303,15 +298,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVUnEmbedFont, GOVField<&GOVUnEmbedFont::fEmulatableO
 // GOVChangeEmbedFont ------------------------------------------------------------------------
 
 GOVChangeEmbedFont::GOVChangeEmbedFont(long mode, bool systemFonts, bool anySubstitute)
-    : GOVDefaultChange(kGOVActionChangeEmbedFont, 1, kStrTitleChangeEmbedFont, kGOVFixFindings),
+    : GOVFontFix(kGOVActionChangeEmbedFont, 1, kStrTitleChangeEmbedFont, kGOVFixFindings),
       fMode(mode),
       fSystemFonts(systemFonts),
       fAnySubstitute(anySubstitute) {}
-
-void GOVChangeEmbedFont::StartProcessing() {
-    fDone.clear();
-    fFailure = nullptr;
-}
 
 void GOVChangeEmbedFont::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFontEmbeddedNow,
@@ -331,30 +321,24 @@ namespace {
 // the font subtype its program type asks for.
 enum class ProgramForm { kType1, kTrueType, kType1C, kOpenType };
 
+// Each form's name and the PDF version it needs.
+struct ProgramFormRow {
+    const char* name;
+    double version;
+};
+const std::pair<ProgramForm, ProgramFormRow> kProgramForms[] = {
+    {ProgramForm::kType1, {"Type 1", 1.0}},
+    {ProgramForm::kTrueType, {"TrueType", 1.1}},
+    {ProgramForm::kType1C, {"Type 1C", 1.2}},
+    {ProgramForm::kOpenType, {"OpenType", 1.6}},
+};
+
 const char* FormName(ProgramForm form) {
-    switch (form) {
-        case ProgramForm::kType1:
-            return "Type 1";
-        case ProgramForm::kTrueType:
-            return "TrueType";
-        case ProgramForm::kType1C:
-            return "Type 1C";
-        default:
-            return "OpenType";
-    }
+    return GOVLookup(kProgramForms, form, kProgramForms[3].second).name;
 }
 
 double FormVersion(ProgramForm form) {
-    switch (form) {
-        case ProgramForm::kType1:
-            return 1.0;
-        case ProgramForm::kTrueType:
-            return 1.1;
-        case ProgramForm::kType1C:
-            return 1.2;
-        default:
-            return 1.6;
-    }
+    return GOVLookup(kProgramForms, form, kProgramForms[3].second).version;
 }
 
 // A Type 1 font dictionary takes Type 1 and CFF programs, a TrueType one TrueType programs.

@@ -6,6 +6,7 @@
 
 #include "GFSystemFonts.h"
 #include "GOVFamilies.h"
+#include "GOVFontFix.h"
 
 class GOFontResource;
 class GrRecordConfiguration;
@@ -24,17 +25,14 @@ std::string GOVOpenTypeCFFTable(const std::string& otf);
 // their own. With emulatableOnly, only fonts a viewer can emulate (see
 // GOVSelectFontCanBeEmulated) lose their program; others are failures. Composite and Type 3
 // fonts are never unembedded.
-class GOVUnEmbedFont : public GOVDefaultChange {
+class GOVUnEmbedFont : public GOVFontFix {
 public:
     explicit GOVUnEmbedFont(bool emulatableOnly = true);
     GOV_DECLARE_LOGGING_VISITOR(GOVUnEmbedFont)
-    void StartProcessing() override;
     void Visit(GOContentObject& object) override;
 
 private:
     bool fEmulatableOnly;
-    std::set<QPDFObjGen> fDone;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Embeds the programs of the selected text objects' simple fonts, taken from the fonts
@@ -80,14 +78,13 @@ private:
 // only a font of the same name, or the metric-compatible equivalent of one of the 14
 // standard fonts. Composite and Type 3 fonts, fonts that are not found and programs that
 // FreeType cannot read are failures; the font is left as it was.
-class GOVChangeEmbedFont : public GOVDefaultChange {
+class GOVChangeEmbedFont : public GOVFontFix {
 public:
     enum Mode : long { kEmbed = 0, kSubsetToComplete = 2, kEmbedSubset = 3, kCompleteToSubset = 4 };
 
     GOVChangeEmbedFont(long mode = kEmbed, bool systemFonts = true, bool anySubstitute = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeEmbedFont)
     long GetMode() const { return fMode; }
-    void StartProcessing() override;
     void Visit(GOContentObject& object) override;
 
     // What was embedded: the file, the program's PostScript name and its form ("Type 1",
@@ -124,8 +121,6 @@ private:
     long fMode;
     bool fSystemFonts;
     bool fAnySubstitute;
-    std::set<QPDFObjGen> fDone;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Selects the containers (forms) of the objects of the current selection, up to the page,

@@ -311,14 +311,8 @@ void GOVCheckMissingCharacters::StartProcessing() {
 }
 
 void GOVCheckMissingCharacters::LogConfiguration() {
-    fDamaged = NewLoggingConfiguration(kStrFontProgramDamaged);
-    if (fDamaged) fDamaged->AddVariableName("FontName");
-    fMissing = NewLoggingConfiguration(kStrFontMissingCharacters);
-    if (fMissing) {
-        fMissing->AddVariableName("FontName");
-        fMissing->AddVariableName("MissingCodes");
-        fMissing->AddVariableName("Count");
-    }
+    fDamaged = GOVNewConfiguration(*this, kStrFontProgramDamaged, {"FontName"});
+    fMissing = GOVNewConfiguration(*this, kStrFontMissingCharacters, {"FontName", "MissingCodes", "Count"});
 }
 
 void GOVCheckMissingCharacters::Visit(GOContentObject& object) {

@@ -86,7 +86,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckByFontName, GOVField<&GOVCheckByFontName::fNam
 // GOVChangeSubstituteFont -----------------------------------------------------------------
 
 GOVChangeSubstituteFont::GOVChangeSubstituteFont(const GOVFontSubstitutionTable& table, NameEncoding encoding)
-    : GOVDefaultChange(kGOVActionChangeSubstituteFont, 1, kStrTitleChangeSubstituteFont, kGOVFixFindings) {
+    : GOVFontFix(kGOVActionChangeSubstituteFont, 1, kStrTitleChangeSubstituteFont, kGOVFixFindings) {
     if (encoding != kUnicodeNames) {
         fTable = table;
         return;
@@ -96,11 +96,6 @@ GOVChangeSubstituteFont::GOVChangeSubstituteFont(const GOVFontSubstitutionTable&
     for (const auto& entry : table)
         fTable.Set(GString(entry.first, unicode).GetBuffer(platform),
                    GString(entry.second, unicode).GetBuffer(platform));
-}
-
-void GOVChangeSubstituteFont::StartProcessing() {
-    fDone.clear();
-    fFailure = nullptr;
 }
 
 void GOVChangeSubstituteFont::LogConfiguration() {

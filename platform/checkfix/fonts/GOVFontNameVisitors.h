@@ -8,6 +8,7 @@
 #include "GContainers.h"
 #include "GOVFamilies.h"
 #include "GString.h"
+#include "GOVFontFix.h"
 
 class GOFontResource;
 class GrRecordConfiguration;
@@ -46,7 +47,7 @@ private:
 // platform encoding (profile items and version-2 profiles) or 16-bit Unicode, big-endian
 // (version-1 profiles). The visitor turns them into the platform encoding once, when it is
 // constructed, and matches font names in that form only.
-class GOVChangeSubstituteFont : public GOVDefaultChange {
+class GOVChangeSubstituteFont : public GOVFontFix {
 public:
     enum NameEncoding : long { kPlatformNames = 0, kUnicodeNames = 1 };
 
@@ -54,7 +55,6 @@ public:
                                      NameEncoding encoding = kPlatformNames);
     GOV_DECLARE_CLONE(GOVChangeSubstituteFont)
     bool WantsContent() const override { return true; }
-    void StartProcessing() override;
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
     const GOVFontSubstitutionTable& GetTable() const { return fTable; }
@@ -67,6 +67,4 @@ private:
     void Fail(const GOFontResource& font, const GString& reason);
 
     GOVFontSubstitutionTable fTable;
-    std::set<QPDFObjGen> fDone;
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -227,12 +227,7 @@ void GOVCheckFontWidths::Visit(GOContentObject& object) {
 // GOVChangeFontWidths ------------------------------------------------------------------------
 
 GOVChangeFontWidths::GOVChangeFontWidths()
-    : GOVDefaultChange(kGOVActionChangeFontWidths, 1, kStrTitleChangeFontWidths, kGOVFixFindings) {}
-
-void GOVChangeFontWidths::StartProcessing() {
-    fDone.clear();
-    fFailure = nullptr;
-}
+    : GOVFontFix(kGOVActionChangeFontWidths, 1, kStrTitleChangeFontWidths, kGOVFixFindings) {}
 
 void GOVChangeFontWidths::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFontWidthsWritten, {"FontName", "Count"});
@@ -308,13 +303,7 @@ void GOVChangeFontWidths::Visit(GOContentObject& object) {
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     long changed = 0;
-    try {
-        changed = WriteProgramWidths(*font);
-    } catch (const GException& e) {
-        GrSetNamedValue(values, "Reason", GrValue(e.GetDescription()));
-        GOVLogFixFailure(*this, fFailure, kStrFontWidthsNotWritten, values);
-        return;
-    }
+    if (!TryChange(kStrFontWidthsNotWritten, values, [&] { changed = WriteProgramWidths(*font); })) return;
     if (changed == 0) return;
     // The visitors after this one see the widths as the dictionary now has them.
     font->Reload();
@@ -440,12 +429,7 @@ long GOVChangeInvalidCharacters::Change(GOTextBase& text) {
 // GOVChangeStripOpenType ---------------------------------------------------------------------
 
 GOVChangeStripOpenType::GOVChangeStripOpenType()
-    : GOVDefaultChange(kGOVActionChangeStripOpenType, 1, kStrTitleChangeStripOpenType, kGOVFixFindings) {}
-
-void GOVChangeStripOpenType::StartProcessing() {
-    fDone.clear();
-    fFailure = nullptr;
-}
+    : GOVFontFix(kGOVActionChangeStripOpenType, 1, kStrTitleChangeStripOpenType, kGOVFixFindings) {}
 
 void GOVChangeStripOpenType::LogConfiguration() {
     GOVNewConfiguration(*this, kStrOpenTypeStripped, {"FontName", "ProgramType"});
@@ -510,13 +494,7 @@ void GOVChangeStripOpenType::Visit(GOContentObject& object) {
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     std::string form;
-    try {
-        form = StripProgram(*font);
-    } catch (const GException& e) {
-        GrSetNamedValue(values, "Reason", GrValue(e.GetDescription()));
-        GOVLogFixFailure(*this, fFailure, kStrOpenTypeNotStripped, values);
-        return;
-    }
+    if (!TryChange(kStrOpenTypeNotStripped, values, [&] { form = StripProgram(*font); })) return;
     font->Reload();
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrSetNamedValue(values, "ProgramType", GrValue(GString(form)));

@@ -10,6 +10,7 @@
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
 #include "GOVStandardCheck.h"
+#include "GOVFontFix.h"
 
 class GFFontProgram;
 class GOFontResource;
@@ -63,21 +64,16 @@ private:
 // document shows (other /W entries stay). Codes without a glyph keep their width. Each font is
 // changed once a run, and only when a width differs; fonts written inside their resources and
 // programs that cannot be read are failures.
-class GOVChangeFontWidths : public GOVDefaultChange {
+class GOVChangeFontWidths : public GOVFontFix {
 public:
     GOVChangeFontWidths();
     GOV_DECLARE_CLONE(GOVChangeFontWidths)
-    void StartProcessing() override;
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
     // Writes the program's widths into the font dictionary; gives the number of widths that
     // changed (0: the dictionary was right). Raises GException with the reason when it cannot.
     static long WriteProgramWidths(const GOFontResource& font);
-
-private:
-    std::set<QPDFObjGen> fDone;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Reports text with codes that reach no real glyph of the embedded program:
@@ -120,21 +116,16 @@ public:
 // as FontFile2 (TrueType and CIDFontType2 fonts). Programs whose outlines do not fit the font
 // dictionary, a CID-keyed CFF program in a simple font, and programs that cannot be read are
 // failures, left as they were. Logs "FontName" and "ProgramType".
-class GOVChangeStripOpenType : public GOVDefaultChange {
+class GOVChangeStripOpenType : public GOVFontFix {
 public:
     GOVChangeStripOpenType();
     GOV_DECLARE_CLONE(GOVChangeStripOpenType)
-    void StartProcessing() override;
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
     // Replaces the font's OpenType program; gives the new form ("Type1C", "CIDFontType0C",
     // "TrueType"). Raises GException with the reason when it cannot, leaving the font as it was.
     static std::string StripProgram(const GOFontResource& font);
-
-private:
-    std::set<QPDFObjGen> fDone;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Reports embedded simple TrueType fonts that break the encoding rules of PDF/X-4: a symbolic

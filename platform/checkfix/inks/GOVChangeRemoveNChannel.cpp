@@ -25,15 +25,8 @@ void AddName(GString& names, const GOColorSpaceResource& space) {
 }  // namespace
 
 GOVChangeRemoveNChannel::GOVChangeRemoveNChannel(long objectKinds)
-    : GOVDefaultChange(kGOVActionChangeRemoveNChannel, 1, kStrTitleChangeRemoveNChannel, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeRemoveNChannel, 1, kStrTitleChangeRemoveNChannel, kGOVFixFindings),
       fKinds(objectKinds) {}
-
-void GOVChangeRemoveNChannel::StartProcessing() {
-    fFailure = nullptr;
-}
-void GOVChangeRemoveNChannel::StopProcessing() {
-    fFailure = nullptr;
-}
 
 void GOVChangeRemoveNChannel::LogConfiguration() {
     GOVNewConfiguration(*this, kStrNChannelRemoved, {"ColorSpace"});

@@ -6,6 +6,7 @@
 
 #include "GOVCodes.h"
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
 
 class GOColorSpaceResource;
 class GrRecordConfiguration;
@@ -20,7 +21,7 @@ class GrRecordConfiguration;
 // shading patterns), 4 the colour spaces of images (also as the base of an Indexed space).
 // Each changed object is logged with "ColorSpace"; a space whose object cannot be changed
 // is a failure with "Reason".
-class GOVChangeRemoveNChannel : public GOVDefaultChange {
+class GOVChangeRemoveNChannel : public GOVFailureLoggingFix<GOVDefaultChange> {
 public:
     enum ObjectKinds : long { kContentColors = kGOVObjectsContentColors, kImages = kGOVObjectsImages };
 
@@ -29,8 +30,6 @@ public:
 
     long GetObjectKinds() const { return fKinds; }
 
-    void StartProcessing() override;
-    void StopProcessing() override;
     void Visit(GOContentObject& object) override;
 
     // Makes one NChannel space DeviceN (its object, in place); false when it is none.
@@ -42,5 +41,4 @@ private:
     bool ChangeShading(QPDFObjectHandle shading, GString& names);
 
     long fKinds;
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVCountRelation.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVUsedInks.h"
@@ -72,8 +73,7 @@ void GOVCheckNumSeparations::StartProcessing() {
 }
 
 void GOVCheckNumSeparations::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(fMessageID))
-        for (const char* name : {"NumSeparations", "Required", "InkNames"}) c->AddVariableName(name);
+    GOVNewConfiguration(*this, fMessageID, {"NumSeparations", "Required", "InkNames"});
 }
 
 void GOVCheckNumSeparations::Visit(GOContentObject& object) {

@@ -10,6 +10,7 @@
 #include "GOImage.h"
 #include "GOVColorStandardsIDs.h"
 #include "GOVDefaultColorVisitors.h"
+#include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GrRecordConfiguration.h"
 
@@ -160,14 +161,8 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVDeviceNSpacesOf(const GOCo
 
 void GOVDeviceNSpaceCheck::LogConfiguration() {
     fConfigurations.clear();
-    for (int32_t message : fMessages) {
-        GrRecordConfiguration* c = NewLoggingConfiguration(message);
-        if (c) {
-            c->AddVariableName("ColorSpace");
-            c->AddVariableName("Detail");
-        }
-        fConfigurations.push_back(c);
-    }
+    for (int32_t message : fMessages)
+        fConfigurations.push_back(GOVNewConfiguration(*this, message, {"ColorSpace", "Detail"}));
 }
 
 void GOVDeviceNSpaceCheck::Visit(GOContentObject& object) {

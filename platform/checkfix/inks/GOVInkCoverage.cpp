@@ -18,6 +18,7 @@
 #include "GComparatorBase.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
+#include "GOVLookupTable.h"
 #include "GODocument.h"
 #include "GOPage.h"
 #include "GOPath.h"
@@ -110,18 +111,11 @@ bool ReadPam(const std::string& path, GOVInkRaster& raster) {
 }
 
 const char* BoxOption(long pageBoxType) {
-    switch (pageBoxType) {
-        case GOPage::kCropBox:
-            return "-dUseCropBox";
-        case GOPage::kBleedBox:
-            return "-dUseBleedBox";
-        case GOPage::kTrimBox:
-            return "-dUseTrimBox";
-        case GOPage::kArtBox:
-            return "-dUseArtBox";
-        default:
-            return nullptr;
-    }
+    static const std::pair<long, const char*> kBoxOptions[] = {{GOPage::kCropBox, "-dUseCropBox"},
+                                                               {GOPage::kBleedBox, "-dUseBleedBox"},
+                                                               {GOPage::kTrimBox, "-dUseTrimBox"},
+                                                               {GOPage::kArtBox, "-dUseArtBox"}};
+    return GOVLookup(kBoxOptions, pageBoxType, nullptr);
 }
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
+#include "GOVRegistration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVUsedInks.h"
@@ -248,16 +249,8 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckSpotSuffix, GOVField<&GOVCheckSpotSuffix::fSuf
 // GOVChangeSpotSuffix -----------------------------------------------------------------------
 
 GOVChangeSpotSuffix::GOVChangeSpotSuffix(long suffix)
-    : GOVWholeDocumentChange(kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix, kGOVFixFindings),
       fSuffix(suffix) {}
-
-void GOVChangeSpotSuffix::StartProcessing() {
-    fFailure = nullptr;
-}
-
-void GOVChangeSpotSuffix::StopProcessing() {
-    fFailure = nullptr;
-}
 
 void GOVChangeSpotSuffix::LogConfiguration() {
     GOVNewConfiguration(*this, kStrSpotRenamed, {"SpotColor", "NewName"});
@@ -396,12 +389,8 @@ void GOVCheckSpotAmbiguity::StartProcessing() {
 
 void GOVCheckSpotAmbiguity::LogConfiguration() {
     GOVNewConfiguration(*this, kStrSpotAmbiguousAlternates, {"SpotColor"});
-    fNamesConfiguration = nullptr;
-    if (!fEquivalenceOnly)
-        if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotAmbiguousNames)) {
-            c->AddVariableName("SpotColor");
-            fNamesConfiguration = c;
-        }
+    fNamesConfiguration =
+        fEquivalenceOnly ? nullptr : GOVNewConfiguration(*this, kStrSpotAmbiguousNames, {"SpotColor"});
 }
 
 void GOVCheckSpotAmbiguity::Visit(GOContentObject& object) {
@@ -614,12 +603,8 @@ GOV_DEFINE_SETTINGS_TABLE(GOVChangeConvertAltToCMYK,
 // Registration --------------------------------------------------------------------------------
 
 void GOVRegisterSpotNameActions() {
-    GOActionRegistry::AddVisitor(new GOVSelectSpotSuffix);
-    GOActionRegistry::AddVisitor(new GOVCheckSpotSuffix);
-    GOActionRegistry::AddVisitor(new GOVChangeSpotSuffix);
-    GOActionRegistry::AddVisitor(new GOVCheckSpotAmbiguity);
-    GOActionRegistry::AddVisitor(new GOVCheckSpotAltSpace);
-    GOActionRegistry::AddVisitor(new GOVChangeConvertAltToCMYK);
+    GOVAddVisitors<GOVSelectSpotSuffix, GOVCheckSpotSuffix, GOVChangeSpotSuffix, GOVCheckSpotAmbiguity,
+                   GOVCheckSpotAltSpace, GOVChangeConvertAltToCMYK>();
 }
 
 void GOVRegisterSpotNameStrings() {
@@ -639,5 +624,5 @@ void GOVRegisterSpotNameStrings() {
         {kStrSpotAltNotConverted, "Spot colour alternate space could not be converted to CMYK"},
         {kStrTitleChangeConvertAltToCMYK, "Convert spot colour alternate spaces to CMYK"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GOVAddEnglishTexts(kTexts);
 }

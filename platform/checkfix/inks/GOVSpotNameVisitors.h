@@ -8,6 +8,7 @@
 
 #include "GOVFamilies.h"
 #include "GString.h"
+#include "GOVFixFailures.h"
 
 class GOColorSpaceResource;
 class GrRecordConfiguration;
@@ -112,7 +113,7 @@ private:
 // colorant is logged once with "SpotColor" (old name) and "NewName"; a DeviceN space in
 // which renaming would give two colorants the same name is left as it is and logged as a
 // failure with "SpotColor" and "Reason".
-class GOVChangeSpotSuffix : public GOVWholeDocumentChange {
+class GOVChangeSpotSuffix : public GOVFailureLoggingFix<GOVWholeDocumentChange> {
 public:
     using Suffix = GOVSelectSpotSuffix::SpotSuffix;
 
@@ -120,13 +121,10 @@ public:
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeSpotSuffix)
     long GetSuffix() const { return fSuffix; }
 
-    void StartProcessing() override;
-    void StopProcessing() override;
     void Visit(GODocument& document) override;
 
 private:
     long fSuffix;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Reports spot colours that are ambiguous: one colorant name used with alternate colours

@@ -9,6 +9,7 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
+#include "GOVRegistration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GStringPool.h"
@@ -108,7 +109,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckRenderingIntent, GOVField<&GOVCheckRenderingIn
 // GOVChangeRenderingIntent ------------------------------------------------------------------
 
 GOVChangeRenderingIntent::GOVChangeRenderingIntent(const GBuffer& name)
-    : GOVDefaultChange(kGOVActionChangeRenderingIntent, 1, kStrTitleChangeRenderingIntent, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeRenderingIntent, 1, kStrTitleChangeRenderingIntent, kGOVFixFindings),
       fName(name.Str()) {}
 
 GBuffer GOVChangeRenderingIntent::TranslateToGBuffer(long code) {
@@ -122,14 +123,6 @@ GBuffer GOVChangeRenderingIntent::TranslateToGBuffer(long code) {
         default:
             return GBuffer(kDefaultIntent);
     }
-}
-
-void GOVChangeRenderingIntent::StartProcessing() {
-    fFailure = nullptr;
-}
-
-void GOVChangeRenderingIntent::StopProcessing() {
-    fFailure = nullptr;
 }
 
 void GOVChangeRenderingIntent::LogConfiguration() {
@@ -183,9 +176,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVChangeRenderingIntent,
 // Registration --------------------------------------------------------------------------------
 
 void GOVRegisterRenderingIntentActions() {
-    GOActionRegistry::AddVisitor(new GOVSelectByRenderingIntent);
-    GOActionRegistry::AddVisitor(new GOVCheckRenderingIntent);
-    GOActionRegistry::AddVisitor(new GOVChangeRenderingIntent);
+    GOVAddVisitors<GOVSelectByRenderingIntent, GOVCheckRenderingIntent, GOVChangeRenderingIntent>();
 }
 
 void GOVRegisterRenderingIntentStrings() {
@@ -200,5 +191,5 @@ void GOVRegisterRenderingIntentStrings() {
         {kStrIntentNotChanged, "Rendering intent could not be set"},
         {kStrTitleChangeRenderingIntent, "Set rendering intent"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GOVAddEnglishTexts(kTexts);
 }

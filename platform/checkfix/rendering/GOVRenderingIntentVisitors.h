@@ -5,6 +5,7 @@
 #include "GBuffer.h"
 #include "GOVFamilies.h"
 #include "GString.h"
+#include "GOVFixFailures.h"
 
 class GOElement;
 class GrRecordConfiguration;
@@ -102,7 +103,7 @@ private:
 // written anew with the content). An empty name clears the intent: the graphic state falls
 // back to RelativeColorimetric and images lose their /Intent. Each changed object is logged
 // with "RenderingIntent", the intent it had.
-class GOVChangeRenderingIntent : public GOVDefaultChange {
+class GOVChangeRenderingIntent : public GOVFailureLoggingFix<GOVDefaultChange> {
 public:
     explicit GOVChangeRenderingIntent(const GBuffer& name = GBuffer::cEmptyBuffer);
     using GOVDefaultChange::Visit;
@@ -113,13 +114,10 @@ public:
     // 2 Perceptual, 3 Saturation; any other code gives RelativeColorimetric.
     static GBuffer TranslateToGBuffer(long code);
 
-    void StartProcessing() override;
-    void StopProcessing() override;
     void Visit(GOContentObject& object) override;
 
 private:
     GString fName;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 void GOVRegisterRenderingIntentActions();

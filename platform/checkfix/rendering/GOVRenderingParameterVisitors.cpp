@@ -23,6 +23,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVFixFailures.h"
 #include "GOVNewConfiguration.h"
+#include "GOVRegistration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GrRecordConfiguration.h"
@@ -295,39 +296,6 @@ void GOVChangeRemoveRenderingParameter::Visit(GOContentObject& object) {
 GOV_DEFINE_SETTINGS_TABLE(GOVChangeRemoveRenderingParameter,
                           GOVField<&GOVChangeRemoveRenderingParameter::fPurpose>(1, "Purpose"))
 
-GOVCheckTransfer::GOVCheckTransfer(long purpose)
-    : GOVCheckRenderingParameter(kGOVActionCheckTransfer, kStrTitleCheckTransfer, kStrTransferFunction,
-                                 GOVRenderingParameter::kTransfer, purpose) {}
-
-GOVChangeRemoveTR::GOVChangeRemoveTR(long purpose)
-    : GOVChangeRemoveRenderingParameter(kGOVActionChangeRemoveTR, kStrTitleChangeRemoveTR, kStrTransferRemoved,
-                                        GOVRenderingParameter::kTransfer, purpose) {}
-
-GOVCheckHalftone::GOVCheckHalftone(long purpose)
-    : GOVCheckRenderingParameter(kGOVActionCheckHalftone, kStrTitleCheckHalftone, kStrHalftone,
-                                 GOVRenderingParameter::kHalftone, purpose) {}
-
-GOVChangeRemoveHT::GOVChangeRemoveHT(long purpose)
-    : GOVChangeRemoveRenderingParameter(kGOVActionChangeRemoveHT, kStrTitleChangeRemoveHT, kStrHalftoneRemoved,
-                                        GOVRenderingParameter::kHalftone, purpose) {}
-
-GOVCheckBlackGeneration::GOVCheckBlackGeneration(long purpose)
-    : GOVCheckRenderingParameter(kGOVActionCheckBlackGeneration, kStrTitleCheckBlackGeneration, kStrBlackGeneration,
-                                 GOVRenderingParameter::kBlackGeneration, purpose) {}
-
-GOVChangeRemoveBG::GOVChangeRemoveBG(long purpose)
-    : GOVChangeRemoveRenderingParameter(kGOVActionChangeRemoveBG, kStrTitleChangeRemoveBG, kStrBlackGenerationRemoved,
-                                        GOVRenderingParameter::kBlackGeneration, purpose) {}
-
-GOVCheckUnderColorRemoval::GOVCheckUnderColorRemoval(long purpose)
-    : GOVCheckRenderingParameter(kGOVActionCheckUnderColorRemoval, kStrTitleCheckUnderColorRemoval,
-                                 kStrUnderColorRemoval, GOVRenderingParameter::kUndercolorRemoval, purpose) {}
-
-GOVChangeRemoveUCR::GOVChangeRemoveUCR(long purpose)
-    : GOVChangeRemoveRenderingParameter(kGOVActionChangeRemoveUCR, kStrTitleChangeRemoveUCR,
-                                        kStrUnderColorRemovalRemoved, GOVRenderingParameter::kUndercolorRemoval,
-                                        purpose) {}
-
 GOVCheckHalftonePhase::GOVCheckHalftonePhase()
     : GOVCheckRenderingParameter(kGOVActionCheckHalftonePhase, kStrTitleCheckHalftonePhase, kStrHalftonePhase,
                                  GOVRenderingParameter::kHalftoneOrigin, GOVTransferSupport::kAllObjects) {}
@@ -554,17 +522,9 @@ GOV_DEFINE_SETTINGS_TABLE(GOVChangeApplyTR, GOVField<&GOVChangeApplyTR::fObjects
 // Registration ----------------------------------------------------------------------------------
 
 void GOVRegisterRenderingParameterActions() {
-    GOActionRegistry::AddVisitor(new GOVCheckTransfer);
-    GOActionRegistry::AddVisitor(new GOVChangeRemoveTR);
-    GOActionRegistry::AddVisitor(new GOVChangeApplyTR);
-    GOActionRegistry::AddVisitor(new GOVCheckHalftone);
-    GOActionRegistry::AddVisitor(new GOVChangeRemoveHT);
-    GOActionRegistry::AddVisitor(new GOVCheckHalftonePhase);
-    GOActionRegistry::AddVisitor(new GOVChangeRemoveHTP);
-    GOActionRegistry::AddVisitor(new GOVCheckBlackGeneration);
-    GOActionRegistry::AddVisitor(new GOVChangeRemoveBG);
-    GOActionRegistry::AddVisitor(new GOVCheckUnderColorRemoval);
-    GOActionRegistry::AddVisitor(new GOVChangeRemoveUCR);
+    GOVAddVisitors<GOVCheckTransfer, GOVChangeRemoveTR, GOVChangeApplyTR, GOVCheckHalftone, GOVChangeRemoveHT,
+                   GOVCheckHalftonePhase, GOVChangeRemoveHTP, GOVCheckBlackGeneration, GOVChangeRemoveBG,
+                   GOVCheckUnderColorRemoval, GOVChangeRemoveUCR>();
 }
 
 void GOVRegisterRenderingParameterStrings() {
@@ -593,5 +553,5 @@ void GOVRegisterRenderingParameterStrings() {
         {kStrUnderColorRemovalRemoved, "Under-colour removal function removed"},
         {kStrTitleChangeRemoveUCR, "Remove under-colour removal"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GOVAddEnglishTexts(kTexts);
 }

@@ -147,37 +147,59 @@ private:
     GOVRenderingParameter fParameter;
 };
 
-class GOVCheckTransfer : public GOVCheckRenderingParameter {
+// The members every purpose-taking visitor of the family restates: the constructor that names
+// its action, title, finding and graphic-state entry (the purpose defaults to all objects),
+// and CreateClone. Each visitor derives from GOVRenderingParameterVisitor<itself, its family
+// base (GOVCheckRenderingParameter or GOVChangeRemoveRenderingParameter), the ids, the entry>
+// and inherits the constructor.
+template <class Derived, class Base, long Id, int32_t Title, int32_t Message, GOVRenderingParameter Parameter>
+class GOVRenderingParameterVisitor : public Base {
 public:
-    explicit GOVCheckTransfer(long purpose = GOVTransferSupport::kAllObjects);
-    GOV_DECLARE_CLONE(GOVCheckTransfer)
+    explicit GOVRenderingParameterVisitor(long purpose = GOVTransferSupport::kAllObjects)
+        : Base(Id, Title, Message, Parameter, purpose) {}
+    GOVisitorBase* CreateClone() const override { return new Derived(static_cast<const Derived&>(*this)); }
 };
 
-class GOVChangeRemoveTR : public GOVChangeRemoveRenderingParameter {
+class GOVCheckTransfer : public GOVRenderingParameterVisitor<GOVCheckTransfer, GOVCheckRenderingParameter,
+                                                             kGOVActionCheckTransfer, kStrTitleCheckTransfer,
+                                                             kStrTransferFunction, GOVRenderingParameter::kTransfer> {
 public:
-    explicit GOVChangeRemoveTR(long purpose = GOVTransferSupport::kAllObjects);
-    GOV_DECLARE_CLONE(GOVChangeRemoveTR)
+    using GOVRenderingParameterVisitor::GOVRenderingParameterVisitor;
 };
 
-class GOVCheckHalftone : public GOVCheckRenderingParameter {
+class GOVChangeRemoveTR : public GOVRenderingParameterVisitor<GOVChangeRemoveTR, GOVChangeRemoveRenderingParameter,
+                                                              kGOVActionChangeRemoveTR, kStrTitleChangeRemoveTR,
+                                                              kStrTransferRemoved, GOVRenderingParameter::kTransfer> {
 public:
-    explicit GOVCheckHalftone(long purpose = GOVTransferSupport::kAllObjects);
-    GOV_DECLARE_CLONE(GOVCheckHalftone)
+    using GOVRenderingParameterVisitor::GOVRenderingParameterVisitor;
 };
 
-class GOVChangeRemoveHT : public GOVChangeRemoveRenderingParameter {
+class GOVCheckHalftone
+    : public GOVRenderingParameterVisitor<GOVCheckHalftone, GOVCheckRenderingParameter, kGOVActionCheckHalftone,
+                                          kStrTitleCheckHalftone, kStrHalftone, GOVRenderingParameter::kHalftone> {
 public:
-    explicit GOVChangeRemoveHT(long purpose = GOVTransferSupport::kAllObjects);
-    GOV_DECLARE_CLONE(GOVChangeRemoveHT)
+    using GOVRenderingParameterVisitor::GOVRenderingParameterVisitor;
 };
 
-class GOVCheckBlackGeneration : public GOVCheckRenderingParameter {
+class GOVChangeRemoveHT : public GOVRenderingParameterVisitor<GOVChangeRemoveHT, GOVChangeRemoveRenderingParameter,
+                                                              kGOVActionChangeRemoveHT, kStrTitleChangeRemoveHT,
+                                                              kStrHalftoneRemoved, GOVRenderingParameter::kHalftone> {
 public:
-    explicit GOVCheckBlackGeneration(long purpose = GOVTransferSupport::kAllObjects);
-    GOV_DECLARE_CLONE(GOVCheckBlackGeneration)
+    using GOVRenderingParameterVisitor::GOVRenderingParameterVisitor;
 };
 
-class GOVChangeRemoveBG : public GOVChangeRemoveRenderingParameter {
+class GOVCheckBlackGeneration
+    : public GOVRenderingParameterVisitor<GOVCheckBlackGeneration, GOVCheckRenderingParameter,
+                                          kGOVActionCheckBlackGeneration, kStrTitleCheckBlackGeneration,
+                                          kStrBlackGeneration, GOVRenderingParameter::kBlackGeneration> {
+public:
+    using GOVRenderingParameterVisitor::GOVRenderingParameterVisitor;
+};
+
+class GOVChangeRemoveBG
+    : public GOVRenderingParameterVisitor<GOVChangeRemoveBG, GOVChangeRemoveRenderingParameter,
+                                          kGOVActionChangeRemoveBG, kStrTitleChangeRemoveBG, kStrBlackGenerationRemoved,
+                                          GOVRenderingParameter::kBlackGeneration> {
 public:
     // The objects it changes, as GOVTransferSupport::Purpose.
     enum Purpose : long {
@@ -185,20 +207,23 @@ public:
         kTextAndLineArt = GOVTransferSupport::kTextAndLineArt,
         kImages = GOVTransferSupport::kImages,
     };
-    explicit GOVChangeRemoveBG(long purpose = kAllObjects);
-    GOV_DECLARE_CLONE(GOVChangeRemoveBG)
+    using GOVRenderingParameterVisitor::GOVRenderingParameterVisitor;
 };
 
-class GOVCheckUnderColorRemoval : public GOVCheckRenderingParameter {
+class GOVCheckUnderColorRemoval
+    : public GOVRenderingParameterVisitor<GOVCheckUnderColorRemoval, GOVCheckRenderingParameter,
+                                          kGOVActionCheckUnderColorRemoval, kStrTitleCheckUnderColorRemoval,
+                                          kStrUnderColorRemoval, GOVRenderingParameter::kUndercolorRemoval> {
 public:
-    explicit GOVCheckUnderColorRemoval(long purpose = GOVTransferSupport::kAllObjects);
-    GOV_DECLARE_CLONE(GOVCheckUnderColorRemoval)
+    using GOVRenderingParameterVisitor::GOVRenderingParameterVisitor;
 };
 
-class GOVChangeRemoveUCR : public GOVChangeRemoveRenderingParameter {
+class GOVChangeRemoveUCR
+    : public GOVRenderingParameterVisitor<GOVChangeRemoveUCR, GOVChangeRemoveRenderingParameter,
+                                          kGOVActionChangeRemoveUCR, kStrTitleChangeRemoveUCR,
+                                          kStrUnderColorRemovalRemoved, GOVRenderingParameter::kUndercolorRemoval> {
 public:
-    explicit GOVChangeRemoveUCR(long purpose = GOVTransferSupport::kAllObjects);
-    GOV_DECLARE_CLONE(GOVChangeRemoveUCR)
+    using GOVRenderingParameterVisitor::GOVRenderingParameterVisitor;
 };
 
 // The halftone origin of every painting object (no settings).

@@ -14,6 +14,7 @@
 #include "GOPage.h"
 #include "GOVFixFailures.h"
 #include "GOVNewConfiguration.h"
+#include "GOVRegistration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GrRecordConfiguration.h"
@@ -80,6 +81,32 @@ std::vector<const GOForm*> TranspEnclosingForms(const GOContentObject& object) {
 
 size_t TranspContentBit(const GOVScopeExtent& extent, long i) {
     return size_t(1 + extent.numAnnotations + i);
+}
+
+// The selection a form selection starts from: the top of the stack; an empty stack (or one
+// of another extent) stands for everything.
+GOVObjectSet TranspPopInput(GOVSelectionState& state, const GOVScopeExtent& extent) {
+    GOVObjectSet input = state.Pop();
+    if (input.GetExtent() != extent) input = GOVObjectSet::All(extent);
+    return input;
+}
+
+// Calls visit(i, form) for each content object of a page (its position i) and each form
+// around it, innermost first, with the form's position among the page's content objects (-1
+// when it is none of them); visit answers whether to go on to the next form around it.
+template <class Visit>
+void TranspVisitEnclosingForms(GOVScopeObjects& objects, Visit visit) {
+    const GOVScopeExtent extent = objects.GetExtent();
+    if (extent.IsDocument()) return;
+    const auto positions = TranspContentPositions(objects);
+    for (long i = 0; i < extent.numContents; ++i) {
+        GOContentObject* object = objects.GetContentObject(i);
+        if (!object) continue;
+        for (const GOForm* form : TranspEnclosingForms(*object)) {
+            const auto at = positions.find(form);
+            if (!visit(i, at != positions.end() ? at->second : -1L)) break;
+        }
+    }
 }
 }  // namespace
 
@@ -177,16 +204,8 @@ GOV_DEFINE_SETTINGS_TABLE(
 // GOVChangeRemoveTrans --------------------------------------------------------------------------
 
 GOVChangeRemoveTrans::GOVChangeRemoveTrans(bool ignoreSoftMasks, bool ignoreAlpha, bool ignoreBlendModes)
-    : GOVDefaultChange(kGOVActionChangeRemoveTrans, 1, kStrTitleChangeRemoveTrans, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeRemoveTrans, 1, kStrTitleChangeRemoveTrans, kGOVFixFindings),
       fKinds{ignoreSoftMasks, ignoreAlpha, ignoreBlendModes} {}
-
-void GOVChangeRemoveTrans::StartProcessing() {
-    fFailure = nullptr;
-}
-
-void GOVChangeRemoveTrans::StopProcessing() {
-    fFailure = nullptr;
-}
 
 void GOVChangeRemoveTrans::LogConfiguration() {
     GOVNewConfiguration(*this, kStrTransparencyRemoved, {kTranspValueName});
@@ -313,17 +332,9 @@ void GOVCheckBlendingColorSpace::Visit(GOPage& page) {
 // GOVChangeBlendingColorSpace -------------------------------------------------------------------
 
 GOVChangeBlendingColorSpace::GOVChangeBlendingColorSpace(long target, long from)
-    : GOVDefaultChange(kGOVActionChangeBlendingColorSpace, 1, kStrTitleChangeBlendingColorSpace, kGOVFixFindings),
+    : GOVFailureLoggingFix(kGOVActionChangeBlendingColorSpace, 1, kStrTitleChangeBlendingColorSpace, kGOVFixFindings),
       fTarget(target),
       fFrom(from) {}
-
-void GOVChangeBlendingColorSpace::StartProcessing() {
-    fFailure = nullptr;
-}
-
-void GOVChangeBlendingColorSpace::StopProcessing() {
-    fFailure = nullptr;
-}
 
 void GOVChangeBlendingColorSpace::LogConfiguration() {
     GOVNewConfiguration(*this, kStrBlendingColorSpaceChanged, {kTranspBlendingName});
@@ -407,25 +418,15 @@ GOVSelectContentsFromForm::GOVSelectContentsFromForm(long action)
 
 void GOVSelectContentsFromForm::ApplySelection(GOVRunScope& scope) {
     GOVSelectionState& state = scope.GetState();
-    GOVObjectSet input = state.Pop();
-    GOVScopeObjects& objects = scope.GetObjects();
-    const GOVScopeExtent extent = objects.GetExtent();
-    if (input.GetExtent() != extent) input = GOVObjectSet::All(extent);  // an empty stack stands for everything
+    const GOVScopeExtent extent = scope.GetObjects().GetExtent();
+    const GOVObjectSet input = TranspPopInput(state, extent);
     GOVObjectSet result = fAction == kContentsOnly ? GOVObjectSet(extent) : input;
-    if (!extent.IsDocument()) {
-        const auto positions = TranspContentPositions(objects);
-        for (long i = 0; i < extent.numContents; ++i) {
-            GOContentObject* object = objects.GetContentObject(i);
-            if (!object) continue;
-            for (const GOForm* form : TranspEnclosingForms(*object)) {
-                const auto at = positions.find(form);
-                if (at != positions.end() && input.ContainsContent(at->second)) {
-                    result.SetBit(TranspContentBit(extent, i), true);
-                    break;
-                }
-            }
-        }
-    }
+    // An object inside a selected form is selected (once).
+    TranspVisitEnclosingForms(scope.GetObjects(), [&](long i, long form) {
+        if (form < 0 || !input.ContainsContent(form)) return true;
+        result.SetBit(TranspContentBit(extent, i), true);
+        return false;
+    });
     state.Push(std::move(result));
 }
 
@@ -436,24 +437,15 @@ GOVSelectFormFromContents::GOVSelectFormFromContents(bool innermostOnly)
 
 void GOVSelectFormFromContents::ApplySelection(GOVRunScope& scope) {
     GOVSelectionState& state = scope.GetState();
-    GOVObjectSet input = state.Pop();
-    GOVScopeObjects& objects = scope.GetObjects();
-    const GOVScopeExtent extent = objects.GetExtent();
-    if (input.GetExtent() != extent) input = GOVObjectSet::All(extent);
+    const GOVScopeExtent extent = scope.GetObjects().GetExtent();
+    const GOVObjectSet input = TranspPopInput(state, extent);
     GOVObjectSet result(extent);
-    if (!extent.IsDocument()) {
-        const auto positions = TranspContentPositions(objects);
-        for (long i = 0; i < extent.numContents; ++i) {
-            if (!input.ContainsContent(i)) continue;
-            GOContentObject* object = objects.GetContentObject(i);
-            if (!object) continue;
-            for (const GOForm* form : TranspEnclosingForms(*object)) {
-                const auto at = positions.find(form);
-                if (at != positions.end()) result.SetBit(TranspContentBit(extent, at->second), true);
-                if (fInnermostOnly) break;
-            }
-        }
-    }
+    // The forms around a selected object are selected (only the innermost one when asked).
+    TranspVisitEnclosingForms(scope.GetObjects(), [&](long i, long form) {
+        if (!input.ContainsContent(i)) return false;
+        if (form >= 0) result.SetBit(TranspContentBit(extent, form), true);
+        return !fInnermostOnly;
+    });
     state.Push(std::move(result));
 }
 
@@ -463,15 +455,9 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectFormFromContents,
 // Registration ----------------------------------------------------------------------------------
 
 void GOVRegisterTransparencyActions() {
-    GOActionRegistry::AddVisitor(new GOVCheckTransparency);
-    GOActionRegistry::AddVisitor(new GOVSelectTransparency);
-    GOActionRegistry::AddVisitor(new GOVChangeRemoveTrans);
-    GOActionRegistry::AddVisitor(new GOVSelectTransparentPages);
-    GOActionRegistry::AddVisitor(new GOVCheckBlendingColorSpace);
-    GOActionRegistry::AddVisitor(new GOVChangeBlendingColorSpace);
-    GOActionRegistry::AddVisitor(new GOVCheckLogSelection);
-    GOActionRegistry::AddVisitor(new GOVSelectContentsFromForm);
-    GOActionRegistry::AddVisitor(new GOVSelectFormFromContents);
+    GOVAddVisitors<GOVCheckTransparency, GOVSelectTransparency, GOVChangeRemoveTrans, GOVSelectTransparentPages,
+                   GOVCheckBlendingColorSpace, GOVChangeBlendingColorSpace, GOVCheckLogSelection,
+                   GOVSelectContentsFromForm, GOVSelectFormFromContents>();
 }
 
 void GOVRegisterTransparencyStrings() {
@@ -493,5 +479,5 @@ void GOVRegisterTransparencyStrings() {
         {kStrTitleSelectContentsFromForm, "Select contents of forms"},
         {kStrTitleSelectFormFromContents, "Select forms holding the selection"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GOVAddEnglishTexts(kTexts);
 }

@@ -6,6 +6,7 @@
 
 #include "GOVFamilies.h"
 #include "GString.h"
+#include "GOVFixFailures.h"
 
 class GOContentObject;
 class GrRecordConfiguration;
@@ -99,20 +100,17 @@ private:
 // one. The look changes where the object was see-through. Each changed object is a finding
 // (category "Fix") logging what was removed; an object that cannot be changed is a failure
 // ("Reason").
-class GOVChangeRemoveTrans : public GOVDefaultChange {
+class GOVChangeRemoveTrans : public GOVFailureLoggingFix<GOVDefaultChange> {
 public:
     GOVChangeRemoveTrans(bool ignoreSoftMasks = false, bool ignoreAlpha = false, bool ignoreBlendModes = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeRemoveTrans)
     using GOVDefaultChange::Visit;
-    void StartProcessing() override;
-    void StopProcessing() override;
     void Visit(GOContentObject& object) override;
 
 private:
     bool Remove(GOContentObject& object, std::string& what);
 
     GOVTransparencyKinds fKinds;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Selects the pages that hold an object painted with transparency (in their content, their
@@ -141,15 +139,13 @@ public:
 // Sets the blending colour space of the selected pages (a transparency group is made where
 // the page has none; its other entries stay). Target and source are BlendCS values; only
 // pages whose space is the source change (kAny: every page whose space is not the target).
-class GOVChangeBlendingColorSpace : public GOVDefaultChange {
+class GOVChangeBlendingColorSpace : public GOVFailureLoggingFix<GOVDefaultChange> {
 public:
     enum BlendCS : long { kNone = 0, kDeviceCMYK = 1, kDeviceRGB = 2, kDeviceGray = 3, kAny = 4 };
 
     GOVChangeBlendingColorSpace(long target = kDeviceCMYK, long from = kAny);
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeBlendingColorSpace)
     using GOVDefaultChange::Visit;
-    void StartProcessing() override;
-    void StopProcessing() override;
     void Visit(GOPage& page) override;
 
     // The BlendCS value of a group's colour space (kNone without one, kAny for another space).
@@ -157,7 +153,6 @@ public:
 
 private:
     long fTarget, fFrom;
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Reports each selected content object, with the label as "Label" (the text of the report

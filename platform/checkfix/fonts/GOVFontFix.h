@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <set>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GException.h"
+#include "GOVFamilies.h"
+#include "GOVFixFailures.h"
+#include "GrValue.h"
+
+// The base of the font fixes that change font objects: each font object is changed once per
+// run, however many texts use it (fDone holds the objects handled so far), and what cannot be
+// changed is logged through the fix's failure configuration. Both are reset at the start of
+// each run.
+class GOVFontFix : public GOVFailureLoggingFix<GOVDefaultChange> {
+public:
+    using GOVFailureLoggingFix::GOVFailureLoggingFix;
+    void StartProcessing() override {
+        GOVFailureLoggingFix::StartProcessing();
+        fDone.clear();
+    }
+
+protected:
+    // Runs the change; when it throws, logs the failure `message` with the values and the
+    // "Reason" and answers false.
+    template <class Change>
+    bool TryChange(int32_t message, GrNamedValues& values, Change change) {
+        try {
+            change();
+            return true;
+        } catch (const GException& e) {
+            GrSetNamedValue(values, "Reason", GrValue(e.GetDescription()));
+            LogFixFailure(message, values);
+            return false;
+        }
+    }
+
+    std::set<QPDFObjGen> fDone;
+};
