@@ -186,3 +186,14 @@ public:
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile, \
                              const GmProfile& otherProfile) override;                    \
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override
+
+// Declares a member of an item family that adds nothing to its family base but its type id:
+// the class ClassName deriving from FamilyBase, its kTypeID (for the registration and the item
+// factory) and its default constructor, which the family's .cpp defines by passing the member's
+// row of the family table to the family base. Used at namespace scope with a closing semicolon.
+#define GPET_DECLARE_FAMILY_ITEM(ClassName, FamilyBase, TypeId) \
+    class ClassName : public FamilyBase {                       \
+    public:                                                     \
+        static constexpr long kTypeID = TypeId;                 \
+        ClassName();                                            \
+    }

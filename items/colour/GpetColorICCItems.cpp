@@ -11,6 +11,7 @@
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetProfileUtilities.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -24,20 +25,6 @@ void AppendDefaultColorCheck(GrWarningLevel level, bool signOff, GpetVisitorList
     VisitorListAppendCheck(list, std::move(check));
 }
 
-// The shared import of the two items' older settings: section, check key with its
-// severity, and the fix key.
-long ImportLegacy(GpetProfileItem& item, GmProfile& profile, long section, long checkKey, long fixKey,
-                  long fixParameter) {
-    long result = 0;
-    if (profile.GetString(section).GetInt32() != 0 && profile.GetString(checkKey).GetInt32() != 0) {
-        item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
-        item.SetParameter(fixParameter, GValue(profile.GetString(fixKey).GetInt32() != 0));
-        result = 1;
-    }
-    profile.Remove(checkKey);
-    profile.Remove(fixKey);
-    return result;
-}
 }  // namespace
 
 // GpetColorICCBased -------------------------------------------------------------------------
@@ -58,8 +45,7 @@ void GpetColorICCBased::CreateCheckVisitors(GmProfile* profile, GpetVisitorList&
         AppendDefaultColorCheck(level, signOff, list);
 }
 
-void GpetColorICCBased::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetColorICCBased::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     GTable<GOVColorRemapData*> table;
     auto* entry = new GOVColorRemapData;
     entry->SetFrom(1000);
@@ -68,20 +54,6 @@ void GpetColorICCBased::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     entry->SetToSpace(GOVColorRemapData::kDeviceCMYK);
     table.Add(entry);
     AddColorRemapFix(table, list, logging);
-}
-
-const GpetParameterTable& GpetColorICCBased::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
-    return table;
-}
-
-long GpetColorICCBased::ImportFromLegacyProfile(GmProfile& profile) {
-    return ImportLegacy(*this, profile, 1008, 11003, 11203, kFixOn);
-}
-
-void GpetColorICCBased::DescribeSettings(GpetItemSummary& summary) {
-    summary.checkLines.Add(GLngString(201413));
-    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201440));
 }
 
 // GpetColorICCDefaultColorSpaces ------------------------------------------------------------
@@ -99,21 +71,6 @@ void GpetColorICCDefaultColorSpaces::CreateCheckVisitors(GmProfile* profile, Gpe
     AppendDefaultColorCheck(checkLevel, signOff && otherSignOff, list);
 }
 
-void GpetColorICCDefaultColorSpaces::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetColorICCDefaultColorSpaces::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeDefaultColors>(nullptr, nullptr, nullptr));
-}
-
-const GpetParameterTable& GpetColorICCDefaultColorSpaces::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
-    return table;
-}
-
-long GpetColorICCDefaultColorSpaces::ImportFromLegacyProfile(GmProfile& profile) {
-    return ImportLegacy(*this, profile, 1010, 35001, 35003, kFixOn);
-}
-
-void GpetColorICCDefaultColorSpaces::DescribeSettings(GpetItemSummary& summary) {
-    summary.checkLines.Add(GLngString(201718));
-    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201733));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 
 // The ICC colour-space items (category 103). The ICC-based item reports colour in ICC-based
 // spaces and, as its fix, remaps it to CMYK; the default-colour-spaces item checks device
@@ -10,20 +11,21 @@
 // Visitors: check: GOVCheckColorType (ICC-based) over content and annotations; fix: a colour-remap
 // entry that the item hands to the shared colour-remap fix (GOVChangeColorRemap).
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetColorICCBased : public GpetItem<64, kGpetGroupNone, kGpetGroupAll> {
+class GpetColorICCBased : public GpetSwitchedFixItem<GpetColorICCBased, 64, kGpetGroupNone, kGpetGroupAll> {
 public:
     static constexpr long kCategory = 103;
     enum Key : long { kFixOn = 11006 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1008, 11003, 201413, kFixOn, 11203, 201440, GpetMissingKey::kZero};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };
 
-class GpetColorICCDefaultColorSpaces : public GpetItem<67, kGpetGroupNone, kGpetGroupAll> {
+class GpetColorICCDefaultColorSpaces
+    : public GpetSwitchedFixItem<GpetColorICCDefaultColorSpaces, 67, kGpetGroupNone, kGpetGroupAll> {
 public:
     static constexpr long kCategory = 103;
     enum Key : long { kFixOn = 11073 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1010, 35001, 201718, kFixOn, 35003, 201733, GpetMissingKey::kZero};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };

@@ -38,30 +38,21 @@ private:
     GpetParameterTable fParameters;  // the reference mode (reference items) and the fix flag
 };
 
-class GpetColorICCXText : public GpetColorICCTagItem {
-public:
-    static constexpr long kTypeID = 73;
-    enum Key : long { kReferenceMode = 11087, kFixOn = 11089 };
-    GpetColorICCXText();
-};
+// Declares an item of the family: the class with its kTypeID, its parameter keys (the enum
+// entries given after the type id) and its default constructor (defined in the .cpp with the
+// item's row).
+#define GPET_COLOR_ICC_TAG_ITEM(ClassName, TypeId, ...) \
+    class ClassName : public GpetColorICCTagItem {      \
+    public:                                             \
+        static constexpr long kTypeID = TypeId;         \
+        enum Key : long { __VA_ARGS__ };                \
+        ClassName();                                    \
+    }
 
-class GpetColorICCXImage : public GpetColorICCTagItem {
-public:
-    static constexpr long kTypeID = 74;
-    enum Key : long { kReferenceMode = 11088, kFixOn = 11090 };
-    GpetColorICCXImage();
-};
+GPET_COLOR_ICC_TAG_ITEM(GpetColorICCXText, 73, kReferenceMode = 11087, kFixOn = 11089);
 
-class GpetColorICCTaggedText : public GpetColorICCTagItem {
-public:
-    static constexpr long kTypeID = 135;
-    enum Key : long { kFixOn = 11091 };
-    GpetColorICCTaggedText();
-};
+GPET_COLOR_ICC_TAG_ITEM(GpetColorICCXImage, 74, kReferenceMode = 11088, kFixOn = 11090);
 
-class GpetColorICCTaggedImage : public GpetColorICCTagItem {
-public:
-    static constexpr long kTypeID = 136;
-    enum Key : long { kFixOn = 11092 };
-    GpetColorICCTaggedImage();
-};
+GPET_COLOR_ICC_TAG_ITEM(GpetColorICCTaggedText, 135, kFixOn = 11091);
+
+GPET_COLOR_ICC_TAG_ITEM(GpetColorICCTaggedImage, 136, kFixOn = 11092);

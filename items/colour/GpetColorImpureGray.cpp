@@ -16,6 +16,7 @@
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 void GpetColorImpureGray::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -26,8 +27,7 @@ void GpetColorImpureGray::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     VisitorListAppendCheck(list, std::move(check));
 }
 
-void GpetColorImpureGray::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetColorImpureGray::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     using D = GOVColorRemapData;
     VisitorListAppendSettings(list, new GOVPushCMMLevel);
     auto cmm = std::make_unique<GOVChangeColorManagement>();
@@ -55,20 +55,4 @@ void GpetColorImpureGray::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
 
     VisitorListAppendResetReportContext(list, new GOVResetReportContext);
     VisitorListAppendSettings(list, new GOVPopCMMLevel);
-}
-
-const GpetParameterTable& GpetColorImpureGray::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
-    return table;
-}
-
-long GpetColorImpureGray::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1008, 11010, {11010, 11204}, [&] {
-        SetParameter(kFixOn, GValue(profile.GetString(11204).GetInt32() != 0));
-    });
-}
-
-void GpetColorImpureGray::DescribeSettings(GpetItemSummary& summary) {
-    summary.checkLines.Add(GLngString(201460));
-    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201446));
 }

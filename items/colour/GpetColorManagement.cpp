@@ -1,6 +1,7 @@
 #include "GpetColorManagement.h"
 
 #include <memory>
+#include <utility>
 
 #include "GCColorManipulationEnums.h"
 #include "GCICCProfile.h"
@@ -73,41 +74,37 @@ bool AddSet(const GpetProfileItem& item, const SetKeys& set, bool& targetsAreSou
     return handed;
 }
 
-// The effective settings of an item for comparison.
-struct Effective {
-    long keys1[8], keys2[8];
-    bool overrideSource1, overrideTarget1, overrideSource2, overrideTarget2, blackPoint;
-    long intent1, engine1, intent2, engine2;
+// The effective settings of one set for comparison: the profile keys (the source keys twice
+// when the targets are the sources), the override flags, the intent and the engine.
+struct EffectiveSet {
+    long keys[8];
+    bool overrideSource, overrideTarget;
+    long intent, engine;
 };
 
-void KeyList(const GpetProfileItem& item, long first, long targetsAreSourcesKey, long* keys) {
-    const bool same = item.GetBoolParameter(targetsAreSourcesKey);
-    for (long i = 0; i < 8; ++i) keys[i] = first + (same ? i - i % 2 : i);
+// The effective settings of an item for comparison; images that follow the text take the
+// text's set.
+struct Effective {
+    EffectiveSet text, images;
+    bool blackPoint;
+};
+
+EffectiveSet EffectiveSetOf(const GpetProfileItem& item, const SetKeys& set, long engineKey) {
+    EffectiveSet e{};
+    const bool same = item.GetBoolParameter(set.targetsAreSources);
+    for (long i = 0; i < 8; ++i) e.keys[i] = set.firstProfile + (same ? i - i % 2 : i);
+    e.overrideSource = item.GetBoolParameter(set.overrideSources);
+    e.overrideTarget = item.GetBoolParameter(same ? set.overrideSources : set.overrideTargets);
+    e.intent = item.GetLongParameter(set.intent);
+    e.engine = item.GetLongParameter(engineKey);
+    return e;
 }
 
 Effective EffectiveOf(const GpetProfileItem& item) {
     Effective e{};
-    KeyList(item, K::kTextFirstProfile, K::kTextTargetsAreSources, e.keys1);
-    e.overrideSource1 = item.GetBoolParameter(K::kTextOverrideSources);
-    e.overrideTarget1 = item.GetBoolParameter(
-        item.GetBoolParameter(K::kTextTargetsAreSources) ? K::kTextOverrideSources : K::kTextOverrideTargets);
-    e.intent1 = item.GetLongParameter(K::kTextIntent);
-    e.engine1 = item.GetLongParameter(K::kEngine);
+    e.text = EffectiveSetOf(item, kText, K::kEngine);
     e.blackPoint = item.GetBoolParameter(K::kBlackPointCompensation);
-    if (item.GetBoolParameter(K::kImagesFollowText)) {
-        for (int i = 0; i < 8; ++i) e.keys2[i] = e.keys1[i];
-        e.overrideSource2 = e.overrideSource1;
-        e.overrideTarget2 = e.overrideTarget1;
-        e.intent2 = e.intent1;
-        e.engine2 = e.engine1;
-    } else {
-        KeyList(item, K::kImageFirstProfile, K::kImageTargetsAreSources, e.keys2);
-        e.overrideSource2 = item.GetBoolParameter(K::kImageOverrideSources);
-        e.overrideTarget2 = item.GetBoolParameter(
-            item.GetBoolParameter(K::kImageTargetsAreSources) ? K::kImageOverrideSources : K::kImageOverrideTargets);
-        e.intent2 = item.GetLongParameter(K::kImageIntent);
-        e.engine2 = item.GetLongParameter(K::kImageEngine);
-    }
+    e.images = item.GetBoolParameter(K::kImagesFollowText) ? e.text : EffectiveSetOf(item, kImages, K::kImageEngine);
     return e;
 }
 
@@ -130,18 +127,9 @@ bool GpetColorManagement::Converts(const GpetProfileItem& item) {
 }
 
 long GpetColorManagement::IntentValue(long parameter) {
-    switch (parameter) {
-        case 1:
-            return 3;
-        case 2:
-            return 4;
-        case 3:
-            return 2;
-        case 4:
-            return 1;
-        default:
-            return 0;
-    }
+    // By setting 0..4; other settings give 0.
+    static const long kValues[] = {0, 3, 4, 2, 1};
+    return parameter >= 0 && parameter <= 4 ? kValues[parameter] : 0;
 }
 
 long GpetColorManagement::EngineValue(long parameter) {
@@ -212,13 +200,15 @@ bool GpetColorManagement::IsEqualTo(const GpetProfileItem& other, const GmProfil
     if (a != b) return false;
     if (!a) return true;
     const Effective x = EffectiveOf(*this), y = EffectiveOf(other);
-    for (int i = 0; i < 8; ++i)
-        if (ProfileName(*this, x.keys1[i]) != ProfileName(other, y.keys1[i])) return false;
-    for (int i = 0; i < 8; ++i)
-        if (ProfileName(*this, x.keys2[i]) != ProfileName(other, y.keys2[i])) return false;
-    return x.overrideSource1 == y.overrideSource1 && x.overrideTarget1 == y.overrideTarget1 && x.intent1 == y.intent1 &&
-           x.engine1 == y.engine1 && x.blackPoint == y.blackPoint && x.overrideSource2 == y.overrideSource2 &&
-           x.overrideTarget2 == y.overrideTarget2 && x.intent2 == y.intent2 && x.engine2 == y.engine2;
+    if (x.blackPoint != y.blackPoint) return false;
+    for (const auto& [mine, theirs] : {std::make_pair(&x.text, &y.text), std::make_pair(&x.images, &y.images)}) {
+        for (int i = 0; i < 8; ++i)
+            if (ProfileName(*this, mine->keys[i]) != ProfileName(other, theirs->keys[i])) return false;
+        if (mine->overrideSource != theirs->overrideSource || mine->overrideTarget != theirs->overrideTarget ||
+            mine->intent != theirs->intent || mine->engine != theirs->engine)
+            return false;
+    }
+    return true;
 }
 
 const GpetParameterTable& GpetColorManagement::Parameters() const {
@@ -252,18 +242,8 @@ void DescribeProfiles(const GpetProfileItem& item, long first, bool targets, lon
 }
 
 int32_t IntentText(long intent) {
-    switch (intent) {
-        case 0:
-            return 11010092;
-        case 1:
-            return 11010093;
-        case 2:
-            return 11010094;
-        case 3:
-            return 11010095;
-        default:
-            return 11010096;
-    }
+    // The texts of intents 0..3 follow each other; any other intent has the one after them.
+    return 11010092 + int32_t(intent >= 0 && intent <= 3 ? intent : 4);
 }
 
 void DescribeSet(const GpetProfileItem& item, const SetKeys& set, GTable<GLngString>& lines) {

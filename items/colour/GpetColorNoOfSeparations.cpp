@@ -159,26 +159,29 @@ GpetColorNoOfSeparations::NamesOutcome GpetColorNoOfSeparations::CompareNames(co
     }
 }
 
+namespace {
+// Compares all but the names left out: the same flags and region, and a count condition at
+// least as strict as the other's (strict) or equivalent to it.
+bool SeparationsSettingsCompare(const GpetProfileItem& item, const GpetProfileItem& other, bool strict) {
+    for (long key :
+         {long(Seps::kSpotsOnly), long(Seps::kIgnoreCase), long(Seps::kProcessWhenUsed), long(Seps::kRegionOn)})
+        if (item.GetBoolParameter(key) != other.GetBoolParameter(key)) return false;
+    if (item.GetBoolParameter(Seps::kRegionOn) &&
+        item.GetLongParameter(Seps::kRegionSetting) != other.GetLongParameter(Seps::kRegionSetting))
+        return false;
+    const long number = item.GetLongParameter(Seps::kNumber), otherNumber = other.GetLongParameter(Seps::kNumber);
+    const long op = item.GetLongParameter(Seps::kOperator), otherOp = other.GetLongParameter(Seps::kOperator);
+    return strict ? IsIntConditionAtLeastAsStrict(number, otherNumber, op, otherOp)
+                  : IsIntConditionEquivalent(number, otherNumber, op, otherOp);
+}
+}  // namespace
+
 bool GpetColorNoOfSeparations::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    for (long key : {long(kSpotsOnly), long(kIgnoreCase), long(kProcessWhenUsed), long(kRegionOn)})
-        if (GetBoolParameter(key) != other.GetBoolParameter(key)) return false;
-    if (GetBoolParameter(kRegionOn) && GetLongParameter(kRegionSetting) != other.GetLongParameter(kRegionSetting))
-        return false;
-    if (!IsIntConditionAtLeastAsStrict(GetLongParameter(kNumber), other.GetLongParameter(kNumber),
-                                       GetLongParameter(kOperator), other.GetLongParameter(kOperator)))
-        return false;
-    return CompareNames(other) != NamesOutcome::kFail;
+    return SeparationsSettingsCompare(*this, other, true) && CompareNames(other) != NamesOutcome::kFail;
 }
 
 bool GpetColorNoOfSeparations::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    for (long key : {long(kSpotsOnly), long(kIgnoreCase), long(kProcessWhenUsed), long(kRegionOn)})
-        if (GetBoolParameter(key) != other.GetBoolParameter(key)) return false;
-    if (GetBoolParameter(kRegionOn) && GetLongParameter(kRegionSetting) != other.GetLongParameter(kRegionSetting))
-        return false;
-    if (!IsIntConditionEquivalent(GetLongParameter(kNumber), other.GetLongParameter(kNumber),
-                                  GetLongParameter(kOperator), other.GetLongParameter(kOperator)))
-        return false;
-    return CompareNames(other) == NamesOutcome::kPass;
+    return SeparationsSettingsCompare(*this, other, false) && CompareNames(other) == NamesOutcome::kPass;
 }
 
 void GpetColorNoOfSeparations::DescribeSettings(GpetItemSummary& summary) {

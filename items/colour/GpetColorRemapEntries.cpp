@@ -37,20 +37,25 @@ GOVColorRemapData* SpaceUnchanged(GTable<GOVColorRemapData*>& table, long space)
     return entry;
 }
 
-GOVColorRemapData* SpecialToColor(GTable<GOVColorRemapData*>& table, long special, const GOColorSpec& color) {
+namespace {
+// An entry from a special colour kind (its range including ICC-based colour) to the given target.
+GOVColorRemapData* Special(GTable<GOVColorRemapData*>& table, long special, long to) {
     GOVColorRemapData* entry = Add(table, GOVColorRemapData::kFromSpecial);
     entry->SetSpecial(special);
     entry->SetSpecialColorRangeIncludesICC(true);
-    entry->SetTo(GOVColorRemapData::kToColor);
+    entry->SetTo(to);
+    return entry;
+}
+}  // namespace
+
+GOVColorRemapData* SpecialToColor(GTable<GOVColorRemapData*>& table, long special, const GOColorSpec& color) {
+    GOVColorRemapData* entry = Special(table, special, GOVColorRemapData::kToColor);
     entry->SetToColor(color);
     return entry;
 }
 
 GOVColorRemapData* SpecialToSpace(GTable<GOVColorRemapData*>& table, long special, long toSpace) {
-    GOVColorRemapData* entry = Add(table, GOVColorRemapData::kFromSpecial);
-    entry->SetSpecial(special);
-    entry->SetSpecialColorRangeIncludesICC(true);
-    entry->SetTo(GOVColorRemapData::kToColorSpace);
+    GOVColorRemapData* entry = Special(table, special, GOVColorRemapData::kToColorSpace);
     entry->SetToSpace(toSpace);
     return entry;
 }

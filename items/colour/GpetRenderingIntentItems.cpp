@@ -15,6 +15,7 @@
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetProfileUtilities.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -32,32 +33,14 @@ GBuffer RenderingIntentName(long code) {
 
 // GpetRenderingIntent -------------------------------------------------------------------------
 
-const GpetParameterTable& GpetRenderingIntent::Parameters() const {
-    // The fix switch; a dictionary without it reads false.
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
-    return table;
-}
-
 void GpetRenderingIntent::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetAppendItemCheck(*this, list,
                         std::make_unique<GOVCheckRenderingIntent>(kGOVIntentAllObjects, GBuffer("RelativeColorimetric"),
                                                                   kGOVIntentNotDefault));
 }
 
-void GpetRenderingIntent::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetRenderingIntent::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer));
-}
-
-long GpetRenderingIntent::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyIntentSection, 16014, {16014, 16209}, [&] {
-        SetParameter(kFixOn, GValue(IntentLegacyNumber(profile, 16209) != 0));
-    });
-}
-
-void GpetRenderingIntent::DescribeSettings(GpetItemSummary& summary) {
-    summary.checkLines.Add(GLngString(201624));
-    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201664));
 }
 
 // GpetRenderingIntentRule ---------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 
 // Rendering intent items (category 104). Intents are stored as codes: 0 AbsoluteColorimetric,
 // 1 RelativeColorimetric, 2 Perceptual, 3 Saturation (any other code is passed on as
@@ -10,13 +11,13 @@
 // Visitors: check GOVCheckRenderingIntent (every object kind, "RelativeColorimetric",
 // 6972); fix GOVChangeRenderingIntent with an empty name.
 // Compares: never stricter; always equal.
-class GpetRenderingIntent : public GpetItem<78, kGpetGroupAll, kGpetGroupAll> {
+class GpetRenderingIntent : public GpetSwitchedFixItem<GpetRenderingIntent, 78, kGpetGroupAll, kGpetGroupAll> {
 public:
     static constexpr long kCategory = 104;
     enum Key : long { kFixOn = 16013 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1013, 16014, 201624, kFixOn, 16209, 201664, GpetMissingKey::kZero};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };
 
 // A rule about one named intent for one kind of objects. Rule kind 0: objects that carry the
@@ -57,22 +58,23 @@ private:
     const Traits& fTraits;
 };
 
+// Declares a rule: the class with its kTypeID, the category 104, its parameter keys (the enum
+// entries given after the type id), its row kTraits and its default constructor (both defined
+// in the .cpp).
+#define GPET_RENDERING_INTENT_RULE(ClassName, TypeId, ...) \
+    class ClassName : public GpetRenderingIntentRule {     \
+    public:                                                \
+        static constexpr long kTypeID = TypeId;            \
+        static constexpr long kCategory = 104;             \
+        enum Key : long { __VA_ARGS__ };                   \
+        static const Traits kTraits;                       \
+        ClassName();                                       \
+    }
+
 // Type 79: the rule for text and line art (object kinds 0x4800, context 4309772).
-class GpetRenderingWrongIntentText : public GpetRenderingIntentRule {
-public:
-    static constexpr long kTypeID = 79;
-    static constexpr long kCategory = 104;
-    enum Key : long { kKind = 16005, kIntent = 16006, kFixOn = 16007, kTarget = 16008 };
-    static const Traits kTraits;
-    GpetRenderingWrongIntentText();
-};
+GPET_RENDERING_INTENT_RULE(GpetRenderingWrongIntentText, 79, kKind = 16005, kIntent = 16006, kFixOn = 16007,
+                           kTarget = 16008);
 
 // Type 80: the rule for images (object kinds 0x8000, context 4309773).
-class GpetRenderingWrongIntentImages : public GpetRenderingIntentRule {
-public:
-    static constexpr long kTypeID = 80;
-    static constexpr long kCategory = 104;
-    enum Key : long { kKind = 16009, kIntent = 16010, kFixOn = 16011, kTarget = 16012 };
-    static const Traits kTraits;
-    GpetRenderingWrongIntentImages();
-};
+GPET_RENDERING_INTENT_RULE(GpetRenderingWrongIntentImages, 80, kKind = 16009, kIntent = 16010, kFixOn = 16011,
+                           kTarget = 16012);

@@ -7,6 +7,7 @@
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -92,27 +93,10 @@ void GpetSpotColorAmbiguous::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetSpotColorAlternate ----------------------------------------------------------------------
 
-const GpetParameterTable& GpetSpotColorAlternate::Parameters() const {
-    // The fix switch; a dictionary without it reads false.
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
-    return table;
-}
-
 void GpetSpotColorAlternate::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckSpotAltSpace>());
 }
 
-void GpetSpotColorAlternate::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetSpotColorAlternate::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeConvertAltToCMYK>(true));
-}
-
-long GpetSpotColorAlternate::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySpotSection, 12017, {12017, 12203},
-                                         [&] { SetParameter(kFixOn, GValue(SpotLegacyNumber(profile, 12203) != 0)); });
-}
-
-void GpetSpotColorAlternate::DescribeSettings(GpetItemSummary& summary) {
-    summary.checkLines.Add(GLngString(201527));
-    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201590));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 
 // Spot colour naming and alternate-space items (category 103).
 
@@ -40,11 +41,11 @@ public:
 // CMYK alternate of the same look.
 // Visitors: check GOVCheckSpotAltSpace; fix GOVChangeConvertAltToCMYK (true).
 // Compares: never stricter; always equal.
-class GpetSpotColorAlternate : public GpetItem<62, kGpetGroupAll, kGpetGroupAll> {
+class GpetSpotColorAlternate : public GpetSwitchedFixItem<GpetSpotColorAlternate, 62, kGpetGroupAll, kGpetGroupAll> {
 public:
     static constexpr long kCategory = 103;
     enum Key : long { kFixOn = 11060 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1009, 12017, 201527, kFixOn, 12203, 201590, GpetMissingKey::kZero};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };

@@ -31,18 +31,9 @@ GLngString TextLine(const GString& text) {
 // Spot colours used ----------------------------------------------------------------------
 
 long GpetColorSpotColorAll::ReportContext(long regionCode) {
-    switch (regionCode) {
-        case 2:
-            return 4309741;
-        case 4:
-            return 4309742;
-        case 5:
-            return 4309743;
-        case 3:
-            return 4309744;
-        default:
-            return 4309740;
-    }
+    // By region code 0..5; any other code has the first context.
+    static const long kContexts[] = {4309740, 4309740, 4309741, 4309744, 4309742, 4309743};
+    return kContexts[regionCode >= 0 && regionCode <= 5 ? regionCode : 0];
 }
 
 void GpetColorSpotColorAll::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {

@@ -8,6 +8,7 @@
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetProfileUtilities.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 // GpetCompressionOptimal --------------------------------------------------------------------
@@ -65,28 +66,12 @@ void GpetCompressionOptimal::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetCompressedObjects ---------------------------------------------------------------------
 
-const GpetParameterTable& GpetCompressedObjects::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kKeep);
-    return table;
-}
-
 void GpetCompressedObjects::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckComprObjStreams>(false));
 }
 
-void GpetCompressedObjects::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetCompressedObjects::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     auto remove = std::make_unique<GOVRemoveComprObjStreams>();
     remove->SetLogging(logging);
     VisitorListAppendRemove(list, std::move(remove));
-}
-
-long GpetCompressedObjects::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1030, 33002, {33002, 33103},
-                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 33103) != 0)); });
-}
-
-void GpetCompressedObjects::DescribeSettings(GpetItemSummary& summary) {
-    summary.checkLines.Add(GLngString(203310));
-    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(203311));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 
 // The compression items (category 101).
 
@@ -26,10 +27,10 @@ public:
 // Type 11: reports compressed object streams and, as its fix, removes them.
 // Visitors: check GOVCheckComprObjStreams; fix GOVRemoveComprObjStreams.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetCompressedObjects : public GpetItem<11, kGpetGroupAll, kGpetGroupAll> {
+class GpetCompressedObjects : public GpetSwitchedFixItem<GpetCompressedObjects, 11, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 3019 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1030, 33002, 203310, kFixOn, 33103, 203311, GpetMissingKey::kKeep};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };

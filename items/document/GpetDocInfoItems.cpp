@@ -134,3 +134,11 @@ void GpetDocumentInfoItem::DescribeSettings(GpetItemSummary& summary) {
     }
     if (fix) summary.fixLines.Add(GLngString(int32_t(fTraits.fixTextId)));
 }
+
+// The six items take their rows by type id.
+GpetDocumentInfoTitle::GpetDocumentInfoTitle() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+GpetDocumentInfoSubject::GpetDocumentInfoSubject() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+GpetDocumentInfoAuthor::GpetDocumentInfoAuthor() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+GpetInfoKeyword::GpetInfoKeyword() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+GpetDocumentInfoProducer::GpetDocumentInfoProducer() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+GpetDocumentInfoCreator::GpetDocumentInfoCreator() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}

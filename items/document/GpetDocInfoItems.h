@@ -55,33 +55,9 @@ private:
 };
 
 // The six items by name, for callers that want the class.
-class GpetDocumentInfoTitle : public GpetDocumentInfoItem {
-public:
-    static constexpr long kTypeID = 27;
-    GpetDocumentInfoTitle() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
-};
-class GpetDocumentInfoSubject : public GpetDocumentInfoItem {
-public:
-    static constexpr long kTypeID = 28;
-    GpetDocumentInfoSubject() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
-};
-class GpetDocumentInfoAuthor : public GpetDocumentInfoItem {
-public:
-    static constexpr long kTypeID = 29;
-    GpetDocumentInfoAuthor() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
-};
-class GpetInfoKeyword : public GpetDocumentInfoItem {
-public:
-    static constexpr long kTypeID = 30;
-    GpetInfoKeyword() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
-};
-class GpetDocumentInfoProducer : public GpetDocumentInfoItem {
-public:
-    static constexpr long kTypeID = 31;
-    GpetDocumentInfoProducer() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
-};
-class GpetDocumentInfoCreator : public GpetDocumentInfoItem {
-public:
-    static constexpr long kTypeID = 32;
-    GpetDocumentInfoCreator() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
-};
+GPET_DECLARE_FAMILY_ITEM(GpetDocumentInfoTitle, GpetDocumentInfoItem, 27);
+GPET_DECLARE_FAMILY_ITEM(GpetDocumentInfoSubject, GpetDocumentInfoItem, 28);
+GPET_DECLARE_FAMILY_ITEM(GpetDocumentInfoAuthor, GpetDocumentInfoItem, 29);
+GPET_DECLARE_FAMILY_ITEM(GpetInfoKeyword, GpetDocumentInfoItem, 30);
+GPET_DECLARE_FAMILY_ITEM(GpetDocumentInfoProducer, GpetDocumentInfoItem, 31);
+GPET_DECLARE_FAMILY_ITEM(GpetDocumentInfoCreator, GpetDocumentInfoItem, 32);

@@ -28,15 +28,7 @@ private:
 };
 
 // Type 13: reports a damaged document.
-class GpetDamaged : public GpetDocumentFlagItem {
-public:
-    static constexpr long kTypeID = 13;
-    GpetDamaged();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetDamaged, GpetDocumentFlagItem, 13);
 
 // Type 16: reports the fast-web-view property.
-class GpetFastWebView : public GpetDocumentFlagItem {
-public:
-    static constexpr long kTypeID = 16;
-    GpetFastWebView();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetFastWebView, GpetDocumentFlagItem, 16);

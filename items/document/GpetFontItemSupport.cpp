@@ -28,3 +28,18 @@ void GpetAddSummaryText(GTable<GLngString>& lines, const GString& text) {
     line.AddParam(text);
     lines.Add(line);
 }
+
+GpetFontKindItem::GpetFontKindItem(long typeId, long kind, long legacySection, long legacyCheck, long summaryLine)
+    : GpetProfileItem(typeId),
+      fKind(kind),
+      fLegacySection(legacySection),
+      fLegacyCheck(legacyCheck),
+      fSummaryLine(summaryLine) {}
+
+long GpetFontKindItem::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportFontLegacyCheck(*this, profile, fLegacySection, fLegacyCheck, {});
+}
+
+void GpetFontKindItem::DescribeSettings(GpetItemSummary& summary) {
+    GpetAddSummaryLine(summary.checkLines, fSummaryLine);
+}

@@ -34,3 +34,22 @@ Visitor* GpetWithItemSeverity(const GpetProfileItem& item, Visitor* check) {
     GpetApplySeverity(item, *check);
     return check;
 }
+
+// The base of the font items without settings: one check of a fixed kind (the subclass makes it
+// from GetKind), the import of the older profile's check under its section, and one summary line.
+// Compares: never stricter than another item of its type; always equal.
+class GpetFontKindItem : public GpetProfileItem {
+public:
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+protected:
+    GpetFontKindItem(long typeId, long kind, long legacySection, long legacyCheck, long summaryLine);
+    long GetKind() const { return fKind; }
+
+private:
+    long fKind;
+    long fLegacySection;
+    long fLegacyCheck;
+    long fSummaryLine;
+};

@@ -1,4 +1,5 @@
 #pragma once
+#include "GpetFontItemSupport.h"
 #include "GpetProfileItem.h"
 
 // The artificial font style items: text whose bold, italic or outline style is made by the
@@ -6,36 +7,17 @@
 // they share the compiler's pre-selection of text objects.
 // Visitors: check GOVCheckFontArtificial of the item's style.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetFontStyleItem : public GpetProfileItem {
+class GpetFontStyleItem : public GpetFontKindItem {
 public:
     long GetCheckSelectionGroup() const override { return kGpetGroupText; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
 protected:
     GpetFontStyleItem(long typeId, long titleId, long descriptionId, long style, long summaryLine, long legacyCheck);
-
-private:
-    long fStyle;
-    long fSummaryLine;
-    long fLegacyCheck;
 };
 
-class GpetFontStyleBold : public GpetFontStyleItem {
-public:
-    static constexpr long kTypeID = 132;
-    GpetFontStyleBold();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetFontStyleBold, GpetFontStyleItem, 132);
 
-class GpetFontsFontStyleItalic : public GpetFontStyleItem {
-public:
-    static constexpr long kTypeID = 133;
-    GpetFontsFontStyleItalic();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetFontsFontStyleItalic, GpetFontStyleItem, 133);
 
-class GpetFontStyleOutline : public GpetFontStyleItem {
-public:
-    static constexpr long kTypeID = 134;
-    GpetFontStyleOutline();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetFontStyleOutline, GpetFontStyleItem, 134);

@@ -71,7 +71,7 @@ void GpetFontTrueType::DescribeSettings(GpetItemSummary& summary) {
 
 GpetFontFixedKindItem::GpetFontFixedKindItem(long typeId, long titleId, long descriptionId, long fontType,
                                              long legacyCheck, long summaryLine)
-    : GpetProfileItem(typeId), fFontType(fontType), fLegacyCheck(legacyCheck), fSummaryLine(summaryLine) {}
+    : GpetFontKindItem(typeId, fontType, kFontTypeLegacySection, legacyCheck, summaryLine) {}
 
 GpetFontType3::GpetFontType3()
     : GpetFontFixedKindItem(kTypeID, 204676, 203502, GOVSelectFontType::kType3, 18002, 200812) {}
@@ -80,18 +80,10 @@ GpetFontMultipleMaster::GpetFontMultipleMaster()
 GpetFontCity::GpetFontCity() : GpetFontFixedKindItem(kTypeID, 204683, 203507, 0, 18008, 200820) {}
 
 void GpetFontFixedKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    if (fFontType == 0)
+    if (GetKind() == 0)
         VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckCityFonts()));
     else
-        VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckFontType(fFontType, true, false)));
-}
-
-long GpetFontFixedKindItem::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportFontLegacyCheck(*this, profile, kFontTypeLegacySection, fLegacyCheck, {});
-}
-
-void GpetFontFixedKindItem::DescribeSettings(GpetItemSummary& summary) {
-    GpetAddSummaryLine(summary.checkLines, fSummaryLine);
+        VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckFontType(GetKind(), true, false)));
 }
 
 // GpetFontComposite ------------------------------------------------------------------------

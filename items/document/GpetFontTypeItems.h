@@ -1,4 +1,5 @@
 #pragma once
+#include "GpetFontItemSupport.h"
 #include "GpetProfileItem.h"
 
 // The font type items (category 106): text whose font is of a given kind. No fixes; they
@@ -43,41 +44,22 @@ public:
 // Items with no settings of their own: one check with a fixed font kind.
 // Visitors: check GOVCheckFontType of the fixed kind (GOVCheckCityFonts for city fonts). No fix.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetFontFixedKindItem : public GpetProfileItem {
+class GpetFontFixedKindItem : public GpetFontKindItem {
 public:
     long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 
 protected:
     // fontType 0 stands for the city-font check.
     GpetFontFixedKindItem(long typeId, long titleId, long descriptionId, long fontType, long legacyCheck,
                           long summaryLine);
-
-private:
-    long fFontType;
-    long fLegacyCheck;
-    long fSummaryLine;
 };
 
-class GpetFontType3 : public GpetFontFixedKindItem {
-public:
-    static constexpr long kTypeID = 87;
-    GpetFontType3();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetFontType3, GpetFontFixedKindItem, 87);
 
-class GpetFontMultipleMaster : public GpetFontFixedKindItem {
-public:
-    static constexpr long kTypeID = 88;
-    GpetFontMultipleMaster();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetFontMultipleMaster, GpetFontFixedKindItem, 88);
 
-class GpetFontCity : public GpetFontFixedKindItem {
-public:
-    static constexpr long kTypeID = 90;
-    GpetFontCity();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetFontCity, GpetFontFixedKindItem, 90);
 
 // Reports text in composite fonts: all of them (2), or one kind (0, 1).
 // Visitors: check GOVCheckFontType of the kind. No fix.

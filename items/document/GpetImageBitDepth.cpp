@@ -7,6 +7,7 @@
 #include "GpetDocumentItemSupport.h"
 #include "GpetImageItemSupport.h"
 #include "GpetItemSeverity.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 using namespace GpetImageItems;
@@ -28,17 +29,5 @@ void GpetImages16BitsPerChannel::DescribeSettings(GpetItemSummary& summary) {
 // GpetImagesFlipped -----------------------------------------------------------------------------
 
 void GpetImagesFlipped::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckFlipped>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
-    VisitorListAppendCheck(list, std::move(check));
-    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
-}
-
-long GpetImagesFlipped::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1021, 24004, {24004});
-}
-
-void GpetImagesFlipped::DescribeSettings(GpetItemSummary& summary) {
-    AddLine(summary.checkLines, 202121);
+    GpetAppendItemCheckInContext(*this, list, std::make_unique<GOVCheckFlipped>(), kReportContext);
 }

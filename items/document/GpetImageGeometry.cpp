@@ -7,6 +7,7 @@
 #include "GpetDocumentItemSupport.h"
 #include "GpetImageItemSupport.h"
 #include "GpetItemSeverity.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 using namespace GpetImageItems;
@@ -127,17 +128,5 @@ long GpetImagesScaled::ImportFromLegacyProfile(GmProfile& profile) {
 // GpetImagesSkewed -------------------------------------------------------------------------------
 
 void GpetImagesSkewed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto check = std::make_unique<GOVCheckSkewed>();
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
-    VisitorListAppendCheck(list, std::move(check));
-    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
-}
-
-long GpetImagesSkewed::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1021, 24003, {24003});
-}
-
-void GpetImagesSkewed::DescribeSettings(GpetItemSummary& summary) {
-    AddLine(summary.checkLines, 202120);
+    GpetAppendItemCheckInContext(*this, list, std::make_unique<GOVCheckSkewed>(), kReportContext);
 }

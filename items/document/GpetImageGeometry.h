@@ -1,5 +1,6 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 
 // Image items that report images by their placement on the page; none has a fix.
 
@@ -32,11 +33,10 @@ public:
 // Skewed images (type 118, category 109); no settings.
 // Visitors: check GOVCheckSkewed in its report context.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetImagesSkewed : public GpetItem<118, kGpetGroupImages> {
+class GpetImagesSkewed : public GpetSwitchedFixItem<GpetImagesSkewed, 118, kGpetGroupImages> {
 public:
     static constexpr long kReportContext = 4301119;
 
+    static constexpr GpetSwitchedFixRow kRow{1021, 24003, 202120};
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -192,31 +192,16 @@ void GpetImagesResolution::DescribeSettings(GpetItemSummary& summary) {
         ResolutionLine(check, 202060 + kind);
     else
         check.Add(GLngString());
-    switch (GetLongParameter(kMode)) {
-        case 0:
-            ResolutionLine(check, 202062);
-            check.Add(Number(GetLongParameter(kLimit)));
-            break;
-        case 1:
-            ResolutionLine(check, 202063);
-            check.Add(Number(GetLongParameter(kLimit)));
-            break;
-        case 2:
-            ResolutionLine(check, 202064);
-            check.Add(Number(GetLongParameter(kRangeLow)));
-            ResolutionLine(check, 202065);
-            check.Add(Number(GetLongParameter(kRangeHigh)));
-            break;
-        case 3:
-            ResolutionLine(check, 202076);
-            check.Add(Number(GetLongParameter(kLimit)));
-            break;
-        case 4:
-            ResolutionLine(check, 202077);
-            check.Add(Number(GetLongParameter(kLimit)));
-            break;
-        default:
-            break;
+    // Modes 0, 1, 3 and 4: a limit; mode 2: a range.
+    const long mode = GetLongParameter(kMode);
+    static const long kModeTexts[] = {202062, 202063, 202064, 202076, 202077};
+    if (mode >= 0 && mode <= 4) {
+        ResolutionLine(check, kModeTexts[mode]);
+        check.Add(Number(GetLongParameter(mode == 2 ? kRangeLow : kLimit)));
+    }
+    if (mode == 2) {
+        ResolutionLine(check, 202065);
+        check.Add(Number(GetLongParameter(kRangeHigh)));
     }
     ResolutionLine(check, 202008);
     if (GetBoolParameter(kSizeExclusion)) {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "GOVFamilies.h"
+#include "GOVReportContext.h"
 #include "GpetProfileItem.h"
 #include "GpetVisitorList.h"
 #include "GrDefaultLogging.h"
@@ -40,4 +41,14 @@ inline void GpetAppendItemCheck(const GpetProfileItem& item, GpetVisitorList& li
 inline void GpetAppendLoggedChange(GpetVisitorList& list, bool logging, std::unique_ptr<GOVDefaultChange> change) {
     change->SetLogging(logging);
     VisitorListAppendChange(list, std::move(change));
+}
+
+// Appends a check visitor with the item's warning level and sign-off inside a report context:
+// the context's start, the check and the context's end.
+inline void GpetAppendItemCheckInContext(const GpetProfileItem& item, GpetVisitorList& list,
+                                         std::unique_ptr<GOVDefaultCheck> check, long context) {
+    GpetApplySeverity(item, *check);
+    VisitorListAppendSetReportContext(list, new GOVSetReportContext(context));
+    VisitorListAppendCheck(list, std::move(check));
+    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
 }

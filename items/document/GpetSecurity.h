@@ -39,11 +39,7 @@ protected:
 };
 
 // Printing in high resolution (type 20; mode key 3049, default 1).
-class GpetHighResolutionPrinting : public GpetSecurityPermissionItem {
-public:
-    static constexpr long kTypeID = 20;
-    GpetHighResolutionPrinting();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetHighResolutionPrinting, GpetSecurityPermissionItem, 20);
 
 // Copying and extracting content (type 21; mode key 3050). Only modes 0 and 1 check.
 class GpetCopyExtractContent : public GpetSecurityPermissionItem {
@@ -54,18 +50,10 @@ public:
 };
 
 // Content accessibility (type 22; mode key 3051).
-class GpetContentAccessibility : public GpetSecurityPermissionItem {
-public:
-    static constexpr long kTypeID = 22;
-    GpetContentAccessibility();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetContentAccessibility, GpetSecurityPermissionItem, 22);
 
 // Adding and editing annotations (type 24; mode key 3053).
-class GpetEditingAnnotations : public GpetSecurityPermissionItem {
-public:
-    static constexpr long kTypeID = 24;
-    GpetEditingAnnotations();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetEditingAnnotations, GpetSecurityPermissionItem, 24);
 
 // The four permission items whose rule a stored dictionary without the key reads as 0 (the
 // typed-read convention): printing (19), changing the content (23), filling in form fields
@@ -80,37 +68,27 @@ public:
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
 };
 
+// Declares a rule item: the class with its kTypeID, its rule key as kRule and its default
+// constructor (defined in the .cpp with the item's row).
+#define GPET_SECURITY_RULE_ITEM(ClassName, TypeId, RuleKey) \
+    class ClassName : public GpetSecurityRuleItem {         \
+    public:                                                 \
+        static constexpr long kTypeID = TypeId;             \
+        enum Key : long { kRule = RuleKey };                \
+        ClassName();                                        \
+    }
+
 // Printing (type 19; rule key 3048, default 1; permission 1).
-class GpetSecurityPrinting : public GpetSecurityRuleItem {
-public:
-    static constexpr long kTypeID = 19;
-    enum Key : long { kRule = 3048 };
-    GpetSecurityPrinting();
-};
+GPET_SECURITY_RULE_ITEM(GpetSecurityPrinting, 19, 3048);
 
 // Changing the page content (type 23; rule key 3052; permission 4).
-class GpetSecurityEditingContent : public GpetSecurityRuleItem {
-public:
-    static constexpr long kTypeID = 23;
-    enum Key : long { kRule = 3052 };
-    GpetSecurityEditingContent();
-};
+GPET_SECURITY_RULE_ITEM(GpetSecurityEditingContent, 23, 3052);
 
 // Filling in form fields (type 25; rule key 3054; permission 7).
-class GpetSecurityFillingFormFields : public GpetSecurityRuleItem {
-public:
-    static constexpr long kTypeID = 25;
-    enum Key : long { kRule = 3054 };
-    GpetSecurityFillingFormFields();
-};
+GPET_SECURITY_RULE_ITEM(GpetSecurityFillingFormFields, 25, 3054);
 
 // Assembling the document (type 26; rule key 3055; permission 9).
-class GpetSecurityDocAssembly : public GpetSecurityRuleItem {
-public:
-    static constexpr long kTypeID = 26;
-    enum Key : long { kRule = 3055 };
-    GpetSecurityDocAssembly();
-};
+GPET_SECURITY_RULE_ITEM(GpetSecurityDocAssembly, 26, 3055);
 
 // Type 18: how the document is encrypted. Six flags, each turning on one encryption check
 // (GOVCheckDocEncryption): 3044 a password to open (kind 0), 3045 RC4 40-bit (1), 3046 RC4

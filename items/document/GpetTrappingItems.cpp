@@ -8,6 +8,7 @@
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -107,31 +108,11 @@ void GpetTrapnetAnnotation::DescribeSettings(GpetItemSummary& summary) {
 // GpetPSDeviceNeeds ----------------------------------------------------------------------------
 
 void GpetPSDeviceNeeds::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckDocNeedsPostScript3;
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
-}
-
-long GpetPSDeviceNeeds::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3018, {3018});
-}
-
-void GpetPSDeviceNeeds::DescribeSettings(GpetItemSummary& summary) {
-    summary.checkLines.Add(GLngString(int32_t(200260)));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckDocNeedsPostScript3>());
 }
 
 // GpetUnknownObjects ---------------------------------------------------------------------------
 
 void GpetUnknownObjects::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckUnknown;
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
-}
-
-long GpetUnknownObjects::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1028, 31014, {31014});
-}
-
-void GpetUnknownObjects::DescribeSettings(GpetItemSummary& summary) {
-    summary.checkLines.Add(GLngString(int32_t(202850)));
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckUnknown>());
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 
 // Type 14: the document's trapped flag (information dictionary, or XMP where it has none).
 // Three check flags, each reporting documents whose flag has one value: 3008 Unknown (1),
@@ -18,18 +19,16 @@ public:
 
 // Type 17: documents that need a PostScript 3 output device (GOVCheckDocNeedsPostScript3).
 // No settings, no fix.
-class GpetPSDeviceNeeds : public GpetItem<17, kGpetGroupAll> {
+class GpetPSDeviceNeeds : public GpetSwitchedFixItem<GpetPSDeviceNeeds, 17, kGpetGroupAll> {
 public:
+    static constexpr GpetSwitchedFixRow kRow{1000, 3018, 200260};
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Type 5 (PDF standards category): objects the document model does not know
 // (GOVCheckUnknown). No settings, no fix.
-class GpetUnknownObjects : public GpetItem<5, kGpetGroupAll> {
+class GpetUnknownObjects : public GpetSwitchedFixItem<GpetUnknownObjects, 5, kGpetGroupAll> {
 public:
+    static constexpr GpetSwitchedFixRow kRow{1028, 31014, 202850};
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    long ImportFromLegacyProfile(GmProfile& profile) override;
-    void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -20,6 +20,7 @@
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetPageItemSupport.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -66,32 +67,16 @@ void GpetLineArtNodes::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetLineArtInvisible ----------------------------------------------------------------------
 
-const GpetParameterTable& GpetLineArtInvisible::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
-    return table;
-}
-
 void GpetLineArtInvisible::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, NewPathSelection());
     GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckInvisible>());
 }
 
-void GpetLineArtInvisible::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetLineArtInvisible::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     VisitorListAppendSelect(list, NewPathSelection());
     auto remove = std::make_unique<GOVRemoveInvisible>();
     remove->SetLogging(logging);
     VisitorListAppendRemove(list, std::move(remove));
-}
-
-long GpetLineArtInvisible::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyLineArtSection, 23011, {23011, 23204},
-                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 23204) != 0)); });
-}
-
-void GpetLineArtInvisible::DescribeSettings(GpetItemSummary& summary) {
-    GpetPageLine(summary.checkLines, 202527);
-    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202562);
 }
 
 // GpetLineArtFlatness -----------------------------------------------------------------------
@@ -298,22 +283,12 @@ long GpetLineArtLineWeight::ImportFromLegacyProfile(GmProfile& profile) {
 }
 
 bool GpetLineArtLineWeight::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    const bool plates = GetBoolParameter(kPlateMode);
-    return GpetRealParameter(*this, kWidth) == GpetRealParameter(other, kWidth) &&
-           plates == other.GetBoolParameter(kPlateMode) &&
-           (!plates || GetLongParameter(kPlates) == other.GetLongParameter(kPlates));
+    return GpetPlateLimitEqual(*this, other, kWidth, kPlateMode, kPlates);
 }
 
-bool GpetLineArtLineWeight::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& a, const GmProfile& b) {
-    const bool mine = GetBoolParameter(kPlateMode), theirs = other.GetBoolParameter(kPlateMode);
-    const double width = GpetRealParameter(*this, kWidth), otherWidth = GpetRealParameter(other, kWidth);
+bool GpetLineArtLineWeight::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     // A wider width flags more lines (lines thinner than it).
-    if (mine && !theirs) return width > otherWidth;
-    if (!mine && theirs) return false;
-    if (mine && theirs)
-        return width >= otherWidth && GetLongParameter(kPlates) <= other.GetLongParameter(kPlates) &&
-               !IsEqualTo(other, a, b);
-    return width > otherWidth;
+    return GpetPlateLimitAtLeastAsStrict(*this, other, kWidth, kPlateMode, kPlates);
 }
 
 bool GpetLineArtLineWeight::IsVersion1Compatible() const {

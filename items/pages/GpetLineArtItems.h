@@ -2,6 +2,7 @@
 #include <array>
 
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 #include "GrWarningLevel.h"
 
 // Type 102: paths with more nodes than a limit. Check only.
@@ -19,12 +20,12 @@ public:
 // Type 101: painted paths that show nothing; the fix removes them.
 // Visitors: check GOVCheckInvisible; fix GOVRemoveInvisible.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetLineArtInvisible : public GpetItem<101> {
+class GpetLineArtInvisible : public GpetSwitchedFixItem<GpetLineArtInvisible, 101> {
 public:
     enum Key : long { kFixOn = 23008 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1020, 23011, 202527, kFixOn, 23204, 202562};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };
 
 // Type 103: paths whose flatness is above (comparison 0) or below (comparison 1) a threshold;

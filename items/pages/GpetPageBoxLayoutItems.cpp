@@ -63,25 +63,31 @@ long GpetPageBoxLayout::ImportFromLegacyProfile(GmProfile& profile) {
         });
 }
 
-bool GpetPageBoxLayout::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+namespace {
+// Compares two layout items: different modes check different things (neither is stricter than
+// the other); in mode 1 the crop rule must agree and both lengths be at least the other's
+// (strict, a NaN is never at least) or the same.
+bool PageBoxLayoutCompare(const GpetPageBoxLayout& item, const GpetProfileItem& other, bool strict) {
+    using L = GpetPageBoxLayout;
     const auto* o = dynamic_cast<const GpetPageBoxLayout*>(&other);
     if (!o) return false;
-    if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return false;
-    if (o->GetLongParameter(kMode) == 0) return true;
-    if (GetLongParameter(kCropRule) != o->GetLongParameter(kCropRule)) return false;
-    return GpetRealParameter(*this, kSecondLength) == GpetRealParameter(*o, kSecondLength) &&
-           GpetRealParameter(*this, kFirstLength) == GpetRealParameter(*o, kFirstLength);
+    if (item.GetLongParameter(L::kMode) != o->GetLongParameter(L::kMode)) return false;
+    if (o->GetLongParameter(L::kMode) == 0) return true;
+    if (item.GetLongParameter(L::kCropRule) != o->GetLongParameter(L::kCropRule)) return false;
+    for (long key : {long(L::kSecondLength), long(L::kFirstLength)}) {
+        const double mine = GpetRealParameter(item, key), theirs = GpetRealParameter(*o, key);
+        if (!(strict ? mine >= theirs : mine == theirs)) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool GpetPageBoxLayout::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    return PageBoxLayoutCompare(*this, other, false);
 }
 
 bool GpetPageBoxLayout::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    const auto* o = dynamic_cast<const GpetPageBoxLayout*>(&other);
-    if (!o) return false;
-    // Different modes check different things: neither is stricter than the other.
-    if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return false;
-    if (o->GetLongParameter(kMode) == 0) return true;
-    if (GetLongParameter(kCropRule) != o->GetLongParameter(kCropRule)) return false;
-    return GpetRealParameter(*this, kSecondLength) >= GpetRealParameter(*o, kSecondLength) &&
-           GpetRealParameter(*this, kFirstLength) >= GpetRealParameter(*o, kFirstLength);  // a NaN is never at least
+    return PageBoxLayoutCompare(*this, other, true);
 }
 
 void GpetPageBoxLayout::DescribeSettings(GpetItemSummary& summary) {

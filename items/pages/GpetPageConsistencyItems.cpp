@@ -1,5 +1,6 @@
 #include "GpetPageConsistencyItems.h"
 
+#include <initializer_list>
 #include <memory>
 
 #include "GOVPageOrientationVisitors.h"
@@ -26,14 +27,8 @@ const GpetParameterTable& GpetDifferentPageOrientations::Parameters() const {
 }
 
 long GpetDifferentPageOrientations::ChangeAction(long mode) {
-    switch (mode) {
-        case 0:
-            return GOVChangePageOrientation::kToPortrait;
-        case 2:
-            return GOVChangePageOrientation::kLikeFirstPage;
-        default:
-            return GOVChangePageOrientation::kToLandscape;
-    }
+    using C = GOVChangePageOrientation;
+    return GpetChoiceValue(mode, {C::kToPortrait, C::kToLandscape, C::kLikeFirstPage}, C::kToLandscape);
 }
 
 void GpetDifferentPageOrientations::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -63,24 +58,21 @@ long GpetDifferentPageOrientations::ImportFromLegacyProfile(GmProfile& profile) 
     });
 }
 
+namespace {
+// The line of a fix mode: the id at the mode's place in the list; false for a mode outside it.
+bool AddModeLine(GTable<GLngString>& lines, long mode, std::initializer_list<long> ids) {
+    if (mode < 0 || mode >= long(ids.size())) return false;
+    GpetPageLine(lines, ids.begin()[mode]);
+    return true;
+}
+}  // namespace
+
 void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200730);
     if (!GetBoolParameter(kFixOn)) return;
     GpetPageLine(summary.fixLines, 200731);
-    switch (GetLongParameter(kFixMode)) {
-        case 0:
-            GpetPageLine(summary.fixLines, 200692);
-            break;
-        case 1:
-            GpetPageLine(summary.fixLines, 200693);
-            break;
-        case 2:
-            GpetPageLine(summary.fixLines, 200732);
-            break;
-        default:
-            summary.fixLines.Add(GLngString());
-            break;
-    }
+    if (!AddModeLine(summary.fixLines, GetLongParameter(kFixMode), {200692, 200693, 200732}))
+        summary.fixLines.Add(GLngString());
 }
 
 // GpetDifferentPageSize ---------------------------------------------------------------------
@@ -146,21 +138,12 @@ void GpetDifferentPageSize::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200703);
     if (!GetBoolParameter(kFixOn)) return;
     GpetPageLine(summary.fixLines, 200701);
-    switch (GetLongParameter(kFixMode)) {
-        case 0:
-            GpetPageLine(summary.fixLines, 200697);
-            break;
-        case 1:
-            GpetPageLine(summary.fixLines, 200698);
-            break;
-        case 2:
-            GpetPageLine(summary.fixLines, 200699);
-            summary.fixLines.Add(GpetMeasurementLine(GpetRealParameter(*this, kWidth)));
-            GpetPageLine(summary.fixLines, 200633);
-            summary.fixLines.Add(GpetMeasurementLine(GpetRealParameter(*this, kHeight)));
-            break;
-        default:
-            break;
+    const long mode = GetLongParameter(kFixMode);
+    AddModeLine(summary.fixLines, mode, {200697, 200698, 200699});
+    if (mode == 2) {
+        summary.fixLines.Add(GpetMeasurementLine(GpetRealParameter(*this, kWidth)));
+        GpetPageLine(summary.fixLines, 200633);
+        summary.fixLines.Add(GpetMeasurementLine(GpetRealParameter(*this, kHeight)));
     }
     GpetPageScalingLines(summary.fixLines, GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
 }

@@ -158,34 +158,33 @@ long GpetNumberOfPages::ImportFromLegacyProfile(GmProfile& profile) {
                                          });
 }
 
-bool GpetNumberOfPages::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    const PageCountCondition t(*this), o(other);
+namespace {
+// Compares the page-count conditions of two items: whether this one is at least as strict as
+// the other (strict) or equivalent to it.
+bool PageCountCompare(const GpetProfileItem& item, const GpetProfileItem& other, bool strict) {
+    const PageCountCondition t(item), o(other);
     if (!o.IsKnown()) return false;
     if (o.IsComparison())
-        return t.IsComparison() && IsIntConditionEquivalent(t.number, o.number, t.condition, o.condition);
+        return t.IsComparison() && (strict ? IsIntConditionAtLeastAsStrict(t.number, o.number, t.condition, o.condition)
+                                           : IsIntConditionEquivalent(t.number, o.number, t.condition, o.condition));
     if (o.IsParity()) {
         if (t.IsParity()) return t.condition == o.condition;
         if (t.IsMultiple()) return o.condition == 6 && t.number == 2;
         return false;
     }
-    if (t.IsParity()) return t.condition == 6 && o.number == 2;
-    if (t.IsMultiple()) return Divisible(t.number, o.number) && t.number == o.number;
+    // An even count: any even number is at least as strict, only 2 is the same.
+    if (t.IsParity()) return t.condition == 6 && (strict ? o.number % 2 == 0 : o.number == 2);
+    if (t.IsMultiple()) return Divisible(t.number, o.number) && (strict || t.number == o.number);
     return false;
+}
+}  // namespace
+
+bool GpetNumberOfPages::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    return PageCountCompare(*this, other, false);
 }
 
 bool GpetNumberOfPages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    const PageCountCondition t(*this), o(other);
-    if (!o.IsKnown()) return false;
-    if (o.IsComparison())
-        return t.IsComparison() && IsIntConditionAtLeastAsStrict(t.number, o.number, t.condition, o.condition);
-    if (o.IsParity()) {
-        if (t.IsParity()) return t.condition == o.condition;
-        if (t.IsMultiple()) return o.condition == 6 && t.number == 2;
-        return false;
-    }
-    if (t.IsParity()) return t.condition == 6 && o.number % 2 == 0;
-    if (t.IsMultiple()) return Divisible(t.number, o.number);
-    return false;
+    return PageCountCompare(*this, other, true);
 }
 
 void GpetNumberOfPages::DescribeSettings(GpetItemSummary& summary) {

@@ -55,6 +55,30 @@ bool GpetPageSizeFixIsOn(GmProfile* profile) {
     return sizes.items.GetSize() > 0 && sizes.items[0] && sizes.items[0]->GetBoolParameter(6018);
 }
 
+long GpetChoiceValue(long setting, std::initializer_list<long> values, long fallback) {
+    return setting >= 0 && setting < long(values.size()) ? values.begin()[setting] : fallback;
+}
+
+bool GpetPlateLimitEqual(const GpetProfileItem& item, const GpetProfileItem& other, long valueKey, long plateModeKey,
+                         long platesKey) {
+    if (!(GpetRealParameter(item, valueKey) == GpetRealParameter(other, valueKey))) return false;
+    const bool mine = item.GetBoolParameter(plateModeKey), theirs = other.GetBoolParameter(plateModeKey);
+    if (!mine) return !theirs;
+    return theirs && item.GetLongParameter(platesKey) == other.GetLongParameter(platesKey);
+}
+
+bool GpetPlateLimitAtLeastAsStrict(const GpetProfileItem& item, const GpetProfileItem& other, long valueKey,
+                                   long plateModeKey, long platesKey) {
+    const bool mine = item.GetBoolParameter(plateModeKey), theirs = other.GetBoolParameter(plateModeKey);
+    const double limit = GpetRealParameter(item, valueKey), otherLimit = GpetRealParameter(other, valueKey);
+    if (mine && !theirs) return limit > otherLimit;
+    if (!mine && theirs) return false;
+    if (mine && theirs)
+        return limit >= otherLimit && item.GetLongParameter(platesKey) <= other.GetLongParameter(platesKey) &&
+               !GpetPlateLimitEqual(item, other, valueKey, plateModeKey, platesKey);
+    return limit > otherLimit;
+}
+
 void GpetPageLine(GTable<GLngString>& lines, long id) {
     lines.Add(GLngString(int32_t(id)));
 }

@@ -27,6 +27,20 @@ long GpetPageTransformType(long selector, long kind);
 // does not load.
 bool GpetPageSizeFixIsOn(GmProfile* profile);
 
+// The value of a choice setting: the value at the setting's place in the list, the fallback for
+// a setting outside it.
+long GpetChoiceValue(long setting, std::initializer_list<long> values, long fallback);
+
+// The comparisons of a limit that may count only objects on a number of plates: the limit under
+// valueKey, the plate mode under plateModeKey and the number of plates under platesKey. Equal
+// with the same limit and mode and, in plate mode, the same number; at least as strict with a
+// larger limit (it flags more objects: those below it), or in plate mode on both sides with a
+// limit at least as large, no more plates and not equal.
+bool GpetPlateLimitEqual(const GpetProfileItem& item, const GpetProfileItem& other, long valueKey, long plateModeKey,
+                         long platesKey);
+bool GpetPlateLimitAtLeastAsStrict(const GpetProfileItem& item, const GpetProfileItem& other, long valueKey,
+                                   long plateModeKey, long platesKey);
+
 // A summary line by string id, appended to the lines.
 void GpetPageLine(GTable<GLngString>& lines, long id);
 

@@ -8,32 +8,17 @@
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetPageItemSupport.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 // GpetPositionMediaBox ----------------------------------------------------------------------
-
-const GpetParameterTable& GpetPositionMediaBox::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
-    return table;
-}
 
 void GpetPositionMediaBox::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckMediaBoxOrigin>());
 }
 
-void GpetPositionMediaBox::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetPositionMediaBox::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeMoveBoxToOrigin>());
-}
-
-long GpetPositionMediaBox::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1003, 38050, {38050, 38052},
-                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 38052) != 0)); });
-}
-
-void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary) {
-    GpetPageLine(summary.checkLines, 203082);
-    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 203083);
 }
 
 // GpetScaledPage ----------------------------------------------------------------------------

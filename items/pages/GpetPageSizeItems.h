@@ -59,14 +59,6 @@ private:
     GpetParameterTable fParameters;  // the two lengths, the stored flag and the fix flag
 };
 
-class GpetPageSizeFitToColumns : public GpetPageSizeFitItem {
-public:
-    static constexpr long kTypeID = 39;
-    GpetPageSizeFitToColumns();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetPageSizeFitToColumns, GpetPageSizeFitItem, 39);
 
-class GpetPageSizeFitToRows : public GpetPageSizeFitItem {
-public:
-    static constexpr long kTypeID = 40;
-    GpetPageSizeFitToRows();
-};
+GPET_DECLARE_FAMILY_ITEM(GpetPageSizeFitToRows, GpetPageSizeFitItem, 40);

@@ -15,6 +15,7 @@
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetPageItemSupport.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -32,8 +33,6 @@ enum RenderingSummaryIDs : long {
     kSumTransferCurveFix = 201676,
     kSumTransferCurveRemove = 201677,
     kSumTransferCurveApply = 201675,
-    kSumHalftonePhase = 201625,
-    kSumHalftonePhaseFix = 201665,
 };
 
 // A check after the scope run, with the item's severity.
@@ -57,14 +56,8 @@ GpetRenderingScopeItem::GpetRenderingScopeItem(long typeId, long scopeKey)
     : GpetProfileItem(typeId), fScopeKey(scopeKey) {}
 
 long GpetRenderingScopeItem::PurposeOfScope(long scope) {
-    switch (scope) {
-        case 0:
-            return GOVTransferSupport::kTextAndLineArt;
-        case 1:
-            return GOVTransferSupport::kImages;
-        default:
-            return GOVTransferSupport::kAllObjects;
-    }
+    using S = GOVTransferSupport;
+    return GpetChoiceValue(scope, {S::kTextAndLineArt, S::kImages}, S::kAllObjects);
 }
 
 void GpetRenderingScopeItem::AppendScopeSelection(GpetVisitorList& list, long scope) {
@@ -248,26 +241,10 @@ void GpetRenderingCustomXferCurve::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetRenderingHalftonePhase ----------------------------------------------------------------
 
-const GpetParameterTable& GpetRenderingHalftonePhase::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
-    return table;
-}
-
 void GpetRenderingHalftonePhase::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckHalftonePhase>());
 }
 
-void GpetRenderingHalftonePhase::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetRenderingHalftonePhase::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     GpetAppendLoggedChange(list, logging, std::make_unique<GOVChangeRemoveHTP>());
-}
-
-long GpetRenderingHalftonePhase::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16015, {16015, 16210},
-                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 16210) != 0)); });
-}
-
-void GpetRenderingHalftonePhase::DescribeSettings(GpetItemSummary& summary) {
-    GpetPageLine(summary.checkLines, kSumHalftonePhase);
-    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, kSumHalftonePhaseFix);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 
 class GpetVisitorList;
 
@@ -97,10 +98,11 @@ public:
 // Type 94: halftone phase (/HTP, /HTO) of every object; the fix removes it.
 // Visitors: check GOVCheckHalftonePhase; fix GOVChangeRemoveHTP (both after the compiler's
 // selection of everything). Compares: never stricter, always equal.
-class GpetRenderingHalftonePhase : public GpetItem<94, kGpetGroupAll, kGpetGroupAll> {
+class GpetRenderingHalftonePhase
+    : public GpetSwitchedFixItem<GpetRenderingHalftonePhase, 94, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 16018 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1013, 16015, 201625, kFixOn, 16210, 201665};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };

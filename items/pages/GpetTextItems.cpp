@@ -13,6 +13,7 @@
 #include "GpetItemSeverity.h"
 #include "GpetLineArtItems.h"
 #include "GpetPageItemSupport.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -98,22 +99,12 @@ long GpetTextSize::ImportFromLegacyProfile(GmProfile& profile) {
 }
 
 bool GpetTextSize::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    if (!(GpetRealParameter(*this, kSize) == GpetRealParameter(other, kSize))) return false;
-    const bool mine = GetBoolParameter(kPlateMode), theirs = other.GetBoolParameter(kPlateMode);
-    if (!mine) return !theirs;
-    return theirs && GetLongParameter(kPlates) == other.GetLongParameter(kPlates);
+    return GpetPlateLimitEqual(*this, other, kSize, kPlateMode, kPlates);
 }
 
-bool GpetTextSize::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& a, const GmProfile& b) {
-    const bool mine = GetBoolParameter(kPlateMode), theirs = other.GetBoolParameter(kPlateMode);
-    const double size = GpetRealParameter(*this, kSize), otherSize = GpetRealParameter(other, kSize);
+bool GpetTextSize::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     // A larger size flags more text (text smaller than it).
-    if (mine && !theirs) return size > otherSize;
-    if (!mine && theirs) return false;
-    if (mine && theirs)
-        return size >= otherSize && GetLongParameter(kPlates) <= other.GetLongParameter(kPlates) &&
-               !IsEqualTo(other, a, b);
-    return size > otherSize;
+    return GpetPlateLimitAtLeastAsStrict(*this, other, kSize, kPlateMode, kPlates);
 }
 
 void GpetTextSize::DescribeSettings(GpetItemSummary& summary) {
@@ -129,11 +120,6 @@ void GpetTextSize::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetTextWhiteText ---------------------------------------------------------------------------
 
-const GpetParameterTable& GpetTextWhiteText::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
-    return table;
-}
-
 void GpetTextWhiteText::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     // The fix turns overprint off for this text, so a check would only report what it fixes.
     if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
@@ -148,8 +134,7 @@ void GpetTextWhiteText::CreateCheckVisitors(GmProfile* profile, GpetVisitorList&
                              signOff, kCheckContext);
 }
 
-void GpetTextWhiteText::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetTextWhiteText::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     auto appendChange = [&](long fill, long stroke) {
         auto* change = new GOVChangeOverprint(fill, stroke, GOVChangeOverprint::kWhiteText);
         change->SetLogging(logging);
@@ -159,16 +144,6 @@ void GpetTextWhiteText::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     appendChange(kOverprintOff, kOverprintAsIs);
     AppendWhiteTextSelection(list, 2);
     appendChange(kOverprintAsIs, kOverprintOff);
-}
-
-long GpetTextWhiteText::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyTextSection, 22008, {22008, 22201},
-                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 22201) != 0)); });
-}
-
-void GpetTextWhiteText::DescribeSettings(GpetItemSummary& summary) {
-    GpetPageLine(summary.checkLines, 202425);
-    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202453);
 }
 
 // GpetTextBlackText ---------------------------------------------------------------------------
@@ -218,18 +193,23 @@ void GpetTextBlackText::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
         VisitorListAppendChange(list, visitor);
     };
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    VisitorListAppendSelect(list, TextOrSizeSelection(size, false));
-    AppendBlackTextSelection(list, 1);
-    VisitorListAppendSelect(list, new GOVSelectByOverprint(kOverprintOff, kOverprintAsIs));
-    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
-    change(new GOVChangeOverprint(kOverprintOnMode1, kOverprintAsIs, GOVChangeOverprint::kBlackText));
-    change(new GOVChangeOptOnAllSeps(true, false));
-    VisitorListAppendSelect(list, TextOrSizeSelection(size, true));
-    AppendBlackTextSelection(list, 2);
-    VisitorListAppendSelect(list, new GOVSelectByOverprint(kOverprintAsIs, kOverprintOff));
-    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
-    change(new GOVChangeOverprint(kOverprintAsIs, kOverprintOnMode1, GOVChangeOverprint::kBlackText));
-    change(new GOVChangeOptOnAllSeps(false, true));
+    // The fill (plate selection 1), then the stroke (2) of black text that does not overprint.
+    struct Pass {
+        bool stroke;
+        long plate;
+        long selectFill, selectStroke, changeFill, changeStroke;
+    };
+    const Pass passes[] = {{false, 1, kOverprintOff, kOverprintAsIs, kOverprintOnMode1, kOverprintAsIs},
+                           {true, 2, kOverprintAsIs, kOverprintOff, kOverprintAsIs, kOverprintOnMode1}};
+    for (const Pass& pass : passes) {
+        // The first pass hands the size selection over, the second appends a copy.
+        VisitorListAppendSelect(list, TextOrSizeSelection(size, pass.stroke));
+        AppendBlackTextSelection(list, pass.plate);
+        VisitorListAppendSelect(list, new GOVSelectByOverprint(pass.selectFill, pass.selectStroke));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+        change(new GOVChangeOverprint(pass.changeFill, pass.changeStroke, GOVChangeOverprint::kBlackText));
+        change(new GOVChangeOptOnAllSeps(!pass.stroke, pass.stroke));
+    }
 }
 
 long GpetTextBlackText::ImportFromLegacyProfile(GmProfile& profile) {
@@ -266,31 +246,13 @@ void GpetTextBlackText::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetInvisibleText ---------------------------------------------------------------------------
 
-const GpetParameterTable& GpetInvisibleText::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
-    return table;
-}
-
 void GpetInvisibleText::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckInvisible;
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckInvisible>());
 }
 
-void GpetInvisibleText::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetInvisibleText::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
     auto* remove = new GOVRemoveInvisible;
     remove->SetLogging(logging);
     VisitorListAppendRemove(list, remove);
-}
-
-long GpetInvisibleText::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyTextSection, 22009, {22009, 22202},
-                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 22202) != 0)); });
-}
-
-void GpetInvisibleText::DescribeSettings(GpetItemSummary& summary) {
-    GpetPageLine(summary.checkLines, 202426);
-    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202454);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 #include "GrWarningLevel.h"
 
 // Type 104: text smaller than a point size, optionally only text that paints on a number of
@@ -15,13 +16,13 @@ public:
 
 // Type 105: white text that overprints; the fix turns overprint off for it. When the fix
 // runs (fix on and fixing enabled), no check.
-class GpetTextWhiteText : public GpetItem<105, kGpetGroupAll, kGpetGroupAll> {
+class GpetTextWhiteText : public GpetSwitchedFixItem<GpetTextWhiteText, 105, kGpetGroupAll, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 22006 };
     enum Context : long { kCheckContext = 4310500 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1019, 22008, 202425, kFixOn, 22201, 202453};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };
 
 // Type 106: black text that does not overprint, optionally only text up to a point size; the
@@ -38,12 +39,12 @@ public:
 };
 
 // Type 110: text that shows nothing (render mode 3, or fully transparent); the fix removes it.
-class GpetInvisibleText : public GpetItem<110, kGpetGroupText> {
+class GpetInvisibleText : public GpetSwitchedFixItem<GpetInvisibleText, 110, kGpetGroupText> {
 public:
     enum Key : long { kFixOn = 22007 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1019, 22009, 202426, kFixOn, 22202, 202454};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };
 
 // Selection runs of the text items. Paint kind 1 is the fill colour, 2 the stroke colour.

@@ -14,6 +14,7 @@
 #include "GpetItemSeverity.h"
 #include "GpetPageItemSupport.h"
 #include "GpetProfileUtilities.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr long kLegacyTransparencySection = 1014;
 constexpr long kTransparencyCategory = 105;
 
 enum TransparencySummaryIDs : long {
-    kSumTransparency = 201910,
     kSumWithSpotColor = 201911,
     kSumWithOverprint = 201914,
     kSumBlendingCS = 201915,
@@ -80,11 +80,6 @@ GOVDefaultChange* NewOverprintChange(long request, bool logging) {
 
 // GpetTransparency --------------------------------------------------------------------------
 
-const GpetParameterTable& GpetTransparency::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
-    return table;
-}
-
 bool GpetTransparency::ProfileRemovesTransparency(GmProfile* profile) {
     if (!profile) return false;
     GpetOwnedItems items(FindProfileItems(kTransparencyCategory, kTypeID, profile));
@@ -96,105 +91,85 @@ void GpetTransparency::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckTransparency>(false, false, false));
 }
 
-void GpetTransparency::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetTransparency::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectTransparency(false, false, false));
     VisitorListAppendChange(list, NewRemoveTransparency(logging));
 }
 
-long GpetTransparency::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyTransparencySection, 17000, {17000, 17200},
-                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 17200) != 0)); });
+// The transparent objects items ---------------------------------------------------------------
+
+namespace {
+using Spot = GpetTransparencyWithSpotColor;
+using Overprinting = GpetTransparencyWithOverprint;
+const GpetTransparentObjectsItem::Traits kWithSpotColor{
+    kGpetGroupAll, Spot::kRemoveTransparency, Spot::kChangeOverprint, Spot::kContext,   true, 17001, 17201,
+    17202,         kSumWithSpotColor,         kSumSpotOverprint,      kOverprintOnMode1};
+const GpetTransparentObjectsItem::Traits kWithOverprint{kGpetGroupNone,
+                                                        Overprinting::kRemoveTransparency,
+                                                        Overprinting::kChangeOverprint,
+                                                        Overprinting::kContext,
+                                                        false,
+                                                        17002,
+                                                        17203,
+                                                        17204,
+                                                        kSumWithOverprint,
+                                                        kSumOverprintOff,
+                                                        kOverprintOff};
+}  // namespace
+
+GpetTransparentObjectsItem::GpetTransparentObjectsItem(long typeId, const Traits& traits)
+    : GpetProfileItem(typeId),
+      fTraits(traits),
+      fParameters({GpetBoolRow(traits.removeKey, false), GpetBoolRow(traits.overprintKey, false)}) {}
+
+GpetTransparencyWithSpotColor::GpetTransparencyWithSpotColor() : GpetTransparentObjectsItem(kTypeID, kWithSpotColor) {}
+GpetTransparencyWithOverprint::GpetTransparencyWithOverprint() : GpetTransparentObjectsItem(kTypeID, kWithOverprint) {}
+
+const GpetParameterTable& GpetTransparentObjectsItem::Parameters() const {
+    return fParameters;
 }
 
-void GpetTransparency::DescribeSettings(GpetItemSummary& summary) {
-    GpetPageLine(summary.checkLines, kSumTransparency);
-    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, kSumRemoveTransparency);
-}
-
-// GpetTransparencyWithSpotColor -------------------------------------------------------------
-
-const GpetParameterTable& GpetTransparencyWithSpotColor::Parameters() const {
-    static const GpetParameterTable table(
-        {GpetBoolRow(kRemoveTransparency, false), GpetBoolRow(kChangeOverprint, false)});
-    return table;
-}
-
-void GpetTransparencyWithSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    VisitorListAppendSetReportContext(list, new GOVSetReportContext(long(kContext)));
+void GpetTransparentObjectsItem::AppendObjects(GpetVisitorList& list) const {
     AppendTransparentObjects(list);
-    VisitorListAppendSelect(list, new GOVSelectSpotColor);
+    if (fTraits.spot)
+        VisitorListAppendSelect(list, new GOVSelectSpotColor);
+    else
+        AppendOverprinting(list);
     AppendOperator(list, GOVSelectOperator::kIntersection);
-    AppendLoggedSelectionCheck(*this, list, kContext);
 }
 
-void GpetTransparencyWithSpotColor::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
+void GpetTransparentObjectsItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    VisitorListAppendSetReportContext(list, new GOVSetReportContext(fTraits.context));
+    AppendObjects(list);
+    AppendLoggedSelectionCheck(*this, list, fTraits.context);
+}
+
+void GpetTransparentObjectsItem::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
     if (GpetTransparency::ProfileRemovesTransparency(profile)) return;
     GTable<GOVisitorBase*> fixes;
-    if (GetBoolParameter(kRemoveTransparency)) fixes.Add(NewRemoveTransparency(logging));
-    if (GetBoolParameter(kChangeOverprint)) fixes.Add(NewOverprintChange(kOverprintOnMode1, logging));
+    if (GetBoolParameter(fTraits.removeKey)) fixes.Add(NewRemoveTransparency(logging));
+    if (GetBoolParameter(fTraits.overprintKey)) fixes.Add(NewOverprintChange(fTraits.overprintRequest, logging));
     if (fixes.GetSize() == 0) return;
-    AppendOperator(list, GOVSelectOperator::kNewSelectionOfAll);
-    AppendTransparentObjects(list);
-    VisitorListAppendSelect(list, new GOVSelectSpotColor);
-    AppendOperator(list, GOVSelectOperator::kIntersection);
+    // The spot colour item starts a new selection of everything.
+    if (fTraits.spot) AppendOperator(list, GOVSelectOperator::kNewSelectionOfAll);
+    AppendObjects(list);
     AppendHoldingForms(list);
     VisitorListAppendTable(list, fixes);
 }
 
-long GpetTransparencyWithSpotColor::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyTransparencySection, 17001, {17001, 17201, 17202}, [&] {
-        SetParameter(kRemoveTransparency, GValue(GpetLegacyNumber(profile, 17201) != 0));
-        SetParameter(kChangeOverprint, GValue(GpetLegacyNumber(profile, 17202) != 0));
-    });
+long GpetTransparentObjectsItem::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(
+        *this, profile, kLegacyTransparencySection, fTraits.legacyCheck,
+        {fTraits.legacyCheck, fTraits.legacyRemove, fTraits.legacyOverprint}, [&] {
+            SetParameter(fTraits.removeKey, GValue(GpetLegacyNumber(profile, fTraits.legacyRemove) != 0));
+            SetParameter(fTraits.overprintKey, GValue(GpetLegacyNumber(profile, fTraits.legacyOverprint) != 0));
+        });
 }
 
-void GpetTransparencyWithSpotColor::DescribeSettings(GpetItemSummary& summary) {
-    GpetPageLine(summary.checkLines, kSumWithSpotColor);
-    if (GetBoolParameter(kRemoveTransparency)) GpetPageLine(summary.fixLines, kSumRemoveTransparency);
-    if (GetBoolParameter(kChangeOverprint)) GpetPageLine(summary.fixLines, kSumSpotOverprint);
-}
-
-// GpetTransparencyWithOverprint -------------------------------------------------------------
-
-const GpetParameterTable& GpetTransparencyWithOverprint::Parameters() const {
-    static const GpetParameterTable table(
-        {GpetBoolRow(kRemoveTransparency, false), GpetBoolRow(kChangeOverprint, false)});
-    return table;
-}
-
-void GpetTransparencyWithOverprint::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    VisitorListAppendSetReportContext(list, new GOVSetReportContext(long(kContext)));
-    AppendTransparentObjects(list);
-    AppendOverprinting(list);
-    AppendOperator(list, GOVSelectOperator::kIntersection);
-    AppendLoggedSelectionCheck(*this, list, kContext);
-}
-
-void GpetTransparencyWithOverprint::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
-    if (GpetTransparency::ProfileRemovesTransparency(profile)) return;
-    GTable<GOVisitorBase*> fixes;
-    if (GetBoolParameter(kRemoveTransparency)) fixes.Add(NewRemoveTransparency(logging));
-    if (GetBoolParameter(kChangeOverprint)) fixes.Add(NewOverprintChange(kOverprintOff, logging));
-    if (fixes.GetSize() == 0) return;
-    AppendTransparentObjects(list);
-    AppendOverprinting(list);
-    AppendOperator(list, GOVSelectOperator::kIntersection);
-    AppendHoldingForms(list);
-    VisitorListAppendTable(list, fixes);
-}
-
-long GpetTransparencyWithOverprint::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyTransparencySection, 17002, {17002, 17203, 17204}, [&] {
-        SetParameter(kRemoveTransparency, GValue(GpetLegacyNumber(profile, 17203) != 0));
-        SetParameter(kChangeOverprint, GValue(GpetLegacyNumber(profile, 17204) != 0));
-    });
-}
-
-void GpetTransparencyWithOverprint::DescribeSettings(GpetItemSummary& summary) {
-    GpetPageLine(summary.checkLines, kSumWithOverprint);
-    if (GetBoolParameter(kRemoveTransparency)) GpetPageLine(summary.fixLines, kSumRemoveTransparency);
-    if (GetBoolParameter(kChangeOverprint)) GpetPageLine(summary.fixLines, kSumOverprintOff);
+void GpetTransparentObjectsItem::DescribeSettings(GpetItemSummary& summary) {
+    GpetPageLine(summary.checkLines, fTraits.checkLine);
+    if (GetBoolParameter(fTraits.removeKey)) GpetPageLine(summary.fixLines, kSumRemoveTransparency);
+    if (GetBoolParameter(fTraits.overprintKey)) GpetPageLine(summary.fixLines, fTraits.overprintLine);
 }
 
 // GpetTransparencyBlendingCS ----------------------------------------------------------------
@@ -205,14 +180,8 @@ const GpetParameterTable& GpetTransparencyBlendingCS::Parameters() const {
 }
 
 long GpetTransparencyBlendingCS::BlendTargetOfSetting(long setting) {
-    switch (setting) {
-        case 0:
-            return GOVChangeBlendingColorSpace::kDeviceCMYK;
-        case 1:
-            return GOVChangeBlendingColorSpace::kDeviceRGB;
-        default:
-            return GOVChangeBlendingColorSpace::kDeviceGray;
-    }
+    using C = GOVChangeBlendingColorSpace;
+    return GpetChoiceValue(setting, {C::kDeviceCMYK, C::kDeviceRGB}, C::kDeviceGray);
 }
 
 void GpetTransparencyBlendingCS::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {

@@ -1,5 +1,6 @@
 #include "GpetColourStandardFixes.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "GAFilter.h"
@@ -52,6 +53,12 @@ long RecompressMask(const GpetPDFStandardsFixesItem& fix, long olderMask) {
 
 void AddLine(GpetItemSummary& summary, int32_t id) {
     summary.fixLines.Add(GLngString(id));
+}
+
+// The line of a choice setting: the id at the setting's place in the list (none for a setting
+// outside it).
+void AddChoiceLine(GpetItemSummary& summary, long setting, std::initializer_list<int32_t> ids) {
+    if (setting >= 0 && setting < long(ids.size())) AddLine(summary, ids.begin()[setting]);
 }
 
 using GpetStandardFixSupport::AppendChange;
@@ -187,9 +194,7 @@ long GpetFix1BitImageCompression::ImportFromLegacyProfile(GmProfile& profile) {
 
 void GpetFix1BitImageCompression::DescribeSettings(GpetItemSummary& summary) {
     AddLine(summary, kSum1BitCompression);
-    const long method = GetLongParameter(kMethod);
-    if (method == 0) AddLine(summary, kSumFlate);
-    if (method == 1) AddLine(summary, kSumCCITT);
+    AddChoiceLine(summary, GetLongParameter(kMethod), {kSumFlate, kSumCCITT});
 }
 
 // GpetFixTransferCurves --------------------------------------------------------------------
@@ -229,9 +234,7 @@ long GpetFixTransferCurves::ImportFromLegacyProfile(GmProfile& profile) {
 
 void GpetFixTransferCurves::DescribeSettings(GpetItemSummary& summary) {
     AddLine(summary, kSumTransferCurves);
-    const long mode = GetLongParameter(kMode);
-    if (mode == 1) AddLine(summary, kSumApplyTransfer);
-    if (mode == 0) AddLine(summary, kSumRemoveTransfer);
+    AddChoiceLine(summary, GetLongParameter(kMode), {kSumRemoveTransfer, kSumApplyTransfer});
 }
 
 // GpetFixConvertColor ----------------------------------------------------------------------

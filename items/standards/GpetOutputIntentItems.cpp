@@ -1,8 +1,10 @@
 #include "GpetOutputIntentItems.h"
 
+#include <initializer_list>
 #include <memory>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "GCColorManipulation.h"
 #include "GCColorManipulationEnums.h"
@@ -113,20 +115,9 @@ void AppendOutputIntentChange(GpetVisitorList& list, long version, bool useCondi
 
 // The version text of the output intent summary.
 int32_t VersionText(long version) {
-    switch (version) {
-        case 1:
-            return 204253;
-        case 2:
-            return 204254;
-        case 3:
-            return 204255;
-        case 4:
-            return 204289;
-        case 5:
-            return 204290;
-        default:
-            return 204252;
-    }
+    // By version 1..5; any other version has the first text.
+    static const int32_t kTexts[] = {204252, 204253, 204254, 204255, 204289, 204290};
+    return kTexts[version >= 1 && version <= 5 ? version : 0];
 }
 
 // The output condition texts of index 0 of the colour library (kinds 3 and 14).
@@ -143,6 +134,51 @@ GpetPDFStandardsFixesItem* CreateFix(long version, bool isPDFX) {
 template <class T>
 GpetProfileItem* CreateItem() {
     return new T;
+}
+
+// The parameters of fix kinds 3 and 14: the condition switch, the kind's second switch (off) and
+// the condition texts.
+template <class Fix>
+std::vector<GpetParameterRow> OutputIntentFixRows(long secondFlag) {
+    return {GpetBoolRow(Fix::kWriteConditions, true), GpetBoolRow(secondFlag, false), GpetTextRow(Fix::kIdentifier, ""),
+            GpetTextRow(Fix::kRegistry, ""), GpetTextRow(Fix::kColorSpace, "")};
+}
+
+// Appends the fix of kinds 3 and 14 for the version: the output intent selection, then the
+// change with the condition texts (when written) and the profile (when written).
+template <class Fix>
+void AppendOutputIntentFix(const Fix& fix, GpetVisitorList& list, long version, bool useCondition, bool useICC,
+                           bool lastFlag, bool logging) {
+    GString texts[3];
+    if (useCondition) TakeConditionTexts(fix, texts);
+    std::shared_ptr<GOColorSpaceResource> space = useICC ? SpaceOf(fix, Fix::kProfile) : nullptr;
+    VisitorListAppendSelect(list, std::make_unique<GOVSelectPDFXOutputIntent>(version, false, false));
+    AppendOutputIntentChange(list, version, useCondition, true, useICC, true, lastFlag, texts[0], texts[1], texts[2],
+                             space, logging);
+}
+
+// The older profile's keys of fix kinds 3 and 14.
+struct OutputIntentFixLegacyKeys {
+    long writeConditions;  // with otherEnable, whether the fix was on
+    long otherEnable;
+    long secondFlag;  // the kind's second switch
+    long firstText;   // the three condition texts from here
+    long profile;
+    std::initializer_list<long> removeKeys;
+};
+
+template <class Fix>
+long ImportOutputIntentFix(Fix& fix, GmProfile& profile, long secondFlag, const OutputIntentFixLegacyKeys& keys) {
+    long result = 0;
+    if (AnyEnabled(profile, {keys.writeConditions, keys.otherEnable})) {
+        fix.SetParameter(Fix::kWriteConditions, GValue(LegacyBool(profile, keys.writeConditions)));
+        fix.SetParameter(secondFlag, GValue(LegacyBool(profile, keys.secondFlag)));
+        ImportConditionTexts(fix, profile, keys.firstText);
+        ImportLegacyProfile(fix, profile, Fix::kProfile, keys.profile);
+        result = 1;
+    }
+    RemoveKeys(profile, keys.removeKeys);
+    return result;
 }
 
 // The check and the selection of the output intent item: the texts and space as the rules say.
@@ -463,9 +499,7 @@ void GpetFixDefaultColorSpace::DescribeSettings(GpetItemSummary& summary) {
 // GpetFixICCProfile --------------------------------------------------------------------------
 
 const GpetParameterTable& GpetFixICCProfile::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kWriteConditions, true), GpetBoolRow(kWriteICC, false),
-                                           GpetTextRow(kIdentifier, ""), GpetTextRow(kRegistry, ""),
-                                           GpetTextRow(kColorSpace, "")});
+    static const GpetParameterTable table(OutputIntentFixRows<GpetFixICCProfile>(kWriteICC), {});
     return table;
 }
 
@@ -486,25 +520,13 @@ void GpetFixICCProfile::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     const bool useICC = GetBoolParameter(kWriteICC);
     const long version = GetStandardVersion();
     if ((!useCondition && !useICC) || version == 5) return;
-    GString texts[3];
-    if (useCondition) TakeConditionTexts(*this, texts);
-    std::shared_ptr<GOColorSpaceResource> space = useICC ? SpaceOf(*this, kProfile) : nullptr;
-    VisitorListAppendSelect(list, std::make_unique<GOVSelectPDFXOutputIntent>(version, false, false));
-    AppendOutputIntentChange(list, version, useCondition, true, useICC, true, false, texts[0], texts[1], texts[2],
-                             space, logging);
+    AppendOutputIntentFix(*this, list, version, useCondition, useICC, false, logging);
 }
 
 long GpetFixICCProfile::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (AnyEnabled(profile, {37201, 37203})) {
-        SetParameter(kWriteConditions, GValue(LegacyBool(profile, 37201)));
-        SetParameter(kWriteICC, GValue(LegacyBool(profile, 37203)));
-        ImportConditionTexts(*this, profile, 37204);
-        ImportLegacyProfile(*this, profile, kProfile, 37202);
-        result = 1;
-    }
-    RemoveKeys(profile, {37201, 37222, 37203, 37202, 37204, 37205, 37206});
-    return result;
+    return ImportOutputIntentFix(
+        *this, profile, kWriteICC,
+        {37201, 37203, 37203, 37204, 37202, {37201, 37222, 37203, 37202, 37204, 37205, 37206}});
 }
 
 void GpetFixICCProfile::DescribeSettings(GpetItemSummary& summary) {
@@ -518,9 +540,7 @@ void GpetFixICCProfile::DescribeSettings(GpetItemSummary& summary) {
 // GpetFixPDFAOutputIntent --------------------------------------------------------------------
 
 const GpetParameterTable& GpetFixPDFAOutputIntent::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kWriteConditions, true), GpetBoolRow(kShareProfile, false),
-                                           GpetTextRow(kIdentifier, ""), GpetTextRow(kRegistry, ""),
-                                           GpetTextRow(kColorSpace, "")});
+    static const GpetParameterTable table(OutputIntentFixRows<GpetFixPDFAOutputIntent>(kShareProfile), {});
     return table;
 }
 
@@ -539,26 +559,14 @@ void GpetFixPDFAOutputIntent::CreateFixVisitors(GmProfile*, bool logging, GpetVi
     const bool useCondition = GetBoolParameter(kWriteConditions);
     const bool lastFlag = GetBoolParameter(kShareProfile);
     if (!useCondition && !lastFlag) return;
-    GString texts[3];
-    if (useCondition) TakeConditionTexts(*this, texts);
-    std::shared_ptr<GOColorSpaceResource> space = SpaceOf(*this, kProfile);
     const long version = GOPDFXSupport::GetPDFAParentVersion(GetStandardVersion());
-    VisitorListAppendSelect(list, std::make_unique<GOVSelectPDFXOutputIntent>(version, false, false));
-    AppendOutputIntentChange(list, version, useCondition, true, true, true, lastFlag, texts[0], texts[1], texts[2],
-                             space, logging);
+    AppendOutputIntentFix(*this, list, version, useCondition, true, lastFlag, logging);
 }
 
 long GpetFixPDFAOutputIntent::ImportFromLegacyProfile(GmProfile& profile) {
-    long result = 0;
-    if (AnyEnabled(profile, {40204, 40206})) {
-        SetParameter(kWriteConditions, GValue(LegacyBool(profile, 40204)));
-        SetParameter(kShareProfile, GValue(LegacyBool(profile, 40218)));
-        ImportConditionTexts(*this, profile, 40207);
-        ImportLegacyProfile(*this, profile, kProfile, 40205);
-        result = 1;
-    }
-    RemoveKeys(profile, {40204, 40225, 40218, 40205, 40207, 40208, 40209});
-    return result;
+    return ImportOutputIntentFix(
+        *this, profile, kShareProfile,
+        {40204, 40206, 40218, 40207, 40205, {40204, 40225, 40218, 40205, 40207, 40208, 40209}});
 }
 
 void GpetFixPDFAOutputIntent::DescribeSettings(GpetItemSummary& summary) {

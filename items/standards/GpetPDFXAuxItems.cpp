@@ -11,6 +11,7 @@
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetProfileItemManager.h"
+#include "GpetSwitchedFixItem.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -31,35 +32,17 @@ long GpetPDFXVersionTextID(long version) {
 
 // GpetEmbedPSFragments -------------------------------------------------------------------------
 
-const GpetParameterTable& GpetEmbedPSFragments::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
-    return table;
-}
-
 void GpetEmbedPSFragments::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckPS;
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckPS>());
 }
 
-void GpetEmbedPSFragments::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetEmbedPSFragments::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     GOObjectType types = GOPSXObject::GetClassType();
     types |= GOInlinePS::GetClassType();
     VisitorListAppendSelect(list, new GOVSelectType(types));
     auto* remove = new GOVDefaultRemove(false);
     remove->SetLogging(logging);
     VisitorListAppendRemove(list, remove);
-}
-
-long GpetEmbedPSFragments::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 31000, {31000, 30200},
-                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 30200) != 0)); });
-}
-
-void GpetEmbedPSFragments::DescribeSettings(GpetItemSummary& summary) {
-    summary.checkLines.Add(GLngString(int32_t(202810)));
-    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(int32_t(202840)));
 }
 
 // GpetPDFTrapnetAnnotation ---------------------------------------------------------------------
@@ -133,9 +116,7 @@ void GpetPDFVersionKey::DescribeSettings(GpetItemSummary& summary) {
 // GpetPDFPreSeperatedPages ---------------------------------------------------------------------
 
 void GpetPDFPreSeperatedPages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckSeparatedPage;
-    GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    GpetAppendItemCheck(*this, list, std::make_unique<GOVCheckSeparatedPage>());
 }
 
 long GpetPDFPreSeperatedPages::ImportFromLegacyProfile(GmProfile& profile) {

@@ -1,17 +1,18 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 
 // The PDF/X auxiliary items of the PDF standards category: each checks one property a PDF/X
 // print file must have, beside the PDF/X compliance item.
 
 // Type 1: PostScript in the content (PostScript XObjects, the PS operator); the fix (30000)
 // removes it.
-class GpetEmbedPSFragments : public GpetItem<1, kGpetGroupAll> {
+class GpetEmbedPSFragments : public GpetSwitchedFixItem<GpetEmbedPSFragments, 1, kGpetGroupAll> {
 public:
     enum Key : long { kFixOn = 30000 };
 
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1028, 31000, 202810, kFixOn, 30200, 202840, GpetMissingKey::kZero};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };
 
 // Type 2: trap-network annotations against the rules of the PDF/X version 30054.

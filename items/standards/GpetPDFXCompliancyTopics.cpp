@@ -125,10 +125,12 @@ bool Holds(When when, long v, bool fixWillRun) {
     return false;
 }
 
-// What the rows of a check topic append with.
-class CheckAppender {
+// The selections the rows of both kinds of topic append with; Run is the topic's run (its
+// list, item and version).
+template <class Run>
+class SelectionAppender {
 public:
-    explicit CheckAppender(const CheckRun& run) : v(run.version), fRun(run) {}
+    explicit SelectionAppender(const Run& run) : v(run.version), fRun(run) {}
     const long v;
 
     void Select(GOVSelect* select) { VisitorListAppendSelect(fRun.list, select); }
@@ -136,6 +138,15 @@ public:
     void SelectAll() { Operator(GOVSelectOperator::kNewSelectionOfAll); }
     // The annotation selection of the version.
     void AAS() { fRun.item.AddAnnotationSelection(fRun.list, v); }
+
+protected:
+    const Run& fRun;
+};
+
+// What the rows of a check topic append with.
+class CheckAppender : public SelectionAppender<CheckRun> {
+public:
+    using SelectionAppender::SelectionAppender;
     // A check with the item's level, sign-off and shared check status.
     void Check(GOVDefaultCheck* check) { Append(check, fRun.level, fRun.signOff, true); }
     // A check whose findings are at most warnings and cannot be signed off.
@@ -156,20 +167,12 @@ private:
                 partial->SetSharedPDFXCheckStatus(fRun.item.GetSharedPDFXCheckStatus());
         VisitorListAppendCheck(fRun.list, check);
     }
-
-    const CheckRun& fRun;
 };
 
 // What the rows of a fix topic append with.
-class FixAppender {
+class FixAppender : public SelectionAppender<FixRun> {
 public:
-    explicit FixAppender(const FixRun& run) : v(run.version), fRun(run) {}
-    const long v;
-
-    void Select(GOVSelect* select) { VisitorListAppendSelect(fRun.list, select); }
-    void Operator(GOVSelectOperator::Operation operation) { Select(new GOVSelectOperator(operation)); }
-    void SelectAll() { Operator(GOVSelectOperator::kNewSelectionOfAll); }
-    void AAS() { fRun.item.AddAnnotationSelection(fRun.list, v); }
+    using SelectionAppender::SelectionAppender;
     // A change or removal with the run's logging flag.
     void Change(GOVDefaultChange* change) {
         change->SetLogging(fRun.logging);
@@ -194,9 +197,6 @@ public:
         fix->CreateFixVisitors(fRun.profile, fRun.logging, fRun.list);
         return true;
     }
-
-private:
-    const FixRun& fRun;
 };
 
 struct CheckRow {
