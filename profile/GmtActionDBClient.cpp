@@ -10,6 +10,7 @@
 #include "GfmtPreferences.h"
 #include "GmActionListFile.h"
 #include "GpetActionLists.h"
+#include "GpetStoreClientSupport.h"
 
 namespace {
 
@@ -54,31 +55,20 @@ const GFileType* GmtActionDBClient::OpenFile(const GPathName& path, const GFileT
 
 std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::CreateNewFile(const GFileType* type) {
     if (!IsActionListType(type)) return nullptr;
-    try {
-        auto acquired = std::make_unique<GmAcquiredActionList>();
-        if (!acquired->IsValid()) return nullptr;
+    return AcquireValidStoreFile<GmAcquiredActionList>([](GmAcquiredActionList& acquired) {
         // Without the default action the new list stays empty rather than holding nothing
         // where an action should be.
         if (GOVisitorBase* action = GOActionRegistry::GetActionWithID(kGpetActionNewListDefault)) {
             GmtActionTree tree;
             tree.GetRoot()->AddChild(action);
-            WriteActionTree(tree.GetRoot(), *acquired->GetActionList());
+            WriteActionTree(tree.GetRoot(), *acquired.GetActionList());
         }
-        return acquired;
-    } catch (const GException&) {
-        return nullptr;
-    }
+    });
 }
 
 std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::AcquireFile(const GPathName& path, const GFileType* type) {
     if (!IsActionListType(type)) return nullptr;
-    try {
-        auto acquired = std::make_unique<GmAcquiredActionList>(path);
-        if (!acquired->IsValid()) return nullptr;
-        return acquired;
-    } catch (const GException&) {
-        return nullptr;
-    }
+    return AcquireValidStoreFile<GmAcquiredActionList>(GpetKeepStoreFile(), path);
 }
 
 long GetControlPanelState(const GBuffer& key) {

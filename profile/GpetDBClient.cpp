@@ -5,6 +5,7 @@
 #include "GFileType.h"
 #include "GmProfileFile.h"
 #include "GpetProfileUtilities.h"
+#include "GpetStoreClientSupport.h"
 
 bool GpetDBClient::IsProfileType(const GFileType* type) {
     return type && type == GFileType::GetFromUserID(GFileType::kProfile);
@@ -26,23 +27,11 @@ const GFileType* GpetDBClient::OpenFile(const GPathName& path, const GFileType* 
 
 std::unique_ptr<GfmAcquiredFile> GpetDBClient::CreateNewFile(const GFileType* type) {
     if (!IsProfileType(type)) return nullptr;
-    try {
-        auto acquired = std::make_unique<GmAcquiredProfile>();
-        if (!acquired->IsValid()) return nullptr;
-        AddDefaultProfileItems(acquired->GetProfile());
-        return acquired;
-    } catch (const GException&) {
-        return nullptr;
-    }
+    return AcquireValidStoreFile<GmAcquiredProfile>(
+        [](GmAcquiredProfile& acquired) { AddDefaultProfileItems(acquired.GetProfile()); });
 }
 
 std::unique_ptr<GfmAcquiredFile> GpetDBClient::AcquireFile(const GPathName& path, const GFileType* type) {
     if (!IsProfileType(type)) return nullptr;
-    try {
-        auto acquired = std::make_unique<GmAcquiredProfile>(path);
-        if (!acquired->IsValid()) return nullptr;
-        return acquired;
-    } catch (const GException&) {
-        return nullptr;
-    }
+    return AcquireValidStoreFile<GmAcquiredProfile>(GpetKeepStoreFile(), path);
 }

@@ -1,5 +1,6 @@
 #include "GpetEmbeddedActionListsTool.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "GAStream.h"
@@ -93,26 +94,24 @@ void GpetEmbeddedActionListsTool::EnableList(long index, bool enabled) {
     Changed();
 }
 
-void GpetEmbeddedActionListsTool::MoveListUp(long index) {
+void GpetEmbeddedActionListsTool::MoveList(long index, long step) {
     if (!fEditableProfile || index < 0 || index >= Count()) return;
     const long restriction = fProfile->GetActionListRestriction(fSection, index);
-    for (long other = index - 1; other >= 0; --other) {
+    for (long other = index + step; other >= 0 && other < Count(); other += step) {
         if (fProfile->GetActionListRestriction(fSection, other) != restriction) continue;
-        fEditableProfile->SwapActionLists(fSection, other, index);
+        // The earlier position first.
+        fEditableProfile->SwapActionLists(fSection, std::min(index, other), std::max(index, other));
         Changed();
         return;
     }
 }
 
+void GpetEmbeddedActionListsTool::MoveListUp(long index) {
+    MoveList(index, -1);
+}
+
 void GpetEmbeddedActionListsTool::MoveListDown(long index) {
-    if (!fEditableProfile || index < 0 || index >= Count()) return;
-    const long restriction = fProfile->GetActionListRestriction(fSection, index);
-    for (long other = index + 1; other < Count(); ++other) {
-        if (fProfile->GetActionListRestriction(fSection, other) != restriction) continue;
-        fEditableProfile->SwapActionLists(fSection, index, other);
-        Changed();
-        return;
-    }
+    MoveList(index, 1);
 }
 
 void GpetEmbeddedActionListsTool::DeleteList(long index) {

@@ -56,6 +56,9 @@ public:
 private:
     long Count() const;
     void Changed();
+    // Swaps the list with the nearest one in the direction of the step (-1 up, 1 down) that
+    // has the same restriction; nothing when there is none.
+    void MoveList(long index, long step);
 
     const GmProfile* fProfile;
     GmProfile* fEditableProfile;

@@ -102,81 +102,39 @@ void DescribeDocumentInfoItem(long titleId, long rule, const GString& valueText,
     }
 }
 
+namespace {
+
+// A key of the colour-management item and the key it stands for.
+struct GpetICCKeyRedirect {
+    long key, resolved;
+};
+
+// Images follow text and line art (9295): every image key stands for its text counterpart.
+constexpr GpetICCKeyRedirect kImagesFollowText[] = {{9398, 9298}, {9400, 9300}, {9401, 9301}, {9402, 9302},
+                                                    {9403, 9303}, {9404, 9304}, {9405, 9305}, {9406, 9306},
+                                                    {9407, 9307}, {9410, 9310}};
+// The image targets are the sources (9399), and likewise for text and line art (9299).
+constexpr GpetICCKeyRedirect kImageTargetsAreSources[] = {{9401, 9400}, {9403, 9402}, {9405, 9404}, {9407, 9406}};
+constexpr GpetICCKeyRedirect kTextTargetsAreSources[] = {{9301, 9300}, {9303, 9302}, {9305, 9304}, {9307, 9306}};
+
+template <size_t N>
+long RedirectColorManagementICCKey(long key, const GpetICCKeyRedirect (&redirects)[N]) {
+    for (const GpetICCKeyRedirect& redirect : redirects)
+        if (redirect.key == key) return redirect.resolved;
+    return key;
+}
+
+}  // namespace
+
 long ResolveColorManagementICCKey(GmProfile* profile, long key) {
     GpetOwnedItems items(FindProfileItems(kGpetCategoryColourManagement, kGpetItemColourManagement, profile));
     if (items.items.GetCount() != 1 || !items.items[0]) return key;
     const GpetProfileItem& item = *items.items[0];
-    if (item.GetBoolParameter(9295)) {
-        switch (key) {
-            case 9398:
-                key = 9298;
-                break;
-            case 9400:
-                key = 9300;
-                break;
-            case 9401:
-                key = 9301;
-                break;
-            case 9402:
-                key = 9302;
-                break;
-            case 9403:
-                key = 9303;
-                break;
-            case 9404:
-                key = 9304;
-                break;
-            case 9405:
-                key = 9305;
-                break;
-            case 9406:
-                key = 9306;
-                break;
-            case 9407:
-                key = 9307;
-                break;
-            case 9410:
-                key = 9310;
-                break;
-            default:
-                break;
-        }
-    } else if (item.GetBoolParameter(9399)) {
-        switch (key) {
-            case 9401:
-                key = 9400;
-                break;
-            case 9403:
-                key = 9402;
-                break;
-            case 9405:
-                key = 9404;
-                break;
-            case 9407:
-                key = 9406;
-                break;
-            default:
-                break;
-        }
-    }
-    if (item.GetBoolParameter(9299)) {
-        switch (key) {
-            case 9301:
-                key = 9300;
-                break;
-            case 9303:
-                key = 9302;
-                break;
-            case 9305:
-                key = 9304;
-                break;
-            case 9307:
-                key = 9306;
-                break;
-            default:
-                break;
-        }
-    }
+    if (item.GetBoolParameter(9295))
+        key = RedirectColorManagementICCKey(key, kImagesFollowText);
+    else if (item.GetBoolParameter(9399))
+        key = RedirectColorManagementICCKey(key, kImageTargetsAreSources);
+    if (item.GetBoolParameter(9299)) key = RedirectColorManagementICCKey(key, kTextTargetsAreSources);
     return key;
 }
 

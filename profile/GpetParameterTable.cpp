@@ -1,5 +1,7 @@
 #include "GpetParameterTable.h"
 
+#include <type_traits>
+
 #include "GOVisitorSettings.h"
 #include "GpetProfileItem.h"
 
@@ -34,22 +36,17 @@ struct CarryOver {
 // Reads one key into the value holder of its kind; the holder keeps what it had when the key is
 // missing or of another type.
 template <typename T>
-void ReadInto(const GOPDFDict& dict, long key, T& holder);
-template <>
-void ReadInto(const GOPDFDict& dict, long key, bool& holder) {
-    dict.GetBoolean(GAKey(key), holder);
-}
-template <>
-void ReadInto(const GOPDFDict& dict, long key, long& holder) {
-    dict.GetInteger(GAKey(key), holder);
-}
-template <>
-void ReadInto(const GOPDFDict& dict, long key, double& holder) {
-    dict.GetReal(GAKey(key), holder);
-}
-template <>
-void ReadInto(const GOPDFDict& dict, long key, GString& holder) {
-    dict.GetText(GAKey(key), holder);
+void ReadInto(const GOPDFDict& dict, long key, T& holder) {
+    if constexpr (std::is_same_v<T, bool>)
+        dict.GetBoolean(GAKey(key), holder);
+    else if constexpr (std::is_same_v<T, long>)
+        dict.GetInteger(GAKey(key), holder);
+    else if constexpr (std::is_same_v<T, double>)
+        dict.GetReal(GAKey(key), holder);
+    else {
+        static_assert(std::is_same_v<T, GString>, "a parameter holds a flag, a whole number, a real or a text");
+        dict.GetText(GAKey(key), holder);
+    }
 }
 
 // Reads the row with the value it takes when the key is missing: the carry-over variable itself

@@ -152,6 +152,21 @@ struct ListCase {
 
 const std::string kTempGray = "c(Separation (Temp Gray) 1)";
 
+// The rows one after another.
+Strings Joined(std::initializer_list<Strings> parts) {
+    Strings all;
+    for (const Strings& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Transparency where fill or stroke overprints, as the transparency builders select it.
+const Strings kOverprintedTransparency = {"SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
+                                          "SelectContentsFromForm(SelectAction=0)",
+                                          "SelectByOverprint(Fill=1,Stroke=999)",
+                                          "SelectByOverprint(Fill=999,Stroke=1)",
+                                          "op3",
+                                          "op4"};
+
 const ListCase kListCases[] = {
     // Colour conversion fixes.
     {"ImpureBlackFix",
@@ -344,26 +359,13 @@ const ListCase kListCases[] = {
     {"SpotAndOverprintChains",
      AddTransparencyFixes,
      {{1014, "1"}, {17001, "1"}, {17201, "1"}, {17202, "1"}, {17002, "1"}, {17204, "1"}},
-     {"op1",
-      "SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
-      "SelectContentsFromForm(SelectAction=0)",
-      "selspot(All,1,0)",
-      "op4",
-      "op8",
-      "SelectFormFromContents(InnermostOnly=0)",
-      "op3",
-      "ChangeRemoveTrans(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
-      "ChangeOverprint(Fill=2,Stroke=2)",
-      "SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
-      "SelectContentsFromForm(SelectAction=0)",
-      "SelectByOverprint(Fill=1,Stroke=999)",
-      "SelectByOverprint(Fill=999,Stroke=1)",
-      "op3",
-      "op4",
-      "op8",
-      "SelectFormFromContents(InnermostOnly=0)",
-      "op3",
-      "ChangeOverprint(Fill=0,Stroke=0)"}},
+     Joined(
+         {{"op1", "SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
+           "SelectContentsFromForm(SelectAction=0)", "selspot(All,1,0)", "op4", "op8",
+           "SelectFormFromContents(InnermostOnly=0)", "op3",
+           "ChangeRemoveTrans(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)", "ChangeOverprint(Fill=2,Stroke=2)"},
+          kOverprintedTransparency,
+          {"op8", "SelectFormFromContents(InnermostOnly=0)", "op3", "ChangeOverprint(Fill=0,Stroke=0)"}})},
     {"SpotChainWithoutItsFixes", AddTransparencyFixes, {{1014, "1"}, {17001, "1"}}, {}},
     {"UnknownBlendingSpace",
      AddTransparencyFixes,
@@ -374,27 +376,12 @@ const ListCase kListCases[] = {
     {"TransparencyChecks",
      AddTransparencyChecks,
      {{1014, "1"}, {17000, "1"}, {17001, "1"}, {17002, "1"}, {17003, "1"}, {17103, "1"}},
-     {"op1",
-      "CheckTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0) W2",
-      "op1",
-      "ctx(4308307)",
-      "SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
-      "SelectContentsFromForm(SelectAction=0)",
-      "selspot(All,1,0)",
-      "op4",
-      "CheckLogSelection(Label=) W2",
-      "reset",
-      "ctx(4308308)",
-      "SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
-      "SelectContentsFromForm(SelectAction=0)",
-      "SelectByOverprint(Fill=1,Stroke=999)",
-      "SelectByOverprint(Fill=999,Stroke=1)",
-      "op3",
-      "op4",
-      "CheckLogSelection(Label=) W2",
-      "reset",
-      "SelectTransparentPages",
-      "CheckBlendingColorSpace W3"}},
+     Joined({{"op1", "CheckTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0) W2", "op1", "ctx(4308307)",
+              "SelectTransparency(IgnoreSoftMasks=0,IgnoreAlpha=0,IgnoreBlendModes=0)",
+              "SelectContentsFromForm(SelectAction=0)", "selspot(All,1,0)", "op4", "CheckLogSelection(Label=) W2",
+              "reset", "ctx(4308308)"},
+             kOverprintedTransparency,
+             {"CheckLogSelection(Label=) W2", "reset", "SelectTransparentPages", "CheckBlendingColorSpace W3"}})},
 };
 
 class OneListBuilder : public ColourBuilders, public ::testing::WithParamInterface<ListCase> {};

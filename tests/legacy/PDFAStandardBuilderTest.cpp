@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace {
 namespace TARVEX_UNITY_ID {
 
 using Texts = std::vector<std::string>;
+
+// The rows of the groups one after another.
+Texts Joined(std::initializer_list<Texts> groups) {
+    Texts all;
+    for (const Texts& group : groups) all.insert(all.end(), group.begin(), group.end());
+    return all;
+}
 
 struct PDFALists {
     GpetVisitorList checks, fixes, finalFixes, finalChecks;
@@ -40,216 +48,130 @@ void Build(GmProfile& profile, PDFALists& lists) {
     BuildPDFAVisitors(lists.checks, lists.fixes, lists.finalFixes, lists.finalChecks, profile);
 }
 
+// The rows that several of the lists below share, group by group.
+// Document checks and the image-alternates check.
+const Texts kDocumentChecks = {"SelectOperator(1)",
+                               "CheckSeparatedPage W3 st",
+                               "CheckDocumentFlags(1,true) W3 st",
+                               "CheckComprObjStreams(false) W3 st",
+                               "CheckScalingFactor W3 st",
+                               "CheckImageAlternates(false) W3 st"};
+// ICC-based colour compared with the output intent, then bits per channel.
+const Texts kICCDiffChecks = {"SelectByOutputIntentCS(4)", "CheckICCDiffOutputIntent(true,true) W3 st",
+                              "SelectOperator(1)", "CheckBitsPerChannel(16) W3 st"};
+// Glyph widths, embedding and missing characters.
+const Texts kFontEmbeddingChecks = {
+    "CheckFontWidths W3 st",    "SelectFontEmbedded(false)",           "CheckFontEmbedded(true,false) W3 st",
+    "SelectFontEmbedded(true)", "CheckMissingCharacters(false) W3 st", "SelectOperator(1)"};
+// CMaps, CIDToGIDMaps and glyph sets (between the encoding and ToUnicode checks).
+const Texts kFontMapChecks = {"CheckType0CMap(1,-1) W3 st", "CheckType2CIDToGIDMap W3 st", "CheckGlyphSet(-1) W3 st"};
+const Texts kExternalStreamChecks = {"CheckExternalStreams W3 st", "CheckReferenceXObjects W3 st"};
+// Presence, well-formedness, type and deprecated attributes of the XMP metadata.
+const Texts kXMPChecks = {"CheckMetadataPresent W3 st", "CheckMetadataWellFormed W3 st", "CheckMetadataType W3 st",
+                          "CheckDeprecatedXMPAttr W3 st"};
+const Texts kSecurityChecks = {"SelectOperator(1)", "CheckDocEncryption(0,(),true) W3 st"};
+// The annotations in the page of every box (after the annotation-type check) and their flags.
+const Texts kAnnotationFlagChecks = {"SelectAnnotation(1342160895)",
+                                     "SelectPages(3,1,3)",
+                                     "SelectOperator(3)",
+                                     "CheckAnnotFlags(4,true) W3 st",
+                                     "CheckAnnotFlags(2,false) W3 st",
+                                     "CheckAnnotFlags(1,false) W3 st",
+                                     "CheckAnnotFlags(32,false) W3 st"};
+// The bytes of the header, PostScript, unknown objects and garbage before the header.
+const Texts kHeaderChecks = {"CheckHighASCIIBytesInHeader W3 st", "CheckPS W3 st", "CheckUnknown W3 st",
+                             "CheckHeaderGarbage W3 st"};
+
 // The check list of PDF/A-1b (parent rules 6) with the fixes off, row by row.
-const Texts kPart1ChecksFixesOff = {
-    "SetReportContext(4310263)",
-    // document
-    "SelectOperator(1)",
-    "CheckSeparatedPage W3 st",
-    "CheckDocumentFlags(1,true) W3 st",
-    "CheckComprObjStreams(false) W3 st",
-    "CheckScalingFactor W3 st",
-    // image alternates
-    "CheckImageAlternates(false) W3 st",
+const Texts kPart1ChecksFixesOff = Joined({
+    {"SetReportContext(4310263)"},
+    kDocumentChecks,
     // colour
-    "CheckPDFXOutputIntent(6,false,false,(),(),(),()) W3 st",
-    "CheckNChannel W3 st",
-    "CheckDefaultColors(6) W3 st",
-    "CheckICCProfileVersion(4,-1,-1) W3 st",
-    "SelectByOutputIntentCS(4)",
-    "CheckICCDiffOutputIntent(true,true) W3 st",
-    "SelectOperator(1)",
-    "CheckBitsPerChannel(16) W3 st",
+    {"CheckPDFXOutputIntent(6,false,false,(),(),(),()) W3 st", "CheckNChannel W3 st", "CheckDefaultColors(6) W3 st",
+     "CheckICCProfileVersion(4,-1,-1) W3 st"},
+    kICCDiffChecks,
     // fonts
-    "CheckOpenTypeEmbedded(false) W3 st",
-    "CheckFontWidths W3 st",
-    "SelectFontEmbedded(false)",
-    "CheckFontEmbedded(true,false) W3 st",
-    "SelectFontEmbedded(true)",
-    "CheckMissingCharacters(false) W3 st",
-    "SelectOperator(1)",
-    "CheckFontEncoding(1) W3 st",
-    "CheckType0CMap(1,-1) W3 st",
-    "CheckType2CIDToGIDMap W3 st",
-    "CheckGlyphSet(-1) W3 st",
-    "CheckFontToUnicode(1) W3 st",
+    {"CheckOpenTypeEmbedded(false) W3 st"},
+    kFontEmbeddingChecks,
+    {"CheckFontEncoding(1) W3 st"},
+    kFontMapChecks,
+    {"CheckFontToUnicode(1) W3 st"},
     // external content
-    "SelectOperator(1)",
-    "CheckOPIType(0) W3 st",
-    "CheckExternalStreams W3 st",
-    "CheckReferenceXObjects W3 st",
-    "CheckFileSpecs(0,0) W3 st",
-    "CheckNameTree((EmbeddedFiles)) W3 st",
+    {"SelectOperator(1)", "CheckOPIType(0) W3 st"},
+    kExternalStreamChecks,
+    {"CheckFileSpecs(0,0) W3 st", "CheckNameTree((EmbeddedFiles)) W3 st"},
     // compression
-    "SelectOperator(1)",
-    "SelectOperator(1)",
-    "CheckPDFXStreamFilters(6) W3 st",
-    "CheckImageFilters(288,false) W3 st",
+    {"SelectOperator(1)", "SelectOperator(1)", "CheckPDFXStreamFilters(6) W3 st", "CheckImageFilters(288,false) W3 st"},
     // metadata: the version-key check takes no shared status
-    "CheckMetadataPresent W3 st",
-    "CheckMetadataWellFormed W3 st",
-    "CheckMetadataType W3 st",
-    "CheckDeprecatedXMPAttr W3 st",
-    "CheckMetadataConsistent(true,1,false) W3 st",
-    "CheckPDFAXMPSchemas(6) W3 st",
-    "CheckFontMetadata W3 st",
-    "CheckMetadataFilter W3 st",
-    "CheckPDFAVersionKey(1) W3",
-    "CheckDocumentID W3 st",
+    kXMPChecks,
+    {"CheckMetadataConsistent(true,1,false) W3 st", "CheckPDFAXMPSchemas(6) W3 st", "CheckFontMetadata W3 st",
+     "CheckMetadataFilter W3 st", "CheckPDFAVersionKey(1) W3", "CheckDocumentID W3 st"},
     // rendering
-    "CheckTransfer(3) W3 st",
-    "CheckRenderingIntent(5241856,(),6973) W3 st",
-    "CheckTransparency(false,false,false) W3 st",
-    "CheckImageInterpolate(false) W3 st",
-    // security
-    "SelectOperator(1)",
-    "CheckDocEncryption(0,(),true) W3 st",
+    {"CheckTransfer(3) W3 st", "CheckRenderingIntent(5241856,(),6973) W3 st",
+     "CheckTransparency(false,false,false) W3 st", "CheckImageInterpolate(false) W3 st"},
+    kSecurityChecks,
     // interactive content
-    "CheckAnnotationType(-516084) W3 st",
-    "SelectAnnotation(1342160895)",
-    "SelectPages(3,1,3)",
-    "SelectOperator(3)",
-    "CheckAnnotFlags(4,true) W3 st",
-    "CheckAnnotFlags(2,false) W3 st",
-    "CheckAnnotFlags(1,false) W3 st",
-    "CheckAnnotFlags(32,false) W3 st",
-    "CheckAppearances W3 st",
-    "SelectOperator(1)",
-    "SelectOperator(1)",
-    "CheckActions([ 12 1 2 4 5 8 9 14 15 16 17 ]) W3 st",
-    "CheckAdditionalActions W3 st",
-    "CheckJavascript W3 st",
-    "CheckOptionalContent(false,3) W3 st",
+    {"CheckAnnotationType(-516084) W3 st"},
+    kAnnotationFlagChecks,
+    {"CheckAppearances W3 st", "SelectOperator(1)", "SelectOperator(1)",
+     "CheckActions([ 12 1 2 4 5 8 9 14 15 16 17 ]) W3 st", "CheckAdditionalActions W3 st", "CheckJavascript W3 st",
+     "CheckOptionalContent(false,3) W3 st"},
     // file structure
-    "CheckHighASCIIBytesInHeader W3 st",
-    "CheckPS W3 st",
-    "CheckUnknown W3 st",
-    "CheckHeaderGarbage W3 st",
-    "CheckTrailingGarbage W3 st",
-    "CheckPDFAFileStructure(1) W3 st",
-    "ResetReportContext",
-};
+    kHeaderChecks,
+    {"CheckTrailingGarbage W3 st", "CheckPDFAFileStructure(1) W3 st", "ResetReportContext"},
+});
 
 // The check list of PDF/A-2b (parent rules 7) with the fixes on.
-const Texts kPart2ChecksFixesOn = {
-    "SetReportContext(4310265)",
-    // document
-    "SelectOperator(1)",
-    "CheckSeparatedPage W3 st",
-    "CheckDocumentFlags(1,true) W3 st",
-    "CheckComprObjStreams(false) W3 st",
-    "CheckScalingFactor W3 st",
-    // image alternates
-    "CheckImageAlternates(false) W3 st",
+const Texts kPart2ChecksFixesOn = Joined({
+    {"SetReportContext(4310265)"},
+    kDocumentChecks,
     // colour: DeviceN rules, then three overprint groups in report contexts of their own
-    "CheckPDFXOutputIntent(7,false,false,(),(),(),()) W3 st",
-    "CheckDeviceNColorants(32) W3 st",
-    "CheckDeviceNProcessCS W3 st",
-    "CheckSolidities W3 st",
-    "CheckSpotAmbiguity(true) W3 st",
-    "CheckPrintingOrder W3 st",
-    "CheckDeviceNAttr(2,32) W3 st",
-    "CheckDefaultColors(7) W3 st",
-    "CheckICCProfileVersion(4,-1,-1) W3 st",
+    {"CheckPDFXOutputIntent(7,false,false,(),(),(),()) W3 st", "CheckDeviceNColorants(32) W3 st",
+     "CheckDeviceNProcessCS W3 st", "CheckSolidities W3 st", "CheckSpotAmbiguity(true) W3 st",
+     "CheckPrintingOrder W3 st", "CheckDeviceNAttr(2,32) W3 st", "CheckDefaultColors(7) W3 st",
+     "CheckICCProfileVersion(4,-1,-1) W3 st"},
     // (the colour-space selection stores its three types, then its three counts)
-    "SetReportContext(4310990)",
-    "SelectByOutputIntentCS(4)",
-    "SelectByColorSpace(6,-1,-1,4,-1,-1)",
-    "SelectOperator(4)",
-    "CheckOverprintMode(true,false,0) W3 st",
-    "ResetReportContext",
-    "SetReportContext(4310991)",
-    "SelectByOutputIntentCS(4)",
-    "SelectByColorSpace(-1,6,-1,-1,4,-1)",
-    "SelectOperator(4)",
-    "CheckOverprintMode(false,true,0) W3 st",
-    "ResetReportContext",
-    "SetReportContext(4310992)",
-    "SelectByOutputIntentCS(4)",
-    "SelectByColorSpace(-1,-1,6,-1,-1,4)",
-    "SelectOperator(4)",
-    "SelectImageType(4)",
-    "SelectOperator(4)",
-    "CheckOverprintMode(true,true,0) W3 st",
-    "ResetReportContext",
-    "SelectByOutputIntentCS(4)",
-    "CheckICCDiffOutputIntent(true,true) W3 st",
-    "SelectOperator(1)",
-    "CheckBitsPerChannel(16) W3 st",
+    {"SetReportContext(4310990)", "SelectByOutputIntentCS(4)", "SelectByColorSpace(6,-1,-1,4,-1,-1)",
+     "SelectOperator(4)", "CheckOverprintMode(true,false,0) W3 st", "ResetReportContext"},
+    {"SetReportContext(4310991)", "SelectByOutputIntentCS(4)", "SelectByColorSpace(-1,6,-1,-1,4,-1)",
+     "SelectOperator(4)", "CheckOverprintMode(false,true,0) W3 st", "ResetReportContext"},
+    {"SetReportContext(4310992)", "SelectByOutputIntentCS(4)", "SelectByColorSpace(-1,-1,6,-1,-1,4)",
+     "SelectOperator(4)", "SelectImageType(4)", "SelectOperator(4)", "CheckOverprintMode(true,true,0) W3 st",
+     "ResetReportContext"},
+    kICCDiffChecks,
     // fonts
-    "CheckInvalidCharacters(true,true,true,true) W3 st",
-    "CheckFontWidths W3 st",
-    "SelectFontEmbedded(false)",
-    "CheckFontEmbedded(true,false) W3 st",
-    "SelectFontEmbedded(true)",
-    "CheckMissingCharacters(false) W3 st",
-    "SelectOperator(1)",
-    "CheckFontEncoding(3) W3 st",
-    "CheckType0CMap(1,-1) W3 st",
-    "CheckType2CIDToGIDMap W3 st",
-    "CheckGlyphSet(-1) W3 st",
-    "CheckFontToUnicode(3) W3 st",
+    {"CheckInvalidCharacters(true,true,true,true) W3 st"},
+    kFontEmbeddingChecks,
+    {"CheckFontEncoding(3) W3 st"},
+    kFontMapChecks,
+    {"CheckFontToUnicode(3) W3 st"},
     // external content: OPI is removed, not checked
-    "SelectOperator(1)",
-    "CheckExternalStreams W3 st",
-    "CheckReferenceXObjects W3 st",
-    "CheckFileSpecKeys W3 st",
+    {"SelectOperator(1)"},
+    kExternalStreamChecks,
+    {"CheckFileSpecKeys W3 st"},
     // compression
-    "SelectOperator(1)",
-    "SelectOperator(1)",
-    "CheckPDFXStreamFilters(7) W3 st",
-    "CheckImageFilters(32,false) W3 st",
+    {"SelectOperator(1)", "SelectOperator(1)", "CheckPDFXStreamFilters(7) W3 st", "CheckImageFilters(32,false) W3 st"},
     // metadata: the version key is checked in the final-check list
-    "CheckMetadataPresent W3 st",
-    "CheckMetadataWellFormed W3 st",
-    "CheckMetadataType W3 st",
-    "CheckDeprecatedXMPAttr W3 st",
-    "CheckMetadataConsistent(false,0,false) W3 st",
-    "CheckPDFAXMPSchemas(7) W3 st",
-    "CheckFontMetadata W3 st",
-    "CheckPDFX4XMPPrefixes W3 st",
-    "CheckDocumentID W3 st",
+    kXMPChecks,
+    {"CheckMetadataConsistent(false,0,false) W3 st", "CheckPDFAXMPSchemas(7) W3 st", "CheckFontMetadata W3 st",
+     "CheckPDFX4XMPPrefixes W3 st", "CheckDocumentID W3 st"},
     // rendering
-    "CheckTransfer(4) W3 st",
-    "CheckHalftonePhase W3 st",
-    "CheckPDFXHalftone W3 st",
-    "CheckRenderingIntent(5241856,(),6973) W3 st",
-    "CheckBlendModes W3 st",
-    "CheckImageInterpolate(false) W3 st",
+    {"CheckTransfer(4) W3 st", "CheckHalftonePhase W3 st", "CheckPDFXHalftone W3 st",
+     "CheckRenderingIntent(5241856,(),6973) W3 st", "CheckBlendModes W3 st", "CheckImageInterpolate(false) W3 st"},
     // security
-    "SelectOperator(1)",
-    "CheckDocEncryption(0,(),true) W3 st",
-    "CheckAccessControl(11) W3 st",
+    kSecurityChecks,
+    {"CheckAccessControl(11) W3 st"},
     // interactive content
-    "CheckAnnotationType(-12582900) W3 st",
-    "SelectAnnotation(1342160895)",
-    "SelectPages(3,1,3)",
-    "SelectOperator(3)",
-    "CheckAnnotFlags(4,true) W3 st",
-    "CheckAnnotFlags(2,false) W3 st",
-    "CheckAnnotFlags(1,false) W3 st",
-    "CheckAnnotFlags(32,false) W3 st",
-    "CheckAnnotFlags(256,false) W3 st",
-    "CheckAppearances W3 st",
-    "SelectOperator(1)",
-    "CheckActions([ 1 2 4 5 9 14 15 16 17 12 ]) W3 st",
-    "CheckJavascript W3 st",
-    "CheckAltPresentations W3 st",
-    "CheckXFAForm(true) W3 st",
-    "CheckSubPageNavigation W3 st",
-    "CheckOptionalContent(false,120) W3 st",
+    {"CheckAnnotationType(-12582900) W3 st"},
+    kAnnotationFlagChecks,
+    {"CheckAnnotFlags(256,false) W3 st", "CheckAppearances W3 st", "SelectOperator(1)",
+     "CheckActions([ 1 2 4 5 9 14 15 16 17 12 ]) W3 st", "CheckJavascript W3 st", "CheckAltPresentations W3 st",
+     "CheckXFAForm(true) W3 st", "CheckSubPageNavigation W3 st", "CheckOptionalContent(false,120) W3 st"},
     // file structure
-    "CheckHighASCIIBytesInHeader W3 st",
-    "CheckPS W3 st",
-    "CheckUnknown W3 st",
-    "CheckHeaderGarbage W3 st",
-    "CheckNameEncoding(0) W3 st",
-    "CheckNameEncoding(1) W3 st",
-    "CheckNameEncoding(2) W3 st",
-    "CheckTrailingGarbage W3 st",
-    "CheckPDFAFileStructure(3) W3 st",
-    "ResetReportContext",
-};
+    kHeaderChecks,
+    {"CheckNameEncoding(0) W3 st", "CheckNameEncoding(1) W3 st", "CheckNameEncoding(2) W3 st",
+     "CheckTrailingGarbage W3 st", "CheckPDFAFileStructure(3) W3 st", "ResetReportContext"},
+});
 
 // The 1-bit (CCITT) and other-image (JPEG, quality level 2) recompressions of the fixture.
 const char* const kOneBitRecompression =
@@ -259,309 +181,147 @@ const char* const kJPEGRecompression =
     "ChangeImageCompression([ 6 -1 0 0 1 50 0 0 0 0 ],[ 6 -1 0 0 1 50 0 0 0 0 ],[ 0 0 0 0 0 0 0 0 0 0 ],"
     "[ 0 0 0 0 0 0 0 0 0 0 ],[ 0 0 0 0 0 0 0 0 0 0 ],true,true,false,false) L";
 
+// The fix rows that the fix lists below share, group by group.
+// Object streams and page scaling, then image alternates.
+const Texts kDocumentFixes = {"SelectOperator(1)", "RemoveComprObjStreams L", "RemoveScalingFactor(true) L",
+                              "SelectImageAlternates(true)", "ChangeRemoveAlternates(0) L"};
+// Device colours, then ICC-based colour that differs from the output intent.
+const Texts kICCTagColourFixes = {"SelectOperator(1)",         "ChangePDFX3DeviceColors(0) L",
+                                  "SelectByOutputIntentCS(4)", "SelectICCDiffOutputIntent(true,false)",
+                                  "SelectOperator(4)",         "ChangeRemoveICCTagColor(2) L",
+                                  "SelectByOutputIntentCS(4)", "SelectICCDiffOutputIntent(false,true)",
+                                  "SelectOperator(4)",         "ChangeRemoveICCTagColor(3) L"};
+// Glyph widths and the embedding of fonts used in content.
+const Texts kFontEmbeddingFixes = {"SelectOperator(1)",         "ChangeFontWidths L", "SelectFontEmbedded(false)",
+                                   "SelectParentContentObject", "SelectOperator(3)",  "ChangeEmbedFont(0,true,true) L"};
+const Texts kExternalContentFixes = {"SelectOperator(1)", "SelectObjectsWithOPI", "ChangeRemoveOPI L",
+                                     "ChangeRemoveExternalStreams L"};
+// 1-bit images (text and paths joined in), other images, streams.
+const Texts kCompressionFixes = {"SelectImageByFilterType(160,false)",
+                                 "SelectImageType(1)",
+                                 "SelectOperator(4)",
+                                 "SelectType([ 4 0 0 ])",
+                                 "SelectType([ 80 0 0 ])",
+                                 "SelectOperator(3)",
+                                 "SelectOperator(3)",
+                                 kOneBitRecompression,
+                                 "SelectImageByFilterType(416,false)",
+                                 "SelectImageType(2)",
+                                 "SelectImageType(3)",
+                                 "SelectOperator(3)",
+                                 "SelectOperator(4)",
+                                 kJPEGRecompression,
+                                 "SelectOperator(1)",
+                                 "CompressStreams(true,false,true,true) L"};
+// Applying the transfer functions (their removal follows in each list).
+const Texts kApplyTransferFix = {"SelectOperator(1)", "ChangeApplyTR(15,0) L"};
+const Texts kJavaScriptFix = {"SelectOperator(1)", "ChangeRemoveJavascript L", "SelectOperator(1)"};
+// PostScript XObjects and inline PostScript, then the end of the report context.
+const Texts kPostScriptFixes = {"SelectType([ 12288 0 0 ])", "RemovePSX L", "ResetReportContext"};
+
+// The metadata fixes: the consistency selection with the arguments given, the silent
+// version-key change (it logs nothing) of the version given, the document ID and schemas.
+Texts MetadataFixes(const std::string& consistency, long version) {
+    return {"SelectMetadataConsistent(" + consistency + ")",
+            "ChangeMetadataConsistent(false) L",
+            "SelectOperator(1)",
+            "ChangeFontMetadata L",
+            "SelectOperator(1)",
+            "ChangePDFAVersionKey(" + std::to_string(version) + ")",
+            "SelectOperator(1)",
+            "ChangeDocumentID L",
+            "ChangePDFAXMPSchemas L"};
+}
+
 // The fix list of PDF/A-2b with every fix key of the fixture on.
-const Texts kPart2FixesOn = {
-    "SetReportContext(4310265)",
-    // document
-    "SelectOperator(1)",
-    "RemoveComprObjStreams L",
-    "RemoveScalingFactor(true) L",
-    // image alternates
-    "SelectImageAlternates(true)",
-    "ChangeRemoveAlternates(0) L",
+const Texts kPart2FixesOn = Joined({
+    {"SetReportContext(4310265)"},
+    kDocumentFixes,
     // colour
-    "SelectPDFXOutputIntent(7,false,false,(),(),(),())",
-    "ChangePDFXOutputIntent(7,true,true,(),(),(),(),(),false) L",
-    "SelectOperator(1)",
-    "ChangePDFX3DeviceColors(0) L",
-    "SelectByOutputIntentCS(4)",
-    "SelectICCDiffOutputIntent(true,false)",
-    "SelectOperator(4)",
-    "ChangeRemoveICCTagColor(2) L",
-    "SelectByOutputIntentCS(4)",
-    "SelectICCDiffOutputIntent(false,true)",
-    "SelectOperator(4)",
-    "ChangeRemoveICCTagColor(3) L",
+    {"SelectPDFXOutputIntent(7,false,false,(),(),(),())", "ChangePDFXOutputIntent(7,true,true,(),(),(),(),(),false) L"},
+    kICCTagColourFixes,
     // fonts
-    "SelectOperator(1)",
-    "ChangeInvalidCharacters L",
-    "SelectOperator(1)",
-    "ChangeFontWidths L",
-    "SelectFontEmbedded(false)",
-    "SelectParentContentObject",
-    "SelectOperator(3)",
-    "ChangeEmbedFont(0,true,true) L",
-    // external content
-    "SelectOperator(1)",
-    "SelectObjectsWithOPI",
-    "ChangeRemoveOPI L",
-    "ChangeRemoveExternalStreams L",
-    // compression: 1-bit images (text and paths joined in), other images, streams
-    "SelectImageByFilterType(160,false)",
-    "SelectImageType(1)",
-    "SelectOperator(4)",
-    "SelectType([ 4 0 0 ])",
-    "SelectType([ 80 0 0 ])",
-    "SelectOperator(3)",
-    "SelectOperator(3)",
-    kOneBitRecompression,
-    "SelectImageByFilterType(416,false)",
-    "SelectImageType(2)",
-    "SelectImageType(3)",
-    "SelectOperator(3)",
-    "SelectOperator(4)",
-    kJPEGRecompression,
-    "SelectOperator(1)",
-    "CompressStreams(true,false,true,true) L",
-    // metadata: the silent version-key change logs nothing
-    "SelectMetadataConsistent(false,0,false)",
-    "ChangeMetadataConsistent(false) L",
-    "SelectOperator(1)",
-    "ChangeFontMetadata L",
-    "SelectOperator(1)",
-    "ChangePDFAVersionKey(3)",
-    "SelectOperator(1)",
-    "ChangeDocumentID L",
-    "ChangePDFAXMPSchemas L",
+    {"SelectOperator(1)", "ChangeInvalidCharacters L"},
+    kFontEmbeddingFixes,
+    kExternalContentFixes,
+    kCompressionFixes,
+    MetadataFixes("false,0,false", 3),
     // rendering: applying the transfer functions brings their removal
-    "SelectOperator(1)",
-    "ChangeApplyTR(15,0) L",
-    "ChangeRemoveTR(4) L",
-    "ChangeRemoveHTP L",
-    "SelectExtGState(1)",
-    "ChangeRemoveHT(0) L",
+    kApplyTransferFix,
+    {"ChangeRemoveTR(4) L", "ChangeRemoveHTP L", "SelectExtGState(1)", "ChangeRemoveHT(0) L"},
     // interactive content
-    "SelectOperator(1)",
-    "ChangeRemoveActions([ 3 6 7 8 10 11 12 13 18 19 20 21 22 23 ]) L",
-    "SelectOperator(1)",
-    "ChangeRemoveJavascript L",
-    "SelectOperator(1)",
-    "ChangeOptionalContent(15) L",
-    // file structure: PostScript XObjects and inline PostScript
-    "SelectType([ 12288 0 0 ])",
-    "RemovePSX L",
-    "ResetReportContext",
-};
+    {"SelectOperator(1)", "ChangeRemoveActions([ 3 6 7 8 10 11 12 13 18 19 20 21 22 23 ]) L"},
+    kJavaScriptFix,
+    {"ChangeOptionalContent(15) L"},
+    kPostScriptFixes,
+});
 
 // The fix list of PDF/A-1b with every fix key of the fixture on.
-const Texts kPart1FixesOn = {
-    "SetReportContext(4310263)",
-    "SelectOperator(1)",
-    "RemoveComprObjStreams L",
-    "RemoveScalingFactor(true) L",
-    "SelectImageAlternates(true)",
-    "ChangeRemoveAlternates(0) L",
-    "SelectPDFXOutputIntent(6,false,false,(),(),(),())",
-    "ChangePDFXOutputIntent(6,true,true,(),(),(),(),(),false) L",
-    "SelectOperator(1)",
-    "ChangeRemoveNChannel(4) L",
-    "SelectOperator(1)",
-    "ChangePDFX3DeviceColors(0) L",
-    "SelectByOutputIntentCS(4)",
-    "SelectICCDiffOutputIntent(true,false)",
-    "SelectOperator(4)",
-    "ChangeRemoveICCTagColor(2) L",
-    "SelectByOutputIntentCS(4)",
-    "SelectICCDiffOutputIntent(false,true)",
-    "SelectOperator(4)",
-    "ChangeRemoveICCTagColor(3) L",
-    "SelectOpenTypeEmbedded(true)",
-    "ChangeStripOpenType L",
-    "SelectOperator(1)",
-    "ChangeFontWidths L",
-    "SelectFontEmbedded(false)",
-    "SelectParentContentObject",
-    "SelectOperator(3)",
-    "ChangeEmbedFont(0,true,true) L",
-    "SelectOperator(1)",
-    "SelectObjectsWithOPI",
-    "ChangeRemoveOPI L",
-    "ChangeRemoveExternalStreams L",
-    "SelectImageByFilterType(160,false)",
-    "SelectImageType(1)",
-    "SelectOperator(4)",
-    "SelectType([ 4 0 0 ])",
-    "SelectType([ 80 0 0 ])",
-    "SelectOperator(3)",
-    "SelectOperator(3)",
-    kOneBitRecompression,
-    "SelectImageByFilterType(416,false)",
-    "SelectImageType(2)",
-    "SelectImageType(3)",
-    "SelectOperator(3)",
-    "SelectOperator(4)",
-    kJPEGRecompression,
-    "SelectOperator(1)",
-    "CompressStreams(true,false,true,true) L",
-    "SelectMetadataConsistent(true,1,false)",
-    "ChangeMetadataConsistent(false) L",
-    "SelectOperator(1)",
-    "ChangeFontMetadata L",
-    "SelectOperator(1)",
-    "ChangePDFAVersionKey(1)",
-    "SelectOperator(1)",
-    "ChangeDocumentID L",
-    "ChangePDFAXMPSchemas L",
+const Texts kPart1FixesOn = Joined({
+    {"SetReportContext(4310263)"},
+    kDocumentFixes,
+    {"SelectPDFXOutputIntent(6,false,false,(),(),(),())", "ChangePDFXOutputIntent(6,true,true,(),(),(),(),(),false) L",
+     "SelectOperator(1)", "ChangeRemoveNChannel(4) L"},
+    kICCTagColourFixes,
+    {"SelectOpenTypeEmbedded(true)", "ChangeStripOpenType L"},
+    kFontEmbeddingFixes,
+    kExternalContentFixes,
+    kCompressionFixes,
+    MetadataFixes("true,1,false", 1),
     // rendering: transparency removed on key 40254
-    "SelectOperator(1)",
-    "ChangeApplyTR(15,0) L",
-    "ChangeRemoveTR(3) L",
-    "SelectTransparency(false,false,false)",
-    "ChangeRemoveTrans(false,false,false) L",
-    "SelectOperator(1)",
-    "ChangeRemoveActions([ 3 6 7 10 11 12 13 22 23 ]) L",
-    "SelectOperator(1)",
-    "ChangeRemoveJavascript L",
-    "SelectOperator(1)",
-    "ChangeOCFlatten(2,false) L",
-    "SelectType([ 12288 0 0 ])",
-    "RemovePSX L",
-    "ResetReportContext",
-};
+    kApplyTransferFix,
+    {"ChangeRemoveTR(3) L", "SelectTransparency(false,false,false)", "ChangeRemoveTrans(false,false,false) L"},
+    {"SelectOperator(1)", "ChangeRemoveActions([ 3 6 7 10 11 12 13 22 23 ]) L"},
+    kJavaScriptFix,
+    {"ChangeOCFlatten(2,false) L"},
+    kPostScriptFixes,
+});
 
 // A version outside the known ones: no report context is opened (every list is still
 // closed), the parent rules are none, and every version-dependent visitor takes the code.
-const Texts kUnknownVersionChecksFixesOn = {
-    "SelectOperator(1)",
-    "CheckSeparatedPage W3 st",
-    "CheckDocumentFlags(1,true) W3 st",
-    "CheckComprObjStreams(false) W3 st",
-    "CheckScalingFactor W3 st",
-    "CheckImageAlternates(false) W3 st",
-    "CheckPDFXOutputIntent(-1,false,false,(),(),(),()) W3 st",
-    "CheckNChannel W3 st",
-    "CheckDefaultColors(-1) W3 st",
-    "CheckICCProfileVersion(4,-1,-1) W3 st",
-    "SelectByOutputIntentCS(4)",
-    "CheckICCDiffOutputIntent(true,true) W3 st",
-    "SelectOperator(1)",
-    "CheckBitsPerChannel(16) W3 st",
-    "CheckOpenTypeEmbedded(false) W3 st",
-    "CheckFontWidths W3 st",
-    "SelectFontEmbedded(false)",
-    "CheckFontEmbedded(true,false) W3 st",
-    "SelectFontEmbedded(true)",
-    "CheckMissingCharacters(false) W3 st",
-    "SelectOperator(1)",
-    "CheckFontEncoding(5) W3 st",
-    "CheckType0CMap(1,-1) W3 st",
-    "CheckType2CIDToGIDMap W3 st",
-    "CheckGlyphSet(-1) W3 st",
-    "CheckFontToUnicode(5) W3 st",
-    "SelectOperator(1)",
-    "CheckExternalStreams W3 st",
-    "CheckReferenceXObjects W3 st",
-    "SelectOperator(1)",
-    "SelectOperator(1)",
-    "CheckPDFXStreamFilters(-1) W3 st",
-    "CheckImageFilters(32,false) W3 st",
-    "CheckMetadataPresent W3 st",
-    "CheckMetadataWellFormed W3 st",
-    "CheckMetadataType W3 st",
-    "CheckDeprecatedXMPAttr W3 st",
-    "CheckMetadataConsistent(false,0,false) W3 st",
-    "CheckPDFAXMPSchemas(-1) W3 st",
-    "CheckFontMetadata W3 st",
-    "CheckDocumentID W3 st",
-    "CheckTransfer(3) W3 st",
-    "CheckRenderingIntent(5241856,(),6973) W3 st",
-    "CheckImageInterpolate(false) W3 st",
-    "SelectOperator(1)",
-    "CheckDocEncryption(0,(),true) W3 st",
-    "CheckAnnotationType(-12582900) W3 st",
-    "SelectAnnotation(1342160895)",
-    "SelectPages(3,1,3)",
-    "SelectOperator(3)",
-    "CheckAnnotFlags(4,true) W3 st",
-    "CheckAnnotFlags(2,false) W3 st",
-    "CheckAnnotFlags(1,false) W3 st",
-    "CheckAnnotFlags(32,false) W3 st",
-    "CheckAppearances W3 st",
-    "SelectOperator(1)",
-    "CheckActions([ 1 2 4 5 9 14 15 16 17 12 ]) W3 st",
-    "CheckJavascript W3 st",
-    "CheckOptionalContent(false,120) W3 st",
-    "CheckHighASCIIBytesInHeader W3 st",
-    "CheckPS W3 st",
-    "CheckUnknown W3 st",
-    "CheckHeaderGarbage W3 st",
-    "CheckTrailingGarbage W3 st",
-    "CheckPDFAFileStructure(5) W3 st",
-    "ResetReportContext",
-};
+const Texts kUnknownVersionChecksFixesOn = Joined({
+    kDocumentChecks,
+    {"CheckPDFXOutputIntent(-1,false,false,(),(),(),()) W3 st", "CheckNChannel W3 st", "CheckDefaultColors(-1) W3 st",
+     "CheckICCProfileVersion(4,-1,-1) W3 st"},
+    kICCDiffChecks,
+    {"CheckOpenTypeEmbedded(false) W3 st"},
+    kFontEmbeddingChecks,
+    {"CheckFontEncoding(5) W3 st"},
+    kFontMapChecks,
+    {"CheckFontToUnicode(5) W3 st", "SelectOperator(1)"},
+    kExternalStreamChecks,
+    {"SelectOperator(1)", "SelectOperator(1)", "CheckPDFXStreamFilters(-1) W3 st", "CheckImageFilters(32,false) W3 st"},
+    kXMPChecks,
+    {"CheckMetadataConsistent(false,0,false) W3 st", "CheckPDFAXMPSchemas(-1) W3 st", "CheckFontMetadata W3 st",
+     "CheckDocumentID W3 st"},
+    {"CheckTransfer(3) W3 st", "CheckRenderingIntent(5241856,(),6973) W3 st", "CheckImageInterpolate(false) W3 st"},
+    kSecurityChecks,
+    {"CheckAnnotationType(-12582900) W3 st"},
+    kAnnotationFlagChecks,
+    {"CheckAppearances W3 st", "SelectOperator(1)", "CheckActions([ 1 2 4 5 9 14 15 16 17 12 ]) W3 st",
+     "CheckJavascript W3 st", "CheckOptionalContent(false,120) W3 st"},
+    kHeaderChecks,
+    {"CheckTrailingGarbage W3 st", "CheckPDFAFileStructure(5) W3 st", "ResetReportContext"},
+});
 
-const Texts kUnknownVersionFixesOn = {
-    "SelectOperator(1)",
-    "RemoveComprObjStreams L",
-    "RemoveScalingFactor(true) L",
-    "SelectImageAlternates(true)",
-    "ChangeRemoveAlternates(0) L",
-    "SelectPDFXOutputIntent(-1,false,false,(),(),(),())",
-    "ChangePDFXOutputIntent(-1,true,true,(),(),(),(),(),false) L",
-    "SelectOperator(1)",
-    "ChangeRemoveNChannel(4) L",
-    "SelectOperator(1)",
-    "ChangePDFX3DeviceColors(0) L",
-    "SelectByOutputIntentCS(4)",
-    "SelectICCDiffOutputIntent(true,false)",
-    "SelectOperator(4)",
-    "ChangeRemoveICCTagColor(2) L",
-    "SelectByOutputIntentCS(4)",
-    "SelectICCDiffOutputIntent(false,true)",
-    "SelectOperator(4)",
-    "ChangeRemoveICCTagColor(3) L",
-    "SelectOpenTypeEmbedded(true)",
-    "ChangeStripOpenType L",
-    "SelectOperator(1)",
-    "ChangeFontWidths L",
-    "SelectFontEmbedded(false)",
-    "SelectParentContentObject",
-    "SelectOperator(3)",
-    "ChangeEmbedFont(0,true,true) L",
-    "SelectOperator(1)",
-    "SelectObjectsWithOPI",
-    "ChangeRemoveOPI L",
-    "ChangeRemoveExternalStreams L",
-    "SelectImageByFilterType(160,false)",
-    "SelectImageType(1)",
-    "SelectOperator(4)",
-    "SelectType([ 4 0 0 ])",
-    "SelectType([ 80 0 0 ])",
-    "SelectOperator(3)",
-    "SelectOperator(3)",
-    kOneBitRecompression,
-    "SelectImageByFilterType(416,false)",
-    "SelectImageType(2)",
-    "SelectImageType(3)",
-    "SelectOperator(3)",
-    "SelectOperator(4)",
-    kJPEGRecompression,
-    "SelectOperator(1)",
-    "CompressStreams(true,false,true,true) L",
-    "SelectMetadataConsistent(false,0,false)",
-    "ChangeMetadataConsistent(false) L",
-    "SelectOperator(1)",
-    "ChangeFontMetadata L",
-    "SelectOperator(1)",
-    "ChangePDFAVersionKey(5)",
-    "SelectOperator(1)",
-    "ChangeDocumentID L",
-    "ChangePDFAXMPSchemas L",
+const Texts kUnknownVersionFixesOn = Joined({
+    kDocumentFixes,
+    {"SelectPDFXOutputIntent(-1,false,false,(),(),(),())",
+     "ChangePDFXOutputIntent(-1,true,true,(),(),(),(),(),false) L", "SelectOperator(1)", "ChangeRemoveNChannel(4) L"},
+    kICCTagColourFixes,
+    {"SelectOpenTypeEmbedded(true)", "ChangeStripOpenType L"},
+    kFontEmbeddingFixes,
+    kExternalContentFixes,
+    kCompressionFixes,
+    MetadataFixes("false,0,false", 5),
     // neither the halftone rows of parent 7 nor the transparency rows of parent 6
-    "SelectOperator(1)",
-    "ChangeApplyTR(15,0) L",
-    "ChangeRemoveTR(3) L",
-    "SelectOperator(1)",
-    "ChangeRemoveActions([ 3 6 7 10 11 12 13 22 23 ]) L",
-    "SelectOperator(1)",
-    "ChangeRemoveJavascript L",
-    "SelectOperator(1)",
-    "ChangeOptionalContent(15) L",
-    "SelectType([ 12288 0 0 ])",
-    "RemovePSX L",
-    "ResetReportContext",
-};
-
+    kApplyTransferFix,
+    {"ChangeRemoveTR(3) L"},
+    {"SelectOperator(1)", "ChangeRemoveActions([ 3 6 7 10 11 12 13 22 23 ]) L"},
+    kJavaScriptFix,
+    {"ChangeOptionalContent(15) L"},
+    kPostScriptFixes,
+});
 // Every fix key of the section on, with logging: the scaling fix keeping the size (40251
 // 0), 1-bit images to CCITT, other images to JPEG of level 2, transfer functions applied,
 // transparency removed, the output-intent fix.
@@ -569,6 +329,13 @@ void FixesOnFixture(GmProfile& profile, const char* version) {
     PDFAProfile(profile, version, true);
     for (long key : {2001L, 40250L, 40216L, 40217L, 40213L, 40253L, 40254L, 40204L}) Put(profile, key, "1");
     Put(profile, 40215, "2");
+}
+
+// The lists of a profile of the version given with every fix key of the section on.
+void BuildFixesOn(const char* version, PDFALists& lists) {
+    GmProfile profile;
+    FixesOnFixture(profile, version);
+    Build(profile, lists);
 }
 
 // The list without the entries given.
@@ -610,32 +377,31 @@ TEST(PDFAStandardBuilder, Part1RulesFixesOff) {
     EXPECT_EQ(PDFAListText(lists.finalChecks), (Texts{"SetReportContext(4310263)", "ResetReportContext"}));
 }
 
-TEST(PDFAStandardBuilder, Part1RulesFixesOn) {
-    GmProfile profile;
-    FixesOnFixture(profile, "1");
-    PDFALists lists;
-    Build(profile, lists);
-    // OPI is removed instead of checked; the version key is checked in the final list.
-    EXPECT_EQ(PDFAListText(lists.checks),
-              Without(kPart1ChecksFixesOff, {"CheckOPIType(0) W3 st", "CheckPDFAVersionKey(1) W3"}));
-    EXPECT_EQ(PDFAListText(lists.fixes), kPart1FixesOn);
-    EXPECT_EQ(PDFAListText(lists.finalFixes), (Texts{"SetReportContext(4310263)", "SelectOperator(1)",
-                                                     "ChangePDFAVersionKey(1) L", "ResetReportContext"}));
-    EXPECT_EQ(PDFAListText(lists.finalChecks), (Texts{"SetReportContext(4310263)", "SelectOperator(1)",
-                                                      "CheckPDFAVersionKey(1) W3", "ResetReportContext"}));
-}
-
-TEST(PDFAStandardBuilder, Part2RulesFixesOn) {
-    GmProfile profile;
-    FixesOnFixture(profile, "3");
-    PDFALists lists;
-    Build(profile, lists);
-    EXPECT_EQ(PDFAListText(lists.checks), kPart2ChecksFixesOn);
-    EXPECT_EQ(PDFAListText(lists.fixes), kPart2FixesOn);
-    EXPECT_EQ(PDFAListText(lists.finalFixes), (Texts{"SetReportContext(4310265)", "SelectOperator(1)",
-                                                     "ChangePDFAVersionKey(3) L", "ResetReportContext"}));
-    EXPECT_EQ(PDFAListText(lists.finalChecks), (Texts{"SetReportContext(4310265)", "SelectOperator(1)",
-                                                      "CheckPDFAVersionKey(3) W3", "ResetReportContext"}));
+// With every fix key on, by parent rules: the check and fix lists, and the final version-key
+// fix and check in the version's report context.
+TEST(PDFAStandardBuilder, FixesOnByParentRules) {
+    struct Case {
+        const char* version;
+        Texts checks, fixes;
+        std::string context;
+    } const cases[] = {
+        // OPI is removed instead of checked; the version key is checked in the final list.
+        {"1", Without(kPart1ChecksFixesOff, {"CheckOPIType(0) W3 st", "CheckPDFAVersionKey(1) W3"}), kPart1FixesOn,
+         "SetReportContext(4310263)"},
+        {"3", kPart2ChecksFixesOn, kPart2FixesOn, "SetReportContext(4310265)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        PDFALists lists;
+        BuildFixesOn(c.version, lists);
+        EXPECT_EQ(PDFAListText(lists.checks), c.checks);
+        EXPECT_EQ(PDFAListText(lists.fixes), c.fixes);
+        const std::string v = "(" + std::string(c.version) + ")";
+        EXPECT_EQ(PDFAListText(lists.finalFixes),
+                  (Texts{c.context, "SelectOperator(1)", "ChangePDFAVersionKey" + v + " L", "ResetReportContext"}));
+        EXPECT_EQ(PDFAListText(lists.finalChecks),
+                  (Texts{c.context, "SelectOperator(1)", "CheckPDFAVersionKey" + v + " W3", "ResetReportContext"}));
+    }
 }
 
 TEST(PDFAStandardBuilder, Part2RulesFixesOff) {
@@ -654,10 +420,8 @@ TEST(PDFAStandardBuilder, Part2RulesFixesOff) {
 TEST(PDFAStandardBuilder, UnknownVersionOpensNoContext) {
     for (const char* version : {"5", "-1", "99999"}) {
         SCOPED_TRACE(version);
-        GmProfile profile;
-        FixesOnFixture(profile, version);
         PDFALists lists;
-        Build(profile, lists);
+        BuildFixesOn(version, lists);
         const long code = std::stol(version);
         EXPECT_EQ(PDFAListText(lists.checks), WithVersion(kUnknownVersionChecksFixesOn, 5, code));
         EXPECT_EQ(PDFAListText(lists.fixes), WithVersion(kUnknownVersionFixesOn, 5, code));
@@ -678,11 +442,10 @@ TEST(PDFAStandardBuilder, EveryVersionFollowsItsParentRules) {
     } cases[] = {{"0", 0, 1}, {"2", 2, 3}, {"4", 4, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        GmProfile on, off;
-        FixesOnFixture(on, c.version);
+        GmProfile off;
         PDFAProfile(off, c.version, false);
         PDFALists withFixes, withoutFixes;
-        Build(on, withFixes);
+        BuildFixesOn(c.version, withFixes);
         Build(off, withoutFixes);
         if (c.like == 1) {
             EXPECT_EQ(PDFAListText(withoutFixes.checks), WithVersion(kPart1ChecksFixesOff, 1, c.code));

@@ -189,15 +189,15 @@ void AddColorConversionFixes(GpetVisitorList& fixes, GmProfile* profile) {
     // RGB-tagged colour to CMYK, images apart from vector objects and text.
     if (GetLegacyFlag(p, 11000) && GetLegacyFlag(p, 40103) && GetLegacyFlag(p, 11200)) {
         VisitorListAppend(fixes, std::make_unique<GOVSelectByICCTagSubType>(1, 4, 1));
-        auto vectors = std::make_unique<GOVChangeConvertColor>(GOColorSpaceResource::ColorSpaceType(514),
-                                                               GOVChangeColorRemap::kConvertContentColors);
-        vectors->SetLogging(logging);
-        VisitorListAppend(fixes, std::move(vectors));
+        AppendLegacyFix(fixes,
+                        std::make_unique<GOVChangeConvertColor>(GOColorSpaceResource::ColorSpaceType(514),
+                                                                GOVChangeColorRemap::kConvertContentColors),
+                        logging);
         VisitorListAppend(fixes, std::make_unique<GOVSelectByICCTagSubType>(4, 1, 4));
-        auto images = std::make_unique<GOVChangeConvertColor>(GOColorSpaceResource::ColorSpaceType(514),
-                                                              GOVChangeColorRemap::kConvertContentAndImages);
-        images->SetLogging(logging);
-        VisitorListAppend(fixes, std::move(images));
+        AppendLegacyFix(fixes,
+                        std::make_unique<GOVChangeConvertColor>(GOColorSpaceResource::ColorSpaceType(514),
+                                                                GOVChangeColorRemap::kConvertContentAndImages),
+                        logging);
     }
 }
 

@@ -77,9 +77,7 @@ void ItAddTagFixes(GpetVisitorList& fixes, GmProfile& profile, ItGroup group, lo
 
 void ItAddRemoveFix(GpetVisitorList& fixes, ItGroup group, bool logging) {
     ItAppendSelection(fixes, group);
-    auto fix = std::make_unique<GOVChangeRemoveICCTagColor>(GOVChangeRemoveICCTagColor::kRemove);
-    fix->SetLogging(logging);
-    VisitorListAppend(fixes, std::move(fix));
+    AppendLegacyFix(fixes, std::make_unique<GOVChangeRemoveICCTagColor>(GOVChangeRemoveICCTagColor::kRemove), logging);
 }
 
 // Steps 1 and 3 of the checks.
@@ -125,9 +123,7 @@ void AddICCTagFixes(GpetVisitorList& fixes, GmProfile* profile) {
     if (GetLegacyFlag(p, 13005) && GetLegacyFlag(p, 13203)) ItAddRemoveFix(fixes, ItGroup::kImages, logging);
     if (GetLegacyFlag(p, 35001) && GetLegacyFlag(p, 35003)) {
         AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
-        auto fix = std::make_unique<GOVChangeDefaultColors>(nullptr, nullptr, nullptr);
-        fix->SetLogging(logging);
-        VisitorListAppend(fixes, std::move(fix));
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeDefaultColors>(nullptr, nullptr, nullptr), logging);
     }
 }
 

@@ -101,15 +101,13 @@ void AddTransferFunctionVisitors(GpetVisitorList& checks, GpetVisitorList& fixes
     if (AreLegacyFixesOn(p)) {
         if (GetLegacyFlag(p, 16201)) {
             scope.AppendSelection(fixes);
-            auto fix = std::make_unique<GOVChangeApplyTR>(scope.ApplyMask(), GOVPrepressSupport::kSpotThroughGray);
-            fix->SetLogging(logging);
-            VisitorListAppend(fixes, std::move(fix));
+            AppendLegacyFix(fixes,
+                            std::make_unique<GOVChangeApplyTR>(scope.ApplyMask(), GOVPrepressSupport::kSpotThroughGray),
+                            logging);
         }
         if (GetLegacyFlag(p, 16200)) {
             scope.AppendSelection(fixes);
-            auto fix = std::make_unique<GOVChangeRemoveTR>(scope.Purpose());
-            fix->SetLogging(logging);
-            VisitorListAppend(fixes, std::move(fix));
+            AppendLegacyFix(fixes, std::make_unique<GOVChangeRemoveTR>(scope.Purpose()), logging);
         }
     }
     scope.AppendSelection(checks);
@@ -153,9 +151,7 @@ void AddRenderingIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes,
         if (all && GetLegacyFlag(p, 16209)) {
             // Resetting every intent leaves nothing for the two fixes below.
             AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
-            auto fix = std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer);
-            fix->SetLogging(logging);
-            VisitorListAppend(fixes, std::move(fix));
+            AppendLegacyFix(fixes, std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer), logging);
         } else {
             if (pathsAndText && GetLegacyFlag(p, 16205)) {
                 std::unique_ptr<GOVChangeRenderingIntent> fix;

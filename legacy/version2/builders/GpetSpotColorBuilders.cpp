@@ -81,9 +81,9 @@ void AddSpotColorFixes(GpetVisitorList& fixes, GmProfile* profile) {
 
     if (GetLegacyFlag(p, 12003) && GetLegacyFlag(p, 12201)) {
         VisitorListAppend(fixes, ScRegionOfKey(p, 12004));
-        auto fix = std::make_unique<GOVChangeRemapSpot>(GString("All"), 0, 0.0, 0.0, 0.0, 1.0, GString(), false);
-        fix->SetLogging(logging);
-        VisitorListAppend(fixes, std::move(fix));
+        AppendLegacyFix(fixes,
+                        std::make_unique<GOVChangeRemapSpot>(GString("All"), 0, 0.0, 0.0, 0.0, 1.0, GString(), false),
+                        logging);
     }
     if (GetLegacyFlag(p, 12000) && GetLegacyFlag(p, 12200)) {
         ScAppendRegionOrAll(fixes, p, 12001, 12002);
@@ -97,21 +97,17 @@ void AddSpotColorFixes(GpetVisitorList& fixes, GmProfile* profile) {
         entry->SetIncludeProcess(false);
         GTable<GOVColorRemapData*> table;
         table.Add(entry.get());
-        auto fix = std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages);
-        fix->SetLogging(logging);
-        VisitorListAppend(fixes, std::move(fix));
+        AppendLegacyFix(fixes,
+                        std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages),
+                        logging);
     }
     if (GetLegacyFlag(p, 12005) && GetLegacyFlag(p, 12202)) {
         AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
-        auto fix = std::make_unique<GOVChangeSpotSuffix>(GetLegacyInt(p, 40100));
-        fix->SetLogging(logging);
-        VisitorListAppend(fixes, std::move(fix));
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeSpotSuffix>(GetLegacyInt(p, 40100)), logging);
     }
     if (GetLegacyFlag(p, 12017) && GetLegacyFlag(p, 12203)) {
         AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
-        auto fix = std::make_unique<GOVChangeConvertAltToCMYK>(true);
-        fix->SetLogging(logging);
-        VisitorListAppend(fixes, std::move(fix));
+        AppendLegacyFix(fixes, std::make_unique<GOVChangeConvertAltToCMYK>(true), logging);
     }
 }
 

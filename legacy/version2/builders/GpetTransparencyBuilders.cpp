@@ -110,10 +110,10 @@ void AddTransparencyFixes(GpetVisitorList& fixes, GmProfile* profile) {
 
     if (GetLegacyFlag(p, 17003) && GetLegacyFlag(p, 17205)) {
         VisitorListAppend(fixes, std::make_unique<GOVSelectTransparentPages>());
-        auto fix = std::make_unique<GOVChangeBlendingColorSpace>(TrBlendingSpace(GetLegacyInt(p, 17206)),
-                                                                 GOVChangeBlendingColorSpace::kAny);
-        fix->SetLogging(logging);
-        VisitorListAppend(fixes, std::move(fix));
+        AppendLegacyFix(fixes,
+                        std::make_unique<GOVChangeBlendingColorSpace>(TrBlendingSpace(GetLegacyInt(p, 17206)),
+                                                                      GOVChangeBlendingColorSpace::kAny),
+                        logging);
     }
 }
 

@@ -1,10 +1,5 @@
 #pragma once
-#include "GContainers.h"
-#include "GOPDFXSupport.h"
-#include "GrWarningLevel.h"
-
-class GmProfile;
-class GpetVisitorList;
+#include "GpetStandardSubBuilder.h"
 
 // The colour sub-builder of the PDF/A section of a version-2 profile
 // (GpetPDFAStandardBuilder.h): the output intent (its fix and its check), DeviceN or NChannel
@@ -17,6 +12,4 @@ class GpetVisitorList;
 // ICC profile (stream at 40225); 40210 to 40212 the default gray, RGB and CMYK spaces of the
 // device-colour fix from the ICC profiles at 40300 to 40302. A missing or unreadable ICC
 // profile leaves its colour space absent.
-void BuildPDFAColorChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const GmProfile& profile, bool fixesOn,
-                          bool logging, GrWarningLevel::Type level, bool signOff, GOPDFXSupport::PDFAVersion version,
-                          const GSmartPtr<bool>& status);
+GpetPDFASubBuilder BuildPDFAColorChecks;

@@ -1,15 +1,8 @@
 #pragma once
-#include "GContainers.h"
-#include "GOPDFXSupport.h"
-#include "GrWarningLevel.h"
-
-class GmProfile;
-class GpetVisitorList;
+#include "GpetStandardSubBuilder.h"
 
 // The interactive-content sub-builder of the PDF/A section of a version-2 profile
 // (GpetPDFAStandardBuilder.h): annotation types and flags, appearances, actions and
 // additional actions, the removal of actions and JavaScript, alternate presentations, XFA
 // forms and sub-page navigation (PDF/A-2 rules), and optional content. Reads no key.
-void BuildPDFAInteractiveChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const GmProfile& profile, bool fixesOn,
-                                bool logging, GrWarningLevel::Type level, bool signOff,
-                                GOPDFXSupport::PDFAVersion version, const GSmartPtr<bool>& status);
+GpetPDFASubBuilder BuildPDFAInteractiveChecks;

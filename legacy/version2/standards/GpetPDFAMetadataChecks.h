@@ -1,10 +1,5 @@
 #pragma once
-#include "GContainers.h"
-#include "GOPDFXSupport.h"
-#include "GrWarningLevel.h"
-
-class GmProfile;
-class GpetVisitorList;
+#include "GpetStandardSubBuilder.h"
 
 // The metadata sub-builder of the PDF/A section of a version-2 profile
 // (GpetPDFAStandardBuilder.h): presence, well-formedness, type and deprecated attributes of
@@ -13,6 +8,4 @@ class GpetVisitorList;
 // ID and the PDF/A version key. With the fixes on the version key is set silently here
 // (sharing the version-change log flag with the final version-key fix); with the fixes off
 // it is checked here. Reads no key.
-void BuildPDFAMetadataChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const GmProfile& profile, bool fixesOn,
-                             bool logging, GrWarningLevel::Type level, bool signOff, GOPDFXSupport::PDFAVersion version,
-                             const GSmartPtr<bool>& status, const GSmartPtr<bool>& versionChangeLog);
+GpetStandardMetadataSubBuilder<GOPDFXSupport::PDFAVersion> BuildPDFAMetadataChecks;

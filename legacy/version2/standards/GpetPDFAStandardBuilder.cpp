@@ -43,34 +43,22 @@ void BuildPDFAVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GpetVisi
     const GSmartPtr<bool> versionChangeLog = std::make_shared<bool>(false);
     const GOPDFXSupport::PDFXVersion parent = GOPDFXSupport::GetPDFAParentVersion(version);
 
-    BuildPDFADocumentChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, status);
-    BuildPDFAImageAlternates(checks, fixes, profile, fixesOn, logging, level, signOff, version, status);
-    BuildPDFAColorChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, status);
-    BuildPDFAFontChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, status);
-    BuildPDFAExternalContentChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, status);
-    BuildPDFACompressionChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, status);
-    BuildPDFAMetadataChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, status,
-                            versionChangeLog);
-    BuildPDFARenderingChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, status);
+    // The sub-builders in their fixed order, each with the section's arguments.
+    const GpetStandardSubBuilderArgs<GOPDFXSupport::PDFAVersion> section{checks, fixes,   profile, fixesOn, logging,
+                                                                         level,  signOff, version, status};
+    section.Run({BuildPDFADocumentChecks, BuildPDFAImageAlternates, BuildPDFAColorChecks, BuildPDFAFontChecks,
+                 BuildPDFAExternalContentChecks, BuildPDFACompressionChecks});
+    section.Run(BuildPDFAMetadataChecks, versionChangeLog);
+    section.Run({BuildPDFARenderingChecks});
     BuildStandardSecurityChecks(checks, fixes, profile, fixesOn, logging, level, signOff, parent, status);
-    BuildPDFAInteractiveChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, status);
-    BuildPDFAFileStructureChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, status);
+    section.Run({BuildPDFAInteractiveChecks, BuildPDFAFileStructureChecks});
 
     if (fixesOn) {
         // The final version-key fix runs after every other fix and claims the standard only
         // when no check of the section found a fault; the final check examines the result.
-        VisitorListAppend(finalFixes, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kNewSelectionOfAll));
-        auto change = std::make_unique<GOVChangePDFAVersionKey>(version);
-        change->SetLogging(logging);
-        change->SetSharedPDFXCheckStatus(status);
-        change->SetSharedLogVersionChangeStatus(versionChangeLog);
-        VisitorListAppend(finalFixes, std::unique_ptr<GOVisitorBase>(std::move(change)));
-
-        VisitorListAppend(finalChecks, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kNewSelectionOfAll));
-        auto check = std::make_unique<GOVCheckPDFAVersionKey>(version);
-        check->SetWarningLevel(level);
-        check->SetAllowSignOff(signOff);
-        VisitorListAppend(finalChecks, std::unique_ptr<GOVisitorBase>(std::move(check)));
+        AppendFinalVersionKeyChange(finalFixes, std::make_unique<GOVChangePDFAVersionKey>(version), logging, status,
+                                    versionChangeLog);
+        AppendFinalVersionKeyCheck(finalChecks, std::make_unique<GOVCheckPDFAVersionKey>(version), level, signOff);
     }
 
     // Closed in every list, also when no context was opened for the version.

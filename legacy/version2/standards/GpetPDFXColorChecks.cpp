@@ -99,7 +99,7 @@ void BuildPDFXColorChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const
     using namespace GpetPDFXColorDetail;
     const GpetStandardCheckSettings settings{level, signOff, checkStatus};
     const long v = version;
-    const bool x4 = v == 4 || v == 5;
+    const bool x4 = IsPDFX4Version(v);
     // Versions 0 and 2 (PDF/X-1a): CMYK and spot colours only.
     const bool x1a = (v & ~2L) == 0;
 

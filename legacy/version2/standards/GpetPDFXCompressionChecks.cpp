@@ -23,10 +23,6 @@
 
 namespace GpetPDFXCompressionDetail {
 
-bool IsPDFX4(long version) {
-    return version == 4 || version == 5;
-}
-
 void Operator(GpetVisitorList& list, GOVSelectOperator::Operation operation) {
     VisitorListAppendSelect(list, std::make_unique<GOVSelectOperator>(operation));
 }
@@ -69,7 +65,7 @@ void BuildPDFXExternalContentChecks(GpetVisitorList& checks, GpetVisitorList& fi
                                     GOPDFXSupport::PDFXVersion version, const GSmartPtr<bool>& checkStatus) {
     const GpetStandardCheckSettings settings{level, signOff, checkStatus};
     const long v = version;
-    const bool x4 = GpetPDFXCompressionDetail::IsPDFX4(v);
+    const bool x4 = IsPDFX4Version(v);
     AppendNewSelection(checks);
     if (x4) AddPDFXAnnotationSelection(checks, v);
     if (fixesOn) {
@@ -101,7 +97,7 @@ void BuildPDFXCompressionChecks(GpetVisitorList& checks, GpetVisitorList& fixes,
     using namespace GpetPDFXCompressionDetail;
     const GpetStandardCheckSettings settings{level, signOff, checkStatus};
     const long v = version;
-    const bool x4 = IsPDFX4(v);
+    const bool x4 = IsPDFX4Version(v);
     AppendNewSelection(checks);
     if (x4) AddPDFXAnnotationSelection(checks, v);
 

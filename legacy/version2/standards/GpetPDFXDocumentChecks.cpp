@@ -18,12 +18,6 @@
 #include "GpetStandardCheckSettings.h"
 #include "GpetVisitorList.h"
 
-namespace GpetPDFXDocumentDetail {
-bool IsPDFX4(long version) {
-    return version == 4 || version == 5;
-}
-}  // namespace GpetPDFXDocumentDetail
-
 void BuildPDFXDocumentChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const GmProfile& profile, bool fixesOn,
                              bool logging, GrWarningLevel::Type level, bool signOff, GOPDFXSupport::PDFXVersion version,
                              const GSmartPtr<bool>& checkStatus) {
@@ -34,7 +28,7 @@ void BuildPDFXDocumentChecks(GpetVisitorList& checks, GpetVisitorList& fixes, co
     AppendStandardCheck(checks, std::make_unique<GOVCheckSeparatedPage>(), settings);
     AppendStandardCheck(checks, std::make_unique<GOVCheckDocumentFlags>(1, true), settings);
     // PDF/X-4 allows object streams and page scaling.
-    if (GpetPDFXDocumentDetail::IsPDFX4(version)) return;
+    if (IsPDFX4Version(version)) return;
     if (fixesOn) AppendStandardRemove(fixes, std::make_unique<GOVRemoveComprObjStreams>(), logging);
     AppendStandardCheck(checks, std::make_unique<GOVCheckComprObjStreams>(false), settings);
     if (fixesOn && GetLegacyFlag(profile, 37231)) {
@@ -60,7 +54,7 @@ void BuildPDFXFileStructureChecks(GpetVisitorList& checks, GpetVisitorList& fixe
                                   GOPDFXSupport::PDFXVersion version, const GSmartPtr<bool>& checkStatus) {
     const GpetStandardCheckSettings settings{level, signOff, checkStatus};
     AppendNewSelection(checks);
-    if (GpetPDFXDocumentDetail::IsPDFX4(version)) {
+    if (IsPDFX4Version(version)) {
         AppendStandardCheck(checks, std::make_unique<GOVCheckNameEncoding>(GOVCheckNameEncoding::NameType(0)),
                             settings);
         AppendStandardCheck(checks, std::make_unique<GOVCheckNameEncoding>(GOVCheckNameEncoding::NameType(1)),

@@ -29,7 +29,7 @@ void BuildPDFXFontChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const 
     using GpetPDFXFontDetail::AddVisibleOnly;
     const GpetStandardCheckSettings settings{level, signOff, checkStatus};
     const long v = version;
-    const bool x4 = v == 4 || v == 5;
+    const bool x4 = IsPDFX4Version(v);
 
     AppendNewSelection(checks);
     if (x4) {

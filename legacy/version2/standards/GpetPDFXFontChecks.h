@@ -1,15 +1,8 @@
 #pragma once
-#include "GContainers.h"
-#include "GOPDFXSupport.h"
-#include "GrWarningLevel.h"
-
-class GmProfile;
-class GpetVisitorList;
+#include "GpetStandardSubBuilder.h"
 
 // The fonts of the PDF/X section of a version-2 profile: invalid characters, glyph widths
 // and TrueType fonts for PDF/X-4, OpenType fonts for the other versions, embedding and
 // missing characters for all. Reads no key; every fix follows fixesOn alone. Arguments as for
 // every PDF/X section builder.
-void BuildPDFXFontChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const GmProfile& profile, bool fixesOn,
-                         bool logging, GrWarningLevel::Type level, bool signOff, GOPDFXSupport::PDFXVersion version,
-                         const GSmartPtr<bool>& checkStatus);
+GpetPDFXSubBuilder BuildPDFXFontChecks;

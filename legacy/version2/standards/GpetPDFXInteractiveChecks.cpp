@@ -69,7 +69,7 @@ void BuildPDFXInteractiveChecks(GpetVisitorList& checks, GpetVisitorList& fixes,
     using namespace GpetPDFXInteractiveDetail;
     const GpetStandardCheckSettings settings{level, signOff, checkStatus};
     const long v = version;
-    const bool x4 = v == 4 || v == 5;
+    const bool x4 = IsPDFX4Version(v);
     const bool trapNets = v >= 2 && v <= 5;
     // Every version but 0, 1 and 5 (negative ones included) rules the viewer preferences.
     const bool viewerPreferences = (v & ~5L) != 0 || v == 4;

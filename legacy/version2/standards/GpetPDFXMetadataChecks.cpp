@@ -33,7 +33,7 @@ void BuildPDFXMetadataChecks(GpetVisitorList& checks, GpetVisitorList& fixes, co
     using GpetPDFXMetadataDetail::AddTitleFix;
     const GpetStandardCheckSettings settings{level, signOff, checkStatus};
     const long v = version;
-    const bool x4 = v == 4 || v == 5;
+    const bool x4 = IsPDFX4Version(v);
 
     AppendNewSelection(checks);
     // PDF/X-1a:2001 is a PDF 1.3 file.

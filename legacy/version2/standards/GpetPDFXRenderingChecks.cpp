@@ -18,17 +18,11 @@
 #include "GpetVersion2Driver.h"
 #include "GpetVisitorList.h"
 
-namespace GpetPDFXRenderingDetail {
-bool IsPDFX4(long version) {
-    return version == 4 || version == 5;
-}
-}  // namespace GpetPDFXRenderingDetail
-
 void BuildPDFXTrappingChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const GmProfile& profile, bool fixesOn,
                              bool logging, GrWarningLevel::Type level, bool signOff, GOPDFXSupport::PDFXVersion version,
                              const GSmartPtr<bool>& checkStatus) {
     const long v = version;
-    const bool x4 = GpetPDFXRenderingDetail::IsPDFX4(v);
+    const bool x4 = IsPDFX4Version(v);
     // PDF/X-4 keeps the flag in the XMP packet (location 1), the others in the information
     // dictionary (location 2).
     const long location = x4 ? 1 : 2;
@@ -71,7 +65,7 @@ void BuildPDFXRenderingChecks(GpetVisitorList& checks, GpetVisitorList& fixes, c
                               GOPDFXSupport::PDFXVersion version, const GSmartPtr<bool>& checkStatus) {
     const GpetStandardCheckSettings settings{level, signOff, checkStatus};
     const long v = version;
-    const bool x4 = GpetPDFXRenderingDetail::IsPDFX4(v);
+    const bool x4 = IsPDFX4Version(v);
     // The transfer purpose of the standard: the later standards (4) or the earlier ones (3).
     const long transferPurpose = x4 ? 4 : 3;
     AppendNewSelection(checks);

@@ -45,37 +45,23 @@ void BuildPDFXVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GpetVisi
         for (GpetVisitorList* list : lists)
             VisitorListAppendSetReportContext(*list, std::make_unique<GOVSetReportContext>(context));
 
-    BuildPDFXDocumentChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXImageAlternates(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXColorChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXFontChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXExternalContentChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXCompressionChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXMetadataChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus,
-                            versionChangeStatus);
-    BuildPDFXTrappingChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXPageBoxChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXRenderingChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildStandardSecurityChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXInteractiveChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
-    BuildPDFXFileStructureChecks(checks, fixes, profile, fixesOn, logging, level, signOff, version, checkStatus);
+    // The sub-builders in their fixed order, each with the section's arguments.
+    const GpetStandardSubBuilderArgs<GOPDFXSupport::PDFXVersion> section{checks, fixes,   profile, fixesOn,    logging,
+                                                                         level,  signOff, version, checkStatus};
+    section.Run({BuildPDFXDocumentChecks, BuildPDFXImageAlternates, BuildPDFXColorChecks, BuildPDFXFontChecks,
+                 BuildPDFXExternalContentChecks, BuildPDFXCompressionChecks});
+    section.Run(BuildPDFXMetadataChecks, versionChangeStatus);
+    section.Run({BuildPDFXTrappingChecks, BuildPDFXPageBoxChecks, BuildPDFXRenderingChecks, BuildStandardSecurityChecks,
+                 BuildPDFXInteractiveChecks, BuildPDFXFileStructureChecks});
 
     if (fixesOn) {
         // The version key is written once more after every other fix, and logged; it stays
         // unwritten when a check has failed.
-        AppendNewSelection(finalFixes);
         auto change = std::make_unique<GOVChangePDFXVersionKey>(version);
-        change->SetLogging(logging);
         change->SetWarningLevel(level);
         change->SetAllowSignOff(signOff);
-        change->SetSharedPDFXCheckStatus(checkStatus);
-        change->SetSharedLogVersionChangeStatus(versionChangeStatus);
-        VisitorListAppendChange(finalFixes, std::move(change));
-        AppendNewSelection(finalChecks);
-        auto check = std::make_unique<GOVCheckPDFXVersionKey>(version);
-        check->SetWarningLevel(level);
-        check->SetAllowSignOff(signOff);
-        VisitorListAppendCheck(finalChecks, std::move(check));
+        AppendFinalVersionKeyChange(finalFixes, std::move(change), logging, checkStatus, versionChangeStatus);
+        AppendFinalVersionKeyCheck(finalChecks, std::make_unique<GOVCheckPDFXVersionKey>(version), level, signOff);
     }
 
     // Closed in every list, also where no context was opened.

@@ -33,3 +33,11 @@ void AppendStandardRemove(GpetVisitorList& list, std::unique_ptr<GOVDefaultRemov
 void AppendNewSelection(GpetVisitorList& list) {
     VisitorListAppendSelect(list, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kNewSelectionOfAll));
 }
+
+void AppendFinalVersionKeyCheck(GpetVisitorList& list, std::unique_ptr<GOVDefaultCheck> check,
+                                GrWarningLevel::Type level, bool signOff) {
+    AppendNewSelection(list);
+    check->SetWarningLevel(level);
+    check->SetAllowSignOff(signOff);
+    VisitorListAppendCheck(list, std::move(check));
+}

@@ -31,3 +31,18 @@ void AppendStandardChange(GpetVisitorList& list, std::unique_ptr<GOVDefaultChang
 void AppendStandardRemove(GpetVisitorList& list, std::unique_ptr<GOVDefaultRemoveBase> remove, bool logging);
 // Appends a new selection of every object.
 void AppendNewSelection(GpetVisitorList& list);
+// Appends, behind a new selection of every object, the section's final check of its version
+// key, with the section's warning level and sign-off and without the shared status.
+void AppendFinalVersionKeyCheck(GpetVisitorList& list, std::unique_ptr<GOVDefaultCheck> check,
+                                GrWarningLevel::Type level, bool signOff);
+// Appends, behind a new selection of every object, the section's final change of its version
+// key: it logs as the section says, claims the standard only while the section's status flag
+// shows no failed check, and logs a change that the silent one among the fixes made as well.
+template <typename VersionChange>
+void AppendFinalVersionKeyChange(GpetVisitorList& list, std::unique_ptr<VersionChange> change, bool logging,
+                                 const GSmartPtr<bool>& status, const GSmartPtr<bool>& versionChangeLog) {
+    AppendNewSelection(list);
+    change->SetSharedPDFXCheckStatus(status);
+    change->SetSharedLogVersionChangeStatus(versionChangeLog);
+    AppendStandardChange(list, std::move(change), logging);
+}
