@@ -39,8 +39,6 @@ namespace {
 namespace TARVEX_UNITY_ID {
 using K = GpetColorManagement;
 using V = GOVChangeColorManagement;
-using Strings = std::vector<std::string>;
-
 GpetICCProfileRef SRGB() {
     return std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB"));
 }
@@ -262,8 +260,7 @@ TEST_F(ColourManagementItem, StrictnessAndEquality) {
 }
 
 TEST_F(ColourManagementItem, OlderProfileSettingsAreTakenAndRemoved) {
-    GmProfile legacy;
-    PutLegacyTexts(legacy, {{9295, "0"}, {9298, "1"}, {9310, "3"}, {9311, "2"}, {9398, "1"}, {9414, "1"}});
+    LegacyTextsProfile legacy({{9295, "0"}, {9298, "1"}, {9310, "3"}, {9311, "2"}, {9398, "1"}, {9414, "1"}});
     WriteLegacyICCProfile(legacy, 9302, SRGB());
     WriteLegacyICCProfile(legacy, 9300, SRGB());
     legacy.Put(9300, GString(""));  // data under 9320 but no description: no profile
@@ -358,8 +355,7 @@ TEST_F(ColourManagementInARun, CompiledSettingsChangeHowTheFixesConvert) {
     // colour-management item converts text and line art into the CMYK profile, from sRGB
     // or from a linear RGB profile.
     auto convert = [&](bool linearSource, const std::string& out) {
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
+        ItemTestProfile profile(true);
         K cm;
         cm.SetDefaults();
         cm.SetParameter(K::kTextConvert, GValue(true));
