@@ -6,6 +6,7 @@
 #include <sstream>
 #include <zlib.h>
 
+#include "DeflateData.h"
 #include "DocumentItemRun.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
@@ -182,11 +183,7 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
     RequireTools("pdfimages", "qpdf");
     std::string raw(size_t(500 * 500 * 3), '\0');
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = char((i * 7) % 251);
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
-             uLong(raw.size()));
-    packed.resize(size);
+    const std::string packed = Deflate(raw);
     PdfBuilder pdf;
     const int image = pdf.AddStream(ImageEntries(500, 500, "/DeviceRGB", 8) + " /Filter /FlateDecode", packed);
     pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /I " + std::to_string(image) + " 0 R >> >>",
