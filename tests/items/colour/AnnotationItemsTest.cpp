@@ -308,8 +308,7 @@ TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash) {
     const std::string input = std::filesystem::temp_directory_path().string() + "/annotation-items-damaged.pdf";
     const std::string output = std::filesystem::temp_directory_path().string() + "/annotation-items-damaged-out.pdf";
     ASSERT_TRUE(b.WriteTo(input));
-    ItemTestProfile profile(true);
-    profile.Add(*ItemOfType(139, {{3, On()}}));
+    ItemTestProfile profile(true, *ItemOfType(139, {{3, On()}}));
     profile.Add(*ItemOfType(122, {{28010, On()}, {28016, On()}}));
     profile.Add(*ItemOfType(121, {{28000, On()}}));
     profile.Add(*ItemOfType(6, {{30039, On()}}));
@@ -498,8 +497,7 @@ TEST_F(AnnotationItems, ChecksReportTheAnnotationsOfTheirKind) {
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.Add(*ItemOfType(c.type, c.parameters));
+        ItemTestProfile profile(*ItemOfType(c.type, c.parameters));
         const auto ids = RunItemProfile(profile, input);
         EXPECT_EQ(CountFindings(ids, c.findingId), c.findings);
     }
@@ -528,8 +526,7 @@ TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid) {
         SCOPED_TRACE(c.name);
         const std::string output =
             std::filesystem::temp_directory_path().string() + "/annotation-items-fix-" + std::to_string(n++) + ".pdf";
-        ItemTestProfile profile(true);
-        profile.Add(*ItemOfType(c.type, c.parameters));
+        ItemTestProfile profile(true, *ItemOfType(c.type, c.parameters));
         RunItemProfile(profile, input, output);
         EXPECT_TRUE(QpdfAccepts(output));
         for (const auto& s : c.subtypes) EXPECT_EQ(CountSubtype(output, s.first), s.second) << s.first;

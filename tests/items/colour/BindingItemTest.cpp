@@ -154,8 +154,7 @@ TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther) {
         const std::string input = MakePdf("binding-in-" + std::to_string(n) + ".pdf", c.direction);
         const std::string output =
             std::filesystem::temp_directory_path().string() + "/binding-out-" + std::to_string(n++) + ".pdf";
-        ItemTestProfile profile(true);
-        profile.Add(*Make(c.side, c.fix));
+        ItemTestProfile profile(true, *Make(c.side, c.fix));
         const auto ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrBinding), c.reported);
         EXPECT_EQ(CountFindings(ids, kStrBindingChanged), c.changed);

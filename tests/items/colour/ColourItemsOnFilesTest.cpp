@@ -92,8 +92,7 @@ protected:
     // settings' levels as it found them.
     std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path,
                              const std::string& output = "") {
-        ItemTestProfile profile(fixing);
-        profile.Add(item);
+        ItemTestProfile profile(fixing, item);
         const size_t levels = GCColorManipulation::GetInstance().GetLevelCount();
         std::vector<int32_t> ids;
         for (int32_t id : RunItemProfile(profile, path, output))

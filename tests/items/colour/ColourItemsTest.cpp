@@ -189,8 +189,7 @@ TEST_F(ColourItems, RGBWithTheICCOptionBringsItsOwnSelectionAndConvertsTaggedObj
 
 // Compiles a profile of the item with the fixing switch as given, as the engine does.
 Strings Compile(GpetProfileItem& item, bool fixing) {
-    ItemTestProfile profile(fixing);
-    profile.Add(item);
+    ItemTestProfile profile(fixing, item);
     GOVTable table;
     EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
     return DescribeTable(table);

@@ -73,8 +73,7 @@ protected:
     // The fix list's settings visitor (empty without one) and whether the check was built,
     // with the item stored in a profile so that the check finds it.
     void Build(Strings& settings, bool& check) {
-        ItemTestProfile profile;
-        profile.Add(fItem);
+        ItemTestProfile profile(fItem);
         GpetVisitorList fixes, checks;
         fItem.CreateFixVisitors(&profile.Get(), true, fixes);
         fItem.CreateCheckVisitors(&profile.Get(), checks);

@@ -586,8 +586,7 @@ protected:
     // The findings of the item's messages over the file; with an output, the run saves there.
     std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path,
                              const std::string& output = "", int32_t messageGroup = 0) {
-        ItemTestProfile profile(fixing);
-        profile.Add(item);
+        ItemTestProfile profile(fixing, item);
         std::vector<int32_t> ids;
         const int32_t group = messageGroup ? messageGroup : int32_t(GOVCheckColorType::MessageID(0) / 1000);
         for (int32_t id : RunItemProfile(profile, path, output))

@@ -34,8 +34,7 @@ using namespace spot_intent_items;
 // The ids of the findings of one item run (fixing on or off), saved to output when given.
 std::vector<int32_t> RunOne(GpetProfileItem& item, bool fixing, const std::string& path,
                             const std::string& output = "") {
-    ItemTestProfile profile(fixing);
-    profile.Add(item);
+    ItemTestProfile profile(fixing, item);
     return RunItemProfile(profile, path, output);
 }
 

@@ -300,8 +300,7 @@ protected:
     }
     // The number of colour-set findings over the file; with an output, the run saves there.
     size_t Run(GpetProfileItem& item, bool fixing, const std::string& path, const std::string& output = "") {
-        ItemTestProfile profile(fixing);
-        profile.Add(item);
+        ItemTestProfile profile(fixing, item);
         size_t count = 0;
         for (int32_t id : RunItemProfile(profile, path, output)) count += id == kStrColorNotInSet;
         return count;

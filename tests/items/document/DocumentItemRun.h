@@ -143,6 +143,9 @@ public:
     ItemTestProfile() { fProfile.SetVersion(3, 0); }
     // A profile whose first item is a general item with the fixing switch as given.
     explicit ItemTestProfile(bool fixing) : ItemTestProfile() { AddFixingSwitch(fixing); }
+    // A profile of the one item, after the general item with the fixing switch when fixing is given.
+    explicit ItemTestProfile(GpetProfileItem& item) : ItemTestProfile() { Add(item); }
+    ItemTestProfile(bool fixing, GpetProfileItem& item) : ItemTestProfile(fixing) { Add(item); }
     GmProfile& Get() { return fProfile; }
 
     void Add(GpetProfileItem& item) {

@@ -157,8 +157,7 @@ TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoF
     ASSERT_EQ(notEmbedded, 2u);
 
     auto item = ItemWithValues<GpetFontNotEmbedded>();
-    ItemTestProfile checks;
-    checks.Add(item);
+    ItemTestProfile checks(item);
     EXPECT_EQ(CountFindings(RunItemProfile(checks, in), 1202001), 2u);  // one text object per font
 
     // The same check with the fix run directly (as a compiled fix list would).

@@ -206,8 +206,7 @@ TEST_F(OPIItems, ChecksReportEachObjectOnceByItsOpiType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.Add(*Make(c.type, c.parameters));
+        ItemTestProfile profile(*Make(c.type, c.parameters));
         const auto ids = RunItemProfile(profile, input);
         EXPECT_EQ(CountFindings(ids, kStrOPIType), c.findings);
     }
@@ -218,8 +217,7 @@ TEST_F(OPIItems, FixRemovesTheOpiInformationAndTheFileStaysValid) {
     const std::string output = std::filesystem::temp_directory_path().string() + "/opi-items-fix-out.pdf";
     RequireTools("qpdf");
     ASSERT_EQ(CountOpiStreams(input), 3);
-    ItemTestProfile profile(true);
-    profile.Add(*Make(108, {{26018, GValue(true)}}));
+    ItemTestProfile profile(true, *Make(108, {{26018, GValue(true)}}));
     const auto ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrOPIInfoRemoved), 3u);
     EXPECT_EQ(CountFindings(ids, kStrOPIType), 0u);

@@ -243,14 +243,12 @@ TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        ItemTestProfile check;
-        check.Add(*Make(c.type));
+        ItemTestProfile check(*Make(c.type));
         EXPECT_EQ(CountFindings(RunItemProfile(check, input), c.checkId), c.found);
 
         const std::string output =
             std::filesystem::temp_directory_path().string() + "/other-objects-out-" + std::to_string(n++) + ".pdf";
-        ItemTestProfile fix(true);
-        fix.Add(*Make(c.type, c.fix));
+        ItemTestProfile fix(true, *Make(c.type, c.fix));
         const auto ids = RunItemProfile(fix, input, output);
         EXPECT_GE(CountFindings(ids, c.fixId), 1u);
         EXPECT_EQ(CountFindings(ids, c.checkId), 0u);  // the check after the fix finds nothing

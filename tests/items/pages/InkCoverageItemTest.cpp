@@ -220,8 +220,7 @@ TEST_F(InkCoverageItem, VerdictsAgreeWithGhostscriptSeparations) {
         SCOPED_TRACE(c.name);
         auto item = NewPageItem<GpetInkCoverage>({});
         for (const auto& s : c.settings) item->SetParameter(s.first, s.second);
-        ItemTestProfile profile(false);
-        profile.Add(*item);
+        ItemTestProfile profile(false, *item);
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrInkCoverageExceeded), c.found);
         const long limit = item->GetLongParameter(11000);
         if (c.settings.size() == 1 && c.settings[0].first == 11000) {

@@ -49,8 +49,7 @@ TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection) {
     EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     EXPECT_EQ(item->GetFixSelectionGroup(), -1);
 
-    ItemTestProfile profile(true);
-    profile.Add(*NewPageItem<GpetLineArtNodes>({}));
+    ItemTestProfile profile(true, *NewPageItem<GpetLineArtNodes>({}));
     Strings compiled = CompiledSequence(profile);
     const Strings expected = {" Operation=1", "Check number of path nodes Limit=1000"};
     if (compiled.size() > expected.size()) compiled.resize(expected.size());
@@ -125,8 +124,7 @@ TEST_F(LineArtItems, NodesCheckCountsEveryPathAlsoInFormsAndSurvivesDamagedConte
     } cases[] = {{1000, 0}, {7, 0}, {6, 2}, {5, 3}, {4, 4}, {3, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
-        ItemTestProfile profile(false);
-        profile.Add(*NewPageItem<GpetLineArtNodes>({{23003, GValue(c.limit)}}));
+        ItemTestProfile profile(false, *NewPageItem<GpetLineArtNodes>({{23003, GValue(c.limit)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrPathTooManyNodes), c.found);
     }
     EXPECT_EQ(PdfBuilder::Fingerprint(input), before);
@@ -212,12 +210,10 @@ TEST_F(LineArtItems, InvisiblePathsAreFoundAndTheFixRemovesOnlyThem) {
     const std::string input = InvisiblePdf(TempPath("invisible.pdf"));
     const std::string output = TempPath("invisible-fixed.pdf");
 
-    ItemTestProfile checkOnly(false);
-    checkOnly.Add(*NewPageItem<GpetLineArtInvisible>({}));
+    ItemTestProfile checkOnly(false, *NewPageItem<GpetLineArtInvisible>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrInvisiblePath), 2u);
 
-    ItemTestProfile fixing(true);
-    fixing.Add(*NewPageItem<GpetLineArtInvisible>({{23008, GValue(true)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetLineArtInvisible>({{23008, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrInvisiblePathRemoved), 2u);
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrInvisiblePath), 0u);
@@ -257,8 +253,7 @@ TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile) {
         EXPECT_EQ(item->GetFixSelectionGroup(), -1);
     }
 
-    ItemTestProfile profile(true);
-    profile.Add(*NewPageItem<GpetLineArtFlatness>({{23005, GValue(3.0)}, {23007, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetLineArtFlatness>({{23005, GValue(3.0)}, {23007, GValue(true)}}));
     Strings compiled = CompiledSequence(profile);
     const Strings expected = {"Select paths by flatness", "Set flatness", "Select paths by flatness", "Check flatness"};
     if (compiled.size() > expected.size()) compiled.resize(expected.size());
@@ -337,18 +332,16 @@ TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold) {
     } cases[] = {{0, 4, 2}, {0, 20, 0}, {0, 0.25, 4}, {1, 1, 1}, {1, 30, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.comparison) + " " + std::to_string(c.threshold));
-        ItemTestProfile profile(false);
-        profile.Add(*NewPageItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(c.threshold)}}));
+        ItemTestProfile profile(
+            false, *NewPageItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(c.threshold)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrFlatnessFound), c.found);
     }
 
     const std::string output = TempPath("flatness-fixed.pdf");
-    ItemTestProfile fixing(true);
-    fixing.Add(*NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}, {23007, GValue(true)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}, {23007, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrFlatnessChanged), 2u);
     EXPECT_TRUE(QpdfCheck(output));
-    ItemTestProfile recheck(false);
-    recheck.Add(*NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}}));
+    ItemTestProfile recheck(false, *NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrFlatnessFound), 0u);
     // The saved content sets the new flatness and no longer the old ones.
     const std::string content =

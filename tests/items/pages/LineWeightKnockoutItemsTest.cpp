@@ -209,8 +209,7 @@ TEST_F(LineWeightKnockoutItems, ThinLinesAreFoundAndTheFixWidensThemInTheContent
     EXPECT_EQ(ContentLineWidths(input), (std::vector<double>{0.1, 0.5, 0, 1, 0.05, 0.1}));
 
     const std::string output = TempPath("lines-fixed.pdf");
-    ItemTestProfile fixing(true);
-    fixing.Add(*NewPageItem<GpetLineArtLineWeight>({{23006, GValue(true)}, {23011, GValue(0.3)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetLineArtLineWeight>({{23006, GValue(true)}, {23011, GValue(0.3)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrLineWidthChanged), 4u);
     EXPECT_TRUE(QpdfCheck(output));
     // The content now draws every formerly thin line 0.3 wide (3 units under the 0.1 scale);
@@ -220,8 +219,7 @@ TEST_F(LineWeightKnockoutItems, ThinLinesAreFoundAndTheFixWidensThemInTheContent
     const std::vector<double> expected = {0.05, 0.3, 0.3, 0.3, 0.5, 3};
     ASSERT_EQ(widths.size(), expected.size());
     for (size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR(widths[i], expected[i], 1e-6) << i;
-    ItemTestProfile recheck(false);
-    recheck.Add(*NewPageItem<GpetLineArtLineWeight>({}));
+    ItemTestProfile recheck(false, *NewPageItem<GpetLineArtLineWeight>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrLineTooThin), 0u);
     // Wider lines put more ink on the render.
     const auto dark = [](const std::string& pdf) {
@@ -304,13 +302,11 @@ TEST_F(LineWeightKnockoutItems, WhiteOverprintIsFoundAndTheFixKnocksOut) {
     RequireTools("qpdf", "pdftoppm");
     const std::string input = WhiteOverprintPdf(TempPath("white.pdf"));
     EXPECT_EQ(OverprintStates(input), (std::multiset<std::string>{"op=true", "op=true", "OP=true", "OP=true"}));
-    ItemTestProfile checking(false);
-    checking.Add(*NewPageItem<GpetLineArtWhiteKnockout>({}));
+    ItemTestProfile checking(false, *NewPageItem<GpetLineArtWhiteKnockout>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checking, input), kStrWhiteOverprints), 3u);
 
     const std::string output = TempPath("white-fixed.pdf");
-    ItemTestProfile fixing(true);
-    fixing.Add(*NewPageItem<GpetLineArtWhiteKnockout>({{23010, GValue(true)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetLineArtWhiteKnockout>({{23010, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrOverprintChanged), 3u);
     EXPECT_TRUE(QpdfCheck(output));
     // The black square still overprints; the white objects got states that knock out.

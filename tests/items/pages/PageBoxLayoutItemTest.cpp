@@ -57,8 +57,8 @@ TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder) {
 }
 
 TEST_F(PageBoxLayoutItem, ProfileCompilesToTheFixThenTheCheck) {
-    ItemTestProfile profile(true);
-    profile.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
+    ItemTestProfile profile(
+        true, *NewPageItem<GpetPageBoxLayout>({{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
     // Each visitor follows the selection of every object (group 0).
     EXPECT_EQ(
         CompiledSequence(profile),
@@ -241,19 +241,16 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged) {
     const std::string input = TempPath("box-layout.pdf"), output = TempPath("box-layout-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    ItemTestProfile nested;
-    nested.Add(*NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}}));
+    ItemTestProfile nested(*NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(nested, input), kStrPageBoxLayoutBroken), 3u);
     // A bleed of 9 and a margin of 10 on every side: page 1 holds them too.
-    ItemTestProfile bleed;
-    bleed.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(9.0)}}));
+    ItemTestProfile bleed(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(9.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(bleed, input), kStrPageBoxLayoutBroken), 3u);
-    ItemTestProfile tooMuch;
-    tooMuch.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(12.0)}}));
+    ItemTestProfile tooMuch(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(12.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(tooMuch, input), kStrPageBoxLayoutBroken), 4u);
 
-    ItemTestProfile fix(true);
-    fix.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
+    ItemTestProfile fix(
+        true, *NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
     const Ids ids = RunItemProfile(fix, input, output);
     EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutChanged), 3u);
     EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutBroken), 0u);
@@ -286,8 +283,7 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged) {
         EXPECT_EQ(Box(output, e.page, e.box), e.value);
     }
     // Rearranged pages keep the layout: a second check finds nothing.
-    ItemTestProfile recheck;
-    recheck.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}}));
+    ItemTestProfile recheck(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrPageBoxLayoutBroken), 0u);
 }
 
@@ -297,8 +293,7 @@ TEST_F(PageBoxLayoutOnFiles, BrokenBoxesGiveAFindingNotACrash) {
     pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox 5 /BleedBox [300 300 0 0]", "");
     const std::string input = TempPath("box-layout-broken.pdf"), output = TempPath("box-layout-broken-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
-    ItemTestProfile fix(true);
-    fix.Add(*NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}, {6004, GValue(true)}}));
+    ItemTestProfile fix(true, *NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}, {6004, GValue(true)}}));
     RunItemProfile(fix, input, output);
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Box(output, 1, "TrimBox"), (std::vector<double>{0, 0, 300, 300}));

@@ -302,8 +302,8 @@ TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee) {
     } cases[] = {{"whole page", false, 1, 4}, {"trim box", true, 2, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile(true);
-        profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
+        ItemTestProfile profile(
+            true, *NewPageItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
         const std::string output = TempPath(std::string("empty-removed-") + (c.useBox ? "trim" : "page") + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), c.found);
@@ -312,8 +312,7 @@ TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee) {
         const std::string text = RunTestCommand("pdftotext -layout " + ShellQuote(output) + " - 2>&1").output;
         for (const char* page : {"Page 1", "Page 3", "Page 5"}) EXPECT_NE(text.find(page), std::string::npos) << page;
 
-        ItemTestProfile checkOnly;
-        checkOnly.Add(*NewPageItem<GpetEmptyPage>({{6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
+        ItemTestProfile checkOnly(*NewPageItem<GpetEmptyPage>({{6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrEmptyPage), c.found);
     }
 }
@@ -324,8 +323,7 @@ TEST_F(PageCountItemsOnFiles, AllPagesEmptyKeepsOnePageAndLogsTheFailure) {
     pdf.AddPage("/MediaBox [0 0 200 200]", "");
     const std::string input = TempPath("all-empty.pdf"), output = TempPath("all-empty-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
-    ItemTestProfile profile(true);
-    profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageNotRemoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), 1u);
@@ -367,8 +365,8 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
             EXPECT_TRUE(std::regex_search(info, std::regex("Page +" + last + " size: +400 x 400"))) << info;
         }
 
-        ItemTestProfile checkOnly;
-        checkOnly.Add(*NewPageItem<GpetNumberOfPages>({{6041, GValue(c.condition)}, {6042, GValue(c.number)}}));
+        ItemTestProfile checkOnly(
+            *NewPageItem<GpetNumberOfPages>({{6041, GValue(c.condition)}, {6042, GValue(c.number)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrNumPagesFails), c.checkFindings);
     }
 }
@@ -409,8 +407,7 @@ TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
     ASSERT_TRUE(pdf.WriteTo(input));
     const long printing = long(std::count_if(cases.begin(), cases.end(), [](const Case& c) { return c.prints; }));
 
-    ItemTestProfile profile(true);
-    profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
     const std::string output = TempPath("printing-marks-removed.pdf");
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), cases.size() - size_t(printing));
@@ -430,8 +427,7 @@ TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
         EXPECT_NE(out.find_first_not_of('\xff', header + 4), std::string::npos) << "page " << page << " is blank";
     }
 
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetEmptyPage>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetEmptyPage>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrEmptyPage), cases.size() - size_t(printing));
 }
 

@@ -178,8 +178,7 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned) {
     const std::string input =
         MakePages("orientations.pdf",
                   {{300, 400, 0, "First"}, {400, 300, 0, "Wide"}, {300, 400, 90, "Turned"}, {300, 300, 0, "Square"}});
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetDifferentPageOrientations>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetDifferentPageOrientations>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageOrientationDiffers), 2u);
 
     struct Case {
@@ -194,8 +193,8 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile(true);
-        profile.Add(*NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(true)}, {6027, GValue(c.mode)}}));
+        ItemTestProfile profile(
+            true, *NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(true)}, {6027, GValue(c.mode)}}));
         const std::string output = TempPath("orientations-fixed-" + std::to_string(c.mode) + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrPageOrientationChanged), c.turned);

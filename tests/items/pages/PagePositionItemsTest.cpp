@@ -67,8 +67,7 @@ TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
 }
 
 TEST_F(PagePositionItems, ProfileCompilesToTheFixesThenTheChecks) {
-    ItemTestProfile profile(true);
-    profile.Add(*NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
     profile.Add(*NewPageItem<GpetScaledPage>({{6033, GValue(true)}}));
     Strings compiled = CompiledSequence(profile);
     const Strings expected = {"Move media box to the origin",
@@ -171,12 +170,10 @@ protected:
 
 TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsContent) {
     const std::string input = MakePages("media-origin.pdf"), output = TempPath("media-origin-fixed.pdf");
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetPositionMediaBox>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetPositionMediaBox>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrMediaBoxOffOrigin), 1u);
 
-    ItemTestProfile profile(true);
-    profile.Add(*NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrMediaBoxMoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrMediaBoxOffOrigin), 0u);
@@ -199,8 +196,7 @@ TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsCo
 
 TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved) {
     const std::string input = MakePages("user-unit.pdf");
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetScaledPage>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetScaledPage>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageScaled), 1u);
 
     struct Case {
@@ -212,8 +208,7 @@ TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = TempPath("user-unit-fixed-" + std::to_string(c.mode) + ".pdf");
-        ItemTestProfile profile(true);
-        profile.Add(*NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(c.mode)}}));
+        ItemTestProfile profile(true, *NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(c.mode)}}));
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrScalingRemoved), 1u);
         EXPECT_TRUE(QpdfCheck(output));

@@ -253,8 +253,7 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
     const std::string input = TempPath("sizes.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetDifferentPageSize>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetDifferentPageSize>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageSizeDiffers), 1u);
 
     struct Case {
@@ -286,8 +285,7 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile(true);
-        profile.Add(*c.make());
+        ItemTestProfile profile(true, *c.make());
         const std::string output = TempPath("sizes-fixed-" + std::to_string(n++) + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrPageBoxResized), c.changed);

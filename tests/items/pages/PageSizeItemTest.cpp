@@ -158,8 +158,8 @@ TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows) {
     const std::string input = TempPath("page-size.pdf"), output = TempPath("page-size-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetPageSize>({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}}));
+    ItemTestProfile checkOnly(
+        *NewPageItem<GpetPageSize>({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageBoxWrongSize), 1u);
 
     ItemTestProfile profile(true);
@@ -217,8 +217,7 @@ TEST_F(PageSizeItem, GridItemsFillTheirHalfOfTheArgumentsAndGiveWayToThePageSize
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.Add(*NewPageItem<GpetPageSize>({{6018, GValue(c.pageSizeFix)}}));
+        ItemTestProfile profile(*NewPageItem<GpetPageSize>({{6018, GValue(c.pageSizeFix)}}));
         auto item = c.make();
         ExpectItemVisitors(*item, c.check, c.fix, &profile.Get());
     }
@@ -290,12 +289,10 @@ TEST_F(PageSizeItem, PagesOffTheColumnGridAreReportedAndFitted) {
     const std::string input = TempPath("grid.pdf"), output = TempPath("grid-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewFit<GpetPageSizeFitToColumns>(100, 10, false));
+    ItemTestProfile checkOnly(*NewFit<GpetPageSizeFitToColumns>(100, 10, false));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageFormatOffGrid), 1u);
 
-    ItemTestProfile profile(true);
-    profile.Add(*NewFit<GpetPageSizeFitToColumns>(100, 10, true));
+    ItemTestProfile profile(true, *NewFit<GpetPageSizeFitToColumns>(100, 10, true));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrPageFittedToGrid), 1u);
     EXPECT_TRUE(QpdfCheck(output));

@@ -156,8 +156,7 @@ TEST_F(PageZoneItem, ObjectsInTheMarginAreReportedNotThoseInTheBleed) {
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrOutsideSafeZone), c.found);
     }
     // Without lengths the zone is the trim box itself: nothing lies partly inside it.
-    ItemTestProfile plain;
-    plain.Add(*NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(2L)}}));
+    ItemTestProfile plain(*NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(2L)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(plain, input), kStrOutsideSafeZone), 0u);
 }
 

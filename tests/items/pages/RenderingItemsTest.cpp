@@ -111,8 +111,7 @@ TEST_F(RenderingItems, HalftonePhaseWorksOnTheCompilersSelectionOfEverything) {
     EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     EXPECT_EQ(item->GetFixSelectionGroup(), 0);
 
-    ItemTestProfile profile(true);
-    profile.Add(*NewPageItem<GpetRenderingHalftonePhase>({{16018, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetRenderingHalftonePhase>({{16018, GValue(true)}}));
     const Strings compiled = CompiledSequence(profile);
     EXPECT_NE(std::find(compiled.begin(), compiled.end(), "Check halftone phase"), compiled.end());
     EXPECT_NE(std::find(compiled.begin(), compiled.end(), "Remove halftone phase"), compiled.end());
@@ -323,8 +322,7 @@ std::string RenderingPdf(const std::string& path) {
 
 template <class Item>
 size_t CheckCount(const std::string& pdf, std::initializer_list<std::pair<long, GValue>> settings, int32_t message) {
-    ItemTestProfile profile(false);
-    profile.Add(*NewPageItem<Item>(settings));
+    ItemTestProfile profile(false, *NewPageItem<Item>(settings));
     return CountFindings(RunItemProfile(profile, pdf), message);
 }
 
@@ -432,8 +430,7 @@ TEST_F(RenderingItems, ApplyingTheTransferKeepsTheLookAndRemovesTheFunctions) {
         EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrTransferApplied), c.applied);
         EXPECT_TRUE(QpdfCheck(output));
         EXPECT_LE(ContentBuilder::LargestDifference(original, GreyRender(output)), 3);
-        ItemTestProfile again(false);
-        again.Add(*NewPageItem<GpetRenderingCustomXferCurve>({}));
+        ItemTestProfile again(false, *NewPageItem<GpetRenderingCustomXferCurve>({}));
         EXPECT_EQ(CountFindings(RunItemProfile(again, output), kStrTransferFunction), c.left);
     }
 }
@@ -446,14 +443,13 @@ TEST_F(RenderingItems, ApplyingToColoursItCannotChangeIsAFailureForThatObject) {
                 "q /T gs /L cs 50 0 0 scn 10 10 50 50 re f 0.5 g 100 100 50 50 re f Q\n");
     const std::string input = TempPath("lab.pdf"), output = TempPath("lab-applied.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
-    ItemTestProfile fixing(true);
-    fixing.Add(*NewPageItem<GpetRenderingCustomXferCurve>({{16002, GValue(true)}, {16003, GValue(1L)}}));
+    ItemTestProfile fixing(true,
+                           *NewPageItem<GpetRenderingCustomXferCurve>({{16002, GValue(true)}, {16003, GValue(1L)}}));
     const auto ids = RunItemProfile(fixing, input, output);
     EXPECT_EQ(CountFindings(ids, kStrTransferApplied), 1u);
     EXPECT_EQ(CountFindings(ids, kStrTransferNotApplied), 1u);
     EXPECT_TRUE(QpdfCheck(output));
-    ItemTestProfile again(false);
-    again.Add(*NewPageItem<GpetRenderingCustomXferCurve>({}));
+    ItemTestProfile again(false, *NewPageItem<GpetRenderingCustomXferCurve>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(again, output), kStrTransferFunction), 1u);
 }
 

@@ -203,16 +203,14 @@ TEST_F(TextItems, BlackTextThatKnocksOutIsFoundAndTheFixMakesItOverprint) {
                                        "q /OpFillMode gs BT 0 0 0 1 k /F1 10 Tf 10 50 Td (Overprints) Tj ET Q\n"
                                        "BT 1 0 0 rg /F1 10 Tf 10 90 Td (Red) Tj ET\n"
                                        "BT 0 g /F1 30 Tf 10 200 Td (Large) Tj ET\n");
-    ItemTestProfile checking(false);
-    checking.Add(*NewPageItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(12.0)}}));
+    ItemTestProfile checking(false, *NewPageItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(12.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(checking, input), kStrBlackKnocksOut), 1u);
-    ItemTestProfile anySize(false);
-    anySize.Add(*NewPageItem<GpetTextBlackText>({}));
+    ItemTestProfile anySize(false, *NewPageItem<GpetTextBlackText>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(anySize, input), kStrBlackKnocksOut), 2u);
 
     const std::string output = TempPath("black-fixed.pdf");
-    ItemTestProfile fixing(true);
-    fixing.Add(*NewPageItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(12.0)}, {22005, GValue(true)}}));
+    ItemTestProfile fixing(
+        true, *NewPageItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(12.0)}, {22005, GValue(true)}}));
     const std::vector<int32_t> fixed = RunItemProfile(fixing, input, output);
     EXPECT_EQ(CountFindings(fixed, kStrOverprintChanged), 1u);
     EXPECT_EQ(CountFindings(fixed, kStrOverprintOnAllSeparations), 1u);
@@ -245,12 +243,10 @@ TEST_F(TextItems, WhiteTextThatOverprintsIsFoundAndFixed) {
     EXPECT_EQ(SummaryIds(summary.checkLines), std::vector<long>{202425});
     EXPECT_TRUE(SummaryIds(summary.fixLines).empty());
 
-    ItemTestProfile checking(false);
-    checking.Add(*item);
+    ItemTestProfile checking(false, *item);
     EXPECT_EQ(CountFindings(RunItemProfile(checking, input), kStrWhiteOverprints), 1u);
     const std::string output = TempPath("whitetext-fixed.pdf");
-    ItemTestProfile fixing(true);
-    fixing.Add(*NewPageItem<GpetTextWhiteText>({{22006, GValue(true)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetTextWhiteText>({{22006, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrOverprintChanged), 1u);
     EXPECT_TRUE(QpdfCheck(output));
     // The grey text still overprints; the white text no longer does.
@@ -279,12 +275,10 @@ TEST_F(TextItems, InvisibleTextIsFoundAndTheFixRemovesOnlyIt) {
 
     // pdftotext reads the text that renders nothing.
     EXPECT_NE(Tool("pdftotext", input).find("Hidden words"), std::string::npos);
-    ItemTestProfile checking(false);
-    checking.Add(*NewPageItem<GpetInvisibleText>({}));
+    ItemTestProfile checking(false, *NewPageItem<GpetInvisibleText>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checking, input), kStrInvisibleText), 1u);
     const std::string output = TempPath("invisibletext-fixed.pdf");
-    ItemTestProfile fixing(true);
-    fixing.Add(*item);
+    ItemTestProfile fixing(true, *item);
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrInvisibleTextRemoved), 1u);
     EXPECT_TRUE(QpdfCheck(output));
     const std::string text = Tool("pdftotext", output);

@@ -227,8 +227,7 @@ std::string TransparencyPdf(const std::string& path) {
 template <class Item>
 std::vector<int32_t> RunItem(const std::string& input, std::initializer_list<std::pair<long, GValue>> settings,
                              bool fixing, const std::string& output = std::string()) {
-    ItemTestProfile profile(fixing);
-    profile.Add(*NewPageItem<Item>(settings));
+    ItemTestProfile profile(fixing, *NewPageItem<Item>(settings));
     return RunItemProfile(profile, input, output);
 }
 

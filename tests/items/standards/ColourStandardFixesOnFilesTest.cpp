@@ -294,8 +294,7 @@ protected:
         EXPECT_TRUE(holder.HasFix(kind)) << kind << " not offered";
         if (GpetPDFStandardsFixesItem* fix = holder.FindFix(kind))
             for (const auto& p : params) fix->SetParameter(p.first, p.second);
-        ItemTestProfile profile(true);
-        profile.Add(holder);
+        ItemTestProfile profile(true, holder);
         return RunItemProfile(profile, input, output);
     }
 

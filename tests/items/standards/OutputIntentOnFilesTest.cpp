@@ -379,8 +379,7 @@ TEST_F(OutputIntentOnFiles, ItemsRunThroughTheCompiler) {
     EXPECT_FALSE(PdfInfoValue(out, "Pages").empty());
 
     // The saved file passes the item's own check.
-    ItemTestProfile checkOnly(false);
-    checkOnly.Add(intent);
+    ItemTestProfile checkOnly(false, intent);
     const Ids again = RunItemProfile(checkOnly, out);
     for (int32_t id : {kStrNoOutputIntent, kStrSeveralOutputIntents, kStrNoConditionIdentifier, kStrConditionDiffers,
                        kStrNoDestOutputProfile, kStrUnusableDestOutputProfile, kStrDestOutputProfileDiffers})
