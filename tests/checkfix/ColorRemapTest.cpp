@@ -33,6 +33,7 @@
 #include "ProcessSupport.h"
 #include "SwappedPrimariesProfile.h"
 #include "OutsideJudges.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 using T = GOColorSpaceResource;
@@ -70,14 +71,10 @@ std::string MakeColorPdf(const std::string& path) {
     const int icc = pdf.AddStream("/N 3", SRGBProfile());
     const std::string fn = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>";
     const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 300 300]", "1 0 0 rg 250 250 20 20 re f");
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8",
-        std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12));
-    const int indexed = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace [/Indexed "
-        "/DeviceRGB 1 <ff000000ff00>] /BitsPerComponent 8",
-        std::string("\x00\x01", 2));
+    const int image = pdf.AddStream(ImageEntries(2, 2, "/DeviceRGB", 8),
+                                    std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12));
+    const int indexed =
+        pdf.AddStream(ImageEntries(2, 1, "[/Indexed /DeviceRGB 1 <ff000000ff00>]", 8), std::string("\x00\x01", 2));
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
     const std::string resources =
         "/Resources << /ColorSpace << /CR [/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [2.2 2.2 2.2] "
@@ -419,10 +416,7 @@ TEST_F(ColorRemap, ImpossibleTargetsAreLoggedFailuresAndChangeNothing) {
 TEST_F(ColorRemap, FormsAndImagesOfSeveralPagesAreRemappedOnce) {
     PdfBuilder pdf;
     const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "1 0 0 rg 10 10 20 20 re f");
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8",
-        std::string("\xff\x00\x00", 3));
+    const int image = pdf.AddStream(ImageEntries(1, 1, "/DeviceRGB", 8), std::string("\xff\x00\x00", 3));
     const std::string resources =
         "/Resources << /XObject << /Fm " + std::to_string(form) + " 0 R /Im " + std::to_string(image) + " 0 R >> >>";
     pdf.AddPage("/MediaBox [0 0 100 100] " + resources, "/Fm Do q 10 0 0 10 50 50 cm /Im Do Q");
@@ -560,26 +554,18 @@ TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone) {
     const int badRGBProfile = pdf.AddStream("/N 3 /Alternate /DeviceRGB", "this is no ICC profile");
     const int badCMYKProfile = pdf.AddStream("/N 4", "neither is this");
     const int goodProfile = pdf.AddStream("/N 3", SRGBProfile());
-    const int broken = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8 /Filter /FlateDecode",
-        "no zlib data here");
-    const int lab = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace [/Lab << /WhitePoint "
-        "[0.9642 1 0.8249] /Range [-128 127 -128 127] >>] /BitsPerComponent 8 "
-        "/Decode [0 100 -128 127 -128 127]",
-        std::string("\xff\x80\x80\x00\x80\x80", 6));
+    const int broken =
+        pdf.AddStream(ImageEntries(8, 8, "/DeviceRGB", 8) + " /Filter /FlateDecode", "no zlib data here");
+    const int lab =
+        pdf.AddStream(ImageEntries(2, 1, "[/Lab << /WhitePoint [0.9642 1 0.8249] /Range [-128 127 -128 127] >>]", 8) +
+                          " /Decode [0 100 -128 127 -128 127]",
+                      std::string("\xff\x80\x80\x00\x80\x80", 6));
     const int iccImage = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace [/ICCBased " +
                                            std::to_string(goodProfile) + " 0 R] /BitsPerComponent 8",
                                        std::string("\x00\x00\xff", 3));
-    const int fourBit = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 4",
-        std::string("\xf0\x0f\x00", 3));
-    const int keyed = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8 /Mask [0 10 0 10 0 10]",
-        std::string("\x05\x05\x05", 3));
+    const int fourBit = pdf.AddStream(ImageEntries(2, 1, "/DeviceRGB", 4), std::string("\xf0\x0f\x00", 3));
+    const int keyed =
+        pdf.AddStream(ImageEntries(1, 1, "/DeviceRGB", 8) + " /Mask [0 10 0 10 0 10]", std::string("\x05\x05\x05", 3));
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /A [/ICCBased " + ref(badRGBProfile) +
                     "] /B [/ICCBased " + ref(badCMYKProfile) +

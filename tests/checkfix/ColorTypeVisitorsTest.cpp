@@ -23,17 +23,15 @@
 #include "ProcessSupport.h"
 #include "SRGBProfileBytes.h"
 #include "OutsideJudges.h"
+#include "ImageXObjectEntries.h"
+#include "VisitorSettingsRoundTrip.h"
 
 namespace {
 using T = GOColorSpaceResource;
 
-class ColorTypeVisitors : public FixRunTest {
+class ColorTypeVisitors : public ColourKindsFixRunTest {
 protected:
-    void SetUp() override {
-        FixRunTest::SetUp();
-        fPath = ::testing::TempDir() + "colour-kinds.pdf";
-        ASSERT_TRUE(WriteColourKindsPdf(fPath, SRGBProfileBytes()));
-    }
+    ColorTypeVisitors() : ColourKindsFixRunTest("colour-kinds.pdf") {}
 
     // Findings of one check over the file.
     size_t Count(const std::string& path, long scope, long kind, bool icc = false) {
@@ -59,8 +57,6 @@ protected:
         });
         return out;
     }
-
-    std::string fPath;
 };
 
 struct KindCase {
@@ -261,33 +257,27 @@ TEST_F(ColorTypeVisitors, ColourManagementSetsAreNumberedAsTheProfilesNumberThem
 }
 
 TEST_F(ColorTypeVisitors, SettingsSurviveTheStoredForm) {
-    GADoc doc = GAScratchDoc::GetInstance();
-    auto roundTrip = [&](const GOVisitorBase& visitor, GOVisitorBase& into) {
-        GOVisitorSettings settings{GOPDFDict(doc)};
-        visitor.Save(settings);
-        into.Load(settings);
-    };
     GOVCheckColorType check(3, GOVCheckColorType::kImpureBlack, false, true), checkBack;
     check.SetSpecialColorRangeIncludesICC(true);
-    roundTrip(check, checkBack);
+    SettingsRoundTrip(check, checkBack);
     EXPECT_EQ(checkBack.GetScope(), 3);
     EXPECT_EQ(checkBack.GetColorKind(), GOVCheckColorType::kImpureBlack);
     EXPECT_FALSE(checkBack.GetIncludeImages());
     EXPECT_TRUE(checkBack.GetSpecialColorRangeIncludesICC());
 
     GOVChangeConvertColor convert(T::eDeviceRGB, GOVChangeColorRemap::kConvertContentColors), convertBack;
-    roundTrip(convert, convertBack);
+    SettingsRoundTrip(convert, convertBack);
     EXPECT_EQ(convertBack.GetTargetType(), T::eDeviceRGB);
     EXPECT_EQ(convertBack.GetConvertState(), GOVChangeColorRemap::kConvertContentColors);
     EXPECT_EQ(convertBack.GetEntries().size(), convert.GetEntries().size());
 
     GOVChangeColorManagement cmm, cmmBack;
     cmm.SetCMM(GCColorManipulationEnums::kStateOff, GCColorManipulationEnums::kCategoryImages);
-    roundTrip(cmm, cmmBack);
+    SettingsRoundTrip(cmm, cmmBack);
     EXPECT_EQ(cmmBack.GetCMMSettings(), cmm.GetCMMSettings());
 
     GOVSelectByICCTagSubType select(4, 1, 4), selectBack;
-    roundTrip(select, selectBack);
+    SettingsRoundTrip(select, selectBack);
     EXPECT_EQ(selectBack.GetObjectKinds(), 4);
     EXPECT_EQ(selectBack.GetExcludedKinds(), 1);
     EXPECT_EQ(selectBack.GetRGBOnlyKinds(), 4);
@@ -305,10 +295,7 @@ std::string WriteDamagedColourPdf(const std::string& path) {
     const int shading = pdf.AddObject(
         "<< /ShadingType 2 /Coords [0 0 1 0] "
         "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /Nonsense "
-        "/BitsPerComponent 8",
-        std::string("\x80", 1));
+    const int image = pdf.AddStream(ImageEntries(1, 1, "/Nonsense", 8), std::string("\x80", 1));
     const int appearance = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "1 0 0 rg 0 0 m (open");
     const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] /AP << /N " +
                                     std::to_string(appearance) + " 0 R >> >>");

@@ -47,17 +47,17 @@ GCICCProfileRef Lab() {
     return MakeProfile(cmsCreateLab4Profile(nullptr), "Lab");
 }
 
-class ColourManagementVisitors : public FixRunTest {
+class ColourManagementVisitors : public ColourKindsFixRunTest {
 protected:
+    ColourManagementVisitors() : ColourKindsFixRunTest("cmm-kinds.pdf") {}
     void SetUp() override {
-        FixRunTest::SetUp();
-        fPath = ::testing::TempDir() + "cmm-kinds.pdf";
-        ASSERT_TRUE(WriteColourKindsPdf(fPath, SRGBProfileBytes()));
+        ColourKindsFixRunTest::SetUp();
+        if (HasFatalFailure()) return;
         GCColorManipulation::GetInstance().PushLevel();
     }
     void TearDown() override {
         GCColorManipulation::GetInstance().PopLevel();
-        FixRunTest::TearDown();
+        ColourKindsFixRunTest::TearDown();
     }
     // Runs the visitor over the file so that it changes the pushed level.
     void Apply(V* visitor) {
@@ -65,7 +65,6 @@ protected:
         table.Append(visitor);
         Run(fPath, table);
     }
-    std::string fPath;
 };
 
 TEST_F(ColourManagementVisitors, EverySettingReachesTheSetItNames) {

@@ -38,11 +38,8 @@ TEST_F(DamagedContent, APageWhoseContentCannotBeDecodedIsACriticalFailureOfThatP
     const auto check = RunTestCommand("qpdf --check " + ShellQuote(path) + " 2>&1");
     ASSERT_NE(check.exitCode, 0);
 
-    GOVTable table;
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    table.Append(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false));
-    std::vector<int32_t> ids;
-    Run(path, table, "", &ids);
+    std::vector<int32_t> ids = IdsAfterSelectingAll(
+        path, {new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false)});
     std::vector<int32_t> failedPages;
     size_t rgb = 0;
     for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
@@ -70,11 +67,8 @@ TEST_F(DamagedContent, APageOfFormsDrawnExponentiallyOftenIsACriticalFailureOfTh
     const std::string path = ::testing::TempDir() + "nested_forms.pdf";
     ASSERT_TRUE(PdfBuilder::WriteFile(path, HostilePdfs::NestedFormBomb(20, 10)));
 
-    GOVTable table;
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    table.Append(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false));
-    std::vector<int32_t> ids;
-    Run(path, table, "", &ids);
+    std::vector<int32_t> ids = IdsAfterSelectingAll(
+        path, {new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false)});
     std::vector<std::string> reasons;
     for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
         if (ids[i] != kGOVStrPageNotRead) continue;

@@ -13,7 +13,7 @@
 #include "SRGBProfileBytes.h"
 
 namespace {
-std::string Deflate(const std::string& data) {
+std::string DeflateAtBestLevel(const std::string& data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
@@ -37,17 +37,15 @@ TEST_F(DecodeLimits, TheProfileCheckDecodesICCDataUnderTheStreamLimits) {
     // An sRGB profile followed by 3 MB of zeros, deflated twice (a few kilobytes).
     const std::string profile = SRGBProfileBytes() + std::string(3 << 20, '\0');
     PdfBuilder pdf;
-    const int icc = pdf.AddStream("/N 3 /Filter [/FlateDecode /FlateDecode]", Deflate(Deflate(profile)));
+    const int icc =
+        pdf.AddStream("/N 3 /Filter [/FlateDecode /FlateDecode]", DeflateAtBestLevel(DeflateAtBestLevel(profile)));
     pdf.AddPage(
         "/MediaBox [0 0 50 50] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) + " 0 R] >> >>",
         "/CS0 cs 1 0 0 sc 0 0 10 10 re f");
     const std::string path = ::testing::TempDir() + "icm-stacked.pdf";
     ASSERT_TRUE(pdf.WriteTo(path));
     auto names = [&]() -> std::string {
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVCheckICMPresent);
-        const auto found = Run(path, table);
+        const auto found = LoggedAfterSelectingAll(path, {new GOVCheckICMPresent});
         if (found.size() != 1) return "no finding";
         const GrValue* count = found[0]->GetValue(GName("ICCProfiles"));
         const GrValue* list = found[0]->GetValue(GName("ICCNames"));

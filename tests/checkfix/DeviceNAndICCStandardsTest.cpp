@@ -65,12 +65,6 @@ std::string TintFunction(PdfBuilder& pdf, int inputs) {
            " 0 R";
 }
 
-template <class Check>
-Check* Shared(Check* check, const GSmartPtr<bool>& status) {
-    check->SetSharedPDFXCheckStatus(status);
-    return check;
-}
-
 class DeviceNAndICCStandards : public FixRunTest {
 protected:
     std::string Path(const std::string& leaf) const { return (fDir.Path() / leaf).string(); }
@@ -128,11 +122,7 @@ protected:
     }
 
     std::vector<int32_t> Ids(const std::string& path, GOVisitorBase* check) {
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(check);
-        std::vector<int32_t> ids;
-        Run(path, table, "", &ids);
+        std::vector<int32_t> ids = IdsAfterSelectingAll(path, {check});
         return ids;
     }
 
@@ -293,7 +283,7 @@ TEST_F(DeviceNAndICCStandards, DeviceNChecksFindOneFaultEachAndEachSpaceOnce) {
         SCOPED_TRACE(c.name);
         const std::string path = DeviceNPdf("devicen-" + std::to_string(index++) + ".pdf", c.names, c.attributes);
         GSmartPtr<bool> failed(new bool(false));
-        EXPECT_EQ(Ids(path, Shared(c.check(), failed)), c.expected);
+        EXPECT_EQ(Ids(path, SharingStatus(c.check(), failed)), c.expected);
         EXPECT_EQ(*failed, !c.expected.empty());
     }
 }
@@ -327,7 +317,7 @@ TEST_F(DeviceNAndICCStandards, IccProfileVersionsAboveTheLimitAreFoundOncePerPro
         const std::string path = IccPdf("iccversion-" + std::to_string(index++) + ".pdf", c.profiles, c.intent);
         GSmartPtr<bool> failed(new bool(false));
         const std::vector<int32_t> ids =
-            Ids(path, Shared(new GOVCheckICCProfileVersion(c.limit[0], c.limit[1], c.limit[2]), failed));
+            Ids(path, SharingStatus(new GOVCheckICCProfileVersion(c.limit[0], c.limit[1], c.limit[2]), failed));
         EXPECT_EQ(ids, std::vector<int32_t>(c.findings, kStrICCProfileVersionTooHigh));
         EXPECT_EQ(*failed, c.findings > 0);
     }
@@ -365,7 +355,7 @@ TEST_F(DeviceNAndICCStandards, IccColourIsComparedWithTheOutputIntentProfile) {
         const std::string path = IccPdf("iccdiff-" + std::to_string(index++) + ".pdf", painted, c.intent, c.subtype,
                                         c.intent.empty() ? "CGATS TR 001" : "Custom");
         GSmartPtr<bool> failed(new bool(false));
-        EXPECT_EQ(Ids(path, Shared(new GOVCheckICCDiffOutputIntent(c.differs, c.equals), failed)), c.expected);
+        EXPECT_EQ(Ids(path, SharingStatus(new GOVCheckICCDiffOutputIntent(c.differs, c.equals), failed)), c.expected);
         EXPECT_EQ(*failed, !c.expected.empty());
     }
 }
@@ -378,9 +368,7 @@ TEST_F(DeviceNAndICCStandards, SelectedDifferingIccColourLosesItsTagAndTheOtherS
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK));
     table.Append(new GOVSelectICCDiffOutputIntent(true, false));
-    auto* change = new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::kRemove);
-    change->SetLogging(true);
-    table.Append(change);
+    table.Append(Logging(new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::kRemove)));
     const std::string out = Path("iccdiff-fixed.pdf");
     std::vector<int32_t> ids;
     Run(in, table, out, &ids);
@@ -405,9 +393,7 @@ TEST_F(DeviceNAndICCStandards, StandardRunsRemoveOnlyTagsOfTheOutputIntentProfil
         table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK));
         table.Append(new GOVSelectICCDiffOutputIntent(kinds.first, kinds.second));
-        auto* change = new GOVChangeRemoveICCTagColor(state);
-        change->SetLogging(true);
-        table.Append(change);
+        table.Append(Logging(new GOVChangeRemoveICCTagColor(state)));
     }
     const std::string out = Path("iccstate-fixed.pdf");
     std::vector<int32_t> ids;

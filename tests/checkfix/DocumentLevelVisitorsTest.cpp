@@ -133,9 +133,7 @@ TEST_F(DocumentLevelVisitors, InfoFixWritesWhatPdfinfoShowsAndPassesTheCheckAgai
     change->SetLogging(true);
     fix.Append(change);
     fix.Append(new GOVSelectByDocInfo(5, 3, GString(), false, 0, false));
-    auto* producer = new GOVChangeDocumentInfo(0, false, GString("Unknown"));
-    producer->SetLogging(true);
-    fix.Append(producer);
+    fix.Append(Logging(new GOVChangeDocumentInfo(0, false, GString("Unknown"))));
     const auto changes = Run(fix);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].values->GetValue("OldValue")->GetString(), GString("Quarterly Report 2026"));
@@ -203,9 +201,7 @@ TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo) {
     // Fix: documents below 1.5 become 1.5.
     GOVTable fix;
     fix.Append(new GOVSelectByPDFVersion(V::kPDF15, GComparatorBase::InvertOperator(GComparatorBase::kGreaterOrEqual)));
-    auto* change = new GOVChangePDFVersion(1, 5);
-    change->SetLogging(true);
-    fix.Append(change);
+    fix.Append(Logging(new GOVChangePDFVersion(1, 5)));
     ASSERT_EQ(Run(fix).size(), 1u);
     const std::string out = Save("version15.pdf");
     EXPECT_EQ(PdfInfoField(out, "PDF version"), "1.5");
@@ -240,9 +236,7 @@ TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget) {
         ASSERT_EQ(PdfInfoField(c.input, "PDF version"), "1.7");
         GOVTable fix;
         fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        auto* change = new GOVChangePDFVersion(c.major, c.minor);
-        change->SetLogging(true);
-        fix.Append(change);
+        fix.Append(Logging(new GOVChangePDFVersion(c.major, c.minor)));
         const auto found = Run(fix);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].stringID, 1413001);

@@ -25,15 +25,14 @@
 #include "ParamCaseName.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "ImageXObjectEntries.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kPage = "/MediaBox [0 0 200 200]";
-const char* const kGrey2x2 =
-    "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
-    "/BitsPerComponent 8";
+const std::string kGrey2x2 = ImageEntries(2, 2, "/DeviceGray", 8);
 
 // A page drawing a rectangle and the XObject /X1 (object number xobject).
 void AddPageWithXObject(PdfBuilder& pdf, int xobject) {
@@ -270,11 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ExternalContentFixes : public FolderFixRunTest {
 protected:
-    ExternalContentFixes() : FolderFixRunTest("extcontent") {}
-    void SetUp() override {
-        FolderFixRunTest::SetUp();
-        RequireTools("qpdf", "pdfimages", "pdftoppm");
-    }
+    ExternalContentFixes() : FolderFixRunTest("extcontent", {"qpdf", "pdfimages", "pdftoppm"}) {}
     std::vector<int32_t> Fix(const std::string& in, const std::string& out, GOVisitorBase* select, GOVisitorBase* fix) {
         fix->SetLogging(true);
         GOVTable table;

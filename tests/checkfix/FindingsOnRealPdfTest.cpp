@@ -143,9 +143,7 @@ TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
     GOVTable table;
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVSetReportContext(4309741L));
-    auto* inform = new GOVInformFilterFormatCompr;
-    inform->SetLogging(true);
-    table.Append(inform);
+    table.Append(Logging(new GOVInformFilterFormatCompr));
     table.Append(new GOVResetReportContext);
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVSelectType(GOImageInterface::GetClassType()));

@@ -1,13 +1,16 @@
 #pragma once
 #include "OutsideJudges.h"
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "GContainers.h"
 #include "SamplePdf.h"
 
 class GOVTable;
+class GOVisitorBase;
 class PdfBuilder;
 class GrLoggedValues;
 class GrReportDatabase;
@@ -23,6 +26,16 @@ protected:
     // findings (they live until the next run) and, with ids, their message ids.
     std::vector<const GrLoggedValues*> Run(const std::string& path, GOVTable& table, const std::string& saveTo = "",
                                            std::vector<int32_t>* ids = nullptr);
+    // Runs a selection of everything and then the visitors (the table takes them over); with
+    // saveTo, saves the document there. Gives the message ids of the findings.
+    std::vector<int32_t> IdsAfterSelectingAll(const std::string& path, std::initializer_list<GOVisitorBase*> visitors,
+                                              const std::string& saveTo = "");
+    // The same, giving the logged findings (they live until the next run).
+    std::vector<const GrLoggedValues*> LoggedAfterSelectingAll(const std::string& path,
+                                                               std::initializer_list<GOVisitorBase*> visitors,
+                                                               const std::string& saveTo = "");
+    // Writes the built PDF into the test's temporary folder; its path.
+    std::string Write(const PdfBuilder& pdf, const std::string& name);
 
     std::unique_ptr<GrReportDatabase> fDatabase;
 };
@@ -31,7 +44,10 @@ protected:
 // the prefix), removed after the test.
 class FolderFixRunTest : public FixRunTest {
 protected:
-    explicit FolderFixRunTest(std::string prefix) : fPrefix(std::move(prefix)) {}
+    // With tools, SetUp skips the test (fails it in CI) when one of them is not installed;
+    // a derived SetUp stops when IsSkipped() says so.
+    explicit FolderFixRunTest(std::string prefix, std::initializer_list<const char*> tools = {})
+        : fPrefix(std::move(prefix)), fTools(tools) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -43,7 +59,36 @@ protected:
 
 private:
     std::string fPrefix;
+    std::vector<const char*> fTools;
 };
+
+// The visitor with logging on.
+template <class Visitor>
+Visitor* Logging(Visitor* visitor) {
+    visitor->SetLogging(true);
+    return visitor;
+}
+
+// The standard check sharing the status flag of the checks of one standard.
+template <class Check>
+Check* SharingStatus(Check* check, const GSmartPtr<bool>& status) {
+    check->SetSharedPDFXCheckStatus(status);
+    return check;
+}
+
+// A FixRunTest over the file of colour kinds (ColourKindsPdf.h, with the sRGB profile),
+// written by SetUp into the temporary folder under the given name as fPath.
+class ColourKindsFixRunTest : public FixRunTest {
+protected:
+    explicit ColourKindsFixRunTest(const std::string& leaf);
+    void SetUp() override;
+
+    std::string fPath;
+};
+
+// Ghostscript's PDF/A-2b file (colours converted to RGB) of the page's PostScript, written in
+// the temporary folder as name + ".ps" and name + "_pdfa.pdf"; the PDF file's path.
+std::string GhostscriptPDFA2b(const std::string& name, const std::string& postScript);
 
 // Mean absolute difference (0..255) of grey renderings of the first pages at a low resolution.
 double RenderDifference(const std::string& a, const std::string& b, int resolution = 30);

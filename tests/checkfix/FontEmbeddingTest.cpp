@@ -281,9 +281,7 @@ TEST_F(FontEmbedding, SubsetsAreReplacedByCompletePrograms) {
     const std::string again = ::testing::TempDir() + "fonts-subset-again.pdf";
     GOVTable subsets;
     subsets.Append(new GOVSelectFontEmbedded(true));
-    auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false);
-    change->SetLogging(true);
-    subsets.Append(change);
+    subsets.Append(Logging(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false)));
     std::vector<int32_t> ids;
     EXPECT_EQ(Run(out, subsets, again, &ids).size(), 1u);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
@@ -408,9 +406,7 @@ TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion) {
         ASSERT_TRUE(pdf.WriteTo(in));
         GOVTable fix;
         fix.Append(new GOVSelectFontEmbedded(false));
-        auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false);
-        change->SetLogging(true);
-        fix.Append(change);
+        fix.Append(Logging(new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false)));
         const auto found = Run(in, fix, out);
         ASSERT_EQ(found.size(), 1u) << c.name;
         const GrValue* substitute = found[0]->GetValue("SubstituteFont");
@@ -482,9 +478,7 @@ TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms) {
 
     GOVTable unembed;  // and what its fix takes out
     unembed.Append(new GOVSelectFontCanBeEmulated);
-    auto* change = new GOVUnEmbedFont(true);
-    change->SetLogging(true);
-    unembed.Append(change);
+    unembed.Append(Logging(new GOVUnEmbedFont(true)));
     Run(in, unembed, out);
     std::map<std::string, bool> embedded;
     for (const FontRow& row : PdfFonts(out)) embedded[row.name] = row.embedded;
@@ -615,9 +609,7 @@ TEST_F(FixRunTest, CompositeTrueTypeFontsAreMadeIntoSubsets) {
 
     GOVTable fix;
     fix.Append(new GOVSelectFontEmbedded(true));
-    auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false);
-    change->SetLogging(true);
-    fix.Append(change);
+    fix.Append(Logging(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false)));
     std::vector<int32_t> ids;
     ASSERT_EQ(Run(in, fix, out, &ids).size(), 1u);
     EXPECT_NE(ids[0], 1211002);
@@ -753,9 +745,7 @@ TEST_F(FixRunTest, CFFProgramsOfEveryFormAreMadeIntoSubsets) {
 
         GOVTable fix;
         fix.Append(new GOVSelectFontEmbedded(true));
-        auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false);
-        change->SetLogging(true);
-        fix.Append(change);
+        fix.Append(Logging(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false)));
         std::vector<int32_t> ids;
         const auto logged = Run(in, fix, out, &ids);
         EXPECT_EQ(logged.size(), types.size());
@@ -891,9 +881,7 @@ TEST_F(FixRunTest, CompositeFontsWithoutProgramsGetInstalledTrueTypePrograms) {
         const std::string out = ::testing::TempDir() + "cid-out.pdf";
         GOVTable fix;
         fix.Append(new GOVSelectFontEmbedded(false));
-        auto* change = new GOVChangeEmbedFont(mode, true, false);
-        change->SetLogging(true);
-        fix.Append(change);
+        fix.Append(Logging(new GOVChangeEmbedFont(mode, true, false)));
         std::vector<int32_t> ids;
         const auto logged = Run(in, fix, out, &ids);
         ASSERT_EQ(logged.size(), 1u);

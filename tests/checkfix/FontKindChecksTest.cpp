@@ -8,6 +8,7 @@
 #include "GOVFontKindChecks.h"
 #include "GOVFontNameVisitors.h"
 #include "GOVisitorSettings.h"
+#include "VisitorSettingsRoundTrip.h"
 
 namespace {
 
@@ -68,33 +69,27 @@ TEST(FontKindChecks, VendorIsTheIdOrANameThatMentionsIt) {
 }
 
 TEST(FontKindChecks, SettingsSurviveTheStoredFormAndClones) {
-    GADoc doc = GAScratchDoc::GetInstance();
-    auto roundTrip = [&](const GOVisitorBase& visitor, GOVisitorBase& into) {
-        GOVisitorSettings settings{GOPDFDict(doc)};
-        visitor.Save(settings);
-        into.Load(settings);
-    };
     GOVCheckFontType type(7, true, true), typeBack;
-    roundTrip(type, typeBack);
+    SettingsRoundTrip(type, typeBack);
     EXPECT_EQ(typeBack.GetFontType(), 7);
     EXPECT_TRUE(typeBack.GetSkipInvisible());
     EXPECT_TRUE(typeBack.GetSkipEmbedded());
 
     GOVCheckFontVendor vendor(GString("Linotype \xC3\xA9"), true), vendorBack;
-    roundTrip(vendor, vendorBack);
+    SettingsRoundTrip(vendor, vendorBack);
     EXPECT_EQ(vendorBack.GetVendor(), GString("Linotype \xC3\xA9"));
     EXPECT_TRUE(vendorBack.GetOtherVendors());
 
     GOVCheckFontArtificial style(GOVCheckFontArtificial::kOutline), styleBack;
-    roundTrip(style, styleBack);
+    SettingsRoundTrip(style, styleBack);
     EXPECT_EQ(styleBack.GetArtificialType(), GOVCheckFontArtificial::kOutline);
 
     GOVCheckMissingCharacters missing(true), missingBack;
-    roundTrip(missing, missingBack);
+    SettingsRoundTrip(missing, missingBack);
     EXPECT_TRUE(missingBack.GetDamagedOnly());
 
     GOVCheckByFontName name(GString("Arial*"), true), nameBack;
-    roundTrip(name, nameBack);
+    SettingsRoundTrip(name, nameBack);
     EXPECT_EQ(nameBack.GetName(), GString("Arial*"));
     EXPECT_TRUE(nameBack.GetOtherNames());
 
@@ -103,7 +98,7 @@ TEST(FontKindChecks, SettingsSurviveTheStoredFormAndClones) {
     table.Set(GBuffer("Times"), GBuffer(""));
     GOVChangeSubstituteFont substitute(table), substituteBack;
     table.Clear();  // the visitor keeps its own copy
-    roundTrip(substitute, substituteBack);
+    SettingsRoundTrip(substitute, substituteBack);
     std::unique_ptr<GOVisitorBase> clone(substitute.CreateClone());
     for (const GOVChangeSubstituteFont* fix :
          {&substitute, &substituteBack, static_cast<GOVChangeSubstituteFont*>(clone.get())}) {

@@ -27,16 +27,10 @@
 #include "FixRunSupport.h"
 #include "SamplePdf.h"
 #include "OutsideJudges.h"
+#include "ImageXObjectEntries.h"
+#include "DeflateData.h"
 
 namespace {
-
-std::string DeflateImage(const std::string& raw) {
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
-    out.resize(size);
-    return out;
-}
 
 // A smooth picture of the size and components.
 std::string Picture(long w, long h, int comps) {
@@ -75,28 +69,17 @@ protected:
         // a 1-bit 800x800 drawn 72 pt (800 ppi), and a Flate image whose data are broken.
         // Page 2: an RGB image that becomes DCT, 600x300 drawn 144 x 72 pt (300 ppi).
         PdfBuilder pdf;
-        const int rgb = pdf.AddStream(
-            "/Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB "
-            "/BitsPerComponent 8 /Filter /FlateDecode",
-            DeflateImage(Picture(400, 400, 3)));
-        const int grey = pdf.AddStream(
-            "/Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceGray "
-            "/BitsPerComponent 8 /Filter /FlateDecode",
-            DeflateImage(Picture(100, 100, 1)));
+        const int rgb = pdf.AddStream(ImageEntries(400, 400, "/DeviceRGB", 8) + " /Filter /FlateDecode",
+                                      Deflate(Picture(400, 400, 3)));
+        const int grey = pdf.AddStream(ImageEntries(100, 100, "/DeviceGray", 8) + " /Filter /FlateDecode",
+                                       Deflate(Picture(100, 100, 1)));
         std::string bits(size_t(100 * 800), '\0');
         for (size_t i = 0; i < bits.size(); ++i) bits[i] = char((i / 100) % 16 < 8 ? 0xF0 : 0x0F);
-        const int mono = pdf.AddStream(
-            "/Type /XObject /Subtype /Image /Width 800 /Height 800 /ColorSpace /DeviceGray "
-            "/BitsPerComponent 1 /Filter /FlateDecode",
-            DeflateImage(bits));
-        const int broken = pdf.AddStream(
-            "/Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceGray "
-            "/BitsPerComponent 8 /Filter /FlateDecode",
-            "this is no zlib data at all");
-        const int jpeg = pdf.AddStream(
-            "/Type /XObject /Subtype /Image /Width 600 /Height 300 /ColorSpace /DeviceRGB "
-            "/BitsPerComponent 8",
-            Picture(600, 300, 3));
+        const int mono =
+            pdf.AddStream(ImageEntries(800, 800, "/DeviceGray", 1) + " /Filter /FlateDecode", Deflate(bits));
+        const int broken = pdf.AddStream(ImageEntries(500, 500, "/DeviceGray", 8) + " /Filter /FlateDecode",
+                                         "this is no zlib data at all");
+        const int jpeg = pdf.AddStream(ImageEntries(600, 300, "/DeviceRGB", 8), Picture(600, 300, 3));
         auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
         pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /A " + ref(rgb) + " /B " + ref(grey) + " /C " +
                         ref(mono) + " /D " + ref(broken) + " >> >>",
@@ -153,9 +136,7 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows) {
     const std::string out = ::testing::TempDir() + "images-resampled.pdf";
     GOVTable fix;
     fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    auto* change = new GOVChangeImageResolution(GImageResampler::kBicubic, 150, true, 200);
-    change->SetLogging(true);
-    fix.Append(change);
+    fix.Append(Logging(new GOVChangeImageResolution(GImageResampler::kBicubic, 150, true, 200)));
     std::vector<int32_t> ids;
     const auto found = Run(fPath, fix, out, &ids);
     // The RGB, 1-bit and DCT images are above 200 ppi; the broken one is a failure.
@@ -179,10 +160,8 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows) {
     EXPECT_LT(RenderDifference(fPath, out, 20), 6.0);
 
     // The fixed file passes the check the fix answers.
-    GOVTable again;
-    again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    again.Append(new GOVCheckImageResolution(1, GOVCheckImageResolution::kAbove, 200));
-    const auto left = Run(out, again);
+    const auto left =
+        LoggedAfterSelectingAll(out, {new GOVCheckImageResolution(1, GOVCheckImageResolution::kAbove, 200)});
     ASSERT_EQ(left.size(), 1u);  // only the broken image, which nobody can decode
 }
 

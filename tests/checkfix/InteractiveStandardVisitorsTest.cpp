@@ -31,34 +31,18 @@ std::string PdfText(const std::string& path) {
     return RunTestCommand("pdftotext -q " + ShellQuote(path) + " - 2>/dev/null").output;
 }
 
-// A standard check: any visitor that shares the status flag of a standard's checks.
-template <class Check>
-GOVisitorBase* Sharing(Check* check, const GSmartPtr<bool>& status) {
-    check->SetSharedPDFXCheckStatus(status);
-    return check;
-}
-
 class InteractiveStandardVisitors : public FolderFixRunTest {
 protected:
-    InteractiveStandardVisitors() : FolderFixRunTest("interact") {}
-    void SetUp() override {
-        FolderFixRunTest::SetUp();
-        RequireTools("qpdf", "pdftoppm", "pdftotext");
-    }
+    InteractiveStandardVisitors() : FolderFixRunTest("interact", {"qpdf", "pdftoppm", "pdftotext"}) {}
     // Runs a selection of everything and the visitor; the findings' message ids.
     std::vector<int32_t> Findings(const std::string& path, GOVisitorBase* visitor, const std::string& saveTo = "") {
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(visitor);
-        std::vector<int32_t> ids;
-        Run(path, table, saveTo, &ids);
-        return ids;
+        return IdsAfterSelectingAll(path, {visitor}, saveTo);
     }
     // The check's findings, and whether it marked the shared status (it must when it finds).
     template <class Check>
     size_t CountMarking(const std::string& path, Check* check) {
         GSmartPtr<bool> failed(new bool(false));
-        const size_t n = Findings(path, Sharing(check, failed)).size();
+        const size_t n = Findings(path, SharingStatus(check, failed)).size();
         EXPECT_EQ(*failed, n > 0);
         return n;
     }
@@ -90,43 +74,44 @@ TEST_F(InteractiveStandardVisitors, DocumentChecksFindOneFaultEach) {
         };
     };
     const Case cases[] = {
-        {"alt-presentations-clean", catalog(""), [](auto& s) { return Sharing(new GOVCheckAltPresentations, s); }, 0},
+        {"alt-presentations-clean", catalog(""), [](auto& s) { return SharingStatus(new GOVCheckAltPresentations, s); },
+         0},
         {"alt-presentations", names("AlternatePresentations"),
-         [](auto& s) { return Sharing(new GOVCheckAltPresentations, s); }, 1},
+         [](auto& s) { return SharingStatus(new GOVCheckAltPresentations, s); }, 1},
         {"embedded-files", names("EmbeddedFiles"),
-         [](auto& s) { return Sharing(new GOVCheckNameTree(GName("EmbeddedFiles")), s); }, 1},
+         [](auto& s) { return SharingStatus(new GOVCheckNameTree(GName("EmbeddedFiles")), s); }, 1},
         {"other-name-tree", names("EmbeddedFiles"),
-         [](auto& s) { return Sharing(new GOVCheckNameTree(GName("JavaScript")), s); }, 0},
+         [](auto& s) { return SharingStatus(new GOVCheckNameTree(GName("JavaScript")), s); }, 0},
         {"xfa", catalog("/AcroForm << /Fields [] /XFA (<xdp/>) >>"),
-         [](auto& s) { return Sharing(new GOVCheckXFAForm(false), s); }, 1},
+         [](auto& s) { return SharingStatus(new GOVCheckXFAForm(false), s); }, 1},
         {"needs-rendering-not-asked", catalog("/NeedsRendering true"),
-         [](auto& s) { return Sharing(new GOVCheckXFAForm(false), s); }, 0},
+         [](auto& s) { return SharingStatus(new GOVCheckXFAForm(false), s); }, 0},
         {"xfa-and-needs-rendering", catalog("/NeedsRendering true /AcroForm << /Fields [] /XFA (<xdp/>) >>"),
-         [](auto& s) { return Sharing(new GOVCheckXFAForm(true), s); }, 2},
+         [](auto& s) { return SharingStatus(new GOVCheckXFAForm(true), s); }, 2},
         {"sub-page-navigation",
          [page](PdfBuilder& pdf) {
              page(pdf);
              page(pdf, " /PresSteps << /Type /NavNode >>");
          },
-         [](auto& s) { return Sharing(new GOVCheckSubPageNavigation, s); }, 1},
+         [](auto& s) { return SharingStatus(new GOVCheckSubPageNavigation, s); }, 1},
         {"viewer-preferences-clean", catalog("/ViewerPreferences << /ViewArea /MediaBox /PrintClip /CropBox >>"),
-         [](auto& s) { return Sharing(new GOVCheckViewerPreferences, s); }, 0},
+         [](auto& s) { return SharingStatus(new GOVCheckViewerPreferences, s); }, 0},
         {"viewer-preferences-trim-and-bleed",
          catalog("/ViewerPreferences << /ViewArea /TrimBox /PrintClip /CropBox /PrintArea /BleedBox >>"),
-         [](auto& s) { return Sharing(new GOVCheckViewerPreferences, s); }, 2},
+         [](auto& s) { return SharingStatus(new GOVCheckViewerPreferences, s); }, 2},
         {"perms-clean", catalog("/Perms << /DocMDP << >> /UR3 << >> >>"),
-         [](auto& s) { return Sharing(new GOVCheckAccessControl(11), s); }, 0},
+         [](auto& s) { return SharingStatus(new GOVCheckAccessControl(11), s); }, 0},
         {"perms-other-entry", catalog("/Perms << /DocMDP << >> /UR << >> >>"),
-         [](auto& s) { return Sharing(new GOVCheckAccessControl(11), s); }, 1},
+         [](auto& s) { return SharingStatus(new GOVCheckAccessControl(11), s); }, 1},
         {"perms-not-a-print-rule", catalog("/Perms << /UR << >> >>"),
-         [](auto& s) { return Sharing(new GOVCheckAccessControl(13), s); }, 0},
+         [](auto& s) { return SharingStatus(new GOVCheckAccessControl(13), s); }, 0},
         {"crypt-filter",
          [page](PdfBuilder& pdf) {
              pdf.AddStream("/Filter [ /Crypt ] /DecodeParms [ << /Name /StdCF >> ]", "abc");
              pdf.AddStream("/Filter /Crypt", "identity");
              page(pdf);
          },
-         [](auto& s) { return Sharing(new GOVCheckAccessControl(8), s); }, 1},
+         [](auto& s) { return SharingStatus(new GOVCheckAccessControl(8), s); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +171,7 @@ TEST_F(InteractiveStandardVisitors, EncryptedDocumentBreaksTheAccessRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.rules));
         GSmartPtr<bool> failed(new bool(false));
-        EXPECT_EQ(Findings(Path(c.file), Sharing(new GOVCheckAccessControl(c.rules), failed)), c.ids);
+        EXPECT_EQ(Findings(Path(c.file), SharingStatus(new GOVCheckAccessControl(c.rules), failed)), c.ids);
         EXPECT_EQ(*failed, !c.ids.empty());
     }
 }
@@ -330,7 +315,7 @@ TEST_F(InteractiveOptionalContent, RequirementsAreCheckedAndRepaired) {
         const std::string in = LayeredPdf(std::string(c.name) + ".pdf", c.configuration, c.extra, c.unlisted);
         ASSERT_TRUE(QpdfCheck(in));
         GSmartPtr<bool> failed(new bool(false));
-        EXPECT_EQ(Findings(in, Sharing(new GOVCheckOptionalContent(120), failed)), c.ids);
+        EXPECT_EQ(Findings(in, SharingStatus(new GOVCheckOptionalContent(120), failed)), c.ids);
         EXPECT_EQ(*failed, !c.ids.empty());
         // Optional content at all is what the earliest archive rules forbid.
         EXPECT_EQ(Findings(in, new GOVCheckOptionalContent(3)),

@@ -22,6 +22,7 @@
 #include "PdfBuilder.h"
 #include "XAOpiInfo.h"
 #include "OutsideJudges.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 
@@ -31,20 +32,15 @@ namespace {
 std::string MakeOpiPdf(const std::string& path) {
     PdfBuilder b;
     const int photo = b.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 "
-        "/F (hires/photo.tif) /Size [2 2] /CropRect [0 0 2 2] "
-        "/Position [0 0 0 2 2 2 2 0] >> >>",
+        ImageEntries(2, 2, "/DeviceGray", 8) +
+            " /OPI << /1.3 << /Type /OPI /Version 1.3 /F (hires/photo.tif) /Size [2 2] /CropRect [0 0 2 2] /Position [0 0 0 2 2 2 2 0] >> >>",
         std::string(4, '\x80'));
     const int logo = b.AddStream(
         "/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
         "/OPI << /2.0 << /Type /OPI /Version 2.0 /F << /Type /Filespec "
         "/F (art/logo.eps) /UF (art/logo.eps) >> /Size [10 10] >> >>",
         "0 0 10 10 re f\n");
-    const int plain = b.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8",
-        std::string(1, '\x20'));
+    const int plain = b.AddStream(ImageEntries(1, 1, "/DeviceGray", 8), std::string(1, '\x20'));
     b.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /Ph " + std::to_string(photo) + " 0 R /Lo " +
                   std::to_string(logo) + " 0 R /Pl " + std::to_string(plain) + " 0 R >> >>",
               "q 50 0 0 50 10 10 cm /Ph Do Q\n"

@@ -211,12 +211,7 @@ protected:
     // whether it marked the shared status flag.
     std::vector<int32_t> Check(const std::string& path, GOVFontStandardCheck* check, bool* marked = nullptr) {
         GSmartPtr<bool> failed(new bool(false));
-        check->SetSharedPDFXCheckStatus(failed);
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(check);
-        std::vector<int32_t> ids;
-        Run(path, table, "", &ids);
+        const std::vector<int32_t> ids = IdsAfterSelectingAll(path, {SharingStatus(check, failed)});
         if (marked) *marked = *failed;
         return ids;
     }
@@ -272,11 +267,7 @@ TEST_F(PDFAFontChecks, SilentChecksAndClonesStillMarkTheVerdict) {
             owner.reset(original);
             run = original->CreateClone();
         }
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(run);
-        std::vector<int32_t> ids;
-        Run(path, table, "", &ids);
+        std::vector<int32_t> ids = IdsAfterSelectingAll(path, {run});
         EXPECT_TRUE(ids.empty()) << clone;
         EXPECT_TRUE(*failed) << clone;
     }

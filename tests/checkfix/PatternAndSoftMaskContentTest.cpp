@@ -381,11 +381,8 @@ TEST_F(PatternAndSoftMaskContent, InlineImagesTakeTheNewIntent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = Path(std::string("inline-") + c.name + ".pdf");
-        GOVTable fix;
-        fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        fix.Append(new GOVChangeRenderingIntent(GBuffer(c.intent)));
-        std::vector<int32_t> ids;
-        Run(input, fix, output, &ids);
+        std::vector<int32_t> ids =
+            IdsAfterSelectingAll(input, {new GOVChangeRenderingIntent(GBuffer(c.intent))}, output);
         EXPECT_EQ(size_t(std::count(ids.begin(), ids.end(), kStrIntentChanged)), c.changed);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), kStrIntentNotChanged), 0);
         EXPECT_TRUE(QpdfCheck(output));

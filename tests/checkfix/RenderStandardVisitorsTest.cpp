@@ -32,26 +32,18 @@
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "ImageXObjectEntries.h"
 
 namespace render_std {
 
 class RenderStandardVisitors : public FixRunTest {
 protected:
-    std::string Write(const PdfBuilder& pdf, const std::string& name) {
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
-    }
     // Runs the check over every object of the file; gives the message ids it logged.
     std::vector<int32_t> Ids(const std::string& path, GOVisitorBase* check, bool* failed = nullptr) {
         GSmartPtr<bool> shared(new bool(false));
         if (auto* standard = dynamic_cast<GOPDFXSupport::GOPartialPDFXCheck*>(check))
             standard->SetSharedPDFXCheckStatus(shared);
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(check);
-        std::vector<int32_t> ids;
-        Run(path, table, "", &ids);
+        const std::vector<int32_t> ids = IdsAfterSelectingAll(path, {check});
         if (failed) *failed = *shared;
         return ids;
     }
@@ -336,9 +328,7 @@ TEST_F(RenderStandardVisitors, ObjectsThatDoNotShow) {
 
 TEST_F(RenderStandardVisitors, ImageInterpolation) {
     PdfBuilder pdf;
-    const std::string image =
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8";
+    const std::string image = ImageEntries(1, 1, "/DeviceGray", 8);
     const int on = pdf.AddStream(image + " /Interpolate true", std::string(1, '\0'));
     const int off = pdf.AddStream(image + " /Interpolate false", std::string(1, '\0'));
     const int mask = pdf.AddStream(image + " /Interpolate true", std::string(1, '\x80'));
@@ -392,8 +382,7 @@ TEST_F(RenderStandardVisitors, ImageFiltersOfSoftMasksCountWhenAsked) {
     // Flate image with an LZW soft mask, an LZW image, a Flate image; the standards' mask 32
     // stands for LZW.
     PdfBuilder pdf;
-    const std::string image =
-        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8";
+    const std::string image = ImageEntries(2, 2, "/DeviceGray", 8);
     const std::string samples("\x10\x20\x30\x40", 4);
     const int mask = pdf.AddStream(image + " /Filter /LZWDecode", Lzw(samples));
     const int masked =
@@ -507,17 +496,11 @@ TEST_F(RenderStandardVisitors, JPEG2000HeadersAgainstTheRules) {
 // state of its own making) keeps every rule these checks look at.
 TEST_F(RenderStandardVisitors, GhostscriptPDFAFileKeepsTheRules) {
     RequireTools("gs");
-    const std::string ps = ::testing::TempDir() + "render_std_gs.ps";
-    const std::string pdf = ::testing::TempDir() + "render_std_gs_pdfa.pdf";
-    ASSERT_TRUE(PdfBuilder::WriteFile(ps,
-                                      "%!PS\n/Helvetica findfont 12 scalefont setfont 72 300 moveto (Text) show\n"
-                                      "0.2 0.4 0.6 setrgbcolor 72 72 200 100 rectfill\n"
-                                      "gsave 300 300 translate 80 80 scale 2 2 8 [2 0 0 2 0 0] {<00ff80c0>} image "
-                                      "grestore showpage\n"));
-    RunTestCommand(
-        "gs -q -dNOPAUSE -dBATCH -dSAFER -dPDFA=2 -dPDFACompatibilityPolicy=1 "
-        "-sColorConversionStrategy=RGB -sDEVICE=pdfwrite -sOutputFile=" +
-        ShellQuote(pdf) + " " + ShellQuote(ps) + " 2>&1");
+    const std::string pdf = GhostscriptPDFA2b(
+        "render_std_gs",
+        "%!PS\n/Helvetica findfont 12 scalefont setfont 72 300 moveto (Text) show\n"
+        "0.2 0.4 0.6 setrgbcolor 72 72 200 100 rectfill\n"
+        "gsave 300 300 translate 80 80 scale 2 2 8 [2 0 0 2 0 0] {<00ff80c0>} image grestore showpage\n");
     ASSERT_FALSE(PdfBuilder::ReadFile(pdf).empty());
     ASSERT_EQ(PdfImagesList(pdf).size(), 1u);
     for (GOVisitorBase* v : std::initializer_list<GOVisitorBase*>{

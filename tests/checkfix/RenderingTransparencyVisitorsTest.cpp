@@ -16,16 +16,12 @@
 #include "GOVTransparencyVisitors.h"
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 
 class RenderingTransparencyVisitors : public FixRunTest {
 protected:
-    std::string Write(const PdfBuilder& pdf, const std::string& name) {
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
-    }
     size_t Count(const std::string& path, GOVTable& table, int32_t id) {
         std::vector<int32_t> ids;
         Run(path, table, "", &ids);
@@ -113,15 +109,9 @@ TEST_F(RenderingTransparencyVisitors, FormsAndTheirContentsSelectEachOther) {
 
 TEST_F(RenderingTransparencyVisitors, WhatCountsAsTransparent) {
     PdfBuilder pdf;
-    const int mask = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8",
-        std::string("\x80", 1));
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /SMask " +
-            std::to_string(mask) + " 0 R",
-        std::string("\x00", 1));
+    const int mask = pdf.AddStream(ImageEntries(1, 1, "/DeviceGray", 8), std::string("\x80", 1));
+    const int image = pdf.AddStream(ImageEntries(1, 1, "/DeviceGray", 8) + " /SMask " + std::to_string(mask) + " 0 R",
+                                    std::string("\x00", 1));
     const int appearance = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 g 0 0 10 10 re f\n");
     pdf.AddPage(
         "/MediaBox [0 0 400 400] /Annots [<< /Type /Annot /Subtype /Square /Rect [300 300 310 310] /F 4 /CA "

@@ -11,17 +11,8 @@
 #include "GOVActor.h"
 #include "GPathName.h"
 #include "PdfBuilder.h"
-
-namespace {
-std::string SampleDeflate(const std::string& raw) {
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
-    out.resize(size);
-    return out;
-}
-
-}  // namespace
+#include "ImageXObjectEntries.h"
+#include "DeflateData.h"
 
 std::string MakeSamplePdf(const std::string& dir) {
     PdfBuilder b;
@@ -29,13 +20,9 @@ std::string MakeSamplePdf(const std::string& dir) {
     const int times =
         b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
     std::string rgb(16 * 16 * 3, '\x80');
-    const int im1 = b.AddStream(
-        "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb);
+    const int im1 = b.AddStream(ImageEntries(16, 16, "/DeviceRGB", 8), rgb);
     std::string gray(300 * 300, '\x40');
-    const int im2 = b.AddStream(
-        "/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /Filter /FlateDecode",
-        SampleDeflate(gray));
+    const int im2 = b.AddStream(ImageEntries(300, 300, "/DeviceGray", 8) + " /Filter /FlateDecode", Deflate(gray));
     const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im2 " +
                                      std::to_string(im2) + " 0 R >> >>",
                                  "q 1 0 0 1 0 0 cm /Im2 Do Q\n");

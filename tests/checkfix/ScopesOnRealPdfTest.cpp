@@ -102,9 +102,7 @@ TEST_F(Scopes, PageInformAgreesWithPdfinfo) {
         GODocument doc{GPathName(path)};
         GOVTable table;
         table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        auto* inform = new GOVInformPages;
-        inform->SetLogging(true);
-        table.Append(inform);
+        table.Append(Logging(new GOVInformPages));
         GOVActor::GetInstance()->Act(table, doc, GOVScope(), &db);
     }
     ASSERT_EQ(db.GetNumLogs(), 2u);

@@ -134,19 +134,9 @@ std::string InstalledOpenType(const std::string& postScriptName) {
     return std::string();
 }
 
-template <class V>
-V* Logging(V* visitor) {
-    visitor->SetLogging(true);
-    return visitor;
-}
-
 class StandardFontVisitors : public FolderFixRunTest {
 protected:
-    StandardFontVisitors() : FolderFixRunTest("stdfonts") {}
-    void SetUp() override {
-        FolderFixRunTest::SetUp();
-        RequireTools("qpdf", "pdffonts", "pdftoppm", "pdftotext");
-    }
+    StandardFontVisitors() : FolderFixRunTest("stdfonts", {"qpdf", "pdffonts", "pdftoppm", "pdftotext"}) {}
 
     // The message ids that the visitors log after selecting everything (the table owns them).
     std::vector<int32_t> Ids(const std::string& path, std::vector<GOVisitorBase*> visitors,

@@ -72,19 +72,9 @@ std::string QpdfJson(const std::string& path) {
     return RunTestCommand("qpdf --json " + ShellQuote(path) + " 2>&1").output;
 }
 
-template <class Change>
-Change* Logging(Change* change) {
-    change->SetLogging(true);
-    return change;
-}
-
 class StandardsAuxVisitors : public FolderFixRunTest {
 protected:
-    StandardsAuxVisitors() : FolderFixRunTest("stdaux") {}
-    void SetUp() override {
-        FolderFixRunTest::SetUp();
-        RequireTools("qpdf", "pdfinfo", "xmllint");
-    }
+    StandardsAuxVisitors() : FolderFixRunTest("stdaux", {"qpdf", "pdfinfo", "xmllint"}) {}
     // A one-page PDF, with an XMP packet when one is given.
     std::string SimplePdf(const std::string& leaf, const std::string& packet = std::string(),
                           const std::string& info = std::string()) {
@@ -222,10 +212,7 @@ TEST_F(StandardsAuxVisitors, BrokenTrailerIdIsReported) {
     bytes.insert(bytes.find("<<", trailer) + 2, " /ID [ () () ]");
     const std::string path = Path("emptyid.pdf");
     ASSERT_TRUE(PdfBuilder::WriteFile(path, bytes));
-    GOVTable table;
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    table.Append(new GOVCheckDocumentID);
-    const auto found = Run(path, table);
+    const auto found = LoggedAfterSelectingAll(path, {new GOVCheckDocumentID});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->GetValue("Problem")->GetString(), GString("invalid file identifier"));
 }
@@ -277,17 +264,10 @@ TEST_F(StandardsAuxVisitors, VersionKeyFollowsTheSharedStatusOfTheStandard) {
     // A check sharing the status finds the document lacking: the change does not mark it.
     {
         GSmartPtr<bool> failed(new bool(false));
-        auto* check = new GOVCheckPDFXVersionKey(GOPDFXSupport::kPDFX3_2003);
-        check->SetSharedPDFXCheckStatus(failed);
-        auto* change = Logging(new GOVChangePDFXVersionKey(GOPDFXSupport::kPDFX3_2003));
-        change->SetSharedPDFXCheckStatus(failed);
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(check);
-        table.Append(change);
-        std::vector<int32_t> ids;
+        auto* check = SharingStatus(new GOVCheckPDFXVersionKey(GOPDFXSupport::kPDFX3_2003), failed);
+        auto* change = SharingStatus(Logging(new GOVChangePDFXVersionKey(GOPDFXSupport::kPDFX3_2003)), failed);
         const std::string out = Path("shared-failed.pdf");
-        Run(in, table, out, &ids);
+        const std::vector<int32_t> ids = IdsAfterSelectingAll(in, {check, change}, out);
         EXPECT_EQ(ids, (std::vector<int32_t>{kStrPDFXVersionKeyWrong, kStrPDFXVersionKeyNotChanged}));
         EXPECT_EQ(PdfInfoValue(out, "GTS_PDFXVersion", "-custom"), "");
     }
@@ -299,13 +279,8 @@ TEST_F(StandardsAuxVisitors, VersionKeyFollowsTheSharedStatusOfTheStandard) {
         silent->SetSharedLogVersionChangeStatus(changed);
         auto* final = Logging(new GOVChangePDFXVersionKey(GOPDFXSupport::kPDFX4));
         final->SetSharedLogVersionChangeStatus(changed);
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(silent);
-        table.Append(final);
-        std::vector<int32_t> ids;
-        Run(in, table, Path("shared-logged.pdf"), &ids);
-        EXPECT_EQ(ids, std::vector<int32_t>{kStrPDFXVersionKeyChanged});
+        EXPECT_EQ(IdsAfterSelectingAll(in, {silent, final}, Path("shared-logged.pdf")),
+                  std::vector<int32_t>{kStrPDFXVersionKeyChanged});
     }
     // The silent change marks the document, a check after it finds a fault: the final change
     // takes the marks back, in the information dictionary and in the XMP packet.
@@ -319,14 +294,8 @@ TEST_F(StandardsAuxVisitors, VersionKeyFollowsTheSharedStatusOfTheStandard) {
         auto* final = Logging(new GOVChangePDFXVersionKey(GOPDFXSupport::kPDFX4));
         final->SetSharedLogVersionChangeStatus(changed);
         final->SetSharedPDFXCheckStatus(failed);
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(silent);
-        table.Append(check);
-        table.Append(final);
         const std::string out = Path("shared-taken-back.pdf");
-        std::vector<int32_t> ids;
-        Run(in, table, out, &ids);
+        const std::vector<int32_t> ids = IdsAfterSelectingAll(in, {silent, check, final}, out);
         EXPECT_EQ(ids, (std::vector<int32_t>{kStrDocumentIDMissing, kStrPDFXVersionKeyNotChanged}));
         EXPECT_TRUE(QpdfCheck(out));
         EXPECT_EQ(PdfInfoValue(out, "GTS_PDFXVersion", "-custom"), "");
@@ -337,11 +306,8 @@ TEST_F(StandardsAuxVisitors, VersionKeyFollowsTheSharedStatusOfTheStandard) {
         EXPECT_EQ(Count(out, new GOVCheckPDFXVersionKey(GOPDFXSupport::kPDFX4)), 1u);
     }
     // A version outside 0 to 5 changes nothing and says so.
-    GOVTable table;
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    table.Append(Logging(new GOVChangePDFXVersionKey(GOPDFXSupport::kPDFAPart2Rules)));
-    std::vector<int32_t> ids;
-    Run(in, table, "", &ids);
+    std::vector<int32_t> ids =
+        IdsAfterSelectingAll(in, {Logging(new GOVChangePDFXVersionKey(GOPDFXSupport::kPDFAPart2Rules))});
     EXPECT_EQ(ids, std::vector<int32_t>{kStrPDFXVersionKeyNotChanged});
 }
 

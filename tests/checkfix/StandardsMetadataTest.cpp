@@ -27,6 +27,7 @@
 #include "ParamCaseName.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "DeflateData.h"
 
 namespace stdvis_metadata {
 
@@ -46,15 +47,6 @@ const char* const kDCNs = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
 const char* const kPDFNs = "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"";
 const char* const kPDFAIDNs = "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"";
 const std::string kDated = "<xmp:MetadataDate>2026-01-02T10:00:00Z</xmp:MetadataDate>";
-
-std::string Deflate(const std::string& data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
-             static_cast<uLong>(data.size()));
-    out.resize(size);
-    return out;
-}
 
 // A one-page document; with a packet, the catalog's metadata stream (entries of its
 // dictionary in metadataEntries); info gives the information dictionary's entries.
@@ -605,15 +597,9 @@ TEST_F(StandardMetadata, VersionKeyChangeClaimsOnlyConformingDocuments) {
 // the media management schema under its old prefix "xapMM"; the prefix change mends that.
 TEST_F(StandardMetadata, GhostscriptPDFAFilePassesTheMetadataChecks) {
     RequireTools("gs");
-    const std::string ps = ::testing::TempDir() + "stdvis_md_gs.ps";
-    const std::string pdf = ::testing::TempDir() + "stdvis_md_gs_pdfa.pdf";
-    ASSERT_TRUE(PdfBuilder::WriteFile(ps,
-                                      "%!PS\n[ /Title (Figures) /Author (Ann Example) /DOCINFO pdfmark\n"
-                                      "0 0 1 setrgbcolor 72 72 200 100 rectfill showpage\n"));
-    RunTestCommand(
-        "gs -q -dNOPAUSE -dBATCH -dSAFER -dPDFA=2 -dPDFACompatibilityPolicy=1 "
-        "-sColorConversionStrategy=RGB -sDEVICE=pdfwrite -sOutputFile=" +
-        ShellQuote(pdf) + " " + ShellQuote(ps) + " 2>&1");
+    const std::string pdf = GhostscriptPDFA2b("stdvis_md_gs",
+                                              "%!PS\n[ /Title (Figures) /Author (Ann Example) /DOCINFO pdfmark\n"
+                                              "0 0 1 setrgbcolor 72 72 200 100 rectfill showpage\n");
     ASSERT_TRUE(WellFormedByXmllint(PacketByQpdf(pdf)));
     EXPECT_EQ(Ids(pdf, {new GOVCheckMetadataPresent, new GOVCheckMetadataWellFormed, new GOVCheckMetadataType,
                         new GOVCheckDeprecatedXMPAttr, new GOVCheckMetadataConsistent(false, 0, false),

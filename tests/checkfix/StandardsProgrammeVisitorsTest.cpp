@@ -123,9 +123,7 @@ TEST_F(StandardsProgrammeVisitors, ActionRemovalTakesOnlyItsTypes) {
     {
         GOVTable table;
         table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        auto* remove = new GOVChangeRemoveActions(pdfa1);
-        remove->SetLogging(true);
-        table.Append(remove);
+        table.Append(Logging(new GOVChangeRemoveActions(pdfa1)));
         const auto ids = RunVisitorTable(table, input, output);
         EXPECT_EQ(Count(ids, kStrActionRemoved), 2u) << "the script and the launch chained to it";
     }

@@ -20,11 +20,6 @@ namespace {
 
 class StandardsPurposeVisitors : public FixRunTest {
 protected:
-    std::string Write(const PdfBuilder& pdf, const std::string& name) {
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
-    }
     std::string Output(const std::string& name) {
         return (std::filesystem::path(::testing::TempDir()) / name).string();
     }

@@ -37,45 +37,37 @@ private:
     int fLogs;
 };
 
-class LabelledFix : public GOVDefaultChange {
+// A visitor of a family that says what it is, cloned as its own class (Derived).
+template <class Derived, class Family>
+class Labelled : public Family {
 public:
-    LabelledFix(long id, std::string label) : GOVDefaultChange(id), fLabel(std::move(label)) {}
-    GOV_DECLARE_CLONE(LabelledFix)
+    Labelled(long id, std::string label) : Family(id), fLabel(std::move(label)) {}
+    GOVisitorBase* CreateClone() const override { return new Derived(static_cast<const Derived&>(*this)); }
     const std::string& GetLabel() const { return fLabel; }
 
 private:
     std::string fLabel;
 };
 
-class LabelledSettings : public GOVSettings {
+class LabelledFix : public Labelled<LabelledFix, GOVDefaultChange> {
 public:
-    LabelledSettings(long id, std::string label) : GOVSettings(id), fLabel(std::move(label)) {}
-    GOV_DECLARE_CLONE(LabelledSettings)
-    const std::string& GetLabel() const { return fLabel; }
-
-private:
-    std::string fLabel;
+    using Labelled::Labelled;
 };
 
-class LabelledInform : public GOVDefaultInform {
+class LabelledSettings : public Labelled<LabelledSettings, GOVSettings> {
 public:
-    LabelledInform(long id, std::string label) : GOVDefaultInform(id), fLabel(std::move(label)) {}
-    GOV_DECLARE_CLONE(LabelledInform)
-    const std::string& GetLabel() const { return fLabel; }
+    using Labelled::Labelled;
+};
 
-private:
-    std::string fLabel;
+class LabelledInform : public Labelled<LabelledInform, GOVDefaultInform> {
+public:
+    using Labelled::Labelled;
 };
 
 // A selection that selects nothing; it adds one set to the selection stack.
-class LabelledSelect : public GOVDefaultSelect {
+class LabelledSelect : public Labelled<LabelledSelect, GOVDefaultSelect> {
 public:
-    LabelledSelect(long id, std::string label) : GOVDefaultSelect(id), fLabel(std::move(label)) {}
-    GOV_DECLARE_CLONE(LabelledSelect)
-    const std::string& GetLabel() const { return fLabel; }
-
-private:
-    std::string fLabel;
+    using Labelled::Labelled;
 };
 
 // Action ids of the test actions registered with the action registry.

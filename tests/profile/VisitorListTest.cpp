@@ -92,22 +92,15 @@ TEST(VisitorList, LeadingSelectIsAddedOnlyInFrontOfAnAction) {
 
 // Builds a list from labels: s select, c check, f fix, t settings.
 void Fill(GpetVisitorList& list, const std::string& kinds) {
-    for (char k : kinds) {
-        switch (k) {
-            case 's':
-                VisitorListAppend(list, new LabelledSelect(2, "s"));
-                break;
-            case 'c':
-                VisitorListAppend(list, new LabelledCheck(3, "c"));
-                break;
-            case 'f':
-                VisitorListAppend(list, new LabelledFix(4, "f"));
-                break;
-            case 't':
-                VisitorListAppend(list, new LabelledSettings(5, "t"));
-                break;
-        }
-    }
+    auto make = [](char k) -> GOVisitorBase* {
+        if (k == 's') return new LabelledSelect(2, "s");
+        if (k == 'c') return new LabelledCheck(3, "c");
+        if (k == 'f') return new LabelledFix(4, "f");
+        if (k == 't') return new LabelledSettings(5, "t");
+        return nullptr;
+    };
+    for (char k : kinds)
+        if (GOVisitorBase* visitor = make(k)) VisitorListAppend(list, visitor);
 }
 
 TEST(Restriction, ApplyingInsertsTheSelectionAfterEveryRunOfSelects) {

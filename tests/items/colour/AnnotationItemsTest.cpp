@@ -30,7 +30,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
 using Parameters = std::vector<std::pair<long, GValue>>;
 
 class AnnotationItems : public ColourItemRunTest {};
@@ -141,8 +140,7 @@ TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
+        ItemTestProfile profile(true);
         auto item = ItemOfType(c.type, c.parameters);
         GpetVisitorList checks, fixes;
         item->CreateCheckVisitors(&profile.Get(), checks);
@@ -253,9 +251,7 @@ TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto a = ItemOfType(c.type, c.a), b = ItemOfType(c.type, c.b);
-        EXPECT_EQ(a->IsEqualTo(*b, p, p), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, p, p), c.aStricter);
-        EXPECT_EQ(b->IsAtLeastAsStrictAs(*a, p, p), c.bStricter);
+        ExpectItemComparison(*a, *b, p, p, c.equal, c.aStricter, c.bStricter);
     }
 }
 
@@ -312,9 +308,7 @@ TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash) {
     const std::string input = std::filesystem::temp_directory_path().string() + "/annotation-items-damaged.pdf";
     const std::string output = std::filesystem::temp_directory_path().string() + "/annotation-items-damaged-out.pdf";
     ASSERT_TRUE(b.WriteTo(input));
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*ItemOfType(139, {{3, On()}}));
+    ItemTestProfile profile(true, *ItemOfType(139, {{3, On()}}));
     profile.Add(*ItemOfType(122, {{28010, On()}, {28016, On()}}));
     profile.Add(*ItemOfType(121, {{28000, On()}}));
     profile.Add(*ItemOfType(6, {{30039, On()}}));
@@ -465,9 +459,7 @@ std::string MakeAnnotatedPdf(const std::string& name) {
     for (int n : {note, popup, freeText, square, circle, web, internal, launch, widget})
         annots += std::to_string(n) + " 0 R ";
     b.AddPage("/MediaBox [0 0 200 200] /Annots [" + annots + "]", "0 0 1 1 re f\n");
-    const std::string path = std::filesystem::temp_directory_path().string() + "/" + name;
-    EXPECT_TRUE(b.WriteTo(path));
-    return path;
+    return WrittenPdf(b, std::filesystem::temp_directory_path().string() + "/" + name);
 }
 
 // How many annotations of the subtype the file holds, as qpdf reads it.
@@ -505,8 +497,7 @@ TEST_F(AnnotationItems, ChecksReportTheAnnotationsOfTheirKind) {
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.Add(*ItemOfType(c.type, c.parameters));
+        ItemTestProfile profile(*ItemOfType(c.type, c.parameters));
         const auto ids = RunItemProfile(profile, input);
         EXPECT_EQ(CountFindings(ids, c.findingId), c.findings);
     }
@@ -535,9 +526,7 @@ TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid) {
         SCOPED_TRACE(c.name);
         const std::string output =
             std::filesystem::temp_directory_path().string() + "/annotation-items-fix-" + std::to_string(n++) + ".pdf";
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
-        profile.Add(*ItemOfType(c.type, c.parameters));
+        ItemTestProfile profile(true, *ItemOfType(c.type, c.parameters));
         RunItemProfile(profile, input, output);
         EXPECT_TRUE(QpdfAccepts(output));
         for (const auto& s : c.subtypes) EXPECT_EQ(CountSubtype(output, s.first), s.second) << s.first;
@@ -558,8 +547,7 @@ TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported) {
         SCOPED_TRACE(c.name);
         const std::string output = std::filesystem::temp_directory_path().string() + "/annotation-items-change-" +
                                    std::to_string(n++) + ".pdf";
-        ItemTestProfile fix;
-        fix.AddFixingSwitch(true);
+        ItemTestProfile fix(true);
         auto item = ItemOfType(c.type, c.parameters);
         fix.Add(*item);
         RunItemProfile(fix, input, output);

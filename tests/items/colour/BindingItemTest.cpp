@@ -29,8 +29,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class BindingItem : public ColourItemRunTest {
 protected:
     static std::unique_ptr<GpetProfileItem> Make(long side, bool fix) {
@@ -47,9 +45,7 @@ std::string MakePdf(const std::string& name, const std::string& direction) {
     if (!direction.empty())
         b.SetCatalogEntries("/ViewerPreferences << /Direction /" + direction + " /HideToolbar true >>");
     b.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f\n");
-    const std::string path = std::filesystem::temp_directory_path().string() + "/" + name;
-    EXPECT_TRUE(b.WriteTo(path));
-    return path;
+    return WrittenPdf(b, std::filesystem::temp_directory_path().string() + "/" + name);
 }
 
 // /ViewerPreferences of the catalog as qpdf shows it.
@@ -75,14 +71,9 @@ TEST_F(BindingItem, CheckAndFixValuesFollowTheSideSetting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(c.fixingEnabled);
+        ItemTestProfile profile(c.fixingEnabled);
         auto item = Make(c.side, c.fix);
-        GpetVisitorList checks, fixes;
-        item->CreateCheckVisitors(&profile.Get(), checks);
-        item->CreateFixVisitors(&profile.Get(), true, fixes);
-        EXPECT_EQ(DescribeItemVisitors(checks), c.checks);
-        EXPECT_EQ(DescribeItemVisitors(fixes), c.fixes);
+        ExpectDescribedVisitors(*item, &profile.Get(), c.checks, c.fixes);
     }
     EXPECT_EQ(Make(0, false)->GetCheckSelectionGroup(), kGpetGroupAll);
     // The fix acts on every document, never under the selection an earlier item's fix left.
@@ -126,7 +117,7 @@ TEST_F(BindingItem, OlderProfilesAreImportedAndTheirKeysRemoved) {
         EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
         EXPECT_EQ(item->GetLongParameter(3007), c.side);
         EXPECT_EQ(item->GetBoolParameter(3015), c.fix);
-        for (long key : {3012, 3013, 3202}) EXPECT_FALSE(legacy.Has(key)) << key;
+        ExpectLegacyKeysRemoved(legacy, {3012, 3013, 3202});
         EXPECT_TRUE(legacy.Has(1000));
     }
 }
@@ -163,9 +154,7 @@ TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther) {
         const std::string input = MakePdf("binding-in-" + std::to_string(n) + ".pdf", c.direction);
         const std::string output =
             std::filesystem::temp_directory_path().string() + "/binding-out-" + std::to_string(n++) + ".pdf";
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
-        profile.Add(*Make(c.side, c.fix));
+        ItemTestProfile profile(true, *Make(c.side, c.fix));
         const auto ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrBinding), c.reported);
         EXPECT_EQ(CountFindings(ids, kStrBindingChanged), c.changed);

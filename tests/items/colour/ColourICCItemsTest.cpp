@@ -33,8 +33,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-using Strings = std::vector<std::string>;
-
 std::string Level(const GrDefaultLogging& l) {
     return " W" + std::to_string(int(l.GetWarningLevel())) + (l.GetAllowSignOff() ? " S" : "");
 }
@@ -156,8 +154,7 @@ TEST_F(ColourICCItems, StoredFormOlderProfilesAndSummary) {
             std::unique_ptr<GpetProfileItem> imported(GetProfileItemManager()->CreateItem(c.type));
             EXPECT_EQ(imported->ImportFromLegacyProfile(legacy), sectionOn ? 1 : 0);
             EXPECT_EQ(imported->GetBoolParameter(c.fixKey), sectionOn);
-            EXPECT_FALSE(legacy.Has(c.checkKey));
-            EXPECT_FALSE(legacy.Has(c.fixLegacyKey));
+            ExpectLegacyKeysRemoved(legacy, {c.checkKey, c.fixLegacyKey});
             EXPECT_TRUE(legacy.Has(c.section));
         }
     }
@@ -181,18 +178,13 @@ class ColourICCItemsOnFiles : public ColourICCItems {
 protected:
     std::vector<int32_t> RunItems(long iccSeverity, bool iccFix, long defaultsSeverity, bool defaultsFix,
                                   const std::string& output = std::string()) {
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
-        GpetColorICCBased icc;
-        icc.SetDefaults();
-        icc.SetParameter(100004, GValue(iccSeverity));
-        icc.SetParameter(GpetColorICCBased::kFixOn, GValue(iccFix));
+        ItemTestProfile profile(true);
+        auto icc = ItemWithValues<GpetColorICCBased>(
+            {{100004, GValue(iccSeverity)}, {GpetColorICCBased::kFixOn, GValue(iccFix)}});
         profile.Add(icc);
         if (defaultsSeverity >= 0) {
-            GpetColorICCDefaultColorSpaces defaults;
-            defaults.SetDefaults();
-            defaults.SetParameter(100004, GValue(defaultsSeverity));
-            defaults.SetParameter(GpetColorICCDefaultColorSpaces::kFixOn, GValue(defaultsFix));
+            auto defaults = ItemWithValues<GpetColorICCDefaultColorSpaces>(
+                {{100004, GValue(defaultsSeverity)}, {GpetColorICCDefaultColorSpaces::kFixOn, GValue(defaultsFix)}});
             profile.Add(defaults);
         }
         return RunItemProfile(profile, fPath, output);

@@ -41,8 +41,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-using Strings = std::vector<std::string>;
-
 std::string Bytes(cmsHPROFILE handle) {
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(handle, nullptr, &size);
@@ -178,8 +176,7 @@ TEST_P(ICCTagItemVisitors, ChecksAndFixes) {
     item->SetParameter(traits.fixKey, GValue(true));
     ItemTestProfile profile;
     for (int i = 0; i < c.cmItems; ++i) {
-        GpetColorManagement cm;
-        cm.SetDefaults();
+        auto cm = ItemWithValues<GpetColorManagement>();
         for (const auto& p : c.cm) cm.SetParameter(p.first, GValue(p.second != 0));
         for (const auto& p : c.profiles) cm.SetICCProfile(p.first, p.second == 'l' ? Lab() : OtherRGB(), GString());
         profile.Add(cm);
@@ -230,20 +227,13 @@ TEST_F(ICCTagItems, StrictnessEqualityStoredFormLegacyAndSummary) {
     EXPECT_EQ(summary.fixLines[0].GetID(), 201730);
 
     ScopedLegacyKeys keys;
-    GmProfile legacy;
-    PutLegacyTexts(legacy, {{1010, "1"}, {13004, "0"}, {13202, "1"}});
-    GpetColorICCTaggedText tagged;
-    tagged.SetDefaults();
-    EXPECT_EQ(tagged.ImportFromLegacyProfile(legacy), 0);
+    LegacyTextsProfile legacy({{1010, "1"}, {13004, "0"}, {13202, "1"}});
+    auto tagged = ImportedItem<GpetColorICCTaggedText>(legacy, 0);
     EXPECT_FALSE(tagged.GetBoolParameter(11091));
-    EXPECT_FALSE(legacy.Has(13004));
-    EXPECT_FALSE(legacy.Has(13202));
+    ExpectLegacyKeysRemoved(legacy, {13004, 13202});
     EXPECT_TRUE(legacy.Has(1010));
-    GmProfile legacyX;
-    PutLegacyTexts(legacyX, {{1010, "1"}, {13002, "1"}, {13003, "1"}, {13201, "1"}});
-    GpetColorICCXImage image;
-    image.SetDefaults();
-    EXPECT_EQ(image.ImportFromLegacyProfile(legacyX), 1);
+    LegacyTextsProfile legacyX({{1010, "1"}, {13002, "1"}, {13003, "1"}, {13201, "1"}});
+    auto image = ImportedItem<GpetColorICCXImage>(legacyX, 1);
     EXPECT_EQ(image.GetLongParameter(11088), 1);
     EXPECT_TRUE(image.GetBoolParameter(11090));
 }
@@ -273,12 +263,9 @@ protected:
     // other RGB profile as its RGB target, when wanted).
     std::vector<int32_t> RunItem(GpetProfileItem& item, bool withColourManagement, const std::string& path,
                                  const std::string& output = std::string()) {
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
+        ItemTestProfile profile(true);
         if (withColourManagement) {
-            GpetColorManagement cm;
-            cm.SetDefaults();
-            cm.SetParameter(9298, GValue(true));
+            auto cm = ItemWithValues<GpetColorManagement>({{9298, GValue(true)}});
             cm.SetICCProfile(9303, OtherRGB(), GString());
             profile.Add(cm);
         }
@@ -329,9 +316,7 @@ TEST_F(ICCTagItemsOnFiles, TaggedItemsFindAndRemoveTags) {
 }
 
 TEST_F(ICCTagItemsOnFiles, TextItemRetagsWithTheColourManagementProfile) {
-    GpetColorICCXText item;
-    item.SetDefaults();
-    item.SetParameter(GpetColorICCXText::kReferenceMode, GValue(1L));
+    auto item = ItemWithValues<GpetColorICCXText>({{GpetColorICCXText::kReferenceMode, GValue(1L)}});
     EXPECT_EQ(CountFindings(RunItem(item, true, fPath), kStrICCTagNotReference), 1u);  // the tagged rectangle
 
     item.SetParameter(GpetColorICCXText::kFixOn, GValue(true));
@@ -367,8 +352,7 @@ TEST_F(ICCTagItemsOnFiles, DamagedTagIsReportedInModeZero) {
         "/CS0 cs 1 0 0 sc 0 0 20 20 re f");
     const std::string path = ::testing::TempDir() + "icc-damaged-tag.pdf";
     ASSERT_TRUE(pdf.WriteTo(path));
-    GpetColorICCXText item;
-    item.SetDefaults();
+    auto item = ItemWithValues<GpetColorICCXText>();
     EXPECT_EQ(CountFindings(RunItem(item, true, path), kStrICCTagDamaged), 1u);
     EXPECT_EQ(CountFindings(RunItem(item, true, fPath), kStrICCTagDamaged), 0u);
 }
@@ -387,8 +371,7 @@ TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure) {
                 "q 20 0 0 10 0 0 cm /Im0 Do Q");
     const std::string path = ::testing::TempDir() + "icc-indexed.pdf";
     ASSERT_TRUE(pdf.WriteTo(path));
-    GpetColorICCTaggedImage item;
-    item.SetDefaults();
+    auto item = ItemWithValues<GpetColorICCTaggedImage>();
     EXPECT_EQ(CountFindings(RunItem(item, false, path), kStrICCTagged), 1u);
     item.SetParameter(GpetColorICCTaggedImage::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "icc-indexed-fixed.pdf";
@@ -399,11 +382,8 @@ TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure) {
 }
 
 TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing) {
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    GpetColorManagement cm;
-    cm.SetDefaults();
-    cm.SetParameter(9298, GValue(true));
+    ItemTestProfile profile(true);
+    auto cm = ItemWithValues<GpetColorManagement>({{9298, GValue(true)}});
     cm.SetICCProfile(9303, OtherRGB(), GString());
     profile.Add(cm);
     const std::vector<std::pair<long, std::vector<std::pair<long, GValue>>>> items = {

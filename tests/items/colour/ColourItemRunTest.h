@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "../document/DocumentItemRun.h"
 #include "ColourItemVisitors.h"
 #include "GCColorManipulation.h"
 #include "GODocument.h"
@@ -35,20 +36,6 @@ protected:
     static std::unique_ptr<GpetProfileItem> RoundTrip(GpetProfileItem& item, GmProfile& store,
                                                       GOPDFDict* dictOut = nullptr) {
         return ItemRoundTrip(item, store, dictOut);
-    }
-};
-
-// A fixture with an actor installed for the runs over files.
-template <class Base>
-class WithDefaultActor : public Base {
-protected:
-    void SetUp() override {
-        Base::SetUp();
-        GOVActor::SetInstance(new GOVDefaultActor);
-    }
-    void TearDown() override {
-        GOVActor::SetInstance(nullptr);
-        Base::TearDown();
     }
 };
 

@@ -92,9 +92,7 @@ protected:
     // settings' levels as it found them.
     std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path,
                              const std::string& output = "") {
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(fixing);
-        profile.Add(item);
+        ItemTestProfile profile(fixing, item);
         const size_t levels = GCColorManipulation::GetInstance().GetLevelCount();
         std::vector<int32_t> ids;
         for (int32_t id : RunItemProfile(profile, path, output))
@@ -154,9 +152,7 @@ TEST_P(ColourItemFixes, FixLeavesNothingForTheCheckAndTheFileStaysValid) {
 INSTANTIATE_TEST_SUITE_P(All, ColourItemFixes, ::testing::ValuesIn(kFixCases), ParamCaseName());
 
 TEST_F(ColourItemsOnFiles, ImpureBlackBecomesBlackInkAndOtherCMYKStays) {
-    GpetColorImpureBlack item;
-    item.SetDefaults();
-    item.SetParameter(GpetColorImpureBlack::kFixKey, GValue(true));
+    auto item = ItemWithValues<GpetColorImpureBlack>({{GpetColorImpureBlack::kFixKey, GValue(true)}});
     const std::string out = ::testing::TempDir() + "colour-items-impure-black.pdf";
     Run(item, true, fPath, out);
     const auto before = FillColors(fPath), after = FillColors(out);
@@ -172,9 +168,7 @@ TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOf
     // Colour management on for the run: the item's own level turns it off for its remaps.
     GCColorManipulation::GetInstance().SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn,
                                                           GCColorManipulationEnums::kCategoryBoth);
-    GpetColorImpureGray item;
-    item.SetDefaults();
-    item.SetParameter(GpetColorImpureGray::kFixOn, GValue(true));
+    auto item = ItemWithValues<GpetColorImpureGray>({{GpetColorImpureGray::kFixOn, GValue(true)}});
     EXPECT_EQ(Run(item, false, fPath).size(), 3u);
     const std::string out = ::testing::TempDir() + "colour-items-impure-grey.pdf";
     Run(item, true, fPath, out);
@@ -239,9 +233,7 @@ TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue) {
 
 TEST_F(ColourItemsOnFiles, RGBWithTheICCOptionFindsAndConvertsTaggedRGB) {
     RequireTools("qpdf");
-    GpetColorRGB item;
-    item.SetDefaults();
-    item.SetParameter(GpetColorRGB::kICCOption, GValue(true));
+    auto item = ItemWithValues<GpetColorRGB>({{GpetColorRGB::kICCOption, GValue(true)}});
     EXPECT_EQ(Run(item, false, fPath).size(), 4u + 1u + 1u);  // device RGB, the ICC-based rectangle, the annotation
     item.SetParameter(GpetColorRGB::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "colour-items-rgb-icc.pdf";

@@ -31,8 +31,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 std::unique_ptr<GpetProfileItem> NewItem(long type) {
     GpetRegisterColourItems();
     std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
@@ -132,9 +130,7 @@ TEST_P(ColourItemVisitors, ChecksAndFixInTheirOrder) {
 INSTANTIATE_TEST_SUITE_P(All, ColourItemVisitors, ::testing::ValuesIn(kVisitorCases), ParamCaseName());
 
 TEST_F(ColourItems, ImpureGreyFixIsTwoChangesInsideSettings) {
-    GpetColorImpureGray item;
-    item.SetDefaults();
-    item.SetParameter(GpetColorImpureGray::kFixOn, GValue(true));
+    auto item = ItemWithValues<GpetColorImpureGray>({{GpetColorImpureGray::kFixOn, GValue(true)}});
     GpetVisitorList list;
     item.CreateFixVisitors(nullptr, false, list);
     std::vector<long> types;
@@ -180,10 +176,7 @@ TEST_F(ColourItems, RGBWithTheICCOptionBringsItsOwnSelectionAndConvertsTaggedObj
          {"sel(1)", "remap[s2>s3; end] L", "icc(1,4,1)", "convert(514,1) L", "icc(4,1,4)", "convert(514,2) L"}},
     };
     for (const Case& c : cases) {
-        GpetColorRGB item;
-        item.SetDefaults();
-        item.SetParameter(K::kICCOption, GValue(c.icc));
-        item.SetParameter(K::kFixOn, GValue(c.fix));
+        auto item = ItemWithValues<GpetColorRGB>({{K::kICCOption, GValue(c.icc)}, {K::kFixOn, GValue(c.fix)}});
         EXPECT_EQ(item.GetCheckSelectionGroup(), c.group);
         EXPECT_EQ(item.GetFixSelectionGroup(), c.group);
         GpetVisitorList checks, fixes;
@@ -196,9 +189,7 @@ TEST_F(ColourItems, RGBWithTheICCOptionBringsItsOwnSelectionAndConvertsTaggedObj
 
 // Compiles a profile of the item with the fixing switch as given, as the engine does.
 Strings Compile(GpetProfileItem& item, bool fixing) {
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(fixing);
-    profile.Add(item);
+    ItemTestProfile profile(fixing, item);
     GOVTable table;
     EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
     return DescribeTable(table);
@@ -235,10 +226,8 @@ TEST_F(ColourItems, CompiledProfileRunsFixesBeforeChecksWithTheSharedPreSelectio
     }
 
     // The RGB item with its ICC option brings its own selections.
-    GpetColorRGB rgb;
-    rgb.SetDefaults();
-    rgb.SetParameter(GpetColorRGB::kICCOption, GValue(true));
-    rgb.SetParameter(GpetColorRGB::kFixOn, GValue(true));
+    auto rgb =
+        ItemWithValues<GpetColorRGB>({{GpetColorRGB::kICCOption, GValue(true)}, {GpetColorRGB::kFixOn, GValue(true)}});
     EXPECT_EQ(MainPass(Compile(rgb, true)),
               (Strings{"sel(1)", "remap[s2>s3; end] L", "icc(1,4,1)", "convert(514,1) L", "icc(4,1,4)",
                        "convert(514,2) L", "sel(1)", "check(2,0 icc W2)", "check(3,0 icc W2)"}));
@@ -276,18 +265,14 @@ TEST_F(ColourItems, StoredFormKeepsTheFixSettingAndAMissingKeyReadsAsOff) {
 TEST_F(ColourItems, RGBStoresItsThreeKeys) {
     using K = GpetColorRGB;
     GmProfile store;
-    GpetColorRGB item;
-    item.SetDefaults();
-    item.SetParameter(K::kStored11011, GValue(false));
-    item.SetParameter(K::kICCOption, GValue(true));
+    auto item = ItemWithValues<GpetColorRGB>({{K::kStored11011, GValue(false)}, {K::kICCOption, GValue(true)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item.Save(settings);
     for (long key : {11011L, 11015L, 11003L}) {
         bool value = true;
         EXPECT_TRUE(settings.GetDict().GetBoolean(GAKey(key), value)) << key;  // stored as PDF booleans
     }
-    GpetColorRGB back;
-    back.SetDefaults();
+    auto back = ItemWithValues<GpetColorRGB>();
     back.Load(settings);
     EXPECT_FALSE(back.GetBoolParameter(K::kStored11011));
     EXPECT_TRUE(back.GetBoolParameter(K::kICCOption));
@@ -298,11 +283,8 @@ TEST_F(ColourItems, RGBStrictnessDependsOnTheICCOptionAlone) {
     using K = GpetColorRGB;
     GmProfile p;
     auto make = [](bool icc, bool fix, bool stored) {
-        GpetColorRGB item;
-        item.SetDefaults();
-        item.SetParameter(K::kICCOption, GValue(icc));
-        item.SetParameter(K::kFixOn, GValue(fix));
-        item.SetParameter(K::kStored11011, GValue(stored));
+        auto item = ItemWithValues<GpetColorRGB>(
+            {{K::kICCOption, GValue(icc)}, {K::kFixOn, GValue(fix)}, {K::kStored11011, GValue(stored)}});
         return item;
     };
     GpetColorRGB plain = make(false, false, true), fixing = make(false, true, false), icc = make(true, false, true);
@@ -430,9 +412,7 @@ TEST_F(ColourItems, SummaryLines) {
         item->DescribeSettings(on);
         EXPECT_EQ(ids(on.fixLines), c.fixLinesWhenOn) << c.type;
     }
-    GpetColorRGB rgb;
-    rgb.SetDefaults();
-    rgb.SetParameter(GpetColorRGB::kICCOption, GValue(true));
+    auto rgb = ItemWithValues<GpetColorRGB>({{GpetColorRGB::kICCOption, GValue(true)}});
     GpetItemSummary summary;
     summary.checkLines.Add(GLngString(1));  // lines are appended after what is there
     rgb.DescribeSettings(summary);

@@ -39,8 +39,6 @@ namespace {
 namespace TARVEX_UNITY_ID {
 using K = GpetColorManagement;
 using V = GOVChangeColorManagement;
-using Strings = std::vector<std::string>;
-
 GpetICCProfileRef SRGB() {
     return std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB"));
 }
@@ -75,8 +73,7 @@ protected:
     // The fix list's settings visitor (empty without one) and whether the check was built,
     // with the item stored in a profile so that the check finds it.
     void Build(Strings& settings, bool& check) {
-        ItemTestProfile profile;
-        profile.Add(fItem);
+        ItemTestProfile profile(fItem);
         GpetVisitorList fixes, checks;
         fItem.CreateFixVisitors(&profile.Get(), true, fixes);
         fItem.CreateCheckVisitors(&profile.Get(), checks);
@@ -262,8 +259,7 @@ TEST_F(ColourManagementItem, StrictnessAndEquality) {
 }
 
 TEST_F(ColourManagementItem, OlderProfileSettingsAreTakenAndRemoved) {
-    GmProfile legacy;
-    PutLegacyTexts(legacy, {{9295, "0"}, {9298, "1"}, {9310, "3"}, {9311, "2"}, {9398, "1"}, {9414, "1"}});
+    LegacyTextsProfile legacy({{9295, "0"}, {9298, "1"}, {9310, "3"}, {9311, "2"}, {9398, "1"}, {9414, "1"}});
     WriteLegacyICCProfile(legacy, 9302, SRGB());
     WriteLegacyICCProfile(legacy, 9300, SRGB());
     legacy.Put(9300, GString(""));  // data under 9320 but no description: no profile
@@ -358,8 +354,7 @@ TEST_F(ColourManagementInARun, CompiledSettingsChangeHowTheFixesConvert) {
     // colour-management item converts text and line art into the CMYK profile, from sRGB
     // or from a linear RGB profile.
     auto convert = [&](bool linearSource, const std::string& out) {
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
+        ItemTestProfile profile(true);
         K cm;
         cm.SetDefaults();
         cm.SetParameter(K::kTextConvert, GValue(true));

@@ -38,8 +38,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class SpotItems : public ColourItemTest {
 protected:
     template <class Item>
@@ -143,7 +141,7 @@ TEST_F(SpotItems, SpotColourLegacyImport) {
         EXPECT_EQ(item.GetLongParameter(Spot::kRegionSetting), imported ? 4 : 2);
         EXPECT_EQ(item.GetBoolParameter(Spot::kFixOn), imported);
         EXPECT_FALSE(item.GetBoolParameter(Spot::kStored11018, true));  // never imported
-        for (long key : {12000L, 12001L, 12002L, 12200L}) EXPECT_FALSE(legacy.Has(key)) << key;
+        ExpectLegacyKeysRemoved(legacy, {12000L, 12001L, 12002L, 12200L});
         EXPECT_TRUE(legacy.Has(1009));
     }
 }
@@ -331,8 +329,7 @@ TEST_F(SpotItems, SeparationCountLegacyImport) {
     EXPECT_FALSE(legacy.Has(38015));
     EXPECT_TRUE(legacy.Has(1009));
 
-    GmProfile off;
-    PutLegacyTexts(off, {{1009, "1"}, {12007, "0"}, {12013, "Gold"}});
+    LegacyTextsProfile off({{1009, "1"}, {12007, "0"}, {12013, "Gold"}});
     auto untouched = Make<Seps>();
     EXPECT_EQ(untouched.ImportFromLegacyProfile(off), 0);
     EXPECT_TRUE(untouched.GetStringParameter(Seps::kNames).IsEmpty());
@@ -531,9 +528,7 @@ TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach) {
     putSlot(1, "Gold", "1");
     putSlot(3, "Silver", "0");
     legacy.Put(15004, GString("Unused slot 2"));  // a slot whose check is off
-    Named item;
-    item.SetDefaults();
-    EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 2);
+    auto item = ImportedItem<Named>(legacy, 2);
     EXPECT_EQ(item.GetStringParameter(Named::kName).GetUTF8(), "Gold");
     EXPECT_EQ(item.GetLongParameter(Named::kFixKind), 1);
     EXPECT_DOUBLE_EQ(item.GetParameter(Named::kCyan)->GetDouble(), 12.5);
@@ -547,20 +542,15 @@ TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach) {
     EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 0);
     EXPECT_EQ(item.GetStringParameter(Named::kName).GetUTF8(), "Silver");  // the last call sets nothing
     for (long i = 0; i < 4; ++i) {
-        EXPECT_FALSE(legacy.Has(15000 + 2 * i));
-        EXPECT_FALSE(legacy.Has(15001 + 2 * i));
+        ExpectLegacyKeysRemoved(legacy, {15000 + 2 * i, 15001 + 2 * i});
         for (long k = 0; k < 8; ++k) EXPECT_FALSE(legacy.Has(15200 + 8 * i + k));
     }
     EXPECT_TRUE(legacy.Has(1012));
 
-    GmProfile off;
-    PutLegacyTexts(off, {{1012, "0"}, {15000, "1"}, {15001, "Gold"}});
-    Named none;
-    none.SetDefaults();
-    EXPECT_EQ(none.ImportFromLegacyProfile(off), 0);
+    LegacyTextsProfile off({{1012, "0"}, {15000, "1"}, {15001, "Gold"}});
+    auto none = ImportedItem<Named>(off, 0);
     EXPECT_TRUE(none.GetStringParameter(Named::kName).IsEmpty());
-    EXPECT_FALSE(off.Has(15000));
-    EXPECT_FALSE(off.Has(15001));
+    ExpectLegacyKeysRemoved(off, {15000, 15001});
 }
 
 // Over a page of separations -----------------------------------------------------------
@@ -577,8 +567,7 @@ std::string WriteSpotPage(const std::string& path) {
                     " /Sn " + sep("None") + " /Sc " + sep("Cyan") + " /Ss " + sep("Silver") + " >> >>",
                 "/Sg cs 1 scn 10 10 20 20 re f\n/Sa cs 0.5 scn 40 10 20 20 re f\n/Sn cs 1 scn 70 10 20 20 re f\n"
                 "/Sc cs 0.7 scn 100 10 20 20 re f\n/Ss cs 1 scn 300 300 20 20 re f\n0 0 0 1 k 130 10 20 20 re f\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 // The fill colour space names of the page's filled paths, in content order.
@@ -597,9 +586,7 @@ protected:
     // The findings of the item's messages over the file; with an output, the run saves there.
     std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path,
                              const std::string& output = "", int32_t messageGroup = 0) {
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(fixing);
-        profile.Add(item);
+        ItemTestProfile profile(fixing, item);
         std::vector<int32_t> ids;
         const int32_t group = messageGroup ? messageGroup : int32_t(GOVCheckColorType::MessageID(0) / 1000);
         for (int32_t id : RunItemProfile(profile, path, output))

@@ -17,6 +17,7 @@
 #include "GpetItemSummaryTexts.h"
 #include "GpetRenderingIntentItems.h"
 #include "GpetSpotColorItems.h"
+#include "SpotNameIntentItemNames.h"
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
@@ -24,12 +25,7 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-using Suffix = GpetSpotColorBadSuffix;
-using Alternate = GpetSpotColorAlternate;
-using Intent = GpetRenderingIntent;
-using TextRule = GpetRenderingWrongIntentText;
-using ImageRule = GpetRenderingWrongIntentImages;
+using namespace spot_intent_items;
 
 class SpotIntentItems : public ColourItemRunTest {};
 

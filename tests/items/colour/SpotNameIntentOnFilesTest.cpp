@@ -21,6 +21,7 @@
 #include "GOVSpotNameVisitors.h"
 #include "GpetRenderingIntentItems.h"
 #include "GpetSpotColorItems.h"
+#include "SpotNameIntentItemNames.h"
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
@@ -28,18 +29,12 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Suffix = GpetSpotColorBadSuffix;
-using Alternate = GpetSpotColorAlternate;
-using Intent = GpetRenderingIntent;
-using TextRule = GpetRenderingWrongIntentText;
-using ImageRule = GpetRenderingWrongIntentImages;
+using namespace spot_intent_items;
 
 // The ids of the findings of one item run (fixing on or off), saved to output when given.
 std::vector<int32_t> RunOne(GpetProfileItem& item, bool fixing, const std::string& path,
                             const std::string& output = "") {
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(fixing);
-    profile.Add(item);
+    ItemTestProfile profile(fixing, item);
     return RunItemProfile(profile, path, output);
 }
 
@@ -101,8 +96,7 @@ std::string WriteSuffixPage(const std::string& path) {
             " 0 R] >> /XObject << /Fm " + std::to_string(form) + " 0 R /Im " + std::to_string(image) + " 0 R >> >>",
         "/A cs 1 scn 10 10 50 50 re f\n/B cs 1 scn 70 10 50 50 re f\n/N cs 0.5 0.5 scn 130 10 50 50 re f\n"
         "/Fm Do\nq 50 0 0 50 70 130 cm /Im Do Q\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 class SpotIntentOnFiles : public ColourItemRunTest {
@@ -216,8 +210,7 @@ std::string WriteAlternatePage(const std::string& path, bool broken) {
         content += "/X cs 1 scn 10 60 40 40 re f\n";
     }
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << " + spaces + " >> >>", content);
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(SpotIntentOnFiles, AlternateFixGivesCMYKAlternatesOfTheSameLook) {
@@ -274,8 +267,7 @@ std::string WriteIntentPage(const std::string& path) {
                 "q /GS1 gs 1 0 0 rg BT /F1 24 Tf 10 100 Td (Intent) Tj ET Q\n"
                 "q 50 0 0 50 120 120 cm /Im Do Q\n"
                 "0 1 0 rg 70 10 50 50 re f\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 // The intents of the page's paths, texts and images in content order.

@@ -34,7 +34,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
 using Tint = GpetColorWrongTint;
 
 struct TintSpec {
@@ -205,14 +204,13 @@ TEST_F(TintItem, EqualityAndStrictnessCompareTintSets) {
 
 TEST_F(TintItem, LegacyImportTakesTheEnabledSlots) {
     ScopedLegacyKeys keys;
-    GmProfile legacy;
-    PutLegacyTexts(legacy, {{1011, "1"},
-                            {14000, "1"},
-                            {14000 + ScopedLegacyKeys::kErrorOffset, "1"},
-                            {14001, "1"},
-                            {14037, "1"},
-                            {14038, "-2"},
-                            {14200, "1"}});
+    LegacyTextsProfile legacy({{1011, "1"},
+                               {14000, "1"},
+                               {14000 + ScopedLegacyKeys::kErrorOffset, "1"},
+                               {14001, "1"},
+                               {14037, "1"},
+                               {14038, "-2"},
+                               {14200, "1"}});
     // Slot 1 has its values but no enable key, slot 2 is on, slot 3 off, slot 5 on and named.
     for (long key : {14003L, 14010L, 14017L, 14031L}) legacy.Put(key, GString("50"));
     PutLegacyTexts(legacy, {{14009, "1"}, {14013, "20"}, {14016, "0"}, {14030, "1"}, {14035, "1"}, {14036, "Gold"}});
@@ -228,8 +226,7 @@ TEST_F(TintItem, LegacyImportTakesTheEnabledSlots) {
     EXPECT_FALSE(legacy.Has(14200));
     EXPECT_TRUE(legacy.Has(1011));
 
-    GmProfile off;
-    PutLegacyTexts(off, {{1011, "0"}, {14000, "1"}, {14002, "1"}});
+    LegacyTextsProfile off({{1011, "0"}, {14000, "1"}, {14002, "1"}});
     auto none = Make({});
     EXPECT_EQ(none->ImportFromLegacyProfile(off), 0);
     EXPECT_EQ(none->GetTints().GetSize(), 0u);
@@ -292,8 +289,7 @@ std::string WriteTintPage(const std::string& path) {
                     " 0 R >> >>",
                 "0.25 0 0 0 k 10 10 20 20 re f\n0.5 0.5 0 0 k 40 10 20 20 re f\n/Sg cs 0.5 scn 70 10 20 20 re f\n"
                 "/Ss cs 1 scn 100 10 20 20 re f\n/F Do\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 class TintItemOnFiles : public WithDefaultActor<TintItem> {
@@ -304,9 +300,7 @@ protected:
     }
     // The number of colour-set findings over the file; with an output, the run saves there.
     size_t Run(GpetProfileItem& item, bool fixing, const std::string& path, const std::string& output = "") {
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(fixing);
-        profile.Add(item);
+        ItemTestProfile profile(fixing, item);
         size_t count = 0;
         for (int32_t id : RunItemProfile(profile, path, output)) count += id == kStrColorNotInSet;
         return count;

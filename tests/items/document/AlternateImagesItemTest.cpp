@@ -9,6 +9,7 @@
 #include "PdfBuilder.h"
 #include "ScopedLegacyKeys.h"
 #include "OutsideJudges.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -101,7 +102,7 @@ TEST_F(AlternateImagesItem, OlderProfileKeysAreTakenWhenTheSectionIsOnAndRemoved
         EXPECT_EQ(item.GetBoolParameter(Alt::kFixOn), on);
         EXPECT_EQ(item.GetLongParameter(Alt::kKeep), on ? 2 : 0);
         EXPECT_EQ(item.GetLongParameter(100004), on ? 2 : 0);
-        for (long key : {25008L, 31016L, 25206L, 25207L}) EXPECT_FALSE(legacy.Has(key)) << key;
+        ExpectLegacyKeysRemoved(legacy, {25008L, 31016L, 25206L, 25207L});
         EXPECT_TRUE(legacy.Has(1022));
     }
 }
@@ -124,9 +125,7 @@ std::string AlternatesPdf() {
                     std::to_string(b) + " 0 R /C " + std::to_string(c) + " 0 R >> >>",
                 "q 50 0 0 50 10 10 cm /A Do Q q 50 0 0 50 10 100 cm /A Do Q q 50 0 0 50 100 10 cm /B Do Q "
                 "q 50 0 0 50 200 10 cm /C Do Q");
-    const std::string path = ::testing::TempDir() + "image-alternates.pdf";
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, ::testing::TempDir() + "image-alternates.pdf");
 }
 
 size_t AlternatesLeft(const std::string& path) {
@@ -183,8 +182,7 @@ TEST_F(AlternateImagesItem, CheckReportsByTheFlagAndTheFixKeepsTheChosenPicture)
 TEST_F(AlternateImagesItem, AnAlternateThatIsNotAnImageIsAFailureAndTheImageStays) {
     PdfBuilder pdf;
     const int a = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /Alternates [ << /Image 42 /DefaultForPrinting true >> ]",
+        ImageEntries(2, 2, "/DeviceGray", 8) + " /Alternates [ << /Image 42 /DefaultForPrinting true >> ]",
         std::string(4, '\x10'));
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /A " + std::to_string(a) + " 0 R >> >>",
                 "q 50 0 0 50 10 10 cm /A Do Q");

@@ -53,14 +53,9 @@ std::string PdfInfoField(const std::string& path, const std::string& field) {
 class DocumentCheckItems : public ItemClassesTest {
 protected:
     DocumentCheckItems()
-        : ItemClassesTest({{kGpetItemGeneral, &Create<FixingSwitch>},
-                           {27, &Create<GpetDocumentInfoTitle>},
-                           {28, &Create<GpetDocumentInfoSubject>},
-                           {29, &Create<GpetDocumentInfoAuthor>},
-                           {30, &Create<GpetInfoKeyword>},
-                           {31, &Create<GpetDocumentInfoProducer>},
-                           {32, &Create<GpetDocumentInfoCreator>},
-                           {9, &Create<GpetPDFVersionCheck>}}) {}
+        : ItemClassesTest(ItemClassesOf<FixingSwitch, GpetDocumentInfoTitle, GpetDocumentInfoSubject,
+                                        GpetDocumentInfoAuthor, GpetInfoKeyword, GpetDocumentInfoProducer,
+                                        GpetDocumentInfoCreator, GpetPDFVersionCheck>()) {}
 
     // A one-page PDF by ghostscript with the given document information and version.
     static std::string MakePdf(const std::string& name, const std::string& level, const std::string& docinfo) {
@@ -157,8 +152,7 @@ TEST_F(DocumentCheckItems, InfoItemsPassTheirInfoTypesChangeCodesAndOperations) 
 
 TEST_F(DocumentCheckItems, FixOnWithFixingEnabledLeavesTheCheckOutExceptForTheProducer) {
     for (bool fixing : {true, false}) {
-        ItemProfile profile;
-        profile.AddFixingSwitch(fixing);
+        ItemProfile profile(fixing);
         for (long type : {27L, 31L}) {
             std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
             item->SetParameter(GpetDocumentInfoItem::FindTraits(type)->fixKey, GValue(true));
@@ -190,8 +184,7 @@ TEST_F(DocumentCheckItems, AnInfoFixWithDefaultSettingsSetsTheEntry) {
         item->SetParameter(traits->fixKey, GValue(true));
         item->SetParameter(traits->textKey, GValue(GString(c.texts)));
         item->SetParameter(traits->newValueKey, GValue(GString("Set by the fix")));
-        ItemProfile profile;
-        profile.AddFixingSwitch(true);
+        ItemProfile profile(true);
         profile.Add(*item);
         const std::string out = ::testing::TempDir() + "info-defaults-" + std::to_string(c.type) + ".pdf";
         const auto found = Run(profile, in, out);
@@ -220,10 +213,8 @@ TEST_F(DocumentCheckItems, StoredParametersComeBackAndNewItemsHaveTheirDefaults)
         if (traits->newValueKey) item->SetParameter(traits->newValueKey, GValue(GString("new")));
         EXPECT_TRUE(StoredFormComesBack(*item, store)) << type;
     }
-    GpetPDFVersionCheck version;
-    version.SetDefaults();
-    version.SetParameter(GpetPDFVersionCheck::kUseCondition2, GValue(true));
-    version.SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(4L));
+    auto version = ItemWithValues<GpetPDFVersionCheck>(
+        {{GpetPDFVersionCheck::kUseCondition2, GValue(true)}, {GpetPDFVersionCheck::kFixVersion, GValue(4L)}});
     EXPECT_TRUE(StoredFormComesBack(version, store));
 }
 
@@ -231,13 +222,12 @@ TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem) {
     ScopedLegacyKeys legacyKeys;
 
     GmProfile legacy;
-    GpetDocumentInfoAuthor author;
-    author.SetDefaults();
+    auto author = ItemWithValues<GpetDocumentInfoAuthor>();
     for (long key : {4006L, 4007L, 4008L, 4204L, 4205L}) legacy.Put(key, GString("1"));
     legacy.Put(1001, GString("0"));
     EXPECT_EQ(author.ImportFromLegacyProfile(legacy), 0);
     EXPECT_EQ(author.GetStringParameter(3025), GString());
-    for (long key : {4006L, 4007L, 4008L, 4204L, 4205L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    ExpectLegacyKeysRemoved(legacy, {4006L, 4007L, 4008L, 4204L, 4205L});
 
     PutLegacyTexts(legacy, {{1001, "1"},
                             {4006, "1"},
@@ -255,8 +245,7 @@ TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem) {
     EXPECT_EQ(author.GetStringParameter(3037), GString("Nobody"));
     EXPECT_TRUE(legacy.Has(1001));
 
-    GpetPDFVersionCheck version;
-    version.SetDefaults();
+    auto version = ItemWithValues<GpetPDFVersionCheck>();
     legacy.Put(1000, GString("1"));
     legacy.Put(3000, GString("0"));
     for (long key : {3001L, 3002L, 3003L, 3004L, 3005L, 3006L, 31208L, 31209L}) legacy.Put(key, GString("2"));
@@ -288,8 +277,7 @@ TEST_F(DocumentCheckItems, InfoStrictnessComparesTheTextLists) {
 }
 
 TEST_F(DocumentCheckItems, VersionItemVisitorsAndStrictness) {
-    GpetPDFVersionCheck item;
-    item.SetDefaults();
+    auto item = ItemWithValues<GpetPDFVersionCheck>();
     GpetVisitorList checks, fixes;
     item.CreateCheckVisitors(nullptr, checks);
     item.CreateFixVisitors(nullptr, false, fixes);
@@ -315,10 +303,8 @@ TEST_F(DocumentCheckItems, VersionItemVisitorsAndStrictness) {
 
     GmProfile p;
     auto condition = [](long op, long version) {
-        GpetPDFVersionCheck c;
-        c.SetDefaults();
-        c.SetParameter(GpetPDFVersionCheck::kOperator1, GValue(op));
-        c.SetParameter(GpetPDFVersionCheck::kVersion1, GValue(version));
+        auto c = ItemWithValues<GpetPDFVersionCheck>(
+            {{GpetPDFVersionCheck::kOperator1, GValue(op)}, {GpetPDFVersionCheck::kVersion1, GValue(version)}});
         return c;
     };
     GpetPDFVersionCheck less2 = condition(0, 2), less1 = condition(0, 1), atMost1 = condition(1, 1),
@@ -355,9 +341,7 @@ TEST_F(DocumentCheckItemsOnFiles, InfoItemsReportAndFixWhatPdfinfoShows) {
     author.SetDefaults();
     author.SetParameter(3024, GValue(1L));
     author.SetParameter(3025, GValue(GString("Bob, Carla")));
-    GpetDocumentInfoProducer producer;
-    producer.SetDefaults();
-    producer.SetParameter(3029, GValue(GString("Ghostscript")));
+    auto producer = ItemWithValues<GpetDocumentInfoProducer>({{3029, GValue(GString("Ghostscript"))}});
 
     ItemProfile checks;
     checks.Add(title);
@@ -370,8 +354,7 @@ TEST_F(DocumentCheckItemsOnFiles, InfoItemsReportAndFixWhatPdfinfoShows) {
     author.SetParameter(3036, GValue(true));
     author.SetParameter(3037, GValue(GString("Bob")));
     producer.SetParameter(3040, GValue(true));
-    ItemProfile fixes;
-    fixes.AddFixingSwitch(true);
+    ItemProfile fixes(true);
     fixes.Add(title);
     fixes.Add(author);
     fixes.Add(producer);
@@ -400,8 +383,7 @@ TEST_F(DocumentCheckItemsOnFiles, VersionItemReportsAndRaisesTheVersionAsPdfinfo
 
     item.SetParameter(GpetPDFVersionCheck::kFixOn, GValue(true));
     item.SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(3L));
-    ItemProfile fixes;
-    fixes.AddFixingSwitch(true);
+    ItemProfile fixes(true);
     fixes.Add(item);
     const std::string out = ::testing::TempDir() + "items_version_fixed.pdf";
     const auto fixed = Run(fixes, in, out);
@@ -412,8 +394,7 @@ TEST_F(DocumentCheckItemsOnFiles, VersionItemReportsAndRaisesTheVersionAsPdfinfo
 
     // A fix version outside the known ones is refused and logged; the file keeps its version.
     item.SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(40L));
-    ItemProfile bad;
-    bad.AddFixingSwitch(true);
+    ItemProfile bad(true);
     bad.Add(item);
     const std::string badOut = ::testing::TempDir() + "items_version_bad.pdf";
     EXPECT_EQ(Count(Run(bad, in, badOut), 1413002), 1u);
@@ -422,14 +403,11 @@ TEST_F(DocumentCheckItemsOnFiles, VersionItemReportsAndRaisesTheVersionAsPdfinfo
     // Lowering: versions above PDF 1.4 (setting 2) are reported and fixed to 1.4.
     const std::string newer = MakePdf("items_version17", "1.7", "/Title (x)");
     ASSERT_EQ(PdfInfoField(newer, "PDF version"), "1.7");
-    GpetPDFVersionCheck lower;
-    lower.SetDefaults();
-    lower.SetParameter(GpetPDFVersionCheck::kOperator1, GValue(4L));
-    lower.SetParameter(GpetPDFVersionCheck::kVersion1, GValue(2L));
-    lower.SetParameter(GpetPDFVersionCheck::kFixOn, GValue(true));
-    lower.SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(2L));
-    ItemProfile lowering;
-    lowering.AddFixingSwitch(true);
+    auto lower = ItemWithValues<GpetPDFVersionCheck>({{GpetPDFVersionCheck::kOperator1, GValue(4L)},
+                                                      {GpetPDFVersionCheck::kVersion1, GValue(2L)},
+                                                      {GpetPDFVersionCheck::kFixOn, GValue(true)},
+                                                      {GpetPDFVersionCheck::kFixVersion, GValue(2L)}});
+    ItemProfile lowering(true);
     lowering.Add(lower);
     const std::string lowOut = ::testing::TempDir() + "items_version_lowered.pdf";
     const auto lowered = Run(lowering, newer, lowOut);

@@ -11,6 +11,7 @@
 
 #include "GException.h"
 #include "GODocument.h"
+#include "GOVActionsLayer.h"
 #include "GOVActor.h"
 #include "GOVDocModelAccess.h"
 #include "GOVTable.h"
@@ -27,6 +28,39 @@
 #include "HostilePdfs.h"
 #include "PdfBuilder.h"
 #include "VisitorTableRun.h"
+
+// Lists of texts (visitor descriptions, summary lines) the tests compare.
+using Strings = std::vector<std::string>;
+
+// Writes the built PDF to the path; the path.
+inline std::string WrittenPdf(const PdfBuilder& pdf, const std::string& path) {
+    EXPECT_TRUE(pdf.WriteTo(path)) << path;
+    return path;
+}
+
+// A fixture with an actor installed for the runs over files.
+template <class Base>
+class WithDefaultActor : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        GOVActor::SetInstance(new GOVDefaultActor);
+    }
+    void TearDown() override {
+        GOVActor::SetInstance(nullptr);
+        Base::TearDown();
+    }
+};
+
+// A test with the visitors' actions layer.
+class ActionsLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { GOVActionsLayer::Initialize(); }
+    void TearDown() override { GOVActionsLayer::Finalize(); }
+};
+
+// The actions layer and the default actor, for runs over files.
+using ActionsAndActorTest = WithDefaultActor<ActionsLayerTest>;
 
 // A general item that only carries the fixing switches the compiler and the items read.
 class FixingSwitchItem : public GpetProfileItem {
@@ -69,10 +103,49 @@ Item ItemWithValues(std::initializer_list<std::pair<long, GValue>> values = {}) 
     return item;
 }
 
+// An item of a class with its defaults, then imported from an older profile: the import must
+// give the expected result (1 when the older profile held the item, 0 when not).
+template <class Item>
+Item ImportedItem(GmProfile& legacy, long expectedResult) {
+    Item item;
+    item.SetDefaults();
+    EXPECT_EQ(item.ImportFromLegacyProfile(legacy), expectedResult);
+    return item;
+}
+
+// An item of a class with its defaults, then the parameters read from an item dictionary.
+template <class Item>
+Item ItemReadFrom(const GOPDFDict& dict) {
+    Item item;
+    item.SetDefaults();
+    item.ReadParameters(dict);
+    return item;
+}
+
+// The comparisons of two items under the profiles: a equal to b, a at least as strict as b,
+// and b at least as strict as a.
+inline void ExpectItemComparison(GpetProfileItem& a, GpetProfileItem& b, const GmProfile& aProfile,
+                                 const GmProfile& bProfile, bool equal, bool aStricter, bool bStricter) {
+    EXPECT_EQ(a.IsEqualTo(b, aProfile, bProfile), equal);
+    EXPECT_EQ(a.IsAtLeastAsStrictAs(b, aProfile, bProfile), aStricter);
+    EXPECT_EQ(b.IsAtLeastAsStrictAs(a, bProfile, aProfile), bStricter);
+}
+// The same without the comparison of b with a.
+inline void ExpectItemComparison(GpetProfileItem& a, GpetProfileItem& b, const GmProfile& aProfile,
+                                 const GmProfile& bProfile, bool equal, bool aStricter) {
+    EXPECT_EQ(a.IsEqualTo(b, aProfile, bProfile), equal);
+    EXPECT_EQ(a.IsAtLeastAsStrictAs(b, aProfile, bProfile), aStricter);
+}
+
 // A version-3 profile made of real items, each stored in its category.
 class ItemTestProfile {
 public:
     ItemTestProfile() { fProfile.SetVersion(3, 0); }
+    // A profile whose first item is a general item with the fixing switch as given.
+    explicit ItemTestProfile(bool fixing) : ItemTestProfile() { AddFixingSwitch(fixing); }
+    // A profile of the one item, after the general item with the fixing switch when fixing is given.
+    explicit ItemTestProfile(GpetProfileItem& item) : ItemTestProfile() { Add(item); }
+    ItemTestProfile(bool fixing, GpetProfileItem& item) : ItemTestProfile(fixing) { Add(item); }
     GmProfile& Get() { return fProfile; }
 
     void Add(GpetProfileItem& item) {

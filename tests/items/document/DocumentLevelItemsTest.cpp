@@ -34,10 +34,6 @@ std::string Tool(const std::string& command) {
     return RunTestCommand(command + " 2>&1").output;
 }
 
-bool QpdfChecks(const std::string& path) {
-    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
-}
-
 // A one-page file with text; catalog, info and extra objects as given.
 std::string MakeFile(const std::string& name, const std::string& info = std::string(),
                      const std::string& catalog = std::string(), const std::string& resources = std::string(),
@@ -76,15 +72,10 @@ bool QpdfAllows(const std::string& path, const std::string& permission) {
 class DocumentLevelItems : public ItemClassesTest {
 protected:
     DocumentLevelItems()
-        : ItemClassesTest({{kGpetItemGeneral, &Create<FixingSwitchItem>},
-                           {18, &Create<GpetSecurityUsage>},
-                           {19, &Create<GpetSecurityPrinting>},
-                           {23, &Create<GpetSecurityEditingContent>},
-                           {25, &Create<GpetSecurityFillingFormFields>},
-                           {26, &Create<GpetSecurityDocAssembly>},
-                           {14, &Create<GpetTrapnetAnnotation>},
-                           {17, &Create<GpetPSDeviceNeeds>},
-                           {5, &Create<GpetUnknownObjects>}}) {}
+        : ItemClassesTest(
+              ItemClassesOf<FixingSwitchItem, GpetSecurityUsage, GpetSecurityPrinting, GpetSecurityEditingContent,
+                            GpetSecurityFillingFormFields, GpetSecurityDocAssembly, GpetTrapnetAnnotation,
+                            GpetPSDeviceNeeds, GpetUnknownObjects>()) {}
     void SetUp() override {
         RequireTools("qpdf");
         ItemClassesTest::SetUp();
@@ -275,8 +266,7 @@ TEST_F(DocumentLevelItems, UsageItemComparesAllSixFlags) {
 
 TEST_F(DocumentLevelItems, SecurityItemsImportOlderProfilesAndRemoveTheirKeys) {
     ScopedLegacyKeys legacyKeys;
-    GmProfile on;
-    PutLegacyTexts(on, {{1002, "1"}, {5005, "1"}, {5006, "5"}, {5000, "1"}, {5002, "1"}, {34001, "1"}});
+    LegacyTextsProfile on({{1002, "1"}, {5005, "1"}, {5006, "5"}, {5000, "1"}, {5002, "1"}, {34001, "1"}});
     auto printing = Make(19);
     EXPECT_EQ(printing->ImportFromLegacyProfile(on), 1);
     EXPECT_EQ(printing->GetLongParameter(3048), 5);
@@ -286,14 +276,12 @@ TEST_F(DocumentLevelItems, SecurityItemsImportOlderProfilesAndRemoveTheirKeys) {
     EXPECT_TRUE(usage->GetBoolParameter(3045));
     EXPECT_TRUE(usage->GetBoolParameter(3057));
     EXPECT_FALSE(usage->GetBoolParameter(3047));
-    for (long key : {5005L, 5006L, 5000L, 5002L, 34001L}) EXPECT_FALSE(on.Has(key)) << key;
+    ExpectLegacyKeysRemoved(on, {5005L, 5006L, 5000L, 5002L, 34001L});
     EXPECT_TRUE(on.Has(1002));
 
-    GmProfile off;
-    PutLegacyTexts(off, {{1002, "0"}, {5013, "1"}, {5014, "1"}});
+    LegacyTextsProfile off({{1002, "0"}, {5013, "1"}, {5014, "1"}});
     EXPECT_EQ(Make(23)->ImportFromLegacyProfile(off), 0);
-    EXPECT_FALSE(off.Has(5013));
-    EXPECT_FALSE(off.Has(5014));
+    ExpectLegacyKeysRemoved(off, {5013, 5014});
 }
 
 // --- trapped flag -----------------------------------------------------------------------------
@@ -329,7 +317,7 @@ TEST_F(DocumentLevelItems, TrappedFlagIsCheckedAndSetAsQpdfShowsIt) {
         const auto ids = RunItemProfile(*fix, file, out);
         EXPECT_EQ(CountFindings(ids, kStrTrappedFlagChanged), file == yes ? 0u : 1u) << file;
         EXPECT_EQ(CountFindings(ids, kStrTrappedFlag), 0u);
-        EXPECT_TRUE(QpdfChecks(out));
+        EXPECT_TRUE(QpdfCheck(out));
         EXPECT_EQ(QpdfTrapped(out), "True");
         auto recheck = Profile(14, {{3008, GValue(true)}, {3010, GValue(true)}});
         EXPECT_EQ(CountFindings(RunItemProfile(*recheck, out), kStrTrappedFlag), 0u);
@@ -352,7 +340,7 @@ TEST_F(DocumentLevelItems, TrappedFlagOfTheXMPPacketIsReadAndKeptInStep) {
     auto fix = Profile(14, {{3010, GValue(true)}, {3016, GValue(true)}, {3017, GValue(1L)}}, true);
     const std::string out = Temp("trap_xmp_fixed.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*fix, file, out), kStrTrappedFlagChanged), 1u);
-    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(QpdfTrapped(out), "True");
     GODocument saved{GPathName(out)};
     GString value;
@@ -399,7 +387,7 @@ TEST_F(DocumentLevelItems, TrapnetItemVisitorsSettingsAndComparison) {
     legacy.Put(1000, GString("1"));
     legacy.Put(3014, GString("0"));
     EXPECT_EQ(Make(14)->ImportFromLegacyProfile(legacy), 0);
-    for (long key : {3014L, 3015L, 3016L, 3017L, 3203L, 3204L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    ExpectLegacyKeysRemoved(legacy, {3014L, 3015L, 3016L, 3017L, 3203L, 3204L});
 }
 
 // --- PostScript 3 and unknown objects ---------------------------------------------------------

@@ -33,10 +33,6 @@ std::string Tool(const std::string& command) {
     return RunTestCommand(command + " 2>/dev/null").output;
 }
 
-bool QpdfChecks(const std::string& path) {
-    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
-}
-
 std::string PdfInfoField(const std::string& path, const std::string& field) {
     const std::string out = Tool("pdfinfo " + ShellQuote(path));
     std::smatch m;
@@ -97,7 +93,7 @@ TEST_F(DocumentPropertyFiles, DatesAreReportedAndSetAsPdfinfoShows) {
     const auto fixed = RunItemProfile(*fix, in, out);
     EXPECT_EQ(CountFindings(fixed, kStrDocumentDateChanged), 2u);
     EXPECT_EQ(CountFindings(fixed, kStrDocumentDateProblem), 0u);
-    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_FALSE(PdfInfoField(out, "CreationDate").empty());
     EXPECT_FALSE(PdfInfoField(out, "ModDate").empty());
     EXPECT_EQ(PdfInfoField(out, "Title"), "Dates");
@@ -141,7 +137,7 @@ TEST_F(DocumentPropertyFiles, EncodingIsReportedAndASCIIDocumentsAreMadeBinary) 
     const auto found = RunItemProfile(*toBinary, asciiIn, binary);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 1u);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 0u);
-    EXPECT_TRUE(QpdfChecks(binary));
+    EXPECT_TRUE(QpdfCheck(binary));
     EXPECT_GT(BinaryBytesAfterHeader(binary), 0u);
     EXPECT_EQ(Text(binary), Text(asciiIn));
     EXPECT_EQ(Tool("grep -c ASCIIHexDecode " + ShellQuote(binary)), "0\n");
@@ -165,7 +161,7 @@ TEST_F(DocumentPropertyFiles, BinaryDocumentsAreMadeASCIIAndBack) {
     const auto found = RunItemProfile(*toASCII, in, ascii);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 1u);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 0u);
-    EXPECT_TRUE(QpdfChecks(ascii));
+    EXPECT_TRUE(QpdfCheck(ascii));
     EXPECT_EQ(BinaryBytesAfterHeader(ascii), 0u);  // every stream ASCII85, no object streams
     EXPECT_EQ(Text(ascii), Text(in));
     auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
@@ -174,7 +170,7 @@ TEST_F(DocumentPropertyFiles, BinaryDocumentsAreMadeASCIIAndBack) {
     auto toBinary = Profile(12, {{GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
     const std::string back = Temp("toascii_back.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*toBinary, ascii, back), kStrDocumentEncodingChanged), 1u);
-    EXPECT_TRUE(QpdfChecks(back));
+    EXPECT_TRUE(QpdfCheck(back));
     EXPECT_EQ(Text(back), Text(in));
     EXPECT_LT(PdfBuilder::ReadFile(back).size(), PdfBuilder::ReadFile(ascii).size());
 }
@@ -199,7 +195,7 @@ TEST_F(DocumentPropertyFiles, AnASCIIFileStaysASCIIThroughTheSave) {
     const std::string out = Temp("ascii_kept_out.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, in, out), kStrDocDataFormat), 0u);
     // The save neither compressed the streams nor marked the file binary.
-    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(HighBytes(out), 0u);
     EXPECT_EQ(Tool("grep -c FlateDecode " + ShellQuote(out)), "0\n");
     EXPECT_EQ(Text(out), Text(in));
@@ -219,7 +215,7 @@ TEST_F(DocumentPropertyFiles, TheASCIIFixWritesStringsAndTheHeaderAs7BitText) {
         12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("ascii_strings_out.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*toASCII, in, out), kStrDocumentEncodingChanged), 1u);
-    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(HighBytes(out), 0u);  // also no binary comment on the second line
     EXPECT_EQ(PdfInfoField(out, "Title"), "Is\xc3\xads");
     EXPECT_EQ(PdfInfoField(out, "Subject"), "\xc3\xa9t\xc3\xa9");
@@ -230,22 +226,17 @@ TEST_F(DocumentPropertyFiles, TheASCIIFixWritesStringsAndTheHeaderAs7BitText) {
 
 TEST_F(DocumentPropertyFiles, RecompressionKeepsTheASCIIFormTheEncodingItemAsksFor) {
     const std::string in = MakeFile("runlength_ascii_in", "/Filter /RunLengthDecode", RunLength(kContent));
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    GpetDocumentEncoding encoding;
-    encoding.SetDefaults();
-    encoding.SetParameter(GpetDocumentEncoding::kDataFormat, GValue(1L));
-    encoding.SetParameter(GpetDocumentEncoding::kFixOn, GValue(true));
+    ItemTestProfile profile(true);
+    auto encoding = ItemWithValues<GpetDocumentEncoding>(
+        {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}});
     profile.Add(encoding);
-    GpetCompressionOptimal compression;
-    compression.SetDefaults();
-    compression.SetParameter(GpetCompressionOptimal::kFixOn, GValue(true));
-    compression.SetParameter(GpetCompressionOptimal::kCheckOption, GValue(true));
+    auto compression = ItemWithValues<GpetCompressionOptimal>(
+        {{GpetCompressionOptimal::kFixOn, GValue(true)}, {GpetCompressionOptimal::kCheckOption, GValue(true)}});
     profile.Add(compression);
     const std::string out = Temp("runlength_ascii_out.pdf");
     const auto found = RunItemProfile(profile, in, out);
     EXPECT_EQ(CountFindings(found, kStrStreamRecompressed), 2u);  // the form (RunLength) and the page (plain)
-    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Text(out), Text(in));
     EXPECT_EQ(BinaryBytesAfterHeader(out), 0u);
     EXPECT_EQ(Tool("grep -c RunLengthDecode " + ShellQuote(out)), "0\n");
@@ -267,7 +258,7 @@ TEST_F(DocumentPropertyFiles, EncryptedDocumentsAreBinaryAndCannotBeMadeASCII) {
     const auto found = RunItemProfile(*toASCII, locked, out);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 1u);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 0u);
-    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_NE(PdfInfoField(out, "Encrypted").find("yes"), std::string::npos);
 }
 
@@ -289,7 +280,7 @@ TEST_F(DocumentPropertyFiles, OutdatedCompressionIsReportedAndReplacedByFlate) {
     auto fix = Profile(10, {{GpetCompressionOptimal::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("runlength_fixed.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*fix, in, out), kStrStreamRecompressed), 1u);
-    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Text(out), Text(in));
     EXPECT_EQ(Tool("grep -c RunLengthDecode " + ShellQuote(out)), "0\n");
     EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrStreamCompression), 0u);
@@ -301,22 +292,17 @@ TEST_F(DocumentPropertyFiles, LZWIsReplacedAndDamagedFlateDataIsAFailureOfThatSt
     auto fix = Profile(10, {{GpetCompressionOptimal::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("lzw_fixed.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*fix, lzw, out), kStrStreamRecompressed), 1u);
-    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Text(out), Text(lzw));
     EXPECT_EQ(Tool("grep -c LZWDecode " + ShellQuote(out)), "0\n");
 
     // With the binary format asked for, Flate streams are compressed anew too: damaged
     // data are logged for that stream, and the file is still saved.
     const std::string damaged = MakeFile("flate_damaged", "/Filter /FlateDecode", "not flate data at all");
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    GpetDocumentEncoding encoding;
-    encoding.SetDefaults();
-    encoding.SetParameter(GpetDocumentEncoding::kFixOn, GValue(true));
+    ItemTestProfile profile(true);
+    auto encoding = ItemWithValues<GpetDocumentEncoding>({{GpetDocumentEncoding::kFixOn, GValue(true)}});
     profile.Add(encoding);
-    GpetCompressionOptimal compression;
-    compression.SetDefaults();
-    compression.SetParameter(GpetCompressionOptimal::kFixOn, GValue(true));
+    auto compression = ItemWithValues<GpetCompressionOptimal>({{GpetCompressionOptimal::kFixOn, GValue(true)}});
     profile.Add(compression);
     const std::string damagedOut = Temp("flate_damaged_out.pdf");
     const auto found = RunItemProfile(profile, damaged, damagedOut);
@@ -347,7 +333,7 @@ TEST_F(DocumentPropertyFiles, ObjectStreamsAreReportedAndRemoved) {
     auto fix = Profile(11, {{GpetCompressedObjects::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("objstm_removed.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*fix, in, out), kStrComprObjStreamsRemoved), 1u);
-    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Tool("qpdf --show-xref " + ShellQuote(out)).find(": compressed"), std::string::npos);
     EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrComprObjStreams), 0u);
 }
@@ -417,7 +403,7 @@ TEST_F(DocumentPropertyFiles, LayersAreReportedOnePerGroup) {
     b.AddPage("/MediaBox [0 0 200 200]", "0 0 1 rg 10 10 50 50 re f");
     const std::string layered = Temp("layers.pdf");
     ASSERT_TRUE(b.WriteTo(layered));
-    ASSERT_TRUE(QpdfChecks(layered));
+    ASSERT_TRUE(QpdfCheck(layered));
     auto layers = Profile(119, {});
     EXPECT_EQ(CountFindings(RunItemProfile(*layers, layered), kStrOptionalContent), 2u);
     EXPECT_EQ(CountFindings(RunItemProfile(*layers, MakeFile("layers_none", "", kContent)), kStrOptionalContent), 0u);
@@ -425,8 +411,7 @@ TEST_F(DocumentPropertyFiles, LayersAreReportedOnePerGroup) {
 
 TEST_F(DocumentPropertyFiles, HostileFilesGiveFindingsNotCrashes) {
     // Every item with its fix on, in one profile; the ASCII fixes read and write every stream.
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
+    ItemTestProfile profile(true);
     const std::vector<std::pair<long, std::vector<std::pair<long, GValue>>>> items = {
         {33, {{3043, GValue(true)}}},
         {12, {{3006, GValue(1L)}, {3014, GValue(true)}}},
@@ -443,7 +428,7 @@ TEST_F(DocumentPropertyFiles, HostileFilesGiveFindingsNotCrashes) {
     profile.AddOfTypes(items);
     const std::string good = RunItemProfileOverHostileFiles(profile, "docprops_hostile_");
     if (!good.empty()) {
-        EXPECT_TRUE(QpdfChecks(good));
+        EXPECT_TRUE(QpdfCheck(good));
         EXPECT_EQ(BinaryBytesAfterHeader(good), 0u);
     }
 }

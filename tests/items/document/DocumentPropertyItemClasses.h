@@ -11,16 +11,7 @@
 #include "ItemClassesTest.h"
 
 inline ItemClassesTest::ItemClasses DocumentPropertyItemClasses() {
-    return {{kGpetItemGeneral, &Create<FixingSwitchItem>},
-            {33, &Create<GpetDocumentInfoDate>},
-            {12, &Create<GpetDocumentEncoding>},
-            {20, &Create<GpetHighResolutionPrinting>},
-            {21, &Create<GpetCopyExtractContent>},
-            {22, &Create<GpetContentAccessibility>},
-            {24, &Create<GpetEditingAnnotations>},
-            {10, &Create<GpetCompressionOptimal>},
-            {11, &Create<GpetCompressedObjects>},
-            {13, &Create<GpetDamaged>},
-            {16, &Create<GpetFastWebView>},
-            {119, &Create<GpetLayers>}};
+    return ItemClassesOf<FixingSwitchItem, GpetDocumentInfoDate, GpetDocumentEncoding, GpetHighResolutionPrinting,
+                         GpetCopyExtractContent, GpetContentAccessibility, GpetEditingAnnotations,
+                         GpetCompressionOptimal, GpetCompressedObjects, GpetDamaged, GpetFastWebView, GpetLayers>();
 }

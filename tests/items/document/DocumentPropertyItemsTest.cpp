@@ -42,8 +42,6 @@ protected:
     DocumentPropertyItems() : ItemClassesTest(DocumentPropertyItemClasses()) {}
 };
 
-using Strings = std::vector<std::string>;
-
 // Visitor lists ---------------------------------------------------------------------------------
 
 TEST_F(DocumentPropertyItems, ItemsAppendTheirChecksAndFixesByTheirParameters) {
@@ -118,22 +116,16 @@ TEST_F(DocumentPropertyItems, ItemsAppendTheirChecksAndFixesByTheirParameters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(c.fixingEnabled);
+        ItemTestProfile profile(c.fixingEnabled);
         auto item = Make(c.type);
         ASSERT_TRUE(item);
         for (const auto& p : c.parameters) item->SetParameter(p.first, p.second);
-        GpetVisitorList checks, fixes;
-        item->CreateCheckVisitors(&profile.Get(), checks);
-        item->CreateFixVisitors(&profile.Get(), true, fixes);
-        EXPECT_EQ(DescribeItemVisitors(checks), c.checks);
-        EXPECT_EQ(DescribeItemVisitors(fixes), c.fixes);
+        ExpectDescribedVisitors(*item, &profile.Get(), c.checks, c.fixes);
     }
 }
 
 TEST_F(DocumentPropertyItems, CompiledProfileRunsFixesThenChecksWithTheirPreSelections) {
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
+    ItemTestProfile profile(true);
     auto add = [&](long type, std::vector<std::pair<long, GValue>> parameters) {
         auto item = Make(type);
         for (const auto& p : parameters) item->SetParameter(p.first, p.second);
@@ -186,9 +178,7 @@ TEST_F(DocumentPropertyItems, StoredVisitorsComeBackFromTheActionRegistry) {
 
 TEST_F(DocumentPropertyItems, DatesCheckStaysWithoutAGeneralItem) {
     ItemTestProfile profile;  // no general item: fixing is not enabled
-    GpetDocumentInfoDate item;
-    item.SetDefaults();
-    item.SetParameter(GpetDocumentInfoDate::kFixOn, GValue(true));
+    auto item = ItemWithValues<GpetDocumentInfoDate>({{GpetDocumentInfoDate::kFixOn, GValue(true)}});
     GpetVisitorList checks;
     item.CreateCheckVisitors(&profile.Get(), checks);
     EXPECT_EQ(VisitorListGetCount(checks), 1);
@@ -214,16 +204,14 @@ TEST_F(DocumentPropertyItems, CompressionFixFollowsTheFirstEncodingItem) {
         SCOPED_TRACE(c.name);
         ItemTestProfile profile;
         for (const auto& e : c.encodingItems) {
-            GpetDocumentEncoding encoding;
-            encoding.SetDefaults();
-            encoding.SetParameter(GpetDocumentEncoding::kDataFormat, GValue(long(e.first)));
-            encoding.SetParameter(GpetDocumentEncoding::kFixOn, GValue(e.second));
+            auto encoding =
+                ItemWithValues<GpetDocumentEncoding>({{GpetDocumentEncoding::kDataFormat, GValue(long(e.first))},
+                                                      {GpetDocumentEncoding::kFixOn, GValue(e.second)}});
             profile.Add(encoding);
         }
-        GpetCompressionOptimal item;
-        item.SetDefaults();
-        item.SetParameter(GpetCompressionOptimal::kFixOn, GValue(true));
-        item.SetParameter(GpetCompressionOptimal::kCheckOption, GValue(c.checkOption));
+        auto item =
+            ItemWithValues<GpetCompressionOptimal>({{GpetCompressionOptimal::kFixOn, GValue(true)},
+                                                    {GpetCompressionOptimal::kCheckOption, GValue(c.checkOption)}});
         GpetVisitorList fixes;
         item.CreateFixVisitors(&profile.Get(), false, fixes);
         ASSERT_EQ(VisitorListGetCount(fixes), 1);
@@ -233,9 +221,7 @@ TEST_F(DocumentPropertyItems, CompressionFixFollowsTheFirstEncodingItem) {
 
 TEST_F(DocumentPropertyItems, EncodingItemDecidesWhetherCertificateDataMayBeBinary) {
     ItemTestProfile one;
-    GpetDocumentEncoding ascii;
-    ascii.SetDefaults();
-    ascii.SetParameter(GpetDocumentEncoding::kDataFormat, GValue(1L));
+    auto ascii = ItemWithValues<GpetDocumentEncoding>({{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
     one.Add(ascii);
     EXPECT_FALSE(ProfileAllowsBinaryStreams(&one.Get()));
     one.Add(ascii);
@@ -300,9 +286,7 @@ TEST_F(DocumentPropertyItems, StrictnessAndEquality) {
         auto a = Make(c.type), b = Make(c.type);
         for (const auto& v : c.a) a->SetParameter(v.first, v.second);
         for (const auto& v : c.b) b->SetParameter(v.first, v.second);
-        EXPECT_EQ(a->IsEqualTo(*b, p, p), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, p, p), c.aStricter);
-        EXPECT_EQ(b->IsAtLeastAsStrictAs(*a, p, p), c.bStricter);
+        ExpectItemComparison(*a, *b, p, p, c.equal, c.aStricter, c.bStricter);
     }
 }
 

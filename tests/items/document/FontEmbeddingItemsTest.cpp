@@ -48,11 +48,8 @@ std::map<std::string, bool> Embedded(const std::string& path) {
 class FontEmbeddingItems : public ItemClassesTest {
 protected:
     FontEmbeddingItems()
-        : ItemClassesTest({{95, &Create<GpetFontNotEmbedded>},
-                           {96, &Create<GpetFontEmbeddedOpenType>},
-                           {97, &Create<GpetFontsEmbeddedCompletely>},
-                           {98, &Create<GpetFontsEmbeddedAcrobatFont>},
-                           {99, &Create<GpetFontsEmbeddedForComposite>}}) {}
+        : ItemClassesTest(ItemClassesOf<GpetFontNotEmbedded, GpetFontEmbeddedOpenType, GpetFontsEmbeddedCompletely,
+                                        GpetFontsEmbeddedAcrobatFont, GpetFontsEmbeddedForComposite>()) {}
     void SetUp() override {
         GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
         ItemClassesTest::SetUp();
@@ -60,8 +57,7 @@ protected:
 };
 
 TEST_F(FontEmbeddingItems, NotEmbeddedItemBuildsItsSelectionChain) {
-    GpetFontNotEmbedded item;
-    item.SetDefaults();
+    auto item = ItemWithValues<GpetFontNotEmbedded>();
     GpetVisitorList checks, noFix;
     item.CreateCheckVisitors(nullptr, checks);
     item.CreateFixVisitors(nullptr, true, noFix);
@@ -110,10 +106,9 @@ TEST_F(FontEmbeddingItems, OtherItemsAppendTheirVisitors) {
         EXPECT_EQ(size_t(VisitorListGetCount(checks)), c.checks) << c.type;
         EXPECT_EQ(size_t(VisitorListGetCount(fixes)), c.fixes) << c.type;
     }
-    GpetFontsEmbeddedCompletely subsets;
-    subsets.SetDefaults();
-    subsets.SetParameter(GpetFontsEmbeddedCompletely::kRequiredForm, GValue(0L));
-    subsets.SetParameter(GpetFontsEmbeddedCompletely::kFixOn, GValue(true));
+    auto subsets =
+        ItemWithValues<GpetFontsEmbeddedCompletely>({{GpetFontsEmbeddedCompletely::kRequiredForm, GValue(0L)},
+                                                     {GpetFontsEmbeddedCompletely::kFixOn, GValue(true)}});
     GpetVisitorList fix;
     subsets.CreateFixVisitors(nullptr, true, fix);
     EXPECT_EQ(VisitorListGetCount(fix), 7);
@@ -161,10 +156,8 @@ TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoF
     for (const auto& font : Embedded(in)) notEmbedded += font.second ? 0 : 1;
     ASSERT_EQ(notEmbedded, 2u);
 
-    GpetFontNotEmbedded item;
-    item.SetDefaults();
-    ItemTestProfile checks;
-    checks.Add(item);
+    auto item = ItemWithValues<GpetFontNotEmbedded>();
+    ItemTestProfile checks(item);
     EXPECT_EQ(CountFindings(RunItemProfile(checks, in), 1202001), 2u);  // one text object per font
 
     // The same check with the fix run directly (as a compiled fix list would).

@@ -127,11 +127,9 @@ protected:
     // The name fix alone over a file: the font of that name gives way to the substitute.
     static std::vector<Finding> RunNameFix(const std::string& fontName, const std::string& substitute, bool logFixes,
                                            const std::string& path, const std::string& output) {
-        GpetFontName item;
-        item.SetDefaults();
-        item.SetParameter(GpetFontName::kFontName, GValue(GString(fontName)));
-        item.SetParameter(GpetFontName::kFixOn, GValue(true));
-        item.SetParameter(GpetFontName::kSubstitute, GValue(GString(substitute)));
+        auto item = ItemWithValues<GpetFontName>({{GpetFontName::kFontName, GValue(GString(fontName))},
+                                                  {GpetFontName::kFixOn, GValue(true)},
+                                                  {GpetFontName::kSubstitute, GValue(GString(substitute))}});
         GpetVisitorList fix;
         item.CreateFixVisitors(nullptr, logFixes, fix);
         GOVTable table;
@@ -224,9 +222,7 @@ protected:
             "BT /F7 10 Tf 10 230 Td <002B0048> Tj ET\n"
             "BT /F8 10 Tf 10 215 Td (Broken) Tj ET\n";
         pdf.AddPage("/MediaBox [0 0 300 400] /Resources << " + resources + " >>", content);
-        const std::string path = ContentBuilder::TempFile("font-kinds.pdf");
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
+        return WrittenPdf(pdf, ContentBuilder::TempFile("font-kinds.pdf"));
     }
 };
 

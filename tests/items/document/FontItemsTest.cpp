@@ -80,7 +80,6 @@ protected:
     }
 };
 
-using Strings = std::vector<std::string>;
 using Params = std::vector<std::pair<long, GValue>>;
 
 TEST_F(FontItems, CompiledVisitorsFollowTheSettings) {
@@ -422,8 +421,7 @@ TEST_F(FontItems, OlderFontNameChecksBecomeOneItemEach) {
                             {19011, "Courier"},
                             {19211, "Ignored"}});
 
-    GpetFontName item;
-    item.SetDefaults();
+    auto item = ItemWithValues<GpetFontName>();
     ASSERT_EQ(item.ImportFromLegacyProfile(legacy), 2);
     EXPECT_EQ(item.GetStringParameter(18020), GString("Arial"));
     EXPECT_TRUE(item.GetBoolParameter(18021));
@@ -444,8 +442,7 @@ TEST_F(FontItems, OlderFontNameChecksBecomeOneItemEach) {
     EXPECT_TRUE(legacy.Has(1016));
 
     // With the section off nothing is imported, even where check keys are set.
-    GmProfile off;
-    PutLegacyTexts(off, {{1016, "0"}, {19000, "1"}, {19001, "Arial"}});
+    LegacyTextsProfile off({{1016, "0"}, {19000, "1"}, {19001, "Arial"}});
     EXPECT_EQ(item.ImportFromLegacyProfile(off), 0);
     EXPECT_FALSE(off.Has(19000) || off.Has(19001));
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "DocumentItemRun.h"
 #include "ScopedLegacyKeys.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
@@ -68,8 +69,7 @@ std::vector<std::string> VisitorClasses(GpetGeneral& item) {
 }
 
 TEST(GeneralItem, DefaultsGiveSevenInformsWithColoursBeforeImages) {
-    GpetGeneral item;
-    item.SetDefaults();
+    auto item = ItemWithValues<GpetGeneral>();
     EXPECT_EQ(item.GetID(), 141);
     EXPECT_EQ(item.GetVersion(), 3);
     EXPECT_EQ(VisitorClasses(item),
@@ -88,10 +88,8 @@ TEST(GeneralItem, TheItemDictionaryVersionFollowsInksAndLayers) {
         long version;
     } cases[] = {{false, true, 3}, {false, false, 1}, {true, false, 2}, {true, true, 3}};
     for (const Case& c : cases) {
-        GpetGeneral item;
-        item.SetDefaults();
-        item.SetParameter(GpetGeneral::kInksInventory, GValue(c.inks));
-        item.SetParameter(GpetGeneral::kLayersInventory, GValue(c.layers));
+        auto item = ItemWithValues<GpetGeneral>(
+            {{GpetGeneral::kInksInventory, GValue(c.inks)}, {GpetGeneral::kLayersInventory, GValue(c.layers)}});
         GOPDFDict dict = Written(item, profile);
         EXPECT_EQ(dict.Has(GAKey(2017L)), c.inks);
         EXPECT_EQ(dict.Has(GAKey(2018L)), c.layers);
@@ -106,9 +104,7 @@ TEST(GeneralItem, TheItemDictionaryVersionFollowsInksAndLayers) {
         EXPECT_FALSE(read.GetBoolParameter(2013));
     }
     // A stored version below the key's version reads the key as false, whatever is stored.
-    GpetGeneral item;
-    item.SetDefaults();
-    item.SetParameter(GpetGeneral::kInksInventory, GValue(true));
+    auto item = ItemWithValues<GpetGeneral>({{GpetGeneral::kInksInventory, GValue(true)}});
     GOPDFDict dict = Written(item, profile);
     dict.PutInteger(GAKey(100005L), 1);
     GpetGeneral read;
@@ -121,9 +117,7 @@ TEST(GeneralItem, LegacyKeysAreImportedAndRemoved) {
     GmAcquiredProfile holder;
     GmProfile& profile = *holder.GetProfile();
     PutLegacyTexts(profile, {{2000, "1"}, {38100, "0"}, {2002, "0"}, {38010, "1"}, {7000, "3"}});
-    GpetGeneral item;
-    item.SetDefaults();
-    EXPECT_EQ(item.ImportFromLegacyProfile(profile), 1);
+    auto item = ImportedItem<GpetGeneral>(profile, 1);
     EXPECT_FALSE(item.GetBoolParameter(2000)) << "text 1 turns fixing off";
     EXPECT_TRUE(item.GetBoolParameter(2010));
     EXPECT_FALSE(item.GetBoolParameter(2002));
@@ -134,8 +128,7 @@ TEST(GeneralItem, LegacyKeysAreImportedAndRemoved) {
     for (long key : {2000L, 38100L, 2002L, 38010L, 7000L}) EXPECT_FALSE(profile.Get(key, text)) << key;
 
     GmAcquiredProfile empty;
-    GpetGeneral untouched;
-    untouched.SetDefaults();
+    auto untouched = ItemWithValues<GpetGeneral>();
     untouched.ImportFromLegacyProfile(*empty.GetProfile());
     EXPECT_TRUE(untouched.GetBoolParameter(2000)) << "an absent 2000 keeps its value";
 }
@@ -159,8 +152,7 @@ TEST(GeneralItem, StrictnessComparesThePageBoxOnlyWhenPagesAreChecked) {
 }
 
 TEST(GeneralItem, DescriptionLinesFollowTheFlags) {
-    GpetGeneral item;
-    item.SetDefaults();
+    auto item = ItemWithValues<GpetGeneral>();
     GpetItemSummary summary;
     item.DescribeSettings(summary);
     EXPECT_EQ(summary.checkLines.GetSize(), 3u + 1u + 2u + 7u);

@@ -464,9 +464,7 @@ std::string CompressionPdf(const std::string& name, bool damaged = false) {
         content += " q 90 0 0 90 110 110 cm /D Do Q";
     }
     pdf.AddPage("/MediaBox [0 0 210 210] /Resources << /XObject << " + resources + " >> >>", content);
-    const std::string path = ::testing::TempDir() + name + ".pdf";
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, ::testing::TempDir() + name + ".pdf");
 }
 
 // The page rendered in grey at a low resolution.

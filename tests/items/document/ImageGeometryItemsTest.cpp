@@ -13,6 +13,7 @@
 #include "ImageItemsTestSupport.h"
 #include "PdfBuilder.h"
 #include "ScopedLegacyKeys.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -209,14 +210,8 @@ TEST_F(ImageGeometryItems, SummaryLines) {
 // the checks reports), and a 16-bit image placed plainly.
 std::string PlacementsPdf() {
     PdfBuilder pdf;
-    const int rgb = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 10 /Height 5 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8",
-        std::string(150, '\x80'));
-    const int deep = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 10 /Height 5 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 16",
-        std::string(100, '\x40'));
+    const int rgb = pdf.AddStream(ImageEntries(10, 5, "/DeviceRGB", 8), std::string(150, '\x80'));
+    const int deep = pdf.AddStream(ImageEntries(10, 5, "/DeviceGray", 16), std::string(100, '\x40'));
     const std::string content =
         "q 100 0 0 50 10 10 cm /I Do Q\n"                    // plain
         "q 100 0 0 -50 10 200 cm /I Do Q\n"                  // mirrored
@@ -229,9 +224,7 @@ std::string PlacementsPdf() {
     pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /I " + std::to_string(rgb) + " 0 R /D " +
                     std::to_string(deep) + " 0 R >> >>",
                 content);
-    const std::string path = ::testing::TempDir() + "image-placements.pdf";
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, ::testing::TempDir() + "image-placements.pdf");
 }
 
 TEST_F(ImageGeometryItems, ChecksReportTheImagesPlacedThatWay) {

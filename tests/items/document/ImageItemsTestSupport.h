@@ -80,17 +80,9 @@ public:
 
 // The item classes the image tests put into profiles.
 inline ItemClassesTest::ItemClasses ImageItemClasses() {
-    return {{GpetImagesAlternateImages::kTypeID, &Create<GpetImagesAlternateImages>},
-            {GpetImagesColorGrayCmpr::kTypeID, &Create<GpetImagesColorGrayCmpr>},
-            {GpetImagesBlackWhiteCmpr::kTypeID, &Create<GpetImagesBlackWhiteCmpr>},
-            {GpetImageJPEGCompRatio::kTypeID, &Create<GpetImageJPEGCompRatio>},
-            {GpetDocumentEncoding::kTypeID, &Create<GpetDocumentEncoding>},
-            {GpetGeneral::kTypeID, &Create<GpetGeneral>},
-            {GpetImages16BitsPerChannel::kTypeID, &Create<GpetImages16BitsPerChannel>},
-            {GpetImagesFlipped::kTypeID, &Create<GpetImagesFlipped>},
-            {GpetImagesRotatedImage::kTypeID, &Create<GpetImagesRotatedImage>},
-            {GpetImagesScaled::kTypeID, &Create<GpetImagesScaled>},
-            {GpetImagesSkewed::kTypeID, &Create<GpetImagesSkewed>}};
+    return ItemClassesOf<GpetImagesAlternateImages, GpetImagesColorGrayCmpr, GpetImagesBlackWhiteCmpr,
+                         GpetImageJPEGCompRatio, GpetDocumentEncoding, GpetGeneral, GpetImages16BitsPerChannel,
+                         GpetImagesFlipped, GpetImagesRotatedImage, GpetImagesScaled, GpetImagesSkewed>();
 }
 
 // The visitors' layer and the item classes of this library, for one test.

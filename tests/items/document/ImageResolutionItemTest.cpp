@@ -6,6 +6,7 @@
 #include <sstream>
 #include <zlib.h>
 
+#include "DeflateData.h"
 #include "DocumentItemRun.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
@@ -28,13 +29,13 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "OutsideJudges.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
 
 GpetImagesResolution Item(std::initializer_list<std::pair<long, GValue>> params) {
-    GpetImagesResolution item;
-    item.SetDefaults();
+    auto item = ItemWithValues<GpetImagesResolution>();
     for (const auto& p : params) item.SetParameter(p.first, p.second);
     return item;
 }
@@ -45,17 +46,7 @@ std::vector<std::string> Titles(GpetVisitorList& list) {
     return out;
 }
 
-class ImageResolutionItem : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-    }
-    void TearDown() override {
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-};
+class ImageResolutionItem : public ActionsAndActorTest {};
 
 TEST_F(ImageResolutionItem, CheckAndFixVisitors) {
     using K = GpetImagesResolution;
@@ -108,16 +99,14 @@ TEST_F(ImageResolutionItem, StoredFormVersionFollowsTheSecondGroupOfKeys) {
     GpetImagesResolution mode3 = Item({{K::kMode, GValue(3L)}, {K::kSize, GValue(99L)}});
     GOVisitorSettings second = save(mode3);
     EXPECT_EQ(second.GetDict().GetIntegerValue(GAKey(100005L)), 2);
-    GpetImagesResolution back;
-    back.SetDefaults();
+    auto back = ItemWithValues<GpetImagesResolution>();
     back.Load(second);
     EXPECT_EQ(back.GetLongParameter(K::kSize), 99);
     EXPECT_EQ(back.GetLongParameter(K::kMode), 3);
 
     // A version-1 dictionary leaves the second group at its values even when the keys are there.
     first.GetDict().PutInteger(GAKey(26038L), 5);
-    GpetImagesResolution old;
-    old.SetDefaults();
+    auto old = ItemWithValues<GpetImagesResolution>();
     old.Load(first);
     EXPECT_EQ(old.GetLongParameter(K::kSize), 64);
 }
@@ -194,16 +183,9 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
     RequireTools("pdfimages", "qpdf");
     std::string raw(size_t(500 * 500 * 3), '\0');
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = char((i * 7) % 251);
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
-             uLong(raw.size()));
-    packed.resize(size);
+    const std::string packed = Deflate(raw);
     PdfBuilder pdf;
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8 /Filter /FlateDecode",
-        packed);
+    const int image = pdf.AddStream(ImageEntries(500, 500, "/DeviceRGB", 8) + " /Filter /FlateDecode", packed);
     pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /I " + std::to_string(image) + " 0 R >> >>",
                 "q 72 0 0 72 10 10 cm /I Do Q");
     const std::string in = ::testing::TempDir() + "item-image.pdf", out = ::testing::TempDir() + "item-image-fixed.pdf";

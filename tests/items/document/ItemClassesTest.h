@@ -62,3 +62,9 @@ private:
     ItemClasses fClasses;
     bool fStarted = false;
 };
+
+// The item classes, each under the type its items have.
+template <class... Items>
+ItemClassesTest::ItemClasses ItemClassesOf() {
+    return {{Items().GetID(), &Create<Items>}...};
+}

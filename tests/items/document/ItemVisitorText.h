@@ -34,6 +34,17 @@ inline std::vector<std::string> DescribeItemVisitors(GpetVisitorList& list) {
     return out;
 }
 
+// The check and the fix visitors the item builds under the profile (fixing allowed), as text,
+// compared with those expected.
+inline void ExpectDescribedVisitors(GpetProfileItem& item, GmProfile* profile, const std::vector<std::string>& checks,
+                                    const std::vector<std::string>& fixes) {
+    GpetVisitorList checkList, fixList;
+    item.CreateCheckVisitors(profile, checkList);
+    item.CreateFixVisitors(profile, true, fixList);
+    EXPECT_EQ(DescribeItemVisitors(checkList), checks);
+    EXPECT_EQ(DescribeItemVisitors(fixList), fixes);
+}
+
 // The string ids of summary lines, in their order.
 template <class Id = int32_t>
 std::vector<Id> LineIds(const GTable<GLngString>& lines) {

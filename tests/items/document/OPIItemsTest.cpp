@@ -23,6 +23,7 @@
 #include "ProcessSupport.h"
 #include "ScopedLegacyKeys.h"
 #include "OutsideJudges.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -30,43 +31,33 @@ namespace TARVEX_UNITY_ID {
 class OPIItems : public ItemClassesTest {
 protected:
     OPIItems()
-        : ItemClassesTest({{kGpetItemGeneral, &Create<FixingSwitchItem>},
-                           {108, &Create<GpetImagesOPI>},
-                           {117, &Create<GpetImagesIncompatibleOPI>},
-                           {115, &Create<GpetImagesOPIMissing>}}) {}
+        : ItemClassesTest(
+              ItemClassesOf<FixingSwitchItem, GpetImagesOPI, GpetImagesIncompatibleOPI, GpetImagesOPIMissing>()) {}
 };
-
-using Strings = std::vector<std::string>;
 
 // One page drawing an image with OPI 1.3 (twice), a form with OPI 2.0, an image with both
 // versions and an image without OPI information.
 std::string MakeOpiPdf(const std::string& path) {
     PdfBuilder b;
     const int v13 = b.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (hires/photo.tif) "
-        "/Size [2 2] /CropRect [0 0 2 2] /Position [0 0 0 2 2 2 2 0] >> >>",
+        ImageEntries(2, 2, "/DeviceGray", 8) +
+            " /OPI << /1.3 << /Type /OPI /Version 1.3 /F (hires/photo.tif) /Size [2 2] /CropRect [0 0 2 2] /Position [0 0 0 2 2 2 2 0] >> >>",
         std::string(4, '\x80'));
     const int v20 = b.AddStream(
         "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /OPI << /2.0 << /Type /OPI "
         "/Version 2.0 /F (art/logo.eps) /Size [10 10] >> >>",
         "0 0 10 10 re f\n");
     const int both = b.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (a.tif) >> "
-        "/2.0 << /Type /OPI /Version 2.0 /F (b.tif) >> >>",
+        ImageEntries(1, 1, "/DeviceGray", 8) +
+            " /OPI << /1.3 << /Type /OPI /Version 1.3 /F (a.tif) >> /2.0 << /Type /OPI /Version 2.0 /F (b.tif) >> >>",
         std::string(1, '\x40'));
-    const int plain = b.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8",
-        std::string(1, '\x20'));
+    const int plain = b.AddStream(ImageEntries(1, 1, "/DeviceGray", 8), std::string(1, '\x20'));
     b.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /A " + std::to_string(v13) + " 0 R /B " +
                   std::to_string(v20) + " 0 R /C " + std::to_string(both) + " 0 R /D " + std::to_string(plain) +
                   " 0 R >> >>",
               "q 50 0 0 50 10 10 cm /A Do Q\nq 50 0 0 50 100 10 cm /A Do Q\nq 5 0 0 5 10 150 cm /B Do Q\n"
               "q 20 0 0 20 150 150 cm /C Do Q\nq 20 0 0 20 200 200 cm /D Do Q\n");
-    EXPECT_TRUE(b.WriteTo(path));
-    return path;
+    return WrittenPdf(b, path);
 }
 
 // How many objects of a file carry an /OPI dictionary, as qpdf reads the file.
@@ -121,14 +112,9 @@ TEST_F(OPIItems, ItemsAppendTheirVisitorsByTheirParameters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(c.fixingEnabled);
+        ItemTestProfile profile(c.fixingEnabled);
         auto item = Make(c.type, c.parameters);
-        GpetVisitorList checks, fixes;
-        item->CreateCheckVisitors(&profile.Get(), checks);
-        item->CreateFixVisitors(&profile.Get(), true, fixes);
-        EXPECT_EQ(DescribeItemVisitors(checks), c.checks);
-        EXPECT_EQ(DescribeItemVisitors(fixes), c.fixes);
+        ExpectDescribedVisitors(*item, &profile.Get(), c.checks, c.fixes);
     }
     EXPECT_EQ(Make(115)->GetCheckSelectionGroup(), kGpetGroupAll);
     EXPECT_EQ(Make(108)->GetCheckSelectionGroup(), kGpetGroupNone);
@@ -161,9 +147,7 @@ TEST_F(OPIItems, OnlyTheIncompatibleTypeItemComparesItsSetting) {
         const long key = c.type == 117 ? 26019 : 26018;
         auto value = [&](long v) { return c.type == 117 ? GValue(v) : GValue(v != 0); };
         auto a = Make(c.type, {{key, value(c.a)}}), b = Make(c.type, {{key, value(c.b)}});
-        EXPECT_EQ(a->IsEqualTo(*b, p, p), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, p, p), c.aStricter);
-        EXPECT_EQ(b->IsAtLeastAsStrictAs(*a, p, p), c.bStricter);
+        ExpectItemComparison(*a, *b, p, p, c.equal, c.aStricter, c.bStricter);
     }
 }
 
@@ -222,8 +206,7 @@ TEST_F(OPIItems, ChecksReportEachObjectOnceByItsOpiType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.Add(*Make(c.type, c.parameters));
+        ItemTestProfile profile(*Make(c.type, c.parameters));
         const auto ids = RunItemProfile(profile, input);
         EXPECT_EQ(CountFindings(ids, kStrOPIType), c.findings);
     }
@@ -234,9 +217,7 @@ TEST_F(OPIItems, FixRemovesTheOpiInformationAndTheFileStaysValid) {
     const std::string output = std::filesystem::temp_directory_path().string() + "/opi-items-fix-out.pdf";
     RequireTools("qpdf");
     ASSERT_EQ(CountOpiStreams(input), 3);
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*Make(108, {{26018, GValue(true)}}));
+    ItemTestProfile profile(true, *Make(108, {{26018, GValue(true)}}));
     const auto ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrOPIInfoRemoved), 3u);
     EXPECT_EQ(CountFindings(ids, kStrOPIType), 0u);

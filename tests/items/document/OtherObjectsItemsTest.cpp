@@ -25,8 +25,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 struct ItemCase {
     long type;
     long fixKey;
@@ -50,15 +48,10 @@ const ItemCase kItems[] = {
 class OtherObjectsItems : public ItemClassesTest {
 protected:
     OtherObjectsItems()
-        : ItemClassesTest({{kGpetItemGeneral, &Create<FixingSwitchItem>},
-                           {124, &Create<GpetOtherObjectsJavaScript>},
-                           {125, &Create<GpetOtherObjectsActions>},
-                           {126, &Create<GpetOtherObjectsFormFields>},
-                           {127, &Create<GpetOtherObjectsThumbnails>},
-                           {128, &Create<GpetOtherObjectsBookmarks>},
-                           {129, &Create<GpetOtherObjectsArticleThreads>},
-                           {130, &Create<GpetOtherObjectsUnusedDestinations>},
-                           {131, &Create<GpetOtherObjectsMarkedContent>}}) {}
+        : ItemClassesTest(ItemClassesOf<FixingSwitchItem, GpetOtherObjectsJavaScript, GpetOtherObjectsActions,
+                                        GpetOtherObjectsFormFields, GpetOtherObjectsThumbnails,
+                                        GpetOtherObjectsBookmarks, GpetOtherObjectsArticleThreads,
+                                        GpetOtherObjectsUnusedDestinations, GpetOtherObjectsMarkedContent>()) {}
 };
 
 TEST_F(OtherObjectsItems, EachItemAppendsItsCheckAndWithTheFixItsRemoval) {
@@ -68,11 +61,7 @@ TEST_F(OtherObjectsItems, EachItemAppendsItsCheckAndWithTheFixItsRemoval) {
             auto item = Make(c.type, {{c.fixKey, GValue(fix)}});
             EXPECT_EQ(item->GetCheckSelectionGroup(), kGpetGroupAll);
             EXPECT_EQ(item->GetFixSelectionGroup(), kGpetGroupAll);
-            GpetVisitorList checks, fixes;
-            item->CreateCheckVisitors(nullptr, checks);
-            item->CreateFixVisitors(nullptr, true, fixes);
-            EXPECT_EQ(DescribeItemVisitors(checks), Strings{c.check});
-            EXPECT_EQ(DescribeItemVisitors(fixes), fix ? Strings{c.fix} : Strings{});
+            ExpectDescribedVisitors(*item, nullptr, Strings{c.check}, fix ? Strings{c.fix} : Strings{});
         }
     }
     // Only 1 flattens the form fields.
@@ -144,14 +133,12 @@ TEST_F(OtherObjectsItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
             const bool on = std::string(section) == "1";
             EXPECT_EQ(item->ImportFromLegacyProfile(legacy), on ? 1 : 0);
             EXPECT_EQ(item->GetBoolParameter(c.fixKey), on);
-            EXPECT_FALSE(legacy.Has(c.legacyCheck));
-            EXPECT_FALSE(legacy.Has(c.legacyFix));
+            ExpectLegacyKeysRemoved(legacy, {c.legacyCheck, c.legacyFix});
             EXPECT_TRUE(legacy.Has(1026));
         }
     }
     // A converted form-field fix removes the fields.
-    GmProfile legacy;
-    PutLegacyTexts(legacy, {{1026, "1"}, {29000, "1"}, {29200, "1"}});
+    LegacyTextsProfile legacy({{1026, "1"}, {29000, "1"}, {29200, "1"}});
     auto item = Make(126);
     item->ImportFromLegacyProfile(legacy);
     EXPECT_EQ(item->GetLongParameter(29008), 0);
@@ -206,9 +193,7 @@ std::string MakeObjectsPdf(const std::string& name) {
                         " 0 R /PageMode /UseOutlines /Threads [" + std::to_string(thread) +
                         " 0 R] /AcroForm << /Fields [" + std::to_string(field) + " 0 R] >> /StructTreeRoot " +
                         std::to_string(structRoot) + " 0 R /MarkInfo << /Marked true >>");
-    const std::string path = std::filesystem::temp_directory_path().string() + "/" + name;
-    EXPECT_TRUE(b.WriteTo(path));
-    return path;
+    return WrittenPdf(b, std::filesystem::temp_directory_path().string() + "/" + name);
 }
 
 std::string QpdfText(const std::string& path) {
@@ -258,15 +243,12 @@ TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        ItemTestProfile check;
-        check.Add(*Make(c.type));
+        ItemTestProfile check(*Make(c.type));
         EXPECT_EQ(CountFindings(RunItemProfile(check, input), c.checkId), c.found);
 
         const std::string output =
             std::filesystem::temp_directory_path().string() + "/other-objects-out-" + std::to_string(n++) + ".pdf";
-        ItemTestProfile fix;
-        fix.AddFixingSwitch(true);
-        fix.Add(*Make(c.type, c.fix));
+        ItemTestProfile fix(true, *Make(c.type, c.fix));
         const auto ids = RunItemProfile(fix, input, output);
         EXPECT_GE(CountFindings(ids, c.fixId), 1u);
         EXPECT_EQ(CountFindings(ids, c.checkId), 0u);  // the check after the fix finds nothing

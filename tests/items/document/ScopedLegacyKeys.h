@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <utility>
 
@@ -30,4 +32,17 @@ private:
 // Puts keys into an older profile as the texts it stores.
 inline void PutLegacyTexts(GmProfile& profile, std::initializer_list<std::pair<long, const char*>> keys) {
     for (const auto& key : keys) profile.Put(key.first, GString(key.second));
+}
+
+// An older profile holding the keys as the texts it stores.
+class LegacyTextsProfile : public GmProfile {
+public:
+    explicit LegacyTextsProfile(std::initializer_list<std::pair<long, const char*>> keys) {
+        PutLegacyTexts(*this, keys);
+    }
+};
+
+// Expects the keys gone from the older profile (an import takes away the keys it read).
+inline void ExpectLegacyKeysRemoved(const GmProfile& profile, std::initializer_list<long> keys) {
+    for (long key : keys) EXPECT_FALSE(profile.Has(key)) << key;
 }

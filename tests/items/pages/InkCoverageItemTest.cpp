@@ -17,8 +17,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class InkCoverageItem : public PageItemsTest {};
 
 // A page with a 400 % CMYK square of 50 pt and a 200 % square of 50 pt; its trim box holds
@@ -27,8 +25,7 @@ std::string CoveragePdf(const std::string& path) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 200 200] /TrimBox [90 90 200 200]",
                 "1 1 1 1 k 10 10 50 50 re f\n0.5 0.5 0.5 0.5 k 100 100 50 50 re f\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 uint32_t Read32(const std::string& d, size_t at) {
@@ -159,8 +156,7 @@ TEST_F(InkCoverageItem, SettingsStrictnessSummaryAndImport) {
         auto b = NewPageItem<GpetInkCoverage>({});
         for (const auto& s : c.a) a->SetParameter(s.first, s.second);
         for (const auto& s : c.b) b->SetParameter(s.first, s.second);
-        EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
+        ExpectItemComparison(*a, *b, store, store, c.equal, c.stricter);
     }
 
     auto item = NewPageItem<GpetInkCoverage>(
@@ -180,20 +176,16 @@ TEST_F(InkCoverageItem, SettingsStrictnessSummaryAndImport) {
         double value;
     } imports[] = {{"1", 0, 4.5}, {"0", 1, 7.5}};
     for (const Import& i : imports) {
-        GmProfile legacy;
-        for (const auto& v : std::vector<std::pair<long, const char*>>{{1008, "1"},
-                                                                       {11004, "1"},
-                                                                       {11005, "320"},
-                                                                       {36000, "1"},
-                                                                       {36001, "7.5"},
-                                                                       {40101, i.rendered},
-                                                                       {40102, "4.5"},
-                                                                       {11006, "1"},
-                                                                       {11007, "3"}})
-            legacy.Put(v.first, GString(v.second));
-        GpetInkCoverage imported;
-        imported.SetDefaults();
-        EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 1);
+        LegacyTextsProfile legacy({{1008, "1"},
+                                   {11004, "1"},
+                                   {11005, "320"},
+                                   {36000, "1"},
+                                   {36001, "7.5"},
+                                   {40101, i.rendered},
+                                   {40102, "4.5"},
+                                   {11006, "1"},
+                                   {11007, "3"}});
+        auto imported = ImportedItem<GpetInkCoverage>(legacy, 1);
         EXPECT_EQ(imported.GetLongParameter(11000), 320);
         EXPECT_EQ(imported.GetLongParameter(11014), i.kind);
         EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 11013), i.value);
@@ -228,9 +220,7 @@ TEST_F(InkCoverageItem, VerdictsAgreeWithGhostscriptSeparations) {
         SCOPED_TRACE(c.name);
         auto item = NewPageItem<GpetInkCoverage>({});
         for (const auto& s : c.settings) item->SetParameter(s.first, s.second);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(false);
-        profile.Add(*item);
+        ItemTestProfile profile(false, *item);
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrInkCoverageExceeded), c.found);
         const long limit = item->GetLongParameter(11000);
         if (c.settings.size() == 1 && c.settings[0].first == 11000) {

@@ -18,8 +18,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class LineArtItems : public PageItemsTest {};
 
 std::vector<long> Ids(const GTable<GLngString>& lines) {
@@ -40,8 +38,7 @@ std::string NodesPdf(const std::string& path) {
                 "200 200 m 210 210 220 190 230 200 c 240 200 l h 300 300 m 310 310 l S\n"  // 5 nodes
                 "/F1 Do\n");
     pdf.AddPage("/MediaBox [0 0 600 600]", "10 10 m 20 20 l 30 10 l 40 20 l 50 10 l 60 20 l 70 10 l S\n20 l ) S q\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection) {
@@ -52,9 +49,7 @@ TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection) {
     EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     EXPECT_EQ(item->GetFixSelectionGroup(), -1);
 
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*NewPageItem<GpetLineArtNodes>({}));
+    ItemTestProfile profile(true, *NewPageItem<GpetLineArtNodes>({}));
     Strings compiled = CompiledSequence(profile);
     const Strings expected = {" Operation=1", "Check number of path nodes Limit=1000"};
     if (compiled.size() > expected.size()) compiled.resize(expected.size());
@@ -72,9 +67,7 @@ TEST_F(LineArtItems, NodesItemDictionaryRoundTripStrictnessAndSummary) {
     EXPECT_TRUE(SameItemParameters(*back, *nodes));
 
     // A dictionary without the limit reads 0, not the default.
-    GpetLineArtNodes missing;
-    missing.SetDefaults();
-    missing.ReadParameters(GOPDFDict(store.GetDoc()));
+    auto missing = ItemReadFrom<GpetLineArtNodes>(GOPDFDict(store.GetDoc()));
     EXPECT_EQ(missing.GetLongParameter(23003), 0);
 
     struct Case {
@@ -85,8 +78,7 @@ TEST_F(LineArtItems, NodesItemDictionaryRoundTripStrictnessAndSummary) {
         SCOPED_TRACE(std::to_string(c.self) + " vs " + std::to_string(c.other));
         auto a = NewPageItem<GpetLineArtNodes>({{23003, GValue(c.self)}});
         auto b = NewPageItem<GpetLineArtNodes>({{23003, GValue(c.other)}});
-        EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
+        ExpectItemComparison(*a, *b, store, store, c.equal, c.stricter);
     }
 
     GpetItemSummary summary;
@@ -115,13 +107,10 @@ TEST_F(LineArtItems, NodesItemLegacyImport) {
         legacy.Put(23005, GString(c.check));
         legacy.Put(23005 + ScopedLegacyKeys::kErrorOffset, GString("1"));
         legacy.Put(23006, GString("750"));
-        GpetLineArtNodes item;
-        item.SetDefaults();
-        EXPECT_EQ(item.ImportFromLegacyProfile(legacy), c.result);
+        auto item = ImportedItem<GpetLineArtNodes>(legacy, c.result);
         EXPECT_EQ(item.GetLongParameter(23003), c.limit);
         EXPECT_EQ(item.GetLongParameter(100004), c.severity);
-        EXPECT_FALSE(legacy.Has(23005));
-        EXPECT_FALSE(legacy.Has(23006));
+        ExpectLegacyKeysRemoved(legacy, {23005, 23006});
         EXPECT_TRUE(legacy.Has(1020));
     }
 }
@@ -135,9 +124,7 @@ TEST_F(LineArtItems, NodesCheckCountsEveryPathAlsoInFormsAndSurvivesDamagedConte
     } cases[] = {{1000, 0}, {7, 0}, {6, 2}, {5, 3}, {4, 4}, {3, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(false);
-        profile.Add(*NewPageItem<GpetLineArtNodes>({{23003, GValue(c.limit)}}));
+        ItemTestProfile profile(false, *NewPageItem<GpetLineArtNodes>({{23003, GValue(c.limit)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrPathTooManyNodes), c.found);
     }
     EXPECT_EQ(PdfBuilder::Fingerprint(input), before);
@@ -158,8 +145,7 @@ std::string InvisiblePdf(const std::string& path) {
         "q /GS0 gs 0 g 300 300 100 100 re B Q\n"
         "q /GS1 gs 10 w 50 50 m 500 50 l S Q\n"
         "q /GS2 gs 2 w 450 100 100 100 re B Q\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 // The page rendered small in grey by pdftoppm (empty when it fails).
@@ -199,10 +185,7 @@ TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport) {
     EXPECT_TRUE(item->IsEqualTo(*plain, store, store));
     EXPECT_FALSE(item->IsAtLeastAsStrictAs(*plain, store, store));
 
-    GpetItemSummary summary;
-    item->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines), std::vector<long>{202527});
-    EXPECT_EQ(Ids(summary.fixLines), std::vector<long>{202562});
+    ExpectSummaryIds(*item, std::vector<long>{202527}, std::vector<long>{202562});
 
     ScopedLegacyKeys legacyKeys;
     struct Case {
@@ -217,12 +200,9 @@ TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport) {
         legacy.Put(1020, GString(c.section));
         legacy.Put(23011, GString(c.check));
         legacy.Put(23204, GString(c.fix));
-        GpetLineArtInvisible imported;
-        imported.SetDefaults();
-        EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), c.result);
+        auto imported = ImportedItem<GpetLineArtInvisible>(legacy, c.result);
         EXPECT_EQ(imported.GetBoolParameter(23008), c.fixOn);
-        EXPECT_FALSE(legacy.Has(23011));
-        EXPECT_FALSE(legacy.Has(23204));
+        ExpectLegacyKeysRemoved(legacy, {23011, 23204});
     }
 }
 
@@ -230,14 +210,10 @@ TEST_F(LineArtItems, InvisiblePathsAreFoundAndTheFixRemovesOnlyThem) {
     const std::string input = InvisiblePdf(TempPath("invisible.pdf"));
     const std::string output = TempPath("invisible-fixed.pdf");
 
-    ItemTestProfile checkOnly;
-    checkOnly.AddFixingSwitch(false);
-    checkOnly.Add(*NewPageItem<GpetLineArtInvisible>({}));
+    ItemTestProfile checkOnly(false, *NewPageItem<GpetLineArtInvisible>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrInvisiblePath), 2u);
 
-    ItemTestProfile fixing;
-    fixing.AddFixingSwitch(true);
-    fixing.Add(*NewPageItem<GpetLineArtInvisible>({{23008, GValue(true)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetLineArtInvisible>({{23008, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrInvisiblePathRemoved), 2u);
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrInvisiblePath), 0u);
@@ -277,9 +253,7 @@ TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile) {
         EXPECT_EQ(item->GetFixSelectionGroup(), -1);
     }
 
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*NewPageItem<GpetLineArtFlatness>({{23005, GValue(3.0)}, {23007, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetLineArtFlatness>({{23005, GValue(3.0)}, {23007, GValue(true)}}));
     Strings compiled = CompiledSequence(profile);
     const Strings expected = {"Select paths by flatness", "Set flatness", "Select paths by flatness", "Check flatness"};
     if (compiled.size() > expected.size()) compiled.resize(expected.size());
@@ -307,14 +281,10 @@ TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport) {
         auto a = NewPageItem<GpetLineArtFlatness>({{23004, GValue(c.cmpA)}, {23005, GValue(c.a)}});
         auto b =
             NewPageItem<GpetLineArtFlatness>({{23004, GValue(c.cmpB)}, {23005, GValue(c.b)}, {23007, GValue(true)}});
-        EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
+        ExpectItemComparison(*a, *b, store, store, c.equal, c.stricter);
     }
 
-    GpetItemSummary summary;
-    item->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines), (std::vector<long>{202570, 202572, 0}));
-    EXPECT_EQ(Ids(summary.fixLines), std::vector<long>{202558});
+    ExpectSummaryIds(*item, std::vector<long>{202570, 202572, 0}, std::vector<long>{202558});
 
     ScopedLegacyKeys legacyKeys;
     const long keys[] = {23007, 23008, 23202, 23009, 23010, 23203};
@@ -323,9 +293,7 @@ TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport) {
         {1020, "1"},  {23007, "1"},    {23008, "2.5"}, {23202, "1"},
         {23009, "1"}, {23010, "0.25"}, {23203, "0"},   {23009 + ScopedLegacyKeys::kErrorOffset, "1"}};
     for (const auto& v : values) legacy.Put(v.first, GString(v.second));
-    GpetLineArtFlatness imported;
-    imported.SetDefaults();
-    EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
+    auto imported = ImportedItem<GpetLineArtFlatness>(legacy, 2);
     EXPECT_EQ(imported.GetLongParameter(23004), 0);
     EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 23005), 2.5);
     EXPECT_TRUE(imported.GetBoolParameter(23007));
@@ -340,9 +308,7 @@ TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport) {
     GmProfile off;
     for (const auto& v : values) off.Put(v.first, GString(v.second));
     off.Put(1020, GString("0"));
-    GpetLineArtFlatness none;
-    none.SetDefaults();
-    EXPECT_EQ(none.ImportFromLegacyProfile(off), 0);
+    auto none = ImportedItem<GpetLineArtFlatness>(off, 0);
     for (long key : keys) EXPECT_FALSE(off.Has(key)) << key;
 }
 
@@ -354,8 +320,7 @@ std::string FlatnessPdf(const std::string& path) {
                 "q 5 i 10 110 m 100 300 200 100 300 200 c S Q\n"
                 "q 20 i 10 210 m 100 400 200 200 300 300 c f Q\n"
                 "10 310 m 100 500 200 300 300 400 c S\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold) {
@@ -367,21 +332,16 @@ TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold) {
     } cases[] = {{0, 4, 2}, {0, 20, 0}, {0, 0.25, 4}, {1, 1, 1}, {1, 30, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.comparison) + " " + std::to_string(c.threshold));
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(false);
-        profile.Add(*NewPageItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(c.threshold)}}));
+        ItemTestProfile profile(
+            false, *NewPageItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(c.threshold)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrFlatnessFound), c.found);
     }
 
     const std::string output = TempPath("flatness-fixed.pdf");
-    ItemTestProfile fixing;
-    fixing.AddFixingSwitch(true);
-    fixing.Add(*NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}, {23007, GValue(true)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}, {23007, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrFlatnessChanged), 2u);
     EXPECT_TRUE(QpdfCheck(output));
-    ItemTestProfile recheck;
-    recheck.AddFixingSwitch(false);
-    recheck.Add(*NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}}));
+    ItemTestProfile recheck(false, *NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrFlatnessFound), 0u);
     // The saved content sets the new flatness and no longer the old ones.
     const std::string content =

@@ -22,14 +22,7 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class LineWeightKnockoutItems : public PageItemsTest {};
-
-template <class Item>
-std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    return NewPageItem<Item>(settings);
-}
 
 long StoredFormat(GpetProfileItem& item) {
     GmProfile store;
@@ -65,20 +58,19 @@ std::string LineWidthPdf(const std::string& path) {
                 "q 0.1 0 0 0.1 0 0 cm 1 w 100 700 m 3000 700 l S Q\n"
                 "0.05 w 10 100 100 100 re f\n"
                 "0.1 w 0.5 0.5 0 0 K 10 300 m 300 300 l S\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(LineWeightKnockoutItems, LineWeightVisitorsInBothModes) {
-    auto plain = NewItem<GpetLineArtLineWeight>({{23006, GValue(true)}, {23011, GValue(0.3)}});
-    auto plates = NewItem<GpetLineArtLineWeight>(
+    auto plain = NewPageItem<GpetLineArtLineWeight>({{23006, GValue(true)}, {23011, GValue(0.3)}});
+    auto plates = NewPageItem<GpetLineArtLineWeight>(
         {{23001, GValue(true)}, {23002, GValue(2L)}, {23006, GValue(true)}, {23011, GValue(0.3)}});
     GpetVisitorList check, fix, plateCheck, plateFix, off;
     plain->CreateCheckVisitors(nullptr, check);
     plain->CreateFixVisitors(nullptr, true, fix);
     plates->CreateCheckVisitors(nullptr, plateCheck);
     plates->CreateFixVisitors(nullptr, true, plateFix);
-    NewItem<GpetLineArtLineWeight>({})->CreateFixVisitors(nullptr, true, off);
+    NewPageItem<GpetLineArtLineWeight>({})->CreateFixVisitors(nullptr, true, off);
     EXPECT_EQ(Describe(check), (Strings{"Select paths by line width Operator=1 Width=0.140000",
                                         "Check line width Width=0.140000 Operator=1"}));
     EXPECT_EQ(Describe(fix),
@@ -96,7 +88,7 @@ TEST_F(LineWeightKnockoutItems, LineWeightVisitorsInBothModes) {
 }
 
 TEST_F(LineWeightKnockoutItems, LineWeightStoredFormatFollowsTheNewWidth) {
-    auto item = NewItem<GpetLineArtLineWeight>({});
+    auto item = NewPageItem<GpetLineArtLineWeight>({});
     EXPECT_DOUBLE_EQ(GpetRealParameter(*item, 23000), 0.14);
     EXPECT_DOUBLE_EQ(GpetRealParameter(*item, 23011), 0.14);
     EXPECT_EQ(item->GetVariableAttributes(), nullptr);
@@ -111,7 +103,7 @@ TEST_F(LineWeightKnockoutItems, LineWeightStoredFormatFollowsTheNewWidth) {
     }
     EXPECT_EQ(StoredFormat(*item), 2);
     // A variable on the width needs format 2 even with equal widths.
-    auto driven = NewItem<GpetLineArtLineWeight>({});
+    auto driven = NewPageItem<GpetLineArtLineWeight>({});
     driven->GetOrCreateVariableAttributes()->SetAttribute(GName("23000"), GString("Width"));
     EXPECT_FALSE(driven->IsVersion1Compatible());
 
@@ -124,17 +116,13 @@ TEST_F(LineWeightKnockoutItems, LineWeightStoredFormatFollowsTheNewWidth) {
     ASSERT_TRUE(back);
     EXPECT_TRUE(SameItemParameters(*back, *item));
     settings.GetDict().PutInteger(100005, 1);
-    GpetLineArtLineWeight old;
-    old.SetDefaults();
-    old.ReadParameters(settings.GetDict());
+    auto old = ItemReadFrom<GpetLineArtLineWeight>(settings.GetDict());
     EXPECT_DOUBLE_EQ(GpetRealParameter(old, 23011), 0.5);
 
     // Missing keys read as zero or as the key of the same type before them, never the default.
     GOPDFDict empty(store.GetDoc());
     empty.PutInteger(100005, 2);
-    GpetLineArtLineWeight missing;
-    missing.SetDefaults();
-    missing.ReadParameters(empty);
+    auto missing = ItemReadFrom<GpetLineArtLineWeight>(empty);
     EXPECT_DOUBLE_EQ(GpetRealParameter(missing, 23000), 0.0);
     GOPDFDict onlyWidth(store.GetDoc());
     onlyWidth.PutInteger(100005, 2);
@@ -155,16 +143,15 @@ TEST_F(LineWeightKnockoutItems, LineWeightStrictnessSummaryAndLegacyImport) {
     for (const PlateLimitComparison& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.platesA) + " vs " + std::to_string(c.b) + "/" +
                      std::to_string(c.platesB));
-        auto a = NewItem<GpetLineArtLineWeight>(
+        auto a = NewPageItem<GpetLineArtLineWeight>(
             {{23001, GValue(c.plateA)}, {23000, GValue(c.a)}, {23002, GValue(c.platesA)}, {23006, GValue(true)}});
-        auto b = NewItem<GpetLineArtLineWeight>(
+        auto b = NewPageItem<GpetLineArtLineWeight>(
             {{23001, GValue(c.plateB)}, {23000, GValue(c.b)}, {23002, GValue(c.platesB)}});
-        EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
+        ExpectItemComparison(*a, *b, store, store, c.equal, c.stricter);
     }
 
     GUnitSupport::SetDefaultUnitCode(GUnitSupport::kPoint);
-    auto item = NewItem<GpetLineArtLineWeight>(
+    auto item = NewPageItem<GpetLineArtLineWeight>(
         {{23001, GValue(true)}, {23002, GValue(3L)}, {23006, GValue(true)}, {23011, GValue(0.25)}});
     GpetItemSummary summary;
     item->DescribeSettings(summary);
@@ -181,9 +168,7 @@ TEST_F(LineWeightKnockoutItems, LineWeightStrictnessSummaryAndLegacyImport) {
         {23200, "1"}, {23002, "1"}, {23003, "0.3"},
         {23004, "2"}, {23201, "0"}, {23002 + ScopedLegacyKeys::kErrorOffset, "1"}};
     for (const auto& v : values) legacy.Put(v.first, GString(v.second));
-    GpetLineArtLineWeight imported;
-    imported.SetDefaults();
-    EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
+    auto imported = ImportedItem<GpetLineArtLineWeight>(legacy, 2);
     EXPECT_FALSE(imported.GetBoolParameter(23001));
     EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 23000), 0.2);
     EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 23011), 0.2);
@@ -197,7 +182,7 @@ TEST_F(LineWeightKnockoutItems, LineWeightStrictnessSummaryAndLegacyImport) {
     EXPECT_FALSE(imported.GetBoolParameter(23006));
     EXPECT_EQ(imported.GetLongParameter(100004), 1);
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 0);
-    for (long key : {23000L, 23001L, 23002L, 23003L, 23004L, 23200L, 23201L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    ExpectLegacyKeysRemoved(legacy, {23000L, 23001L, 23002L, 23003L, 23004L, 23200L, 23201L});
 }
 
 TEST_F(LineWeightKnockoutItems, ThinLinesAreFoundAndTheFixWidensThemInTheContent) {
@@ -216,18 +201,15 @@ TEST_F(LineWeightKnockoutItems, ThinLinesAreFoundAndTheFixWidensThemInTheContent
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(false);
-        profile.Add(*NewItem<GpetLineArtLineWeight>(
+        ItemTestProfile profile(false);
+        profile.Add(*NewPageItem<GpetLineArtLineWeight>(
             {{23000, GValue(c.width)}, {23001, GValue(c.plateMode)}, {23002, GValue(c.plates)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrLineTooThin), c.found);
     }
     EXPECT_EQ(ContentLineWidths(input), (std::vector<double>{0.1, 0.5, 0, 1, 0.05, 0.1}));
 
     const std::string output = TempPath("lines-fixed.pdf");
-    ItemTestProfile fixing;
-    fixing.AddFixingSwitch(true);
-    fixing.Add(*NewItem<GpetLineArtLineWeight>({{23006, GValue(true)}, {23011, GValue(0.3)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetLineArtLineWeight>({{23006, GValue(true)}, {23011, GValue(0.3)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrLineWidthChanged), 4u);
     EXPECT_TRUE(QpdfCheck(output));
     // The content now draws every formerly thin line 0.3 wide (3 units under the 0.1 scale);
@@ -237,9 +219,7 @@ TEST_F(LineWeightKnockoutItems, ThinLinesAreFoundAndTheFixWidensThemInTheContent
     const std::vector<double> expected = {0.05, 0.3, 0.3, 0.3, 0.5, 3};
     ASSERT_EQ(widths.size(), expected.size());
     for (size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR(widths[i], expected[i], 1e-6) << i;
-    ItemTestProfile recheck;
-    recheck.AddFixingSwitch(false);
-    recheck.Add(*NewItem<GpetLineArtLineWeight>({}));
+    ItemTestProfile recheck(false, *NewPageItem<GpetLineArtLineWeight>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrLineTooThin), 0u);
     // Wider lines put more ink on the render.
     const auto dark = [](const std::string& pdf) {
@@ -269,8 +249,7 @@ std::string WhiteOverprintPdf(const std::string& path) {
         "q 1 g 100 10 50 50 re f Q\n"
         "q /Both gs 0 g 200 10 50 50 re f Q\n"
         "q /Fill gs 0 0 0 0 k 300 10 50 50 re f Q\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 // The /op and /OP values of every graphic state parameter dictionary of the file, from qpdf's JSON.
@@ -285,7 +264,7 @@ std::multiset<std::string> OverprintStates(const std::string& pdf) {
 }
 
 TEST_F(LineWeightKnockoutItems, WhiteKnockoutVisitorsAndFixingSwitch) {
-    auto item = NewItem<GpetLineArtWhiteKnockout>({{23010, GValue(true)}});
+    auto item = NewPageItem<GpetLineArtWhiteKnockout>({{23010, GValue(true)}});
     GpetVisitorList check, fix;
     item->CreateCheckVisitors(nullptr, check);
     item->CreateFixVisitors(nullptr, true, fix);
@@ -313,10 +292,7 @@ TEST_F(LineWeightKnockoutItems, WhiteKnockoutVisitorsAndFixingSwitch) {
     EXPECT_EQ(Describe(whenChecking), described);
     EXPECT_EQ(Describe(withoutGeneral), described);
 
-    GpetItemSummary summary;
-    item->DescribeSettings(summary);
-    EXPECT_EQ(SummaryIds(summary.checkLines), std::vector<long>{202575});
-    EXPECT_EQ(SummaryIds(summary.fixLines), std::vector<long>{202576});
+    ExpectSummaryIds(*item, std::vector<long>{202575}, std::vector<long>{202576});
     GmProfile store;
     EXPECT_EQ(item->ImportFromLegacyProfile(store), 0);
     EXPECT_TRUE(StoredFormComesBack(*item, store));
@@ -326,15 +302,11 @@ TEST_F(LineWeightKnockoutItems, WhiteOverprintIsFoundAndTheFixKnocksOut) {
     RequireTools("qpdf", "pdftoppm");
     const std::string input = WhiteOverprintPdf(TempPath("white.pdf"));
     EXPECT_EQ(OverprintStates(input), (std::multiset<std::string>{"op=true", "op=true", "OP=true", "OP=true"}));
-    ItemTestProfile checking;
-    checking.AddFixingSwitch(false);
-    checking.Add(*NewItem<GpetLineArtWhiteKnockout>({}));
+    ItemTestProfile checking(false, *NewPageItem<GpetLineArtWhiteKnockout>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checking, input), kStrWhiteOverprints), 3u);
 
     const std::string output = TempPath("white-fixed.pdf");
-    ItemTestProfile fixing;
-    fixing.AddFixingSwitch(true);
-    fixing.Add(*NewItem<GpetLineArtWhiteKnockout>({{23010, GValue(true)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetLineArtWhiteKnockout>({{23010, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrOverprintChanged), 3u);
     EXPECT_TRUE(QpdfCheck(output));
     // The black square still overprints; the white objects got states that knock out.

@@ -18,7 +18,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
 using Ids = std::vector<int32_t>;
 
 class PageBoxLayoutItem : public PageItemsTest {};
@@ -50,9 +49,7 @@ TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const VisitorSequences lists = ItemSequences(*c.item);
-        EXPECT_EQ(lists.check, c.check);
-        EXPECT_EQ(lists.fix, c.fix);
+        ExpectItemVisitors(*c.item, c.check, c.fix);
         EXPECT_EQ(c.item->GetCheckSelectionGroup(), 0);
         EXPECT_EQ(c.item->GetFixSelectionGroup(), 0);
         EXPECT_TRUE(c.item->GetHasFix());
@@ -60,9 +57,8 @@ TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder) {
 }
 
 TEST_F(PageBoxLayoutItem, ProfileCompilesToTheFixThenTheCheck) {
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
+    ItemTestProfile profile(
+        true, *NewPageItem<GpetPageBoxLayout>({{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
     // Each visitor follows the selection of every object (group 0).
     EXPECT_EQ(
         CompiledSequence(profile),
@@ -98,8 +94,7 @@ TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.t->IsEqualTo(*c.o, a, b), c.equal);
-        EXPECT_EQ(c.t->IsAtLeastAsStrictAs(*c.o, a, b), c.atLeast);
+        ExpectItemComparison(*c.t, *c.o, a, b, c.equal, c.atLeast);
     }
 }
 
@@ -134,9 +129,7 @@ TEST_F(PageBoxLayoutItem, StoredAndImported) {
         return p;
     };
     auto on = legacyProfile("1");
-    GpetPageBoxLayout imported;
-    imported.SetDefaults();
-    imported.SetParameter(6010, GValue(false));
+    auto imported = ItemWithValues<GpetPageBoxLayout>({{6010, GValue(false)}});
     EXPECT_EQ(imported.ImportFromLegacyProfile(*on), 1);
     EXPECT_EQ(imported.GetLongParameter(6000), 1);
     EXPECT_EQ(imported.GetParameter(6001)->GetDouble(), 3.5);
@@ -147,8 +140,7 @@ TEST_F(PageBoxLayoutItem, StoredAndImported) {
     EXPECT_FALSE(imported.GetBoolParameter(6010));
 
     auto off = legacyProfile("0");
-    GpetPageBoxLayout untouched;
-    untouched.SetDefaults();
+    auto untouched = ItemWithValues<GpetPageBoxLayout>();
     EXPECT_EQ(untouched.ImportFromLegacyProfile(*off), 0);
     for (long key : {6000L, 6001L, 6002L, 6003L, 6004L, 6200L, 6201L, 6202L, 6203L, 6204L, 6205L}) {
         EXPECT_FALSE(on->Has(key)) << key;
@@ -249,20 +241,16 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged) {
     const std::string input = TempPath("box-layout.pdf"), output = TempPath("box-layout-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    ItemTestProfile nested;
-    nested.Add(*NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}}));
+    ItemTestProfile nested(*NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(nested, input), kStrPageBoxLayoutBroken), 3u);
     // A bleed of 9 and a margin of 10 on every side: page 1 holds them too.
-    ItemTestProfile bleed;
-    bleed.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(9.0)}}));
+    ItemTestProfile bleed(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(9.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(bleed, input), kStrPageBoxLayoutBroken), 3u);
-    ItemTestProfile tooMuch;
-    tooMuch.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(12.0)}}));
+    ItemTestProfile tooMuch(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(12.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(tooMuch, input), kStrPageBoxLayoutBroken), 4u);
 
-    ItemTestProfile fix;
-    fix.AddFixingSwitch(true);
-    fix.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
+    ItemTestProfile fix(
+        true, *NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
     const Ids ids = RunItemProfile(fix, input, output);
     EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutChanged), 3u);
     EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutBroken), 0u);
@@ -295,8 +283,7 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged) {
         EXPECT_EQ(Box(output, e.page, e.box), e.value);
     }
     // Rearranged pages keep the layout: a second check finds nothing.
-    ItemTestProfile recheck;
-    recheck.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}}));
+    ItemTestProfile recheck(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrPageBoxLayoutBroken), 0u);
 }
 
@@ -306,9 +293,7 @@ TEST_F(PageBoxLayoutOnFiles, BrokenBoxesGiveAFindingNotACrash) {
     pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox 5 /BleedBox [300 300 0 0]", "");
     const std::string input = TempPath("box-layout-broken.pdf"), output = TempPath("box-layout-broken-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
-    ItemTestProfile fix;
-    fix.AddFixingSwitch(true);
-    fix.Add(*NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}, {6004, GValue(true)}}));
+    ItemTestProfile fix(true, *NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}, {6004, GValue(true)}}));
     RunItemProfile(fix, input, output);
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Box(output, 1, "TrimBox"), (std::vector<double>{0, 0, 300, 300}));

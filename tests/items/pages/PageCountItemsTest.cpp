@@ -22,20 +22,11 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class PageCountItems : public PageItemsTest {};
-
-struct SequenceCase {
-    const char* name;
-    std::function<std::unique_ptr<GpetProfileItem>()> make;
-    Strings check;
-    Strings fix;
-};
 
 TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
     const Strings noFix;
-    const SequenceCase cases[] = {
+    const ItemVisitorsCase cases[] = {
         {"empty page defaults",
          [] { return NewPageItem<GpetEmptyPage>({}); },
          {"Check empty pages UseBox=false BoxType=1"},
@@ -87,9 +78,7 @@ TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = c.make();
-        const VisitorSequences lists = ItemSequences(*item);
-        EXPECT_EQ(lists.check, c.check);
-        EXPECT_EQ(lists.fix, c.fix);
+        ExpectItemVisitors(*item, c.check, c.fix);
         EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     }
     EXPECT_EQ(GpetEmptyPage().GetFixSelectionGroup(), 0);
@@ -97,8 +86,7 @@ TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
 }
 
 TEST_F(PageCountItems, ProfileCompilesToTheFixesAndChecksWithTheirPreSelections) {
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
+    ItemTestProfile profile(true);
     profile.Add(*NewPageItem<GpetNumberOfPages>(
         {{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)}, {6055, GValue(4L)}}));
     profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(false)}}));
@@ -134,9 +122,7 @@ TEST_F(PageCountItems, DictionaryRoundTripAndMissingKeysTakeThePreviousValueOfTh
     // 6042 missing after 6041 = 8: the long read last is 8.
     GOPDFDict dict(store.GetDoc());
     dict.PutInteger(GAKey(6041L), 8);
-    GpetNumberOfPages read;
-    read.SetDefaults();
-    read.ReadParameters(dict);
+    auto read = ItemReadFrom<GpetNumberOfPages>(dict);
     EXPECT_EQ(read.GetLongParameter(6042), 8);
     EXPECT_EQ(read.GetLongParameter(6055), 8);
     EXPECT_FALSE(read.GetBoolParameter(6053));
@@ -144,9 +130,7 @@ TEST_F(PageCountItems, DictionaryRoundTripAndMissingKeysTakeThePreviousValueOfTh
     // The empty-page item's last flag reads as the fix flag read before it.
     GOPDFDict flags(store.GetDoc());
     flags.PutBoolean(GAKey(6052L), true);
-    GpetEmptyPage emptyRead;
-    emptyRead.SetDefaults();
-    emptyRead.ReadParameters(flags);
+    auto emptyRead = ItemReadFrom<GpetEmptyPage>(flags);
     EXPECT_TRUE(emptyRead.GetBoolParameter(6039));
     EXPECT_TRUE(emptyRead.GetBoolParameter(6057));
     EXPECT_EQ(emptyRead.GetLongParameter(6040), 0);
@@ -159,9 +143,7 @@ TEST_F(PageCountItems, LegacyImportTakesTheKeysAndAlwaysRemovesThem) {
     GmProfile legacy;
     for (long key : pageKeys) legacy.Put(key, GString("1"));
     legacy.Put(1005, GString("0"));
-    GpetNumberOfPages off;
-    off.SetDefaults();
-    EXPECT_EQ(off.ImportFromLegacyProfile(legacy), 0);
+    auto off = ImportedItem<GpetNumberOfPages>(legacy, 0);
     for (long key : pageKeys) EXPECT_FALSE(legacy.Has(key)) << key;
     EXPECT_EQ(off.GetLongParameter(6041), 3);
 
@@ -178,12 +160,9 @@ TEST_F(PageCountItems, LegacyImportTakesTheKeysAndAlwaysRemovesThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GmProfile profile;
-        PutLegacyTexts(profile, {{1005, "1"}, {8003, "1"}, {8003 + ScopedLegacyKeys::kErrorOffset, "1"}});
+        LegacyTextsProfile profile({{1005, "1"}, {8003, "1"}, {8003 + ScopedLegacyKeys::kErrorOffset, "1"}});
         for (const auto& k : c.keys) profile.Put(k.first, GString(k.second));
-        GpetNumberOfPages item;
-        item.SetDefaults();
-        EXPECT_EQ(item.ImportFromLegacyProfile(profile), 1);
+        auto item = ImportedItem<GpetNumberOfPages>(profile, 1);
         EXPECT_EQ(item.GetLongParameter(100004), 1);
         EXPECT_EQ(item.GetLongParameter(6041), c.condition);
         EXPECT_EQ(item.GetLongParameter(6042), c.number);
@@ -193,17 +172,13 @@ TEST_F(PageCountItems, LegacyImportTakesTheKeysAndAlwaysRemovesThem) {
         EXPECT_TRUE(profile.Has(1005));
     }
 
-    GmProfile emptyLegacy;
-    for (auto kv : {std::pair<long, const char*>{1005, "1"}, {8000, "1"}, {8200, "1"}, {8001, "1"}, {8002, "3"}})
-        emptyLegacy.Put(kv.first, GString(kv.second));
-    GpetEmptyPage empty;
-    empty.SetDefaults();
-    EXPECT_EQ(empty.ImportFromLegacyProfile(emptyLegacy), 1);
+    LegacyTextsProfile emptyLegacy({{1005, "1"}, {8000, "1"}, {8200, "1"}, {8001, "1"}, {8002, "3"}});
+    auto empty = ImportedItem<GpetEmptyPage>(emptyLegacy, 1);
     EXPECT_TRUE(empty.GetBoolParameter(6052));
     EXPECT_TRUE(empty.GetBoolParameter(6039));
     EXPECT_EQ(empty.GetLongParameter(6040), 3);
     EXPECT_TRUE(empty.GetBoolParameter(6057));
-    for (long key : {8000L, 8001L, 8002L, 8200L}) EXPECT_FALSE(emptyLegacy.Has(key)) << key;
+    ExpectLegacyKeysRemoved(emptyLegacy, {8000L, 8001L, 8002L, 8200L});
 }
 
 TEST_F(PageCountItems, NumberOfPagesStrictness) {
@@ -234,8 +209,7 @@ TEST_F(PageCountItems, NumberOfPagesStrictness) {
                      std::to_string(c.oCondition) + "/" + std::to_string(c.oNumber));
         auto t = NewPageItem<GpetNumberOfPages>({{6041, GValue(c.tCondition)}, {6042, GValue(c.tNumber)}});
         auto o = NewPageItem<GpetNumberOfPages>({{6041, GValue(c.oCondition)}, {6042, GValue(c.oNumber)}});
-        EXPECT_EQ(t->IsEqualTo(*o, a, b), c.equal);
-        EXPECT_EQ(t->IsAtLeastAsStrictAs(*o, a, b), c.atLeast);
+        ExpectItemComparison(*t, *o, a, b, c.equal, c.atLeast);
     }
 }
 
@@ -285,10 +259,7 @@ TEST_F(PageCountItems, Summaries) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GpetItemSummary summary;
-        c.item->DescribeSettings(summary);
-        EXPECT_EQ(Ids(summary.checkLines), c.check);
-        EXPECT_EQ(Ids(summary.fixLines), c.fix);
+        ExpectSummaryIds(*c.item, c.check, c.fix);
     }
     auto bleed = NewPageItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}});
     GpetItemSummary summary;
@@ -316,9 +287,7 @@ protected:
         pdf.AddPage(boxes, text(3));
         pdf.AddPage(boxes, "0 0 1 rg 2 2 10 10 re f");  // a mark in the bleed only
         pdf.AddPage(boxes, text(5));
-        const std::string path = TempPath(name);
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
+        return WrittenPdf(pdf, TempPath(name));
     }
 };
 
@@ -333,9 +302,8 @@ TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee) {
     } cases[] = {{"whole page", false, 1, 4}, {"trim box", true, 2, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
-        profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
+        ItemTestProfile profile(
+            true, *NewPageItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
         const std::string output = TempPath(std::string("empty-removed-") + (c.useBox ? "trim" : "page") + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), c.found);
@@ -344,8 +312,7 @@ TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee) {
         const std::string text = RunTestCommand("pdftotext -layout " + ShellQuote(output) + " - 2>&1").output;
         for (const char* page : {"Page 1", "Page 3", "Page 5"}) EXPECT_NE(text.find(page), std::string::npos) << page;
 
-        ItemTestProfile checkOnly;
-        checkOnly.Add(*NewPageItem<GpetEmptyPage>({{6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
+        ItemTestProfile checkOnly(*NewPageItem<GpetEmptyPage>({{6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrEmptyPage), c.found);
     }
 }
@@ -356,9 +323,7 @@ TEST_F(PageCountItemsOnFiles, AllPagesEmptyKeepsOnePageAndLogsTheFailure) {
     pdf.AddPage("/MediaBox [0 0 200 200]", "");
     const std::string input = TempPath("all-empty.pdf"), output = TempPath("all-empty-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageNotRemoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), 1u);
@@ -382,8 +347,7 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
+        ItemTestProfile profile(true);
         profile.Add(*NewPageItem<GpetNumberOfPages>({{6053, GValue(true)},
                                                      {6041, GValue(c.condition)},
                                                      {6042, GValue(c.number)},
@@ -401,8 +365,8 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
             EXPECT_TRUE(std::regex_search(info, std::regex("Page +" + last + " size: +400 x 400"))) << info;
         }
 
-        ItemTestProfile checkOnly;
-        checkOnly.Add(*NewPageItem<GpetNumberOfPages>({{6041, GValue(c.condition)}, {6042, GValue(c.number)}}));
+        ItemTestProfile checkOnly(
+            *NewPageItem<GpetNumberOfPages>({{6041, GValue(c.condition)}, {6042, GValue(c.number)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrNumPagesFails), c.checkFindings);
     }
 }
@@ -443,9 +407,7 @@ TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
     ASSERT_TRUE(pdf.WriteTo(input));
     const long printing = long(std::count_if(cases.begin(), cases.end(), [](const Case& c) { return c.prints; }));
 
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
     const std::string output = TempPath("printing-marks-removed.pdf");
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), cases.size() - size_t(printing));
@@ -465,8 +427,7 @@ TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
         EXPECT_NE(out.find_first_not_of('\xff', header + 4), std::string::npos) << "page " << page << " is blank";
     }
 
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetEmptyPage>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetEmptyPage>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrEmptyPage), cases.size() - size_t(printing));
 }
 

@@ -19,8 +19,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class PageEdgeItems : public PageItemsTest {
 protected:
     void SetUp() override {
@@ -138,8 +136,7 @@ TEST_F(PageEdgeItems, OutsideItemVisitorsSettingsAndComparison) {
     read->ReadParameters(dict);
     EXPECT_TRUE(SameItemParameters(*nine, *read));
     ScopedLegacyKeys legacyKeys;
-    GmProfile legacy;
-    PutLegacyTexts(legacy, {{1005, "1"}, {8009, "1"}, {8010, "3"}, {8205, "1"}});
+    LegacyTextsProfile legacy({{1005, "1"}, {8009, "1"}, {8010, "3"}, {8205, "1"}});
     auto imported = NewPageItem<GpetObjectsOutsidePageBox>({});
     EXPECT_EQ(imported->ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(imported->GetLongParameter(6043), 3);
@@ -245,8 +242,7 @@ TEST_F(PageEdgeItems, BleedItemVisitorsSettingsAndComparison) {
     for (long key = 38020; key <= 38034; ++key) legacy.Put(key, GString("1"));
     EXPECT_EQ(NewPageItem<GpetPageBleed>({})->ImportFromLegacyProfile(legacy), 0);
     for (long key = 38020; key <= 38034; ++key) EXPECT_EQ(legacy.Has(key), key == 38032) << key;
-    GmProfile on;
-    PutLegacyTexts(on, {{1033, "1"}, {38020, "1"}, {38021, "2.5"}, {38026, "1"}, {38033, "1"}});
+    LegacyTextsProfile on({{1033, "1"}, {38020, "1"}, {38021, "2.5"}, {38026, "1"}, {38033, "1"}});
     auto taken = NewPageItem<GpetPageBleed>({});
     EXPECT_EQ(taken->ImportFromLegacyProfile(on), 1);
     EXPECT_EQ(taken->GetParameter(6058)->GetDouble(), 2.5);

@@ -34,8 +34,7 @@ TEST_F(PageItemsRobustness, BrokenPagesDoNotStopTheRunAndTheSavedFileStaysValid)
     const std::string input = TempPath("broken-pages.pdf"), output = TempPath("broken-pages-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
+    ItemTestProfile profile(true);
     AddWithFix<GpetDifferentPageOrientations>(profile, {{6025, GValue(true)}});
     AddWithFix<GpetDifferentPageSize>(profile, {{6018, GValue(true)}});
     AddWithFix<GpetEmptyPage>(profile, {{6052, GValue(true)}});

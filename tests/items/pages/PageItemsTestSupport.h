@@ -3,6 +3,7 @@
 // sequence a compiled profile holds, and PDFs made with the test PDF builder.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,21 @@ struct VisitorSequences {
     std::vector<std::string> check, fix;
 };
 VisitorSequences ItemSequences(GpetProfileItem& item, GmProfile* profile = nullptr, bool logging = true);
+
+// The check and the fix visitors the item builds (under the profile), compared with those expected.
+inline void ExpectItemVisitors(GpetProfileItem& item, const Strings& check, const Strings& fix,
+                               GmProfile* profile = nullptr) {
+    const VisitorSequences lists = ItemSequences(item, profile);
+    EXPECT_EQ(lists.check, check);
+    EXPECT_EQ(lists.fix, fix);
+}
+
+// A row of a table of page items: how the item is made and the visitors it builds.
+struct ItemVisitorsCase {
+    const char* name;
+    std::function<std::unique_ptr<GpetProfileItem>()> make;
+    Strings check, fix;
+};
 
 // A fixture for the runs over files that pdfinfo, qpdf and pdftotext judge.
 template <class Base>
@@ -100,4 +116,16 @@ inline std::vector<long> SummaryIds(const GTable<GLngString>& lines) {
     std::vector<long> ids;
     for (size_t i = 0; i < lines.GetSize(); ++i) ids.push_back(lines[i].GetID());
     return ids;
+}
+
+// The string ids of the item's summary lines (check and fix) compared with those expected.
+template <class Id>
+void ExpectSummaryIds(GpetProfileItem& item, const std::vector<Id>& check, const std::vector<Id>& fix) {
+    GpetItemSummary summary;
+    item.DescribeSettings(summary);
+    std::vector<Id> checkIds, fixIds;
+    for (size_t i = 0; i < summary.checkLines.GetSize(); ++i) checkIds.push_back(summary.checkLines[i].GetID());
+    for (size_t i = 0; i < summary.fixLines.GetSize(); ++i) fixIds.push_back(summary.fixLines[i].GetID());
+    EXPECT_EQ(checkIds, check);
+    EXPECT_EQ(fixIds, fix);
 }

@@ -22,8 +22,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class PageOrientationItem : public PageItemsTest {};
 
 TEST_F(PageOrientationItem, VisitorsByFixMode) {
@@ -83,12 +81,10 @@ TEST_F(PageOrientationItem, StoredImportedAndDescribed) {
         legacy.Put(7306, GString("1"));
         legacy.Put(7307, GString(c.how));
         legacy.Put(7308, GString(c.mode));
-        GpetDifferentPageOrientations imported;
-        imported.SetDefaults();
-        EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), c.result);
+        auto imported = ImportedItem<GpetDifferentPageOrientations>(legacy, c.result);
         EXPECT_EQ(imported.GetLongParameter(6027), c.fixMode);
         EXPECT_EQ(imported.GetBoolParameter(6025), c.result == 1);
-        for (long key : {7002L, 7306L, 7307L, 7308L}) EXPECT_FALSE(legacy.Has(key)) << key;
+        ExpectLegacyKeysRemoved(legacy, {7002L, 7306L, 7307L, 7308L});
         EXPECT_TRUE(legacy.Has(1004));
     }
 
@@ -120,9 +116,7 @@ protected:
                             std::to_string(20 + std::get<1>(p)) + "] /Rotate " + std::to_string(std::get<2>(p)) +
                             " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                         "BT /F1 18 Tf 40 60 Td (" + std::get<3>(p) + ") Tj ET");
-        const std::string path = TempPath(name);
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
+        return WrittenPdf(pdf, TempPath(name));
     }
 
     // pdfinfo's "size" and "rot" of a page: "300 x 400 0".
@@ -184,8 +178,7 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned) {
     const std::string input =
         MakePages("orientations.pdf",
                   {{300, 400, 0, "First"}, {400, 300, 0, "Wide"}, {300, 400, 90, "Turned"}, {300, 300, 0, "Square"}});
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetDifferentPageOrientations>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetDifferentPageOrientations>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageOrientationDiffers), 2u);
 
     struct Case {
@@ -200,9 +193,8 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
-        profile.Add(*NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(true)}, {6027, GValue(c.mode)}}));
+        ItemTestProfile profile(
+            true, *NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(true)}, {6027, GValue(c.mode)}}));
         const std::string output = TempPath("orientations-fixed-" + std::to_string(c.mode) + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrPageOrientationChanged), c.turned);

@@ -18,16 +18,10 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class PagePositionItems : public PageItemsTest {};
 
 TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
-    struct Case {
-        const char* name;
-        std::function<std::unique_ptr<GpetProfileItem>()> make;
-        Strings check, fix;
-    } cases[] = {
+    const ItemVisitorsCase cases[] = {
         {"media box, fix off", [] { return NewPageItem<GpetPositionMediaBox>({}); }, {"Check media box origin"}, {}},
         {"media box, fix on",
          [] {
@@ -63,9 +57,7 @@ TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = c.make();
-        const VisitorSequences lists = ItemSequences(*item);
-        EXPECT_EQ(lists.check, c.check);
-        EXPECT_EQ(lists.fix, c.fix);
+        ExpectItemVisitors(*item, c.check, c.fix);
         EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     }
     EXPECT_EQ(GpetPositionMediaBox().GetFixSelectionGroup(), -1);
@@ -75,9 +67,7 @@ TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
 }
 
 TEST_F(PagePositionItems, ProfileCompilesToTheFixesThenTheChecks) {
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
     profile.Add(*NewPageItem<GpetScaledPage>({{6033, GValue(true)}}));
     Strings compiled = CompiledSequence(profile);
     const Strings expected = {"Move media box to the origin",
@@ -101,9 +91,7 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
     // Keys of another type do not carry over: a missing mode reads as 0.
     GOPDFDict dict(store.GetDoc());
     dict.PutBoolean(GAKey(6033L), true);
-    GpetScaledPage read;
-    read.SetDefaults();
-    read.SetParameter(6034, GValue(1L));
+    auto read = ItemWithValues<GpetScaledPage>({{6034, GValue(1L)}});
     read.ReadParameters(dict);
     EXPECT_EQ(read.GetLongParameter(6034), 0);
 
@@ -111,28 +99,19 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
     GmProfile legacy;
     for (long key : {34003L, 34201L, 34202L}) legacy.Put(key, GString("1"));
     legacy.Put(1033, GString("0"));
-    GpetScaledPage notTaken;
-    notTaken.SetDefaults();
-    EXPECT_EQ(notTaken.ImportFromLegacyProfile(legacy), 0);
-    for (long key : {34003L, 34201L, 34202L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    auto notTaken = ImportedItem<GpetScaledPage>(legacy, 0);
+    ExpectLegacyKeysRemoved(legacy, {34003L, 34201L, 34202L});
     PutLegacyTexts(legacy, {{1033, "1"}, {34003, "1"}, {34201, "1"}, {34202, "1"}});
-    GpetScaledPage taken;
-    taken.SetDefaults();
-    EXPECT_EQ(taken.ImportFromLegacyProfile(legacy), 1);
+    auto taken = ImportedItem<GpetScaledPage>(legacy, 1);
     EXPECT_TRUE(taken.GetBoolParameter(6033));
     EXPECT_EQ(taken.GetLongParameter(6034), 1);
 
-    GmProfile mediaLegacy;
-    for (auto kv : {std::pair<long, const char*>{1003, "1"}, {38050, "1"}, {38052, "1"}})
-        mediaLegacy.Put(kv.first, GString(kv.second));
+    LegacyTextsProfile mediaLegacy({{1003, "1"}, {38050, "1"}, {38052, "1"}});
     mediaLegacy.Put(38050 + ScopedLegacyKeys::kErrorOffset, GString("1"));
-    GpetPositionMediaBox mediaTaken;
-    mediaTaken.SetDefaults();
-    EXPECT_EQ(mediaTaken.ImportFromLegacyProfile(mediaLegacy), 1);
+    auto mediaTaken = ImportedItem<GpetPositionMediaBox>(mediaLegacy, 1);
     EXPECT_TRUE(mediaTaken.GetBoolParameter(6071));
     EXPECT_EQ(mediaTaken.GetLongParameter(100004), 1);
-    EXPECT_FALSE(mediaLegacy.Has(38050));
-    EXPECT_FALSE(mediaLegacy.Has(38052));
+    ExpectLegacyKeysRemoved(mediaLegacy, {38050, 38052});
     EXPECT_TRUE(mediaLegacy.Has(1003));
 
     auto ids = [](GpetProfileItem& item, bool fix) {
@@ -167,9 +146,7 @@ protected:
             "BT /F1 20 Tf 150 120 Td (Shifted) Tj ET");
         pdf.AddPage("/MediaBox [0 0 300 300]" + res, "BT /F1 20 Tf 50 50 Td (Plain) Tj ET");
         pdf.AddPage("/MediaBox [0 0 200 100] /UserUnit 2" + res, "BT /F1 20 Tf 20 40 Td (Scaled) Tj ET");
-        const std::string path = TempPath(name);
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
+        return WrittenPdf(pdf, TempPath(name));
     }
 
     // pdfinfo's box line of a page ("MediaBox", "TrimBox").
@@ -193,13 +170,10 @@ protected:
 
 TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsContent) {
     const std::string input = MakePages("media-origin.pdf"), output = TempPath("media-origin-fixed.pdf");
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetPositionMediaBox>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetPositionMediaBox>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrMediaBoxOffOrigin), 1u);
 
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrMediaBoxMoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrMediaBoxOffOrigin), 0u);
@@ -222,8 +196,7 @@ TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsCo
 
 TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved) {
     const std::string input = MakePages("user-unit.pdf");
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetScaledPage>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetScaledPage>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageScaled), 1u);
 
     struct Case {
@@ -235,9 +208,7 @@ TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = TempPath("user-unit-fixed-" + std::to_string(c.mode) + ".pdf");
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
-        profile.Add(*NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(c.mode)}}));
+        ItemTestProfile profile(true, *NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(c.mode)}}));
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrScalingRemoved), 1u);
         EXPECT_TRUE(QpdfCheck(output));

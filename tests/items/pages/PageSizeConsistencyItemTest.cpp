@@ -20,8 +20,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 // A general item that also carries the page box kind (6011) the page items read.
 class GeneralWithPageBox : public FixingSwitchItem {
 public:
@@ -155,9 +153,7 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
         pageSize.SetParameter(6018, GValue(c.pageSizeFix));
         profile.Add(pageSize);
         auto item = c.make();
-        const VisitorSequences lists = ItemSequences(*item, &profile.Get());
-        EXPECT_EQ(lists.check, c.check);
-        EXPECT_EQ(lists.fix, c.fix);
+        ExpectItemVisitors(*item, c.check, c.fix, &profile.Get());
     }
     auto item = NewPageItem<GpetDifferentPageSize>(
         {{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(100.0)}, {6022, GValue(200.0)}});
@@ -186,9 +182,7 @@ TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed) {
     GOPDFDict partial(store.GetDoc());
     partial.PutInteger(GAKey(6024L), 2);
     partial.PutReal(GAKey(6021L), 10.5);
-    GpetDifferentPageSize read;
-    read.SetDefaults();
-    read.ReadParameters(partial);
+    auto read = ItemReadFrom<GpetDifferentPageSize>(partial);
     EXPECT_EQ(read.GetLongParameter(6020), 2);
     EXPECT_EQ(read.GetLongParameter(6023), 2);
     EXPECT_EQ(read.GetParameter(6022)->GetDouble(), 10.5);
@@ -205,30 +199,23 @@ TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GmProfile legacy;
-        for (auto kv :
-             {std::pair<long, const char*>{1004, "1"}, {7001, "1"}, {7300, "1"}, {7303, "595.5"}, {7304, "842"}})
-            legacy.Put(kv.first, GString(kv.second));
+        LegacyTextsProfile legacy({{1004, "1"}, {7001, "1"}, {7300, "1"}, {7303, "595.5"}, {7304, "842"}});
         legacy.Put(7301, GString(c.explicitSize));
         legacy.Put(7302, GString(c.which));
         legacy.Put(7305, GString(c.fit));
-        GpetDifferentPageSize imported;
-        imported.SetDefaults();
-        EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 1);
+        auto imported = ImportedItem<GpetDifferentPageSize>(legacy, 1);
         EXPECT_TRUE(imported.GetBoolParameter(6018));
         EXPECT_EQ(imported.GetParameter(6021)->GetDouble(), 595.5);
         EXPECT_EQ(imported.GetParameter(6022)->GetDouble(), 842.0);
         EXPECT_EQ(imported.GetLongParameter(6020), c.mode);
         EXPECT_EQ(imported.GetLongParameter(6023), c.kind);
         EXPECT_EQ(imported.GetLongParameter(6024), c.selector);
-        for (long key : {7001L, 7300L, 7303L, 7304L, 7301L, 7302L, 7305L}) EXPECT_FALSE(legacy.Has(key)) << key;
+        ExpectLegacyKeysRemoved(legacy, {7001L, 7300L, 7303L, 7304L, 7301L, 7302L, 7305L});
     }
     GmProfile off;
     off.Put(1004, GString("0"));
     off.Put(7001, GString("1"));
-    GpetDifferentPageSize notTaken;
-    notTaken.SetDefaults();
-    EXPECT_EQ(notTaken.ImportFromLegacyProfile(off), 0);
+    auto notTaken = ImportedItem<GpetDifferentPageSize>(off, 0);
     EXPECT_FALSE(off.Has(7001));
 
     auto fixIds = [](GpetDifferentPageSize& i) {
@@ -266,8 +253,7 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
     const std::string input = TempPath("sizes.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetDifferentPageSize>({}));
+    ItemTestProfile checkOnly(*NewPageItem<GpetDifferentPageSize>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageSizeDiffers), 1u);
 
     struct Case {
@@ -299,9 +285,7 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
-        profile.Add(*c.make());
+        ItemTestProfile profile(true, *c.make());
         const std::string output = TempPath("sizes-fixed-" + std::to_string(n++) + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrPageBoxResized), c.changed);

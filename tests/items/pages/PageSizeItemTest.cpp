@@ -20,16 +20,10 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class PageSizeItem : public PageItemsTest {};
 
 TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn) {
-    struct Case {
-        const char* name;
-        std::function<std::unique_ptr<GpetPageSize>()> make;
-        Strings check, fix;
-    } cases[] = {
+    const ItemVisitorsCase cases[] = {
         {"tolerance 0.5",
          [] {
              return NewPageItem<GpetPageSize>(
@@ -59,12 +53,8 @@ TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto item = c.make();
-        const VisitorSequences lists = ItemSequences(*item);
-        Strings checkText = lists.check, fixText = lists.fix;
         // Attribute order is the visitors'; compare as written.
-        EXPECT_EQ(checkText, c.check);
-        EXPECT_EQ(fixText, c.fix);
+        ExpectItemVisitors(*c.make(), c.check, c.fix);
     }
     auto nan = NewPageItem<GpetPageSize>({{6072, GValue(std::nan(""))}, {6018, GValue(true)}});
     GpetVisitorList fix;
@@ -103,9 +93,7 @@ TEST_F(PageSizeItem, DefaultToleranceIsStoredAsFormatOne) {
     old.PutInteger(GAKey(100005L), 1);
     old.PutReal(GAKey(6072L), 3.0);
     old.PutReal(GAKey(6012L), 100.0);
-    GpetPageSize read;
-    read.SetDefaults();
-    read.ReadParameters(old);
+    auto read = ItemReadFrom<GpetPageSize>(old);
     EXPECT_EQ(read.GetReal(6072), 5.0);
     EXPECT_EQ(read.GetReal(6013), 100.0);  // the double read before it
 }
@@ -118,10 +106,7 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary) {
     } cases[] = {{"2", 2, 1}, {"5", 0, 0}, {"9", 0, 1}, {"-1", 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fit);
-        GmProfile legacy;
-        for (auto kv :
-             {std::pair<long, const char*>{1004, "1"}, {7003, "1"}, {7004, "595.5"}, {7005, "842"}, {7309, "1"}})
-            legacy.Put(kv.first, GString(kv.second));
+        LegacyTextsProfile legacy({{1004, "1"}, {7003, "1"}, {7004, "595.5"}, {7005, "842"}, {7309, "1"}});
         legacy.Put(7310, GString(c.fit));
         auto item = NewPageItem<GpetPageSize>({{6072, GValue(2.0)}});
         EXPECT_EQ(item->ImportFromLegacyProfile(legacy), 1);
@@ -131,7 +116,7 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary) {
         EXPECT_TRUE(item->GetBoolParameter(6018));
         EXPECT_EQ(item->GetLongParameter(6029), c.kind);
         EXPECT_EQ(item->GetLongParameter(6032), c.selector);
-        for (long key : {7003L, 7004L, 7005L, 7309L, 7310L}) EXPECT_FALSE(legacy.Has(key)) << key;
+        ExpectLegacyKeysRemoved(legacy, {7003L, 7004L, 7005L, 7309L, 7310L});
         EXPECT_TRUE(legacy.Has(1004));
     }
 
@@ -173,12 +158,11 @@ TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows) {
     const std::string input = TempPath("page-size.pdf"), output = TempPath("page-size-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewPageItem<GpetPageSize>({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}}));
+    ItemTestProfile checkOnly(
+        *NewPageItem<GpetPageSize>({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageBoxWrongSize), 1u);
 
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
+    ItemTestProfile profile(true);
     profile.Add(*NewPageItem<GpetPageSize>(
         {{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}, {6018, GValue(true)}}));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
@@ -233,12 +217,9 @@ TEST_F(PageSizeItem, GridItemsFillTheirHalfOfTheArgumentsAndGiveWayToThePageSize
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.Add(*NewPageItem<GpetPageSize>({{6018, GValue(c.pageSizeFix)}}));
+        ItemTestProfile profile(*NewPageItem<GpetPageSize>({{6018, GValue(c.pageSizeFix)}}));
         auto item = c.make();
-        const VisitorSequences lists = ItemSequences(*item, &profile.Get());
-        EXPECT_EQ(lists.check, c.check);
-        EXPECT_EQ(lists.fix, c.fix);
+        ExpectItemVisitors(*item, c.check, c.fix, &profile.Get());
     }
 }
 
@@ -257,15 +238,14 @@ TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe) {
         SCOPED_TRACE(columnsFirst ? "columns first" : "rows first");
         GmProfile legacy;
         legacy.Put(1004, GString("1"));
-        for (auto kv : {std::pair<long, const char*>{7006, "1"},
-                        {7007, "120"},
-                        {7008, "12.5"},
-                        {7311, "1"},
-                        {7009, "1"},
-                        {7010, "80"},
-                        {7011, "4"},
-                        {7312, "0"}})
-            legacy.Put(kv.first, GString(kv.second));
+        PutLegacyTexts(legacy, {{7006, "1"},
+                                {7007, "120"},
+                                {7008, "12.5"},
+                                {7311, "1"},
+                                {7009, "1"},
+                                {7010, "80"},
+                                {7011, "4"},
+                                {7312, "0"}});
         GpetPageSizeFitToColumns columns;
         GpetPageSizeFitToRows rows;
         columns.SetDefaults();
@@ -309,13 +289,10 @@ TEST_F(PageSizeItem, PagesOffTheColumnGridAreReportedAndFitted) {
     const std::string input = TempPath("grid.pdf"), output = TempPath("grid-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    ItemTestProfile checkOnly;
-    checkOnly.Add(*NewFit<GpetPageSizeFitToColumns>(100, 10, false));
+    ItemTestProfile checkOnly(*NewFit<GpetPageSizeFitToColumns>(100, 10, false));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageFormatOffGrid), 1u);
 
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*NewFit<GpetPageSizeFitToColumns>(100, 10, true));
+    ItemTestProfile profile(true, *NewFit<GpetPageSizeFitToColumns>(100, 10, true));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrPageFittedToGrid), 1u);
     EXPECT_TRUE(QpdfCheck(output));

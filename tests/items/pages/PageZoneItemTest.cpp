@@ -14,8 +14,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class PageZoneItem : public PageItemsTest {};
 
 TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse) {
@@ -78,8 +76,7 @@ TEST_F(PageZoneItem, ComparisonsCountUnusedLengthsAsZero) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.t->IsEqualTo(*c.o, a, b), c.equal);
-        EXPECT_EQ(c.t->IsAtLeastAsStrictAs(*c.o, a, b), c.atLeast);
+        ExpectItemComparison(*c.t, *c.o, a, b, c.equal, c.atLeast);
     }
 }
 
@@ -95,21 +92,17 @@ TEST_F(PageZoneItem, StoredImportedAndDescribed) {
     EXPECT_TRUE(StoredFormComesBack(*item, store));
 
     ScopedLegacyKeys legacyKeys;
-    GmProfile legacy;
-    for (auto kv : {std::pair<long, const char*>{1005, "1"},
-                    {8011, "1"},
-                    {8012, "3"},
-                    {8013, "1"},
-                    {8014, "1.5"},
-                    {8015, "2"},
-                    {8016, "3"},
-                    {8017, "4.25"},
-                    {8018, "0"},
-                    {8019, "1"}})
-        legacy.Put(kv.first, GString(kv.second));
-    GpetPageSafeTypeZone imported;
-    imported.SetDefaults();
-    EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 1);
+    LegacyTextsProfile legacy({{1005, "1"},
+                               {8011, "1"},
+                               {8012, "3"},
+                               {8013, "1"},
+                               {8014, "1.5"},
+                               {8015, "2"},
+                               {8016, "3"},
+                               {8017, "4.25"},
+                               {8018, "0"},
+                               {8019, "1"}});
+    auto imported = ImportedItem<GpetPageSafeTypeZone>(legacy, 1);
     EXPECT_EQ(imported.GetLongParameter(6044), 3);
     EXPECT_TRUE(imported.GetBoolParameter(6045));
     EXPECT_EQ(imported.GetParameter(6046)->GetDouble(), 1.5);
@@ -163,8 +156,7 @@ TEST_F(PageZoneItem, ObjectsInTheMarginAreReportedNotThoseInTheBleed) {
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrOutsideSafeZone), c.found);
     }
     // Without lengths the zone is the trim box itself: nothing lies partly inside it.
-    ItemTestProfile plain;
-    plain.Add(*NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(2L)}}));
+    ItemTestProfile plain(*NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(2L)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(plain, input), kStrOutsideSafeZone), 0u);
 }
 

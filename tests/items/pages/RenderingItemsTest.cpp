@@ -14,11 +14,10 @@
 #include "OutsideJudges.h"
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
-
-using Strings = std::vector<std::string>;
 
 class RenderingItems : public PageItemsTest {
 public:
@@ -112,9 +111,7 @@ TEST_F(RenderingItems, HalftonePhaseWorksOnTheCompilersSelectionOfEverything) {
     EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
     EXPECT_EQ(item->GetFixSelectionGroup(), 0);
 
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    profile.Add(*NewPageItem<GpetRenderingHalftonePhase>({{16018, GValue(true)}}));
+    ItemTestProfile profile(true, *NewPageItem<GpetRenderingHalftonePhase>({{16018, GValue(true)}}));
     const Strings compiled = CompiledSequence(profile);
     EXPECT_NE(std::find(compiled.begin(), compiled.end(), "Check halftone phase"), compiled.end());
     EXPECT_NE(std::find(compiled.begin(), compiled.end(), "Remove halftone phase"), compiled.end());
@@ -134,12 +131,10 @@ TEST_F(RenderingItems, StrictnessAndEqualityCompareTheScopeOnly) {
         // Fix settings take no part.
         auto a = NewPageItem<GpetRenderingCustomXferCurve>({{16000, GValue(c.self)}, {16002, GValue(true)}});
         auto b = NewPageItem<GpetRenderingCustomXferCurve>({{16000, GValue(c.other)}, {16003, GValue(1L)}});
-        EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
+        ExpectItemComparison(*a, *b, store, store, c.equal, c.stricter);
         auto ua = NewPageItem<GpetRenderingCustomUCR>({{16014, GValue(c.self)}});
         auto ub = NewPageItem<GpetRenderingCustomUCR>({{16014, GValue(c.other)}, {16015, GValue(true)}});
-        EXPECT_EQ(ua->IsEqualTo(*ub, store, store), c.equal);
-        EXPECT_EQ(ua->IsAtLeastAsStrictAs(*ub, store, store), c.stricter);
+        ExpectItemComparison(*ua, *ub, store, store, c.equal, c.stricter);
     }
     // Two halftone-phase items are always equal, never stricter.
     auto p = NewPageItem<GpetRenderingHalftonePhase>({{16018, GValue(true)}});
@@ -166,14 +161,10 @@ TEST_F(RenderingItems, StoredFormRoundTripAndTypedCarryOver) {
     GmProfile other;
     GOPDFDict dict(other.GetDoc());
     dict.PutInteger(GAKey(16000L), 1);
-    GpetRenderingCustomXferCurve xfer;
-    xfer.SetDefaults();
-    xfer.ReadParameters(dict);
+    auto xfer = ItemReadFrom<GpetRenderingCustomXferCurve>(dict);
     EXPECT_EQ(xfer.GetLongParameter(16003), 1);
     EXPECT_FALSE(xfer.GetBoolParameter(16002));
-    GpetRenderingCustomUCR ucr;
-    ucr.SetDefaults();
-    ucr.ReadParameters(GOPDFDict(other.GetDoc()));
+    auto ucr = ItemReadFrom<GpetRenderingCustomUCR>(GOPDFDict(other.GetDoc()));
     EXPECT_EQ(ucr.GetLongParameter(16014), 0);
 }
 
@@ -280,10 +271,7 @@ TEST_F(RenderingItems, Summaries) {
     cases.push_back({"phase", NewPageItem<GpetRenderingHalftonePhase>({{16018, GValue(true)}}), {201625}, {201665}});
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GpetItemSummary summary;
-        c.item->DescribeSettings(summary);
-        EXPECT_EQ(SummaryIds(summary.checkLines), c.check);
-        EXPECT_EQ(SummaryIds(summary.fixLines), c.fix);
+        ExpectSummaryIds(*c.item, c.check, c.fix);
     }
     // The transfer fix line: the scope as parameter, then the mode's text (none for others).
     for (long mode : {0L, 1L, 2L}) {
@@ -308,10 +296,7 @@ TEST_F(RenderingItems, Summaries) {
 std::string RenderingPdf(const std::string& path) {
     PdfBuilder pdf;
     const int gamma = pdf.AddObject("<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 0.5 >>");
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8",
-        std::string("\x20\x60\xa0\xe0", 4));
+    const int image = pdf.AddStream(ImageEntries(2, 2, "/DeviceGray", 8), std::string("\x20\x60\xa0\xe0", 4));
     const int form = pdf.AddStream(
         "/Type /XObject /Subtype /Form /BBox [0 0 400 400] /Resources << /ExtGState "
         "<< /T << /TR " +
@@ -332,15 +317,12 @@ std::string RenderingPdf(const std::string& path) {
                 "q /HT0 gs 0 g 250 120 40 40 re f Q\n"
                 "q /HP gs 0 g 300 120 40 40 re f Q\n"
                 "/Fm1 Do\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 template <class Item>
 size_t CheckCount(const std::string& pdf, std::initializer_list<std::pair<long, GValue>> settings, int32_t message) {
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(false);
-    profile.Add(*NewPageItem<Item>(settings));
+    ItemTestProfile profile(false, *NewPageItem<Item>(settings));
     return CountFindings(RunItemProfile(profile, pdf), message);
 }
 
@@ -412,13 +394,11 @@ TEST_F(RenderingItems, RemovalsSetTheDefaultBackAndPassTheirOwnCheck) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = TempPath(std::string("removed-") + c.name + ".pdf");
-        ItemTestProfile fixing;
-        fixing.AddFixingSwitch(true);
+        ItemTestProfile fixing(true);
         c.add(fixing, true);
         EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), c.removed), c.count);
         EXPECT_TRUE(QpdfCheck(output));
-        ItemTestProfile again;
-        again.AddFixingSwitch(false);
+        ItemTestProfile again(false);
         c.add(again, false);
         EXPECT_EQ(CountFindings(RunItemProfile(again, output), c.found), 0u);
         const int difference = ContentBuilder::LargestDifference(original, GreyRender(output));
@@ -444,16 +424,13 @@ TEST_F(RenderingItems, ApplyingTheTransferKeepsTheLookAndRemovesTheFunctions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scope);
         const std::string output = TempPath("applied-" + std::to_string(c.scope) + ".pdf");
-        ItemTestProfile fixing;
-        fixing.AddFixingSwitch(true);
+        ItemTestProfile fixing(true);
         fixing.Add(*NewPageItem<GpetRenderingCustomXferCurve>(
             {{16000, GValue(c.scope)}, {16002, GValue(true)}, {16003, GValue(1L)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrTransferApplied), c.applied);
         EXPECT_TRUE(QpdfCheck(output));
         EXPECT_LE(ContentBuilder::LargestDifference(original, GreyRender(output)), 3);
-        ItemTestProfile again;
-        again.AddFixingSwitch(false);
-        again.Add(*NewPageItem<GpetRenderingCustomXferCurve>({}));
+        ItemTestProfile again(false, *NewPageItem<GpetRenderingCustomXferCurve>({}));
         EXPECT_EQ(CountFindings(RunItemProfile(again, output), kStrTransferFunction), c.left);
     }
 }
@@ -466,16 +443,13 @@ TEST_F(RenderingItems, ApplyingToColoursItCannotChangeIsAFailureForThatObject) {
                 "q /T gs /L cs 50 0 0 scn 10 10 50 50 re f 0.5 g 100 100 50 50 re f Q\n");
     const std::string input = TempPath("lab.pdf"), output = TempPath("lab-applied.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
-    ItemTestProfile fixing;
-    fixing.AddFixingSwitch(true);
-    fixing.Add(*NewPageItem<GpetRenderingCustomXferCurve>({{16002, GValue(true)}, {16003, GValue(1L)}}));
+    ItemTestProfile fixing(true,
+                           *NewPageItem<GpetRenderingCustomXferCurve>({{16002, GValue(true)}, {16003, GValue(1L)}}));
     const auto ids = RunItemProfile(fixing, input, output);
     EXPECT_EQ(CountFindings(ids, kStrTransferApplied), 1u);
     EXPECT_EQ(CountFindings(ids, kStrTransferNotApplied), 1u);
     EXPECT_TRUE(QpdfCheck(output));
-    ItemTestProfile again;
-    again.AddFixingSwitch(false);
-    again.Add(*NewPageItem<GpetRenderingCustomXferCurve>({}));
+    ItemTestProfile again(false, *NewPageItem<GpetRenderingCustomXferCurve>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(again, output), kStrTransferFunction), 1u);
 }
 

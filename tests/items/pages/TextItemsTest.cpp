@@ -18,14 +18,7 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using Strings = std::vector<std::string>;
-
 class TextItems : public PageItemsTest {};
-
-template <class Item>
-std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    return NewPageItem<Item>(settings);
-}
 
 const char* const kFontResources =
     "/MediaBox [0 0 400 400] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
@@ -34,8 +27,7 @@ const char* const kFontResources =
 std::string WritePdf(const std::string& path, const std::string& content) {
     PdfBuilder pdf;
     pdf.AddPage(kFontResources, content);
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 std::string Tool(const std::string& command, const std::string& pdf) {
@@ -63,8 +55,8 @@ std::multiset<std::string> OverprintEntries(const std::string& pdf) {
 
 TEST_F(TextItems, TextSizeVisitorsStrictnessSummaryAndImport) {
     GpetVisitorList plain, plates;
-    NewItem<GpetTextSize>({})->CreateCheckVisitors(nullptr, plain);
-    NewItem<GpetTextSize>({{22001, GValue(true)}, {22002, GValue(3L)}})->CreateCheckVisitors(nullptr, plates);
+    NewPageItem<GpetTextSize>({})->CreateCheckVisitors(nullptr, plain);
+    NewPageItem<GpetTextSize>({{22001, GValue(true)}, {22002, GValue(3L)}})->CreateCheckVisitors(nullptr, plates);
     EXPECT_EQ(Describe(plain), (Strings{" Operation=1", "Check text point size Size=5.000000 Mode=1 Plates=-1"}));
     EXPECT_EQ(Describe(plates), (Strings{"Select objects by number of colour plates Operator=5 Plates=3",
                                          "Check text point size Size=5.000000 Mode=3 Plates=3"}));
@@ -78,22 +70,21 @@ TEST_F(TextItems, TextSizeVisitorsStrictnessSummaryAndImport) {
     };
     for (const PlateLimitComparison& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + " vs " + std::to_string(c.b));
-        auto a = NewItem<GpetTextSize>({{22001, GValue(c.plateA)}, {22000, GValue(c.a)}, {22002, GValue(c.platesA)}});
-        auto b = NewItem<GpetTextSize>({{22001, GValue(c.plateB)}, {22000, GValue(c.b)}, {22002, GValue(c.platesB)}});
-        EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
+        auto a =
+            NewPageItem<GpetTextSize>({{22001, GValue(c.plateA)}, {22000, GValue(c.a)}, {22002, GValue(c.platesA)}});
+        auto b =
+            NewPageItem<GpetTextSize>({{22001, GValue(c.plateB)}, {22000, GValue(c.b)}, {22002, GValue(c.platesB)}});
+        ExpectItemComparison(*a, *b, store, store, c.equal, c.stricter);
     }
 
     GpetItemSummary summary;
-    NewItem<GpetTextSize>({{22001, GValue(true)}})->DescribeSettings(summary);
+    NewPageItem<GpetTextSize>({{22001, GValue(true)}})->DescribeSettings(summary);
     EXPECT_EQ(SummaryIds(summary.checkLines), (std::vector<long>{202410, 0, 202412, 202460, 0, 202461}));
 
     // A missing 22008 takes the plate mode read before it.
     GOPDFDict dict(store.GetDoc());
     dict.PutBoolean(22001, true);
-    GpetTextSize read;
-    read.SetDefaults();
-    read.ReadParameters(dict);
+    auto read = ItemReadFrom<GpetTextSize>(dict);
     EXPECT_TRUE(read.GetBoolParameter(22008));
     dict.PutBoolean(22001, false);
     read.ReadParameters(dict);
@@ -109,9 +100,7 @@ TEST_F(TextItems, TextSizeVisitorsStrictnessSummaryAndImport) {
                                                    {22004, "3"},
                                                    {22000 + ScopedLegacyKeys::kErrorOffset, "1"}};
     for (const auto& v : values) legacy.Put(v.first, GString(v.second));
-    GpetTextSize imported;
-    imported.SetDefaults();
-    EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
+    auto imported = ImportedItem<GpetTextSize>(legacy, 2);
     EXPECT_FALSE(imported.GetBoolParameter(22001));
     EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 22000), 6.5);
     EXPECT_EQ(imported.GetLongParameter(100004), 1);
@@ -120,7 +109,7 @@ TEST_F(TextItems, TextSizeVisitorsStrictnessSummaryAndImport) {
     EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 22000), 4);
     EXPECT_EQ(imported.GetLongParameter(22002), 3);
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 0);
-    for (long key : {22000L, 22001L, 22002L, 22003L, 22004L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    ExpectLegacyKeysRemoved(legacy, {22000L, 22001L, 22002L, 22003L, 22004L});
 }
 
 TEST_F(TextItems, SmallTextIsFoundAtItsSizeOnThePage) {
@@ -138,16 +127,16 @@ TEST_F(TextItems, SmallTextIsFoundAtItsSizeOnThePage) {
     } cases[] = {{5, false, 2, 3}, {4, false, 2, 1}, {7, false, 2, 4}, {5, true, 2, 1}, {5, true, 3, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.plates));
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(false);
-        profile.Add(
-            *NewItem<GpetTextSize>({{22000, GValue(c.size)}, {22001, GValue(c.plateMode)}, {22002, GValue(c.plates)}}));
+        ItemTestProfile profile(false);
+        profile.Add(*NewPageItem<GpetTextSize>(
+            {{22000, GValue(c.size)}, {22001, GValue(c.plateMode)}, {22002, GValue(c.plates)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrTextTooSmall), c.found);
     }
 }
 
 TEST_F(TextItems, BlackTextVisitorsSettingsAndImport) {
-    auto limited = NewItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(10.0)}, {22005, GValue(true)}});
+    auto limited =
+        NewPageItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(10.0)}, {22005, GValue(true)}});
     GpetVisitorList check, fix;
     limited->CreateCheckVisitors(nullptr, check);
     limited->CreateFixVisitors(nullptr, true, fix);
@@ -164,8 +153,7 @@ TEST_F(TextItems, BlackTextVisitorsSettingsAndImport) {
     EXPECT_EQ(std::count(fixes.begin(), fixes.end(), "Set overprint Fill=999 Stroke=2"), 1);
     EXPECT_EQ(std::count(fixes.begin(), fixes.end(), "Overprint on all separations"), 2);
 
-    ItemTestProfile fixingProfile;
-    fixingProfile.AddFixingSwitch(true);
+    ItemTestProfile fixingProfile(true);
     GpetVisitorList none;
     limited->CreateCheckVisitors(&fixingProfile.Get(), none);
     EXPECT_TRUE(Describe(none).empty());
@@ -183,37 +171,27 @@ TEST_F(TextItems, BlackTextVisitorsSettingsAndImport) {
                  {true, 12, true, 12, true, false},
                  {true, 12, false, 12, false, false}};
     for (const Case& c : cases) {
-        auto a = NewItem<GpetTextBlackText>({{22003, GValue(c.limitA)}, {22004, GValue(c.a)}});
-        auto b = NewItem<GpetTextBlackText>({{22003, GValue(c.limitB)}, {22004, GValue(c.b)}, {22005, GValue(true)}});
-        EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
-        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
+        auto a = NewPageItem<GpetTextBlackText>({{22003, GValue(c.limitA)}, {22004, GValue(c.a)}});
+        auto b =
+            NewPageItem<GpetTextBlackText>({{22003, GValue(c.limitB)}, {22004, GValue(c.b)}, {22005, GValue(true)}});
+        ExpectItemComparison(*a, *b, store, store, c.equal, c.stricter);
     }
 
     // A dictionary with the size limit on and no fix key reads the fix as on.
     GOPDFDict dict(store.GetDoc());
     dict.PutBoolean(22003, true);
-    GpetTextBlackText read;
-    read.SetDefaults();
-    read.ReadParameters(dict);
+    auto read = ItemReadFrom<GpetTextBlackText>(dict);
     EXPECT_TRUE(read.GetBoolParameter(22005));
 
-    GpetItemSummary summary;
-    limited->DescribeSettings(summary);
-    EXPECT_EQ(SummaryIds(summary.checkLines), (std::vector<long>{202420, 202421, 0, 202412}));
-    EXPECT_EQ(SummaryIds(summary.fixLines), std::vector<long>{202452});
+    ExpectSummaryIds(*limited, std::vector<long>{202420, 202421, 0, 202412}, std::vector<long>{202452});
 
     ScopedLegacyKeys legacyKeys;
-    GmProfile legacy;
-    for (const auto& v :
-         std::vector<std::pair<long, const char*>>{{1019, "1"}, {22005, "1"}, {22006, "1"}, {22007, "9"}, {22200, "1"}})
-        legacy.Put(v.first, GString(v.second));
-    GpetTextBlackText imported;
-    imported.SetDefaults();
-    EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 1);
+    LegacyTextsProfile legacy({{1019, "1"}, {22005, "1"}, {22006, "1"}, {22007, "9"}, {22200, "1"}});
+    auto imported = ImportedItem<GpetTextBlackText>(legacy, 1);
     EXPECT_TRUE(imported.GetBoolParameter(22003));
     EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 22004), 9);
     EXPECT_TRUE(imported.GetBoolParameter(22005));
-    for (long key : {22005L, 22006L, 22007L, 22200L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    ExpectLegacyKeysRemoved(legacy, {22005L, 22006L, 22007L, 22200L});
 }
 
 TEST_F(TextItems, BlackTextThatKnocksOutIsFoundAndTheFixMakesItOverprint) {
@@ -225,19 +203,14 @@ TEST_F(TextItems, BlackTextThatKnocksOutIsFoundAndTheFixMakesItOverprint) {
                                        "q /OpFillMode gs BT 0 0 0 1 k /F1 10 Tf 10 50 Td (Overprints) Tj ET Q\n"
                                        "BT 1 0 0 rg /F1 10 Tf 10 90 Td (Red) Tj ET\n"
                                        "BT 0 g /F1 30 Tf 10 200 Td (Large) Tj ET\n");
-    ItemTestProfile checking;
-    checking.AddFixingSwitch(false);
-    checking.Add(*NewItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(12.0)}}));
+    ItemTestProfile checking(false, *NewPageItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(12.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(checking, input), kStrBlackKnocksOut), 1u);
-    ItemTestProfile anySize;
-    anySize.AddFixingSwitch(false);
-    anySize.Add(*NewItem<GpetTextBlackText>({}));
+    ItemTestProfile anySize(false, *NewPageItem<GpetTextBlackText>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(anySize, input), kStrBlackKnocksOut), 2u);
 
     const std::string output = TempPath("black-fixed.pdf");
-    ItemTestProfile fixing;
-    fixing.AddFixingSwitch(true);
-    fixing.Add(*NewItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(12.0)}, {22005, GValue(true)}}));
+    ItemTestProfile fixing(
+        true, *NewPageItem<GpetTextBlackText>({{22003, GValue(true)}, {22004, GValue(12.0)}, {22005, GValue(true)}}));
     const std::vector<int32_t> fixed = RunItemProfile(fixing, input, output);
     EXPECT_EQ(CountFindings(fixed, kStrOverprintChanged), 1u);
     EXPECT_EQ(CountFindings(fixed, kStrOverprintOnAllSeparations), 1u);
@@ -261,7 +234,7 @@ TEST_F(TextItems, WhiteTextThatOverprintsIsFoundAndFixed) {
                                        "q /OpFill gs BT 1 g /F1 12 Tf 10 10 Td (White overprints) Tj ET Q\n"
                                        "BT 1 g /F1 12 Tf 10 50 Td (White knocks out) Tj ET\n"
                                        "q /OpFill gs BT 0.5 g /F1 12 Tf 10 90 Td (Grey overprints) Tj ET Q\n");
-    auto item = NewItem<GpetTextWhiteText>({});
+    auto item = NewPageItem<GpetTextWhiteText>({});
     const VisitorSequences lists = ItemSequences(*item);
     EXPECT_EQ(lists.check.size(), 2u * (21 + 3));
     EXPECT_TRUE(lists.fix.empty());
@@ -270,14 +243,10 @@ TEST_F(TextItems, WhiteTextThatOverprintsIsFoundAndFixed) {
     EXPECT_EQ(SummaryIds(summary.checkLines), std::vector<long>{202425});
     EXPECT_TRUE(SummaryIds(summary.fixLines).empty());
 
-    ItemTestProfile checking;
-    checking.AddFixingSwitch(false);
-    checking.Add(*item);
+    ItemTestProfile checking(false, *item);
     EXPECT_EQ(CountFindings(RunItemProfile(checking, input), kStrWhiteOverprints), 1u);
     const std::string output = TempPath("whitetext-fixed.pdf");
-    ItemTestProfile fixing;
-    fixing.AddFixingSwitch(true);
-    fixing.Add(*NewItem<GpetTextWhiteText>({{22006, GValue(true)}}));
+    ItemTestProfile fixing(true, *NewPageItem<GpetTextWhiteText>({{22006, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrOverprintChanged), 1u);
     EXPECT_TRUE(QpdfCheck(output));
     // The grey text still overprints; the white text no longer does.
@@ -293,11 +262,11 @@ TEST_F(TextItems, InvisibleTextIsFoundAndTheFixRemovesOnlyIt) {
                                        "BT /F1 12 Tf 10 10 Td (Visible words) Tj ET\n"
                                        "BT 3 Tr /F1 12 Tf 10 50 Td (Hidden words) Tj ET\n"
                                        "q /OpFill gs BT 2 Tr /F1 12 Tf 10 90 Td (Stroked words) Tj ET Q\n");
-    auto item = NewItem<GpetInvisibleText>({{22007, GValue(true)}});
+    auto item = NewPageItem<GpetInvisibleText>({{22007, GValue(true)}});
     GpetVisitorList check, fix, off;
     item->CreateCheckVisitors(nullptr, check);
     item->CreateFixVisitors(nullptr, true, fix);
-    NewItem<GpetInvisibleText>({})->CreateFixVisitors(nullptr, true, off);
+    NewPageItem<GpetInvisibleText>({})->CreateFixVisitors(nullptr, true, off);
     EXPECT_EQ(Describe(check), Strings{"Check invisible paths"});
     ASSERT_EQ(Describe(fix).size(), 2u);
     EXPECT_EQ(Describe(fix)[1], "Remove invisible paths");
@@ -306,14 +275,10 @@ TEST_F(TextItems, InvisibleTextIsFoundAndTheFixRemovesOnlyIt) {
 
     // pdftotext reads the text that renders nothing.
     EXPECT_NE(Tool("pdftotext", input).find("Hidden words"), std::string::npos);
-    ItemTestProfile checking;
-    checking.AddFixingSwitch(false);
-    checking.Add(*NewItem<GpetInvisibleText>({}));
+    ItemTestProfile checking(false, *NewPageItem<GpetInvisibleText>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checking, input), kStrInvisibleText), 1u);
     const std::string output = TempPath("invisibletext-fixed.pdf");
-    ItemTestProfile fixing;
-    fixing.AddFixingSwitch(true);
-    fixing.Add(*item);
+    ItemTestProfile fixing(true, *item);
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrInvisibleTextRemoved), 1u);
     EXPECT_TRUE(QpdfCheck(output));
     const std::string text = Tool("pdftotext", output);
@@ -324,14 +289,10 @@ TEST_F(TextItems, InvisibleTextIsFoundAndTheFixRemovesOnlyIt) {
     EXPECT_EQ(Render(output), Render(input));
 
     ScopedLegacyKeys legacyKeys;
-    GmProfile legacy;
-    PutLegacyTexts(legacy, {{1019, "1"}, {22009, "1"}, {22202, "1"}});
-    GpetInvisibleText imported;
-    imported.SetDefaults();
-    EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 1);
+    LegacyTextsProfile legacy({{1019, "1"}, {22009, "1"}, {22202, "1"}});
+    auto imported = ImportedItem<GpetInvisibleText>(legacy, 1);
     EXPECT_TRUE(imported.GetBoolParameter(22007));
-    EXPECT_FALSE(legacy.Has(22009));
-    EXPECT_FALSE(legacy.Has(22202));
+    ExpectLegacyKeysRemoved(legacy, {22009, 22202});
 }
 
 }  // namespace TARVEX_UNITY_ID

@@ -15,11 +15,10 @@
 #include "OutsideJudges.h"
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
-
-using Strings = std::vector<std::string>;
 
 class TransparencyItems : public PageItemsTest {
 public:
@@ -128,9 +127,7 @@ TEST_F(TransparencyItems, StoredFormLegacyImportAndSummaries) {
     GmProfile other;
     GOPDFDict dict(other.GetDoc());
     dict.PutBoolean(GAKey(17003L), true);
-    GpetTransparencyWithOverprint read;
-    read.SetDefaults();
-    read.ReadParameters(dict);
+    auto read = ItemReadFrom<GpetTransparencyWithOverprint>(dict);
     EXPECT_TRUE(read.GetBoolParameter(17004));
 
     ScopedLegacyKeys legacyKeys;
@@ -191,10 +188,7 @@ TEST_F(TransparencyItems, StoredFormLegacyImportAndSummaries) {
     summaries.push_back({NewPageItem<GpetTransparencyBlendingCS>({{17006, GValue(1L)}}), {201915}, {}});
     for (auto& s : summaries) {
         SCOPED_TRACE(s.item->GetID());
-        GpetItemSummary summary;
-        s.item->DescribeSettings(summary);
-        EXPECT_EQ(SummaryIds(summary.checkLines), s.check);
-        EXPECT_EQ(SummaryIds(summary.fixLines), s.fix);
+        ExpectSummaryIds(*s.item, s.check, s.fix);
     }
 }
 
@@ -207,15 +201,9 @@ std::string TransparencyPdf(const std::string& path) {
     PdfBuilder pdf;
     const int tint = pdf.AddObject("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 0.6 0] /N 1 >>");
     const std::string spot = "[/Separation /Spot1 /DeviceCMYK " + std::to_string(tint) + " 0 R]";
-    const int mask = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8",
-        std::string("\xff\x00", 2));
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /SMask " +
-            std::to_string(mask) + " 0 R",
-        std::string("\x00\x00", 2));
+    const int mask = pdf.AddStream(ImageEntries(2, 1, "/DeviceGray", 8), std::string("\xff\x00", 2));
+    const int image = pdf.AddStream(ImageEntries(2, 1, "/DeviceGray", 8) + " /SMask " + std::to_string(mask) + " 0 R",
+                                    std::string("\x00\x00", 2));
     const int form = pdf.AddStream(
         "/Type /XObject /Subtype /Form /BBox [0 0 400 400] /Group << /S /Transparency >> "
         "/Resources << /ColorSpace << /S1 " +
@@ -233,16 +221,13 @@ std::string TransparencyPdf(const std::string& path) {
         "q /F gs /Fm1 Do Q\n"
         "/S1 cs 0.5 scn 150 150 40 40 re f\n");
     pdf.AddPage("/MediaBox [0 0 400 400]", "0 0 0 1 k 20 20 80 80 re f\n");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 template <class Item>
 std::vector<int32_t> RunItem(const std::string& input, std::initializer_list<std::pair<long, GValue>> settings,
                              bool fixing, const std::string& output = std::string()) {
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(fixing);
-    profile.Add(*NewPageItem<Item>(settings));
+    ItemTestProfile profile(fixing, *NewPageItem<Item>(settings));
     return RunItemProfile(profile, input, output);
 }
 

@@ -31,6 +31,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "SRGBProfileBytes.h"
+#include "ImageXObjectEntries.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -40,9 +41,7 @@ std::string Ref(int object) {
 }
 
 std::string Write(PdfBuilder& pdf, const std::string& name) {
-    const std::string path = ::testing::TempDir() + "colour-standard-fixes-" + name + ".pdf";
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, ::testing::TempDir() + "colour-standard-fixes-" + name + ".pdf");
 }
 
 // Four 32 x 32 images drawn in this order: Flate RGB, Flate grey, Flate 1-bit, run-length grey.
@@ -86,8 +85,7 @@ std::string TransferPdf() {
     const int curve = pdf.AddObject("<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 0.5 >>");
     std::string gray;
     for (int i = 0; i < 16 * 16; ++i) gray += char(i);
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceGray /BitsPerComponent 8", gray);
+    const int image = pdf.AddStream(ImageEntries(16, 16, "/DeviceGray", 8), gray);
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ExtGState << /T << /TR " + Ref(curve) +
                     " >> /I << /TR /Identity >> >> /XObject << /Im " + Ref(image) + " >> >>",
                 "q /T gs 0.2 0.4 0.6 0.1 k 10 10 80 80 re f 0.5 g 100 10 80 80 re f q 80 0 0 80 10 100 cm /Im Do Q "
@@ -126,12 +124,8 @@ std::string TransparencyPdf() {
         gray += char(i);
         mask += char(255 - i);
     }
-    const int smask = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceGray /BitsPerComponent 8", mask);
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask " +
-            Ref(smask),
-        gray);
+    const int smask = pdf.AddStream(ImageEntries(16, 16, "/DeviceGray", 8), mask);
+    const int image = pdf.AddStream(ImageEntries(16, 16, "/DeviceGray", 8) + " /SMask " + Ref(smask), gray);
     const int group =
         pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceGray >>",
                       "0.5 g 0 0 200 200 re f");
@@ -300,9 +294,7 @@ protected:
         EXPECT_TRUE(holder.HasFix(kind)) << kind << " not offered";
         if (GpetPDFStandardsFixesItem* fix = holder.FindFix(kind))
             for (const auto& p : params) fix->SetParameter(p.first, p.second);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(true);
-        profile.Add(holder);
+        ItemTestProfile profile(true, holder);
         return RunItemProfile(profile, input, output);
     }
 

@@ -504,12 +504,11 @@ TEST_F(ColourStandardFixes, VersionTwoImportTakesEnabledFixesWithTheirStandardsK
 
 // Disabled fixes still take their keys out of the profile but keep their defaults.
 TEST_F(ColourStandardFixes, DisabledImportKeepsDefaultsAndRemovesTheKeys) {
-    GmProfile legacy;
-    PutLegacyTexts(legacy, {{37213, "0"}, {37214, "0"}, {37215, "2"}});
+    LegacyTextsProfile legacy({{37213, "0"}, {37214, "0"}, {37215, "2"}});
     auto fix = Fix(0, 0, true);
     EXPECT_EQ(fix->ImportFromLegacyProfile(legacy), 0);
     EXPECT_TRUE(HoldsExactly(*fix, kDefaults[0]));
-    for (long key : {37213L, 37214L, 37215L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    ExpectLegacyKeysRemoved(legacy, {37213L, 37214L, 37215L});
 }
 
 struct SummaryCase {

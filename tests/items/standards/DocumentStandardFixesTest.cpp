@@ -24,7 +24,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-using Strings = std::vector<std::string>;
 using Params = std::vector<std::pair<long, GValue>>;
 
 const long kKinds[] = {4, 5, 7, 10, 11, 12, 13, 15};

@@ -23,7 +23,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-using Strings = std::vector<std::string>;
 using OI = GpetOutputIntent;
 
 const std::string kDefaultTexts = "CGATS TR 001|http://www.color.org|CMYK";
@@ -54,8 +53,7 @@ TEST_F(OutputIntentItems, NewItemsHoldTheirDefaults) {
     for (long key : {OI::kColorSpace, OI::kFixColorSpace}) EXPECT_EQ(item->GetStringParameter(key), GString("CMYK"));
     EXPECT_EQ(item->GetStringParameter(OI::kRegistry), item->GetStringParameter(OI::kFixRegistry));
 
-    GpetDefaultColorSpace defaults;
-    defaults.SetDefaults();
+    auto defaults = ItemWithValues<GpetDefaultColorSpace>();
     const long keys[] = {GpetDefaultColorSpace::kGrayProfile, GpetDefaultColorSpace::kRGBProfile,
                          GpetDefaultColorSpace::kCMYKProfile};
     const int32_t types[] = {2, 3, 4};
@@ -213,8 +211,7 @@ TEST_F(OutputIntentItems, FixKindsAppendTheirRowsPerVersion) {
 }
 
 TEST_F(OutputIntentItems, DefaultColorSpaceRows) {
-    GpetDefaultColorSpace item;
-    item.SetDefaults();
+    auto item = ItemWithValues<GpetDefaultColorSpace>();
     EXPECT_EQ(item.GetFixSelectionGroup(), kGpetGroupAll);
     GpetVisitorList checks, off, on;
     item.CreateCheckVisitors(nullptr, checks);
@@ -364,13 +361,12 @@ TEST_F(OutputIntentItems, OlderProfiles) {
 
     {
         SCOPED_TRACE("OutputIntentWithoutStream");
-        GmProfile profile;
-        PutLegacyTexts(profile, {{1029, "1"},
-                                 {31001, "1"},
-                                 {31001 + ScopedLegacyKeys::kErrorOffset, "1"},
-                                 {39003, "4"},
-                                 {31008, "1"},
-                                 {35004, "FOGRA39"}});
+        LegacyTextsProfile profile({{1029, "1"},
+                                    {31001, "1"},
+                                    {31001 + ScopedLegacyKeys::kErrorOffset, "1"},
+                                    {39003, "4"},
+                                    {31008, "1"},
+                                    {35004, "FOGRA39"}});
         profile.Put(31201, GString("Some profile"));  // no stream under 31221
         profile.Put(39201, GString("kept"));
         auto item = MakeOutputIntent({});
@@ -381,7 +377,7 @@ TEST_F(OutputIntentItems, OlderProfiles) {
         EXPECT_EQ(item->GetStringParameter(OI::kIdentifier), GString("FOGRA39"));
         EXPECT_EQ(item->GetStringParameter(OI::kVersion5Text), GString("kept"));
         EXPECT_FALSE(item->GetICCProfile(OI::kProfile)) << "the default profile is dropped";
-        for (long key : {31001L, 39003L, 31008L, 35004L, 31201L}) EXPECT_FALSE(profile.Has(key)) << key;
+        ExpectLegacyKeysRemoved(profile, {31001L, 39003L, 31008L, 35004L, 31201L});
         EXPECT_TRUE(profile.Has(39201));
     }
     {
@@ -389,12 +385,9 @@ TEST_F(OutputIntentItems, OlderProfiles) {
         GmProfile profile;
         profile.Put(31011, GString("1"));
         profile.Put(31203, GString("1"));
-        GpetDefaultColorSpace item;
-        item.SetDefaults();
-        EXPECT_EQ(item.ImportFromLegacyProfile(profile), 0);
+        auto item = ImportedItem<GpetDefaultColorSpace>(profile, 0);
         EXPECT_FALSE(item.GetBoolParameter(GpetDefaultColorSpace::kFixOn));
-        EXPECT_FALSE(profile.Has(31011));
-        EXPECT_FALSE(profile.Has(31203));
+        ExpectLegacyKeysRemoved(profile, {31011, 31203});
     }
     struct FixCase {
         const char* name;

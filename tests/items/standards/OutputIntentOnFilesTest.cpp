@@ -64,8 +64,7 @@ std::string WritePdf(const std::string& path, const std::vector<IntentSpec>& int
         refs += " " + std::to_string(pdf.AddObject(body + " >>")) + " 0 R";
     }
     if (!refs.empty()) pdf.SetCatalogEntries("/OutputIntents [" + refs + " ]");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 // The findings of the output-intent check of the version over a file.
@@ -349,8 +348,7 @@ TEST_F(OutputIntentOnFiles, DeviceColoursBecomeICCBasedWhereTheIntentDoesNotCove
         for (const std::string& key : c.notSet) EXPECT_EQ(json.find("\"" + key + "\""), std::string::npos) << key;
 
         // The default-colour check of the item now finds the objects painted through them.
-        GpetDefaultColorSpace item;
-        item.SetDefaults();
+        auto item = ItemWithValues<GpetDefaultColorSpace>();
         GpetVisitorList check;
         VisitorListAppendSelect(check, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         item.CreateCheckVisitors(nullptr, check);
@@ -360,16 +358,11 @@ TEST_F(OutputIntentOnFiles, DeviceColoursBecomeICCBasedWhereTheIntentDoesNotCove
 
 TEST_F(OutputIntentOnFiles, ItemsRunThroughTheCompiler) {
     const std::string in = WritePdf(Path("plain.pdf"), {});
-    ItemTestProfile profile;
-    profile.AddFixingSwitch(true);
-    GpetOutputIntent intent;
-    intent.SetDefaults();
-    intent.SetParameter(GpetOutputIntent::kFixWriteICC, GValue(true));
-    intent.SetParameter(GpetOutputIntent::kCheckICC, GValue(true));
+    ItemTestProfile profile(true);
+    auto intent = ItemWithValues<GpetOutputIntent>(
+        {{GpetOutputIntent::kFixWriteICC, GValue(true)}, {GpetOutputIntent::kCheckICC, GValue(true)}});
     profile.Add(intent);
-    GpetDefaultColorSpace defaults;
-    defaults.SetDefaults();
-    defaults.SetParameter(GpetDefaultColorSpace::kFixOn, GValue(true));
+    auto defaults = ItemWithValues<GpetDefaultColorSpace>({{GpetDefaultColorSpace::kFixOn, GValue(true)}});
     profile.Add(defaults);
     const std::string out = Path("plain-out.pdf");
     const Ids ids = RunItemProfile(profile, in, out);
@@ -386,9 +379,7 @@ TEST_F(OutputIntentOnFiles, ItemsRunThroughTheCompiler) {
     EXPECT_FALSE(PdfInfoValue(out, "Pages").empty());
 
     // The saved file passes the item's own check.
-    ItemTestProfile checkOnly;
-    checkOnly.AddFixingSwitch(false);
-    checkOnly.Add(intent);
+    ItemTestProfile checkOnly(false, intent);
     const Ids again = RunItemProfile(checkOnly, out);
     for (int32_t id : {kStrNoOutputIntent, kStrSeveralOutputIntents, kStrNoConditionIdentifier, kStrConditionDiffers,
                        kStrNoDestOutputProfile, kStrUnusableDestOutputProfile, kStrDestOutputProfileDiffers})

@@ -27,7 +27,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-using Strings = std::vector<std::string>;
 using A = GpetPDFACompliancy;
 
 // A visitor as its class and its own stored settings in key order ("GOVCheckImageFilters 288

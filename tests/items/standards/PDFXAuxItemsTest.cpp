@@ -22,7 +22,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-using Strings = std::vector<std::string>;
 using Params = std::vector<std::pair<long, GValue>>;
 
 std::unique_ptr<GpetProfileItem> MakeItem(long type, const Params& params = Params()) {

@@ -26,7 +26,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-using Strings = std::vector<std::string>;
 using Versions = std::set<long>;
 using X = GpetPDFXCompliancy;
 
@@ -599,8 +598,7 @@ TEST_F(PDFXCompliancy, VersionKeyIsCheckedOnceAndWrittenTwiceWhenTheFixRuns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ItemTestProfile profile;
-        profile.AddFixingSwitch(c.fixing);
+        ItemTestProfile profile(c.fixing);
         ASSERT_EQ(GpetProfileItem::IsFixingEnabled(&profile.Get()), c.fixing);
         auto item = MakeItem(3, c.fixOn);
         const Strings checks = CheckProgramme(*item, &profile.Get());

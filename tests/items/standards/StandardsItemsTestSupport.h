@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../document/DocumentItemRun.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -57,11 +58,10 @@ inline std::vector<std::string> DescribeStandardsList(GpetVisitorList& list) {
     return out;
 }
 
-class StandardsItemsTest : public ::testing::Test {
+class StandardsItemsTest : public ActionsAndActorTest {
 protected:
     void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
+        ActionsAndActorTest::SetUp();
         GpetRegisterStandardsItems();
         std::string pattern = (std::filesystem::temp_directory_path() / "stditems-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -70,8 +70,7 @@ protected:
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(fDir, ec);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
+        ActionsAndActorTest::TearDown();
     }
     std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
 
