@@ -195,4 +195,47 @@ inline void WriteCompressed(QPDF& pdf, const std::string& path, bool objectStrea
     w.write();
 }
 
+// The two fonts of the office-like generated pages: /F1 Helvetica and /F2 Times-Roman.
+struct TwoFonts {
+    QPDFObjectHandle helv, times;
+};
+
+// Generates an office-like document of `pages` pages in the two fonts: `addPage` adds page p
+// (0-based); the document is written compressed, in object streams when asked.
+inline void GenerateTwoFontDocument(
+    const std::string& path, int pages, bool objectStreams,
+    const std::function<void(QPDF&, QPDFPageDocumentHelper&, const TwoFonts&, int page)>& addPage) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper helper(pdf);
+    const TwoFonts fonts{StandardFont(pdf, "Helvetica"), StandardFont(pdf, "Times-Roman")};
+    for (int p = 0; p < pages; ++p) addPage(pdf, helper, fonts, p);
+    WriteCompressed(pdf, path, objectStreams);
+}
+
+// The text and the row of rectangles of an office-like page: a dozen lines in the two fonts
+// (each after `textColour` when given) and six rectangles in `fillColour`.
+inline std::string TextAndRectangles(int page, const std::string& fillColour,
+                                     const std::string& textColour = std::string()) {
+    return TextLines(page, 12, 2, 11, 720, 14, textColour) + RectangleRow(6, fillColour, 72, 60, 50, 40);
+}
+
+// An office-like document of `pages` pages of the dictionary given (without /Resources): a
+// dozen lines of text in the two fonts, six rectangles, a rule and a 32 px RGB image of the
+// page's own (/Im1) drawn imageSize(p) points wide at 100 100.
+inline void GenerateOfficeDocument(const std::string& path, int pages, bool objectStreams,
+                                   const std::string& pageDictionary, const std::function<int(int page)>& imageSize) {
+    GenerateTwoFontDocument(path, pages, objectStreams,
+                            [&](QPDF& pdf, QPDFPageDocumentHelper& helper, const TwoFonts& fonts, int p) {
+                                QPDFObjectHandle image = RGBImage(pdf, 32, std::string(32 * 32 * 3, char(p % 251)));
+                                const std::string size = std::to_string(imageSize(p));
+                                const std::string content = TextAndRectangles(p, "0.2 0.4 0.6 rg") +
+                                                            "q 0 0 0 RG 1 w 72 280 m 540 280 l S Q\n"
+                                                            "q " +
+                                                            size + " 0 0 " + size + " 100 100 cm /Im1 Do Q\n";
+                                AddPage(pdf, helper, pageDictionary, content,
+                                        {{"/F1", fonts.helv}, {"/F2", fonts.times}}, {{"/Im1", image}});
+                            });
+}
+
 }  // namespace bench

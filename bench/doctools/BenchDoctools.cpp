@@ -40,26 +40,11 @@ using bench::Seconds;
 
 // A document of `pages` pages; every page has a few lines of text in two fonts, vector
 // art, and a small image of its own (every tenth page's image is drawn large, so that it
-// falls below the resolution threshold of the table).
+// falls below the resolution threshold of the table: 32 px over 400 pt: 5.8 ppi; over 10 pt:
+// 230 ppi).
 void Generate(const std::string& path, int pages) {
-    QPDF pdf;
-    pdf.emptyPDF();
-    QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica");
-    QPDFObjectHandle times = bench::StandardFont(pdf, "Times-Roman");
-    for (int p = 0; p < pages; ++p) {
-        QPDFObjectHandle image = bench::RGBImage(pdf, 32, std::string(32 * 32 * 3, char(p % 251)));
-
-        std::string content = bench::TextLines(p, 12, 2, 11, 720, 14);
-        content += bench::RectangleRow(6, "0.2 0.4 0.6 rg", 72, 60, 50, 40);
-        content += "q 0 0 0 RG 1 w 72 280 m 540 280 l S Q\n";
-        const int size = (p % 10 == 0) ? 400 : 10;  // 32 px over 400 pt: 5.8 ppi; over 10 pt: 230 ppi
-        content += "q " + std::to_string(size) + " 0 0 " + std::to_string(size) + " 100 100 cm /Im1 Do Q\n";
-
-        bench::AddPage(pdf, helper, "<< /Type /Page /MediaBox [0 0 612 792] >>", content,
-                       {{"/F1", helv}, {"/F2", times}}, {{"/Im1", image}});
-    }
-    bench::WriteCompressed(pdf, path, true);
+    bench::GenerateOfficeDocument(path, pages, true, "<< /Type /Page /MediaBox [0 0 612 792] >>",
+                                  [](int p) { return p % 10 == 0 ? 400 : 10; });
 }
 
 // The table: 50 rounds of ten visitors, five selections and five checks each.

@@ -38,23 +38,11 @@ using bench::Seconds;
 // A document of `pages` pages, each with a dozen lines of text, vector art in device
 // colours, a small image of its own and a link annotation.
 void Generate(const std::string& path, int pages) {
-    QPDF pdf;
-    pdf.emptyPDF();
-    QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica");
-    QPDFObjectHandle times = bench::StandardFont(pdf, "Times-Roman");
-    for (int p = 0; p < pages; ++p) {
-        QPDFObjectHandle image = bench::RGBImage(pdf, 32, std::string(32 * 32 * 3, char(p % 251)));
-        std::string content = bench::TextLines(p, 12, 2, 11, 720, 14);
-        content += bench::RectangleRow(6, "0.2 0.4 0.6 rg", 72, 60, 50, 40);
-        content += "q 0 0 0 RG 1 w 72 280 m 540 280 l S Q\n";
-        content += "q 64 0 0 64 100 100 cm /Im1 Do Q\n";
-        bench::AddPage(pdf, helper,
-                       "<< /Type /Page /MediaBox [0 0 612 792] /Annots [ << /Type /Annot /Subtype /Link /F 4 /Rect "
-                       "[72 700 200 720] /Border [0 0 0] /A << /S /URI /URI (https://example.org/) >> >> ] >>",
-                       content, {{"/F1", helv}, {"/F2", times}}, {{"/Im1", image}});
-    }
-    bench::WriteCompressed(pdf, path, false);
+    bench::GenerateOfficeDocument(
+        path, pages, false,
+        "<< /Type /Page /MediaBox [0 0 612 792] /Annots [ << /Type /Annot /Subtype /Link /F 4 /Rect "
+        "[72 700 200 720] /Border [0 0 0] /A << /S /URI /URI (https://example.org/) >> >> ] >>",
+        [](int) { return 64; });
 }
 
 }  // namespace

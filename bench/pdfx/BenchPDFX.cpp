@@ -54,31 +54,32 @@ QPDFObjectHandle CMYKImage(QPDF& pdf, int size, char value) {
     return image;
 }
 
-void Generate(const std::string& path, int pages) {
-    QPDF pdf;
-    pdf.emptyPDF();
-    QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica");
-    QPDFObjectHandle times = bench::StandardFont(pdf, "Times-Roman");
+// The document's Gold separation (returned) and its output intent without a profile, which
+// the output-intent check reads and reports.
+QPDFObjectHandle AddSpotAndOutputIntent(QPDF& pdf) {
     QPDFObjectHandle spot = pdf.makeIndirectObject(QPDFObjectHandle::parse(
         "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.8 0.1] /N 1 >>]"));
-    // An output intent without a profile: the output-intent check reads and reports it.
     QPDFObjectHandle intent = pdf.makeIndirectObject(QPDFObjectHandle::parse(
         "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (CGATS TR 001) /Info (Bench) >>"));
     QPDFObjectHandle intents = QPDFObjectHandle::newArray();
     intents.appendItem(intent);
     pdf.getRoot().replaceKey("/OutputIntents", intents);
-    for (int p = 0; p < pages; ++p) {
-        std::string content = bench::TextLines(p, 12, 2, 11, 720, 14, "0 0 0 1 k ");
-        content += bench::RectangleRow(6, "0.1 0.4 0.6 0 k", 72, 60, 50, 40);
-        content += "q /CS1 cs 0.7 scn 72 250 468 20 re f Q\n";
-        content += "q 0 0 0 1 K 1 w 72 280 m 540 280 l S Q\n";
-        content += "q 40 0 0 40 100 100 cm /Im1 Do Q\n";
-        bench::AddPage(pdf, helper, "<< /Type /Page /MediaBox [0 0 612 792] /TrimBox [9 9 603 783] >>", content,
-                       {{"/F1", helv}, {"/F2", times}}, {{"/Im1", CMYKImage(pdf, 16, char(p % 251))}},
-                       {{"/CS1", spot}});
-    }
-    bench::WriteCompressed(pdf, path, true);
+    return spot;
+}
+
+void Generate(const std::string& path, int pages) {
+    QPDFObjectHandle spot;  // made with the first page, after the fonts
+    bench::GenerateTwoFontDocument(
+        path, pages, true, [&spot](QPDF& pdf, QPDFPageDocumentHelper& helper, const bench::TwoFonts& fonts, int p) {
+            if (p == 0) spot = AddSpotAndOutputIntent(pdf);
+            std::string content = bench::TextAndRectangles(p, "0.1 0.4 0.6 0 k", "0 0 0 1 k ");
+            content += "q /CS1 cs 0.7 scn 72 250 468 20 re f Q\n";
+            content += "q 0 0 0 1 K 1 w 72 280 m 540 280 l S Q\n";
+            content += "q 40 0 0 40 100 100 cm /Im1 Do Q\n";
+            bench::AddPage(pdf, helper, "<< /Type /Page /MediaBox [0 0 612 792] /TrimBox [9 9 603 783] >>", content,
+                           {{"/F1", fonts.helv}, {"/F2", fonts.times}}, {{"/Im1", CMYKImage(pdf, 16, char(p % 251))}},
+                           {{"/CS1", spot}});
+        });
 }
 
 struct RunResult {

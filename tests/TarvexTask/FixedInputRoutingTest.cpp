@@ -30,6 +30,7 @@
 #include "GpetVisitorList.h"
 #include "ItemsProfileFile.h"
 #include "ColourKindsPdf.h"
+#include "OpiImagePdf.h"
 #include "PdfBuilder.h"
 #include "SRGBProfileBytes.h"
 #include "ProcessRunner.h"
@@ -466,6 +467,14 @@ int ReportFixCases(const std::vector<FixCase>& cases) {
     return judged;
 }
 
+// Writes the fix inputs, judges the cases over them and reports: there must be more than
+// `moreCasesThan` cases and more than `moreJudgedThan` judged inputs.
+void JudgeAndReportFixCases(TestFolder& folder, std::vector<FixCase>& cases, size_t moreCasesThan, int moreJudgedThan) {
+    ASSERT_GT(cases.size(), moreCasesThan);
+    JudgeFixCases(folder, WriteFixInputs(folder), cases);
+    EXPECT_GT(ReportFixCases(cases), moreJudgedThan);
+}
+
 }  // namespace
 
 // Every item fix with its defaults, alone, over inputs of several kinds: wherever a fix claims
@@ -473,14 +482,11 @@ int ReportFixCases(const std::vector<FixCase>& cases) {
 TEST(FixedInputRouting, EveryItemFixThatSucceedsRoutesLikeTheRecheck) {
     RegisterItems();
     TestFolder folder;
-    const std::vector<std::string> inputs = WriteFixInputs(folder);
     std::vector<FixCase> cases;
     ForEachFixSwitch([&](const GpetItemIdentity& identity, long key) {
         cases.push_back({identity.className, {{identity.typeId, {{key, GValue(true)}}}}, {{identity.typeId, {}}}, {}});
     });
-    ASSERT_GT(cases.size(), 20u);
-    JudgeFixCases(folder, inputs, cases);
-    EXPECT_GT(ReportFixCases(cases), 10);
+    JudgeAndReportFixCases(folder, cases, 20u, 10);
 }
 
 // All fixes of one family (the items of one category) on together in one profile: where they
@@ -489,7 +495,6 @@ TEST(FixedInputRouting, EveryItemFixThatSucceedsRoutesLikeTheRecheck) {
 TEST(FixedInputRouting, AllFixesOfAFamilyTogetherRouteLikeTheRecheck) {
     RegisterItems();
     TestFolder folder;
-    const std::vector<std::string> inputs = WriteFixInputs(folder);
     std::map<long, FixCase> families;
     ForEachFixSwitch([&](const GpetItemIdentity& identity, long key) {
         FixCase& family = families[identity.category];
@@ -500,9 +505,7 @@ TEST(FixedInputRouting, AllFixesOfAFamilyTogetherRouteLikeTheRecheck) {
     std::vector<FixCase> cases;
     for (auto& entry : families)
         if (entry.second.fixing.size() > 1) cases.push_back(entry.second);
-    ASSERT_GT(cases.size(), 3u);
-    JudgeFixCases(folder, inputs, cases);
-    EXPECT_GT(ReportFixCases(cases), 3);
+    JudgeAndReportFixCases(folder, cases, 3u, 3);
 }
 
 // The "OPI missing" item in a job: the engine's own check reports each object whose OPI
@@ -536,14 +539,7 @@ TEST(OPIMissingInAJob, ObjectsWhoseHighResolutionFileIsMissingAreReported) {
 
     // With the missing files in place, nothing is reported.
     folder.Write("hires/missing.tif", "II*\0");
-    PdfBuilder relative;
-    const int only = relative.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
-        "/OPI << /1.3 << /Type /OPI /Version 1.3 /F (hires/missing.tif) >> >>",
-        std::string(1, '\x80'));
-    relative.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /A " + std::to_string(only) + " 0 R >> >>",
-                     "q 50 0 0 50 10 10 cm /A Do Q");
-    folder.Write("found.pdf", relative.Build());
+    folder.Write("found.pdf", OpiImagePdf("hires/missing.tif", 100, '\x80').Build());
     const JobOutcome found = RunJob(folder.Path(), {"found.pdf"}, folder / "opi.kfp", "found");
     EXPECT_EQ(found.errors, 0) << found.process.out;
 }

@@ -64,6 +64,22 @@ inline void ExpectSavedAndValid(const Job& fixed) {
     EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
 }
 
+// The job ended normally and reported `errors` errors (call through ASSERT_NO_FATAL_FAILURE).
+inline void ExpectErrors(const Job& job, int errors) {
+    ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
+    EXPECT_EQ(job.errors, errors) << job.process.out;
+}
+
+// The fix job ended normally with at least minFixes fixes, no failures and no errors left, and
+// saved a document qpdf accepts (call through ASSERT_NO_FATAL_FAILURE).
+inline void ExpectCleanFix(const Job& fixed, int minFixes) {
+    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
+    EXPECT_GE(fixed.fixes, minFixes) << fixed.process.out;
+    EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
+    EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedAndValid(fixed));
+}
+
 // Runs the check profile again over the fixed job's document (copied to "again.pdf" in the
 // folder) and expects no errors; the job of the recheck.
 inline Job ExpectCleanRecheck(const TestFolder& folder, const Job& fixed, const fs::path& checkProfile,
@@ -75,3 +91,8 @@ inline Job ExpectCleanRecheck(const TestFolder& folder, const Job& fixed, const 
 }
 
 }  // namespace ItemsJob
+
+// The names the items job tests use unqualified.
+using ItemsJob::Job;
+using ItemsJob::RunItemsJob;
+using ItemsJob::Setting;

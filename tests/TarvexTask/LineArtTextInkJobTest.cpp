@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using ItemsJob::Job;
-using ItemsJob::RunItemsJob;
-using ItemsJob::Setting;
-using ItemsJob::WriteItemsProfile;
-
 // Each fixable problem once: a hairline, a white square that overprints, black text that
 // knocks out, white text that overprints and text that renders nothing; and two problems
 // without a fix: 4 pt text and a 400 % ink square.
@@ -73,8 +68,7 @@ TEST(LineArtTextInkJob, FindingsRouteAndFixedDocumentsPassTheirRecheck) {
     WriteItemsProfile(folder / "unfixable.kfp", unfixable, false);
 
     const Job before = RunItemsJob(folder, "in.pdf", folder / "check.kfp", "before");
-    ASSERT_EQ(before.process.exitCode, 0) << before.process.err;
-    EXPECT_EQ(before.errors, 5) << before.process.out;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectErrors(before, 5));
     EXPECT_NE(before.process.out.find("TarvexError"), std::string::npos);
 
     const Job unfixed = RunItemsJob(folder, "in.pdf", folder / "unfixable.kfp", "unfixable");
@@ -82,11 +76,7 @@ TEST(LineArtTextInkJob, FindingsRouteAndFixedDocumentsPassTheirRecheck) {
     EXPECT_EQ(unfixed.failures, 0) << unfixed.process.out;
 
     const Job fixed = RunItemsJob(folder, "in.pdf", folder / "fix.kfp", "fixed");
-    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-    EXPECT_GE(fixed.fixes, 5) << fixed.process.out;
-    EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
-    EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectCleanFix(fixed, 5));
     const Job recheck = ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp");
     EXPECT_NE(recheck.process.out.find("TarvexOK"), std::string::npos) << recheck.process.out;
 }

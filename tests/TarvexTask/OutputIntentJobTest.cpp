@@ -16,9 +16,6 @@
 
 TEST(OutputIntentJob, FixWritesTheOutputIntentTheCheckAsksFor) {
     namespace fs = std::filesystem;
-    using ItemsJob::Job;
-    using ItemsJob::RunItemsJob;
-    using ItemsJob::WriteItemsProfile;
     GpetRegisterDocumentItems();
     GpetRegisterStandardsItems();
     TestFolder folder;
@@ -36,15 +33,10 @@ TEST(OutputIntentJob, FixWritesTheOutputIntentTheCheckAsksFor) {
     WriteItemsProfile(folder / "fix.kfp", {{OI::kTypeID, fixes}}, true);
 
     const Job before = RunItemsJob(folder, "in.pdf", folder / "check.kfp", "before");
-    ASSERT_EQ(before.process.exitCode, 0) << before.process.err;
-    EXPECT_EQ(before.errors, 1) << before.process.out;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectErrors(before, 1));
 
     const Job fixed = RunItemsJob(folder, "in.pdf", folder / "fix.kfp", "fixed");
-    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-    EXPECT_GE(fixed.fixes, 1) << fixed.process.out;
-    EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
-    EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectCleanFix(fixed, 1));
     const std::string json = RunProgram("/usr/bin/qpdf", {"--json", fixed.saved.string()}).out;
     EXPECT_TRUE(std::regex_search(json, std::regex("\"/DestOutputProfile\": \"\\d+ 0 R\""))) << json.substr(0, 2000);
     EXPECT_NE(json.find("\"/S\": \"/GTS_PDFX\""), std::string::npos);

@@ -20,8 +20,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-using ItemsJob::Job;
-using ItemsJob::RunItemsJob;
 
 // The file without its output intent, with a line of text in Helvetica not embedded.
 void Break(const fs::path& in, const fs::path& out) {
@@ -50,12 +48,10 @@ TEST(PDFXCompliancyJob, CheckRoutesTheBrokenFileAsAnErrorAndTheFixMendsIt) {
     WritePDFXProfile(folder / "fix.kfp", 1, true);
 
     const Job clean = RunItemsJob(folder, "x3.pdf", folder / "check.kfp", "clean");
-    ASSERT_EQ(clean.process.exitCode, 0) << clean.process.err;
-    EXPECT_EQ(clean.errors, 0) << clean.process.out;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectErrors(clean, 0));
 
     const Job before = RunItemsJob(folder, "in.pdf", folder / "check.kfp", "before");
-    ASSERT_EQ(before.process.exitCode, 0) << before.process.err;
-    EXPECT_EQ(before.errors, 2) << before.process.out;  // the output intent and the font
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectErrors(before, 2));  // the output intent and the font
     EXPECT_NE(before.saved.string().find("TarvexError"), std::string::npos) << before.process.out;
 
     const Job fixed = RunItemsJob(folder, "in.pdf", folder / "fix.kfp", "fixed");
@@ -77,8 +73,7 @@ TEST(PDFXCompliancyJob, TheSamplePDFX4ProfileMakesAPDFX4File) {
     ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "x3.pdf"));
     const fs::path profile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDFX-4.kfp";
     const Job job = RunItemsJob(folder, "x3.pdf", profile, "x4");
-    ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
-    EXPECT_EQ(job.errors, 0) << job.process.out;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectErrors(job, 0));
     EXPECT_NE(job.process.out.find("NrCritialFailures 0"), std::string::npos) << job.process.out;
     ASSERT_FALSE(job.saved.empty()) << job.process.out;
     EXPECT_NE(job.saved.string().find("TarvexOK"), std::string::npos) << job.process.out;

@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using ItemsJob::Job;
-using ItemsJob::RunItemsJob;
-using ItemsJob::Setting;
-using ItemsJob::WriteItemsProfile;
-
 // A transparent square (alpha 0.5) in a page group without a blending space, a square
 // painted in Multiply, and a square under a transfer function.
 std::string TransparentPdf() {
@@ -70,8 +65,8 @@ TEST(RenderingTransparencyJob, TransparencyFindingsRouteAndTheFixesPassTheirRech
     WriteItemsProfile(folder / "fix.kfp", fixes, true);
 
     const Job before = RunItemsJob(folder, "in.pdf", folder / "check.kfp", "before");
-    ASSERT_EQ(before.process.exitCode, 0) << before.process.err;
-    EXPECT_EQ(before.errors, 3) << before.process.out;  // transparency, the page's blending space, the transfer
+    ASSERT_NO_FATAL_FAILURE(
+        ItemsJob::ExpectErrors(before, 3));  // transparency, the page's blending space, the transfer
     EXPECT_NE(before.process.out.find("TarvexError"), std::string::npos);
 
     const Job fixed = RunItemsJob(folder, "in.pdf", folder / "fix.kfp", "fixed");

@@ -19,10 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ItemsJob::Job;
-using ItemsJob::RunItemsJob;
-using ItemsJob::Setting;
-using ItemsJob::WriteItemsProfile;
 
 // A page with "PANTONE 185 CVC" (CMYK alternate) and Gold with an RGB alternate, as
 // ghostscript writes them.
@@ -59,16 +55,11 @@ TEST(SpotIntentJob, SpotItemsRouteAndTheirFixesKeepOneInkPerName) {
                       true);
 
     const Job before = RunItemsJob(folder, "spots.pdf", folder / "check.kfp", "before");
-    ASSERT_EQ(before.process.exitCode, 0) << before.process.err;
-    EXPECT_EQ(before.errors, 2) << before.process.out;  // the CVC square and the RGB alternate
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectErrors(before, 2));  // the CVC square and the RGB alternate
     EXPECT_NE(before.process.out.find("TarvexError"), std::string::npos) << before.process.out;
 
     const Job fixed = RunItemsJob(folder, "spots.pdf", folder / "fix.kfp", "fixed");
-    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-    EXPECT_GE(fixed.fixes, 2) << fixed.process.out;
-    EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
-    EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectCleanFix(fixed, 2));
     EXPECT_EQ(TiffsepPlateNames(fixed.saved, folder / "plates-out"),
               (std::vector<std::string>{"Black", "Cyan", "Gold", "Magenta", "PANTONE 185 C", "Yellow"}));
 
@@ -99,16 +90,12 @@ TEST(SpotIntentJob, IntentItemsRouteAndTheFixClearsTheIntents) {
     WriteItemsProfile(folder / "fix.kfp",
                       {{GpetRenderingIntent::kTypeID, {{GpetRenderingIntent::kFixOn, GValue(true)}}}}, true);
     const Job before = RunItemsJob(folder, "intents.pdf", folder / "check.kfp", "before");
-    ASSERT_EQ(before.process.exitCode, 0) << before.process.err;
     // The square and the image: two findings of one message, which the job counts once.
-    EXPECT_EQ(before.errors, 1) << before.process.out;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectErrors(before, 1));
     EXPECT_NE(before.process.out.find("TarvexError"), std::string::npos) << before.process.out;
 
     const Job fixed = RunItemsJob(folder, "intents.pdf", folder / "fix.kfp", "fixed");
-    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-    EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
-    EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectSavedAndValid(fixed));
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectCleanFix(fixed, 0));
     const std::string json = RunProgram("/usr/bin/qpdf", {"--json", fixed.saved.string()}).out;
     EXPECT_EQ(json.find("\"/Intent\""), std::string::npos);
 

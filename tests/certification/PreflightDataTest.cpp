@@ -47,6 +47,14 @@ protected:
     void Certify(GADoc& d) {
         Workflow().MakeDocumentCertified(d, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
     }
+    // Certifies the document with the sample profile "P" in its certificate; the certificate's
+    // id (call through ASSERT_NO_FATAL_FAILURE).
+    void CertifyWithProfile(GBuffer& id) {
+        Certify(doc);
+        std::unique_ptr<GmProfile> profile = Profile("P");
+        ASSERT_EQ(Data(doc).SetCertificateProfile(profile.get()), 0);
+        ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+    }
     static std::unique_ptr<GmProfile> Profile(const char* name) {
         auto profile = std::make_unique<GmProfile>();
         ProfileBuilder::FillSampleProfile(*profile);
@@ -130,11 +138,8 @@ TEST_F(PreflightData, StatusFollowsTheCertificateState) {
 }
 
 TEST_F(PreflightData, NewerCertificatesCannotBeRead) {
-    Certify(doc);
-    std::unique_ptr<GmProfile> profile = Profile("P");
-    ASSERT_EQ(Data(doc).SetCertificateProfile(profile.get()), 0);
     GBuffer id;
-    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+    ASSERT_NO_FATAL_FAILURE(CertifyWithProfile(id));
     // Version 1.x stays a preflight certificate; a major version above the known one is
     // newer than this program.
     Workflow().RegisterCertificateType(
@@ -232,12 +237,9 @@ TEST_F(PreflightData, InvalidProfilesChangeNothing) {
 }
 
 TEST_F(PreflightData, ReportDatabasesKeepOneVersionAndReadBack) {
-    Certify(doc);
-    GsmPreflightData& data = Data(doc);
-    std::unique_ptr<GmProfile> profile = Profile("P");
-    ASSERT_EQ(data.SetCertificateProfile(profile.get()), 0);
     GBuffer id;
-    ASSERT_TRUE(data.FindPreflightCertificate(id));
+    ASSERT_NO_FATAL_FAILURE(CertifyWithProfile(id));
+    GsmPreflightData& data = Data(doc);
     const GPathName rdb = DatabaseFile("run.rdb");
     data.StoreReportDatabase(id, rdb, 2);
     data.StoreSignOffDatabase(id, rdb);
@@ -278,11 +280,8 @@ TEST_F(PreflightData, ReportDatabasesKeepOneVersionAndReadBack) {
 }
 
 TEST_F(PreflightData, DamagedCertificationDataGiveClearAnswers) {
-    Certify(doc);
-    std::unique_ptr<GmProfile> profile = Profile("P");
-    ASSERT_EQ(Data(doc).SetCertificateProfile(profile.get()), 0);
     GBuffer id;
-    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+    ASSERT_NO_FATAL_FAILURE(CertifyWithProfile(id));
     Data(doc).SetPreflightResult(id, 5, GString());
     GADict data;
     ASSERT_TRUE(GcwDocumentData::GetData(doc, data));
@@ -319,7 +318,7 @@ TEST_F(PreflightData, DamagedCertificationDataGiveClearAnswers) {
     // The whole private dictionary of the wrong type: not certified.
     doc.GetCatalog().PutInteger(GcwDocumentData::kCatalogKey, 5);
     EXPECT_EQ(Data(doc).GetCertificationStatus(), kGsmNotCertified);
-    EXPECT_EQ(Data(doc).SetCertificateProfile(profile.get()), 1);
+    EXPECT_EQ(Data(doc).SetCertificateProfile(Profile("P").get()), 1);
 }
 
 TEST_F(PreflightData, ManagerKeepsOneDataObjectPerOpenDocument) {

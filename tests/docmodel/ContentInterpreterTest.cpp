@@ -43,9 +43,8 @@ TEST_F(ContentTest, PathsCarryTheirGraphicState) {
 }
 
 TEST_F(ContentTest, SubStatesAreSharedUntilChanged) {
-    auto q = OpenBytes(
+    GOPageContent* c = InterpretBytes(
         ContentBuilder::OnePage("", "1 0 0 rg 0 0 5 5 re f 10 0 5 5 re f 2 w 20 0 5 5 re f 0 g 30 0 5 5 re f"));
-    auto c = Interpret(*q);
     auto paths = All<GOPath>(*c);
     ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(paths[0]->GetGraphicState().GetColorState(), paths[1]->GetGraphicState().GetColorState());
@@ -108,8 +107,7 @@ TEST_F(ContentTest, MarkedContentOptionalContentAndCompatibility) {
     const int ocg = pdf.AddObject("<< /Type /OCG /Name (Layer 1) >>");
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Properties << /L1 " + std::to_string(ocg) + " 0 R >> >>",
                 "/Span <</ActualText (x)>> BDC /OC /L1 BDC 0 0 1 1 re f EMC EMC /Art MP BX 1 2 3 foo EX 5 5 1 1 re f");
-    auto q = OpenBytes(pdf.Build());
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBuilt(pdf);
     auto paths = All<GOPath>(*c);
     ASSERT_EQ(paths.size(), 2u);
     auto props = paths[0]->GetMarkedContentProperties();
@@ -132,8 +130,7 @@ TEST_F(ContentTest, FormsAreReadWithTheirPlaceOnThePage) {
         pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [1 0 0 1 5 5]", "0 0 10 10 re f");
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>",
                 "q 2 0 0 2 0 0 cm /Fm1 Do Q");
-    auto q = OpenBytes(pdf.Build());
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBuilt(pdf);
     auto forms = All<GOForm>(*c);
     ASSERT_EQ(forms.size(), 1u);
     ASSERT_NE(forms[0]->GetContent(), nullptr);
@@ -216,8 +213,7 @@ TEST_F(ContentTest, FormNestingHasADepthLimit) {
                                           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
     }
     pdf.AddPage("/MediaBox [0 0 10 10] /Resources << /XObject << /N " + std::to_string(ids[0]) + " 0 R >> >>", "/N Do");
-    auto q = OpenBytes(pdf.Build());
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBuilt(pdf);
     EXPECT_TRUE(HasWarning(*c, "nested too deep"));
 }
 
@@ -233,8 +229,7 @@ TEST_F(ContentTest, ImagesAndShadings) {
                     std::to_string(huge) + " 0 R >> /Shading << /Sh1 " + std::to_string(sh) + " 0 R >> >>",
                 "q 72 0 0 36 10 10 cm /Im1 Do Q q 1 0 0 1 0 0 cm /Im2 Do Q q 0 0 50 50 re W n /Sh1 sh Q "
                 "BI /W 4 /H 2 /CS /G /BPC 8 /F /AHx ID 00112233445566778899 > EI");
-    auto q = OpenBytes(pdf.Build());
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBuilt(pdf);
     auto images = All<GOImageInterface>(*c);
     ASSERT_EQ(images.size(), 3u);
     EXPECT_EQ(images[0]->GetWidth(), 30);
@@ -351,8 +346,7 @@ TEST_F(ContentTest, TransparencyGroupsStartTheirContentOpaque) {
                     std::to_string(plain) +
                     " 0 R >> /ExtGState << /A << /ca 0.5 /CA 0.4 /BM /Multiply /HTP [1 2] >> >> >>",
                 "/A gs /G Do /P Do");
-    auto q = OpenBytes(pdf.Build());
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBuilt(pdf);
     auto forms = All<GOForm>(*c);
     ASSERT_EQ(forms.size(), 2u);
     for (GOForm* form : forms) EXPECT_DOUBLE_EQ(form->GetGraphicState().GetFillAlpha(), 0.5);

@@ -22,8 +22,7 @@ std::string NestedForms() {
 }  // namespace
 
 TEST_F(ContentTest, LocationStackGivesThePageMatrixOfNestedForms) {
-    auto q = OpenBytes(NestedForms());
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBytes(NestedForms());
     auto outer = All<GOForm>(*c);
     ASSERT_EQ(outer.size(), 1u);
     auto inner = All<GOForm>(*outer[0]->GetContent());
@@ -45,8 +44,7 @@ TEST_F(ContentTest, LocationStackGivesThePageMatrixOfNestedForms) {
 }
 
 TEST_F(ContentTest, StrategyDescendsAsItsTypeSetSays) {
-    auto q = OpenBytes(NestedForms());
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBytes(NestedForms());
     struct Case {
         const char* name;
         GOObjectType set;

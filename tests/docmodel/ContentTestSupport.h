@@ -51,13 +51,19 @@ protected:
             if (auto* t = dynamic_cast<T*>(c.GetObject(i))) out.push_back(t);
         return out;
     }
-    // The interpreted content of the page of a one-page document with the resources and the
-    // content; the document and its content stay with the test to its end.
-    GOPageContent* InterpretOnePage(const std::string& resources, const std::string& content) {
-        fKeptDocuments.push_back(OpenBytes(ContentBuilder::OnePage(resources, content)));
-        fKeptContents.push_back(Interpret(*fKeptDocuments.back()));
+    // The interpreted content of a page of the document of the bytes; the document and its
+    // content stay with the test to its end.
+    GOPageContent* InterpretBytes(const std::string& bytes, int index = 0) {
+        fKeptDocuments.push_back(OpenBytes(bytes));
+        fKeptContents.push_back(Interpret(*fKeptDocuments.back(), index));
         return fKeptContents.back().get();
     }
+    // The same of the page of a one-page document with the resources and the content.
+    GOPageContent* InterpretOnePage(const std::string& resources, const std::string& content) {
+        return InterpretBytes(ContentBuilder::OnePage(resources, content));
+    }
+    // The same of a page of the document built.
+    GOPageContent* InterpretBuilt(const PdfBuilder& pdf, int index = 0) { return InterpretBytes(pdf.Build(), index); }
     // The objects of one class on the page of a one-page document with the resources and the
     // content; the document and its interpreted content stay with the test to its end.
     template <class T>

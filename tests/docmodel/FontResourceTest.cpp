@@ -121,8 +121,7 @@ TEST_F(ContentTest, FontsAgreeWithPdfFonts) {
 }
 
 TEST_F(ContentTest, FontMetricsAndDecoding) {
-    auto q = OpenBytes(FontZoo(true));
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBytes(FontZoo(true));
     auto texts = All<GOText>(*c);
     ASSERT_EQ(texts.size(), 4u);
     // Standard font: AFM widths, no program.
@@ -228,8 +227,7 @@ TEST_F(ContentTest, BuiltInEncodingOfAnEmbeddedProgram) {
         "/MediaBox [0 0 100 100] /Resources << /Font << /S << /Type /Font /Subtype /TrueType /BaseFont /Sym /FontDescriptor " +
             std::to_string(desc) + " 0 R >> >> >>",
         "BT /S 10 Tf 10 10 Td (Hi!) Tj ET");
-    auto q = OpenBytes(pdf.Build());
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBuilt(pdf);
     auto texts = All<GOText>(*c);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0]->GetFont()->IsSymbolic());

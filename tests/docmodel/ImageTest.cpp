@@ -117,8 +117,7 @@ TEST_F(ContentTest, ImageDetails) {
         "00112233>");
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /X " + std::to_string(img) + " 0 R >> >>",
                 "q 10 0 0 10 5 5 cm /X Do Q");
-    auto q = OpenBytes(pdf.Build());
-    auto c = Interpret(*q);
+    GOPageContent* c = InterpretBuilt(pdf);
     auto images = All<GOImageXObject>(*c);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_TRUE(images[0]->GetInterpolate());

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "DocumentTestSupport.h"
 #include "OutsideJudges.h"
 
@@ -79,24 +81,11 @@ TEST_F(DocumentTest, PageMatrixAndUserUnit) {
         ExpectNear(shown, quarter ? GRect(0, 0, 50, 100) : GRect(0, 0, 100, 50));
         // The crop box's lower left corner is where the rotation puts it on screen.
         const GPoint p = page->GetPageMatrix().Transform(GPoint(10, 20));
-        switch (page->GetRotation()) {
-            case 0:
-                EXPECT_NEAR(p.x, 0, 1e-9);
-                EXPECT_NEAR(p.y, 0, 1e-9);
-                break;
-            case 90:
-                EXPECT_NEAR(p.x, 0, 1e-9);
-                EXPECT_NEAR(p.y, 100, 1e-9);
-                break;  // turned clockwise: top left
-            case 180:
-                EXPECT_NEAR(p.x, 100, 1e-9);
-                EXPECT_NEAR(p.y, 50, 1e-9);
-                break;
-            case 270:
-                EXPECT_NEAR(p.x, 50, 1e-9);
-                EXPECT_NEAR(p.y, 0, 1e-9);
-                break;
-        }
+        const std::map<int, GPoint> corners = {
+            {0, GPoint(0, 0)}, {90, GPoint(0, 100)}, {180, GPoint(100, 50)}, {270, GPoint(50, 0)}};
+        const GPoint corner = corners.at(page->GetRotation());  // 90: turned clockwise, top left
+        EXPECT_NEAR(p.x, corner.x, 1e-9) << page->GetRotation();
+        EXPECT_NEAR(p.y, corner.y, 1e-9) << page->GetRotation();
     }
     auto scaled = doc.GetPage(4);
     EXPECT_DOUBLE_EQ(scaled->GetUserUnit(), 2.5);

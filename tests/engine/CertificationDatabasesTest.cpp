@@ -22,18 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GsmPreflightData& Data(const GADoc& doc) {
-    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
-}
-
 // The findings databases of a certified run and the preflight certificate.
 class CertificationDatabases : public StartedEngineTest<> {
 protected:
     void MakeCertifiedWithProfile(GADoc& doc) {
-        GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(doc, GcwPersonalInfo(), GcwSystemInfo());
+        CertifyWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(), GcwSystemInfo());
         GmProfile profile;
         ProfileBuilder::FillSampleProfile(profile);
-        ASSERT_EQ(Data(doc).SetCertificateProfile(&profile), 0);
+        ASSERT_EQ(PreflightDataOf(doc).SetCertificateProfile(&profile), 0);
     }
     GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf) {
         GADoc again = SaveAndOpenAgain(doc, scratch.Path() / leaf);
@@ -56,9 +52,9 @@ TEST_F(CertificationDatabases, RunDatabasesGoIntoTheCertificateAndSignOffsComeBa
     GPathName signOffFile(scratch.Path() / "signoff.rdb");
     signOffs.SaveToFile(signOffFile);
     GBuffer id;
-    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
-    Data(doc).StoreSignOffDatabase(id, signOffFile);
-    Data(doc).SetPreflightResult(id, 4, GString());
+    ASSERT_TRUE(PreflightDataOf(doc).FindPreflightCertificate(id));
+    PreflightDataOf(doc).StoreSignOffDatabase(id, signOffFile);
+    PreflightDataOf(doc).SetPreflightResult(id, 4, GString());
 
     ASSERT_TRUE(StoreRunDatabasesInCertificate(doc, chain));
     ASSERT_NE(chain.GetSignOffRDB(), nullptr);

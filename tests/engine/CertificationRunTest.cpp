@@ -31,19 +31,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GcwCertifyWorkflowInterface& Workflow() {
-    return GcwCertifyWorkflowInterface::GetInstance();
-}
-GsmPreflightData& CertificationData(const GADoc& doc) {
-    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
-}
-
-class CertificationRun : public StartedEngineTest<> {
+class CertificationRun : public ConfiguredEngineTest<> {
 protected:
     void SetUp() override {
-        StartedEngineTest::SetUp();
+        ConfiguredEngineTest::SetUp();
         if (HasFatalFailure()) return;
-        config = manager->CreateConfig();
         manager->SetCurrentConfig(config);
         ProfileBuilder::FillSampleProfile(profile);
         profile.SetName(GString("Run profile"));
@@ -51,11 +43,11 @@ protected:
     GPrCertifiedWFParams& Params() { return config->GetPreflight().GetCertifiedWFParams(); }
     // A certified document whose certificate holds another profile.
     void MakeCertifiedWithProfile(GADoc& doc) {
-        Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
+        CertifyWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
         GmProfile earlier;
         ProfileBuilder::FillSampleProfile(earlier);
         earlier.SetName(GString("Earlier profile"));
-        ASSERT_EQ(CertificationData(doc).SetCertificateProfile(&earlier), 0);
+        ASSERT_EQ(PreflightDataOf(doc).SetCertificateProfile(&earlier), 0);
     }
     // Saves fully, checks with qpdf and reopens.
     GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf) {
@@ -64,7 +56,6 @@ protected:
         EXPECT_TRUE(QpdfCheck(out.string()));
         return GADoc(GPathName(out));
     }
-    GPrConfig* config = nullptr;
     GmProfile profile;
 };
 
@@ -101,13 +92,13 @@ TEST_F(CertificationRun, ModesDecideWhatHappensToTheCertification) {
             EXPECT_FALSE(doc.IsDirty());
         }
         GADoc saved = SaveAndReopen(doc, "mode" + std::to_string(n++) + ".pdf");
-        EXPECT_EQ(Workflow().IsDocumentCertified(saved), c.certifiedAfter);
+        EXPECT_EQ(CertifyWorkflow().IsDocumentCertified(saved), c.certifiedAfter);
         EXPECT_EQ(saved.GetCatalog().Has(GcwDocumentData::kCatalogKey), c.certifiedAfter);
-        GmProfile* stored = CertificationData(saved).GetCertificateProfile();
+        GmProfile* stored = PreflightDataOf(saved).GetCertificateProfile();
         if (c.profileAfter) {
             ASSERT_NE(stored, nullptr);
             EXPECT_EQ(stored->GetName().GetUTF8(), c.profileAfter);
-            EXPECT_EQ(CertificationData(saved).GetCertificationStatus(), kGsmNotPreflighted);
+            EXPECT_EQ(PreflightDataOf(saved).GetCertificationStatus(), kGsmNotPreflighted);
         } else {
             EXPECT_EQ(stored, nullptr);
         }
@@ -153,10 +144,10 @@ TEST_F(CertificationRun, DatabasesAreExtractedIntoSavedDatabaseFiles) {
     GPathName file(scratch.Path() / "run.rdb");
     db.SaveToFile(file);
     GBuffer id;
-    ASSERT_TRUE(CertificationData(doc).FindPreflightCertificate(id));
-    CertificationData(doc).StoreReportDatabase(id, file, 2);
-    CertificationData(doc).StoreSignOffDatabase(id, file);
-    CertificationData(doc).SetPreflightResult(id, 3, GString("errors"));
+    ASSERT_TRUE(PreflightDataOf(doc).FindPreflightCertificate(id));
+    PreflightDataOf(doc).StoreReportDatabase(id, file, 2);
+    PreflightDataOf(doc).StoreSignOffDatabase(id, file);
+    PreflightDataOf(doc).SetPreflightResult(id, 3, GString("errors"));
     GADoc saved = SaveAndReopen(doc, "with-databases.pdf");
 
     ExtractReportDatabaseFile(saved, out, version);
@@ -199,10 +190,10 @@ TEST_F(CertificationRun, RecordedResultAndFindingsComeBackThroughTheExtraction) 
     const GBuffer saved = db->Save();
     chain.SetPreflightRDB(std::move(db));
     GBuffer id;
-    ASSERT_TRUE(CertificationData(doc).FindPreflightCertificate(id));
-    RecordPreflightResultInCertificate(&chain, CertificationData(doc), id);
-    EXPECT_TRUE(CertificationData(doc).IsPreflighted(id));
-    EXPECT_EQ(CertificationData(doc).GetReportDatabaseVersion(id), 2);
+    ASSERT_TRUE(PreflightDataOf(doc).FindPreflightCertificate(id));
+    RecordPreflightResultInCertificate(&chain, PreflightDataOf(doc), id);
+    EXPECT_TRUE(PreflightDataOf(doc).IsPreflighted(id));
+    EXPECT_EQ(PreflightDataOf(doc).GetReportDatabaseVersion(id), 2);
 
     GADoc reopened = SaveAndReopen(doc, "recorded.pdf");
     GODocument reread(reopened, false);
@@ -240,9 +231,9 @@ TEST_F(CertificationRun, DamagedFindingsInTheCertificateGiveALibraryError) {
     const fs::path junk = scratch.Path() / "junk.rdb";
     std::ofstream(junk, std::ios::binary) << "not a findings database";
     GBuffer id;
-    ASSERT_TRUE(CertificationData(doc).FindPreflightCertificate(id));
-    CertificationData(doc).StoreReportDatabase(id, GPathName(junk), 2);
-    CertificationData(doc).SetPreflightResult(id, 4, GString("warnings"));
+    ASSERT_TRUE(PreflightDataOf(doc).FindPreflightCertificate(id));
+    PreflightDataOf(doc).StoreReportDatabase(id, GPathName(junk), 2);
+    PreflightDataOf(doc).SetPreflightResult(id, 4, GString("warnings"));
     GODocument document(doc, false);
     GPrExtractPreflightReport report;
     report.SetDocument(&document);

@@ -49,13 +49,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GcwCertifyWorkflowInterface& CertifiedWorkflow() {
-    return GcwCertifyWorkflowInterface::GetInstance();
-}
-GsmPreflightData& CertifiedData(const GADoc& doc) {
-    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
-}
-
 std::string PdfVersionOf(const fs::path& file) {
     const std::string out = RunTestCommand("pdfinfo " + ShellQuote(file.string()) + " 2>/dev/null").output;
     std::smatch m;
@@ -85,12 +78,11 @@ void FillRaisingProfile(GmProfile& profile, const char* name, long versionCode =
     profile.PutProblemsInCategory(GpetPDFVersionCheck::kCategory, 0, settings.GetDict());
 }
 
-class CertifiedRun : public StartedEngineTest<> {
+class CertifiedRun : public ConfiguredEngineTest<> {
 protected:
     void SetUp() override {
-        StartedEngineTest::SetUp();
+        ConfiguredEngineTest::SetUp();
         if (HasFatalFailure()) return;
-        config = manager->CreateConfig();
         FillRaisingProfile(profile, "Run profile");
         config->GetPreflight().SetProfile(profile);
         manager->SetCurrentConfig(config);
@@ -103,7 +95,7 @@ protected:
     }
     void TearDown() override {
         SetProfileComparison(nullptr);
-        StartedEngineTest::TearDown();
+        ConfiguredEngineTest::TearDown();
     }
     GPrCertifiedWFParams& Params() { return config->GetPreflight().GetCertifiedWFParams(); }
 
@@ -123,16 +115,16 @@ protected:
     void Certify(const fs::path& file, const char* certificateName, const GrReportDatabase& findings,
                  int32_t databaseVersion, int32_t status) {
         GADoc doc{GPathName(file)};
-        CertifiedWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
+        CertifyWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
         GmProfile kept;
         FillRaisingProfile(kept, certificateName);
-        ASSERT_EQ(CertifiedData(doc).SetCertificateProfile(&kept), 0);
+        ASSERT_EQ(PreflightDataOf(doc).SetCertificateProfile(&kept), 0);
         GBuffer id;
-        ASSERT_TRUE(CertifiedData(doc).FindPreflightCertificate(id));
+        ASSERT_TRUE(PreflightDataOf(doc).FindPreflightCertificate(id));
         const fs::path database = scratch.Path() / "kept.rdb";
         findings.SaveToFile(GPathName(database));
-        CertifiedData(doc).StoreReportDatabase(id, GPathName(database), databaseVersion);
-        CertifiedData(doc).SetPreflightResult(id, status, GString("kept result"));
+        PreflightDataOf(doc).StoreReportDatabase(id, GPathName(database), databaseVersion);
+        PreflightDataOf(doc).SetPreflightResult(id, status, GString("kept result"));
         const fs::path certified = scratch.Path() / ("certified-" + file.filename().string());
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(certified)));
         doc.Close();
@@ -144,13 +136,6 @@ protected:
 
     // Runs the current configuration over the document's pages (empty: all); the findings
     // come back, the rest stays in the process information.
-    std::unique_ptr<GrRDBChain> Run(GODocument& document, GPrProcessInfo& info, const GRange& pages = GRange()) {
-        info.SetDocument(&document);
-        info.SetPageRange(pages);
-        GPrInterface::GetInstance()->Process(info);
-        return info.TakeRDBChain();
-    }
-
     // Runs over the input with "make certified" and the profile stored, generates the
     // statistics (they give the certificate its result), lets `inspect` see the processed
     // document and saves it to `certified` (judged by qpdf). Answers the run's findings.
@@ -160,7 +145,7 @@ protected:
         Params().SetStoreProfile(true);
         GODocument document{GPathName(input)};
         GPrProcessInfo info;
-        std::unique_ptr<GrRDBChain> chain = Run(document, info);
+        std::unique_ptr<GrRDBChain> chain = ProcessDocument(document, info);
         EXPECT_NE(chain, nullptr);
         if (!chain) return GBuffer();
         const GBuffer findings = chain->GetPreflightRDB(false)->Save();
@@ -180,7 +165,6 @@ protected:
         return PdfVersionOf(out);
     }
 
-    GPrConfig* config = nullptr;
     GmProfile profile;
     bool compareEqual = false;
     bool compareStrict = false;
@@ -309,7 +293,7 @@ TEST_F(CertifiedRun, KeptFindingsStandForTheRunOnlyWhenTheCertificateCoversIt) {
 
         GODocument document{GPathName(input)};
         GPrProcessInfo info;
-        std::unique_ptr<GrRDBChain> chain = Run(document, info, c.pages);
+        std::unique_ptr<GrRDBChain> chain = ProcessDocument(document, info, c.pages);
         ASSERT_NE(chain, nullptr);
         ASSERT_NE(chain->GetPreflightRDB(false), nullptr);
         EXPECT_EQ(chain->GetPreflightRDB(false)->Save() == keptBytes, c.reuse) << "the certificate's findings";
@@ -334,11 +318,11 @@ TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt) {
         MakeInput("uncertified.pdf"), certified,
         [&](GODocument& document, GPrProcessInfo& info, GPrReportStatsGenerator& statistics) {
             GADoc doc = document.GetGADoc();
-            ASSERT_TRUE(CertifiedWorkflow().IsDocumentCertified(doc));
+            ASSERT_TRUE(CertifyWorkflow().IsDocumentCertified(doc));
             GBuffer id;
-            ASSERT_TRUE(CertifiedData(doc).FindPreflightCertificate(id));
-            EXPECT_EQ(CertifiedData(doc).GetReportDatabaseVersion(id), 2) << "the certificate received the findings";
-            EXPECT_EQ(CertifiedData(doc).GetCertificationStatus(), GetPreflightDocumentStatus(statistics))
+            ASSERT_TRUE(PreflightDataOf(doc).FindPreflightCertificate(id));
+            EXPECT_EQ(PreflightDataOf(doc).GetReportDatabaseVersion(id), 2) << "the certificate received the findings";
+            EXPECT_EQ(PreflightDataOf(doc).GetCertificationStatus(), GetPreflightDocumentStatus(statistics))
                 << "and the result";
 
             const GrSealmarkWorkflowInfo* record = info.GetSealmarkWorkflowInfo();
@@ -360,7 +344,7 @@ TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt) {
     Params().SetStoreProfile(false);
     GODocument again{GPathName(certified)};
     GPrProcessInfo info;
-    std::unique_ptr<GrRDBChain> chain = Run(again, info);
+    std::unique_ptr<GrRDBChain> chain = ProcessDocument(again, info);
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->GetPreflightRDB(false)->Save(), runFindings);
 }
@@ -388,9 +372,9 @@ TEST_F(CertifiedRun, TheModeDecidesWhetherThereIsAWorkflowRecord) {
         Params().SetCertifyMode(c.mode);
         GODocument document{GPathName(input)};
         GPrProcessInfo info;
-        Run(document, info);
+        ProcessDocument(document, info);
         EXPECT_EQ(info.GetSealmarkWorkflowInfo() != nullptr, c.record);
-        EXPECT_EQ(CertifiedWorkflow().IsDocumentCertified(document.GetGADoc()), c.certifiedAfter);
+        EXPECT_EQ(CertifyWorkflow().IsDocumentCertified(document.GetGADoc()), c.certifiedAfter);
         // The visitors ran in every one of these runs.
         EXPECT_EQ(SaveAndReadVersion(document, "mode-out" + std::to_string(n) + ".pdf"), "1.5");
     }
@@ -400,16 +384,16 @@ TEST_F(CertifiedRun, DamagedKeptFindingsFailTheRunWithALibraryError) {
     const fs::path input = MakeInput("damaged.pdf");
     {
         GADoc doc{GPathName(input)};
-        CertifiedWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
+        CertifyWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
         GmProfile kept;
         FillRaisingProfile(kept, "Run profile");
-        ASSERT_EQ(CertifiedData(doc).SetCertificateProfile(&kept), 0);
+        ASSERT_EQ(PreflightDataOf(doc).SetCertificateProfile(&kept), 0);
         GBuffer id;
-        ASSERT_TRUE(CertifiedData(doc).FindPreflightCertificate(id));
+        ASSERT_TRUE(PreflightDataOf(doc).FindPreflightCertificate(id));
         const fs::path junk = scratch.Path() / "junk.rdb";
         std::ofstream(junk, std::ios::binary) << "not a findings database";
-        CertifiedData(doc).StoreReportDatabase(id, GPathName(junk), 2);
-        CertifiedData(doc).SetPreflightResult(id, 5, GString("clean"));
+        PreflightDataOf(doc).StoreReportDatabase(id, GPathName(junk), 2);
+        PreflightDataOf(doc).SetPreflightResult(id, 5, GString("clean"));
         const fs::path out = scratch.Path() / "damaged-certified.pdf";
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
         doc.Close();
@@ -461,7 +445,7 @@ TEST_F(CertifiedRun, TheStrictnessOfTheCertificatesProfileDecidesReuse) {
         config->GetPreflight().SetProfile(configured);
         GODocument again{GPathName(certified)};
         GPrProcessInfo info;
-        std::unique_ptr<GrRDBChain> chain = Run(again, info);
+        std::unique_ptr<GrRDBChain> chain = ProcessDocument(again, info);
         ASSERT_NE(chain, nullptr);
         EXPECT_EQ(chain->GetPreflightRDB(false)->Save() == runFindings, c.reuse) << "the certificate's findings";
         const GrSealmarkWorkflowInfo* record = info.GetSealmarkWorkflowInfo();
@@ -566,7 +550,7 @@ TEST_F(CertifiedRun, CertifiedDocumentCheckOverADocumentCertifiedByARun) {
     EXPECT_EQ(contextsWith(same, true, 1), std::vector<int32_t>{});
     EXPECT_EQ(contextsWith(same, true, 4), std::vector<int32_t>{});
     GADoc doc{GPathName(certified)};
-    EXPECT_GE(CertifiedWorkflow().GetHistoryCount(doc), 1);
+    EXPECT_GE(CertifyWorkflow().GetHistoryCount(doc), 1);
 }
 
 }  // namespace

@@ -21,12 +21,11 @@ struct RealProfile {
     int32_t type;
 };
 
-class ColorSettings : public StartedEngineTest<> {
+class ColorSettings : public ConfiguredEngineTest<> {
 protected:
     void SetUp() override {
-        StartedEngineTest::SetUp();
+        ConfiguredEngineTest::SetUp();
         if (HasFatalFailure()) return;
-        config = manager->CreateConfig();
         for (const fs::path& p : {kIcc / "Gray.icc", kIcc / "sRGB.icc", kIcc / "ghostscript/default_cmyk.icc",
                                   kIcc / "ghostscript/lab.icc"}) {
             ASSERT_TRUE(fs::exists(p)) << p;
@@ -63,7 +62,6 @@ protected:
         return count && ids[0] != 3605 ? ids[0] : 0;
     }
 
-    GPrConfig* config = nullptr;
     std::vector<RealProfile> profiles;
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
 };

@@ -43,6 +43,7 @@
 #include "GrReportDatabase.h"
 #include "GvVariableSet.h"
 #include "GvVariableTypes.h"
+#include "OpiImagePdf.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
@@ -357,9 +358,7 @@ TEST_F(ConfigurationCallbacks, ARunInMakeUncertifiedModeStopsTheCertification) {
     Preflight().GetCertifiedWFParams().SetCertifyMode(2);
     manager->SetCurrentConfig(config);
     GPrProcessInfo info;
-    info.SetDocument(&document);
-    GPrInterface::GetInstance()->Process(info);
-    std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+    std::unique_ptr<GrRDBChain> chain = ProcessDocument(document, info);
     ASSERT_NE(chain, nullptr);
 
     // The findings say that the certification stopped, as a warning of the document.
@@ -383,13 +382,7 @@ TEST_F(ConfigurationCallbacks, ARunInMakeUncertifiedModeStopsTheCertification) {
 }
 
 TEST_F(ConfigurationCallbacks, InstalledOpiCallbacksTakePartInARun) {
-    PdfBuilder pdf;
-    const int image = pdf.AddStream(
-        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (scan.tif) >> >>",
-        std::string(1, '\x40'));
-    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /XObject << /Im " + std::to_string(image) + " 0 R >> >>",
-                "q 50 0 0 50 10 10 cm /Im Do Q\n");
+    const PdfBuilder pdf = OpiImagePdf("scan.tif", 200, '\x40');
     const fs::path input = scratch.Path() / "opi.pdf";
     ASSERT_TRUE(pdf.WriteTo(input.string()));
     GFunctor<GOCallbackCheckOPI>::SetFunctor(new EveryOpiFileMissing);
@@ -398,9 +391,7 @@ TEST_F(ConfigurationCallbacks, InstalledOpiCallbacksTakePartInARun) {
 
     GODocument document{GPathName(input)};
     GPrProcessInfo info;
-    info.SetDocument(&document);
-    GPrInterface::GetInstance()->Process(info);
-    std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+    std::unique_ptr<GrRDBChain> chain = ProcessDocument(document, info);
     ASSERT_NE(chain, nullptr);
     GrReportDatabase* db = chain->GetPreflightRDB(false);
     ASSERT_NE(db, nullptr);

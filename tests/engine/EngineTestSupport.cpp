@@ -4,8 +4,14 @@
 #include <fstream>
 
 #include "GFileSystemBase.h"
+#include "GcwCertifyWorkflowInterface.h"
+#include "GsmPreflightData.h"
 #include "GPrConfigPreflight.h"
 #include "GPrEngine.h"
+#include "GPrInterface.h"
+#include "GPrProcessInfo.h"
+#include "GODocument.h"
+#include "GPrReportQuery.h"
 #include "GPrLibraryEnvironment.h"
 #include "GmActionList.h"
 #include "GmProfile.h"
@@ -21,6 +27,35 @@
 #include "GvVariableTypes.h"
 
 namespace fs = std::filesystem;
+
+std::unique_ptr<GrRDBChain> ProcessDocument(GODocument& document, GPrProcessInfo& info) {
+    return ProcessDocument(document, info, GRange());
+}
+
+std::unique_ptr<GrRDBChain> ProcessDocument(GODocument& document, GPrProcessInfo& info, const GRange& pages) {
+    info.SetDocument(&document);
+    info.SetPageRange(pages);
+    GPrInterface::GetInstance()->Process(info);
+    return info.TakeRDBChain();
+}
+
+void ExpectReportStats(const GPrReportStats& stats, int32_t errors, int32_t warnings, int32_t fixes, int32_t signOffs,
+                       int32_t criticalFailures, int32_t nonCriticalFailures) {
+    EXPECT_EQ(stats.GetErrors(), errors);
+    EXPECT_EQ(stats.GetWarnings(), warnings);
+    EXPECT_EQ(stats.GetFixes(), fixes);
+    EXPECT_EQ(stats.GetSignOffs(), signOffs);
+    EXPECT_EQ(stats.GetCriticalFailures(), criticalFailures);
+    EXPECT_EQ(stats.GetNonCriticalFailures(), nonCriticalFailures);
+}
+
+GcwCertifyWorkflowInterface& CertifyWorkflow() {
+    return GcwCertifyWorkflowInterface::GetInstance();
+}
+
+GsmPreflightData& PreflightDataOf(const GADoc& doc) {
+    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+}
 
 fs::path AssembledResources() {
     return fs::path(TARVEX_BINARY_DIR) / "dat" / "Resources";

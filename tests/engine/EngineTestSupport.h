@@ -2,20 +2,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "GDCException.h"
 #include "GPrConfigurationManager.h"
 #include "GPrEngine.h"
 #include "GPrInitializeInfo.h"
 #include "IccTestSupport.h"
 
+class GADoc;
+class GcwCertifyWorkflowInterface;
 class GPrConfigPreflight;
+class GPrReportStats;
+class GsmPreflightData;
 class GString;
 class QVariant;
 class GmProfile;
 class GrRDBChain;
+class GODocument;
+class GPrProcessInfo;
+class GRange;
 
 // A current-format profile with the default items and one embedded action list of the given
 // actions, switched off unless the named variable switches it on.
@@ -33,6 +42,31 @@ std::vector<int32_t> CheckConfigurationIds(GPrConfigPreflight& preflight);
 // The message ids of the findings a run logged, in logging order: every finding, or only the
 // library messages (critical failures).
 std::vector<int32_t> LoggedMessageIDs(GrRDBChain& chain, bool libraryMessagesOnly);
+
+// Runs the current configuration over the document (the pages given, or all) and takes the
+// run's findings from the process information (null when the run left none).
+std::unique_ptr<GrRDBChain> ProcessDocument(GODocument& document, GPrProcessInfo& info);
+std::unique_ptr<GrRDBChain> ProcessDocument(GODocument& document, GPrProcessInfo& info, const GRange& pages);
+
+// The engine error id (GDCException) a call throws, or 0 when it returns.
+template <class F>
+int32_t EngineErrorOf(F&& call) {
+    try {
+        call();
+    } catch (const GDCException& e) {
+        return e.GetErrorID();
+    }
+    return 0;
+}
+
+// Expects the six counts of report statistics: errors, warnings, fixes, sign-offs, critical
+// and non-critical failures.
+void ExpectReportStats(const GPrReportStats& stats, int32_t errors, int32_t warnings, int32_t fixes, int32_t signOffs,
+                       int32_t criticalFailures, int32_t nonCriticalFailures);
+
+// The certified-workflow interface and the certification data the engine keeps for a document.
+GcwCertifyWorkflowInterface& CertifyWorkflow();
+GsmPreflightData& PreflightDataOf(const GADoc& doc);
 
 // Scratch folders of the engine's tests.
 class EngineTempDir : public ScratchFolder {
@@ -76,4 +110,20 @@ protected:
 
     EngineTempDir scratch;
     GPrConfigurationManager* manager = nullptr;
+};
+
+// The started engine with a fresh configuration `config` of its manager, made in SetUp (not
+// made current). A fixture that prepares more calls ConfiguredEngineTest::SetUp first.
+template <typename Base = ::testing::Test>
+class ConfiguredEngineTest : public StartedEngineTest<Base> {
+protected:
+    void SetUp() override {
+        StartedEngineTest<Base>::SetUp();
+        if (::testing::Test::HasFatalFailure()) return;
+        config = this->manager->CreateConfig();
+        ASSERT_NE(config, nullptr);
+    }
+    GPrConfigPreflight& Preflight() { return config->GetPreflight(); }
+
+    GPrConfig* config = nullptr;
 };

@@ -31,15 +31,6 @@ protected:
     GPrInterface* facade = nullptr;
 };
 
-int32_t EngineErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const GDCException& e) {
-        return e.GetErrorID();
-    }
-    return 0;
-}
-
 }  // namespace
 
 TEST_F(InterfaceForwarding, FindingsDatabasesAreCountedQueriedAndMade) {
@@ -76,12 +67,7 @@ TEST_F(InterfaceForwarding, OlderFindingsOfADocumentAreCountedAndQueried) {
     GPrReportStats stats;
     stats.SetCounts(9, 9, 9, 9, 9, 9);
     facade->GetReportStatsV1(&document, stats);
-    EXPECT_EQ(stats.GetErrors(), 2);
-    EXPECT_EQ(stats.GetWarnings(), 1);
-    EXPECT_EQ(stats.GetFixes(), 0);
-    EXPECT_EQ(stats.GetSignOffs(), 0);
-    EXPECT_EQ(stats.GetCriticalFailures(), 0);
-    EXPECT_EQ(stats.GetNonCriticalFailures(), 0);
+    ExpectReportStats(stats, 2, 1, 0, 0, 0, 0);
 
     std::unique_ptr<GPrReportV1Query> query = facade->CreateReportV1Query(&document);
     ASSERT_NE(query, nullptr);

@@ -48,14 +48,6 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
-    static int32_t ErrorOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const GDCException& e) {
-            return e.GetErrorID();
-        }
-        return 0;
-    }
 
     std::unique_ptr<GODocument> document;
     GrRDBChain chain;
@@ -96,7 +88,7 @@ TEST_F(LayoutReportRequest, OnlyAReportLayoutThatWritesItsFileSucceeds) {
         request.SetReportPath(GPathName(report));
         request.SetDocument(document.get());
         request.SetDocumentPath(GPathName(scratch.Path() / "processed.pdf"));
-        EXPECT_EQ(ErrorOf([&] { GPrInterface::GetInstance()->CreateReport(request); }), c.error) << c.name;
+        EXPECT_EQ(EngineErrorOf([&] { GPrInterface::GetInstance()->CreateReport(request); }), c.error) << c.name;
         if (report.empty()) continue;
         EXPECT_EQ(fs::exists(report), c.error == 0) << c.name;
         if (c.error == 0) {

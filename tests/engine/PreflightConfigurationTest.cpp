@@ -24,18 +24,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-class PreflightConfiguration : public StartedEngineTest<> {
+class PreflightConfiguration : public ConfiguredEngineTest<> {
 protected:
-    void SetUp() override {
-        StartedEngineTest::SetUp();
-        if (HasFatalFailure()) return;
-        config = manager->CreateConfig();
-    }
     void TearDown() override {
         manager->DeleteConfig(config);
-        StartedEngineTest::TearDown();
+        ConfiguredEngineTest::TearDown();
     }
-    GPrConfigPreflight& Preflight() { return config->GetPreflight(); }
 
     // A profile file with the default items of this build.
     fs::path WriteProfile(const char* name) {
@@ -48,8 +42,6 @@ protected:
     }
 
     std::vector<int32_t> Check() { return CheckConfigurationIds(Preflight()); }
-
-    GPrConfig* config = nullptr;
 };
 }  // namespace
 
@@ -100,25 +92,17 @@ TEST_F(PreflightConfiguration, FilesKindsAndTheIdArrayAreChecked) {
     EXPECT_FALSE(Preflight().SetProfileFile(GPathName(scratch.Path() / "junk.kfp")));
     EXPECT_EQ(Preflight().GetProfile(), nullptr) << "an invalid file leaves the configuration unchanged";
 
-    auto error = [](auto&& f) {
-        try {
-            f();
-        } catch (const GDCException& e) {
-            return e.GetErrorID();
-        }
-        return 0;
-    };
-    EXPECT_EQ(error([&] { Preflight().AddFile(GPathName("relative.kfp")); }), 2018);
-    EXPECT_EQ(error([&] { Preflight().AddFile(GPathName(scratch.Path() / "missing.kfp")); }), 2018);
-    EXPECT_EQ(error([&] { Preflight().AddFile(GPathName(scratch.Path() / "junk.kfp")); }), 2201);
-    EXPECT_EQ(error([&] { Preflight().RemoveByKind(3); }), 2211);
-    EXPECT_EQ(error([&] { Preflight().SetVariableSetFile(GPathName(scratch.Path() / "missing.xml")); }), 2018);
-    EXPECT_EQ(error([&] { Preflight().SetVariableSetFile(GPathName(scratch.Path() / "junk.kfp")); }), 3501);
+    EXPECT_EQ(EngineErrorOf([&] { Preflight().AddFile(GPathName("relative.kfp")); }), 2018);
+    EXPECT_EQ(EngineErrorOf([&] { Preflight().AddFile(GPathName(scratch.Path() / "missing.kfp")); }), 2018);
+    EXPECT_EQ(EngineErrorOf([&] { Preflight().AddFile(GPathName(scratch.Path() / "junk.kfp")); }), 2201);
+    EXPECT_EQ(EngineErrorOf([&] { Preflight().RemoveByKind(3); }), 2211);
+    EXPECT_EQ(EngineErrorOf([&] { Preflight().SetVariableSetFile(GPathName(scratch.Path() / "missing.xml")); }), 2018);
+    EXPECT_EQ(EngineErrorOf([&] { Preflight().SetVariableSetFile(GPathName(scratch.Path() / "junk.kfp")); }), 3501);
     EXPECT_TRUE(Preflight().AddFile(GPathName(WriteProfile("added.kfp"))));
     EXPECT_NE(Preflight().GetProfile(), nullptr);
 
     config->Lock();
-    EXPECT_EQ(error([&] { Preflight().RemoveProfile(); }), 2216);
+    EXPECT_EQ(EngineErrorOf([&] { Preflight().RemoveProfile(); }), 2216);
     EXPECT_FALSE(Preflight().SetProfileFile(GPathName(WriteProfile("locked.kfp"))));
     config->Unlock();
 
@@ -131,7 +115,7 @@ TEST_F(PreflightConfiguration, FilesKindsAndTheIdArrayAreChecked) {
     fs::remove(fonts);
     int32_t ids[1] = {0};
     int32_t count = 1;
-    EXPECT_EQ(error([&] { config->CheckConfiguration(ids, count); }), 2204);
+    EXPECT_EQ(EngineErrorOf([&] { config->CheckConfiguration(ids, count); }), 2204);
 }
 
 TEST_F(PreflightConfiguration, OnlyChangingActionsCountAsChangingTheDocument) {

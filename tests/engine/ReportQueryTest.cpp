@@ -25,16 +25,6 @@ namespace {
 using Cat = GrReportCategory;
 using Lvl = GrWarningLevel;
 
-template <class F>
-int32_t EngineErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const GDCException& e) {
-        return e.GetErrorID();
-    }
-    return 0;
-}
-
 class ReportQueryTest : public PdfBuilderTestDir {
 protected:
     void SetUp() override {
@@ -141,12 +131,7 @@ TEST_F(ReportQueryTest, ObjectsAreLocatedOnTheirPages) {
 TEST_F(ReportQueryTest, StatsAndMessageReports) {
     GPrReportStats stats;
     GPrReportDatabaseAccess::GetReportStats(&chain, stats);
-    EXPECT_EQ(stats.GetErrors(), 3);
-    EXPECT_EQ(stats.GetWarnings(), 1);
-    EXPECT_EQ(stats.GetFixes(), 1);
-    EXPECT_EQ(stats.GetSignOffs(), 1);
-    EXPECT_EQ(stats.GetCriticalFailures(), 1);
-    EXPECT_EQ(stats.GetNonCriticalFailures(), 1);
+    ExpectReportStats(stats, 3, 1, 1, 1, 1, 1);
 
     std::unique_ptr<GrRDBChain> message;
     GPrReportDatabaseAccess::CreateMessageReport(message, GPathName(Path("doc.pdf")), 3602, Cat::eAnticipatedFailure,

@@ -37,16 +37,6 @@ public:
     GOV_DECLARE_CLONE(OlderFix)
 };
 
-template <class F>
-int32_t V1EngineErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const GDCException& e) {
-        return e.GetErrorID();
-    }
-    return 0;
-}
-
 class ReportV1Query : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,12 +66,7 @@ TEST_F(ReportV1Query, CountsOfOlderFindings) {
     GPrReportStats stats;
     stats.SetCounts(9, 9, 9, 9, 9, 9);
     GPrReportDatabaseAccess::GetReportStatsV1(document.get(), stats);
-    EXPECT_EQ(stats.GetErrors(), 2);
-    EXPECT_EQ(stats.GetWarnings(), 0);
-    EXPECT_EQ(stats.GetFixes(), 1);
-    EXPECT_EQ(stats.GetSignOffs(), 0);
-    EXPECT_EQ(stats.GetCriticalFailures(), 0);
-    EXPECT_EQ(stats.GetNonCriticalFailures(), 0);
+    ExpectReportStats(stats, 2, 0, 1, 0, 0, 0);
     EXPECT_EQ(GODBInterpreter::GetInstance(), nullptr);
 }
 
@@ -123,7 +108,7 @@ class ReportV1QueryMissing : public ReportV1Query, public ::testing::WithParamIn
 
 TEST_P(ReportV1QueryMissing, RaisesItsLibraryError) {
     auto query = GPrReportDatabaseAccess::CreateReportV1Query(document.get());
-    EXPECT_EQ(V1EngineErrorOf([&] { GetParam().ask(*query); }), GetParam().error);
+    EXPECT_EQ(EngineErrorOf([&] { GetParam().ask(*query); }), GetParam().error);
     // The query still answers afterwards.
     GPrErrorWarningFixInfoSummary summary;
     query->GetError(0, summary);
@@ -163,7 +148,7 @@ TEST_F(ReportV1Query, DestroyingTheQueryClearsTheCurrentInterpreter) {
     {
         auto query = GPrReportDatabaseAccess::CreateReportV1Query(document.get());
         GPrErrorWarningFixInfoSummary summary;
-        EXPECT_EQ(V1EngineErrorOf([&] { query->GetWarning(0, summary); }), 3405);
+        EXPECT_EQ(EngineErrorOf([&] { query->GetWarning(0, summary); }), 3405);
         // A question that finds nothing leaves the interpreter installed.
         EXPECT_NE(GODBInterpreter::GetInstance(), nullptr);
     }
@@ -175,12 +160,12 @@ TEST_F(ReportV1Query, DocumentsWithoutReadableOlderFindingsGive2201AndNoInterpre
     GADoc plain;
     plain.Open();
     GODocument withoutFindings(plain, true);
-    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(&withoutFindings); }), 2201);
+    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(&withoutFindings); }), 2201);
     EXPECT_EQ(GODBInterpreter::GetInstance(), nullptr);
     GPrReportStats stats;
-    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::GetReportStatsV1(&withoutFindings, stats); }), 2201);
+    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::GetReportStatsV1(&withoutFindings, stats); }), 2201);
     EXPECT_EQ(GODBInterpreter::GetInstance(), nullptr);
-    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(nullptr); }), 2201);
+    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(nullptr); }), 2201);
 
     // Damaged: the list of actions is not an array.
     GADoc damaged;
@@ -192,9 +177,9 @@ TEST_F(ReportV1Query, DocumentsWithoutReadableOlderFindingsGive2201AndNoInterpre
         database.PutInteger("ActionDict", 3);
     }
     GODocument damagedDocument(damaged, true);
-    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(&damagedDocument); }), 2201);
+    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(&damagedDocument); }), 2201);
     EXPECT_EQ(GODBInterpreter::GetInstance(), nullptr);
-    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::GetReportStatsV1(&damagedDocument, stats); }), 2201);
+    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::GetReportStatsV1(&damagedDocument, stats); }), 2201);
 }
 
 // A certified document whose certificate keeps older findings: the extraction gives the file.

@@ -35,10 +35,10 @@ size_t CountMessages(GrRDBChain& chain, int32_t id) {
     return static_cast<size_t>(std::count(ids.begin(), ids.end(), id));
 }
 
-class ExternalXmlRun : public StartedEngineTest<> {
+class ExternalXmlRun : public ConfiguredEngineTest<> {
 protected:
     void SetUp() override {
-        StartedEngineTest::SetUp();
+        ConfiguredEngineTest::SetUp();
         if (HasFatalFailure()) return;
 
         PdfBuilder pdf;
@@ -61,7 +61,6 @@ protected:
         FillSwitchedListProfile(*profile.GetProfile(), GString("Page informs"), {kInformPagesAction}, name);
         ASSERT_TRUE(ProfileUsesVariables(profile.GetProfile()));
 
-        config = manager->CreateConfig();
         config->GetPreflight().SetProfile(*profile.GetProfile());
         config->GetPreflight().SetVariableSetFile(GPathName(setFile));
         manager->SetCurrentConfig(config);
@@ -73,7 +72,6 @@ protected:
         return path;
     }
 
-    GPrConfig* config = nullptr;
     fs::path input;
 };
 

@@ -245,9 +245,7 @@ TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFai
     manager->SetCurrentConfig(config);
     {
         GPrProcessInfo info;
-        info.SetDocument(&document);
-        GPrInterface::GetInstance()->Process(info);
-        std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+        std::unique_ptr<GrRDBChain> chain = ProcessDocument(document, info);
         ASSERT_NE(chain, nullptr);
         EXPECT_GT(chain->GetPreflightRDB(false)->GetNumLogs(), 0u) << "the page and filter informs report";
         EXPECT_TRUE(LoggedMessages(*chain).empty());

@@ -27,27 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GcwCertifyWorkflowInterface& SessionWorkflow() {
-    return GcwCertifyWorkflowInterface::GetInstance();
-}
-GsmPreflightData& SessionData(const GADoc& doc) {
-    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
-}
-
-template <class F>
-int32_t ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const GDCException& e) {
-        return e.GetErrorID();
-    }
-    return 0;
-}
-
 class SessionQuery : public StartedEngineTest<> {
 protected:
     void Certify(GADoc& doc, const char* operatorName) {
-        SessionWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString(operatorName), GString()),
+        CertifyWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString(operatorName), GString()),
                                                 GcwSystemInfo(GString("Checker"), GString("2.1"), GString("Linux")));
     }
     // Stores a profile of that name with a preflight result in the document's certificate.
@@ -55,10 +38,10 @@ protected:
         GmProfile profile;
         ProfileBuilder::FillSampleProfile(profile);
         profile.SetName(GString(profileName));
-        ASSERT_EQ(SessionData(doc).SetCertificateProfile(&profile), 0);
+        ASSERT_EQ(PreflightDataOf(doc).SetCertificateProfile(&profile), 0);
         GBuffer id;
-        ASSERT_TRUE(SessionData(doc).FindPreflightCertificate(id));
-        SessionData(doc).SetPreflightResult(id, result, GString());
+        ASSERT_TRUE(PreflightDataOf(doc).FindPreflightCertificate(id));
+        PreflightDataOf(doc).SetPreflightResult(id, result, GString());
     }
     // A profile file with the sample content under that name.
     GPathName ProfileFile(const char* leaf, const char* name) {
@@ -102,11 +85,11 @@ TEST_F(SessionQuery, UncertifiedDocumentsHaveNoSessions) {
     log.SetDocument(&document);
     GPrEditLogDetails details;
     details.SetDocument(&document);
-    EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetNumSessions(&document); }), 5005);
-    EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetSessionInfo(info); }), 5005);
-    EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetEditLogInfo(log); }), 5005);
-    EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetEditLogRectangles(details); }), 5005);
-    EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetNumSessions(nullptr); }), 2201);
+    EXPECT_EQ(EngineErrorOf([&] { GPrSessionQueries::GetNumSessions(&document); }), 5005);
+    EXPECT_EQ(EngineErrorOf([&] { GPrSessionQueries::GetSessionInfo(info); }), 5005);
+    EXPECT_EQ(EngineErrorOf([&] { GPrSessionQueries::GetEditLogInfo(log); }), 5005);
+    EXPECT_EQ(EngineErrorOf([&] { GPrSessionQueries::GetEditLogRectangles(details); }), 5005);
+    EXPECT_EQ(EngineErrorOf([&] { GPrSessionQueries::GetNumSessions(nullptr); }), 2201);
 }
 
 TEST_F(SessionQuery, HistorySessionBeforeTheActiveOneIsEvaluatedOnTheDocument) {
@@ -153,7 +136,7 @@ TEST_F(SessionQuery, HistorySessionBeforeTheActiveOneIsEvaluatedOnTheDocument) {
         GPrSessionInfo bad;
         bad.SetDocument(&document);
         bad.SetSessionIndex(index);
-        EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetSessionInfo(bad); }), 5003) << index;
+        EXPECT_EQ(EngineErrorOf([&] { GPrSessionQueries::GetSessionInfo(bad); }), 5003) << index;
     }
 }
 
@@ -179,7 +162,7 @@ TEST_F(SessionQuery, ProfileStatusesComeFromTheStrictnessComparison) {
     Certify(doc, "Ann");
     GmProfile kept;
     fill(kept, "Ads", 3);
-    ASSERT_EQ(SessionData(doc).SetCertificateProfile(&kept), 0);
+    ASSERT_EQ(PreflightDataOf(doc).SetCertificateProfile(&kept), 0);
 
     GPrSessionInfo info;
     info.SetDocument(&document);
@@ -294,7 +277,7 @@ TEST_F(SessionQuery, EditLogRecordsAndTheirRectangles) {
     record.SetPageRange(GRange(1, 2));
     record.AddPosition(GcwEditLogPosition(1, {GRectBase<double>(0, 0, 10, 20), GRectBase<double>(5, 5, 6, 6)}));
     record.AddPosition(GcwEditLogPosition(2, {GRectBase<double>(1, 2, 3, 4)}));
-    SessionWorkflow().AddEditLogRecord(doc, record, -1, SessionWorkflow().GetEditLogDefault());
+    CertifyWorkflow().AddEditLogRecord(doc, record, -1, CertifyWorkflow().GetEditLogDefault());
 
     GPrSessionInfo info;
     info.SetDocument(&document);
@@ -322,11 +305,11 @@ TEST_F(SessionQuery, EditLogRecordsAndTheirRectangles) {
     EXPECT_EQ(details.GetRectangles()[0].top, 20);
 
     log.SetRecordIndex(2);
-    EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetEditLogInfo(log); }), 5004);
+    EXPECT_EQ(EngineErrorOf([&] { GPrSessionQueries::GetEditLogInfo(log); }), 5004);
     details.SetRecordIndex(-1);
-    EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetEditLogRectangles(details); }), 5004);
+    EXPECT_EQ(EngineErrorOf([&] { GPrSessionQueries::GetEditLogRectangles(details); }), 5004);
     details.SetSessionIndex(4);
-    EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetEditLogRectangles(details); }), 5003);
+    EXPECT_EQ(EngineErrorOf([&] { GPrSessionQueries::GetEditLogRectangles(details); }), 5003);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "OutsideJudges.h"
 #include "ParamCaseName.h"
 #include "PdfBuilder.h"
+#include "ReportTestVisitors.h"
 #include "V1FindingsBuilder.h"
 
 namespace {
@@ -46,11 +47,7 @@ class BrokenCheck : public OlderCheck {
 public:
     using OlderCheck::OlderCheck;
     GOV_DECLARE_CLONE(BrokenCheck)
-    bool WriteReport(XAReportRecord&) override {
-        GODBInterpreter::GetInstance()->WriteErrorRow(GODBInterpreter::kWarning, GString("half a report"),
-                                                      GODBInterpreter::kNoObjects);
-        throw GException(kGErrBadFormat, GString("unreadable findings"));
-    }
+    bool WriteReport(XAReportRecord&) override { WriteHalfAReportAndFail("unreadable findings"); }
 };
 
 class TableTextReportRequest : public StartedEngineTest<> {

@@ -96,20 +96,19 @@ TEST_F(MimeWriter, TwoAttachmentsReadBackWithTheirNamesTypesAndBytes) {
                        "Content-Disposition: attachment; filename=\"=?UTF-8?B?cmVwb3J0LnhtbA==?=\"\r\n\r\n"),
               std::string::npos);
 
-    auto f = CheckMail(eml);
-    EXPECT_EQ(f["To-name"], "J\xc3\xbcrgen \"JJ\"");
-    EXPECT_EQ(f["To-address"], "to@example.org");
-    EXPECT_EQ(f["From-name"], "Preflight");
-    EXPECT_EQ(f["Subject"],
-              "Pr\xc3\xbc"
-              "fbericht");
-    EXPECT_EQ(f["Content-Type"], "multipart/mixed");
-    EXPECT_EQ(f["Body"], "Hallo\\nWelt");
-    EXPECT_EQ(f["Attachments"], "2");
-    EXPECT_EQ(f["Attachment-1-name"], "Bericht \xc3\xbc.PDF");
-    EXPECT_EQ(f["Attachment-1-type"], "application/pdf");
-    EXPECT_EQ(f["Attachment-2-name"], "report.xml");
-    EXPECT_EQ(f["Attachment-2-type"], "application/octet-stream");
+    ExpectMailFields(eml, {{"To-name", "J\xc3\xbcrgen \"JJ\""},
+                           {"To-address", "to@example.org"},
+                           {"From-name", "Preflight"},
+                           {"Subject",
+                            "Pr\xc3\xbc"
+                            "fbericht"},
+                           {"Content-Type", "multipart/mixed"},
+                           {"Body", "Hallo\\nWelt"},
+                           {"Attachments", "2"},
+                           {"Attachment-1-name", "Bericht \xc3\xbc.PDF"},
+                           {"Attachment-1-type", "application/pdf"},
+                           {"Attachment-2-name", "report.xml"},
+                           {"Attachment-2-type", "application/octet-stream"}});
     EXPECT_EQ(ReadBytes(eml.string() + ".part1"), pdf);
     EXPECT_EQ(ReadBytes(eml.string() + ".part2"), "<?xml version=\"1.0\"?><r/>");
 }

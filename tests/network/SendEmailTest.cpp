@@ -211,22 +211,21 @@ TEST_F(SendEmail, NamesSubjectBodyAndAttachmentsArriveIntact) {
     EXPECT_TRUE(mail.GetErrorText().IsEmpty());
     EXPECT_TRUE(LibraryTempIsEmpty()) << "the temporary copy is removed after the send";
 
-    auto f = CheckMail(Message(1));
-    EXPECT_EQ(f["To-name"], "J\xc3\xbcrgen M\xc3\xbcller");
-    EXPECT_EQ(f["To-address"], "to@example.org");
-    EXPECT_EQ(f["From-name"], "Preflight \xe2\x82\xac");
-    EXPECT_EQ(f["From-address"], "me@example.org");
-    EXPECT_EQ(f["Subject"], "Bericht f\xc3\xbcr Juni");
-    EXPECT_EQ(f["Content-Type"], "multipart/mixed");
-    EXPECT_EQ(f["Body"], "Line one\\nZeile zwei: \xc3\xa4\xc3\xb6\xc3\xbc");
-    EXPECT_EQ(f["Attachments"], "2");
-    EXPECT_EQ(f["Attachment-1-name"], "report.pdf");
-    EXPECT_EQ(f["Attachment-1-type"], "application/pdf");
-    EXPECT_EQ(f["Attachment-2-name"],
-              "Gr\xc3\xbc\xc3\x9f"
-              "e \xe6\x97\xa5\xe6\x9c\xac.xml");
-    EXPECT_EQ(f["Attachment-2-type"], "application/octet-stream");
-    EXPECT_EQ(f["Defects"], "0");
+    ExpectMailFields(Message(1), {{"To-name", "J\xc3\xbcrgen M\xc3\xbcller"},
+                                  {"To-address", "to@example.org"},
+                                  {"From-name", "Preflight \xe2\x82\xac"},
+                                  {"From-address", "me@example.org"},
+                                  {"Subject", "Bericht f\xc3\xbcr Juni"},
+                                  {"Content-Type", "multipart/mixed"},
+                                  {"Body", "Line one\\nZeile zwei: \xc3\xa4\xc3\xb6\xc3\xbc"},
+                                  {"Attachments", "2"},
+                                  {"Attachment-1-name", "report.pdf"},
+                                  {"Attachment-1-type", "application/pdf"},
+                                  {"Attachment-2-name",
+                                   "Gr\xc3\xbc\xc3\x9f"
+                                   "e \xe6\x97\xa5\xe6\x9c\xac.xml"},
+                                  {"Attachment-2-type", "application/octet-stream"},
+                                  {"Defects", "0"}});
     EXPECT_EQ(ReadBytes(Message(1).string() + ".part1"), pdf);
     EXPECT_EQ(ReadBytes(Message(1).string() + ".part2"), other);
     EXPECT_EQ(ReadBytes(fInbox / "message_1.env"), "me@example.org\nto@example.org\n");
@@ -256,11 +255,8 @@ TEST_F(SendEmail, EmptyNamesAndSubjectGiveBareLines) {
     EXPECT_NE(raw.find("\r\nTo: to@example.org\r\n"), std::string::npos) << raw;
     EXPECT_NE(raw.find("\r\nFrom: <me@example.org>\r\n"), std::string::npos) << raw;
     EXPECT_NE(raw.find("\r\nSubject: \r\n"), std::string::npos) << raw;
-    auto f = CheckMail(Message(1));
-    EXPECT_EQ(f["Content-Type"], "text/plain");
-    EXPECT_EQ(f["Multipart"], "no");
-    EXPECT_EQ(f["Body"], "plain");
-    EXPECT_EQ(f["Attachments"], "0");
+    ExpectMailFields(Message(1),
+                     {{"Content-Type", "text/plain"}, {"Multipart", "no"}, {"Body", "plain"}, {"Attachments", "0"}});
 
     // A second send on the same object uses a fresh message.
     ASSERT_TRUE(mail.Send(GBuffer("127.0.0.1"), port, GString("two@example.org"), GString(), GString("me@example.org"),

@@ -1,6 +1,8 @@
 #pragma once
 // A real SMTP server (tests/network/data/smtp_server.py) on 127.0.0.1 on a free port that
 // stores every message it accepts in a folder; stopped by its pid.
+#include <gtest/gtest.h>
+
 #include "ServerProcessSupport.h"
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -48,6 +51,13 @@ inline std::map<std::string, std::string> CheckMail(const std::filesystem::path&
             fields[line.substr(0, line.size() - 1)] = "";
     }
     return fields;
+}
+
+// Expects each field that check_mail.py reports for the stored message to read as given.
+inline void ExpectMailFields(const std::filesystem::path& file,
+                             const std::vector<std::pair<std::string, std::string>>& expected) {
+    std::map<std::string, std::string> fields = CheckMail(file);
+    for (const auto& [name, value] : expected) EXPECT_EQ(fields[name], value) << name;
 }
 
 class SmtpServerProcess {

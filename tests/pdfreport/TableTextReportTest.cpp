@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportTestVisitors.h"
 #include "GADocSaveParams.h"
 #include "GFileSystemBase.h"
 #include "GOActionRegistry.h"
@@ -42,19 +43,6 @@ const int32_t kTextFix = 309802;
 const char* const kFontText = "Font \"Émigré\" not embedded";
 const char* const kImageText = "Image resolution below 150 ppi";
 const char* const kFixText = "Converted RGB to CMYK";
-
-class TitledCheck : public GOVCheck {
-public:
-    explicit TitledCheck(long id) : GOVCheck(id) {}
-    GOV_DECLARE_CLONE(TitledCheck)
-    void GetTitle(GString& title) const override { title = GString("Check ") + GString(std::to_string(GetID())); }
-};
-
-class TitledFix : public GOVChange {
-public:
-    explicit TitledFix(long id) : GOVChange(id) {}
-    GOV_DECLARE_CLONE(TitledFix)
-};
 
 // qpdf's JSON of a file with all white space outside strings taken out (enough for the
 // substring checks below: the texts checked hold no blanks).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportTestVisitors.h"
 #include "GADocSaveParams.h"
 #include "GException.h"
 #include "GOActionRegistry.h"
@@ -34,13 +35,6 @@ const int32_t kNewerID = 5005;      // a registered check of report version 1 on
 
 int gCountingReports = 0;
 
-class TitledCheck : public GOVCheck {
-public:
-    explicit TitledCheck(long id) : GOVCheck(id) {}
-    GOV_DECLARE_CLONE(TitledCheck)
-    void GetTitle(GString& title) const override { title = GString("Check ") + GString(std::to_string(GetID())); }
-};
-
 class CountingCheck : public TitledCheck {
 public:
     using TitledCheck::TitledCheck;
@@ -55,11 +49,7 @@ class ThrowingCheck : public TitledCheck {
 public:
     using TitledCheck::TitledCheck;
     GOV_DECLARE_CLONE(ThrowingCheck)
-    bool WriteReport(XAReportRecord&) override {
-        GODBInterpreter::GetInstance()->WriteErrorRow(GODBInterpreter::kWarning, GString("half a report"),
-                                                      GODBInterpreter::kNoObjects);
-        throw GException(kGErrBadFormat, GString("unreadable"));
-    }
+    bool WriteReport(XAReportRecord&) override { WriteHalfAReportAndFail("unreadable"); }
 };
 
 class InformAction : public GOVInform {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportTestVisitors.h"
 #include "GADocSaveParams.h"
 #include "GException.h"
 #include "GOActionRegistry.h"
@@ -36,24 +37,11 @@ const int32_t kFixID = 6003;        // a registered fix with the default rows
 // What the scripted check writes when it is asked for its rows.
 std::function<bool(GODBInterpreter&)> gScript;
 
-class TitledCheck : public GOVCheck {
-public:
-    explicit TitledCheck(long id) : GOVCheck(id) {}
-    GOV_DECLARE_CLONE(TitledCheck)
-    void GetTitle(GString& title) const override { title = GString("Check ") + GString(std::to_string(GetID())); }
-};
-
 class ScriptedCheck : public TitledCheck {
 public:
     using TitledCheck::TitledCheck;
     GOV_DECLARE_CLONE(ScriptedCheck)
     bool WriteReport(XAReportRecord&) override { return gScript ? gScript(*GODBInterpreter::GetInstance()) : true; }
-};
-
-class TitledFix : public GOVChange {
-public:
-    explicit TitledFix(long id) : GOVChange(id) {}
-    GOV_DECLARE_CLONE(TitledFix)
 };
 
 std::string PoolUTF8(int32_t id) {

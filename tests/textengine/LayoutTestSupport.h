@@ -190,6 +190,17 @@ protected:
         return lines;
     }
 
+    // Expects the sentence of the paragraph tests in its two lines of a 200 pt wide area
+    // (top 700, 10 pt): the break after "dog", baselines 690 and 679 within `tolerance` (call
+    // through ASSERT_NO_FATAL_FAILURE).
+    static void ExpectSentenceLines(const std::vector<PlacedLine>& lines, double tolerance) {
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(Utf8(lines[0].chars), "The quick brown fox jumps over the lazy dog ");
+        EXPECT_EQ(Utf8(lines[1].chars), "while the cat sleeps on a warm windowsill.");
+        EXPECT_NEAR(lines[0].baseline, 690, tolerance);
+        EXPECT_NEAR(lines[1].baseline, 679, tolerance);
+    }
+
     static std::vector<std::u16string> LineTexts(const GtxEditText& text) {
         std::vector<std::u16string> out;
         for (const PlacedLine& line : Lines(text)) out.push_back(line.chars);

@@ -36,11 +36,7 @@ TEST_P(ParagraphAlignmentTest, ReflowsIntoTheRectangleAsTheAlignmentSays) {
     text->GetLayout()->DoLayout(*text, commands);
 
     const std::vector<PlacedLine> lines = Lines(*text);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(Utf8(lines[0].chars), "The quick brown fox jumps over the lazy dog ");
-    EXPECT_EQ(Utf8(lines[1].chars), "while the cat sleeps on a warm windowsill.");
-    EXPECT_NEAR(lines[0].baseline, 690, 0.01);
-    EXPECT_NEAR(lines[1].baseline, 679, 0.01);
+    ASSERT_NO_FATAL_FAILURE(ExpectSentenceLines(lines, 0.01));
     EXPECT_NEAR(lines[0].firstStart, c.firstLineStart, 0.02);
     EXPECT_NEAR(lines[1].firstStart, c.secondLineStart, 0.02);
     EXPECT_NEAR(lines[0].lastInkEnd - lines[0].firstStart, 197.86, 0.02);
@@ -398,11 +394,7 @@ TEST_F(ParagraphLayoutTest, GatheredItemsOfAPageReflowIntoTheRectangle) {
     GtxEditTextReflowCommandTable commands;
     text->GetLayout()->DoLayout(*text, commands);
     const std::vector<PlacedLine> lines = Lines(*text);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(Utf8(lines[0].chars), "The quick brown fox jumps over the lazy dog ");
-    EXPECT_EQ(Utf8(lines[1].chars), "while the cat sleeps on a warm windowsill.");
-    EXPECT_NEAR(lines[0].baseline, 690, 0.05);
-    EXPECT_NEAR(lines[1].baseline, 679, 0.05);
+    ASSERT_NO_FATAL_FAILURE(ExpectSentenceLines(lines, 0.05));
 
     ApplyCommands(*text, commands);
     const std::string path = SavePage("paragraph-gathered.pdf");
