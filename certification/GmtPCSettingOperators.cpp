@@ -29,6 +29,19 @@ bool CompareZones(const double (&reference)[4], const double (&candidate)[4], bo
 long VersionOfCode(long code) {
     return code >= 0 && code <= 5 ? code + 3 : 0;
 }
+
+// A setting that restricts when `restricts` says so: when both restrict, the value under
+// `valueKey` must satisfy "candidate op reference"; only the candidate restricting stops
+// the comparison.
+template <class Restricts>
+bool CompareRestrictedValue(const GmProfile& reference, const GmProfile& candidate, Restricts restricts, long valueKey,
+                            long op, bool& atLeastAsStrict, bool& equal) {
+    const bool r = restricts(reference), c = restricts(candidate);
+    if (r && c) return GmtPCIntValue(reference, candidate, valueKey, op).Compare(atLeastAsStrict, equal);
+    if (r) equal = false;
+    if (c && !r) return GmtPCOperator::Stop(atLeastAsStrict, equal);
+    return false;
+}
 }  // namespace
 
 bool GmtPCAcrobatVersions::Compare(bool& atLeastAsStrict, bool& equal) {
@@ -132,20 +145,12 @@ bool GmtPCCloseToPageEdge::Compare(bool& atLeastAsStrict, bool& equal) {
 
 bool GmtPCImageRot::Compare(bool& atLeastAsStrict, bool& equal) {
     auto restricts = [](const GmProfile& profile) { return IsOn(profile, 24001) && IntOf(profile, 24002) < 45; };
-    const bool r = restricts(*fReference), c = restricts(*fCandidate);
-    if (r && c) return GmtPCIntValue(*fReference, *fCandidate, 24002, 5).Compare(atLeastAsStrict, equal);
-    if (r) equal = false;
-    if (c && !r) return GmtPCOperator::Stop(atLeastAsStrict, equal);
-    return false;
+    return CompareRestrictedValue(*fReference, *fCandidate, restricts, 24002, 5, atLeastAsStrict, equal);
 }
 
 bool GmtPCImageScale::Compare(bool& atLeastAsStrict, bool& equal) {
     auto restricts = [](const GmProfile& profile) { return IsOn(profile, 24006) && IntOf(profile, 24007) > 0; };
-    const bool r = restricts(*fReference), c = restricts(*fCandidate);
-    if (r && c) return GmtPCIntValue(*fReference, *fCandidate, 24007, 2).Compare(atLeastAsStrict, equal);
-    if (r) equal = false;
-    if (c && !r) return GmtPCOperator::Stop(atLeastAsStrict, equal);
-    return false;
+    return CompareRestrictedValue(*fReference, *fCandidate, restricts, 24007, 2, atLeastAsStrict, equal);
 }
 
 bool GmtPCFontEmbed::Compare(bool& atLeastAsStrict, bool& equal) {

@@ -47,8 +47,7 @@ const GStringPoolEntry kCertificationStrings[] = {
 
 bool InitializeCertificationLayer() {
     if (gCertificationStarts++ > 0) return true;
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kCertificationStrings,
-                                          sizeof kCertificationStrings / sizeof kCertificationStrings[0]);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kCertificationStrings);
     InitializeProfileItemLayer();
     SetPreflightDataManager(std::make_unique<GsmPreflightDataMgr>());
     // The preflight certificate type is known to the workflow even before the engine

@@ -80,7 +80,7 @@ GValue ProfileValue(const std::shared_ptr<GmProfile>& profile) {
 }  // namespace
 
 void RegisterCheckDocCertifiedStrings() {
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof kTexts / sizeof kTexts[0]);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }
 
 std::unique_ptr<GOActionRegistrar> CreateCheckDocCertifiedRegistrar() {
@@ -173,25 +173,23 @@ void GsmCheckDocCertified::Visit(GODocument& document) {
                 LogCurrentObject(GrNamedValues(), configuration);
 }
 
+void GsmCheckDocCertified::StoreAttributes(void (GOVisitorBase::*store)(const GName&, const GValue&)) {
+    (this->*store)(GName(kProfileCheckOn), GValue(fProfileCheckOn));
+    (this->*store)(GName(kPreflightCheckOn), GValue(fPreflightCheckOn));
+    (this->*store)(GName(kPreflightSelected), GValue(fPreflightSelected));
+    (this->*store)(GName(kSavedProfile), ProfileValue(fSavedProfile));
+    (this->*store)(GName(kHasOldProfile), GValue(fHasOldProfile));
+    (this->*store)(GName(kHistoryStatusCheckOn), GValue(fHistoryStatusCheckOn));
+    (this->*store)(GName(kHistoryStatusIndex), GValue(static_cast<long>(fHistoryStatusIndex)));
+}
+
 void GsmCheckDocCertified::PutAttributes() {
-    PutAttribute(GName(kProfileCheckOn), GValue(fProfileCheckOn));
-    PutAttribute(GName(kPreflightCheckOn), GValue(fPreflightCheckOn));
-    PutAttribute(GName(kPreflightSelected), GValue(fPreflightSelected));
-    PutAttribute(GName(kSavedProfile), ProfileValue(fSavedProfile));
-    PutAttribute(GName(kHasOldProfile), GValue(fHasOldProfile));
-    PutAttribute(GName(kHistoryStatusCheckOn), GValue(fHistoryStatusCheckOn));
-    PutAttribute(GName(kHistoryStatusIndex), GValue(static_cast<long>(fHistoryStatusIndex)));
+    StoreAttributes(&GsmCheckDocCertified::PutAttribute);
 }
 
 void GsmCheckDocCertified::InitializeAttributes() {
     GOVDefaultCheck::InitializeAttributes();
-    AddAttribute(GName(kProfileCheckOn), GValue(fProfileCheckOn));
-    AddAttribute(GName(kPreflightCheckOn), GValue(fPreflightCheckOn));
-    AddAttribute(GName(kPreflightSelected), GValue(fPreflightSelected));
-    AddAttribute(GName(kSavedProfile), ProfileValue(fSavedProfile));
-    AddAttribute(GName(kHasOldProfile), GValue(fHasOldProfile));
-    AddAttribute(GName(kHistoryStatusCheckOn), GValue(fHistoryStatusCheckOn));
-    AddAttribute(GName(kHistoryStatusIndex), GValue(static_cast<long>(fHistoryStatusIndex)));
+    StoreAttributes(&GsmCheckDocCertified::AddAttribute);
 }
 
 void GsmCheckDocCertified::ReinitializeAttributes() {

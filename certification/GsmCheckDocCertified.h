@@ -60,6 +60,8 @@ protected:
     void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
+    // Hands every attribute with its field's value to `store` (AddAttribute or PutAttribute).
+    void StoreAttributes(void (GOVisitorBase::*store)(const GName&, const GValue&));
     void PutAttributes();
 
     bool fProfileCheckOn = true;

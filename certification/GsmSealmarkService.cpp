@@ -53,10 +53,8 @@ bool InRange(int32_t id, int32_t first, int32_t last) {
 }  // namespace
 
 void RegisterSealmarkServiceMessages() {
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kServiceMessages,
-                                          sizeof kServiceMessages / sizeof kServiceMessages[0]);
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kUserMessages,
-                                          sizeof kUserMessages / sizeof kUserMessages[0]);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kServiceMessages);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kUserMessages);
 }
 
 void SetSealmarkServiceUserName(GsmSealmarkServiceSettings& settings, const GString& name) {

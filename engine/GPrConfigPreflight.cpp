@@ -83,9 +83,7 @@ void GPrConfigPreflight::CheckNotLocked() const {
 }
 
 void GPrConfigPreflight::SetUnits(int32_t unit) {
-    CheckNotLocked();
-    fUnits = unit;
-    if (IsCurrentConfig()) GUnitSupport::SetDefaultUnitCode(unit);
+    StoreSetting(fUnits, unit, [&] { GUnitSupport::SetDefaultUnitCode(unit); });
 }
 
 void GPrConfigPreflight::SetLanguage(const GString& language) {
@@ -117,9 +115,7 @@ void GPrConfigPreflight::SetTempFolder(const GPathName& folder) {
 }
 
 void GPrConfigPreflight::SetReportHelpURLTemplate(const GString& urlTemplate) {
-    CheckNotLocked();
-    fHelpURLTemplate = urlTemplate;
-    if (IsCurrentConfig()) SetWebHelpURLTemplate(urlTemplate);
+    StoreSetting(fHelpURLTemplate, urlTemplate, [&] { SetWebHelpURLTemplate(urlTemplate); });
 }
 
 void GPrConfigPreflight::SetReportLayoutFile(const GPathName& file) {
@@ -134,9 +130,7 @@ void GPrConfigPreflight::SetReportLayoutFile(const GPathName& file) {
 }
 
 void GPrConfigPreflight::SetMaxReportItems(int32_t count) {
-    CheckNotLocked();
-    fMaxReportItems = count;
-    if (IsCurrentConfig()) ApplyMaxReportItems();
+    StoreSetting(fMaxReportItems, count, [this] { ApplyMaxReportItems(); });
 }
 
 void GPrConfigPreflight::ApplyMaxReportItems() {
@@ -151,15 +145,11 @@ void GPrConfigPreflight::ApplyMaxReportItems() {
 }
 
 void GPrConfigPreflight::SetOperatorInfo(const GcwPersonalInfo& info) {
-    CheckNotLocked();
-    fOperator = info;
-    if (IsCurrentConfig()) ApplyOperatorInfo();
+    StoreSetting(fOperator, info, [this] { ApplyOperatorInfo(); });
 }
 
 void GPrConfigPreflight::SetSystemInfo(const GcwSystemInfo& info) {
-    CheckNotLocked();
-    fSystem = info;
-    if (IsCurrentConfig()) ApplySystemInfo();
+    StoreSetting(fSystem, info, [this] { ApplySystemInfo(); });
 }
 
 void GPrConfigPreflight::ApplyOperatorInfo() {
@@ -170,9 +160,7 @@ void GPrConfigPreflight::ApplySystemInfo() {
 }
 
 void GPrConfigPreflight::SetRegistrationInfo(const GcwRegistrationInfo& info) {
-    CheckNotLocked();
-    fRegistration = info;
-    if (IsCurrentConfig()) ApplyRegistrationInfo();
+    StoreSetting(fRegistration, info, [this] { ApplyRegistrationInfo(); });
 }
 
 #define G_REGISTRATION_SETTER(Name, index)               \
@@ -214,45 +202,31 @@ void GPrConfigPreflight::ResetCertifiedWFParamsToUncertify() {
 }
 
 void GPrConfigPreflight::SetSealmarkHost(const GString& host) {
-    CheckNotLocked();
-    fSealmarkHost = GBuffer(host.GetUTF8());
-    if (IsCurrentConfig()) ApplyConnection();
+    StoreSetting(fSealmarkHost, GBuffer(host.GetUTF8()), [this] { ApplyConnection(); });
 }
 
 void GPrConfigPreflight::SetSealmarkPort(int32_t port) {
-    CheckNotLocked();
-    fSealmarkPort = port < 1 ? 21 : port;
-    if (IsCurrentConfig()) ApplyConnection();
+    StoreSetting(fSealmarkPort, port < 1 ? 21 : port, [this] { ApplyConnection(); });
 }
 
 void GPrConfigPreflight::SetSealmarkServerUser(const GString& user) {
-    CheckNotLocked();
-    fSealmarkServerUser = GBuffer(user.GetUTF8());
-    if (IsCurrentConfig()) ApplyConnection();
+    StoreSetting(fSealmarkServerUser, GBuffer(user.GetUTF8()), [this] { ApplyConnection(); });
 }
 
 void GPrConfigPreflight::SetSealmarkServerPassword(const GString& password) {
-    CheckNotLocked();
-    fSealmarkServerPassword = GBuffer(password.GetUTF8());
-    if (IsCurrentConfig()) ApplyConnection();
+    StoreSetting(fSealmarkServerPassword, GBuffer(password.GetUTF8()), [this] { ApplyConnection(); });
 }
 
 void GPrConfigPreflight::SetSealmarkTimeout(int32_t seconds) {
-    CheckNotLocked();
-    fSealmarkTimeout = seconds < 1 ? 3 : seconds;
-    if (IsCurrentConfig()) ApplyConnection();
+    StoreSetting(fSealmarkTimeout, seconds < 1 ? 3 : seconds, [this] { ApplyConnection(); });
 }
 
 void GPrConfigPreflight::SetSealmarkUserName(const GString& name) {
-    CheckNotLocked();
-    fSealmarkUserName = name;
-    if (IsCurrentConfig()) GetSealmarkServiceSettings().userName = name;
+    StoreSetting(fSealmarkUserName, name, [&] { GetSealmarkServiceSettings().userName = name; });
 }
 
 void GPrConfigPreflight::SetSealmarkUserEmail(const GString& email) {
-    CheckNotLocked();
-    fSealmarkUserEmail = email;
-    if (IsCurrentConfig()) SetSealmarkServiceUserEmail(GetSealmarkServiceSettings(), email);
+    StoreSetting(fSealmarkUserEmail, email, [&] { SetSealmarkServiceUserEmail(GetSealmarkServiceSettings(), email); });
 }
 
 void GPrConfigPreflight::ApplyConnection() {

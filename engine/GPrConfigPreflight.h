@@ -189,6 +189,14 @@ public:
 
 private:
     bool IsCurrentConfig() const;
+    // Stores a setting (raises when the configuration is locked) and, when this is the
+    // current configuration, applies it at once.
+    template <class Field, class Value, class Apply>
+    void StoreSetting(Field& field, const Value& value, Apply apply) {
+        CheckNotLocked();
+        field = value;
+        if (IsCurrentConfig()) apply();
+    }
     void ApplyConnection();
     void ApplyMaxReportItems();
     void CopySettings(const GPrConfigPreflight& other);

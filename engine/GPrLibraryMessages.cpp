@@ -230,10 +230,8 @@ const GStringPoolEntry kLibraryTexts[] = {
 }  // namespace
 
 void AddLibraryStringPools() {
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kLibraryTexts,
-                                          sizeof kLibraryTexts / sizeof kLibraryTexts[0]);
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kLibraryMessages,
-                                          sizeof kLibraryMessages / sizeof kLibraryMessages[0]);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kLibraryTexts);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kLibraryMessages);
 }
 
 size_t GetLibraryMessageCount() {

@@ -229,13 +229,11 @@ const GStringPoolEntry kGNMailTexts[] = {
 }  // namespace
 
 void RegisterNetworkMessages() {
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kGNNetworkTexts,
-                                          sizeof kGNNetworkTexts / sizeof kGNNetworkTexts[0]);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kGNNetworkTexts);
 }
 
 void RegisterMailMessages() {
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kGNMailTexts,
-                                          sizeof kGNMailTexts / sizeof kGNMailTexts[0]);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kGNMailTexts);
 }
 
 size_t GetNetworkMessageCount() {

@@ -90,6 +90,14 @@ void RemoveReportLayers(const GADoc& doc) {
     if (!groups.isArray() || groups.getArrayNItems() == 0) catalog.Remove("OCProperties");
     doc.SetDirty();
 }
+// The parameters of a full save over the input file; with `removeSecurity` the saved file
+// has no encryption.
+GADocSaveParams FullSaveOverInput(bool removeSecurity) {
+    GADocSaveParams params(GADocSaveParams::kSaveFull);
+    params.SetRemoveSecurity(removeSecurity);
+    params.SetAllowOverwriteInput(true);
+    return params;
+}
 }  // namespace
 
 bool RemoveAnnotatedReport(const GADoc& doc) {
@@ -143,10 +151,7 @@ bool RemoveAnnotatedReport(const GADoc& doc) {
         RemoveAnnotatedReportEntry(doc);
         if (history && IsSealmarkCertified(doc)) AddReportEditLogRecord(doc, kMsgReportRemoved);
 
-        GADocSaveParams params(GADocSaveParams::kSaveFull);
-        params.SetRemoveSecurity(reportSecurity);
-        params.SetAllowOverwriteInput(true);
-        document.Save(params);
+        document.Save(FullSaveOverInput(reportSecurity));
         return true;
     } catch (const GException&) {
         return false;
@@ -197,10 +202,7 @@ bool SaveWithoutSecurity(const GADoc& doc, const GBuffer& password) {
     try {
         GADoc handle = doc;
         handle.Authorize(GString(password.Str()));
-        GADocSaveParams params(GADocSaveParams::kSaveFull);
-        params.SetRemoveSecurity(true);
-        params.SetAllowOverwriteInput(true);
-        doc.Save(params);
+        doc.Save(FullSaveOverInput(true));
         return true;
     } catch (const GException&) {
         return false;

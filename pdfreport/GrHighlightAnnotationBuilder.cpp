@@ -63,29 +63,17 @@ int Wrap(int index) {
 struct QuadEdgeMover {
     GPoint* c;
     bool* done;
-    // Moves a corner by the amount in x, sliding it along the edge to the next corner; when
-    // that edge is upright the next corner moves along too.
-    void MoveForward(int running, double amount) {
-        const int j = Wrap(running), n = Wrap(running + 1);
-        const Line line(c[j], c[n]);
+    // Moves a corner by the amount in x, sliding it along the edge to the next corner (step
+    // 1) or from the previous corner (step -1); when that edge is upright the corner at its
+    // other end moves along too.
+    void Move(int running, double amount, int step) {
+        const int j = Wrap(running), other = Wrap(running + step);
+        const Line line = step > 0 ? Line(c[j], c[other]) : Line(c[other], c[j]);
         if (line.IsVertical()) {
-            if (running + 1 <= 4) MoveForward(running + 1, amount);
+            const int next = running + step;
+            if (step > 0 ? next <= 4 : next >= -3) Move(next, amount, step);
             c[j].x += amount;
-            done[j] = true;
-            return;
-        }
-        const double x = c[j].x + amount;
-        c[j].y = line.YAt(x);
-        c[j].x = x;
-    }
-    // The same along the edge from the previous corner.
-    void MoveBackward(int running, double amount) {
-        const int j = Wrap(running), p = Wrap(running - 1);
-        const Line line(c[p], c[j]);
-        if (line.IsVertical()) {
-            if (running - 1 >= -3) MoveBackward(running - 1, amount);
-            c[j].x += amount;
-            done[p] = true;
+            done[step > 0 ? j : other] = true;
             return;
         }
         const double x = c[j].x + amount;
@@ -217,8 +205,8 @@ void GrHighlightAnnotationBuilder::GrowQuad(GQuadPoint& quad, double d) {
             }
         }
         QuadEdgeMover mover{c, done};
-        mover.MoveForward(k + 1, amount);
-        mover.MoveBackward(k, amount);
+        mover.Move(k + 1, amount, 1);
+        mover.Move(k, amount, -1);
         done[k] = true;
         const GMatrix back = frame.GetInverse();
         for (int i = 0; i < 4; ++i) quad.p[i] = back.Transform(c[i]);

@@ -729,18 +729,28 @@ void GOInterpreteDBtoPDFReport::WriteOPIInfo(const GOOPIRecord& r, int32_t colum
 // --- Finding rows (chapter 1) ---
 
 void GOInterpreteDBtoPDFReport::BeginFindingRow(ReportSeverity severity, const GString& text) {
-    fCurrentRow = std::make_unique<XAReportData>(GString(), fCurrentActionID);
     GString row;
     GrTableText::AppendQuotedCellPair(row, GrTableTextRun::PoolText(severity), text);
-    fCurrentRow->SetText(row);
+    fCurrentRow = std::make_unique<XAReportData>(row, fCurrentActionID);
 }
 
 void GOInterpreteDBtoPDFReport::BeginCountedFindingRow(ReportSeverity severity, const GString& text, int32_t count,
                                                        bool counted) {
     if (!counted) return BeginFindingRow(severity, text);
-    fCurrentRow = std::make_unique<XAReportData>(GString(), fCurrentActionID);
     GString row;
     GrTableText::AppendCountedCellPair(row, GrTableTextRun::PoolText(severity), text, count);
+    fCurrentRow = std::make_unique<XAReportData>(row, fCurrentActionID);
+}
+
+void GOInterpreteDBtoPDFReport::AppendPageLink(int32_t column, int32_t page, const GRect& rect) {
+    GString row = fCurrentRow->GetText();
+    GrTableText::AppendPageLinkCell(row, column, page, rect);
+    fCurrentRow->SetText(row);
+}
+
+void GOInterpreteDBtoPDFReport::AppendActionLinks() {
+    GString row = fCurrentRow->GetText();
+    GrTableText::AppendActionLinkCells(row, GrTableTextRun::kActionLinkColumn, fCurrentActionID, fCurrentSubID);
     fCurrentRow->SetText(row);
 }
 
@@ -765,18 +775,14 @@ void GOInterpreteDBtoPDFReport::EndFindingRow(ReportSeverity severity) {
 void GOInterpreteDBtoPDFReport::WriteErrorRowCount(ReportSeverity severity, const GString& text, int32_t count,
                                                    ObjectCountEnum) {
     BeginCountedFindingRow(severity, text, count, count >= 2);
-    GString row = fCurrentRow->GetText();
-    GrTableText::AppendActionLinkCells(row, GrTableTextRun::kActionLinkColumn, fCurrentActionID, fCurrentSubID);
-    fCurrentRow->SetText(row);
+    AppendActionLinks();
     EndFindingRow(severity);
 }
 
 void GOInterpreteDBtoPDFReport::WriteErrorRowText(ReportSeverity severity, const GString& text, ObjectCountEnum) {
     BeginFindingRow(severity, text);
     if (fCurrentActionID != -1) {
-        GString row = fCurrentRow->GetText();
-        GrTableText::AppendActionLinkCells(row, GrTableTextRun::kActionLinkColumn, fCurrentActionID, fCurrentSubID);
-        fCurrentRow->SetText(row);
+        AppendActionLinks();
     }
     EndFindingRow(severity);
 }
@@ -784,20 +790,16 @@ void GOInterpreteDBtoPDFReport::WriteErrorRowText(ReportSeverity severity, const
 void GOInterpreteDBtoPDFReport::WriteErrorRowAt(ReportSeverity severity, const GString& text, int32_t column,
                                                 int32_t page, const GRect& rect, ObjectCountEnum) {
     BeginFindingRow(severity, text);
-    GString row = fCurrentRow->GetText();
-    GrTableText::AppendPageLinkCell(row, column, page, rect);
-    GrTableText::AppendActionLinkCells(row, GrTableTextRun::kActionLinkColumn, fCurrentActionID, fCurrentSubID);
-    fCurrentRow->SetText(row);
+    AppendPageLink(column, page, rect);
+    AppendActionLinks();
     EndFindingRow(severity);
 }
 
 void GOInterpreteDBtoPDFReport::WriteErrorRowCountAt(ReportSeverity severity, const GString& text, int32_t count,
                                                      int32_t column, int32_t page, const GRect& rect, ObjectCountEnum) {
     BeginCountedFindingRow(severity, text, count, count >= 2);
-    GString row = fCurrentRow->GetText();
-    GrTableText::AppendPageLinkCell(row, column, page, rect);
-    GrTableText::AppendActionLinkCells(row, GrTableTextRun::kActionLinkColumn, fCurrentActionID, fCurrentSubID);
-    fCurrentRow->SetText(row);
+    AppendPageLink(column, page, rect);
+    AppendActionLinks();
     EndFindingRow(severity);
 }
 
@@ -811,26 +813,20 @@ void GOInterpreteDBtoPDFReport::WriteErrorRowCountAtPlain(ReportSeverity severit
                                                           int32_t column, int32_t page, const GRect& rect,
                                                           ObjectCountEnum) {
     BeginCountedFindingRow(severity, text, count, count >= 2);
-    GString row = fCurrentRow->GetText();
-    GrTableText::AppendPageLinkCell(row, column, page, rect);
-    fCurrentRow->SetText(row);
+    AppendPageLink(column, page, rect);
     EndFindingRow(severity);
 }
 
 void GOInterpreteDBtoPDFReport::WriteErrorRowPair(ReportSeverity severity, const GString& textA, const GString& textB,
                                                   ObjectCountEnum) {
     BeginFindingRow(severity, textA + GString(" ") + textB);
-    GString row = fCurrentRow->GetText();
-    GrTableText::AppendActionLinkCells(row, GrTableTextRun::kActionLinkColumn, fCurrentActionID, fCurrentSubID);
-    fCurrentRow->SetText(row);
+    AppendActionLinks();
     EndFindingRow(severity);
 }
 
 void GOInterpreteDBtoPDFReport::WriteErrorRowPairCount(ReportSeverity severity, const GString& textA,
                                                        const GString& textB, int32_t count, ObjectCountEnum) {
     BeginCountedFindingRow(severity, textA + GString(" ") + textB, count, count != 1);
-    GString row = fCurrentRow->GetText();
-    GrTableText::AppendActionLinkCells(row, GrTableTextRun::kActionLinkColumn, fCurrentActionID, fCurrentSubID);
-    fCurrentRow->SetText(row);
+    AppendActionLinks();
     EndFindingRow(severity);
 }

@@ -118,6 +118,10 @@ private:
     void BeginFindingRow(ReportSeverity severity, const GString& text);
     void BeginCountedFindingRow(ReportSeverity severity, const GString& text, int32_t count, bool counted);
     void EndFindingRow(ReportSeverity severity);
+    // Append the page-link cell, or the action-link cells of the current action, to the
+    // row being built.
+    void AppendPageLink(int32_t column, int32_t page, const GRect& rect);
+    void AppendActionLinks();
     void WriteCollectedRows();
     void WriteEmptyChapterRows();
 

@@ -105,27 +105,27 @@ void GrReportGenerator::AddLoggedValues(GrRecordConfiguration* configuration, co
     }
 }
 
-int32_t GrReportGenerator::GetCountFor(const GrReportItem& item) const {
-    const int32_t category = item.GetReportCategory();
-    const int32_t level = item.GetWarningLevel()->GetType();
+int32_t* GrReportStatistics::CounterOf(int32_t category, int32_t level) {
+    const bool warning = level == GrWarningLevel::eWarning, error = level == GrWarningLevel::eError;
     switch (category) {
         case GrReportCategory::eFix:
-            return fStatistics.fixes;
+            return &fixes;
         case GrReportCategory::eCheck:
-            if (level == GrWarningLevel::eWarning) return fStatistics.warnings;
-            if (level == GrWarningLevel::eError) return fStatistics.errors;
-            break;
+            return warning ? &warnings : error ? &errors : nullptr;
         case GrReportCategory::eAnticipatedFailure:
-            return fStatistics.criticalFailures;
+            return &criticalFailures;
         case GrReportCategory::eFailure:
-            if (level == GrWarningLevel::eWarning) return fStatistics.nonCriticalFailures;
-            if (level == GrWarningLevel::eError) return fStatistics.criticalFailures;
-            break;
+            return warning ? &nonCriticalFailures : error ? &criticalFailures : nullptr;
         case GrReportCategory::eSignOff:
-            return fStatistics.signOffs;
+            return &signOffs;
         default:
-            break;
+            return nullptr;
     }
+}
+
+int32_t GrReportGenerator::GetCountFor(const GrReportItem& item) const {
+    const int32_t category = item.GetReportCategory();
+    if (const int32_t* count = fStatistics.CounterOf(category, item.GetWarningLevel()->GetType())) return *count;
     return GetCategoryCount(category);
 }
 
@@ -133,38 +133,15 @@ void GrReportGenerator::Add(const GrReportItem& item) {
     const int32_t category = item.GetReportCategory();
     const int32_t level = item.GetWarningLevel()->GetType();
     if (category >= 0 && category < GrReportCategory::kNumCategories) ++fStatistics.perCategory[category];
-    switch (category) {
-        case GrReportCategory::eFix:
-            ++fStatistics.fixes;
-            break;
-        case GrReportCategory::eSignOff:
-            ++fStatistics.signOffs;
-            break;
-        case GrReportCategory::eAnticipatedFailure:
-            ++fStatistics.criticalFailures;
-            break;
-        case GrReportCategory::eFailure:
-            if (level == GrWarningLevel::eWarning)
-                ++fStatistics.nonCriticalFailures;
-            else if (level == GrWarningLevel::eError)
-                ++fStatistics.criticalFailures;
-            break;
-        case GrReportCategory::eCheck:
-            if (level == GrWarningLevel::eWarning) {
-                ++fStatistics.warnings;
-            } else if (level == GrWarningLevel::eError) {
-                ++fStatistics.errors;
-                const GrGroupInstances instances = item.GetInstances();
-                const int32_t occurrence = instances.GetOccurrenceType();
-                if (occurrence & GrGroupInstances::eNotOnPage) fStatistics.errorsInDocument = true;
-                if (occurrence & (GrGroupInstances::eOnOnePage | GrGroupInstances::eOnSeveralPages)) {
-                    fStatistics.errorsOnPages = true;
-                    fStatistics.errorPages.AddRange(instances.GetActualPages());
-                }
-            }
-            break;
-        default:
-            break;
+    if (int32_t* count = fStatistics.CounterOf(category, level)) ++*count;
+    if (category != GrReportCategory::eCheck || level != GrWarningLevel::eError) return;
+    // Where the errors are: off the pages, on pages (which ones).
+    const GrGroupInstances instances = item.GetInstances();
+    const int32_t occurrence = instances.GetOccurrenceType();
+    if (occurrence & GrGroupInstances::eNotOnPage) fStatistics.errorsInDocument = true;
+    if (occurrence & (GrGroupInstances::eOnOnePage | GrGroupInstances::eOnSeveralPages)) {
+        fStatistics.errorsOnPages = true;
+        fStatistics.errorPages.AddRange(instances.GetActualPages());
     }
 }
 

@@ -31,6 +31,11 @@ struct GrReportStatistics {
     GRange errorPages;              // the pages (numbers from 1) errors occurred on
 
     void Reset() { *this = GrReportStatistics(); }
+    // The counter of an item of `category` at warning `level`; null when none counts it.
+    int32_t* CounterOf(int32_t category, int32_t level);
+    const int32_t* CounterOf(int32_t category, int32_t level) const {
+        return const_cast<GrReportStatistics*>(this)->CounterOf(category, level);
+    }
 };
 
 // The base of every report writer: walks the findings database of a run into report

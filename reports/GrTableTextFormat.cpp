@@ -271,8 +271,7 @@ const ChapterLayout& GetChapterLayout(Chapter chapter) {
 }
 
 void AddTableTextReportTexts() {
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kTableTextTexts,
-                                          sizeof kTableTextTexts / sizeof kTableTextTexts[0]);
+    GStringPoolSupport::AddEnglishTexts("UTF-8", kTableTextTexts);
 }
 
 GString QuoteCell(const GString& text) {

@@ -14,6 +14,7 @@
 #include "GrLimitedReportDatabase.h"
 #include "GrObjectID.h"
 #include "GrReportDatabase.h"
+#include "GrRecordConfiguration.h"
 #include "GrReportItem.h"
 #include "GrReportNumbers.h"
 #include "GrValueFileInfo.h"
@@ -407,6 +408,14 @@ bool GrXMLReportGenerator::GetObjectBounds(PageInfo& info, int32_t pageIndex, co
         found = false;
     }
     return found && IsUsableBox(box);
+}
+
+void GrXMLReportGenerator::ForEachConstant(const GrReportItem& item,
+                                           const std::function<void(const GName& name, const GrValue* value)>& write) {
+    for (const GName& name : item.GetConfiguration()->GetConstantNames()) {
+        int32_t validity = 0;
+        write(name, item.GetValue(name, -1, validity));
+    }
 }
 
 GString GrXMLReportGenerator::ValueText(const GrValue& value) {

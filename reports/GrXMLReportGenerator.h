@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -72,6 +73,10 @@ protected:
     void WriteAnyLocation(const GrReportItem& item, int32_t objectIndex);
     // A value as text (the findings' natural form).
     static GString ValueText(const GrValue& value);
+    // Calls write with the name and value of every constant of the item's configuration, in
+    // order; the value is null when the item has none.
+    static void ForEachConstant(const GrReportItem& item,
+                                const std::function<void(const GName& name, const GrValue* value)>& write);
     // The text of a document-information field, DIPath from the base when set.
     GString FileInfoFieldText(const class GrValueFileInfo& info, int32_t field) const;
     int32_t GetOccurrenceCount(const GrReportItem& item) const;

@@ -14,14 +14,12 @@ void GrXMLReportGeneratorV1::WriteDTD() {
 }
 
 void GrXMLReportGeneratorV1::WriteConstantPairs(const GrReportItem& item) {
-    for (const GName& name : item.GetConfiguration()->GetConstantNames()) {
-        int32_t validity = 0;
-        const GrValue* value = item.GetValue(name, -1, validity);
+    ForEachConstant(item, [this](const GName& name, const GrValue* value) {
         Writer().StartElement("ConstantPair");
         Writer().WriteElement("ConstantName", GBuffer(name.Str()));
         Writer().WriteElement("ConstantValue", value ? ValueText(*value) : GString());
         Writer().EndElement();
-    }
+    });
 }
 
 void GrXMLReportGeneratorV1::WriteConstants(const GrReportItem& item) {

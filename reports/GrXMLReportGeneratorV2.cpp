@@ -22,14 +22,12 @@ void GrXMLReportGeneratorV2::WriteDTD() {
 }
 
 void GrXMLReportGeneratorV2::WriteConstants(const GrReportItem& item) {
-    for (const GName& name : item.GetConfiguration()->GetConstantNames()) {
-        int32_t validity = 0;
-        const GrValue* value = item.GetValue(name, -1, validity);
+    ForEachConstant(item, [this](const GName& name, const GrValue* value) {
         Writer().StartElement("Const");
         Writer().WriteAttribute("name", GBuffer(name.Str()));
         if (value) Writer().WriteText(ValueText(*value));
         Writer().EndElement();
-    }
+    });
 }
 
 void GrXMLReportGeneratorV2::WriteVar(const char* name, const GString& text) {

@@ -323,21 +323,17 @@ int32_t GtxEditText::FindCaretIndex(int32_t direction, int32_t unit) {
         case 3:
             return fLayout->FindGlyph(*this, c, direction, unit);
         case 4:
-            if (unit == 0) return nav.StepGlyph(c, true);
-            if (unit == 1) return nav.FindWordEnd(c, true);
+        case 5: {
+            // 4 forward to the next glyph, the word's end or the line's end; 5 backward.
+            const bool forward = direction == 4;
+            if (unit == 0) return nav.StepGlyph(c, forward);
+            if (unit == 1) return forward ? nav.FindWordEnd(c, true) : nav.FindWordStart(c, false);
             if (unit == 2) {
                 nav.GetLineRange(c, first, last);
-                return last;
+                return forward ? last : first;
             }
             return c;
-        case 5:
-            if (unit == 0) return nav.StepGlyph(c, false);
-            if (unit == 1) return nav.FindWordStart(c, false);
-            if (unit == 2) {
-                nav.GetLineRange(c, first, last);
-                return first;
-            }
-            return c;
+        }
         case 6:
             return nav.GetFirstGlyphIndex();
         case 7:

@@ -14,68 +14,47 @@ GtxEditTextLayout* LikeLayout(const GtxEditTextLayout& layout) {
     return same ? new T(*same, true) : nullptr;
 }
 
+// A new layout of type T at an angle.
+template <class T>
+GtxEditTextLayout* NewLayout(double angle) {
+    return new T(angle);
+}
+
+// How to make a layout of one type: new at an angle, or as the copy of another.
+struct GtxLayoutMakers {
+    GtxEditTextLayout* (*make)(double angle);
+    GtxEditTextLayout* (*like)(const GtxEditTextLayout& layout);
+};
+
+template <class T>
+constexpr GtxLayoutMakers MakersOf() {
+    return {NewLayout<T>, LikeLayout<T>};
+}
+
+// The makers of a layout type: kind 0 line, 1 paragraph; alignment 0 left, 1 centred,
+// 2 right, 3 justified. Null for any other type.
+const GtxLayoutMakers* MakersFor(const GtxEditTextLayoutType& type) {
+    static const GtxLayoutMakers kMakers[2][4] = {
+        {MakersOf<GtxLeftAlignedLineLayout>(), MakersOf<GtxCenteredLineLayout>(), MakersOf<GtxRightAlignedLineLayout>(),
+         MakersOf<GtxJustifiedLineLayout>()},
+        {MakersOf<GtxLeftAlignParagraphLayout>(), MakersOf<GtxCenteredParagraphLayout>(),
+         MakersOf<GtxRightAlignParagraphLayout>(), MakersOf<GtxJustifiedParagraphLayout>()},
+    };
+    if (type.kind < 0 || type.kind > 1 || type.alignment < 0 || type.alignment > 3) return nullptr;
+    return &kMakers[type.kind][type.alignment];
+}
+
 }  // namespace
 
 GtxEditTextLayout* GtxEditTextLayoutFactory::CreateLayout(GtxEditText&, const GtxEditTextLayoutType& type,
                                                           double angle) {
-    if (type.kind == 0) {
-        switch (type.alignment) {
-            case 0:
-                return new GtxLeftAlignedLineLayout(angle);
-            case 1:
-                return new GtxCenteredLineLayout(angle);
-            case 2:
-                return new GtxRightAlignedLineLayout(angle);
-            case 3:
-                return new GtxJustifiedLineLayout(angle);
-            default:
-                return nullptr;
-        }
-    }
-    if (type.kind != 1) return nullptr;
-    switch (type.alignment) {
-        case 0:
-            return new GtxLeftAlignParagraphLayout(angle);
-        case 1:
-            return new GtxCenteredParagraphLayout(angle);
-        case 2:
-            return new GtxRightAlignParagraphLayout(angle);
-        case 3:
-            return new GtxJustifiedParagraphLayout(angle);
-        default:
-            return nullptr;
-    }
+    const GtxLayoutMakers* makers = MakersFor(type);
+    return makers ? makers->make(angle) : nullptr;
 }
 
 GtxEditTextLayout* GtxEditTextLayoutFactory::CreateLayoutLike(GtxEditText&, const GtxEditTextLayout& layout) {
-    GtxEditTextLayoutType type = layout.GetLayoutType();
-    if (type.kind == 0) {
-        switch (type.alignment) {
-            case 0:
-                return LikeLayout<GtxLeftAlignedLineLayout>(layout);
-            case 1:
-                return LikeLayout<GtxCenteredLineLayout>(layout);
-            case 2:
-                return LikeLayout<GtxRightAlignedLineLayout>(layout);
-            case 3:
-                return LikeLayout<GtxJustifiedLineLayout>(layout);
-            default:
-                return nullptr;
-        }
-    }
-    if (type.kind != 1) return nullptr;
-    switch (type.alignment) {
-        case 0:
-            return LikeLayout<GtxLeftAlignParagraphLayout>(layout);
-        case 1:
-            return LikeLayout<GtxCenteredParagraphLayout>(layout);
-        case 2:
-            return LikeLayout<GtxRightAlignParagraphLayout>(layout);
-        case 3:
-            return LikeLayout<GtxJustifiedParagraphLayout>(layout);
-        default:
-            return nullptr;
-    }
+    const GtxLayoutMakers* makers = MakersFor(layout.GetLayoutType());
+    return makers ? makers->like(layout) : nullptr;
 }
 
 GtxEditTextLayout* GtxEditTextLayoutFactory::CreateEditTextLayoutInRect(const GtxEditTextLayoutType& type,

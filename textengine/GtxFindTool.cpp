@@ -80,27 +80,19 @@ void GtxFindTool::SetFindString(const GString& text) {
 }
 
 void GtxFindTool::SetReplaceString(const GString& text) {
-    if (text == fReplaceString) return;
-    fReplaceString = text;
-    Notify(kSettingChanged);
+    ChangeSetting(fReplaceString, text);
 }
 
 void GtxFindTool::SetCaseSensitive(bool on) {
-    if (on == fCaseSensitive) return;
-    fCaseSensitive = on;
-    Notify(kSettingChanged);
+    ChangeSetting(fCaseSensitive, on);
 }
 
 void GtxFindTool::SetSinglePage(bool on) {
-    if (on == fSinglePage) return;
-    fSinglePage = on;
-    Notify(kSettingChanged);
+    ChangeSetting(fSinglePage, on);
 }
 
 void GtxFindTool::SetEditMode(bool on) {
-    if (on == fEditMode) return;
-    fEditMode = on;
-    Notify(kSettingChanged);
+    ChangeSetting(fEditMode, on);
 }
 
 bool GtxFindTool::CanSearch() const {

@@ -128,6 +128,13 @@ protected:
     };
 
 private:
+    // Stores a setting and tells the listeners; nothing when it is unchanged.
+    template <class T>
+    void ChangeSetting(T& field, const T& value) {
+        if (value == field) return;
+        field = value;
+        Notify(kSettingChanged);
+    }
     GString Pattern() const;
     void ClearMatch();
     void LoadCurrentPage(bool forward);

@@ -39,8 +39,7 @@ GtxMergeIntoTextLinesVisitor::GtxMergeIntoTextLinesVisitor(const GtxMergeIntoTex
 GtxMergeIntoTextLinesVisitor::~GtxMergeIntoTextLinesVisitor() = default;
 
 void GtxMergeIntoTextLinesVisitor::Register() {
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kMergeStrings,
-                                          sizeof(kMergeStrings) / sizeof(kMergeStrings[0]), false);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kMergeStrings);
     GOActionRegistry::AddVisitor(new GtxMergeIntoTextLinesVisitor);
 }
 

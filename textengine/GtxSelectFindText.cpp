@@ -72,8 +72,7 @@ void GtxSelectFindText::EndSelect(GOPage&) {
 GOActionRegistrar* GtxSelectFindText::MakeRegistrar() {
     return new GOActionRegistrar(
         [] {
-            GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kFindTextStrings,
-                                                  sizeof(kFindTextStrings) / sizeof(kFindTextStrings[0]), false);
+            GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kFindTextStrings);
             GOActionRegistry::AddVisitor(new GtxSelectFindText(GString(), false));
         },
         [] {});

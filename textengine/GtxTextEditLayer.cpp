@@ -30,8 +30,7 @@ const GStringPoolEntry kGtxStrings[] = {
 bool InitializeTextEditLayer() {
     if (gStartCount++ != 0) return true;
     const bool usable = GOVTextEditActions::Initialize();
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kGtxStrings,
-                                          sizeof(kGtxStrings) / sizeof(kGtxStrings[0]), false);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kGtxStrings);
     Registrars().emplace_back(GtxSelectFindText::MakeRegistrar());
     Registrars().push_back(
         std::make_unique<GOActionRegistrar>([] { GtxMergeIntoTextLinesVisitor::Register(); }, [] {}));

@@ -118,8 +118,7 @@ void InitializeVariableEngineLayer() {
     RegisterVariableOperator(std::make_unique<GvOperatorInRange>());
     RegisterVariableOperator(std::make_unique<GvOperatorVariable>());
     RegisterGeneralVariableChecker(std::make_shared<GvOperatorDataChecker>());
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kVariableMessages,
-                                          sizeof kVariableMessages / sizeof kVariableMessages[0]);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kVariableMessages);
 }
 
 void FinalizeVariableEngineLayer() {

@@ -156,54 +156,53 @@ void GvVariableSet::RemoveVariable(const GString& name) {
     SetChanged(true);
 }
 
+namespace GvVariableSetFields {
+// Stores `value` in `field`; false when the field held that value already.
+template <class T, class V>
+bool Store(T& field, const V& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+// Stores `text` as the text of the localised strings `field`; false when it was that text.
+bool StoreText(GvLocalizedStrings& field, const GString& text) {
+    if (field.GetText() == text) return false;
+    field.SetText(text);
+    return true;
+}
+}  // namespace GvVariableSetFields
+
 void GvVariableSet::SetVariableUserReadableName(const GString& name, const GString& text) {
-    GvVariable& variable = GetVariableRef(name);
-    if (variable.userReadableNames.GetText() == text) return;
-    variable.userReadableNames.SetText(text);
-    SetChanged(true);
+    if (GvVariableSetFields::StoreText(GetVariableRef(name).userReadableNames, text)) SetChanged(true);
 }
 
 void GvVariableSet::SetVariableUserReadableName(const GString& name, const GvLocalizedStrings& list) {
-    GvVariable& variable = GetVariableRef(name);
-    if (variable.userReadableNames == list) return;
-    variable.userReadableNames = list;
-    SetChanged(true);
+    if (GvVariableSetFields::Store(GetVariableRef(name).userReadableNames, list)) SetChanged(true);
 }
 
 void GvVariableSet::SetVariableDescription(const GString& name, const GString& text) {
-    GvVariable& variable = GetVariableRef(name);
-    if (variable.descriptions.GetText() == text) return;
-    variable.descriptions.SetText(text);
-    SetChanged(true);
+    if (GvVariableSetFields::StoreText(GetVariableRef(name).descriptions, text)) SetChanged(true);
 }
 
 void GvVariableSet::SetVariableDescription(const GString& name, const GvLocalizedStrings& list) {
-    GvVariable& variable = GetVariableRef(name);
-    if (variable.descriptions == list) return;
-    variable.descriptions = list;
-    SetChanged(true);
+    if (GvVariableSetFields::Store(GetVariableRef(name).descriptions, list)) SetChanged(true);
 }
 
 void GvVariableSet::SetVariableResultType(const GString& name, int type) {
-    GvVariable& variable = GetVariableRef(name);
-    if (variable.resultType == type) return;
-    variable.resultType = type;
+    if (!GvVariableSetFields::Store(GetVariableRef(name).resultType, type)) return;
     emit VariableResultTypeChanged(name, static_cast<GvVariableTypes::Result>(type));
     SetChanged(true);
 }
 
 void GvVariableSet::SetVariableDefaultUnit(const GString& name, const GString& unit) {
-    GvVariable& variable = GetVariableRef(name);
-    if (variable.defaultUnit == unit) return;
-    variable.defaultUnit = unit;
+    if (!GvVariableSetFields::Store(GetVariableRef(name).defaultUnit, unit)) return;
     emit VariableDefaultUnitChanged(name, unit);
     SetChanged(true);
 }
 
 void GvVariableSet::SetVariableSourceVersion(const GString& name, int version) {
-    GvVariable& variable = GetVariableRef(name);
-    if (variable.sourceVersion == version) return;
-    variable.sourceVersion = version;
+    if (!GvVariableSetFields::Store(GetVariableRef(name).sourceVersion, version)) return;
     emit VariableSourceVersionChanged(name, version);
     SetChanged(true);
 }

@@ -147,49 +147,33 @@ QString GvxTransformTool::Validate() const {
 }
 
 void GvxTransformTool::SetTrimLeadingWhitespace(bool on) {
-    if (fTrimLeading == on) return;
-    fTrimLeading = on;
-    WriteGraph();
+    ChangeSetting(fTrimLeading, on);
 }
 
 void GvxTransformTool::SetTrimTrailingWhitespace(bool on) {
-    if (fTrimTrailing == on) return;
-    fTrimTrailing = on;
-    WriteGraph();
+    ChangeSetting(fTrimTrailing, on);
 }
 
 void GvxTransformTool::SetNormalizeWhitespace(bool on) {
-    if (fNormalize == on) return;
-    fNormalize = on;
-    WriteGraph();
+    ChangeSetting(fNormalize, on);
 }
 
 void GvxTransformTool::SetCaseTransform(GvxTransformTool::CaseTransform value) {
-    if (fCase == value) return;
-    fCase = value;
-    WriteGraph();
+    ChangeSetting(fCase, value);
 }
 
 void GvxTransformTool::SetAfter(const QString& text) {
-    if (fAfter == text) return;
-    fAfter = text;
-    WriteGraph();
+    ChangeSetting(fAfter, text);
 }
 
 void GvxTransformTool::SetBefore(const QString& text) {
-    if (fBefore == text) return;
-    fBefore = text;
-    WriteGraph();
+    ChangeSetting(fBefore, text);
 }
 
 void GvxTransformTool::SetSegment(const QString& text) {
-    if (fSegment == text) return;
-    fSegment = text;
-    WriteGraph();
+    ChangeSetting(fSegment, text);
 }
 
 void GvxTransformTool::SetSearch(const QString& text) {
-    if (fSearch == text) return;
-    fSearch = text;
-    WriteGraph();
+    ChangeSetting(fSearch, text);
 }

@@ -47,6 +47,14 @@ public slots:
     void SetSearch(const QString& text);
 
 private:
+    // Stores a setting and writes the graph; nothing when it is unchanged.
+    template <class T>
+    void ChangeSetting(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        WriteGraph();
+    }
+
     std::shared_ptr<GvOperatorGraph> fGraph;
     GvOperatorPosition fPosition;
     bool fTrimLeading = false;

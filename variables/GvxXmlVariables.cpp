@@ -235,8 +235,7 @@ void GvxOperator::Evaluate(QVariant& out, GvEnvironment* environment, GvArgument
 void InitializeXmlVariableLayer() {
     if (gXmlLayerCount++ > 0) return;
     InitializeVariableEngineLayer();
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kXmlVariableTexts,
-                                          sizeof kXmlVariableTexts / sizeof kXmlVariableTexts[0]);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kXmlVariableTexts);
     RegisterVariableEnvironment(std::make_unique<GvxEnvironment>());
     RegisterVariableOperator(std::make_unique<GvxOperator>());
 }

@@ -175,8 +175,7 @@ bool GxfCreateFolderOf(const GPathName& path) {
 }
 
 void RegisterXmlPresetMessages() {
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kPresetMessages,
-                                          sizeof kPresetMessages / sizeof kPresetMessages[0]);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kPresetMessages);
 }
 
 void InitializeXmlPresetLayer() {

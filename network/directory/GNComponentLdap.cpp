@@ -1,6 +1,8 @@
 #include "GNComponentLdap.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <new>
 
 #include "GNException.h"
@@ -8,13 +10,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-const GNComponentEntries& LdapEntries() {
-    return GetComponentEntries(kGNCompLDAP);
-}
-
-// The library's internal error, answered when its entries are gone.
-constexpr int kLdapUnbound = 105;
-
 std::string LowerAscii(std::string s) {
     for (char& ch : s)
         if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
@@ -57,27 +52,19 @@ using namespace TARVEX_UNITY_ID;
 // ---- filters and names ----
 
 GString EscapeFilterValue(const GString& value) {
+    // The characters a filter value escapes, with their escapes.
+    static const struct {
+        char16_t ch;
+        const char16_t* escape;
+    } kEscapes[] = {{u'*', u"\\2a"}, {u'(', u"\\28"}, {u')', u"\\29"}, {u'\\', u"\\5c"}, {u'\0', u"\\00"}};
     GString out;
     for (char16_t ch : value.GetUnicode()) {
-        switch (ch) {
-            case u'*':
-                out.Append(u"\\2a");
-                break;
-            case u'(':
-                out.Append(u"\\28");
-                break;
-            case u')':
-                out.Append(u"\\29");
-                break;
-            case u'\\':
-                out.Append(u"\\5c");
-                break;
-            case u'\0':
-                out.Append(u"\\00");
-                break;
-            default:
-                out.Append(ch);
-        }
+        const auto* row =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes), [ch](const auto& r) { return r.ch == ch; });
+        if (row != std::end(kEscapes))
+            out.Append(row->escape);
+        else
+            out.Append(ch);
     }
     return out;
 }
@@ -197,60 +184,40 @@ GBuffer TranslateBindError(const GBuffer& text) {
 
 // ---- the component wrapper ----
 
-GNComponentDepLdap::GNComponentDepLdap() {
-    const GNComponentEntries& e = LdapEntries();
-    if (!e.create || !e.destroy || !e.set || !e.get || !e.perform || !e.getLastError) throw GNException(kGNErrInternal);
-    fHandle = e.create(&GNComponentDepLdap::Sink, this);
-    if (!fHandle) throw GNException(kGNErrInternal);
-}
+GNComponentDepLdap::GNComponentDepLdap() : fComponent(kGNCompLDAP, &GNComponentDepLdap::Sink, this) {}
 
-GNComponentDepLdap::~GNComponentDepLdap() {
-    if (fHandle && LdapEntries().destroy) LdapEntries().destroy(fHandle);
-}
+GNComponentDepLdap::~GNComponentDepLdap() = default;
 
 int GNComponentDepLdap::Set(int property, const GBuffer& text) {
-    if (!LdapEntries().set) return kLdapUnbound;
-    return LdapEntries().set(fHandle, property, 0, text.Str().c_str(), static_cast<int>(text.GetSize()));
+    return fComponent.SetBytes(property, text.Str().c_str(), static_cast<int>(text.GetSize()));
 }
 
 int GNComponentDepLdap::SetInt(int property, int value) {
-    if (!LdapEntries().set) return kLdapUnbound;
-    return LdapEntries().set(fHandle, property, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(value)), 0);
+    return fComponent.SetInt(property, value);
 }
 
 int GNComponentDepLdap::Do(int method, const std::string& param) {
-    if (!LdapEntries().perform) return kLdapUnbound;
-    void* values[1] = {const_cast<char*>(param.c_str())};
-    int lengths[1] = {static_cast<int>(param.size())};
-    return LdapEntries().perform(fHandle, method, 1, values, lengths);
+    return fComponent.DoTexts(method, {param});
 }
 
 int GNComponentDepLdap::Do(int method) {
-    if (!LdapEntries().perform) return kLdapUnbound;
-    return LdapEntries().perform(fHandle, method, 0, nullptr, nullptr);
+    return fComponent.DoTexts(method, {});
 }
 
 GBuffer GNComponentDepLdap::GetText(int property, int index) {
-    if (!LdapEntries().get) return GBuffer();
-    int length = 0;
-    auto* text = static_cast<const char*>(LdapEntries().get(fHandle, property, index, &length));
-    return text ? GBuffer(text, static_cast<size_t>(length)) : GBuffer();
+    return fComponent.GetBytes(property, index);
 }
 
 int GNComponentDepLdap::GetInt(int property) {
-    if (!LdapEntries().get) return 0;
-    return static_cast<int>(reinterpret_cast<intptr_t>(LdapEntries().get(fHandle, property, 0, nullptr)));
+    return fComponent.GetInt(property);
 }
 
 std::string GNComponentDepLdap::GetLastError() {
-    if (!LdapEntries().getLastError) return std::string();
-    const char* text = LdapEntries().getLastError(fHandle);
-    return text ? text : "";
+    return fComponent.GetLastError();
 }
 
 int GNComponentDepLdap::GetLastErrorCode() {
-    if (!LdapEntries().getLastErrorCode) return 0;
-    return LdapEntries().getLastErrorCode(fHandle);
+    return fComponent.GetLastErrorCode();
 }
 
 int GNComponentDepLdap::Sink(void* owner, int eventId, void* record) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GNComponentABILdap.h"
+#include "GNComponentHandle.h"
 #include "GNLdapConnection.h"
 
 // The directory component of the network component library with what the connection needs
@@ -50,13 +51,14 @@ public:
 private:
     static int Sink(void* owner, int eventId, void* record);
 
-    void* fHandle = nullptr;
     int32_t fSearchMode = kCollectEntries;
     int32_t fLastResultCode = -1;
     GBuffer fLastResultDescription;
     GTable<GNDirectoryEntry> fEntries;
     GBuffer fNamingContext;
     GBuffer fDomainPrefix;
+    // Last, so that the component goes first, before the state its events use.
+    GNComponentHandle fComponent;
 };
 
 // The directory connection over the component. A fresh component is made for every search,

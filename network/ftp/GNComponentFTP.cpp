@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "GFileSystemBase.h"
+#include "GNComponentHandle.h"
 #include "GNException.h"
 #include "GNFtpPath.h"
 #include "GNNetworkLayer.h"
@@ -13,9 +14,6 @@ using namespace GNFtpPath;
 
 namespace {
 namespace TARVEX_UNITY_ID {
-const GNComponentEntries& FtpEntries() {
-    return GetComponentEntries(kGNCompFTP);
-}
 // The non-empty tokens of a line split at spaces.
 std::vector<std::string> SplitTokens(const std::string& line) {
     std::vector<std::string> tokens;
@@ -47,56 +45,30 @@ using namespace TARVEX_UNITY_ID;
 
 // ---- the component wrapper ----
 
-GNComponentMyFTP::GNComponentMyFTP() {
-    const GNComponentEntries& e = FtpEntries();
-    if (!e.create || !e.destroy || !e.set || !e.get || !e.perform || !e.getLastError) throw GNException(kGNErrInternal);
-    fHandle = e.create(&GNComponentMyFTP::Sink, this);
-    if (!fHandle) throw GNException(kGNErrInternal);
-}
+GNComponentMyFTP::GNComponentMyFTP() : fComponent(kGNCompFTP, &GNComponentMyFTP::Sink, this) {}
 
-GNComponentMyFTP::~GNComponentMyFTP() {
-    if (fHandle && FtpEntries().destroy) FtpEntries().destroy(fHandle);
-}
+GNComponentMyFTP::~GNComponentMyFTP() = default;
 
-// A library unloaded under a live connection leaves its entries unbound: every call then
-// fails with the library's internal error instead of calling into freed code.
 int GNComponentMyFTP::Set(int property, const std::string& text) {
-    if (!FtpEntries().set) return 105;
-    return FtpEntries().set(fHandle, property, 0, text.c_str(), static_cast<int>(text.size()));
+    return fComponent.SetBytes(property, text.c_str(), static_cast<int>(text.size()));
 }
 int GNComponentMyFTP::SetInt(int property, int value) {
-    if (!FtpEntries().set) return 105;
-    return FtpEntries().set(fHandle, property, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(value)), 0);
+    return fComponent.SetInt(property, value);
 }
 int GNComponentMyFTP::Do(int method, const std::vector<std::string>& params) {
-    if (!FtpEntries().perform) return 105;
-    std::vector<void*> values;
-    std::vector<int> lengths;
-    for (const std::string& p : params) {
-        values.push_back(const_cast<char*>(p.c_str()));
-        lengths.push_back(static_cast<int>(p.size()));
-    }
-    return FtpEntries().perform(fHandle, method, static_cast<int>(params.size()), values.data(), lengths.data());
+    return fComponent.DoTexts(method, params);
 }
 std::string GNComponentMyFTP::GetText(int property) {
-    if (!FtpEntries().get) return std::string();
-    int length = 0;
-    auto* text = static_cast<const char*>(FtpEntries().get(fHandle, property, 0, &length));
-    return text ? std::string(text, static_cast<size_t>(length)) : std::string();
+    return fComponent.GetText(property);
 }
 int GNComponentMyFTP::GetInt(int property) {
-    if (!FtpEntries().get) return 0;
-    return static_cast<int>(reinterpret_cast<intptr_t>(FtpEntries().get(fHandle, property, 0, nullptr)));
+    return fComponent.GetInt(property);
 }
 int64_t GNComponentMyFTP::GetInt64(int property) {
-    if (!FtpEntries().get) return -1;
-    auto* value = static_cast<const int64_t*>(FtpEntries().get(fHandle, property, 0, nullptr));
-    return value ? *value : -1;
+    return fComponent.GetInt64(property);
 }
 std::string GNComponentMyFTP::GetLastError() {
-    if (!FtpEntries().getLastError) return std::string();
-    const char* text = FtpEntries().getLastError(fHandle);
-    return text ? text : "";
+    return fComponent.GetLastError();
 }
 
 int GNComponentMyFTP::Sink(void* owner, int eventId, void* record) {
@@ -286,125 +258,34 @@ int32_t GNComponentFTPConnectionImp::MapFTPError(int result, int kind) {
 int32_t GNComponentFTPConnectionImp::MapFTPError(int result, int kind, bool aborted, const std::string& lastError,
                                                  bool passive) {
     if (aborted) return 10111172;
-    switch (result) {
-        case 100:
-            return 10111118;
-        case 101:
-            return 10111109;
-        case 102:
-            return 10111003;
-        case 104:
-            return 10111120;
-        case 105:
-        case 10091:
-            return 10111001;
-        case 106:
-            return 10111121;
-        case 107:
-        case 1119:
-            return 10111122;
-        case 109:
-            return 10111123;
-        case 112:
-            return 10111124;
-        case 116:
-            return 10111125;
-        case 117:
-            return 10111126;
-        case 118:
-            return 10111105;
-        case 135:
-        case 10035:
-            return 10111062;
-        case 141: {
-            std::string text = lastError;
-            const std::string prefix = "FTP protocol error: ";
-            size_t at = text.find(prefix);
-            if (at != std::string::npos) text.erase(at, prefix.size());
-            std::string code = text.substr(0, 3);
-            if (code == "550" || code == "450") return 10111027;
-            if (code == "530") return 10111026;
-            if (code == "425" && passive) return 10111174;
-            if (code == "500" || code == "502") return 10111031;
-            if (code == "553") return 10111052;
-            if (code == "554") return 10111203;
-            return 10111110;
-        }
-        case 142:
-            return 10111111;
-        case 143:
-            return 10111106;
-        case 144:
-            return 10111134;
-        case 145:
-            return 10111142;
-        case 146:
-            return 10111112;
-        case 147:
-            return 10111113;
-        case 148:
-            return 10111190;
-        case 201:
-            return 10111010;
-        case 211:
-            return 10111127;
-        case 212:
-            return 10111128;
-        case 213:
-            return 10111129;
-        case 301:
-            return 10111135;
-        case 302:
-            return 10111023;
-        case 303:
-            return 10111188;
-        case 311:
-            return 10111114;
-        case 312:
-            return 10111115;
-        case 443:
-            return 10111189;
-        case 1105:
-            return 10111130;
-        case 1117:
-            return 10111131;
-        case 1120:
-            return 10111132;
-        case 10004:
-            return 10111116;
-        case 10009:
-            return 10111133;
-        case 10013:
-            return 10111052;
-        case 10014:
-            return 10111005;
-        case 10022:
-            return 10111030;
-        case 10024:
-            return 10111061;
-        case 10092:
-            return 10111099;
-        case 10093:
-            return 10111100;
-        default:
-            break;
+    if (result == 141) {
+        std::string text = lastError;
+        const std::string prefix = "FTP protocol error: ";
+        size_t at = text.find(prefix);
+        if (at != std::string::npos) text.erase(at, prefix.size());
+        std::string code = text.substr(0, 3);
+        if (code == "550" || code == "450") return 10111027;
+        if (code == "530") return 10111026;
+        if (code == "425" && passive) return 10111174;
+        if (code == "500" || code == "502") return 10111031;
+        if (code == "553") return 10111052;
+        if (code == "554") return 10111203;
+        return 10111110;
     }
-    if (result >= 10036 && result <= 10071) return result - 10036 + 10111063;
-    if (result >= 11001 && result <= 11004) return result - 11001 + 10111101;
-    switch (kind) {
-        case 1:
-            return 10111004;
-        case 2:
-            return 10111026;
-        case 3:
-            return 10111057;
-        case 4:
-            return 10111035;
-        case 5:
-            return 10111006;
-        default:
-            return 10111001;
-    }
+    // The FTP component's own codes; the common ones follow.
+    static const GNResultRange kFtpRanges[] = {
+        {105, 105, 10111001}, {10091, 10091, 10111001}, {142, 142, 10111111}, {143, 143, 10111106},
+        {144, 144, 10111134}, {145, 145, 10111142},     {146, 147, 10111112}, {148, 148, 10111190},
+        {301, 301, 10111135}, {302, 302, 10111023},     {311, 312, 10111114},
+    };
+    if (int32_t id = GNRangeMessageId(kFtpRanges, result)) return id;
+    if (int32_t id = GNCommonResultMessageId(result)) return id;
+    // Any other code: the text of the step that failed (kind 1 to 5).
+    static const GNResultRange kStepRanges[] = {
+        {1, 1, 10111004}, {2, 2, 10111026}, {3, 3, 10111057}, {4, 4, 10111035}, {5, 5, 10111006},
+    };
+    if (int32_t id = GNRangeMessageId(kStepRanges, kind)) return id;
+    return 10111001;
 }
 
 void GNComponentFTPConnectionImp::CheckResult(int result, int kind) {

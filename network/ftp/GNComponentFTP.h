@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GNComponentABI.h"
+#include "GNComponentHandle.h"
 #include "GNFtpConnection.h"
 
 // The FTP component of the network component library with what the connection needs from
@@ -65,7 +66,6 @@ public:
 private:
     static int Sink(void* owner, int eventId, void* record);
 
-    void* fHandle = nullptr;
     int fHideSpecial = 1;
     void (GNComponentMyFTP::*fDirHandler)(const NetCompFtpDirEntry&) = nullptr;
     std::string fListedFolder;
@@ -75,6 +75,8 @@ private:
     int64_t fProgressBase = 0;
     GTable<GNFtpConnectionLog*> fListeners;
     int32_t fServerKind = kGNFtpServerUnknown;
+    // Last, so that the component goes first, before the state its events use.
+    GNComponentHandle fComponent;
 };
 
 // Learns the server kind from the "220" greeting.

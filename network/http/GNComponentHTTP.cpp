@@ -38,90 +38,15 @@ int32_t GNProgressValue(int32_t start, int32_t maximum, int32_t percent) {
 }
 
 int32_t MapHTTPErrorCode(int32_t code, int32_t state) {
-    if (code >= 10036 && code <= 10071) return 10111063 + (code - 10036);
-    if (code >= 11001 && code <= 11004) return 10111101 + (code - 11001);
-    switch (code) {
-        case 100:
-            return 10111118;
-        case 101:
-            return 10111109;
-        case 102:
-            return 10111003;
-        case 104:
-            return 10111120;
-        case 106:
-            return 10111121;
-        case 107:
-        case 1119:
-            return 10111122;
-        case 109:
-            return 10111123;
-        case 112:
-            return 10111124;
-        case 116:
-            return 10111125;
-        case 117:
-            return 10111126;
-        case 118:
-            return 10111105;
-        case 135:
-        case 10035:
-            return 10111062;
-        case 143:
-            return 10111106;
-        case 151:
-            return 10111145;
-        case 152:
-            return 10111021;
-        case 153:
-            return 10111107;
-        case 155:
-            return 10111117;
-        case 156:
-            return 10111143;
-        case 201:
-            return 10111010;
-        case 211:
-            return 10111127;
-        case 212:
-            return 10111128;
-        case 213:
-            return 10111129;
-        case 301:
-            return state == kGNHTTPInterrupted ? 10111016 : 10111010;
-        case 302:
-            return 10111119;
-        case 303:
-            return 10111188;
-        case 443:
-            return 10111189;
-        case 1105:
-            return 10111130;
-        case 1117:
-            return 10111131;
-        case 1120:
-            return 10111132;
-        case 10004:
-            return 10111116;
-        case 10009:
-            return 10111133;
-        case 10013:
-            return 10111052;
-        case 10014:
-            return 10111005;
-        case 10022:
-            return 10111030;
-        case 10024:
-            return 10111061;
-        case 10091:
-            return 10111144;
-        case 10092:
-            return 10111099;
-        case 10093:
-            return 10111100;
-        default:
-            return 10111001;
-    }
+    if (int32_t id = GNCommonResultMessageId(code)) return id;
+    if (code == 301) return state == kGNHTTPInterrupted ? 10111016 : 10111010;
+    // The HTTP component's own codes; any other code is an internal error.
+    static const GNResultRange kHttpRanges[] = {
+        {143, 143, 10111106}, {151, 151, 10111145}, {152, 152, 10111021}, {153, 153, 10111107},
+        {155, 155, 10111117}, {156, 156, 10111143}, {302, 302, 10111119}, {10091, 10091, 10111144},
+    };
+    if (int32_t id = GNRangeMessageId(kHttpRanges, code)) return id;
+    return 10111001;
 }
 
 int32_t ResultFromErrorText(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include "GBase64.h"
 #include "GFileSystemBase.h"
+#include "GNComponentHandle.h"
 #include "GNException.h"
 #include "GNNetworkLayer.h"
 #include "GScopeExit.h"
@@ -11,9 +12,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-const GNComponentEntries& MailerEntries() {
-    return GetComponentEntries(kGNCompMailer);
-}
 GString MailText(int32_t id) {
     return GStringPool::GetInstance().GetString(id);
 }
@@ -32,16 +30,10 @@ using namespace TARVEX_UNITY_ID;
 
 // ---- the component ----
 
-GNComponentBaseHTMLMailerImp::GNComponentBaseHTMLMailerImp() {
-    const GNComponentEntries& e = MailerEntries();
-    if (!e.create || !e.destroy || !e.set || !e.get || !e.perform) throw GNException(kGNErrInternal);
-    fHandle = e.create(&GNComponentBaseHTMLMailerImp::Sink, this);
-    if (!fHandle) throw GNException(kGNErrInternal);
-}
+GNComponentBaseHTMLMailerImp::GNComponentBaseHTMLMailerImp()
+    : fComponent(kGNCompMailer, &GNComponentBaseHTMLMailerImp::Sink, this) {}
 
-GNComponentBaseHTMLMailerImp::~GNComponentBaseHTMLMailerImp() {
-    if (fHandle && MailerEntries().destroy) MailerEntries().destroy(fHandle);
-}
+GNComponentBaseHTMLMailerImp::~GNComponentBaseHTMLMailerImp() = default;
 
 int GNComponentBaseHTMLMailerImp::OnError(const NetCompMailerError&) {
     return 0;
@@ -71,29 +63,16 @@ int GNComponentBaseHTMLMailerImp::Sink(void* owner, int eventId, void* record) {
 // A library unloaded under a live mailer leaves its entries unbound: every call then fails
 // with the library's internal error instead of calling into freed code.
 int GNComponentBaseHTMLMailerImp::Set(int property, const GBuffer& bytes, int index) {
-    if (!MailerEntries().set) return kMailerErrInternal;
-    return MailerEntries().set(fHandle, property, index, bytes.GetData(), static_cast<int>(bytes.GetSize()));
+    return fComponent.SetBytes(property, bytes.GetData(), static_cast<int>(bytes.GetSize()), index);
 }
 int GNComponentBaseHTMLMailerImp::SetInt(int property, int value, int index) {
-    if (!MailerEntries().set) return kMailerErrInternal;
-    return MailerEntries().set(fHandle, property, index, reinterpret_cast<const void*>(static_cast<intptr_t>(value)),
-                               0);
+    return fComponent.SetInt(property, value, index);
 }
 int GNComponentBaseHTMLMailerImp::Do(int method, const std::vector<std::string>& params) {
-    if (!MailerEntries().perform) return kMailerErrInternal;
-    std::vector<void*> values;
-    std::vector<int> lengths;
-    for (const std::string& p : params) {
-        values.push_back(const_cast<char*>(p.c_str()));
-        lengths.push_back(static_cast<int>(p.size()));
-    }
-    return MailerEntries().perform(fHandle, method, static_cast<int>(params.size()), values.data(), lengths.data());
+    return fComponent.DoTexts(method, params);
 }
 std::string GNComponentBaseHTMLMailerImp::GetText(int property) {
-    if (!MailerEntries().get) return std::string();
-    int length = 0;
-    auto* text = static_cast<const char*>(MailerEntries().get(fHandle, property, 0, &length));
-    return text ? std::string(text, static_cast<size_t>(length)) : std::string();
+    return fComponent.GetText(property);
 }
 
 // ---- the mailer ----
@@ -213,29 +192,17 @@ bool GNComponentSendEmailImp::Send(const GBuffer& server, uint16_t port, const G
 }
 
 std::vector<int32_t> GNComponentSendEmailImp::MessageIdsOfCode(int code) {
-    struct Range {
-        int first, last;
-        int32_t id;
-    };
-    // Codes first..last map to id + (code - first).
-    static const Range kRanges[] = {
-        {3, 6, 10111150},         {100, 100, 10111118},     {101, 101, 10111109},     {102, 102, 10111003},
-        {104, 104, 10111120},     {105, 105, 10111001},     {10091, 10091, 10111001}, {106, 106, 10111121},
-        {107, 107, 10111122},     {1119, 1119, 10111122},   {109, 109, 10111123},     {112, 112, 10111124},
-        {116, 116, 10111125},     {117, 117, 10111126},     {118, 118, 10111105},     {135, 135, 10111062},
-        {10035, 10035, 10111062}, {161, 166, 10111136},     {169, 170, 10111148},     {201, 201, 10111010},
-        {211, 213, 10111127},     {270, 276, 10111191},     {280, 287, 10111154},     {289, 290, 10111162},
-        {301, 301, 10111135},     {302, 302, 10111119},     {303, 303, 10111188},     {443, 443, 10111189},
-        {1105, 1105, 10111130},   {1117, 1117, 10111131},   {1120, 1120, 10111132},   {10004, 10004, 10111116},
-        {10009, 10009, 10111133}, {10013, 10013, 10111052}, {10014, 10014, 10111005}, {10022, 10022, 10111030},
-        {10024, 10024, 10111061}, {10036, 10071, 10111063}, {10092, 10093, 10111099}, {11001, 11004, 10111101},
+    // The codes whose texts differ from component to component; the rest are common.
+    static const GNResultRange kRanges[] = {
+        {3, 6, 10111150},     {105, 105, 10111001}, {10091, 10091, 10111001}, {161, 166, 10111136},
+        {169, 170, 10111148}, {270, 276, 10111191}, {280, 287, 10111154},     {289, 290, 10111162},
+        {301, 301, 10111135}, {302, 302, 10111119},
     };
     std::vector<int32_t> ids;
-    for (const Range& r : kRanges)
-        if (code >= r.first && code <= r.last) {
-            ids.push_back(r.id + (code - r.first));
-            break;
-        }
+    if (int32_t id = GNRangeMessageId(kRanges, code))
+        ids.push_back(id);
+    else if (int32_t common = GNCommonResultMessageId(code))
+        ids.push_back(common);
     // Codes 280 to 284 have a second text.
     if (code >= 280 && code <= 284) ids.push_back(10111198 + (code - 280));
     return ids;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GNComponentABIMailer.h"
+#include "GNComponentHandle.h"
 #include "GNSendEmail.h"
 
 // The mailer component of the network component library: its handle, the calls, and the
@@ -25,7 +26,7 @@ public:
 
 private:
     static int Sink(void* owner, int eventId, void* record);
-    void* fHandle = nullptr;
+    GNComponentHandle fComponent;
 };
 
 // The mailer the e-mail sending uses: it keeps the error description, the last five trail

@@ -27,24 +27,37 @@ GNComponentUDPClientImp::GNComponentUDPClientImp(GNUDPClient* owner, int32_t loc
     fPort.Do(kUdpDoConfig, {"ShareLocalPort=true"});
 }
 
-bool GNComponentUDPClientImp::Activate() {
-    if (IsActive()) return true;
+bool GNComponentUDPPort::IsPortActive() {
+    return fPort.GetInt(kUdpPropActive) != 0;
+}
+bool GNComponentUDPPort::ActivatePort() {
+    if (IsPortActive()) return true;
     return fPort.SetInt(kUdpPropActive, 1) == 0;
 }
+void GNComponentUDPPort::DeactivatePort() {
+    if (IsPortActive()) fPort.SetInt(kUdpPropActive, 0);
+}
+void GNComponentUDPPort::ProcessPortEvents() {
+    fPort.Do(kUdpDoProcessEvents);
+}
+int32_t GNComponentUDPPort::GetLocalPort() {
+    return fPort.GetInt(kUdpPropLocalPort);
+}
+
+bool GNComponentUDPClientImp::Activate() {
+    return ActivatePort();
+}
 void GNComponentUDPClientImp::Deactivate() {
-    if (IsActive()) fPort.SetInt(kUdpPropActive, 0);
+    DeactivatePort();
 }
 bool GNComponentUDPClientImp::IsActive() {
-    return fPort.GetInt(kUdpPropActive) != 0;
+    return IsPortActive();
 }
 int GNComponentUDPClientImp::Send(const void* bytes, int32_t length) {
     return fPort.SetBytes(kUdpPropDataToSend, bytes, length);
 }
 void GNComponentUDPClientImp::ProcessEvents() {
-    fPort.Do(kUdpDoProcessEvents);
-}
-int32_t GNComponentUDPClientImp::GetLocalPort() {
-    return fPort.GetInt(kUdpPropLocalPort);
+    ProcessPortEvents();
 }
 
 int GNComponentUDPClientImp::OnDataIn(const NetCompUdpDataIn& record) {
@@ -59,17 +72,13 @@ GNComponentUDPServerImp::GNComponentUDPServerImp(GNUDPRequestHandler* handler) :
 
 bool GNComponentUDPServerImp::Activate(int32_t localPort) {
     fPort.SetInt(kUdpPropLocalPort, localPort);
-    if (fPort.GetInt(kUdpPropActive)) return true;
-    return fPort.SetInt(kUdpPropActive, 1) == 0;
+    return ActivatePort();
 }
 void GNComponentUDPServerImp::Deactivate() {
-    if (fPort.GetInt(kUdpPropActive)) fPort.SetInt(kUdpPropActive, 0);
+    DeactivatePort();
 }
 void GNComponentUDPServerImp::ProcessEvents() {
-    fPort.Do(kUdpDoProcessEvents);
-}
-int32_t GNComponentUDPServerImp::GetLocalPort() {
-    return fPort.GetInt(kUdpPropLocalPort);
+    ProcessPortEvents();
 }
 
 int GNComponentUDPServerImp::OnDataIn(const NetCompUdpDataIn& record) {

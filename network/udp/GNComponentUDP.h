@@ -11,9 +11,16 @@ class GNComponentUDPPort {
 public:
     GNComponentUDPPort();
     virtual ~GNComponentUDPPort() = default;
+    // The local port in use while active.
+    int32_t GetLocalPort();
 
 protected:
     virtual int OnDataIn(const NetCompUdpDataIn& record) = 0;
+    bool IsPortActive();
+    // Opens the port unless it is open; true when it is open.
+    bool ActivatePort();
+    void DeactivatePort();
+    void ProcessPortEvents();
     GNComponentHandle fPort;
 
 private:
@@ -30,8 +37,7 @@ public:
     bool IsActive() override;
     int Send(const void* bytes, int32_t length) override;
     void ProcessEvents() override;
-    // The local port in use while active.
-    int32_t GetLocalPort();
+    using GNComponentUDPPort::GetLocalPort;
 
 protected:
     int OnDataIn(const NetCompUdpDataIn& record) override;
@@ -47,7 +53,7 @@ public:
     bool Activate(int32_t localPort) override;
     void Deactivate() override;
     void ProcessEvents() override;
-    int32_t GetLocalPort();
+    using GNComponentUDPPort::GetLocalPort;
 
 protected:
     int OnDataIn(const NetCompUdpDataIn& record) override;

@@ -19,8 +19,7 @@ const GStringPoolEntry kBasekitStrings[] = {
 void GBasekitLayer::Initialize() {
     std::lock_guard<std::mutex> guard(Lock());
     if (gStartCount++ > 0) return;
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kBasekitStrings,
-                                          sizeof kBasekitStrings / sizeof kBasekitStrings[0]);
+    GStringPoolSupport::AddEnglishTexts("UTF-8", kBasekitStrings);
 }
 
 void GBasekitLayer::Finalize() {

@@ -19,13 +19,7 @@ const GStringPoolEntry kCorekitStrings[] = {
 };
 
 // The base framework's own texts are there before any layer starts.
-struct CorekitStringsRegistrar {
-    CorekitStringsRegistrar() {
-        GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kCorekitStrings,
-                                              sizeof kCorekitStrings / sizeof kCorekitStrings[0]);
-    }
-};
-const CorekitStringsRegistrar gRegistrar;
+const GStringPoolRegistrar gCorekitStrings("UTF-8", kCorekitStrings);
 }  // namespace
 
 GException::GException(int32_t id, const GString& description, const GString& fullDescription)
@@ -53,6 +47,10 @@ const char* GException::what() const noexcept {
 }
 
 void GRethrowAsGException(int32_t id) {
+    GRethrowWithParams(id ? id : kGErrUnknown, {}, "Unknown error");
+}
+
+void GRethrowWithParams(int32_t id, std::vector<GString> params, const char* unknownText) {
     try {
         throw;
     } catch (const GException&) {
@@ -60,8 +58,9 @@ void GRethrowAsGException(int32_t id) {
     } catch (const std::bad_alloc&) {
         throw GException(kGErrOutOfMemory);
     } catch (const std::exception& e) {
-        throw GException(id ? id : kGErrUnknown, std::vector<GString>{GString(e.what())});
+        params.push_back(GString(e.what()));
     } catch (...) {
-        throw GException(id ? id : kGErrUnknown, std::vector<GString>{GString("Unknown error")});
+        params.push_back(GString(unknownText));
     }
+    throw GException(id, std::move(params));
 }

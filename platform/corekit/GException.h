@@ -92,6 +92,10 @@ public:
 // passes unchanged, a standard exception keeps its text, anything else becomes "Unknown error".
 // Used at the boundary of outside libraries so that nothing foreign escapes.
 [[noreturn]] void GRethrowAsGException(int32_t id = 0);
+// The same with the error id `id` and its leading parameters: a GException passes unchanged,
+// an out-of-memory becomes kGErrOutOfMemory, anything else `id` with `params` and the
+// exception's text appended (`unknownText` for an exception without one).
+[[noreturn]] void GRethrowWithParams(int32_t id, std::vector<GString> params, const char* unknownText);
 
 // Error ids of the base framework itself.
 enum GCorekitErrors : int32_t {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -91,6 +92,11 @@ public:
     // Adds a table of texts given in the named byte encoding (as "WinAnsiEncoding").
     static void AddStringPoolData(const char* language, const char* encoding, const GStringPoolEntry* entries,
                                   size_t count, bool unused = false);
+    // Adds a whole table of English texts given in the named byte encoding.
+    template <size_t N>
+    static void AddEnglishTexts(const char* encoding, const GStringPoolEntry (&entries)[N]) {
+        AddStringPoolData("enUS", encoding, entries, N);
+    }
     // Reads the language files ("*.lng") of a folder into the pool and returns how many were
     // read. A language file is UTF-8 text: a first line "#LNG <language> <product code>
     // <version>", then one "<id><TAB><text>" line per text (text escapes \n, \t, \\). A file is
@@ -135,4 +141,14 @@ private:
     int32_t fID = 0;
     std::vector<GString> fParams;
     std::vector<GLngString> fFollowing;
+};
+
+// Adds a table of English texts when constructed: a file-level constant of this type has
+// the texts in the pool before main.
+class GStringPoolRegistrar {
+public:
+    template <size_t N>
+    GStringPoolRegistrar(const char* encoding, const GStringPoolEntry (&entries)[N]) {
+        GStringPoolSupport::AddEnglishTexts(encoding, entries);
+    }
 };

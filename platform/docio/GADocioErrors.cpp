@@ -31,16 +31,12 @@ const GStringPoolEntry kDocioStrings[] = {
 };
 
 void RegisterStrings() {
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kDocioStrings,
-                                          sizeof kDocioStrings / sizeof kDocioStrings[0]);
+    GStringPoolSupport::AddEnglishTexts("UTF-8", kDocioStrings);
 }
 
 // The texts are there before the layer starts, so that errors raised by objects made
 // before Initialize (statics, tests) still read well.
-struct DocioStringsRegistrar {
-    DocioStringsRegistrar() { RegisterStrings(); }
-};
-const DocioStringsRegistrar gRegistrar;
+const GStringPoolRegistrar gDocioStrings("UTF-8", kDocioStrings);
 
 std::atomic<int> gInitCount{0};
 }  // namespace
@@ -60,22 +56,14 @@ bool GADocioLayer::IsInitialized() {
 void GADocioRethrow(int32_t id, std::vector<GString> params) {
     try {
         throw;
-    } catch (const GException&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw GException(kGErrOutOfMemory);
     } catch (const QPDFExc& e) {
+        // A wrong password names the file instead of the reader's text.
         if (e.getErrorCode() == qpdf_e_password && id == kGAErrPDFLibrary) {
             params.push_back(GString(e.getFilename()));
             throw GException(kGAErrPassword, params);
         }
-        params.push_back(GString(e.what()));
-        throw GException(id, params);
-    } catch (const std::exception& e) {
-        params.push_back(GString(e.what()));
-        throw GException(id, params);
+        GRethrowWithParams(id, std::move(params), "unknown error");
     } catch (...) {
-        params.push_back(GString("unknown error"));
-        throw GException(id, params);
+        GRethrowWithParams(id, std::move(params), "unknown error");
     }
 }

@@ -1,6 +1,8 @@
 #include "GAFilter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <zlib.h>
 
 #include <qpdf/Pl_DCT.hh>
@@ -299,35 +301,20 @@ GBuffer GAFilter::Encode(const GBuffer& data, const GADict& streamDict) const {
     }
 }
 
-GAFlateFilter::GAFlateFilter(long predictor, long colors, long columns, long bitsPerComponent) : GAFilter(kFlate) {
-    fParams[0] = predictor;
-    fParams[1] = colors;
-    fParams[2] = columns;
-    fParams[3] = bitsPerComponent;
+GAFilter::GAFilter(Kind kind, std::initializer_list<long> params, std::initializer_list<bool> flags) : fKind(kind) {
+    std::copy_n(params.begin(), std::min(params.size(), std::size(fParams)), fParams);
+    std::copy_n(flags.begin(), std::min(flags.size(), std::size(fFlags)), fFlags);
 }
+
+GAFlateFilter::GAFlateFilter(long predictor, long colors, long columns, long bitsPerComponent)
+    : GAFilter(kFlate, {predictor, colors, columns, bitsPerComponent}) {}
 
 GADCTFilter::GADCTFilter(long colorTransform, long progressive, long smoothing, long subsampling, long quality)
-    : GAFilter(kDCT) {
-    fParams[0] = colorTransform;
-    fParams[1] = progressive;
-    fParams[2] = smoothing;
-    fParams[3] = subsampling;
-    fParams[4] = quality;
-}
+    : GAFilter(kDCT, {colorTransform, progressive, smoothing, subsampling, quality}) {}
 
-GAJPXFilter::GAJPXFilter(long quality) : GAFilter(kJPX) {
-    fParams[0] = quality;
-}
+GAJPXFilter::GAJPXFilter(long quality) : GAFilter(kJPX, {quality}) {}
 
 GACCITTFilter::GACCITTFilter(long k, bool endOfLine, bool encodedByteAlign, long columns, long rows, bool endOfBlock,
                              bool blackIs1, long damagedRowsBeforeError)
-    : GAFilter(kCCITT) {
-    fParams[0] = k;
-    fParams[1] = columns;
-    fParams[2] = rows;
-    fParams[3] = damagedRowsBeforeError;
-    fFlags[0] = endOfLine;
-    fFlags[1] = encodedByteAlign;
-    fFlags[2] = endOfBlock;
-    fFlags[3] = blackIs1;
-}
+    : GAFilter(kCCITT, {k, columns, rows, damagedRowsBeforeError},
+               {endOfLine, encodedByteAlign, endOfBlock, blackIs1}) {}

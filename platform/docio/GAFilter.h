@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 #include "GBuffer.h"
@@ -43,6 +44,8 @@ public:
 
 protected:
     explicit GAFilter(Kind kind) : fKind(kind) {}
+    // A filter with its leading parameters and flags (the rest stay 0 and false).
+    GAFilter(Kind kind, std::initializer_list<long> params, std::initializer_list<bool> flags = {});
 
     Kind fKind = kNone;
     long fParams[5] = {0, 0, 0, 0, 0};

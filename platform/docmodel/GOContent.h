@@ -35,6 +35,20 @@ private:
     uint32_t fUserFlags = 0;
 };
 
+// The members every concrete content object class declares: GO_DECLARE_CONTENT_TYPE(GOForm,
+// kForm) inside the class gives GetClassType (the type of class bit kForm), GetObjectType
+// and Clone (a copy made with the class's copy constructor).
+#define GO_DECLARE_CONTENT_TYPE(ClassName, ClassBit)                   \
+    static GOObjectType GetClassType() {                               \
+        return GOClassBits::Type(GOClassBits::ClassBit);               \
+    }                                                                  \
+    GOObjectType GetObjectType() const override {                      \
+        return GetClassType();                                         \
+    }                                                                  \
+    std::unique_ptr<GOContentObject> Clone() const override {          \
+        return std::unique_ptr<GOContentObject>(new ClassName(*this)); \
+    }
+
 // Base of everything a content holds: its place (parent content), user flags, marked content,
 // compatibility (BX/EX) level, and its bounding box.
 class GOContentObject : public GOUserFlags {

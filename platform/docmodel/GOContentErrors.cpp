@@ -12,16 +12,10 @@ const GStringPoolEntry kContentStrings[] = {
     {kGOErrContentWrite, "The content cannot be written: %1"},
     {kGOErrBadObject, "Invalid object: %1"},
 };
-struct Registrar {
-    Registrar() {
-        GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kContentStrings,
-                                              sizeof kContentStrings / sizeof kContentStrings[0]);
-    }
-};
 }  // namespace
 
 GOContentError::GOContentError(int32_t id, const std::string& detail)
     : GException(id, std::vector<GString>{GString(detail)}) {
     // Registered on first use: a static library drops unreferenced registrars.
-    static const Registrar registrar;
+    static const GStringPoolRegistrar registrar("UTF-8", kContentStrings);
 }

@@ -10,11 +10,7 @@ class GORawOperator : public GOContentObject {
 public:
     GORawOperator(const std::string& op, std::vector<QPDFObjectHandle> operands)
         : fOperator(op), fOperands(std::move(operands)) {}
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kRawOperator); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GORawOperator(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GORawOperator, kRawOperator)
     const std::string& GetOperator() const { return fOperator; }
     const std::vector<QPDFObjectHandle>& GetOperands() const { return fOperands; }
 

@@ -7,11 +7,7 @@
 class GOInlinePS : public GOElement {
 public:
     GOInlinePS(const GOGraphicState& state, QPDFObjectHandle code) : GOElement(state), fCode(code) {}
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kInlinePS); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOInlinePS(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOInlinePS, kInlinePS)
     QPDFObjectHandle GetCode() const { return fCode; }
 
 private:
@@ -23,11 +19,7 @@ class GOPSXObject : public GOElement {
 public:
     GOPSXObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& name)
         : GOElement(state), fStream(stream), fName(name) {}
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kPSXObject); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOPSXObject(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOPSXObject, kPSXObject)
     QPDFObjectHandle GetStream() const { return fStream; }
     const std::string& GetResourceName() const { return fName; }
 

@@ -12,12 +12,9 @@ const GStringPoolEntry kDocStrings[] = {
     {kGOErrBadMetadata, "Invalid document metadata: %1"},
 };
 
-struct DocStringsRegistrar {
-    DocStringsRegistrar() { GORegisterDocStrings(); }
-};
-const DocStringsRegistrar gRegistrar;
+const GStringPoolRegistrar gDocStrings("UTF-8", kDocStrings);
 }  // namespace
 
 void GORegisterDocStrings() {
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kDocStrings, sizeof kDocStrings / sizeof kDocStrings[0]);
+    GStringPoolSupport::AddEnglishTexts("UTF-8", kDocStrings);
 }

@@ -18,11 +18,7 @@ public:
     GOForm(const GOForm& o);
     // A new, empty form XObject in a document, with its bounding box and an empty content to fill.
     static std::unique_ptr<GOForm> Create(QPDF& doc, const GRect& bbox);
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kForm); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOForm(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOForm, kForm)
 
     QPDFObjectHandle GetStream() const { return fStream; }
     const std::string& GetResourceName() const { return fName; }
@@ -82,11 +78,7 @@ private:
 class GOShading : public GOElement {
 public:
     GOShading(const GOGraphicState& state, QPDFObjectHandle shading, const std::string& resourceName);
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kShading); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOShading(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOShading, kShading)
     QPDFObjectHandle GetShading() const { return fShading; }
     const std::string& GetResourceName() const { return fName; }
     int GetShadingType() const;

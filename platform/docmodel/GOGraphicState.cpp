@@ -22,25 +22,27 @@ const GOGraphicState& GOGraphicState::GetDefault() {
     return state;
 }
 
-GOColorState& GOGraphicState::EditColorState() {
-    auto copy = std::make_shared<GOColorState>(*fColor);
-    fColor = copy;
+namespace GOGraphicStateParts {
+// Gives `part` a copy of its own (the old one may be shared with other states) to edit.
+template <class T>
+T& EditCopy(std::shared_ptr<const T>& part) {
+    auto copy = std::make_shared<T>(*part);
+    part = copy;
     return *copy;
+}
+}  // namespace GOGraphicStateParts
+
+GOColorState& GOGraphicState::EditColorState() {
+    return GOGraphicStateParts::EditCopy(fColor);
 }
 GOLineState& GOGraphicState::EditLineState() {
-    auto copy = std::make_shared<GOLineState>(*fLine);
-    fLine = copy;
-    return *copy;
+    return GOGraphicStateParts::EditCopy(fLine);
 }
 GOTransparencyState& GOGraphicState::EditTransparencyState() {
-    auto copy = std::make_shared<GOTransparencyState>(*fTransparency);
-    fTransparency = copy;
-    return *copy;
+    return GOGraphicStateParts::EditCopy(fTransparency);
 }
 GOTextState& GOGraphicState::EditTextState() {
-    auto copy = std::make_shared<GOTextState>(*fText);
-    fText = copy;
-    return *copy;
+    return GOGraphicStateParts::EditCopy(fText);
 }
 
 void GOGraphicState::ApplyExtGState(

@@ -50,11 +50,7 @@ private:
 class GOImageXObject : public GOImageInterface {
 public:
     GOImageXObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName);
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kImageXObject); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOImageXObject(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOImageXObject, kImageXObject)
     QPDFObjectHandle GetImageDict() const override { return fStream.getDict(); }
     QPDFObjectHandle GetStream() const { return fStream; }
     // Draws another image stream here (a changed copy): the content names it when written.
@@ -74,11 +70,7 @@ class GOInlineImage : public GOImageInterface {
 public:
     GOInlineImage(const GOGraphicState& state, std::vector<std::pair<std::string, QPDFObjectHandle>> entries,
                   std::string data);
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kInlineImage); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOInlineImage(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOInlineImage, kInlineImage)
     QPDFObjectHandle GetImageDict() const override { return fDict; }
     // Entries as written (abbreviated keys kept), for writing back.
     const std::vector<std::pair<std::string, QPDFObjectHandle>>& GetEntries() const { return fEntries; }

@@ -9,11 +9,7 @@ public:
     GOMarkedContentPoint(const std::string& tag, bool hasProperties, const std::string& propertiesName,
                          QPDFObjectHandle properties)
         : fTag(tag), fHasProperties(hasProperties), fPropertiesName(propertiesName), fProperties(properties) {}
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kMarkedContentPoint); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOMarkedContentPoint(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOMarkedContentPoint, kMarkedContentPoint)
     const std::string& GetTag() const { return fTag; }
     bool HasProperties() const { return fHasProperties; }
     const std::string& GetPropertiesName() const { return fPropertiesName; }

@@ -107,11 +107,7 @@ class GOPath : public GOPathBase {
 public:
     GOPath() = default;
     explicit GOPath(const GOGraphicState& state) : GOPathBase(state) {}
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kPath); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOPath(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOPath, kPath)
 };
 
 // A clipping path (W or W*): its fill type is the clipping rule.
@@ -121,11 +117,7 @@ public:
     explicit GOClipPath(const GOGraphicState& state) : GOPathBase(state) { SetFillType(eNonZero); }
     // A clipping path with the geometry and matrix of a path.
     explicit GOClipPath(const GOPathBase& path);
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kClipPath); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOClipPath(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOClipPath, kClipPath)
 };
 
 // The class types of clipping objects.

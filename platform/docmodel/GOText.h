@@ -112,11 +112,7 @@ public:
     // encode are left out).
     GOText(const GString& text, const GOGraphicState& state);
     GOText(const GOTextBase& text, const GOGraphicState& state);
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kText); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOText(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOText, kText)
     explicit GOText(const GOGraphicState& state) : GOTextBase(state) {}
 };
 
@@ -126,11 +122,7 @@ public:
     GOClipText() = default;
     explicit GOClipText(const GOGraphicState& state) : GOTextBase(state) {}
     GOClipText(const GOTextBase& text, const GOGraphicState& state);
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kClipText); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOClipText(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOClipText, kClipText)
 };
 
 // The clip texts of one text object (BT … ET): together they form one clip.

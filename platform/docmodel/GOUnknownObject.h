@@ -10,11 +10,7 @@ class GOUnknownObject : public GOElement {
 public:
     GOUnknownObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& name)
         : GOElement(state), fStream(stream), fName(name) {}
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kUnknownObject); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override {
-        return std::unique_ptr<GOContentObject>(new GOUnknownObject(*this));
-    }
+    GO_DECLARE_CONTENT_TYPE(GOUnknownObject, kUnknownObject)
     QPDFObjectHandle GetStream() const { return fStream; }
     const std::string& GetResourceName() const { return fName; }
     // The XObject's /Subtype (empty when it has none).

@@ -387,10 +387,7 @@ void GmProfile::ChangeEntry(long section, long index, F&& change) {
 }
 
 bool GmProfile::GetActionListEnabled(long section, long index) const {
-    bool enabled = false;
-    GADict d = GetEntryDict(section, index);
-    if (d.IsValid()) d.GetBoolean(kEnabled, enabled);
-    return enabled;
+    return GetEntryDict(section, index).GetBooleanValue(kEnabled, false);
 }
 
 void GmProfile::EnableActionList(long section, long index, bool enabled) {
@@ -398,10 +395,7 @@ void GmProfile::EnableActionList(long section, long index, bool enabled) {
 }
 
 long GmProfile::GetActionListRestriction(long section, long index) const {
-    long restriction = -1;
-    GADict d = GetEntryDict(section, index);
-    if (d.IsValid()) d.GetInteger(kRestriction, restriction);
-    return restriction;
+    return GetEntryDict(section, index).GetIntegerValue(kRestriction, -1);
 }
 
 void GmProfile::SetActionListRestriction(long section, long index, long restriction) {
@@ -409,10 +403,7 @@ void GmProfile::SetActionListRestriction(long section, long index, long restrict
 }
 
 GString GmProfile::GetActionListName(long section, long index) const {
-    GString name;
-    GADict d = GetEntryDict(section, index);
-    if (d.IsValid()) d.GetText(kName, name);
-    return name;
+    return GetEntryDict(section, index).GetTextValue(kName);
 }
 
 void GmProfile::GetActionListNames(long section, GTable<GString>& names) const {

@@ -22,8 +22,7 @@ const GStringPoolEntry kInkworksStrings[] = {
 bool GCInkworksLayer::Initialize() {
     std::lock_guard<std::mutex> guard(gLock);
     if (gStartCount++ > 0) return true;
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kInkworksStrings,
-                                          sizeof kInkworksStrings / sizeof kInkworksStrings[0]);
+    GStringPoolSupport::AddEnglishTexts("UTF-8", kInkworksStrings);
     return true;
 }
 

@@ -13,8 +13,7 @@ const GStringPoolEntry kSealtoolsStrings[] = {
 
 bool GcwtLayer::Initialize() {
     if (gStartCount++ > 0) return true;
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kSealtoolsStrings,
-                                          sizeof kSealtoolsStrings / sizeof kSealtoolsStrings[0]);
+    GStringPoolSupport::AddEnglishTexts("UTF-8", kSealtoolsStrings);
     return true;
 }
 
