@@ -227,12 +227,6 @@ TEST_F(PageCountItems, EmptyPageStrictnessComparesTheBoxSettingsOnly) {
     EXPECT_FALSE(item(true, 0, false)->IsAtLeastAsStrictAs(*item(false, 0, false), a, b));
 }
 
-std::vector<int32_t> Ids(const GTable<GLngString>& lines) {
-    std::vector<int32_t> out;
-    for (const auto& line : lines) out.push_back(line.GetID());
-    return out;
-}
-
 TEST_F(PageCountItems, Summaries) {
     struct Case {
         const char* name;
