@@ -191,6 +191,11 @@ function(tarvex_test)
     TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TARVEX_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TARVEX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  # Tests read the assembled resources (profiles, metrics, CMaps, ICC profiles) from the build
+  # folder: building a test program builds them too.
+  if(TARGET resources)
+    add_dependencies(${ARG_NAME} resources)
+  endif()
   # The worker finds its script engine module in its own folder; a test program finds the
   # same module through a link in its folder.
   if(TARGET tarvexscript)
