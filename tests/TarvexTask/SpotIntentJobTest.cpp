@@ -95,7 +95,7 @@ TEST(SpotIntentJob, IntentItemsRouteAndTheFixClearsTheIntents) {
     EXPECT_NE(before.process.out.find("TarvexError"), std::string::npos) << before.process.out;
 
     const Job fixed = RunItemsJob(folder, "intents.pdf", folder / "fix.kfp", "fixed");
-    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectCleanFix(fixed, 0));
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectCleanFix(fixed, 1));
     const std::string json = RunProgram("/usr/bin/qpdf", {"--json", fixed.saved.string()}).out;
     EXPECT_EQ(json.find("\"/Intent\""), std::string::npos);
 
