@@ -41,8 +41,7 @@ GmtActionListEditorToolMgr* GetEditorToolManager() {
 }
 
 void RegisterEditorToolTexts() {
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kEditorToolTexts,
-                                          sizeof(kEditorToolTexts) / sizeof(kEditorToolTexts[0]), false);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kEditorToolTexts);
 }
 
 GString GmtSimpleException::GetDescription() const {

@@ -58,11 +58,6 @@ const GStringPoolEntry kActionToolsTexts[] = {
     {11022037, "The Restricting Action List must add a selection to the selection stack."},
 };
 
-template <size_t N>
-void AddTexts(const GStringPoolEntry (&entries)[N]) {
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", entries, N, false);
-}
-
 void FillTextTables() {
     const std::pair<long, long> relations[] = {{1, 200513}, {2, 200514}, {3, 200517}, {4, 200515}, {5, 200516}};
     for (const auto& [mode, text] : relations) RegionRelationTable().Set(mode, text);
@@ -74,7 +69,7 @@ void FillTextTables() {
 bool InitializeProfileItemLayer() {
     if (++gProfileItemCount != 1) return true;
     InitializeActionToolsLayer();
-    AddTexts(kProfileItemTexts);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kProfileItemTexts);
     GfmFileBaseFactory::GetInstance()->SetClient(GFileType::GetFromUserID(GFileType::kProfile), new GpetDBClient, true);
     return true;
 }
@@ -96,7 +91,7 @@ void InitializeActionToolsLayer() {
     FillTextTables();
     GfmFileBaseFactory::GetInstance()->SetClient(GFileType::GetFromUserID(GFileType::kActionList),
                                                  new GmtActionDBClient, true);
-    AddTexts(kActionToolsTexts);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kActionToolsTexts);
     RegisterEditorToolTexts();
     CreateEditorToolManager();
 }
@@ -129,7 +124,7 @@ void SetFixesDisabled(int32_t disabled) {
 }
 
 void ReloadProfileItemTexts() {
-    AddTexts(kProfileItemTexts);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kProfileItemTexts);
 }
 
 void ResetProfileItemManager() {

@@ -535,7 +535,7 @@ void GOVRegisterCheckfixStrings() {
         {kStrUnusedDestRemoved, "Unused named destination removed"},
         {kStrMarkedContentRemoved, "Marked content removed"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }
 
 bool GOVActionsLayer::Initialize() {

@@ -37,5 +37,5 @@ void GOVRegisterArchiveFontStrings() {
         {kStrToUnicodeBadValue, "ToUnicode map maps to U+0000, U+FEFF or U+FFFE"},
         {kStrTitleCheckFontToUnicode, "Check Unicode mapping of fonts"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

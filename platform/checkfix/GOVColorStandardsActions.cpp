@@ -54,5 +54,5 @@ void GOVRegisterColorStandardsStrings() {
         {kStrTitleSelectICCDiffOutputIntent, "Select ICC-based colour by its output intent profile"},
         {kStrTitleSelectByOutputIntentCS, "Select documents by output intent colour space"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

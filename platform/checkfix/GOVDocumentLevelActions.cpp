@@ -43,5 +43,5 @@ void GOVRegisterDocumentLevelStrings() {
         {kStrTitleChangeCloseToPageEdge, "Extend objects to the bleed"},
         {kStrTitleSelectAnnotAppearanceContents, "Select annotation appearance contents"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

@@ -34,5 +34,5 @@ void GOVRegisterExternalContentStrings() {
         {kStrExternalStreamNotMended, "Stream has no data of its own: its external data could not be removed"},
         {kStrTitleChangeRemoveExternalStreams, "Remove external stream data"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

@@ -31,5 +31,5 @@ void GOVRegisterFontStandardsStrings() {
         {kStrOpenTypeNotStripped, "OpenType font program could not be replaced"},
         {kStrTitleChangeStripOpenType, "Replace OpenType font programs"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

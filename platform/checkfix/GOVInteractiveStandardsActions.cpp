@@ -56,5 +56,5 @@ void GOVRegisterInteractiveStandardsStrings() {
         {kStrOCConfigName, "Optional content configuration without a name"},
         {kStrOCConfigAS, "Optional content configuration changes states automatically"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

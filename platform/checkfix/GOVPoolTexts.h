@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <iterator>
 
 #include "GStringPool.h"
 
@@ -9,8 +8,7 @@
 // used. Write GOVPoolText<kFooTexts>(kStrFoo) where the text's id is needed.
 template <auto& Texts>
 int32_t GOVPoolText(int32_t id) {
-    static const bool registered =
-        (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", Texts, std::size(Texts)), true);
+    static const bool registered = (GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", Texts), true);
     (void)registered;
     return id;
 }

@@ -42,5 +42,5 @@ void GOVRegisterRenderingStandardsStrings() {
         {kStrTitleSelectExtGState, "Select objects by graphic state"},
         {kStrTitleSelectInvisible, "Select objects that do not show"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

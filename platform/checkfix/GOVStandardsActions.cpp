@@ -108,5 +108,5 @@ void GOVRegisterStandardsStrings() {
         {kStrPDFAVersionKeyWithdrawn, "PDF/A identification withdrawn: the document does not conform"},
         {kStrTitleChangePDFAVersionKey, "Set PDF/A identification"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

@@ -54,5 +54,5 @@ void GOVRegisterStandardsAuxStrings() {
         {kStrTitleCheckSeparatedPage, "Check for pre-separated pages"},
         {kStrTrimBoxNotSet, "Trim box could not be set: the lengths leave no page"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

@@ -40,7 +40,7 @@ void GODBInterpreter::AddRowTexts() {
         {kTextName, "%1"},
         {kTextUnknownProblem, "Unknown problem"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }
 
 GODBInterpreter* GODBInterpreter::GetInstance() {

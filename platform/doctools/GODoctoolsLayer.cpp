@@ -36,7 +36,7 @@ void RegisterStrings() {
         {kGOVStrPageNotRead, "Page content could not be read; the page was not checked completely"},
         {kGOVStrTitleDefaultRemove, "Remove selected objects"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }
 }  // namespace
 

@@ -16,10 +16,10 @@ std::string Text(int32_t id) {
 // what was there, whichever way it was added, also after texts were looked up.
 TEST(StringPool, LaterAdditionsReplaceEarlierOnesAndTextsDecodeInTheirEncoding) {
     GStringPool& pool = GStringPool::GetInstance();
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kFirstTable, std::size(kFirstTable));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kFirstTable);
     EXPECT_EQ(Text(91000001), "Caf\xc3\xa9");
     EXPECT_EQ(Text(91000002), "first");
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kSecondTable, std::size(kSecondTable));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kSecondTable);
     pool.AddString(GBuffer("enUS"), 91000004, GString("given"));
     const struct {
         int32_t id;
@@ -28,14 +28,14 @@ TEST(StringPool, LaterAdditionsReplaceEarlierOnesAndTextsDecodeInTheirEncoding) 
         {91000001, "Caf\xc3\xa9"}, {91000002, "second"}, {91000003, "kept"}, {91000004, "given"}, {91000005, ""}};
     for (const auto& c : cases) EXPECT_EQ(Text(c.id), c.text) << c.id;
     // The same table again changes nothing but the order of addition.
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kFirstTable, std::size(kFirstTable));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kFirstTable);
     EXPECT_EQ(Text(91000002), "first");
     EXPECT_EQ(Text(91000004), "given");
 }
 
 TEST(StringPool, RemovedRangesAreGoneAndOtherLanguagesFallBackToEnglish) {
     GStringPool& pool = GStringPool::GetInstance();
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kFirstTable, std::size(kFirstTable));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kFirstTable);
     pool.AddString(GBuffer("deDE"), 91000003, GString("behalten"));
     pool.RemoveStrings(GBuffer("enUS"), 91000001, 91000002);
     EXPECT_EQ(Text(91000001), "");
@@ -43,7 +43,7 @@ TEST(StringPool, RemovedRangesAreGoneAndOtherLanguagesFallBackToEnglish) {
     EXPECT_EQ(Text(91000003), "kept");
     GStringPool::TempLanguageForcer german(GBuffer("deDE"));
     EXPECT_EQ(pool.GetString(91000003).GetUTF8(), "behalten");
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kSecondTable, std::size(kSecondTable));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kSecondTable);
     EXPECT_EQ(pool.GetString(91000004).GetUTF8(), "new");
 }
 

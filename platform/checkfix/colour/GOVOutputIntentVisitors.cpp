@@ -520,5 +520,5 @@ void GOVRegisterOutputIntentStrings() {
         {kStrTitleChangePDFX3DeviceColors, "Make device colour ICC-based"},
         {kStrTitleSelectDefaultColors, "Select objects by default colour space"},
     };
-    GOVAddEnglishTexts(kTexts);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

@@ -31,5 +31,5 @@ void GOVRegisterSpotColorCountStrings() {
         {kStrTitleCheckNumSpotColors, "Check number of spot colours"},
         {kStrTitleChangeSpotColor, "Convert spot colours to process colours"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

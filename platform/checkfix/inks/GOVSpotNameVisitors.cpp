@@ -624,5 +624,5 @@ void GOVRegisterSpotNameStrings() {
         {kStrSpotAltNotConverted, "Spot colour alternate space could not be converted to CMYK"},
         {kStrTitleChangeConvertAltToCMYK, "Convert spot colour alternate spaces to CMYK"},
     };
-    GOVAddEnglishTexts(kTexts);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

@@ -71,5 +71,5 @@ void GOVRegisterPageBoxDifferenceStrings() {
         {kStrPageBoxesDiffer, "Page boxes differ by more than allowed"},
         {kStrTitleCheckDiffPageBoxes, "Check difference between page boxes"},
     };
-    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

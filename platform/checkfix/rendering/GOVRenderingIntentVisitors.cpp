@@ -191,5 +191,5 @@ void GOVRegisterRenderingIntentStrings() {
         {kStrIntentNotChanged, "Rendering intent could not be set"},
         {kStrTitleChangeRenderingIntent, "Set rendering intent"},
     };
-    GOVAddEnglishTexts(kTexts);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

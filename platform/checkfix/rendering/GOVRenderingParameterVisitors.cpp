@@ -553,5 +553,5 @@ void GOVRegisterRenderingParameterStrings() {
         {kStrUnderColorRemovalRemoved, "Under-colour removal function removed"},
         {kStrTitleChangeRemoveUCR, "Remove under-colour removal"},
     };
-    GOVAddEnglishTexts(kTexts);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

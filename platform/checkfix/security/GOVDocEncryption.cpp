@@ -10,6 +10,7 @@
 #include "GException.h"
 #include "GODocument.h"
 #include "GOVDocumentLevelIDs.h"
+#include "GOVLookupTable.h"
 #include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -27,9 +28,7 @@ const std::pair<long, const char*> kMethodNames[] = {
 };
 
 const char* MethodName(long methodKind) {
-    for (const auto& entry : kMethodNames)
-        if (entry.first == methodKind) return entry.second;
-    return "other security handler";
+    return GOVLookup(kMethodNames, methodKind, "other security handler");
 }
 
 // The revision of the standard security handler (0 without encryption).

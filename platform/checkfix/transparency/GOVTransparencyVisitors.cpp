@@ -479,5 +479,5 @@ void GOVRegisterTransparencyStrings() {
         {kStrTitleSelectContentsFromForm, "Select contents of forms"},
         {kStrTitleSelectFormFromContents, "Select forms holding the selection"},
     };
-    GOVAddEnglishTexts(kTexts);
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }
