@@ -15,32 +15,41 @@ GStringPool& GStringPool::GetInstance() {
 void GStringPool::AddString(const GBuffer& language, int32_t id, const GString& text) {
     std::lock_guard<std::mutex> guard(fLock);
     Table& table = fTables[language];
-    table.texts.push_back(Text{id, nullptr, nullptr, std::make_unique<GString>(text)});
-    table.ordered = false;
+    const GString& owned = table.owned.emplace_back(text);
+    table.texts.push_back(Text{id, table.added++, nullptr, nullptr, &owned});
 }
 
 void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* entries, size_t count,
                              const GEncoding& encoding) {
     std::lock_guard<std::mutex> guard(fLock);
     Table& table = fTables[language];
-    table.texts.reserve(table.texts.size() + count);
-    for (size_t i = 0; i < count; ++i) table.texts.push_back(Text{entries[i].id, entries[i].text, &encoding, nullptr});
-    if (count > 0) table.ordered = false;
+    // The layers add some fifty tables one after another: the vector grows geometrically, not
+    // by each table (which would copy it at every addition).
+    const size_t needed = table.texts.size() + count;
+    if (needed > table.texts.capacity()) table.texts.reserve(std::max(needed, 2 * table.texts.capacity()));
+    for (size_t i = 0; i < count; ++i)
+        table.texts.push_back(Text{entries[i].id, table.added++, entries[i].text, &encoding, nullptr});
 }
 
 void GStringPool::Order(Table& table) {
-    if (table.ordered) return;
     std::vector<Text>& texts = table.texts;
-    std::stable_sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) { return a.id < b.id; });
+    if (table.ordered == texts.size()) return;
+    // By id, the texts of one id in the order they were added. The texts added since the last
+    // ordering (mostly whole tables, each in id order already) are ordered on their own and
+    // merged into the ordered part.
+    const auto before = [](const Text& a, const Text& b) { return a.id != b.id ? a.id < b.id : a.added < b.added; };
+    const auto middle = texts.begin() + static_cast<std::ptrdiff_t>(table.ordered);
+    if (!std::is_sorted(middle, texts.end(), before)) std::sort(middle, texts.end(), before);
+    if (middle != texts.begin() && before(*middle, *(middle - 1)))
+        std::inplace_merge(texts.begin(), middle, texts.end(), before);
     // Of the texts of one id, the one added last counts.
     size_t kept = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i + 1 < texts.size() && texts[i + 1].id == texts[i].id) continue;
-        if (kept != i) texts[kept] = std::move(texts[i]);
-        ++kept;
+        texts[kept++] = texts[i];
     }
-    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kept), texts.end());
-    table.ordered = true;
+    texts.resize(kept);
+    table.ordered = kept;
 }
 
 const GString* GStringPool::Find(Table& table, int32_t id) {
@@ -49,10 +58,10 @@ const GString* GStringPool::Find(Table& table, int32_t id) {
                                [](const Text& t, int32_t wanted) { return t.id < wanted; });
     if (it == table.texts.end() || it->id != id) return nullptr;
     if (!it->text) {
-        it->text = std::make_unique<GString>(GBuffer(it->raw), *it->encoding);
+        it->text = &table.owned.emplace_back(GBuffer(it->raw), *it->encoding);
         it->raw = nullptr;
     }
-    return it->text.get();
+    return it->text;
 }
 
 void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId) {
@@ -61,9 +70,10 @@ void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_
     if (it == fTables.end()) return;
     Order(it->second);
     std::vector<Text>& texts = it->second.texts;
-    texts.erase(std::remove_if(texts.begin(), texts.end(),
-                               [&](const Text& t) { return t.id >= firstId && t.id <= lastId; }),
-                texts.end());
+    texts.erase(
+        std::remove_if(texts.begin(), texts.end(), [&](const Text& t) { return t.id >= firstId && t.id <= lastId; }),
+        texts.end());
+    it->second.ordered = texts.size();
 }
 
 GString GStringPool::GetString(const GBuffer& language, int32_t id) const {

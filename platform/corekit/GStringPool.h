@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,18 +63,22 @@ public:
     };
 
 private:
-    // One text: still the bytes of a static table (raw set), or decoded / given as text.
+    // One text: still the bytes of a static table (raw set), or decoded / given as text (kept
+    // in its table's `owned`).
     struct Text {
         int32_t id = 0;
+        uint32_t added = 0;  // when it was added: of the texts of one id, the last one counts
         const char* raw = nullptr;
         const GEncoding* encoding = nullptr;
-        std::unique_ptr<GString> text;
+        const GString* text = nullptr;
     };
-    // The texts of one language in the order they were added; put in id order (the last
-    // added text of an id kept) before the first look-up after an addition.
+    // The texts of one language: the first `ordered` in id order (the last added text of an id
+    // kept), then those added since, which are merged in before the next look-up.
     struct Table {
         std::vector<Text> texts;
-        bool ordered = true;
+        std::deque<GString> owned;  // the texts decoded or given (a deque keeps their addresses)
+        size_t ordered = 0;
+        uint32_t added = 0;  // texts added so far
     };
     GStringPool() = default;
     // Puts the table in id order; under fLock.

@@ -47,4 +47,22 @@ TEST(StringPool, RemovedRangesAreGoneAndOtherLanguagesFallBackToEnglish) {
     EXPECT_EQ(pool.GetString(91000004).GetUTF8(), "new");
 }
 
+// Tables need not be in id order: what is added after a look-up is ordered and merged into
+// what was ordered before, and of one id the text added last counts, also within one table.
+TEST(StringPool, TablesOutOfIdOrderAreMergedAfterEachLookUp) {
+    static const GStringPoolEntry kUnordered[] = {
+        {91000009, "nine"}, {91000001, "one"}, {91000005, "five"}, {91000001, "one again"}};
+    static const GStringPoolEntry kLater[] = {{91000007, "seven"}, {91000005, "five again"}, {91000000, "zero"}};
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kUnordered);
+    EXPECT_EQ(Text(91000001), "one again");
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kLater);
+    GStringPool::GetInstance().AddString(GBuffer("enUS"), 91000009, GString("nine given"));
+    const struct {
+        int32_t id;
+        const char* text;
+    } cases[] = {{91000000, "zero"},  {91000001, "one again"},  {91000005, "five again"},
+                 {91000007, "seven"}, {91000009, "nine given"}, {91000008, ""}};
+    for (const auto& c : cases) EXPECT_EQ(Text(c.id), c.text) << c.id;
+}
+
 }  // namespace
