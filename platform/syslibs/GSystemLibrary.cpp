@@ -16,6 +16,9 @@
 #ifndef TARVEX_OPENJPEG_LIBRARY
 #define TARVEX_OPENJPEG_LIBRARY "libopenjp2.so.7"
 #endif
+#ifndef TARVEX_GNUTLS_LIBRARY
+#define TARVEX_GNUTLS_LIBRARY "libgnutls.so.30"
+#endif
 
 namespace {
 [[noreturn]] void ThrowLibraryUnavailable(const std::string& what) {
@@ -58,5 +61,10 @@ GSystemLibrary& GFontconfigLibrary() {
 
 GSystemLibrary& GOpenJPEGLibrary() {
     static GSystemLibrary library(TARVEX_OPENJPEG_LIBRARY);
+    return library;
+}
+
+GSystemLibrary& GGnuTLSLibrary() {
+    static GSystemLibrary library(TARVEX_GNUTLS_LIBRARY);
     return library;
 }

@@ -41,6 +41,8 @@ private:
 GSystemLibrary& GFreeTypeLibrary();
 GSystemLibrary& GFontconfigLibrary();
 GSystemLibrary& GOpenJPEGLibrary();
+// qpdf's crypto provider in the worker, which holds qpdf's static library (worker/).
+GSystemLibrary& GGnuTLSLibrary();
 
 // Defines `name` as a forwarder to the function of the same name in `library`: `R` is its
 // return type, `params` its parameter list and `args` the names of those parameters, both in

@@ -12,6 +12,7 @@
 #include "GpetItemIdentities.h"
 #include "GpetProfileUtilities.h"
 #include "JobParameters.h"
+#include "OutsideJudges.h"
 #include "ProcessRunner.h"
 #include "QXM_TServer.h"
 #include "QX_EException.h"
@@ -460,4 +461,32 @@ TEST(JobRoutine, AnEncryptedInputWithoutItsPasswordSaysItNeedsOne) {
                                  "\" is encrypted and the password is missing or wrong.\n";
     EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("MESSAGE ERROR TarvexTask.Message.Failure\n"), std::string::npos) << r.out;
+}
+
+// Encrypted inputs that open without a password are preflighted like any other: the worker
+// reaches the crypto library that qpdf decrypts with (loaded at the first use) for the older
+// RC4 and the AES-256 handlers alike, and the saved output is a valid PDF.
+TEST(JobRoutine, EncryptedInputsWithoutAUserPasswordArePreflighted) {
+    TestFolder folder;
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"rc4.pdf", {"--allow-weak-crypto", "--encrypt", "", "owner", "128", "--use-aes=n", "--"}},
+        {"aes256.pdf", {"--encrypt", "", "owner", "256", "--"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(kNewPDF.string());
+        args.push_back((folder / c.name).string());
+        ASSERT_EQ(RunProgram("/usr/bin/qpdf", args).exitCode, 0) << c.name;
+        fs::remove_all(folder / "out");
+        ProcessResult r = RunJob(folder, {c.name}, ProfileParameter());
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
+        EXPECT_EQ(r.out.find("MESSAGE ERROR"), std::string::npos) << c.name << r.out;
+        EXPECT_NE(r.out.find("JOB finished result=0\n"), std::string::npos) << c.name << r.out;
+        const fs::path output = folder / "out" / "TarvexOK" / c.name;
+        ASSERT_TRUE(fs::exists(output)) << c.name << r.out;
+        EXPECT_TRUE(QpdfCheck(output)) << c.name;
+    }
 }
