@@ -2,7 +2,6 @@
 
 #include "GOPath.h"
 #include "GOText.h"
-#include "GOVRemoveSelectedContent.h"
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
@@ -83,15 +82,22 @@ GOVRemoveInvisible::GOVRemoveInvisible()
 GOV_DEFINE_LOG_CONFIGURATIONS(GOVRemoveInvisible, {kStrInvisiblePathRemoved, {}}, {kStrInvisibleTextRemoved, {}})
 
 void GOVRemoveInvisible::RunPage(GOVRunScope& scope) {
-    GOVRemoveSelectedContent(*this, scope, [&](GOContentObject& object) {
-        auto* path = dynamic_cast<GOPath*>(&object);
-        auto* text = dynamic_cast<GOText*>(&object);
-        if (!(path && GOVPathIsInvisible(*path)) && !(text && GOVTextIsInvisible(*text)))
-            return std::function<void()>();
-        const bool isText = text != nullptr;
-        return std::function<void()>(
-            [this, isText] { LogCurrentObject(GrNamedValues(), isText ? GetLoggingConfiguration(1) : nullptr); });
-    });
+    GOVScopeObjects& objects = scope.GetObjects();
+    const GOVScopeExtent extent = objects.GetExtent();
+    const GOVObjectSet selected = scope.GetState().GetCurrent();
+    // Positions stay those of the page as it was when the visitor started. The finding is
+    // logged before the removal, while the object can still be located on its page.
+    for (long i = 0; i < extent.numContents; ++i) {
+        if (!selected.ContainsContent(i)) continue;
+        GOContentObject* object = objects.GetContentObject(i);
+        auto* path = dynamic_cast<GOPath*>(object);
+        auto* text = dynamic_cast<GOText*>(object);
+        if (!(path && GOVPathIsInvisible(*path)) && !(text && GOVTextIsInvisible(*text))) continue;
+        const GRect before = object->GetBoundingBox(1);
+        scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
+        LogCurrentObject(GrNamedValues(), text ? GetLoggingConfiguration(1) : nullptr);
+        if (scope.RemoveContentObject(i)) GOVChangeLogger::GetInstance()->LogChange(*this, before, GRect());
+    }
 }
 
 bool GOVFlatnessMatches(const GOPathBase& path, double threshold, long op) {
