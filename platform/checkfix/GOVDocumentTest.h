@@ -1,4 +1,5 @@
 #pragma once
+#include "GOVFamilies.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorBase.h"
 
@@ -32,4 +33,16 @@ protected:
 
     long fFirst;
     long fSecond;
+};
+
+// The selection of a rule: it selects the document when the document passes the rule's test.
+//
+//   class GOVSelectByFoo : public GOVDocumentTestSelect<GOVFooRule> { ... };
+template <class Rule>
+class GOVDocumentTestSelect : public GOVDocumentTest<GOVDefaultSelect, Rule> {
+public:
+    bool Select(GODocument& document) override { return this->Matches(document); }
+
+protected:
+    using GOVDocumentTest<GOVDefaultSelect, Rule>::GOVDocumentTest;
 };

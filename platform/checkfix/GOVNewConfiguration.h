@@ -24,3 +24,24 @@ inline GrRecordConfiguration* GOVNewConfiguration(GrDefaultLogging& logging, int
     void ClassName::LogConfiguration() {                       \
         GOVNewConfiguration(*this, stringID, {__VA_ARGS__});   \
     }
+
+// One logging configuration of a visitor: the message and the names of its variables.
+struct GOVConfigurationSpec {
+    int32_t stringID;
+    std::initializer_list<const char*> variables;
+};
+
+// The configurations in their order (the first is the visitor's default one), made as
+// GOVNewConfiguration makes each.
+inline void GOVNewConfigurations(GrDefaultLogging& logging, std::initializer_list<GOVConfigurationSpec> specs) {
+    for (const GOVConfigurationSpec& spec : specs) GOVNewConfiguration(logging, spec.stringID, spec.variables);
+}
+
+// Defines ClassName::LogConfiguration for a visitor that logs with several configurations,
+// given in order as {message stringID, {variable names}}:
+//
+//   GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckFoo, {kStrFooMissing, {"Object"}}, {kStrFooWrong, {"Object", "Value"}})
+#define GOV_DEFINE_LOG_CONFIGURATIONS(ClassName, ...) \
+    void ClassName::LogConfiguration() {              \
+        GOVNewConfigurations(*this, {__VA_ARGS__});   \
+    }

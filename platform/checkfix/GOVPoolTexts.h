@@ -12,3 +12,12 @@ int32_t GOVPoolText(int32_t id) {
     (void)registered;
     return id;
 }
+
+// The ids of a visitor's texts follow its action id: its n-th message is 1000 * action + n,
+// its title 1000 * action + 100.
+constexpr int32_t GOVMessageTextID(long action, int32_t n = 1) {
+    return int32_t(action * 1000 + n);
+}
+constexpr int32_t GOVTitleTextID(long action) {
+    return int32_t(action * 1000 + 100);
+}

@@ -175,9 +175,7 @@ GOVCheckAnnotationType::GOVCheckAnnotationType(long mask)
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckAnnotationType::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAnnotationType, {"AnnotationType"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckAnnotationType, kStrAnnotationType, "AnnotationType")
 
 void GOVCheckAnnotationType::Visit(GOAnnotation& annotation) {
     if (GOVAnnotationTypeBit(annotation) & fSetting) LogCurrentObject(TypeValues(annotation));
@@ -199,9 +197,7 @@ GOVCheckAnnotPrintSetting::GOVCheckAnnotPrintSetting(bool printing)
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckAnnotPrintSetting::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAnnotPrintSetting, {"AnnotationType", "Prints"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckAnnotPrintSetting, kStrAnnotPrintSetting, "AnnotationType", "Prints")
 
 void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation) {
     if (GOVAnnotationTypeBit(annotation) == kGOVAnnotPopup) return;
@@ -215,14 +211,10 @@ void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation) {
 // GOVChangeAnnotPrintSetting ----------------------------------------------------------------
 
 GOVChangeAnnotPrintSetting::GOVChangeAnnotPrintSetting(bool print)
-    : GOVSettingVisitor(kGOVActionChangeAnnotPrintSetting, kStrTitleChangeAnnotPrintSetting, "Printing", print) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVSettingVisitor(kGOVActionChangeAnnotPrintSetting, kStrTitleChangeAnnotPrintSetting, "Printing", print,
+                        kGOVFixFindings) {}
 
-void GOVChangeAnnotPrintSetting::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAnnotPrintSettingChanged, {"AnnotationType", "Prints"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeAnnotPrintSetting, kStrAnnotPrintSettingChanged, "AnnotationType", "Prints")
 
 void GOVChangeAnnotPrintSetting::Visit(GOAnnotation& annotation) {
     if (GOVAnnotationTypeBit(annotation) == kGOVAnnotPopup || GOVAnnotationPrints(annotation) == fSetting) return;
@@ -254,9 +246,7 @@ GOVCheckExternalLink::GOVCheckExternalLink(long kinds)
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckExternalLink::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrExternalLink, {"AnnotationType", "LinkKind", "Target"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckExternalLink, kStrExternalLink, "AnnotationType", "LinkKind", "Target")
 
 void GOVCheckExternalLink::Visit(GOAnnotation& annotation) {
     QPDFObjectHandle action = FindExternalAction(annotation, fSetting);
@@ -271,11 +261,9 @@ void GOVCheckExternalLink::Visit(GOAnnotation& annotation) {
 // GOVRemoveAnnot ----------------------------------------------------------------------------
 
 GOVRemoveAnnot::GOVRemoveAnnot()
-    : GOVDefaultRemoveBase(kGOVActionRemoveAnnot, 1, kStrTitleRemoveAnnot, kGOVFixFindings) {}
+    : GOVAnnotationsVisitor(kGOVActionRemoveAnnot, 1, kStrTitleRemoveAnnot, kGOVFixFindings) {}
 
-void GOVRemoveAnnot::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAnnotationRemoved, {"AnnotationType"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVRemoveAnnot, kStrAnnotationRemoved, "AnnotationType")
 
 long GOVRemoveAnnot::RemoveAnnotations(GOPage& page, const std::set<long>& indexes) {
     return page.RemoveAnnotations(indexes);
@@ -296,9 +284,7 @@ GOVMoveObjectsInOutBox::GOVMoveObjectsInOutBox(long pageBox, bool inside, bool a
       fInside(inside),
       fAnnotations(annotations) {}
 
-void GOVMoveObjectsInOutBox::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAnnotationMoved, {"AnnotationType"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVMoveObjectsInOutBox, kStrAnnotationMoved, "AnnotationType")
 
 GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, bool inside) {
     GRect moved = rect;
@@ -364,13 +350,11 @@ GOV_DEFINE_SETTINGS_TABLE(GOVMoveObjectsInOutBox, GOVField<&GOVMoveObjectsInOutB
 // GOVCheckAnnotInArea -----------------------------------------------------------------------
 
 GOVCheckAnnotInArea::GOVCheckAnnotInArea(Area area)
-    : GOVDefaultCheck(kGOVActionCheckAnnotInArea, 1, kStrTitleCheckAnnotInArea), fArea(area) {
+    : GOVAnnotationsVisitor(kGOVActionCheckAnnotInArea, 1, kStrTitleCheckAnnotInArea), fArea(area) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckAnnotInArea::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAnnotationInArea, {"AnnotationType"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckAnnotInArea, kStrAnnotationInArea, "AnnotationType")
 
 void GOVCheckAnnotInArea::Visit(GOAnnotation& annotation) {
     GOPage* page = PageOf(*this);

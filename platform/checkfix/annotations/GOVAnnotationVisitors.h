@@ -7,6 +7,7 @@
 #include "GOVCodes.h"
 #include "GOVFamilies.h"
 #include "GOVSettingVisitor.h"
+#include "GOVFamilyDeclarations.h"
 
 class GOAnnotation;
 class GOPage;
@@ -30,91 +31,77 @@ enum GOVExternalLinkKinds : long { kGOVLinkURI = 1, kGOVLinkLaunch = 2, kGOVLink
 long GOVExternalLinkKind(const GOAnnotation& annotation, long kinds);
 
 // Selects the annotations whose type is in the mask.
-class GOVSelectAnnotation : public GOVSettingVisitor<GOVDefaultSelect, long> {
+class GOVSelectAnnotation : public GOVSettingVisitor<GOVAnnotationsVisitor<GOVDefaultSelect>, long> {
 public:
     explicit GOVSelectAnnotation(long mask = 0);
     GOV_DECLARE_CLONE(GOVSelectAnnotation)
-    bool WantsAnnotations() const override { return true; }
     bool Select(GOAnnotation& annotation) override;
 };
 
 // Reports the selected annotations whose type is in the mask; the finding logs
 // "AnnotationType".
-class GOVCheckAnnotationType : public GOVSettingVisitor<GOVDefaultCheck, long> {
+class GOVCheckAnnotationType : public GOVSettingVisitor<GOVAnnotationsVisitor<GOVDefaultCheck>, long> {
 public:
     explicit GOVCheckAnnotationType(long mask = 0);
-    GOV_DECLARE_CLONE(GOVCheckAnnotationType)
-    bool WantsAnnotations() const override { return true; }
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckAnnotationType)
     void Visit(GOAnnotation& annotation) override;
-    void LogConfiguration() override;
 };
 
 // Selects the annotations that are printed (printing true) or not printed (false). Popup
 // annotations follow their parent and are never selected.
-class GOVSelectAnnotationByPrint : public GOVSettingVisitor<GOVDefaultSelect, bool> {
+class GOVSelectAnnotationByPrint : public GOVSettingVisitor<GOVAnnotationsVisitor<GOVDefaultSelect>, bool> {
 public:
     explicit GOVSelectAnnotationByPrint(bool printing = true);
     GOV_DECLARE_CLONE(GOVSelectAnnotationByPrint)
-    bool WantsAnnotations() const override { return true; }
     bool Select(GOAnnotation& annotation) override;
 };
 
 // Reports the selected annotations that are printed (printing true) or not printed;
 // the finding logs "AnnotationType" and "Prints" ("yes"/"no").
-class GOVCheckAnnotPrintSetting : public GOVSettingVisitor<GOVDefaultCheck, bool> {
+class GOVCheckAnnotPrintSetting : public GOVSettingVisitor<GOVAnnotationsVisitor<GOVDefaultCheck>, bool> {
 public:
     explicit GOVCheckAnnotPrintSetting(bool printing = true);
-    GOV_DECLARE_CLONE(GOVCheckAnnotPrintSetting)
-    bool WantsAnnotations() const override { return true; }
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckAnnotPrintSetting)
     void Visit(GOAnnotation& annotation) override;
-    void LogConfiguration() override;
 };
 
 // Makes the selected annotations print (print true: sets the print flag and clears the
 // hidden flag) or not print (clears the print flag).
-class GOVChangeAnnotPrintSetting : public GOVSettingVisitor<GOVDefaultChange, bool> {
+class GOVChangeAnnotPrintSetting : public GOVSettingVisitor<GOVAnnotationsVisitor<GOVDocumentChange>, bool> {
 public:
     explicit GOVChangeAnnotPrintSetting(bool print = true);
-    GOV_DECLARE_CLONE(GOVChangeAnnotPrintSetting)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeAnnotPrintSetting)
     using GOVDefaultChange::Visit;
-    bool WantsContent() const override { return false; }
-    bool WantsAnnotations() const override { return true; }
     void Visit(GOAnnotation& annotation) override;
-    void LogConfiguration() override;
 };
 
 // Selects the annotations whose action leads out of the document (GOVExternalLinkKinds).
-class GOVSelectExtLinkAnnot : public GOVSettingVisitor<GOVDefaultSelect, long> {
+class GOVSelectExtLinkAnnot : public GOVSettingVisitor<GOVAnnotationsVisitor<GOVDefaultSelect>, long> {
 public:
     explicit GOVSelectExtLinkAnnot(long kinds = kGOVLinkURI | kGOVLinkLaunch | kGOVLinkRemote);
     GOV_DECLARE_CLONE(GOVSelectExtLinkAnnot)
-    bool WantsAnnotations() const override { return true; }
     bool Select(GOAnnotation& annotation) override;
 };
 
 // Reports the selected annotations whose action leads out of the document; the finding logs
 // "AnnotationType", "LinkKind" ("web", "launch", "file") and "Target".
-class GOVCheckExternalLink : public GOVSettingVisitor<GOVDefaultCheck, long> {
+class GOVCheckExternalLink : public GOVSettingVisitor<GOVAnnotationsVisitor<GOVDefaultCheck>, long> {
 public:
     explicit GOVCheckExternalLink(long kinds = kGOVLinkURI | kGOVLinkLaunch | kGOVLinkRemote);
-    GOV_DECLARE_CLONE(GOVCheckExternalLink)
-    bool WantsAnnotations() const override { return true; }
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckExternalLink)
     void Visit(GOAnnotation& annotation) override;
-    void LogConfiguration() override;
 };
 
 // Removes the selected annotations from their page, together with their popup annotation;
 // a removed widget also leaves the interactive form's field tree. It runs as a step of its
 // own, so that later visitors see the pages without the removed annotations. With logging
 // on each removal is a finding of the fix category logging "AnnotationType".
-class GOVRemoveAnnot : public GOVDefaultRemoveBase {
+class GOVRemoveAnnot : public GOVAnnotationsVisitor<GOVDefaultRemoveBase> {
 public:
     GOVRemoveAnnot();
-    GOV_DECLARE_CLONE(GOVRemoveAnnot)
+    GOV_DECLARE_LOGGING_CLONE(GOVRemoveAnnot)
     RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsAnnotations() const override { return true; }
     void RunPage(GOVRunScope& scope) override;
-    void LogConfiguration() override;
 
     // Removes the annotations of the page at the indexes (of its dictionary annotations),
     // their popups and, for widgets, their fields; returns how many of the indexes went.
@@ -150,7 +137,7 @@ private:
 // Reports the selected annotations that reach into an area of the page: 0 the printing area
 // (the trim box less an eighth of an inch), 1 the trim box, 2 the crop box. The finding
 // logs "AnnotationType".
-class GOVCheckAnnotInArea : public GOVDefaultCheck {
+class GOVCheckAnnotInArea : public GOVAnnotationsVisitor<GOVDefaultCheck> {
 public:
     enum Area : long { kPrintingArea = 0, kTrimBox = 1, kCropBox = 2 };
 

@@ -13,13 +13,11 @@
 #include "GrRecordConfiguration.h"
 
 GOVCheckPDFXTrapnet::GOVCheckPDFXTrapnet(long version)
-    : GOVDefaultCheck(kGOVActionCheckPDFXTrapnet, 1, kStrTitleCheckPDFXTrapnet), fVersion(version) {
+    : GOVOneSettingVisitor(version, kGOVActionCheckPDFXTrapnet, 1, kStrTitleCheckPDFXTrapnet) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckPDFXTrapnet::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrTrapnetProblem, {"Problem"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFXTrapnet, kStrTrapnetProblem, "Problem")
 
 void GOVCheckPDFXTrapnet::Visit(GODocument& document) {
     fTrapped =
@@ -50,5 +48,3 @@ void GOVCheckPDFXTrapnet::Visit(GOPage& page) {
         }
     }
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFXTrapnet, GOVField<&GOVCheckPDFXTrapnet::fVersion>(1, "PDFXVersion"))

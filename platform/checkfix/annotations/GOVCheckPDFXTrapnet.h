@@ -1,4 +1,5 @@
 #pragma once
+#include "GOVSettingVisitor.h"
 #include "GOPDFXSupport.h"
 #include "GOVFamilies.h"
 
@@ -8,16 +9,14 @@
 // it to the page it was made for), one that is not the last annotation of its page (it must
 // be drawn over everything else), and one that substituted fonts (a non-empty
 // /FontFauxing). One finding per annotation and problem, logging "Problem".
-class GOVCheckPDFXTrapnet : public GOVDefaultCheck {
+class GOVCheckPDFXTrapnet : public GOVOneSettingVisitor<GOVDefaultCheck, long, kGOVPDFXVersionSetting> {
 public:
     explicit GOVCheckPDFXTrapnet(long version = GOPDFXSupport::kPDFX1a2001);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFXTrapnet)
-    bool WantsContent() const override { return false; }
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPDFXTrapnet)
     void StartProcessing() override { fTrapped = false; }
     void Visit(GODocument& document) override;
     void Visit(GOPage& page) override;
 
 private:
-    long fVersion;
     bool fTrapped = false;
 };

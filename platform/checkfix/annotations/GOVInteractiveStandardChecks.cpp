@@ -1,4 +1,5 @@
 #include "GOVInteractiveStandardChecks.h"
+#include "GOVNewConfiguration.h"
 
 #include <set>
 
@@ -62,7 +63,7 @@ QPDFObjectHandle IAInherited(QPDFObjectHandle dict, const std::string& key) {
 // GOVCheckAnnotFlags ------------------------------------------------------------------------
 
 GOVCheckAnnotFlags::GOVCheckAnnotFlags(long flag, bool mustBeSet)
-    : GOVStandardCheck(kGOVActionCheckAnnotFlags, kStrTitleCheckAnnotFlags), fFlag(flag), fMustBeSet(mustBeSet) {}
+    : GOVAnnotationsVisitor(kGOVActionCheckAnnotFlags, kStrTitleCheckAnnotFlags), fFlag(flag), fMustBeSet(mustBeSet) {}
 
 GString GOVCheckAnnotFlags::FlagName(long flag) {
     static const std::pair<long, const char*> kFlagNames[] = {
@@ -81,10 +82,8 @@ GString GOVCheckAnnotFlags::FlagName(long flag) {
     return IAText("flag " + std::to_string(flag));
 }
 
-void GOVCheckAnnotFlags::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAnnotFlagMissing, {"AnnotationType", "Flag"});
-    GOVNewConfiguration(*this, kStrAnnotFlagSet, {"AnnotationType", "Flag"});
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckAnnotFlags, {kStrAnnotFlagMissing, {"AnnotationType", "Flag"}},
+                              {kStrAnnotFlagSet, {"AnnotationType", "Flag"}})
 
 void GOVCheckAnnotFlags::Visit(GOAnnotation& annotation) {
     if (fFlag == 0) return;
@@ -103,11 +102,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckAnnotFlags, GOVField<&GOVCheckAnnotFlags::fFla
 
 // GOVCheckAppearances -----------------------------------------------------------------------
 
-GOVCheckAppearances::GOVCheckAppearances() : GOVStandardCheck(kGOVActionCheckAppearances, kStrTitleCheckAppearances) {}
+GOVCheckAppearances::GOVCheckAppearances()
+    : GOVAnnotationsVisitor(kGOVActionCheckAppearances, kStrTitleCheckAppearances) {}
 
-void GOVCheckAppearances::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAppearanceMissing, {"AnnotationType", "Problem"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckAppearances, kStrAppearanceMissing, "AnnotationType", "Problem")
 
 std::string GOVCheckAppearances::AppearanceProblem(QPDFObjectHandle annotation) {
     if (!annotation.isDictionary()) return std::string();
@@ -157,9 +155,7 @@ void GOVCheckAppearances::Visit(GOAnnotation& annotation) {
 GOVCheckAdditionalActions::GOVCheckAdditionalActions()
     : GOVStandardCheck(kGOVActionCheckAdditionalActions, kStrTitleCheckAdditionalActions) {}
 
-void GOVCheckAdditionalActions::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAdditionalActions, {"Object", "Triggers"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckAdditionalActions, kStrAdditionalActions, "Object", "Triggers")
 
 void GOVCheckAdditionalActions::Visit(GODocument& document) {
     std::set<QPDFObjGen> seen;
@@ -219,9 +215,7 @@ void GOVCheckAdditionalActions::Visit(GODocument& document) {
 GOVCheckAltPresentations::GOVCheckAltPresentations()
     : GOVStandardCheck(kGOVActionCheckAltPresentations, kStrTitleCheckAltPresentations) {}
 
-void GOVCheckAltPresentations::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAltPresentations, {"Entries"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckAltPresentations, kStrAltPresentations, "Entries")
 
 void GOVCheckAltPresentations::Visit(GODocument& document) {
     QPDFObjectHandle names = IACatalog(document).getKey("/Names");
@@ -232,12 +226,9 @@ void GOVCheckAltPresentations::Visit(GODocument& document) {
 // GOVCheckXFAForm ---------------------------------------------------------------------------
 
 GOVCheckXFAForm::GOVCheckXFAForm(bool checkNeedsRendering)
-    : GOVStandardCheck(kGOVActionCheckXFAForm, kStrTitleCheckXFAForm), fCheckNeedsRendering(checkNeedsRendering) {}
+    : GOVOneSettingVisitor(checkNeedsRendering, kGOVActionCheckXFAForm, kStrTitleCheckXFAForm) {}
 
-void GOVCheckXFAForm::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrXFAForm, {"Key"});
-    GOVNewConfiguration(*this, kStrXFANeedsRendering, {"Key"});
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckXFAForm, {kStrXFAForm, {"Key"}}, {kStrXFANeedsRendering, {"Key"}})
 
 void GOVCheckXFAForm::Visit(GODocument& document) {
     QPDFObjectHandle catalog = IACatalog(document);
@@ -247,20 +238,16 @@ void GOVCheckXFAForm::Visit(GODocument& document) {
     };
     if (acroform.isDictionary() && acroform.hasKey("/XFA") && !acroform.getKey("/XFA").isNull())
         LogFinding(IAValues({{"Key", "XFA"}}), configuration(0));
-    if (fCheckNeedsRendering && catalog.hasKey("/NeedsRendering") && !catalog.getKey("/NeedsRendering").isNull())
+    if (fSetting && catalog.hasKey("/NeedsRendering") && !catalog.getKey("/NeedsRendering").isNull())
         LogFinding(IAValues({{"Key", "NeedsRendering"}}), configuration(1));
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckXFAForm, GOVField<&GOVCheckXFAForm::fCheckNeedsRendering>(1, "CheckNeedsRendering"))
 
 // GOVCheckSubPageNavigation -----------------------------------------------------------------
 
 GOVCheckSubPageNavigation::GOVCheckSubPageNavigation()
     : GOVStandardCheck(kGOVActionCheckSubPageNavigation, kStrTitleCheckSubPageNavigation) {}
 
-void GOVCheckSubPageNavigation::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrSubPageNavigation, {"Page"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckSubPageNavigation, kStrSubPageNavigation, "Page")
 
 void GOVCheckSubPageNavigation::Visit(GOPage& page) {
     QPDFObjectHandle dict = page.GetPageDict().GetHandle();
@@ -273,9 +260,7 @@ void GOVCheckSubPageNavigation::Visit(GOPage& page) {
 GOVCheckViewerPreferences::GOVCheckViewerPreferences()
     : GOVStandardCheck(kGOVActionCheckViewerPreferences, kStrTitleCheckViewerPreferences) {}
 
-void GOVCheckViewerPreferences::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrViewerPreferenceBox, {"Preference", "Box"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckViewerPreferences, kStrViewerPreferenceBox, "Preference", "Box")
 
 void GOVCheckViewerPreferences::Visit(GODocument& document) {
     QPDFObjectHandle prefs = IACatalog(document).getKey("/ViewerPreferences");
@@ -296,9 +281,7 @@ void GOVCheckViewerPreferences::Visit(GODocument& document) {
 GOVCheckNameTree::GOVCheckNameTree(const GName& name)
     : GOVStandardCheck(kGOVActionCheckNameTree, kStrTitleCheckNameTree), fName(name.GetString()) {}
 
-void GOVCheckNameTree::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrNameTree, {"NameTree", "Entries"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckNameTree, kStrNameTree, "NameTree", "Entries")
 
 void GOVCheckNameTree::Visit(GODocument& document) {
     const std::string key = "/" + fName.GetUTF8();

@@ -3,6 +3,8 @@
 
 #include "GName.h"
 #include "GOVStandardCheck.h"
+#include "GOVFamilyDeclarations.h"
+#include "GOVSettingVisitor.h"
 
 class GOAnnotation;
 class GODocument;
@@ -17,11 +19,10 @@ class GOPage;
 // (mustBeSet true). Flag bits: 1 Invisible, 2 Hidden, 4 Print, 32 NoView, 256 ToggleNoView
 // (GOAnnotation::Flags). A popup annotation without /F is passed over: it follows its parent.
 // The finding logs "AnnotationType" and "Flag" (the flag's name).
-class GOVCheckAnnotFlags : public GOVStandardCheck {
+class GOVCheckAnnotFlags : public GOVAnnotationsVisitor<GOVStandardCheck> {
 public:
     explicit GOVCheckAnnotFlags(long flag = 4, bool mustBeSet = true);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckAnnotFlags)
-    bool WantsAnnotations() const override { return true; }
     void Visit(GOAnnotation& annotation) override;
 
     // The name of a flag bit ("Print"); "flag N" for other values.
@@ -37,13 +38,11 @@ private:
 // has an /AP dictionary holding only a normal appearance /N; /N is a stream, except for
 // check-box and radio-button widgets (field type /Btn), whose /N is a dictionary of state
 // streams. The finding logs "AnnotationType" and "Problem".
-class GOVCheckAppearances : public GOVStandardCheck {
+class GOVCheckAppearances : public GOVAnnotationsVisitor<GOVStandardCheck> {
 public:
     GOVCheckAppearances();
-    GOV_DECLARE_CLONE(GOVCheckAppearances)
-    bool WantsAnnotations() const override { return true; }
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckAppearances)
     void Visit(GOAnnotation& annotation) override;
-    void LogConfiguration() override;
 
     // What is wrong with the annotation's appearance; empty when nothing is.
     static std::string AppearanceProblem(QPDFObjectHandle annotation);
@@ -55,9 +54,8 @@ public:
 class GOVCheckAdditionalActions : public GOVStandardCheck {
 public:
     GOVCheckAdditionalActions();
-    GOV_DECLARE_CLONE(GOVCheckAdditionalActions)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckAdditionalActions)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports alternate presentations (slide shows): /AlternatePresentations in the catalog's
@@ -65,22 +63,18 @@ public:
 class GOVCheckAltPresentations : public GOVStandardCheck {
 public:
     GOVCheckAltPresentations();
-    GOV_DECLARE_CLONE(GOVCheckAltPresentations)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckAltPresentations)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports an XFA form: /XFA in the interactive form dictionary. With checkNeedsRendering, also
 // a catalog that carries /NeedsRendering (the document asks the viewer to draw it from the
 // XFA data). Each finding logs "Key".
-class GOVCheckXFAForm : public GOVStandardCheck {
+class GOVCheckXFAForm : public GOVOneSettingVisitor<GOVStandardCheck, bool, kGOVNeedsRenderingSetting> {
 public:
     explicit GOVCheckXFAForm(bool checkNeedsRendering = false);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckXFAForm)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckXFAForm)
     void Visit(GODocument& document) override;
-
-private:
-    bool fCheckNeedsRendering;
 };
 
 // Reports the selected pages with sub-page navigation (/PresSteps). The finding logs "Page"
@@ -88,9 +82,8 @@ private:
 class GOVCheckSubPageNavigation : public GOVStandardCheck {
 public:
     GOVCheckSubPageNavigation();
-    GOV_DECLARE_CLONE(GOVCheckSubPageNavigation)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckSubPageNavigation)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
 };
 
 // Reports the page-box entries of the catalog's /ViewerPreferences (/ViewArea, /ViewClip,
@@ -100,9 +93,8 @@ public:
 class GOVCheckViewerPreferences : public GOVStandardCheck {
 public:
     GOVCheckViewerPreferences();
-    GOV_DECLARE_CLONE(GOVCheckViewerPreferences)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckViewerPreferences)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports a name tree of the given name in the catalog's /Names ("EmbeddedFiles",

@@ -348,9 +348,7 @@ GOVCheckJavascript::GOVCheckJavascript() : GOVDefaultCheck(kGOVActionCheckJavasc
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckJavascript::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrJavascript, {"Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckJavascript, kStrJavascript, "Object")
 
 void GOVCheckJavascript::Visit(GODocument& document) {
     for (const GString& where : FindJavaScript(document, false)) LogCurrentObject(Values("Object", where));
@@ -359,9 +357,7 @@ void GOVCheckJavascript::Visit(GODocument& document) {
 GOVChangeRemoveJavascript::GOVChangeRemoveJavascript()
     : GOVWholeDocumentChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript, kGOVFixFindings) {}
 
-void GOVChangeRemoveJavascript::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrJavascriptRemoved, {"Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveJavascript, kStrJavascriptRemoved, "Object")
 
 void GOVChangeRemoveJavascript::Visit(GODocument& document) {
     const auto removed = FindJavaScript(document, true);
@@ -372,14 +368,41 @@ void GOVChangeRemoveJavascript::Visit(GODocument& document) {
 
 // GOVCheckActions / GOVChangeRemoveActions ---------------------------------------------------
 
+namespace {
+void AddActionType(GTable<GOActionTypes::Type>& types, GOActionTypes::Type type) {
+    types.Add(type);
+}
+void AddActionType(GSet<GOActionTypes::Type>& types, GOActionTypes::Type type) {
+    types.AddItem(type);
+}
+}  // namespace
+
+template <class Base, class Types>
+void GOVActionTypesVisitor<Base, Types>::SaveSelf(GOVisitorSettings& s) const {
+    GAArray types(s.GetDoc());
+    for (GOActionTypes::Type type : fTypes) types.AppendInteger(long(type));
+    s.GetDict().Put(GAKey(1L), types);
+}
+
+template <class Base, class Types>
+void GOVActionTypesVisitor<Base, Types>::LoadSelf(const GOVisitorSettings& s) {
+    fTypes = Types();
+    GAArray types;
+    if (!s.GetDict().GetArray(GAKey(1L), types)) return;
+    for (size_t i = 0; i < types.GetSize(); ++i)
+        if (types.Get(i).IsNumber()) AddActionType(fTypes, GOActionTypes::Type(types.Get(i).GetInteger()));
+}
+
+template class GOVActionTypesVisitor<GOVDefaultCheck, GTable<GOActionTypes::Type>>;
+template class GOVActionTypesVisitor<GOVWholeDocumentChange, GSet<GOActionTypes::Type>>;
+
 GOVCheckActions::GOVCheckActions(const GTable<GOActionTypes::Type>& types)
-    : GOVDefaultCheck(kGOVActionCheckActions, 1, kStrTitleCheckActions), fTypes(types) {
+    : GOVActionTypesVisitor(kGOVActionCheckActions, 1, kStrTitleCheckActions) {
+    fTypes = types;
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckActions::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrAction, {"ActionType", "Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckActions, kStrAction, "ActionType", "Object")
 
 void GOVCheckActions::Visit(GODocument& document) {
     std::vector<GrNamedValues> findings;
@@ -401,44 +424,14 @@ void GOVCheckActions::Visit(GODocument& document) {
     for (const auto& values : findings) LogCurrentObject(values);
 }
 
-void GOVCheckActions::SaveSelf(GOVisitorSettings& s) const {
-    GAArray types(s.GetDoc());
-    for (size_t i = 0; i < fTypes.GetSize(); ++i) types.AppendInteger(long(fTypes[i]));
-    s.GetDict().Put(GAKey(1L), types);
-}
-
-void GOVCheckActions::LoadSelf(const GOVisitorSettings& s) {
-    fTypes = GTable<GOActionTypes::Type>();
-    GAArray types;
-    if (!s.GetDict().GetArray(GAKey(1L), types)) return;
-    for (size_t i = 0; i < types.GetSize(); ++i)
-        if (types.Get(i).IsNumber()) fTypes.Add(GOActionTypes::Type(types.Get(i).GetInteger()));
-}
-
 GOVChangeRemoveActions::GOVChangeRemoveActions()
-    : GOVWholeDocumentChange(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions, kGOVFixFindings) {}
+    : GOVActionTypesVisitor(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions, kGOVFixFindings) {}
 
 GOVChangeRemoveActions::GOVChangeRemoveActions(const GSet<GOActionTypes::Type>& types) : GOVChangeRemoveActions() {
     fTypes = types;
 }
 
-void GOVChangeRemoveActions::SaveSelf(GOVisitorSettings& s) const {
-    GAArray types(s.GetDoc());
-    for (GOActionTypes::Type type : fTypes) types.AppendInteger(long(type));
-    s.GetDict().Put(GAKey(1L), types);
-}
-
-void GOVChangeRemoveActions::LoadSelf(const GOVisitorSettings& s) {
-    fTypes.clear();
-    GAArray types;
-    if (!s.GetDict().GetArray(GAKey(1L), types)) return;
-    for (size_t i = 0; i < types.GetSize(); ++i)
-        if (types.Get(i).IsNumber()) fTypes.AddItem(GOActionTypes::Type(types.Get(i).GetInteger()));
-}
-
-void GOVChangeRemoveActions::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrActionRemoved, {"ActionType", "Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveActions, kStrActionRemoved, "ActionType", "Object")
 
 void GOVChangeRemoveActions::Visit(GODocument& document) {
     std::vector<GrNamedValues> findings;
@@ -478,23 +471,16 @@ GOVCheckMetaData::GOVCheckMetaData(long what)
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckMetaData::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMetaData, {"Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckMetaData, kStrMetaData, "Object")
 
 void GOVCheckMetaData::Visit(GODocument& document) {
     for (const GString& where : GOVSelectMetaData::Find(document, fSetting)) LogCurrentObject(Values("Object", where));
 }
 
 GOVChangeRemoveMetaInfo::GOVChangeRemoveMetaInfo(long what)
-    : GOVSettingVisitor(kGOVActionChangeRemoveMetaInfo, kStrTitleChangeRemoveMetaInfo, "What", what) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVSettingVisitor(kGOVActionChangeRemoveMetaInfo, kStrTitleChangeRemoveMetaInfo, "What", what, kGOVFixFindings) {}
 
-void GOVChangeRemoveMetaInfo::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMetaDataRemoved, {"Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveMetaInfo, kStrMetaDataRemoved, "Object")
 
 void GOVChangeRemoveMetaInfo::Visit(GODocument& document) {
     std::vector<GString> removed;
@@ -594,36 +580,33 @@ std::vector<GString> DropForm(GODocument& document, bool flatten) {
         return fields;
     });
 }
+
+// Drops the form (flattened or not) and logs each field that went as a change of the visitor.
+void DropFormLogged(GOVisitorBase& visitor, GODocument& document, bool flatten) {
+    const bool hadForm = Guarded([&] { return QPDFOf(document).getRoot().hasKey("/AcroForm"); });
+    const auto dropped = DropForm(document, flatten);
+    if (dropped.empty() && !hadForm) return;
+    MarkChanged(visitor, document);
+    for (const GString& field : dropped) visitor.LogCurrentObject(Values("Object", field));
+}
 }  // namespace
 
 GOVRemoveFormFields::GOVRemoveFormFields()
     : GOVWholeDocumentChange(kGOVActionRemoveFormFields, 1, kStrTitleRemoveFormFields, kGOVFixFindings) {}
 
-void GOVRemoveFormFields::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrFormFieldRemoved, {"Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVRemoveFormFields, kStrFormFieldRemoved, "Object")
 
 void GOVRemoveFormFields::Visit(GODocument& document) {
-    const bool hadForm = Guarded([&] { return QPDFOf(document).getRoot().hasKey("/AcroForm"); });
-    const auto removed = DropForm(document, false);
-    if (removed.empty() && !hadForm) return;
-    MarkChanged(*this, document);
-    for (const GString& field : removed) LogCurrentObject(Values("Object", field));
+    DropFormLogged(*this, document, false);
 }
 
 GOVChangeFlattenFormFields::GOVChangeFlattenFormFields()
     : GOVWholeDocumentChange(kGOVActionChangeFlattenFormFields, 1, kStrTitleChangeFlattenFormFields, kGOVFixFindings) {}
 
-void GOVChangeFlattenFormFields::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrFormFieldFlattened, {"Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeFlattenFormFields, kStrFormFieldFlattened, "Object")
 
 void GOVChangeFlattenFormFields::Visit(GODocument& document) {
-    const bool hadForm = Guarded([&] { return QPDFOf(document).getRoot().hasKey("/AcroForm"); });
-    const auto flattened = DropForm(document, true);
-    if (flattened.empty() && !hadForm) return;
-    MarkChanged(*this, document);
-    for (const GString& field : flattened) LogCurrentObject(Values("Object", field));
+    DropFormLogged(*this, document, true);
 }
 
 // GOVCheckUnusedDests / GOVChangeRemoveUnusedDests -------------------------------------------
@@ -664,9 +647,7 @@ GOVCheckUnusedDests::GOVCheckUnusedDests() : GOVDefaultCheck(kGOVActionCheckUnus
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckUnusedDests::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrUnusedDest, {"Name"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVCheckUnusedDests, kStrUnusedDest, "Name")
 
 void GOVCheckUnusedDests::Visit(GODocument& document) {
     for (const std::string& name : FindUnused(document)) LogCurrentObject(Values("Name", Text(name)));
@@ -675,9 +656,7 @@ void GOVCheckUnusedDests::Visit(GODocument& document) {
 GOVChangeRemoveUnusedDests::GOVChangeRemoveUnusedDests()
     : GOVDocumentChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests, kGOVFixFindings) {}
 
-void GOVChangeRemoveUnusedDests::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrUnusedDestRemoved, {"Name"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveUnusedDests, kStrUnusedDestRemoved, "Name")
 
 void GOVChangeRemoveUnusedDests::Visit(GODocument& document) {
     const std::vector<std::string> unused = GOVCheckUnusedDests::FindUnused(document);
@@ -702,9 +681,7 @@ void GOVChangeRemoveUnusedDests::Visit(GODocument& document) {
 GOVRemoveMarkedContent::GOVRemoveMarkedContent()
     : GOVWholeDocumentChange(kGOVActionRemoveMarkedContent, 1, kStrTitleRemoveMarkedContent, kGOVFixFindings) {}
 
-void GOVRemoveMarkedContent::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMarkedContentRemoved, {"Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATION(GOVRemoveMarkedContent, kStrMarkedContentRemoved, "Object")
 
 void GOVRemoveMarkedContent::Visit(GODocument& document) {
     std::vector<GString> changed;

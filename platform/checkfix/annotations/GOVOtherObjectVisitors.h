@@ -6,6 +6,7 @@
 #include "GContainers.h"
 #include "GOVFamilies.h"
 #include "GOVSettingVisitor.h"
+#include "GOVFamilyDeclarations.h"
 
 // Checks and removals of the interactive and structural objects of a document: JavaScript,
 // actions, form fields, page thumbnails, bookmarks, article threads, named destinations
@@ -77,88 +78,82 @@ public:
 class GOVCheckJavascript : public GOVDefaultCheck {
 public:
     GOVCheckJavascript();
-    GOV_DECLARE_CLONE(GOVCheckJavascript)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckJavascript)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Removes document-level scripts and every JavaScript action.
 class GOVChangeRemoveJavascript : public GOVWholeDocumentChange {
 public:
     GOVChangeRemoveJavascript();
-    GOV_DECLARE_CLONE(GOVChangeRemoveJavascript)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveJavascript)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
+};
+
+// A visitor of the family Base that keeps action types (a GTable or GSet of
+// GOActionTypes::Type) as its stored settings: the array of their codes under key 1.
+template <class Base, class Types>
+class GOVActionTypesVisitor : public Base {
+public:
+    using Base::Base;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+    Types fTypes;
 };
 
 // Reports actions (the document's open action, additional actions, and the actions of
 // annotations, form fields and bookmarks) whose type is not one of the allowed types the
 // table gives; with an empty table every action is reported. The finding logs "ActionType"
 // and "Object".
-class GOVCheckActions : public GOVDefaultCheck {
+class GOVCheckActions : public GOVActionTypesVisitor<GOVDefaultCheck, GTable<GOActionTypes::Type>> {
 public:
     explicit GOVCheckActions(const GTable<GOActionTypes::Type>& types = GTable<GOActionTypes::Type>());
-    GOV_DECLARE_CLONE(GOVCheckActions)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckActions)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    GTable<GOActionTypes::Type> fTypes;
 };
 
 // Removes every action (the entries that hold them: /OpenAction, /AA, /A of annotations,
 // fields and bookmarks), or, given a set of types, the entries that hold an action of one of
 // those types (an entry goes as a whole, with the actions chained to it).
-class GOVChangeRemoveActions : public GOVWholeDocumentChange {
+class GOVChangeRemoveActions : public GOVActionTypesVisitor<GOVWholeDocumentChange, GSet<GOActionTypes::Type>> {
 public:
     GOVChangeRemoveActions();
     explicit GOVChangeRemoveActions(const GSet<GOActionTypes::Type>& types);
-    GOV_DECLARE_CLONE(GOVChangeRemoveActions)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveActions)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
-
-protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
+    // With an empty set, every type.
     bool Removes(GOActionTypes::Type type) const { return fTypes.empty() || fTypes.Contains(type); }
-
-    GSet<GOActionTypes::Type> fTypes;  // empty: every type
 };
 
 // Reports what GOVSelectMetaData finds (one finding per object, logging "Object").
 class GOVCheckMetaData : public GOVSettingVisitor<GOVDefaultCheck, long> {
 public:
     explicit GOVCheckMetaData(long what = GOVSelectMetaData::kFormFields);
-    GOV_DECLARE_CLONE(GOVCheckMetaData)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckMetaData)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Removes document parts by code bits: 2 page thumbnails, 4 article threads, 32 bookmarks.
-class GOVChangeRemoveMetaInfo : public GOVSettingVisitor<GOVDefaultChange, long> {
+class GOVChangeRemoveMetaInfo : public GOVSettingVisitor<GOVDocumentChange, long> {
 public:
     enum What : long { kThumbnails = 2, kArticleThreads = 4, kBookmarks = 32 };
 
     explicit GOVChangeRemoveMetaInfo(long what = kThumbnails);
-    GOV_DECLARE_CLONE(GOVChangeRemoveMetaInfo)
-    bool WantsContent() const override { return false; }
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveMetaInfo)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Removes the form: its widget annotations leave the pages and the interactive form goes.
 class GOVRemoveFormFields : public GOVWholeDocumentChange {
 public:
     GOVRemoveFormFields();
-    GOV_DECLARE_CLONE(GOVRemoveFormFields)
+    GOV_DECLARE_LOGGING_CLONE(GOVRemoveFormFields)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Flattens the form: the appearance of every visible widget becomes part of its page's
@@ -166,18 +161,16 @@ public:
 class GOVChangeFlattenFormFields : public GOVWholeDocumentChange {
 public:
     GOVChangeFlattenFormFields();
-    GOV_DECLARE_CLONE(GOVChangeFlattenFormFields)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeFlattenFormFields)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports named destinations that no link, action or bookmark refers to ("Name").
 class GOVCheckUnusedDests : public GOVDefaultCheck {
 public:
     GOVCheckUnusedDests();
-    GOV_DECLARE_CLONE(GOVCheckUnusedDests)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckUnusedDests)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 
     static std::vector<std::string> FindUnused(GODocument& document);
 };
@@ -186,9 +179,8 @@ public:
 class GOVChangeRemoveUnusedDests : public GOVDocumentChange {
 public:
     GOVChangeRemoveUnusedDests();
-    GOV_DECLARE_CLONE(GOVChangeRemoveUnusedDests)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveUnusedDests)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Removes marked content: the marked-content operators of the pages and of the forms they
@@ -196,7 +188,6 @@ public:
 class GOVRemoveMarkedContent : public GOVWholeDocumentChange {
 public:
     GOVRemoveMarkedContent();
-    GOV_DECLARE_CLONE(GOVRemoveMarkedContent)
+    GOV_DECLARE_LOGGING_CLONE(GOVRemoveMarkedContent)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOVFamilyDeclarations.h"
 
 class GOContentObject;
 
@@ -8,7 +9,6 @@ class GOContentObject;
 class GOVCheckPS : public GOVContentCheck {
 public:
     GOVCheckPS();
-    GOV_DECLARE_CLONE(GOVCheckPS)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPS)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 };

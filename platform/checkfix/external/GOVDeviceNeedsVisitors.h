@@ -1,5 +1,6 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOVFamilyDeclarations.h"
 
 class GOContentObject;
 
@@ -10,9 +11,8 @@ class GOContentObject;
 class GOVCheckDocNeedsPostScript3 : public GOVContentCheck {
 public:
     GOVCheckDocNeedsPostScript3();
-    GOV_DECLARE_CLONE(GOVCheckDocNeedsPostScript3)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckDocNeedsPostScript3)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 };
 
 // Reports the objects the document model holds as unknown (GOUnknownObject: an XObject of a
@@ -20,7 +20,6 @@ public:
 class GOVCheckUnknown : public GOVContentCheck {
 public:
     GOVCheckUnknown();
-    GOV_DECLARE_CLONE(GOVCheckUnknown)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckUnknown)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 };

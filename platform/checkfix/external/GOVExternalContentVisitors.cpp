@@ -13,6 +13,7 @@
 #include "GODocument.h"
 #include "GOForm.h"
 #include "GOImage.h"
+#include "GOVRemoveSelectedContent.h"
 #include "GOVExternalContentIDs.h"
 #include "GOVFileSpecSupport.h"
 #include "GOVLoggers.h"
@@ -71,28 +72,6 @@ GrNamedValues ObjectValues(long long object, const std::string& name, const char
     return values;
 }
 
-// Removes the selected content objects of the page (inside forms too) for which pick gives a
-// function, and calls that function once the object is gone, with the object as the current
-// one. Each removal goes to the change logger. Positions stay those of the page as it was
-// when the removal started.
-void RemoveSelectedContent(GOVisitorBase& visitor, GOVRunScope& scope,
-                           const std::function<std::function<void()>(GOContentObject&)>& pick) {
-    GOVScopeObjects& objects = scope.GetObjects();
-    const GOVScopeExtent extent = objects.GetExtent();
-    const GOVObjectSet selected = scope.GetState().GetCurrent();
-    for (long i = 0; i < extent.numContents; ++i) {
-        if (!selected.ContainsContent(i)) continue;
-        GOContentObject* object = objects.GetContentObject(i);
-        const std::function<void()> removed = object ? pick(*object) : std::function<void()>();
-        if (!removed) continue;
-        const GRect before = object->GetBoundingBox(1);
-        scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
-        if (!scope.RemoveContentObject(i)) continue;
-        GOVChangeLogger::GetInstance()->LogChange(visitor, before, GRect());
-        removed();
-    }
-}
-
 }  // namespace
 
 // GOVCheckExternalStreams --------------------------------------------------------------------
@@ -112,12 +91,10 @@ void GOVCheckExternalStreams::Visit(GODocument& document) {
 // GOVChangeRemoveExternalStreams -------------------------------------------------------------
 
 GOVChangeRemoveExternalStreams::GOVChangeRemoveExternalStreams()
-    : GOVStandardFix(kGOVActionChangeRemoveExternalStreams, kStrTitleChangeRemoveExternalStreams) {}
+    : GOVContentVisitor(kGOVActionChangeRemoveExternalStreams, kStrTitleChangeRemoveExternalStreams) {}
 
-void GOVChangeRemoveExternalStreams::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrExternalDataDropped, {"Object", "Keys"});
-    GOVNewConfiguration(*this, kStrExternalImageUseRemoved, {"Object"});
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVChangeRemoveExternalStreams, {kStrExternalDataDropped, {"Object", "Keys"}},
+                              {kStrExternalImageUseRemoved, {"Object"}})
 
 void GOVChangeRemoveExternalStreams::StartProcessing() {
     GOVStandardFix::StartProcessing();
@@ -125,7 +102,7 @@ void GOVChangeRemoveExternalStreams::StartProcessing() {
 }
 
 void GOVChangeRemoveExternalStreams::RunPage(GOVRunScope& scope) {
-    RemoveSelectedContent(*this, scope, [&](GOContentObject& object) {
+    GOVRemoveSelectedContent(*this, scope, [&](GOContentObject& object) {
         auto* image = dynamic_cast<GOImageXObject*>(&object);
         if (!image || !OnlyExternalData(image->GetStream())) return std::function<void()>();
         QPDFObjectHandle stream = image->GetStream();
@@ -181,11 +158,9 @@ GOVCheckFileSpecs::GOVCheckFileSpecs(long fileSpecType, long embeddedState)
       fFileSpecType(fileSpecType),
       fEmbeddedState(embeddedState) {}
 
-void GOVCheckFileSpecs::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrFileSpecEmbeds, {"Object", "File"});
-    GOVNewConfiguration(*this, kStrFileSpecExternal, {"Object", "File"});
-    GOVNewConfiguration(*this, kStrFileSpecExternalOutsideReference, {"Object", "File"});
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckFileSpecs, {kStrFileSpecEmbeds, {"Object", "File"}},
+                              {kStrFileSpecExternal, {"Object", "File"}},
+                              {kStrFileSpecExternalOutsideReference, {"Object", "File"}})
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckFileSpecs, GOVField<&GOVCheckFileSpecs::fFileSpecType>(1, "FileSpecType"),
                           GOVField<&GOVCheckFileSpecs::fEmbeddedState>(2, "EmbeddedState"))
@@ -225,10 +200,8 @@ void GOVCheckFileSpecs::Visit(GODocument& document) {
 GOVCheckFileSpecKeys::GOVCheckFileSpecKeys()
     : GOVStandardDocumentCheck(kGOVActionCheckFileSpecKeys, kStrTitleCheckFileSpecKeys) {}
 
-void GOVCheckFileSpecKeys::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrFileSpecKeysMissing, {"Object", "File", "Missing"});
-    GOVNewConfiguration(*this, kStrFileSpecRelationshipMissing, {"Object", "File"});
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckFileSpecKeys, {kStrFileSpecKeysMissing, {"Object", "File", "Missing"}},
+                              {kStrFileSpecRelationshipMissing, {"Object", "File"}})
 
 void GOVCheckFileSpecKeys::Visit(GODocument& document) {
     static const char* const kNsPDFAId = "http://www.aiim.org/pdfa/ns/id/";
@@ -254,15 +227,12 @@ void GOVCheckFileSpecKeys::Visit(GODocument& document) {
 
 // GOVRemovePSX -------------------------------------------------------------------------------
 
-GOVRemovePSX::GOVRemovePSX() : GOVDefaultRemoveBase(kGOVActionRemovePSX, 1, kStrTitleRemovePSX, kGOVFixFindings) {}
+GOVRemovePSX::GOVRemovePSX() : GOVContentVisitor(kGOVActionRemovePSX, 1, kStrTitleRemovePSX, kGOVFixFindings) {}
 
-void GOVRemovePSX::LogConfiguration() {
-    NewLoggingConfiguration(kStrPostScriptXObjectRemoved);
-    NewLoggingConfiguration(kStrInlinePostScriptRemoved);
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVRemovePSX, {kStrPostScriptXObjectRemoved, {}}, {kStrInlinePostScriptRemoved, {}})
 
 void GOVRemovePSX::RunPage(GOVRunScope& scope) {
-    RemoveSelectedContent(*this, scope, [&](GOContentObject& object) {
+    GOVRemoveSelectedContent(*this, scope, [&](GOContentObject& object) {
         const bool inlinePS = dynamic_cast<GOInlinePS*>(&object) != nullptr;
         if (!inlinePS && !dynamic_cast<GOPSXObject*>(&object)) return std::function<void()>();
         return std::function<void()>(

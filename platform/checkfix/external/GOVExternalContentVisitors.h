@@ -4,6 +4,7 @@
 
 #include "GOCheckFileSpecEnums.h"
 #include "GOVStandardCheck.h"
+#include "GOVFamilyDeclarations.h"
 
 class GODocument;
 class GOVRunScope;
@@ -14,9 +15,8 @@ class GOVRunScope;
 class GOVCheckExternalStreams : public GOVStandardDocumentCheck {
 public:
     GOVCheckExternalStreams();
-    GOV_DECLARE_CLONE(GOVCheckExternalStreams)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckExternalStreams)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Takes the external data of streams out of the document: the keys /F, /FFilter and
@@ -26,15 +26,13 @@ public:
 // the page contents (also inside forms) are removed, so that no page draws an image without
 // samples. Any other stream without data of its own is left as it was and logged as a fix
 // failure. The outside file is never read.
-class GOVChangeRemoveExternalStreams : public GOVStandardFix {
+class GOVChangeRemoveExternalStreams : public GOVContentVisitor<GOVStandardFix> {
 public:
     GOVChangeRemoveExternalStreams();
-    GOV_DECLARE_CLONE(GOVChangeRemoveExternalStreams)
-    bool WantsContent() const override { return true; }
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveExternalStreams)
     void StartProcessing() override;
     void RunPage(GOVRunScope& scope) override;
     void EndVisit(GODocument& document) override;
-    void LogConfiguration() override;
 
 private:
     // The image XObjects whose uses the pages lost.
@@ -46,9 +44,8 @@ private:
 class GOVCheckReferenceXObjects : public GOVStandardDocumentCheck {
 public:
     GOVCheckReferenceXObjects();
-    GOV_DECLARE_CLONE(GOVCheckReferenceXObjects)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckReferenceXObjects)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports the file specifications of one type (GOCheckFileSpecEnums::FileSpecType) that
@@ -72,20 +69,17 @@ private:
 class GOVCheckFileSpecKeys : public GOVStandardDocumentCheck {
 public:
     GOVCheckFileSpecKeys();
-    GOV_DECLARE_CLONE(GOVCheckFileSpecKeys)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckFileSpecKeys)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Removes the selected PostScript from the page contents: PostScript XObjects drawn with Do
 // (also form XObjects marked /Subtype2 /PS) and PostScript passed through with the PS
 // operator, inside forms as well. With logging on, each removal is a finding (category
 // "Fix"). The PostScript streams are left to go with the resources nothing uses any more.
-class GOVRemovePSX : public GOVDefaultRemoveBase {
+class GOVRemovePSX : public GOVContentVisitor<GOVDefaultRemoveBase> {
 public:
     GOVRemovePSX();
-    GOV_DECLARE_CLONE(GOVRemovePSX)
-    bool WantsContent() const override { return true; }
-    void LogConfiguration() override;
+    GOV_DECLARE_LOGGING_CLONE(GOVRemovePSX)
     void RunPage(GOVRunScope& scope) override;
 };

@@ -11,6 +11,7 @@
 #include "GODocChange.h"
 #include "GODocument.h"
 #include "GOVLoggers.h"
+#include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVPoolTexts.h"
 #include "GStringPool.h"
@@ -22,18 +23,13 @@ enum : long {
     kActionCheckCallbackOPI = kGOVActionCheckCallbackOPI,
     kActionChangeOpiInfo = kGOVActionChangeOpiInfo,
 };
-enum : int32_t {
-    kStrOPIProblem = 1601001,
-    kStrOPIChanged = 1602001,
-    kStrOPIRemoved = 1602002,
-    kStrTitleCheckCallbackOPI = 1601100,
-    kStrTitleChangeOpiInfo = 1602100,
-};
 
 const GStringPoolEntry kOPITexts[] = {
-    {kStrOPIProblem, "OPI reference has a problem"},   {kStrOPIChanged, "OPI reference changed"},
-    {kStrOPIRemoved, "OPI information removed"},       {kStrTitleCheckCallbackOPI, "Check OPI references"},
-    {kStrTitleChangeOpiInfo, "Change OPI references"},
+    {GOVMessageTextID(kActionCheckCallbackOPI), "OPI reference has a problem"},
+    {GOVMessageTextID(kActionChangeOpiInfo), "OPI reference changed"},
+    {GOVMessageTextID(kActionChangeOpiInfo, 2), "OPI information removed"},
+    {GOVTitleTextID(kActionCheckCallbackOPI), "Check OPI references"},
+    {GOVTitleTextID(kActionChangeOpiInfo), "Change OPI references"},
 };
 
 // The id of a text of this file.
@@ -79,10 +75,10 @@ bool GOFileCheckOPI::CheckOPI(const GODocument& document, const XAOpiInfo& info,
 // GOVCheckCallbackOPI -------------------------------------------------------------------
 
 GOVCheckCallbackOPI::GOVCheckCallbackOPI()
-    : GOVOPIOnce(kActionCheckCallbackOPI, 1, OPIText(kStrTitleCheckCallbackOPI)) {}
+    : GOVOPIOnce(kActionCheckCallbackOPI, 1, OPIText(GOVTitleTextID(kActionCheckCallbackOPI))) {}
 
 void GOVCheckCallbackOPI::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(kStrOPIProblem)))
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(GOVMessageTextID(kActionCheckCallbackOPI))))
         for (const char* name : {"OPIType", "OPIFileName", "Problem"}) c->AddVariableName(name);
 }
 
@@ -107,14 +103,12 @@ void GOVCheckCallbackOPI::Visit(GOContentObject& object) {
 // GOVChangeOpiInfo ----------------------------------------------------------------------
 
 GOVChangeOpiInfo::GOVChangeOpiInfo()
-    : GOVOPIOnce(kActionChangeOpiInfo, 1, OPIText(kStrTitleChangeOpiInfo), kGOVFixFindings) {}
+    : GOVOPIOnce(kActionChangeOpiInfo, 1, OPIText(GOVTitleTextID(kActionChangeOpiInfo)), kGOVFixFindings) {}
 
-void GOVChangeOpiInfo::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(kStrOPIChanged)))
-        for (const char* name : {"OPIType", "OldFileName", "NewFileName"}) c->AddVariableName(name);
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(kStrOPIRemoved)))
-        for (const char* name : {"OPIType", "OldFileName"}) c->AddVariableName(name);
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVChangeOpiInfo,
+                              {OPIText(GOVMessageTextID(kActionChangeOpiInfo)),
+                               {"OPIType", "OldFileName", "NewFileName"}},
+                              {OPIText(GOVMessageTextID(kActionChangeOpiInfo, 2)), {"OPIType", "OldFileName"}})
 
 void GOVChangeOpiInfo::Visit(GOContentObject& object) {
     GOCallbackChangeOPI* callback = GFunctor<GOCallbackChangeOPI>::GetFunctor();

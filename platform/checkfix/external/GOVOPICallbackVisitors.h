@@ -1,6 +1,7 @@
 #pragma once
 #include "GOVFamilies.h"
 #include "GOVOPIOnce.h"
+#include "GOVFamilyDeclarations.h"
 
 class GrRecordConfiguration;
 class XAOpiInfo;
@@ -14,13 +15,11 @@ class XAOpiInfo;
 // (4300519 OPI 1.3, 4300520 OPI 2.0, 4300521 both), "OPIFileName" and "Problem" (the
 // callback's description). Without a host's callback it asks the engine's file check
 // (GOFileCheckOPI) when one is installed, and otherwise reports nothing.
-class GOVCheckCallbackOPI : public GOVOPIOnce<GOVDefaultCheck> {
+class GOVCheckCallbackOPI : public GOVOPIOnce<GOVContentCheck> {
 public:
     GOVCheckCallbackOPI();
-    GOV_DECLARE_CLONE(GOVCheckCallbackOPI)
-    bool WantsContent() const override { return true; }
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckCallbackOPI)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 };
 
 // A change that hands each object's OPI information to the installed GOCallbackChangeOPI
@@ -32,8 +31,7 @@ public:
 class GOVChangeOpiInfo : public GOVOPIOnce<GOVDefaultChange> {
 public:
     GOVChangeOpiInfo();
-    GOV_DECLARE_CLONE(GOVChangeOpiInfo)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeOpiInfo)
     using GOVDefaultChange::Visit;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 };

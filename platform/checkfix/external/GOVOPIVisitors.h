@@ -2,6 +2,7 @@
 #include "GOVFamilies.h"
 #include "GOVOPIOnce.h"
 #include "GOVSettingVisitor.h"
+#include "GOVFamilyDeclarations.h"
 
 // Selection, check and removal of the OPI information of image and form XObjects (their
 // /OPI dictionaries, XAOpiInfo.h). Check and removal handle each XObject once per run, at
@@ -18,13 +19,11 @@ public:
 // Reports the objects whose OPI information is of a type (XAOpiInfo::OpiType): 0 any OPI
 // information, 1 version 1.3 only, 2 version 2.0 only, 3 both versions. The finding logs
 // "OPIType" (4300519 OPI 1.3, 4300520 OPI 2.0, 4300521 both) and "OPIFileName".
-class GOVCheckOPIType : public GOVOPIOnce<GOVSettingVisitor<GOVDefaultCheck, long>> {
+class GOVCheckOPIType : public GOVOPIOnce<GOVSettingVisitor<GOVContentCheck, long>> {
 public:
     explicit GOVCheckOPIType(long opiType = 0);
-    GOV_DECLARE_CLONE(GOVCheckOPIType)
-    bool WantsContent() const override { return true; }
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckOPIType)
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 };
 
 // Removes the OPI information of the selected objects. With logging on, each removal is a
@@ -32,8 +31,7 @@ public:
 class GOVChangeRemoveOPI : public GOVOPIOnce<GOVDefaultChange> {
 public:
     GOVChangeRemoveOPI();
-    GOV_DECLARE_CLONE(GOVChangeRemoveOPI)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveOPI)
     using GOVDefaultChange::Visit;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 };

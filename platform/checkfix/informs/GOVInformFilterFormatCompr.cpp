@@ -34,7 +34,7 @@ GrValue FilterList(const std::vector<std::string>& filters) {
 }  // namespace
 
 GOVInformFilterFormatCompr::GOVInformFilterFormatCompr()
-    : GOVDefaultInform(kGOVActionInformFilterFormatCompr, 1, kStrTitleInformFilters) {
+    : GOVContentVisitor(kGOVActionInformFilterFormatCompr, 1, kStrTitleInformFilters) {
     SetReportCategory(GrReportCategory::eImageInfo);
     SetWarningLevel(GrWarningLevel::eNone);
 }

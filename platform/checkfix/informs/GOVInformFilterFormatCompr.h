@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GOVFamilies.h"
+#include "GOVFamilyDeclarations.h"
 
 // Informs about the filters, data format and compression of a document.
 //
@@ -13,17 +14,15 @@
 // "IsCompressed" (every such stream is compressed) and "DataFormat" ("ASCII" when every
 // stream's outermost filter is an ASCII filter, else "Binary"). Pages are seen page by
 // page, so the document finding is an aggregate of the pages in scope.
-class GOVInformFilterFormatCompr : public GOVDefaultInform {
+class GOVInformFilterFormatCompr : public GOVContentVisitor<GOVDefaultInform> {
 public:
     GOVInformFilterFormatCompr();
-    GOV_DECLARE_CLONE(GOVInformFilterFormatCompr)
+    GOV_DECLARE_LOGGING_CLONE(GOVInformFilterFormatCompr)
 
-    bool WantsContent() const override { return true; }
     void StartProcessing() override;
     void RunPage(GOVRunScope& scope) override;
     void RunDocumentEnd(GOVRunScope& scope) override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 
     // Whether a filter compresses (everything but the ASCII filters and Crypt).
     static bool IsCompressing(const std::string& filter);
@@ -44,8 +43,7 @@ private:
 class GOVInformPages : public GOVDefaultInform {
 public:
     GOVInformPages();
-    GOV_DECLARE_CLONE(GOVInformPages)
+    GOV_DECLARE_LOGGING_CLONE(GOVInformPages)
 
     void RunPage(GOVRunScope& scope) override;
-    void LogConfiguration() override;
 };

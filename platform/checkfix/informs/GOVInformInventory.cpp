@@ -34,38 +34,22 @@ enum : long {
     kActionInformInks = 1109,
     kActionInformLayers = 1110,
 };
-enum : int32_t {
-    kStrFonts = 1103001,
-    kStrColors = 1104001,
-    kStrImages = 1105001,
-    kStrOPI = 1106001,
-    kStrOutputIntent = 1108001,
-    kStrInks = 1109001,
-    kStrLayers = 1110001,
-    kStrTitleFonts = 1103100,
-    kStrTitleColors = 1104100,
-    kStrTitleImages = 1105100,
-    kStrTitleOPI = 1106100,
-    kStrTitleOutputIntent = 1108100,
-    kStrTitleInks = 1109100,
-    kStrTitleLayers = 1110100,
-};
 
 const GStringPoolEntry kInventoryTexts[] = {
-    {kStrFonts, "Font"},
-    {kStrColors, "Colour space"},
-    {kStrImages, "Image"},
-    {kStrOPI, "OPI reference"},
-    {kStrOutputIntent, "Output intent"},
-    {kStrInks, "Inks"},
-    {kStrLayers, "Layer"},
-    {kStrTitleFonts, "Inform about fonts"},
-    {kStrTitleColors, "Inform about colours"},
-    {kStrTitleImages, "Inform about images"},
-    {kStrTitleOPI, "Inform about OPI"},
-    {kStrTitleOutputIntent, "Inform about the output intent"},
-    {kStrTitleInks, "Inform about inks"},
-    {kStrTitleLayers, "Inform about layers"},
+    {GOVMessageTextID(kActionInformFonts), "Font"},
+    {GOVMessageTextID(kActionInformColors), "Colour space"},
+    {GOVMessageTextID(kActionInformImages), "Image"},
+    {GOVMessageTextID(kActionInformOPI), "OPI reference"},
+    {GOVMessageTextID(kActionInformOutputIntent), "Output intent"},
+    {GOVMessageTextID(kActionInformInks), "Inks"},
+    {GOVMessageTextID(kActionInformLayers), "Layer"},
+    {GOVTitleTextID(kActionInformFonts), "Inform about fonts"},
+    {GOVTitleTextID(kActionInformColors), "Inform about colours"},
+    {GOVTitleTextID(kActionInformImages), "Inform about images"},
+    {GOVTitleTextID(kActionInformOPI), "Inform about OPI"},
+    {GOVTitleTextID(kActionInformOutputIntent), "Inform about the output intent"},
+    {GOVTitleTextID(kActionInformInks), "Inform about inks"},
+    {GOVTitleTextID(kActionInformLayers), "Inform about layers"},
 };
 
 // The id of a text of the informs.
@@ -142,7 +126,8 @@ GODocument* GOVInventoryInform::SelectedDocument(GOVRunScope& scope) {
 
 GOVInformFonts::GOVInformFonts()
     : GOVInventoryInform(
-          kActionInformFonts, Text(kStrTitleFonts), GrReportCategory::eFontInfo, Text(kStrFonts), true,
+          kActionInformFonts, Text(GOVTitleTextID(kActionInformFonts)), GrReportCategory::eFontInfo,
+          Text(GOVMessageTextID(kActionInformFonts)), true,
           {"FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType", "EncodingType"}) {}
 
 void GOVInformFonts::Visit(GOContentObject& object) {
@@ -165,8 +150,9 @@ void GOVInformFonts::Visit(GOContentObject& object) {
 // Colours ------------------------------------------------------------------------------
 
 GOVInformColors::GOVInformColors()
-    : GOVInventoryInform(kActionInformColors, Text(kStrTitleColors), GrReportCategory::eColorInfo, Text(kStrColors),
-                         true, {"ColorSpaceName", "Colorants", "NumComponents", "ColorSpace"}) {}
+    : GOVInventoryInform(kActionInformColors, Text(GOVTitleTextID(kActionInformColors)), GrReportCategory::eColorInfo,
+                         Text(GOVMessageTextID(kActionInformColors)), true,
+                         {"ColorSpaceName", "Colorants", "NumComponents", "ColorSpace"}) {}
 
 void GOVInformColors::Visit(GOContentObject& object) {
     std::vector<const GOColorSpaceResource*> spaces;
@@ -198,8 +184,8 @@ void GOVInformColors::Visit(GOContentObject& object) {
 // Images -------------------------------------------------------------------------------
 
 GOVInformImages::GOVInformImages()
-    : GOVInventoryInform(kActionInformImages, Text(kStrTitleImages), GrReportCategory::eImageInfo, Text(kStrImages),
-                         true,
+    : GOVInventoryInform(kActionInformImages, Text(GOVTitleTextID(kActionInformImages)), GrReportCategory::eImageInfo,
+                         Text(GOVMessageTextID(kActionInformImages)), true,
                          {"ImageType", "MainColorSpace", "PixelSize", "BitsPerChannel", "EffectiveResolution",
                           "IsImageMask", "IsInline", "PhysicalResolution", "Angle", "IsSkewed", "IsFlipped"}) {}
 
@@ -234,8 +220,8 @@ void GOVInformImages::Visit(GOContentObject& object) {
 // OPI ----------------------------------------------------------------------------------
 
 GOVInformOPI::GOVInformOPI()
-    : GOVInventoryInform(kActionInformOPI, Text(kStrTitleOPI), GrReportCategory::eOPIInfo, Text(kStrOPI), true,
-                         {"OPIType", "OPIFileName"}) {}
+    : GOVInventoryInform(kActionInformOPI, Text(GOVTitleTextID(kActionInformOPI)), GrReportCategory::eOPIInfo,
+                         Text(GOVMessageTextID(kActionInformOPI)), true, {"OPIType", "OPIFileName"}) {}
 
 void GOVInformOPI::Visit(GOContentObject& object) {
     QPDFObjectHandle stream = XAOpiInfo::XObjectStreamOf(object);
@@ -256,8 +242,8 @@ GOVInformPageBoxes::GOVInformPageBoxes() {
 // Output intents -----------------------------------------------------------------------
 
 GOVInformOutputIntent::GOVInformOutputIntent()
-    : GOVInventoryInform(kActionInformOutputIntent, Text(kStrTitleOutputIntent), GrReportCategory::eOutputIntentInfo,
-                         Text(kStrOutputIntent), false,
+    : GOVInventoryInform(kActionInformOutputIntent, Text(GOVTitleTextID(kActionInformOutputIntent)),
+                         GrReportCategory::eOutputIntentInfo, Text(GOVMessageTextID(kActionInformOutputIntent)), false,
                          {"Subtype", "OutputConditionIdentifier", "OutputCondition", "RegistryName", "Info",
                           "HasDestOutputProfile", "SubType", "Keys", "Values"}) {}
 
@@ -299,8 +285,8 @@ void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope) {
 // Inks ---------------------------------------------------------------------------------
 
 GOVInformInks::GOVInformInks()
-    : GOVInventoryInform(kActionInformInks, Text(kStrTitleInks), GrReportCategory::eInkInfo, Text(kStrInks), true,
-                         {"InkNames"}) {}
+    : GOVInventoryInform(kActionInformInks, Text(GOVTitleTextID(kActionInformInks)), GrReportCategory::eInkInfo,
+                         Text(GOVMessageTextID(kActionInformInks)), true, {"InkNames"}) {}
 
 void GOVInformInks::StartProcessing() {
     GOVInventoryInform::StartProcessing();
@@ -326,8 +312,8 @@ void GOVInformInks::RunDocumentEnd(GOVRunScope& scope) {
 // Layers -------------------------------------------------------------------------------
 
 GOVInformLayers::GOVInformLayers()
-    : GOVInventoryInform(kActionInformLayers, Text(kStrTitleLayers), GrReportCategory::eLayerInfo, Text(kStrLayers),
-                         false,
+    : GOVInventoryInform(kActionInformLayers, Text(GOVTitleTextID(kActionInformLayers)), GrReportCategory::eLayerInfo,
+                         Text(GOVMessageTextID(kActionInformLayers)), false,
                          {"LayerName", "IsOn", "IsLabel", "PositionInDefaultOrder", "DefaultState", "Intent", "Locked",
                           "ViewState", "PrintState", "ExportState"}) {}
 

@@ -66,10 +66,7 @@ bool GOVTextIsInvisible(const GOTextBase& text) {
 
 GOVCheckInvisible::GOVCheckInvisible() : GOVContentCheck(kGOVActionCheckInvisible, 1, kStrTitleCheckInvisible) {}
 
-void GOVCheckInvisible::LogConfiguration() {
-    NewLoggingConfiguration(kStrInvisiblePath);
-    NewLoggingConfiguration(kStrInvisibleText);
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckInvisible, {kStrInvisiblePath, {}}, {kStrInvisibleText, {}})
 
 void GOVCheckInvisible::Visit(GOPath& path) {
     if (GOVPathIsInvisible(path)) LogCurrentObject();
@@ -80,18 +77,16 @@ void GOVCheckInvisible::Visit(GOText& text) {
 }
 
 GOVRemoveInvisible::GOVRemoveInvisible()
-    : GOVDefaultRemoveBase(kGOVActionRemoveInvisible, 1, kStrTitleRemoveInvisible, kGOVFixFindings) {}
+    : GOVContentVisitor(kGOVActionRemoveInvisible, 1, kStrTitleRemoveInvisible, kGOVFixFindings) {}
 
-void GOVRemoveInvisible::LogConfiguration() {
-    NewLoggingConfiguration(kStrInvisiblePathRemoved);
-    NewLoggingConfiguration(kStrInvisibleTextRemoved);
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVRemoveInvisible, {kStrInvisiblePathRemoved, {}}, {kStrInvisibleTextRemoved, {}})
 
 void GOVRemoveInvisible::RunPage(GOVRunScope& scope) {
     GOVScopeObjects& objects = scope.GetObjects();
     const GOVScopeExtent extent = objects.GetExtent();
     const GOVObjectSet selected = scope.GetState().GetCurrent();
-    // Positions stay those of the page as it was when the visitor started.
+    // Positions stay those of the page as it was when the visitor started. The finding is
+    // logged before the removal, while the object can still be located on its page.
     for (long i = 0; i < extent.numContents; ++i) {
         if (!selected.ContainsContent(i)) continue;
         GOContentObject* object = objects.GetContentObject(i);
@@ -137,15 +132,13 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckFlatness, GOVField<&GOVCheckFlatness::fThresho
                           GOVField<&GOVCheckFlatness::fOperator>(2, nullptr))
 
 GOVChangeFlatness::GOVChangeFlatness(double flatness)
-    : GOVDefaultChange(kGOVActionChangeFlatness, 1, kStrTitleChangeFlatness, kGOVFixFindings), fFlatness(flatness) {}
+    : GOVOneSettingVisitor(flatness, kGOVActionChangeFlatness, 1, kStrTitleChangeFlatness, kGOVFixFindings) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVChangeFlatness, kStrFlatnessChanged)
 
 void GOVChangeFlatness::Visit(GOPath& path) {
-    if (path.GetGraphicState().GetLineState()->flatness == fFlatness) return;
-    path.EditGraphicState().EditLineState().flatness = fFlatness;
+    if (path.GetGraphicState().GetLineState()->flatness == fSetting) return;
+    path.EditGraphicState().EditLineState().flatness = fSetting;
     if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
     LogCurrentObject();
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVChangeFlatness, GOVField<&GOVChangeFlatness::fFlatness>(1, nullptr))

@@ -1,5 +1,7 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOVFamilyDeclarations.h"
+#include "GOVSettingVisitor.h"
 
 class GOPathBase;
 class GOTextBase;
@@ -39,9 +41,8 @@ bool GOVTextIsInvisible(const GOTextBase& text);
 class GOVCheckInvisible : public GOVContentCheck {
 public:
     GOVCheckInvisible();
-    GOV_DECLARE_CLONE(GOVCheckInvisible)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckInvisible)
 
-    void LogConfiguration() override;
     void Visit(GOPath& path) override;
     void Visit(GOText& text) override;
 };
@@ -49,13 +50,11 @@ public:
 // Removes the selected painted paths and texts that show nothing (GOVPathIsInvisible,
 // GOVTextIsInvisible) from their page or form; with logging on, each removal is a finding
 // (category "Fix").
-class GOVRemoveInvisible : public GOVDefaultRemoveBase {
+class GOVRemoveInvisible : public GOVContentVisitor<GOVDefaultRemoveBase> {
 public:
     GOVRemoveInvisible();
-    GOV_DECLARE_CLONE(GOVRemoveInvisible)
+    GOV_DECLARE_LOGGING_CLONE(GOVRemoveInvisible)
 
-    bool WantsContent() const override { return true; }
-    void LogConfiguration() override;
     void RunPage(GOVRunScope& scope) override;
 };
 
@@ -91,15 +90,11 @@ private:
 };
 
 // Sets the flatness of the selected painted paths to the given value.
-class GOVChangeFlatness : public GOVDefaultChange {
+class GOVChangeFlatness : public GOVOneSettingVisitor<GOVDefaultChange, double, nullptr> {
 public:
     explicit GOVChangeFlatness(double flatness = 1);
     using GOVDefaultChange::Visit;
-    GOV_DECLARE_LOGGING_VISITOR(GOVChangeFlatness)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeFlatness)
 
-    bool WantsContent() const override { return true; }
     void Visit(GOPath& path) override;
-
-private:
-    double fFlatness;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "GGeometry.h"
 #include "GOVFamilies.h"
+#include "GOVFamilyDeclarations.h"
 
 // Action id and message ids of the page-box difference check (the action id times 1000 plus
 // 1.. for findings, plus 100 for the title).
@@ -20,13 +21,12 @@ enum GOVPageBoxDifferenceStringIDs : int32_t {
 class GOVCheckDiffPageBoxes : public GOVDefaultCheck {
 public:
     GOVCheckDiffPageBoxes(long boxType = 5, long otherBoxType = 4, const GSize& allowed = GSize());
-    GOV_DECLARE_CLONE(GOVCheckDiffPageBoxes)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckDiffPageBoxes)
     long GetBoxType() const { return fBoxType; }
     long GetOtherBoxType() const { return fOtherBoxType; }
     const GSize& GetAllowed() const { return fAllowed; }
 
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
 
     // The largest offset of the horizontal and of the vertical edges of two boxes.
     static GSize EdgeOffsets(const GRect& box, const GRect& other);

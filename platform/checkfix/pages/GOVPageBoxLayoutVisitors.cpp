@@ -83,13 +83,29 @@ std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const {
     return std::string();
 }
 
+// GOVPageBoxLayoutVisitor -------------------------------------------------------------------
+
+template <class Base>
+const GOVSettingsTable* GOVPageBoxLayoutVisitor<Base>::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVPageBoxLayoutVisitor::fRules, &GOVPageBoxLayoutRules::fPurpose>(1, "Purpose"),
+        GOVField<&GOVPageBoxLayoutVisitor::fRules, &GOVPageBoxLayoutRules::fBleed>(2, "Bleed"),
+        GOVField<&GOVPageBoxLayoutVisitor::fRules, &GOVPageBoxLayoutRules::fMargin>(3, "Margin"),
+        GOVField<&GOVPageBoxLayoutVisitor::fRules, &GOVPageBoxLayoutRules::fCropAction>(4, "CropBoxAction"),
+        GOVField<&GOVPageBoxLayoutVisitor::fPDFXVersion>(5, nullptr),
+    };
+    return &table;
+}
+
+template class GOVPageBoxLayoutVisitor<GOVDefaultCheck>;
+template class GOVPageBoxLayoutVisitor<GOVWholeDocumentChange>;
+
 // GOVCheckPageBoxLayout ---------------------------------------------------------------------
 
 GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, double bleed, double margin, long cropAction,
                                              long pdfxVersion)
-    : GOVDefaultCheck(kGOVActionCheckPageBoxLayout, 1, kStrTitleCheckPageBoxLayout),
-      fRules(purpose, bleed, margin, cropAction),
-      fPDFXVersion(pdfxVersion) {}
+    : GOVPageBoxLayoutVisitor(kGOVActionCheckPageBoxLayout, kStrTitleCheckPageBoxLayout,
+                              GOVPageBoxLayoutRules(purpose, bleed, margin, cropAction), pdfxVersion) {}
 
 GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, long pdfxVersion)
     : GOVCheckPageBoxLayout(purpose, 0.0, 0.0, GOVPageBoxLayoutRules::eCropIsMedia, pdfxVersion) {}
@@ -105,21 +121,13 @@ void GOVCheckPageBoxLayout::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(
-    GOVCheckPageBoxLayout, GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fPurpose>(1, "Purpose"),
-    GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fBleed>(2, "Bleed"),
-    GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fMargin>(3, "Margin"),
-    GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fCropAction>(4, "CropBoxAction"),
-    GOVField<&GOVCheckPageBoxLayout::fPDFXVersion>(5, nullptr))
-
 // GOVChangePageBoxLayout --------------------------------------------------------------------
 
 GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, double bleed, double margin, long cropAction,
                                                const GTable<GOPage::PageBoxType>* boxOrder, long pdfxVersion,
                                                bool fixedBleed, double left, double right, double top, double bottom)
-    : GOVWholeDocumentChange(kGOVActionChangePageBoxLayout, 1, kStrTitleChangePageBoxLayout, kGOVFixFindings),
-      fRules(purpose, bleed, margin, cropAction),
-      fPDFXVersion(pdfxVersion),
+    : GOVPageBoxLayoutVisitor(kGOVActionChangePageBoxLayout, kStrTitleChangePageBoxLayout,
+                              GOVPageBoxLayoutRules(purpose, bleed, margin, cropAction), pdfxVersion, kGOVFixFindings),
       fFixedBleed(fixedBleed),
       fSides{left, right, top, bottom} {
     if (boxOrder) fBoxOrder = *boxOrder;
@@ -220,17 +228,19 @@ void GOVChangePageBoxLayout::Visit(GODocument& document) {
     }
 }
 
-GOV_DEFINE_SETTINGS_TABLE(
-    GOVChangePageBoxLayout, GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fPurpose>(1, "Purpose"),
-    GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fBleed>(2, "Bleed"),
-    GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fMargin>(3, "Margin"),
-    GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fCropAction>(4, "CropBoxAction"),
-    GOVField<&GOVChangePageBoxLayout::fPDFXVersion>(5, nullptr),
-    GOVField<&GOVChangePageBoxLayout::fFixedBleed>(6, nullptr),
-    GOVElement<&GOVChangePageBoxLayout::fSides, 0>(7, nullptr),
-    GOVElement<&GOVChangePageBoxLayout::fSides, 1>(8, nullptr),
-    GOVElement<&GOVChangePageBoxLayout::fSides, 2>(9, nullptr),
-    GOVElement<&GOVChangePageBoxLayout::fSides, 3>(10, nullptr))
+// The layout's rows first, then the change's own.
+const GOVSettingsTable* GOVChangePageBoxLayout::GetSettingsTable() const {
+    static const GOVSettingsTable table(
+        {
+            GOVField<&GOVChangePageBoxLayout::fFixedBleed>(6, nullptr),
+            GOVElement<&GOVChangePageBoxLayout::fSides, 0>(7, nullptr),
+            GOVElement<&GOVChangePageBoxLayout::fSides, 1>(8, nullptr),
+            GOVElement<&GOVChangePageBoxLayout::fSides, 2>(9, nullptr),
+            GOVElement<&GOVChangePageBoxLayout::fSides, 3>(10, nullptr),
+        },
+        GOVPageBoxLayoutVisitor::GetSettingsTable());
+    return &table;
+}
 
 // The box order is offered as one number, a digit per box type (4, 2, 1, 5, 3 reads 42153),
 // that variables do not set back, and stored as five whole numbers (0 for an unused place).

@@ -4,6 +4,7 @@
 #include "GOPage.h"
 #include "GOVCodes.h"
 #include "GOVFamilies.h"
+#include "GOVFamilyDeclarations.h"
 #include "GOVisitorSettings.h"
 
 class GrRecordConfiguration;
@@ -43,19 +44,31 @@ public:
     long fCropAction;
 };
 
+// A visitor of the family Base that works with a page box layout: the rules (stored with the
+// keys 1 to 4) and the PDF/X version (key 5).
+template <class Base>
+class GOVPageBoxLayoutVisitor : public Base {
+protected:
+    GOVPageBoxLayoutVisitor(long id, long titleID, const GOVPageBoxLayoutRules& rules, long pdfxVersion)
+        : Base(id, 1, titleID), fRules(rules), fPDFXVersion(pdfxVersion) {}
+    GOVPageBoxLayoutVisitor(long id, long titleID, const GOVPageBoxLayoutRules& rules, long pdfxVersion,
+                            GOVFixFindings findings)
+        : Base(id, 1, titleID, findings), fRules(rules), fPDFXVersion(pdfxVersion) {}
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+    GOVPageBoxLayoutRules fRules;
+    long fPDFXVersion;
+};
+
 // Reports every selected page whose boxes break the layout. Logs "Problem" and "MediaBox".
-class GOVCheckPageBoxLayout : public GOVDefaultCheck {
+class GOVCheckPageBoxLayout : public GOVPageBoxLayoutVisitor<GOVDefaultCheck> {
 public:
     GOVCheckPageBoxLayout(long purpose = GOVPageBoxLayoutRules::eBoxesNested, double bleed = 0.0, double margin = 0.0,
                           long cropAction = GOVPageBoxLayoutRules::eCropIsMedia, long pdfxVersion = 0);
     // A layout of a PDF/X version (the print-standard purpose), without lengths.
     GOVCheckPageBoxLayout(long purpose, long pdfxVersion);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPageBoxLayout)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPageBoxLayout)
     void Visit(GOPage& page) override;
-
-private:
-    GOVPageBoxLayoutRules fRules;
-    long fPDFXVersion;
 };
 
 // Rearranges the boxes of every page of the selected document that breaks the layout. The
@@ -75,7 +88,7 @@ private:
 // flag, made smaller by the four lengths (left, right, top, bottom); a stated bleed box is cut
 // to the media box and grown to hold the finished page. A page whose lengths leave no trim
 // box is left as it is and logged as a failure ("PageNumber").
-class GOVChangePageBoxLayout : public GOVWholeDocumentChange {
+class GOVChangePageBoxLayout : public GOVPageBoxLayoutVisitor<GOVWholeDocumentChange> {
 public:
     GOVChangePageBoxLayout(long purpose, long pdfxVersion, bool useLengths, double left, double right, double top,
                            double bottom);
@@ -98,9 +111,7 @@ protected:
     void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
-    GOVPageBoxLayoutRules fRules;
     GTable<GOPage::PageBoxType> fBoxOrder;
-    long fPDFXVersion;
     bool fFixedBleed;
     double fSides[4];  // left, right, top, bottom
     GrRecordConfiguration* fFailure = nullptr;

@@ -2,6 +2,7 @@
 #include "GGeometry.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVFamilyDeclarations.h"
 
 class GrRecordConfiguration;
 
@@ -72,10 +73,9 @@ public:
                             bool nearSameOnAllSides = false, long boxType = 4, double bleedLeft = 0,
                             double bleedRight = 0, double bleedTop = 0, double bleedBottom = 0,
                             bool bleedSameOnAllSides = false, bool bleedOnly = false);
-    GOV_DECLARE_CLONE(GOVCheckCloseToPageEdge)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckCloseToPageEdge)
     void Visit(GOPage& page) override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 };
 
 // Extends the objects that fail against the page box (see GOVPageEdgeSettings) to the bleed:
@@ -91,10 +91,9 @@ public:
                              bool nearSameOnAllSides = false, long boxType = 4, double bleedLeft = 0,
                              double bleedRight = 0, double bleedTop = 0, double bleedBottom = 0,
                              bool bleedSameOnAllSides = false, bool bleedOnly = false);
-    GOV_DECLARE_CLONE(GOVChangeCloseToPageEdge)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeCloseToPageEdge)
     void Visit(GOPage& page) override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 
 private:
     bool fDegenerate = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOVFamilyDeclarations.h"
 
 class GOPage;
 
@@ -51,9 +52,8 @@ private:
 class GOVChangeApplyPageRotation : public GOVWholeDocumentChange {
 public:
     GOVChangeApplyPageRotation();
-    GOV_DECLARE_CLONE(GOVChangeApplyPageRotation)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeApplyPageRotation)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Selects pages by the shape of their page box of the type, as the file states it (before

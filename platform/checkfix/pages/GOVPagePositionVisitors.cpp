@@ -110,8 +110,7 @@ void GOVCheckScalingFactor::Visit(GOPage& page) {
 // GOVRemoveScalingFactor --------------------------------------------------------------------
 
 GOVRemoveScalingFactor::GOVRemoveScalingFactor(bool keepSize)
-    : GOVWholeDocumentChange(kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor, kGOVFixFindings),
-      fKeepSize(keepSize) {}
+    : GOVOneSettingVisitor(keepSize, kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor, kGOVFixFindings) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVRemoveScalingFactor, kStrScalingRemoved, "PageNumber", "PageScalingFactor")
 
@@ -123,7 +122,7 @@ void GOVRemoveScalingFactor::Visit(GODocument& document) {
         const bool stated = page->GetPageDict().Has(GAKey("UserUnit"));
         if (!stated) continue;
         // An unusable factor (not a positive number) reads as 1: it is only removed.
-        if (fKeepSize && factor != 1.0) GOVPageGeometrySupport::TransformPage(*page, factor, 0.0, 0.0);
+        if (fSetting && factor != 1.0) GOVPageGeometrySupport::TransformPage(*page, factor, 0.0, 0.0);
         page->GetPageDict().Remove(GAKey("UserUnit"));
         GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
         GrNamedValues values;
@@ -132,5 +131,3 @@ void GOVRemoveScalingFactor::Visit(GODocument& document) {
         LogCurrentObject(values);
     }
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVRemoveScalingFactor, GOVField<&GOVRemoveScalingFactor::fKeepSize>(1, "KeepSize"))

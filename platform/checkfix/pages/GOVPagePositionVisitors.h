@@ -1,6 +1,8 @@
 #pragma once
 #include "GGeometry.h"
 #include "GOVFamilies.h"
+#include "GOVFamilyDeclarations.h"
+#include "GOVSettingVisitor.h"
 
 class GOPage;
 class GrRecordConfiguration;
@@ -24,9 +26,8 @@ public:
 class GOVCheckMediaBoxOrigin : public GOVDefaultCheck {
 public:
     GOVCheckMediaBoxOrigin();
-    GOV_DECLARE_CLONE(GOVCheckMediaBoxOrigin)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckMediaBoxOrigin)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
 };
 
 // Moves the media box of every page of the selected document to the origin, with the other
@@ -34,9 +35,8 @@ public:
 class GOVChangeMoveBoxToOrigin : public GOVWholeDocumentChange {
 public:
     GOVChangeMoveBoxToOrigin();
-    GOV_DECLARE_CLONE(GOVChangeMoveBoxToOrigin)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeMoveBoxToOrigin)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports every selected page with a scaling factor (/UserUnit other than 1). Logs
@@ -44,21 +44,17 @@ public:
 class GOVCheckScalingFactor : public GOVDefaultCheck {
 public:
     GOVCheckScalingFactor();
-    GOV_DECLARE_CLONE(GOVCheckScalingFactor)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckScalingFactor)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
 };
 
 // Removes the scaling factor of every page of the selected document. With keepSize the page
 // keeps its real size: boxes, annotations and content are scaled up by the factor; without
 // it only the factor goes (the page becomes smaller or larger by it). Logs "PageNumber" and
 // "PageScalingFactor".
-class GOVRemoveScalingFactor : public GOVWholeDocumentChange {
+class GOVRemoveScalingFactor : public GOVOneSettingVisitor<GOVWholeDocumentChange, bool, kGOVKeepSizeSetting> {
 public:
     explicit GOVRemoveScalingFactor(bool keepSize = true);
-    GOV_DECLARE_LOGGING_VISITOR(GOVRemoveScalingFactor)
+    GOV_DECLARE_LOGGING_CLONE(GOVRemoveScalingFactor)
     void Visit(GODocument& document) override;
-
-private:
-    bool fKeepSize;
 };

@@ -307,63 +307,66 @@ double GOVPageGridSupport::Nearest(double length, double cell, double gap) {
 
 // GOVCheckPageFormat ------------------------------------------------------------------------
 
+// GOVPageGridVisitor ------------------------------------------------------------------------
+
+template <class Base>
+const GOVSettingsTable* GOVPageGridVisitor<Base>::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVPageGridVisitor::fGrid, &GOVPageGrid::columnCell>(1, "ColumnCell"),
+        GOVField<&GOVPageGridVisitor::fGrid, &GOVPageGrid::columnGap>(2, "ColumnGap"),
+        GOVField<&GOVPageGridVisitor::fGrid, &GOVPageGrid::rowCell>(3, "RowCell"),
+        GOVField<&GOVPageGridVisitor::fGrid, &GOVPageGrid::rowGap>(4, "RowGap"),
+        GOVField<&GOVPageGridVisitor::fGrid, &GOVPageGrid::boxType>(7, "BoxType"),
+        GOVField<&GOVPageGridVisitor::fGrid, &GOVPageGrid::columns>(5, nullptr),
+        GOVField<&GOVPageGridVisitor::fGrid, &GOVPageGrid::rows>(6, nullptr),
+    };
+    return &table;
+}
+
+template class GOVPageGridVisitor<GOVDefaultCheck>;
+template class GOVPageGridVisitor<GOVFailureLoggingFix<GOVDocumentChange>>;
+
+// GOVCheckPageFormat ------------------------------------------------------------------------
+
 GOVCheckPageFormat::GOVCheckPageFormat(double columnCell, double columnGap, double rowCell, double rowGap,
                                        bool checkColumns, bool checkRows, long boxType)
-    : GOVDefaultCheck(kGOVActionCheckPageFormat, 1, kStrTitleCheckPageFormat),
-      fColumnCell(columnCell),
-      fColumnGap(columnGap),
-      fRowCell(rowCell),
-      fRowGap(rowGap),
-      fCheckColumns(checkColumns),
-      fCheckRows(checkRows),
-      fBoxType(boxType) {}
+    : GOVPageGridVisitor(kGOVActionCheckPageFormat, kStrTitleCheckPageFormat,
+                         {columnCell, columnGap, rowCell, rowGap, checkColumns, checkRows, boxType}) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPageFormat, kStrPageFormatOffGrid, "PageSize")
 
 void GOVCheckPageFormat::Visit(GOPage& page) {
-    const GRect box = page.GetPageBox(fBoxType);
-    const bool columnsFit = !fCheckColumns || GOVPageGridSupport::Fits(box.Width(), fColumnCell, fColumnGap);
-    const bool rowsFit = !fCheckRows || GOVPageGridSupport::Fits(box.Height(), fRowCell, fRowGap);
+    const GRect box = page.GetPageBox(fGrid.boxType);
+    const bool columnsFit = !fGrid.columns || GOVPageGridSupport::Fits(box.Width(), fGrid.columnCell, fGrid.columnGap);
+    const bool rowsFit = !fGrid.rows || GOVPageGridSupport::Fits(box.Height(), fGrid.rowCell, fGrid.rowGap);
     if (columnsFit && rowsFit) return;
     GrNamedValues values;
     GrSetNamedValue(values, "PageSize", GrValue(SizeText(box.Width(), box.Height())));
     LogCurrentObject(values);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckPageFormat, GOVField<&GOVCheckPageFormat::fColumnCell>(1, "ColumnCell"),
-                          GOVField<&GOVCheckPageFormat::fColumnGap>(2, "ColumnGap"),
-                          GOVField<&GOVCheckPageFormat::fRowCell>(3, "RowCell"),
-                          GOVField<&GOVCheckPageFormat::fRowGap>(4, "RowGap"),
-                          GOVField<&GOVCheckPageFormat::fBoxType>(7, "BoxType"),
-                          GOVField<&GOVCheckPageFormat::fCheckColumns>(5, nullptr),
-                          GOVField<&GOVCheckPageFormat::fCheckRows>(6, nullptr))
-
 // GOVChangeFitPageToRowsCols ----------------------------------------------------------------
 
 GOVChangeFitPageToRowsCols::GOVChangeFitPageToRowsCols(bool fitColumns, bool fitRows, double columnCell,
                                                        double columnGap, double rowCell, double rowGap, long boxType)
-    : GOVFailureLoggingFix(kGOVActionChangeFitPageToRowsCols, 1, kStrTitleChangeFitPageToRowsCols, kGOVFixFindings),
-      fFitColumns(fitColumns),
-      fFitRows(fitRows),
-      fColumnCell(columnCell),
-      fColumnGap(columnGap),
-      fRowCell(rowCell),
-      fRowGap(rowGap),
-      fBoxType(boxType) {}
+    : GOVPageGridVisitor(kGOVActionChangeFitPageToRowsCols, kStrTitleChangeFitPageToRowsCols,
+                         {columnCell, columnGap, rowCell, rowGap, fitColumns, fitRows, boxType}, kGOVFixFindings) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVChangeFitPageToRowsCols, kStrPageFittedToGrid, "PageNumber", "OldSize", "NewSize")
 
 void GOVChangeFitPageToRowsCols::Visit(GOPage& page) {
-    const GRect box = page.GetPageBox(fBoxType);
-    if ((fFitColumns && !(fColumnCell > 0)) || (fFitRows && !(fRowCell > 0))) {
+    const GRect box = page.GetPageBox(fGrid.boxType);
+    if ((fGrid.columns && !(fGrid.columnCell > 0)) || (fGrid.rows && !(fGrid.rowCell > 0))) {
         GrNamedValues values;
         GrSetNamedValue(values, "OldSize", GrValue(SizeText(box.Width(), box.Height())));
         GrSetNamedValue(values, "Reason", GrValue(GString("the grid has no positive cell length")));
         GOVLogFixFailure(*this, fFailure, kStrPageNotFittedToGrid, values);
         return;
     }
-    const double width = fFitColumns ? GOVPageGridSupport::Nearest(box.Width(), fColumnCell, fColumnGap) : box.Width();
-    const double height = fFitRows ? GOVPageGridSupport::Nearest(box.Height(), fRowCell, fRowGap) : box.Height();
+    const double width =
+        fGrid.columns ? GOVPageGridSupport::Nearest(box.Width(), fGrid.columnCell, fGrid.columnGap) : box.Width();
+    const double height =
+        fGrid.rows ? GOVPageGridSupport::Nearest(box.Height(), fGrid.rowCell, fGrid.rowGap) : box.Height();
     if (std::fabs(width - box.Width()) <= GOPage::AbsolutePrecision &&
         std::fabs(height - box.Height()) <= GOPage::AbsolutePrecision)
         return;
@@ -376,7 +379,7 @@ void GOVChangeFitPageToRowsCols::Visit(GOPage& page) {
         page.SetPageBox(GOPage::kMediaBox, grown);
         if (!page.GetPageBox(GOPage::kCropBox, true).IsEmpty()) page.SetPageBox(GOPage::kCropBox, grown);
     }
-    page.SetPageBox(fBoxType, fitted);
+    page.SetPageBox(fGrid.boxType, fitted);
     GOVChangeLogger::GetInstance()->LogChange(*this, box, fitted);
     GrNamedValues values;
     GrSetNamedValue(values, "PageNumber", GrValue(page.GetPageIndex() + 1));
@@ -384,15 +387,6 @@ void GOVChangeFitPageToRowsCols::Visit(GOPage& page) {
     GrSetNamedValue(values, "NewSize", GrValue(SizeText(width, height)));
     LogCurrentObject(values);
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVChangeFitPageToRowsCols,
-                          GOVField<&GOVChangeFitPageToRowsCols::fColumnCell>(1, "ColumnCell"),
-                          GOVField<&GOVChangeFitPageToRowsCols::fColumnGap>(2, "ColumnGap"),
-                          GOVField<&GOVChangeFitPageToRowsCols::fRowCell>(3, "RowCell"),
-                          GOVField<&GOVChangeFitPageToRowsCols::fRowGap>(4, "RowGap"),
-                          GOVField<&GOVChangeFitPageToRowsCols::fBoxType>(7, "BoxType"),
-                          GOVField<&GOVChangeFitPageToRowsCols::fFitColumns>(5, nullptr),
-                          GOVField<&GOVChangeFitPageToRowsCols::fFitRows>(6, nullptr))
 
 // GOVChangeScaleEntirePage ------------------------------------------------------------------
 

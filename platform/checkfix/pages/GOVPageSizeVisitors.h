@@ -2,6 +2,7 @@
 #include "GGeometry.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVFamilyDeclarations.h"
 
 class GOPage;
 class GrRecordConfiguration;
@@ -83,9 +84,8 @@ private:
 class GOVCheckPageBox : public GOVDefaultCheck {
 public:
     GOVCheckPageBox(long boxType = 1, const GRect& box = GRect(), bool sizeOnly = true, double tolerance = 5.0);
-    GOV_DECLARE_CLONE(GOVCheckPageBox)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPageBox)
     void Visit(GOPage& page) override;
-    void LogConfiguration() override;
 
 protected:
     void InitializeAttributes() override;
@@ -139,36 +139,48 @@ public:
     static double Nearest(double length, double cell, double gap);
 };
 
+// The grid of the page-format visitors: the column grid (cell and gap lengths) applies to
+// the width of the page box of the type when columns is set, the row grid to its height
+// when rows is set.
+struct GOVPageGrid {
+    double columnCell, columnGap, rowCell, rowGap;
+    bool columns, rows;
+    long boxType;
+};
+
+// A visitor of the family Base that works with a page grid, stored with the keys 1 to 4
+// (cell and gap lengths), 5 and 6 (columns, rows) and 7 (the box type).
+template <class Base>
+class GOVPageGridVisitor : public Base {
+protected:
+    GOVPageGridVisitor(long id, long titleID, const GOVPageGrid& grid) : Base(id, 1, titleID), fGrid(grid) {}
+    GOVPageGridVisitor(long id, long titleID, const GOVPageGrid& grid, GOVFixFindings findings)
+        : Base(id, 1, titleID, findings), fGrid(grid) {}
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+    GOVPageGrid fGrid;
+};
+
 // Reports every selected page whose page box of the type does not fit the column grid
 // (checkColumns: its width) or the row grid (checkRows: its height). Logs "PageSize".
-class GOVCheckPageFormat : public GOVDefaultCheck {
+class GOVCheckPageFormat : public GOVPageGridVisitor<GOVDefaultCheck> {
 public:
     GOVCheckPageFormat(double columnCell = 0, double columnGap = 0, double rowCell = 0, double rowGap = 0,
                        bool checkColumns = true, bool checkRows = false, long boxType = 1);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPageFormat)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPageFormat)
     void Visit(GOPage& page) override;
-
-private:
-    double fColumnCell, fColumnGap, fRowCell, fRowGap;
-    bool fCheckColumns, fCheckRows;
-    long fBoxType;
 };
 
 // Gives the page box of the type of every selected page the nearest width (fitColumns) or
 // height (fitRows) that fits the grid, around the box's centre; the media box (and crop box)
 // grow to hold it. The content keeps its place and scale. A grid without positive cell
 // length is refused and logged as a failure. Logs "PageNumber", "OldSize" and "NewSize".
-class GOVChangeFitPageToRowsCols : public GOVFailureLoggingFix<GOVDocumentChange> {
+class GOVChangeFitPageToRowsCols : public GOVPageGridVisitor<GOVFailureLoggingFix<GOVDocumentChange>> {
 public:
     GOVChangeFitPageToRowsCols(bool fitColumns = true, bool fitRows = false, double columnCell = 0,
                                double columnGap = 0, double rowCell = 0, double rowGap = 0, long boxType = 1);
-    GOV_DECLARE_LOGGING_VISITOR(GOVChangeFitPageToRowsCols)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeFitPageToRowsCols)
     void Visit(GOPage& page) override;
-
-private:
-    bool fFitColumns, fFitRows;
-    double fColumnCell, fColumnGap, fRowCell, fRowGap;
-    long fBoxType;
 };
 
 // Scales every selected page as a whole (boxes, annotations and content, about the origin) so

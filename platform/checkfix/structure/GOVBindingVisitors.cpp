@@ -35,10 +35,7 @@ void GOVCheckBinding::Visit(GODocument& document) {
 // GOVChangeBinding --------------------------------------------------------------------------
 
 GOVChangeBinding::GOVChangeBinding(long binding)
-    : GOVSettingVisitor(kGOVActionChangeBinding, kStrTitleChangeBinding, "Binding", binding) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVSettingVisitor(kGOVActionChangeBinding, kStrTitleChangeBinding, "Binding", binding, kGOVFixFindings) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVChangeBinding, kStrBindingChanged, "OldBinding", "NewBinding")
 

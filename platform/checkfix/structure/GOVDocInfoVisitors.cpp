@@ -14,23 +14,32 @@
 
 // GOVDocInfoSupport -------------------------------------------------------------------------
 
+namespace {
+// Each information entry with the XMP property that mirrors it, by info type.
+struct GOVDocInfoEntry {
+    long infoType;
+    const char* key;
+    const char* ns;
+    const char* name;
+};
+const GOVDocInfoEntry* FindDocInfoEntry(long infoType) {
+    static const GOVDocInfoEntry kEntries[] = {
+        {GOVDocInfoSupport::kTitle, "Title", GOVXMPSupport::kNsDC, "title"},
+        {GOVDocInfoSupport::kSubject, "Subject", GOVXMPSupport::kNsDC, "description"},
+        {GOVDocInfoSupport::kAuthor, "Author", GOVXMPSupport::kNsDC, "creator"},
+        {GOVDocInfoSupport::kKeywords, "Keywords", GOVXMPSupport::kNsPDF, "Keywords"},
+        {GOVDocInfoSupport::kProducer, "Producer", GOVXMPSupport::kNsPDF, "Producer"},
+        {GOVDocInfoSupport::kCreator, "Creator", GOVXMPSupport::kNsXMP, "CreatorTool"},
+    };
+    for (const GOVDocInfoEntry& entry : kEntries)
+        if (entry.infoType == infoType) return &entry;
+    return nullptr;
+}
+}  // namespace
+
 const char* GOVDocInfoSupport::InfoKey(long infoType) {
-    switch (infoType) {
-        case kTitle:
-            return "Title";
-        case kSubject:
-            return "Subject";
-        case kAuthor:
-            return "Author";
-        case kKeywords:
-            return "Keywords";
-        case kProducer:
-            return "Producer";
-        case kCreator:
-            return "Creator";
-        default:
-            return "";
-    }
+    const GOVDocInfoEntry* entry = FindDocInfoEntry(infoType);
+    return entry ? entry->key : "";
 }
 
 long GOVDocInfoSupport::InfoTypeOfChangeCode(long changeCode) {
@@ -39,30 +48,9 @@ long GOVDocInfoSupport::InfoTypeOfChangeCode(long changeCode) {
 }
 
 void GOVDocInfoSupport::XMPProperty(long infoType, const char*& ns, const char*& name) {
-    ns = nullptr;
-    name = nullptr;
-    switch (infoType) {
-        case kTitle:
-            ns = GOVXMPSupport::kNsDC, name = "title";
-            break;
-        case kSubject:
-            ns = GOVXMPSupport::kNsDC, name = "description";
-            break;
-        case kAuthor:
-            ns = GOVXMPSupport::kNsDC, name = "creator";
-            break;
-        case kKeywords:
-            ns = GOVXMPSupport::kNsPDF, name = "Keywords";
-            break;
-        case kProducer:
-            ns = GOVXMPSupport::kNsPDF, name = "Producer";
-            break;
-        case kCreator:
-            ns = GOVXMPSupport::kNsXMP, name = "CreatorTool";
-            break;
-        default:
-            break;
-    }
+    const GOVDocInfoEntry* entry = FindDocInfoEntry(infoType);
+    ns = entry ? entry->ns : nullptr;
+    name = entry ? entry->name : nullptr;
 }
 
 GString GOVDocInfoSupport::GetText(const GODocument& doc, long infoType, long location) {

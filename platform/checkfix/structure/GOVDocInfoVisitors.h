@@ -3,6 +3,7 @@
 #include "GOVFixFailures.h"
 #include "GOMetadataEnums.h"
 #include "GString.h"
+#include "GOVFamilyDeclarations.h"
 
 class GrRecordConfiguration;
 
@@ -85,9 +86,8 @@ public:
     GOVCheckInfoString(long infoType = GOVDocInfoSupport::kTitle, long operation = GOVDocInfoSupport::kContainsAny,
                        bool ignoreCase = false, const GString& text = GString(),
                        long location = GOMetadataEnums::kInfoDictionary, bool reportMissing = false);
-    GOV_DECLARE_CLONE(GOVCheckInfoString)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckInfoString)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Selects the document by its information text (selection operations above).

@@ -33,7 +33,7 @@ GDateTime ParseXMPDate(const GString& text) {
 // GOVCheckDocumentDates ---------------------------------------------------------------------
 
 GOVCheckDocumentDates::GOVCheckDocumentDates(long location)
-    : GOVDefaultCheck(kGOVActionCheckDocumentDates, 1, kStrTitleCheckDocumentDates), fLocation(location) {}
+    : GOVOneSettingVisitor(location, kGOVActionCheckDocumentDates, 1, kStrTitleCheckDocumentDates) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDocumentDates, kStrDocumentDateProblem, "DateKey", "Value", "Problem")
 
@@ -61,7 +61,7 @@ GString GOVCheckDocumentDates::GetDateText(const GODocument& document, int which
 }
 
 void GOVCheckDocumentDates::Visit(GODocument& document) {
-    if (fLocation < GOMetadataEnums::kMetadataDefault || fLocation > GOMetadataEnums::kMetadataInfo) return;
+    if (fSetting < GOMetadataEnums::kMetadataDefault || fSetting > GOMetadataEnums::kMetadataInfo) return;
     auto report = [&](const GName& key, const GString& value, const char* problem) {
         GrNamedValues values;
         GrSetNamedValue(values, "DateKey", GrValue(GString(key.GetString())));
@@ -74,7 +74,7 @@ void GOVCheckDocumentDates::Visit(GODocument& document) {
     GString texts[2];
     for (int i = 0; i < 2; ++i) {
         bool isXMP = false;
-        const GString text = texts[i] = GetDateText(document, i, fLocation, isXMP);
+        const GString text = texts[i] = GetDateText(document, i, fSetting, isXMP);
         dates[i] = isXMP ? ParseXMPDate(text) : ParseDate(text);
         if (text.IsEmpty())
             report(keys[i], text, "missing");
@@ -84,8 +84,6 @@ void GOVCheckDocumentDates::Visit(GODocument& document) {
     if (dates[0].IsValid() && dates[1].IsValid() && dates[1] < dates[0])
         report(kModDate, texts[1], "earlier than the creation date");
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocumentDates, GOVField<&GOVCheckDocumentDates::fLocation>(1, "Location"))
 
 // GOVChangeDocumentDates --------------------------------------------------------------------
 

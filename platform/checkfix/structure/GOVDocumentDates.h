@@ -1,6 +1,8 @@
 #pragma once
 #include "GOVFamilies.h"
 #include "GOVDocInfoVisitors.h"
+#include "GOVFamilyDeclarations.h"
+#include "GOVSettingVisitor.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -9,21 +11,17 @@ class GrRecordConfiguration;
 // "CreationDate" and "ModDate" of the information dictionary (location 2, PDF dates),
 // xmp:CreateDate and xmp:ModifyDate of the XMP packet (location 1, ISO 8601 dates), or each
 // date from the information dictionary and, where it lacks it, from the XMP packet (0).
-
 // Reports each date that is missing or is no valid PDF date ("D:YYYYMMDD…"), and a
 // modification date earlier than the creation date. Logs "DateKey", "Value" and "Problem".
-class GOVCheckDocumentDates : public GOVDefaultCheck {
+class GOVCheckDocumentDates : public GOVOneSettingVisitor<GOVDefaultCheck, long, kGOVDateLocationSetting> {
 public:
     explicit GOVCheckDocumentDates(long location = GOMetadataEnums::kInfoDictionary);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckDocumentDates)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckDocumentDates)
     void Visit(GODocument& document) override;
 
     // The text of the creation (which 0) or modification date (1) at the location; isXMP
     // tells whether it came from the XMP packet.
     static GString GetDateText(const GODocument& document, int which, long location, bool& isXMP);
-
-private:
-    long fLocation;
 };
 
 // Sets the dates of the selected document: the modification date to now, and a creation
@@ -35,7 +33,6 @@ private:
 class GOVChangeDocumentDates : public GOVDocumentChange {
 public:
     GOVChangeDocumentDates();
-    GOV_DECLARE_CLONE(GOVChangeDocumentDates)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeDocumentDates)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };

@@ -2,6 +2,7 @@
 #include "GBuffer.h"
 #include "GOVFamilies.h"
 #include "GString.h"
+#include "GOVFamilyDeclarations.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -31,9 +32,8 @@ public:
 class GOVCheckDocumentID : public GOVDefaultCheck {
 public:
     GOVCheckDocumentID();
-    GOV_DECLARE_CLONE(GOVCheckDocumentID)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckDocumentID)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Gives the selected document a valid trailer /ID: a missing or broken one is made new,
@@ -42,7 +42,6 @@ public:
 class GOVChangeDocumentID : public GOVDocumentChange {
 public:
     GOVChangeDocumentID();
-    GOV_DECLARE_CLONE(GOVChangeDocumentID)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeDocumentID)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };

@@ -236,14 +236,12 @@ GString StreamFilterList(const std::vector<std::string>& filters) {
 // GOVCheckHeaderGarbage ---------------------------------------------------------------------
 
 GOVCheckHeaderGarbage::GOVCheckHeaderGarbage()
-    : GOVStandardCheck(kGOVActionCheckHeaderGarbage, kStrTitleCheckHeaderGarbage) {}
+    : GOVInputBytesCheck(kGOVActionCheckHeaderGarbage, kStrTitleCheckHeaderGarbage) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckHeaderGarbage, kStrHeaderGarbage, "Offset")
 
-void GOVCheckHeaderGarbage::Visit(GODocument& document) {
-    GOVInputBytes input(document);
-    if (!input.IsValid()) return;
-    const size_t header = FindHeader(input.View());
+void GOVCheckHeaderGarbage::VisitBytes(std::string_view bytes) {
+    const size_t header = FindHeader(bytes);
     if (header == 0) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Offset", GrValue(header == std::string_view::npos ? -1L : long(header)));
@@ -253,14 +251,11 @@ void GOVCheckHeaderGarbage::Visit(GODocument& document) {
 // GOVCheckHighASCIIBytesInHeader ------------------------------------------------------------
 
 GOVCheckHighASCIIBytesInHeader::GOVCheckHighASCIIBytesInHeader()
-    : GOVStandardCheck(kGOVActionCheckHighASCIIBytesInHeader, kStrTitleCheckHighASCIIBytesInHeader) {}
+    : GOVInputBytesCheck(kGOVActionCheckHighASCIIBytesInHeader, kStrTitleCheckHighASCIIBytesInHeader) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckHighASCIIBytesInHeader, kStrHighASCIIBytesMissing, "Bytes")
 
-void GOVCheckHighASCIIBytesInHeader::Visit(GODocument& document) {
-    GOVInputBytes input(document);
-    if (!input.IsValid()) return;
-    const std::string_view bytes = input.View();
+void GOVCheckHighASCIIBytesInHeader::VisitBytes(std::string_view bytes) {
     size_t p = FindHeader(bytes);
     long high = 0;
     if (p != std::string_view::npos) {
@@ -280,17 +275,11 @@ void GOVCheckHighASCIIBytesInHeader::Visit(GODocument& document) {
 // GOVCheckTrailingGarbage -------------------------------------------------------------------
 
 GOVCheckTrailingGarbage::GOVCheckTrailingGarbage()
-    : GOVStandardCheck(kGOVActionCheckTrailingGarbage, kStrTitleCheckTrailingGarbage) {}
+    : GOVInputBytesCheck(kGOVActionCheckTrailingGarbage, kStrTitleCheckTrailingGarbage) {}
 
-void GOVCheckTrailingGarbage::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrTrailingGarbage, {"Bytes"});
-    GOVNewConfiguration(*this, kStrEOFMarkerMissing, {});
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckTrailingGarbage, {kStrTrailingGarbage, {"Bytes"}}, {kStrEOFMarkerMissing, {}})
 
-void GOVCheckTrailingGarbage::Visit(GODocument& document) {
-    GOVInputBytes input(document);
-    if (!input.IsValid()) return;
-    const std::string_view bytes = input.View();
+void GOVCheckTrailingGarbage::VisitBytes(std::string_view bytes) {
     const size_t marker = bytes.rfind("%%EOF");
     if (marker == std::string_view::npos) {
         LogFinding(GrNamedValues(), GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
@@ -308,16 +297,12 @@ void GOVCheckTrailingGarbage::Visit(GODocument& document) {
 // GOVCheckPDFAFileStructure -----------------------------------------------------------------
 
 GOVCheckPDFAFileStructure::GOVCheckPDFAFileStructure(long pdfaVersion)
-    : GOVStandardDocumentCheck(kGOVActionCheckPDFAFileStructure, kStrTitleCheckPDFAFileStructure),
-      fPDFAVersion(pdfaVersion) {}
+    : GOVOneSettingVisitor(pdfaVersion, kGOVActionCheckPDFAFileStructure, kStrTitleCheckPDFAFileStructure) {}
 
 void GOVCheckPDFAFileStructure::LogConfiguration() {
     for (long rule = 0; rule < kFileStructureRuleCount; ++rule)
         GOVNewConfiguration(*this, int32_t(kStrFileStructureFirst + rule), {"Object", "Offset", "Detail"});
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFAFileStructure,
-                          GOVField<&GOVCheckPDFAFileStructure::fPDFAVersion>(1, "PDFAVersion"))
 
 void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
     GOVInputBytes input(document);
@@ -325,7 +310,7 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
     const std::string_view bytes = input.View();
     const GADoc doc = document.GetGADoc();
     QPDF& qpdf = doc.GetQPDF();
-    const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fPDFAVersion) == GOPDFXSupport::kPDFAPart1Rules;
+    const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fSetting) == GOPDFXSupport::kPDFAPart1Rules;
 
     std::set<std::pair<long, long long>> reported;
     auto report = [&](long rule, long long object, long long offset, const std::string& detail) {
@@ -569,11 +554,9 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
 // GOVCheckNameEncoding ----------------------------------------------------------------------
 
 GOVCheckNameEncoding::GOVCheckNameEncoding(long nameType)
-    : GOVStandardDocumentCheck(kGOVActionCheckNameEncoding, kStrTitleCheckNameEncoding), fNameType(nameType) {}
+    : GOVOneSettingVisitor(nameType, kGOVActionCheckNameEncoding, kStrTitleCheckNameEncoding) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckNameEncoding, kStrNameEncoding, "Object", "Name")
-
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckNameEncoding, GOVField<&GOVCheckNameEncoding::fNameType>(1, "NameType"))
 
 void GOVCheckNameEncoding::Visit(GODocument& document) {
     QPDF& qpdf = document.GetGADoc().GetQPDF();
@@ -586,7 +569,7 @@ void GOVCheckNameEncoding::Visit(GODocument& document) {
         LogFinding(values);
     };
     GOVWalkObjects(qpdf, [&](long long num, QPDFObjectHandle& node) {
-        switch (fNameType) {
+        switch (fSetting) {
             case kDictionaryKeys:
                 if (node.isDictionary() || node.isStream()) {
                     QPDFObjectHandle dict = node.isStream() ? node.getDict() : node;
@@ -614,20 +597,14 @@ void GOVCheckNameEncoding::Visit(GODocument& document) {
 // GOVCheckPDFXStreamFilters -----------------------------------------------------------------
 
 GOVCheckPDFXStreamFilters::GOVCheckPDFXStreamFilters(long pdfxVersion)
-    : GOVStandardDocumentCheck(kGOVActionCheckPDFXStreamFilters, kStrTitleCheckPDFXStreamFilters),
-      fPDFXVersion(pdfxVersion) {}
+    : GOVOneSettingVisitor(pdfxVersion, kGOVActionCheckPDFXStreamFilters, kStrTitleCheckPDFXStreamFilters) {}
 
-void GOVCheckPDFXStreamFilters::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrStreamFilterLZW, {"Object", "Filters"});
-    GOVNewConfiguration(*this, kStrStreamExternal, {"Object", "Filters"});
-}
-
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFXStreamFilters,
-                          GOVField<&GOVCheckPDFXStreamFilters::fPDFXVersion>(1, "PDFXVersion"))
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckPDFXStreamFilters, {kStrStreamFilterLZW, {"Object", "Filters"}},
+                              {kStrStreamExternal, {"Object", "Filters"}})
 
 void GOVCheckPDFXStreamFilters::Visit(GODocument& document) {
-    const bool noLZW = fPDFXVersion == GOPDFXSupport::kPDFX4 || fPDFXVersion == GOPDFXSupport::kPDFX4p ||
-                       GOPDFXSupport::IsPDFA(fPDFXVersion);
+    const bool noLZW =
+        fSetting == GOPDFXSupport::kPDFX4 || fSetting == GOPDFXSupport::kPDFX4p || GOPDFXSupport::IsPDFA(fSetting);
     QPDF& qpdf = document.GetGADoc().GetQPDF();
     std::vector<QPDFObjectHandle> objects;
     try {

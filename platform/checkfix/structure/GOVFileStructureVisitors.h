@@ -1,6 +1,9 @@
 #pragma once
 #include "GOPDFXSupport.h"
+#include "GOVInputBytes.h"
 #include "GOVStandardCheck.h"
+#include "GOVFamilyDeclarations.h"
+#include "GOVSettingVisitor.h"
 
 class GODocument;
 
@@ -10,33 +13,30 @@ class GODocument;
 
 // Reports bytes before the "%PDF-" header (the header must open the file). Logs "Offset",
 // the header's offset (-1 when the file has no header in its first kilobyte).
-class GOVCheckHeaderGarbage : public GOVStandardCheck {
+class GOVCheckHeaderGarbage : public GOVInputBytesCheck {
 public:
     GOVCheckHeaderGarbage();
-    GOV_DECLARE_CLONE(GOVCheckHeaderGarbage)
-    void Visit(GODocument& document) override;
-    void LogConfiguration() override;
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckHeaderGarbage)
+    void VisitBytes(std::string_view bytes) override;
 };
 
 // Reports a file whose header line is not followed directly by a comment line holding at
 // least four bytes above 127 (the mark of a binary file). Logs "Bytes", how many such bytes
 // the line after the header holds when it is a comment (0 otherwise).
-class GOVCheckHighASCIIBytesInHeader : public GOVStandardCheck {
+class GOVCheckHighASCIIBytesInHeader : public GOVInputBytesCheck {
 public:
     GOVCheckHighASCIIBytesInHeader();
-    GOV_DECLARE_CLONE(GOVCheckHighASCIIBytesInHeader)
-    void Visit(GODocument& document) override;
-    void LogConfiguration() override;
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckHighASCIIBytesInHeader)
+    void VisitBytes(std::string_view bytes) override;
 };
 
 // Reports data after the last "%%EOF" marker beyond one end-of-line (CR, LF or CR LF), logging
 // "Bytes" (how many), and a file without any "%%EOF" marker (its own message).
-class GOVCheckTrailingGarbage : public GOVStandardCheck {
+class GOVCheckTrailingGarbage : public GOVInputBytesCheck {
 public:
     GOVCheckTrailingGarbage();
-    GOV_DECLARE_CLONE(GOVCheckTrailingGarbage)
-    void Visit(GODocument& document) override;
-    void LogConfiguration() override;
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckTrailingGarbage)
+    void VisitBytes(std::string_view bytes) override;
 };
 
 // The file-structure rules of GOVCheckPDFAFileStructure, one message each (message id
@@ -68,14 +68,11 @@ enum GOVFileStructureRule : long {
 // version checks with the rules of part 2). Each rule has its own message; a finding logs
 // "Object" (the object number, 0 for the file as a whole), "Offset" (-1 where none) and
 // "Detail". The rules are those of GOVFileStructureRule.
-class GOVCheckPDFAFileStructure : public GOVStandardDocumentCheck {
+class GOVCheckPDFAFileStructure : public GOVOneSettingVisitor<GOVStandardDocumentCheck, long, kGOVPDFAVersionSetting> {
 public:
     explicit GOVCheckPDFAFileStructure(long pdfaVersion = GOPDFXSupport::kPDFA1b);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFAFileStructure)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPDFAFileStructure)
     void Visit(GODocument& document) override;
-
-private:
-    long fPDFAVersion;
 };
 
 // Reports names and texts that are not validly encoded, by kind (NameType):
@@ -85,26 +82,20 @@ private:
 //   (UTF-16BE after FE FF, UTF-8 after EF BB BF).
 // One finding per object and kind, logging "Object" and "Name" (the first bad one, with the
 // bytes that are no valid character written as #xx).
-class GOVCheckNameEncoding : public GOVStandardDocumentCheck {
+class GOVCheckNameEncoding : public GOVOneSettingVisitor<GOVStandardDocumentCheck, long, kGOVNameTypeSetting> {
 public:
     enum NameType : long { kDictionaryKeys = 0, kNameValues = 1, kTextStrings = 2 };
     explicit GOVCheckNameEncoding(long nameType = kDictionaryKeys);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckNameEncoding)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckNameEncoding)
     void Visit(GODocument& document) override;
-
-private:
-    long fNameType;
 };
 
 // Reports streams whose filters the standard version (GOPDFXSupport::PDFXVersion) forbids:
 // external stream data (/F, /FFilter, /FDecodeParms) for every version, and LZWDecode for
 // PDF/X-4 (4, 5) and the PDF/A rules (6, 7). Logs "Object" and "Filters".
-class GOVCheckPDFXStreamFilters : public GOVStandardDocumentCheck {
+class GOVCheckPDFXStreamFilters : public GOVOneSettingVisitor<GOVStandardDocumentCheck, long, kGOVPDFXVersionSetting> {
 public:
     explicit GOVCheckPDFXStreamFilters(long pdfxVersion = GOPDFXSupport::kPDFX4);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFXStreamFilters)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPDFXStreamFilters)
     void Visit(GODocument& document) override;
-
-private:
-    long fPDFXVersion;
 };

@@ -41,3 +41,8 @@ GOVInputBytes::GOVInputBytes(const GODocument& document) {
 GOVInputBytes::~GOVInputBytes() {
     if (fMap) ::munmap(fMap, fMapSize);
 }
+
+void GOVInputBytesCheck::Visit(GODocument& document) {
+    GOVInputBytes input(document);
+    if (input.IsValid()) VisitBytes(input.View());
+}

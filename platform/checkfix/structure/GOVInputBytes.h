@@ -4,18 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "GNonCopyable.h"
+#include "GOVStandardCheck.h"
+
 class GODocument;
 
 // The bytes of the file a document was read from, for checks of the file's own syntax
 // (header, trailer, keywords, offsets). A document read from memory gives the bytes it holds;
 // one read from a file gives the file mapped read-only (nothing is copied). New documents
 // have no bytes (IsValid false). The bytes are those of the input, not of later saves.
-class GOVInputBytes {
+class GOVInputBytes : GNonCopyable {
 public:
     explicit GOVInputBytes(const GODocument& document);
     ~GOVInputBytes();
-    GOVInputBytes(const GOVInputBytes&) = delete;
-    GOVInputBytes& operator=(const GOVInputBytes&) = delete;
 
     bool IsValid() const { return fValid; }
     std::string_view View() const { return fView; }
@@ -26,4 +27,13 @@ private:
     size_t fMapSize = 0;
     std::string_view fView;
     bool fValid = false;
+};
+
+// A standard check of the input file's bytes: Visit reads the bytes of the document's input
+// and hands them to VisitBytes; a document without input bytes gives no findings.
+class GOVInputBytesCheck : public GOVStandardCheck {
+public:
+    using GOVStandardCheck::GOVStandardCheck;
+    void Visit(GODocument& document) override;
+    virtual void VisitBytes(std::string_view bytes) = 0;
 };

@@ -81,6 +81,16 @@ bool SameValue(const InfoXMPPair& pair, const GString& info, const GString& xmp)
     return info.GetUTF8() == xmp.GetUTF8();
 }
 
+// The value of one side as the other side writes it: a date is converted from the PDF form
+// to the ISO form (toXMP) or back. False when the date is no valid date.
+bool MetadataValueForOtherSide(const InfoXMPPair& pair, const GString& source, bool toXMP, GString& value) {
+    value = source;
+    if (pair.kind != kPairDate) return true;
+    const GDateTime date = toXMP ? PDFDate(source) : ISODate(source);
+    if (!date.IsValid()) return false;
+    value = toXMP ? GString(date.GetAsISO8601()) : GString(date.GetAsPDFDateTime().Str().c_str());
+    return true;
+}
 }  // namespace
 
 // GOVMetadataConsistencySupport -----------------------------------------------------------
@@ -138,10 +148,9 @@ GOVCheckMetadataConsistent::GOVCheckMetadataConsistent(bool reportMissing, long 
     : GOVMetadataConsistencyTest(kGOVActionCheckMetadataConsistent, kStrTitleCheckMetadataConsistent, reportMissing,
                                  location, ignoreDates) {}
 
-void GOVCheckMetadataConsistent::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrMetadataInconsistent, {"InfoKey", "Property", "InfoValue", "XMPValue"});
-    GOVNewConfiguration(*this, kStrMetadataCounterpartMissing, {"InfoKey", "Property", "InfoValue", "XMPValue"});
-}
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckMetadataConsistent,
+                              {kStrMetadataInconsistent, {"InfoKey", "Property", "InfoValue", "XMPValue"}},
+                              {kStrMetadataCounterpartMissing, {"InfoKey", "Property", "InfoValue", "XMPValue"}})
 
 void GOVCheckMetadataConsistent::Visit(GODocument& document) {
     for (const auto& d : FindDifferences(document)) {
@@ -169,12 +178,10 @@ bool GOVSelectMetadataConsistent::Select(GODocument& document) {
 // GOVChangeMetadataConsistent --------------------------------------------------------------
 
 GOVChangeMetadataConsistent::GOVChangeMetadataConsistent(bool xmpWins)
-    : GOVStandardFix(kGOVActionChangeMetadataConsistent, kStrTitleChangeMetadataConsistent), fXMPWins(xmpWins) {}
+    : GOVOneSettingVisitor(xmpWins, kGOVActionChangeMetadataConsistent, kStrTitleChangeMetadataConsistent) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVChangeMetadataConsistent, kStrMetadataSynchronised, "InfoKey", "Place", "OldValue",
                              "NewValue")
-
-GOV_DEFINE_SETTINGS_TABLE(GOVChangeMetadataConsistent, GOVField<&GOVChangeMetadataConsistent::fXMPWins>(1, "XMPWins"))
 
 void GOVChangeMetadataConsistent::Visit(GODocument& document) {
     GBuffer packet = document.GetXMPMetadata();
@@ -201,20 +208,16 @@ void GOVChangeMetadataConsistent::Visit(GODocument& document) {
             packetParses && !packet.IsEmpty() && GOVXMPSupport::GetProperty(packet, pair.ns, pair.name, xmp);
         if (hasInfo && hasXMP && SameValue(pair, info, xmp)) continue;
         if (!hasInfo && !hasXMP) continue;
-        const bool toXMP = hasInfo && (!hasXMP || !fXMPWins);
+        const bool toXMP = hasInfo && (!hasXMP || !fSetting);
         if (toXMP) {
             if (!packetParses) {
                 fail(pair, "the XMP packet does not parse");
                 continue;
             }
-            GString value = info;
-            if (pair.kind == kPairDate) {
-                const GDateTime date = PDFDate(info);
-                if (!date.IsValid()) {
-                    fail(pair, "the date of the document information is no valid date");
-                    continue;
-                }
-                value = date.GetAsISO8601();
+            GString value;
+            if (!MetadataValueForOtherSide(pair, info, true, value)) {
+                fail(pair, "the date of the document information is no valid date");
+                continue;
             }
             if (!GOVXMPSupport::SetProperty(packet, pair.ns, pair.prefix, pair.name, value, pair.form)) {
                 fail(pair, "the XMP packet cannot be written");
@@ -223,14 +226,10 @@ void GOVChangeMetadataConsistent::Visit(GODocument& document) {
             packetChanged = true;
             logged(pair, "XMP", xmp, value);
         } else {
-            GString value = xmp;
-            if (pair.kind == kPairDate) {
-                const GDateTime date = ISODate(xmp);
-                if (!date.IsValid()) {
-                    fail(pair, "the XMP date is no valid date");
-                    continue;
-                }
-                value = GString(date.GetAsPDFDateTime().Str().c_str());
+            GString value;
+            if (!MetadataValueForOtherSide(pair, xmp, false, value)) {
+                fail(pair, "the XMP date is no valid date");
+                continue;
             }
             if (pair.kind == kPairTrapped) {
                 const std::string t = xmp.GetUTF8();

@@ -4,6 +4,8 @@
 #include "GOMetadataEnums.h"
 #include "GOVStandardCheck.h"
 #include "GString.h"
+#include "GOVFamilyDeclarations.h"
+#include "GOVSettingVisitor.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -62,9 +64,8 @@ class GOVCheckMetadataConsistent : public GOVMetadataConsistencyTest<GOVStandard
 public:
     GOVCheckMetadataConsistent(bool reportMissing = false, long location = GOMetadataEnums::kMetadataDefault,
                                bool ignoreDates = false);
-    GOV_DECLARE_CLONE(GOVCheckMetadataConsistent)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckMetadataConsistent)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Selects the document when the check above would report it.
@@ -83,12 +84,9 @@ public:
 // the fix category (with logging on) logging "InfoKey", "Place" ("XMP" or "Info"),
 // "OldValue" and "NewValue"; a packet that does not parse, or a date that cannot be
 // converted, is logged as a failure.
-class GOVChangeMetadataConsistent : public GOVStandardFix {
+class GOVChangeMetadataConsistent : public GOVOneSettingVisitor<GOVStandardFix, bool, kGOVXMPWinsSetting> {
 public:
     explicit GOVChangeMetadataConsistent(bool xmpWins = false);
-    GOV_DECLARE_LOGGING_VISITOR(GOVChangeMetadataConsistent)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeMetadataConsistent)
     void Visit(GODocument& document) override;
-
-private:
-    bool fXMPWins;
 };

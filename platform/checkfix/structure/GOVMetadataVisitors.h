@@ -4,6 +4,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "GOVStandardCheck.h"
+#include "GOVFamilyDeclarations.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -29,9 +30,8 @@ public:
 class GOVCheckMetadataPresent : public GOVStandardCheck {
 public:
     GOVCheckMetadataPresent();
-    GOV_DECLARE_CLONE(GOVCheckMetadataPresent)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckMetadataPresent)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports each metadata stream (the document's and those of other objects) whose data
@@ -40,9 +40,8 @@ public:
 class GOVCheckMetadataWellFormed : public GOVStandardDocumentCheck {
 public:
     GOVCheckMetadataWellFormed();
-    GOV_DECLARE_CLONE(GOVCheckMetadataWellFormed)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckMetadataWellFormed)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports each metadata stream without /Type /Metadata and /Subtype /XML. Logs "Object",
@@ -50,9 +49,8 @@ public:
 class GOVCheckMetadataType : public GOVStandardDocumentCheck {
 public:
     GOVCheckMetadataType();
-    GOV_DECLARE_CLONE(GOVCheckMetadataType)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckMetadataType)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports each metadata stream stored with a filter (XMP must be readable without
@@ -60,9 +58,8 @@ public:
 class GOVCheckMetadataFilter : public GOVStandardDocumentCheck {
 public:
     GOVCheckMetadataFilter();
-    GOV_DECLARE_CLONE(GOVCheckMetadataFilter)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckMetadataFilter)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports a document XMP packet without a valid xmp:MetadataDate (an ISO 8601 date). Logs
@@ -71,9 +68,8 @@ public:
 class GOVCheckMetadataDate : public GOVStandardCheck {
 public:
     GOVCheckMetadataDate();
-    GOV_DECLARE_CLONE(GOVCheckMetadataDate)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckMetadataDate)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports deprecated XMP forms in the document's packet: the "bytes" and "encoding"
@@ -82,9 +78,8 @@ public:
 class GOVCheckDeprecatedXMPAttr : public GOVStandardCheck {
 public:
     GOVCheckDeprecatedXMPAttr();
-    GOV_DECLARE_CLONE(GOVCheckDeprecatedXMPAttr)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckDeprecatedXMPAttr)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Metadata attached to fonts: /Metadata of font dictionaries, font descriptors and embedded
@@ -105,9 +100,8 @@ public:
 class GOVCheckFontMetadata : public GOVStandardDocumentCheck {
 public:
     GOVCheckFontMetadata();
-    GOV_DECLARE_CLONE(GOVCheckFontMetadata)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckFontMetadata)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Repairs font metadata: metadata that is not well-formed XMP is removed from its font
@@ -117,8 +111,7 @@ public:
 class GOVChangeFontMetadata : public GOVStandardFix {
 public:
     GOVChangeFontMetadata();
-    GOV_DECLARE_CLONE(GOVChangeFontMetadata)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeFontMetadata)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };

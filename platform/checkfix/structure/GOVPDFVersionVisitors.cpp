@@ -117,11 +117,7 @@ void GOVCheckPDFVersion::Visit(GODocument& document) {
 // GOVSelectByPDFVersion ---------------------------------------------------------------------
 
 GOVSelectByPDFVersion::GOVSelectByPDFVersion(long version, long op)
-    : GOVDocumentTest(kGOVActionSelectByPDFVersion, kStrTitleSelectByPDFVersion, version, op) {}
-
-bool GOVSelectByPDFVersion::Select(GODocument& document) {
-    return Matches(document);
-}
+    : GOVDocumentTestSelect(kGOVActionSelectByPDFVersion, kStrTitleSelectByPDFVersion, version, op) {}
 
 // GOVChangePDFVersion -----------------------------------------------------------------------
 

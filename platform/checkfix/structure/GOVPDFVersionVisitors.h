@@ -2,6 +2,7 @@
 #include "GOVDocumentTest.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVFamilyDeclarations.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -56,17 +57,15 @@ using GOVPDFVersionTest = GOVDocumentTest<Base, GOVPDFVersionRule>;
 class GOVCheckPDFVersion : public GOVPDFVersionTest<GOVDefaultCheck> {
 public:
     GOVCheckPDFVersion(long version = GOVPDFVersionSupport::kPDF13, long op = 5);
-    GOV_DECLARE_CLONE(GOVCheckPDFVersion)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPDFVersion)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Selects the document when its version stands in the relation to the given one.
-class GOVSelectByPDFVersion : public GOVPDFVersionTest<GOVDefaultSelect> {
+class GOVSelectByPDFVersion : public GOVDocumentTestSelect<GOVPDFVersionRule> {
 public:
     GOVSelectByPDFVersion(long version = GOVPDFVersionSupport::kPDF13, long op = 1);
     GOV_DECLARE_CLONE(GOVSelectByPDFVersion)
-    bool Select(GODocument& document) override;
 };
 
 // Gives the selected document the version major.minor: the file is written with that

@@ -80,13 +80,13 @@ GString GOVPDFXVersionKeySupport::FirstWrongMark(const GODocument& document, lon
 // GOVCheckPDFXVersionKey ----------------------------------------------------------------------
 
 GOVCheckPDFXVersionKey::GOVCheckPDFXVersionKey(long version)
-    : GOVDefaultCheck(kGOVActionCheckPDFXVersionKey, 1, kStrTitleCheckPDFXVersionKey), fVersion(version) {}
+    : GOVOneSettingVisitor(version, kGOVActionCheckPDFXVersionKey, 1, kStrTitleCheckPDFXVersionKey) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFXVersionKey, kStrPDFXVersionKeyWrong, "Expected", "Found")
 
 void GOVCheckPDFXVersionKey::Visit(GODocument& document) {
     GString expected;
-    const GString wrong = GOVPDFXVersionKeySupport::FirstWrongMark(document, fVersion, expected);
+    const GString wrong = GOVPDFXVersionKeySupport::FirstWrongMark(document, fSetting, expected);
     if (wrong.GetUTF8().empty()) return;
     MarkPDFXCheckFailed();
     GrNamedValues values;
@@ -95,13 +95,10 @@ void GOVCheckPDFXVersionKey::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFXVersionKey, GOVField<&GOVCheckPDFXVersionKey::fVersion>(1, "PDFXVersion"))
-
 // GOVChangePDFXVersionKey ---------------------------------------------------------------------
 
 GOVChangePDFXVersionKey::GOVChangePDFXVersionKey(long version)
-    : GOVFailureLoggingFix(kGOVActionChangePDFXVersionKey, 1, kStrTitleChangePDFXVersionKey, kGOVFixFindings),
-      fVersion(version) {}
+    : GOVVersionKeyChange(version, kGOVActionChangePDFXVersionKey, 1, kStrTitleChangePDFXVersionKey, kGOVFixFindings) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVChangePDFXVersionKey, kStrPDFXVersionKeyChanged, "Version")
 
@@ -115,7 +112,7 @@ bool GOVChangePDFXVersionKey::WriteMarks(GODocument& document, bool& failed) {
     failed = false;
     const char *versionKey = "", *conformanceKey = "";
     bool inXMP = false;
-    GOVPDFXVersionKeySupport::GetVersionTexts(fVersion, versionKey, conformanceKey, inXMP);
+    GOVPDFXVersionKeySupport::GetVersionTexts(fSetting, versionKey, conformanceKey, inXMP);
     bool changed = false;
     const GString version(versionKey);
     if (InfoText(document, "GTS_PDFXVersion").GetUTF8() != versionKey) {
@@ -145,7 +142,7 @@ bool GOVChangePDFXVersionKey::WriteMarks(GODocument& document, bool& failed) {
 bool GOVChangePDFXVersionKey::RemoveMarks(GODocument& document) {
     const char *versionKey = "", *conformanceKey = "";
     bool inXMP = false;
-    GOVPDFXVersionKeySupport::GetVersionTexts(fVersion, versionKey, conformanceKey, inXMP);
+    GOVPDFXVersionKeySupport::GetVersionTexts(fSetting, versionKey, conformanceKey, inXMP);
     // Only the marks of this version go: a claim of another version was not written here.
     if (InfoText(document, "GTS_PDFXVersion").GetUTF8() == versionKey) {
         document.SetInfo(GName("GTS_PDFXVersion"), GString());
@@ -160,7 +157,7 @@ bool GOVChangePDFXVersionKey::RemoveMarks(GODocument& document) {
 }
 
 void GOVChangePDFXVersionKey::Visit(GODocument& document) {
-    if (!GOPDFXSupport::IsPDFX(fVersion)) {
+    if (!GOPDFXSupport::IsPDFX(fSetting)) {
         Fail("no PDF/X version");
         return;
     }
@@ -181,10 +178,8 @@ void GOVChangePDFXVersionKey::Visit(GODocument& document) {
     if (!changed && !WasVersionChanged()) return;
     const char *versionKey = "", *conformanceKey = "";
     bool inXMP = false;
-    GOVPDFXVersionKeySupport::GetVersionTexts(fVersion, versionKey, conformanceKey, inXMP);
+    GOVPDFXVersionKeySupport::GetVersionTexts(fSetting, versionKey, conformanceKey, inXMP);
     GrNamedValues values;
     GrSetNamedValue(values, "Version", GrValue(GString(versionKey)));
     LogCurrentObject(values);
 }
-
-GOV_DEFINE_SETTINGS_TABLE(GOVChangePDFXVersionKey, GOVField<&GOVChangePDFXVersionKey::fVersion>(1, "PDFXVersion"))

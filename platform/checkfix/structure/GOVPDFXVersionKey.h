@@ -2,6 +2,9 @@
 #include "GOPDFXSupport.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVFamilyDeclarations.h"
+#include "GOVSettingVisitor.h"
+#include "GOVStandardCheck.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -23,16 +26,12 @@ public:
 // Reports the document when its marks do not claim the PDF/X version (see above) and records
 // that on the shared check status. Logs "Expected" and "Found". A version outside 0 to 5 is
 // reported as such.
-class GOVCheckPDFXVersionKey : public GOVDefaultCheck {
+class GOVCheckPDFXVersionKey : public GOVOneSettingVisitor<GOVDefaultCheck, long, kGOVPDFXVersionSetting> {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckPDFXVersionKey(long version = GOPDFXSupport::kPDFX1a2001);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFXVersionKey)
-    bool WantsContent() const override { return false; }
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPDFXVersionKey)
     void Visit(GODocument& document) override;
-
-private:
-    long fVersion;
 };
 
 // Writes the marks of the PDF/X version into the selected document: the information
@@ -44,13 +43,12 @@ private:
 // change records on the shared version-change status that it changed the marks, and logs the
 // change when it or another change sharing that status changed them. A version outside 0 to
 // 5, or an XMP packet that does not parse, is logged as a failure.
-class GOVChangePDFXVersionKey : public GOVFailureLoggingFix<GOVDefaultChange>,
-                                public GOPDFXSupport::GOPartialPDFXCheck,
-                                public GOPDFXVersionSupport::GOPartialPDFXVersionChange {
+class GOVChangePDFXVersionKey
+    : public GOVVersionKeyChange<
+          GOVOneSettingVisitor<GOVFailureLoggingFix<GOVDocumentChange>, long, kGOVPDFXVersionSetting>> {
 public:
     explicit GOVChangePDFXVersionKey(long version = GOPDFXSupport::kPDFX1a2001);
-    GOV_DECLARE_LOGGING_VISITOR(GOVChangePDFXVersionKey)
-    bool WantsContent() const override { return false; }
+    GOV_DECLARE_LOGGING_CLONE(GOVChangePDFXVersionKey)
     void Visit(GODocument& document) override;
 
 private:
@@ -59,6 +57,4 @@ private:
     // Removes the marks of the version; false when the XMP packet could not be read.
     bool RemoveMarks(GODocument& document);
     void Fail(const char* problem);
-
-    long fVersion;
 };

@@ -59,3 +59,14 @@ protected:
         LogCurrentObject(values, configuration);
     }
 };
+
+// A change of a standard's version key (the marks by which a document claims a version) of
+// the family Base: it shares the status of the standard's checks (a document they found not
+// conforming gets no claim) and the record of the standard's partial version changes.
+template <class Base>
+class GOVVersionKeyChange : public Base,
+                            public GOPDFXSupport::GOPartialPDFXCheck,
+                            public GOPDFXVersionSupport::GOPartialPDFXVersionChange {
+protected:
+    using Base::Base;
+};

@@ -82,11 +82,7 @@ void GOVCheckTrappedFlag::Visit(GODocument& document) {
 // GOVSelectByTrappedFlag ---------------------------------------------------------------------
 
 GOVSelectByTrappedFlag::GOVSelectByTrappedFlag(long flag, long location)
-    : GOVDocumentTest(kGOVActionSelectByTrappedFlag, kStrTitleSelectByTrappedFlag, flag, location) {}
-
-bool GOVSelectByTrappedFlag::Select(GODocument& document) {
-    return Matches(document);
-}
+    : GOVDocumentTestSelect(kGOVActionSelectByTrappedFlag, kStrTitleSelectByTrappedFlag, flag, location) {}
 
 // GOVChangeTrappedFlag -----------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "GOVDocumentTest.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVFamilyDeclarations.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -31,17 +32,15 @@ using GOVTrappedFlagTest = GOVDocumentTest<Base, GOVTrappedFlagRule>;
 class GOVCheckTrappedFlag : public GOVTrappedFlagTest<GOVDefaultCheck> {
 public:
     GOVCheckTrappedFlag(long flag = 1, long location = 0);
-    GOV_DECLARE_CLONE(GOVCheckTrappedFlag)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckTrappedFlag)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Selects the document when its trapped flag at the location has the value.
-class GOVSelectByTrappedFlag : public GOVTrappedFlagTest<GOVDefaultSelect> {
+class GOVSelectByTrappedFlag : public GOVDocumentTestSelect<GOVTrappedFlagRule> {
 public:
     GOVSelectByTrappedFlag(long flag = 1, long location = 0);
     GOV_DECLARE_CLONE(GOVSelectByTrappedFlag)
-    bool Select(GODocument& document) override;
 };
 
 // Sets the selected document's trapped flag: the information dictionary's /Trapped and, when

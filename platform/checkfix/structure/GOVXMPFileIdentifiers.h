@@ -3,6 +3,7 @@
 
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVFamilyDeclarations.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -23,9 +24,8 @@ public:
 class GOVCheckXMPFileIdentifiers : public GOVDefaultCheck {
 public:
     GOVCheckXMPFileIdentifiers();
-    GOV_DECLARE_CLONE(GOVCheckXMPFileIdentifiers)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckXMPFileIdentifiers)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Selects the document when its XMP packet lacks a file identifier.
@@ -45,7 +45,6 @@ public:
 class GOVChangeXMPFileIdentifiers : public GOVFailureLoggingFix<GOVDocumentChange> {
 public:
     GOVChangeXMPFileIdentifiers();
-    GOV_DECLARE_CLONE(GOVChangeXMPFileIdentifiers)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeXMPFileIdentifiers)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };

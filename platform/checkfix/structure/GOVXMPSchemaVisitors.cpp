@@ -392,15 +392,11 @@ void GOVChangePDFX4XMPPrefixes::Visit(GODocument& document) {
 // GOVCheckPDFAXMPSchemas --------------------------------------------------------------------
 
 GOVCheckPDFAXMPSchemas::GOVCheckPDFAXMPSchemas(long pdfxVersion)
-    : GOVStandardCheck(kGOVActionCheckPDFAXMPSchemas, kStrTitleCheckPDFAXMPSchemas), fPDFXVersion(pdfxVersion) {}
+    : GOVOneSettingVisitor(pdfxVersion, kGOVActionCheckPDFAXMPSchemas, kStrTitleCheckPDFAXMPSchemas) {}
 
-void GOVCheckPDFAXMPSchemas::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPDFAIdentification, {"Property", "Value"});
-    GOVNewConfiguration(*this, kStrExtensionSchemaMissing, {"Namespace", "Property"});
-    GOVNewConfiguration(*this, kStrExtensionSchemaIncomplete, {"Namespace", "Field"});
-}
-
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFAXMPSchemas, GOVField<&GOVCheckPDFAXMPSchemas::fPDFXVersion>(1, "PDFXVersion"))
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckPDFAXMPSchemas, {kStrPDFAIdentification, {"Property", "Value"}},
+                              {kStrExtensionSchemaMissing, {"Namespace", "Property"}},
+                              {kStrExtensionSchemaIncomplete, {"Namespace", "Field"}})
 
 void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
     const GBuffer packet = document.GetXMPMetadata();
@@ -409,7 +405,7 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
     auto configuration = [&](size_t i) {
         return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
     };
-    const bool part1 = fPDFXVersion == GOPDFXSupport::kPDFAPart1Rules;
+    const bool part1 = fSetting == GOPDFXSupport::kPDFAPart1Rules;
     for (const PropertyRef& p : Properties(tree)) {
         if (p.uri != kNsPDFAID) continue;
         bool valid = true;
@@ -430,7 +426,7 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
     }
     std::vector<GOVXMPSchemaSupport::UndescribedProperty> missing;
     std::vector<GOVXMPSchemaSupport::IncompleteDescription> incomplete;
-    GOVXMPSchemaSupport::FindUndescribed(packet, fPDFXVersion, missing, incomplete);
+    GOVXMPSchemaSupport::FindUndescribed(packet, fSetting, missing, incomplete);
     for (const auto& m : missing) {
         GrNamedValues values;
         GrSetNamedValue(values, "Namespace", GrValue(m.namespaceURI.c_str()));
@@ -587,15 +583,13 @@ bool RemoveIdentification(GBuffer& packet) {
 // GOVCheckPDFAVersionKey --------------------------------------------------------------------
 
 GOVCheckPDFAVersionKey::GOVCheckPDFAVersionKey(long pdfaVersion)
-    : GOVDefaultCheck(kGOVActionCheckPDFAVersionKey, 1, kStrTitleCheckPDFAVersionKey), fPDFAVersion(pdfaVersion) {}
+    : GOVOneSettingVisitor(pdfaVersion, kGOVActionCheckPDFAVersionKey, 1, kStrTitleCheckPDFAVersionKey) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPDFAVersionKey, kStrPDFAVersionKey, "Expected", "Found")
 
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckPDFAVersionKey, GOVField<&GOVCheckPDFAVersionKey::fPDFAVersion>(1, "PDFAVersion"))
-
 void GOVCheckPDFAVersionKey::Visit(GODocument& document) {
     std::string part, conformance;
-    if (!GOVPDFAIdentification(fPDFAVersion, part, conformance)) return;
+    if (!GOVPDFAIdentification(fSetting, part, conformance)) return;
     const std::string found = FoundIdentification(document.GetXMPMetadata());
     if (found == part + conformance) return;
     GrNamedValues values;
@@ -607,24 +601,20 @@ void GOVCheckPDFAVersionKey::Visit(GODocument& document) {
 // GOVChangePDFAVersionKey -------------------------------------------------------------------
 
 GOVChangePDFAVersionKey::GOVChangePDFAVersionKey(long pdfaVersion)
-    : GOVStandardFix(kGOVActionChangePDFAVersionKey, kStrTitleChangePDFAVersionKey), fPDFAVersion(pdfaVersion) {}
+    : GOVVersionKeyChange(pdfaVersion, kGOVActionChangePDFAVersionKey, kStrTitleChangePDFAVersionKey) {}
 
-void GOVChangePDFAVersionKey::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrPDFAVersionKeyChanged, {"OldValue", "NewValue"});
-    GOVNewConfiguration(*this, kStrPDFAVersionKeyWithdrawn, {"OldValue", "NewValue"});
-}
-
-GOV_DEFINE_SETTINGS_TABLE(GOVChangePDFAVersionKey, GOVField<&GOVChangePDFAVersionKey::fPDFAVersion>(1, "PDFAVersion"))
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVChangePDFAVersionKey, {kStrPDFAVersionKeyChanged, {"OldValue", "NewValue"}},
+                              {kStrPDFAVersionKeyWithdrawn, {"OldValue", "NewValue"}})
 
 void GOVChangePDFAVersionKey::Visit(GODocument& document) {
     auto fail = [&](const char* problem) {
         GrNamedValues values;
-        GrSetNamedValue(values, "PDFAVersion", GrValue(fPDFAVersion));
+        GrSetNamedValue(values, "PDFAVersion", GrValue(fSetting));
         GrSetNamedValue(values, "Problem", GrValue(problem));
         LogFixFailure(kStrPDFAVersionKeyNotChanged, values);
     };
     std::string part, conformance;
-    if (!GOVPDFAIdentification(fPDFAVersion, part, conformance)) {
+    if (!GOVPDFAIdentification(fSetting, part, conformance)) {
         fail("no such PDF/A version");
         return;
     }

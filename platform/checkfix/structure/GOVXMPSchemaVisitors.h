@@ -4,6 +4,8 @@
 
 #include "GOPDFXSupport.h"
 #include "GOVStandardCheck.h"
+#include "GOVFamilyDeclarations.h"
+#include "GOVSettingVisitor.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -58,11 +60,10 @@ public:
 class GOVCheckPDFX4XMPPrefixes : public GOVStandardCheck {
 public:
     GOVCheckPDFX4XMPPrefixes();
-    GOV_DECLARE_CLONE(GOVCheckPDFX4XMPPrefixes)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPDFX4XMPPrefixes)
     void SetStandard(long pdfxVersion) { fStandard = pdfxVersion; }
     long GetStandard() const { return fStandard; }
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 
 private:
     long fStandard = GOPDFXSupport::kPDFX4;
@@ -83,9 +84,8 @@ public:
 class GOVChangePDFX4XMPPrefixes : public GOVStandardFix {
 public:
     GOVChangePDFX4XMPPrefixes();
-    GOV_DECLARE_CLONE(GOVChangePDFX4XMPPrefixes)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangePDFX4XMPPrefixes)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // Reports, for the PDF/A rules of the PDF/X version (GOPDFXSupport: 6 PDF/A-1, 7 PDF/A-2):
@@ -94,14 +94,11 @@ public:
 // and "Value"); properties of schemas that are neither predefined nor described by an
 // extension schema (second message, "Namespace" and "Property"); extension schema and
 // property descriptions without a required field (third message, "Namespace" and "Field").
-class GOVCheckPDFAXMPSchemas : public GOVStandardCheck {
+class GOVCheckPDFAXMPSchemas : public GOVOneSettingVisitor<GOVStandardCheck, long, kGOVPDFXVersionSetting> {
 public:
     explicit GOVCheckPDFAXMPSchemas(long pdfxVersion = GOPDFXSupport::kPDFAPart2Rules);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFAXMPSchemas)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPDFAXMPSchemas)
     void Visit(GODocument& document) override;
-
-private:
-    long fPDFXVersion;
 };
 
 // Adds extension schema descriptions (pdfaExtension:schemas) for every property of the
@@ -111,9 +108,8 @@ private:
 class GOVChangePDFAXMPSchemas : public GOVStandardFix {
 public:
     GOVChangePDFAXMPSchemas();
-    GOV_DECLARE_CLONE(GOVChangePDFAXMPSchemas)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangePDFAXMPSchemas)
     void Visit(GODocument& document) override;
-    void LogConfiguration() override;
 };
 
 // The PDF/A identification of a PDF/A version (GOPDFXSupport::PDFAVersion): pdfaid:part
@@ -123,14 +119,11 @@ bool GOVPDFAIdentification(long pdfaVersion, std::string& part, std::string& con
 // Reports a document whose XMP packet does not identify it as the PDF/A version: a missing
 // or other pdfaid:part or pdfaid:conformance. Logs "Expected" ("2B") and "Found" (the same
 // form, empty parts where missing). A version outside 0..4 reports nothing.
-class GOVCheckPDFAVersionKey : public GOVDefaultCheck {
+class GOVCheckPDFAVersionKey : public GOVOneSettingVisitor<GOVDefaultCheck, long, kGOVPDFAVersionSetting> {
 public:
     explicit GOVCheckPDFAVersionKey(long pdfaVersion = GOPDFXSupport::kPDFA1b);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckPDFAVersionKey)
+    GOV_DECLARE_LOGGING_CLONE(GOVCheckPDFAVersionKey)
     void Visit(GODocument& document) override;
-
-private:
-    long fPDFAVersion;
 };
 
 // Writes the PDF/A identification of the version into the document's XMP packet (made when
@@ -141,14 +134,10 @@ private:
 // change claims nothing: it writes no identification and withdraws one that the silent pass
 // wrote (logged with the third message). A packet that does not parse, or a version outside
 // 0..4, is logged as a failure. Logs "OldValue" and "NewValue".
-class GOVChangePDFAVersionKey : public GOVStandardFix,
-                                public GOPDFXSupport::GOPartialPDFXCheck,
-                                public GOPDFXVersionSupport::GOPartialPDFXVersionChange {
+class GOVChangePDFAVersionKey
+    : public GOVVersionKeyChange<GOVOneSettingVisitor<GOVStandardFix, long, kGOVPDFAVersionSetting>> {
 public:
     explicit GOVChangePDFAVersionKey(long pdfaVersion = GOPDFXSupport::kPDFA1b);
-    GOV_DECLARE_LOGGING_VISITOR(GOVChangePDFAVersionKey)
+    GOV_DECLARE_LOGGING_CLONE(GOVChangePDFAVersionKey)
     void Visit(GODocument& document) override;
-
-private:
-    long fPDFAVersion;
 };

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "GBuffer.h"
+#include "GNonCopyable.h"
 #include "GString.h"
 
 class GODocument;
@@ -45,13 +46,11 @@ public:
 };
 
 // A parsed XMP packet, for visitors that read or rewrite more than single properties.
-class GOVXMPTree {
+class GOVXMPTree : GNonCopyable {
 public:
     // Parses the packet quietly (no network, no entities); IsValid false when it is no XML.
     explicit GOVXMPTree(const GBuffer& packet);
     ~GOVXMPTree();
-    GOVXMPTree(const GOVXMPTree&) = delete;
-    GOVXMPTree& operator=(const GOVXMPTree&) = delete;
 
     bool IsValid() const { return fDoc != nullptr; }
     _xmlDoc* GetDoc() const { return fDoc; }
