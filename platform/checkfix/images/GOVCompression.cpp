@@ -59,20 +59,13 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckModernCompression,
 // GOVCompressStreams ------------------------------------------------------------------------
 
 GOVCompressStreams::GOVCompressStreams(bool keepASCII, bool encodeASCII, bool keepFlate, bool compressUncompressed)
-    : GOVFailureLoggingFix(kGOVActionCompressStreams, 1, kStrTitleCompressStreams, kGOVFixFindings),
+    : GOVStreamRewriteFix(kGOVActionCompressStreams, kStrTitleCompressStreams, kStrStreamNotRecompressed),
       fKeepASCII(keepASCII),
       fEncodeASCII(encodeASCII),
       fKeepFlate(keepFlate),
       fCompressUncompressed(compressUncompressed) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCompressStreams, kStrStreamRecompressed, "Object", "OldFilters", "NewFilters")
-
-void GOVCompressStreams::Fail(int objNum, const GString& reason) {
-    GrNamedValues values;
-    GrSetNamedValue(values, "Object", GrValue(long(objNum)));
-    GrSetNamedValue(values, "Reason", GrValue(reason));
-    GOVLogFixFailure(*this, fFailure, kStrStreamNotRecompressed, values);
-}
 
 void GOVCompressStreams::Visit(GODocument& document) {
     GOVStreamSupport::ForEachStream(

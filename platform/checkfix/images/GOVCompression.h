@@ -1,6 +1,7 @@
 #pragma once
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVStreamEncoding.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -33,7 +34,7 @@ private:
 // one of them, or damaged data, is logged as a failure. With logging on, each stream
 // written logs "Object", "OldFilters" and "NewFilters".
 // Reads every stream: the pages before it must be finished.
-class GOVCompressStreams : public GOVFailureLoggingFix<GOVWholeDocumentChange> {
+class GOVCompressStreams : public GOVStreamRewriteFix {
 public:
     GOVCompressStreams(bool keepASCII = true, bool encodeASCII = false, bool keepFlate = true,
                        bool compressUncompressed = false);
@@ -41,8 +42,6 @@ public:
     void Visit(GODocument& document) override;
 
 private:
-    void Fail(int objNum, const GString& reason);
-
     bool fKeepASCII;
     bool fEncodeASCII;
     bool fKeepFlate;

@@ -62,10 +62,23 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckOverprint, GOVField<&GOVCheckOverprint::fPurpo
                           GOVField<&GOVCheckOverprint::fOverprintType>(kKeyB, "OverprintType"),
                           GOVField<&GOVCheckOverprint::fObjectTypes>(kKeyC, nullptr))
 
+// GOVOverprintElementChange -----------------------------------------------------------------
+
+void GOVOverprintElementChange::Visit(GOPath& path) {
+    if (!ChangesPaths()) return;
+    if (Apply(path))
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+}
+
+long GOVOverprintElementChange::Change(GOTextBase& text) {
+    if (!ChangesTexts() || !dynamic_cast<GOText*>(&text)) return kUnchanged;
+    return Apply(text) ? kChanged : kUnchanged;
+}
+
 // GOVChangeOverprint ------------------------------------------------------------------------
 
 GOVChangeOverprint::GOVChangeOverprint(long fillRequest, long strokeRequest, long purpose)
-    : GOVDefaultChange(kGOVActionChangeOverprint, 1, kStrTitleChangeOverprint, kGOVFixFindings),
+    : GOVOverprintElementChange(kGOVActionChangeOverprint, 1, kStrTitleChangeOverprint, kGOVFixFindings),
       fFill(fillRequest),
       fStroke(strokeRequest),
       fPurpose(purpose) {}
@@ -95,17 +108,6 @@ bool GOVChangeOverprint::Apply(GOElement& element) {
     return true;
 }
 
-void GOVChangeOverprint::Visit(GOPath& path) {
-    if (fPurpose != kLineArt) return;
-    if (Apply(path))
-        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
-}
-
-long GOVChangeOverprint::Change(GOTextBase& text) {
-    if (fPurpose == kLineArt || !dynamic_cast<GOText*>(&text)) return kUnchanged;
-    return Apply(text) ? kChanged : kUnchanged;
-}
-
 GOV_DEFINE_SETTINGS_TABLE(GOVChangeOverprint, GOVField<&GOVChangeOverprint::fFill>(kKeyA, "Fill"),
                           GOVField<&GOVChangeOverprint::fStroke>(kKeyB, "Stroke"),
                           GOVField<&GOVChangeOverprint::fPurpose>(kKeyC, nullptr))
@@ -128,7 +130,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectByOverprint, GOVField<&GOVSelectByOverprint::
 // GOVChangeOptOnAllSeps ---------------------------------------------------------------------
 
 GOVChangeOptOnAllSeps::GOVChangeOptOnAllSeps(bool fill, bool stroke)
-    : GOVDefaultChange(kGOVActionChangeOptOnAllSeps, 1, kStrTitleChangeOptOnAllSeps, kGOVFixFindings),
+    : GOVOverprintElementChange(kGOVActionChangeOptOnAllSeps, 1, kStrTitleChangeOptOnAllSeps, kGOVFixFindings),
       fFill(fill),
       fStroke(stroke) {}
 
@@ -156,16 +158,6 @@ bool GOVChangeOptOnAllSeps::Apply(GOElement& element) {
     if (changeMode) edit.EditColorState().overprintMode = 1;
     LogCurrentObject();
     return true;
-}
-
-void GOVChangeOptOnAllSeps::Visit(GOPath& path) {
-    if (Apply(path))
-        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
-}
-
-long GOVChangeOptOnAllSeps::Change(GOTextBase& text) {
-    if (!dynamic_cast<GOText*>(&text)) return kUnchanged;
-    return Apply(text) ? kChanged : kUnchanged;
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVChangeOptOnAllSeps, GOVField<&GOVChangeOptOnAllSeps::fFill>(kKeyA, nullptr),
