@@ -42,10 +42,11 @@ public:
     void Visit(GODocument& document) override;
 
 private:
-    bool fKeepASCII;
-    bool fEncodeASCII;
-    bool fKeepFlate;
-    bool fCompressUncompressed;
+    // The options as the constructor names them.
+    struct Options {
+        bool keepASCII, encodeASCII, keepFlate, compressUncompressed;
+    };
+    Options fOptions;
 };
 
 // Reports a document whose objects sit in compressed object streams; with reportMissing

@@ -78,14 +78,10 @@ long GOVOverprintElementChange::Change(GOTextBase& text) {
 // GOVChangeOverprint ------------------------------------------------------------------------
 
 GOVChangeOverprint::GOVChangeOverprint(long fillRequest, long strokeRequest, long purpose)
-    : GOVOverprintElementChange(kGOVActionChangeOverprint, 1, kStrTitleChangeOverprint, kGOVFixFindings),
+    : GOVOverprintElementChange(kGOVActionChangeOverprint, kStrTitleChangeOverprint, kStrOverprintChanged),
       fFill(fillRequest),
       fStroke(strokeRequest),
       fPurpose(purpose) {}
-
-void GOVChangeOverprint::LogConfiguration() {
-    NewLoggingConfiguration(kStrOverprintChanged);
-}
 
 bool GOVChangeOverprint::Apply(GOElement& element) {
     const GOGraphicState& state = element.GetGraphicState();
@@ -130,13 +126,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectByOverprint, GOVField<&GOVSelectByOverprint::
 // GOVChangeOptOnAllSeps ---------------------------------------------------------------------
 
 GOVChangeOptOnAllSeps::GOVChangeOptOnAllSeps(bool fill, bool stroke)
-    : GOVOverprintElementChange(kGOVActionChangeOptOnAllSeps, 1, kStrTitleChangeOptOnAllSeps, kGOVFixFindings),
+    : GOVOverprintElementChange(kGOVActionChangeOptOnAllSeps, kStrTitleChangeOptOnAllSeps,
+                                kStrOverprintOnAllSeparations),
       fFill(fill),
       fStroke(stroke) {}
-
-void GOVChangeOptOnAllSeps::LogConfiguration() {
-    NewLoggingConfiguration(kStrOverprintOnAllSeparations);
-}
 
 bool GOVChangeOptOnAllSeps::Apply(GOElement& element) {
     const GOGraphicState& state = element.GetGraphicState();

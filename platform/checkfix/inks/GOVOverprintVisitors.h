@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "GOVFamilies.h"
 
 class GOElement;
@@ -41,17 +43,23 @@ enum GOVOverprintRequest : long { kOverprintOff = 0, kOverprintOn = 1, kOverprin
 // A change of the overprint of paths and texts (not text clips), object by object: Apply
 // changes one object's graphic state and answers whether it changed; a changed path marks the
 // page changed. ChangesPaths and ChangesTexts say which of the two kinds the change takes.
+// Each changed object is a finding (category "Fix") of the change's finding message.
 class GOVOverprintElementChange : public GOVDefaultChange {
 public:
-    using GOVDefaultChange::GOVDefaultChange;
     using GOVDefaultChange::Visit;
+    void LogConfiguration() override { NewLoggingConfiguration(fFindingID); }
     void Visit(GOPath& path) override;
     long Change(GOTextBase& text) override;
 
 protected:
+    GOVOverprintElementChange(long id, long title, int32_t findingID)
+        : GOVDefaultChange(id, 1, title, kGOVFixFindings), fFindingID(findingID) {}
     virtual bool ChangesPaths() const { return true; }
     virtual bool ChangesTexts() const { return true; }
     virtual bool Apply(GOElement& element) = 0;
+
+private:
+    int32_t fFindingID;
 };
 
 // Sets the fill and stroke overprint of the selected objects as requested. Purpose 0 changes
@@ -62,7 +70,7 @@ public:
     enum Purpose : long { kLineArt = 0, kWhiteText = 1, kBlackText = 2 };
 
     GOVChangeOverprint(long fillRequest = kOverprintAsIs, long strokeRequest = kOverprintAsIs, long purpose = kLineArt);
-    GOV_DECLARE_LOGGING_VISITOR(GOVChangeOverprint)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVChangeOverprint)
 
 protected:
     bool ChangesPaths() const override { return fPurpose == kLineArt; }
@@ -94,7 +102,7 @@ private:
 class GOVChangeOptOnAllSeps : public GOVOverprintElementChange {
 public:
     GOVChangeOptOnAllSeps(bool fill = true, bool stroke = false);
-    GOV_DECLARE_LOGGING_VISITOR(GOVChangeOptOnAllSeps)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVChangeOptOnAllSeps)
 
 protected:
     bool Apply(GOElement& element) override;
