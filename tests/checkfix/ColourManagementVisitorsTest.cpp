@@ -146,6 +146,65 @@ TEST_F(ColourManagementVisitors, AnEngineTheLibraryDoesNotOfferGivesItsDefault) 
     }
 }
 
+TEST(ColourManagementCalls, EverySetterRecordsItsOperationValueSetAndProfile) {
+    const GCICCProfileRef profile = SRGB();
+    struct Case {
+        const char* name;
+        std::function<void(V&)> set;
+        V::Call expected;
+    } cases[] = {
+        {"CMM", [](V& v) { v.SetCMM(E::kStateOff, E::CategoryType(2)); }, {V::kOpCMM, E::kStateOff, 2, nullptr}},
+        {"Intent",
+         [](V& v) { v.SetRenderingIntent(E::kIntentSaturation, E::CategoryType(1)); },
+         {V::kOpIntent, E::kIntentSaturation, 1, nullptr}},
+        {"OverrideSource",
+         [](V& v) { v.SetOverrideSourceProfiles(E::kStateOn, E::CategoryType(0)); },
+         {V::kOpOverrideSource, E::kStateOn, 0, nullptr}},
+        {"OverrideTarget",
+         [](V& v) { v.SetOverrideTargetProfiles(E::kStateOff, E::CategoryType(1)); },
+         {V::kOpOverrideTarget, E::kStateOff, 1, nullptr}},
+        {"Engine",
+         [](V& v) { v.SetEngineType(E::kEngineLittleCMSPrecise); },
+         {V::kOpEngine, E::kEngineLittleCMSPrecise, 0, nullptr}},
+        {"BlackPoint", [](V& v) { v.SetUseBlackPointCompensation(true); }, {V::kOpBlackPoint, 1, 0, nullptr}},
+        {"GraySource",
+         [&](V& v) { v.SetGraySource(profile, V::kImages); },
+         {V::kOpSourceProfile, E::kColorGray, V::kImages, profile}},
+        {"RGBSource",
+         [&](V& v) { v.SetRGBSource(profile, V::kTextAndLineArt); },
+         {V::kOpSourceProfile, E::kColorRGB, V::kTextAndLineArt, profile}},
+        {"CMYKSource",
+         [&](V& v) { v.SetCMYKSource(profile, V::kImages); },
+         {V::kOpSourceProfile, E::kColorCMYK, V::kImages, profile}},
+        {"LabSource",
+         [&](V& v) { v.SetLabSource(profile, V::kTextAndLineArt); },
+         {V::kOpSourceProfile, E::kColorLab, V::kTextAndLineArt, profile}},
+        {"GrayTarget",
+         [&](V& v) { v.SetGrayTarget(profile, V::kTextAndLineArt); },
+         {V::kOpTargetProfile, E::kColorGray, V::kTextAndLineArt, profile}},
+        {"RGBTarget",
+         [&](V& v) { v.SetRGBTarget(profile, V::kImages); },
+         {V::kOpTargetProfile, E::kColorRGB, V::kImages, profile}},
+        {"CMYKTarget",
+         [&](V& v) { v.SetCMYKTarget(nullptr, V::kTextAndLineArt); },
+         {V::kOpTargetProfile, E::kColorCMYK, V::kTextAndLineArt, nullptr}},
+        {"LabTarget",
+         [&](V& v) { v.SetLabTarget(profile, V::kImages); },
+         {V::kOpTargetProfile, E::kColorLab, V::kImages, profile}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        V v;
+        c.set(v);
+        ASSERT_EQ(v.GetCalls().size(), 1u);
+        const V::Call& call = v.GetCalls()[0];
+        EXPECT_EQ(call.op, c.expected.op);
+        EXPECT_EQ(call.value, c.expected.value);
+        EXPECT_EQ(call.category, c.expected.category);
+        EXPECT_EQ(call.profile, c.expected.profile);
+    }
+}
+
 TEST_F(ColourManagementVisitors, StoredFormKeepsCallsProfilesAndMembers) {
     V v, back;
     v.SetEngineType(E::kEngineLittleCMS);

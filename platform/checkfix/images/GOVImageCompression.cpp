@@ -163,7 +163,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectImageByFilterType, GOVField<&GOVSelectImageBy
 // GOVCheckImageCompression ------------------------------------------------------------------------
 
 GOVCheckImageCompression::GOVCheckImageCompression(long kind, long op, double threshold)
-    : GOVDefaultCheck(kGOVActionCheckImageCompression, 1, kStrTitleCheckImageCompression),
+    : GOVContentCheck(kGOVActionCheckImageCompression, 1, kStrTitleCheckImageCompression),
       fKind(kind),
       fOperator(op),
       fThreshold(threshold) {}

@@ -46,12 +46,9 @@ bool ImageMatches(GOContentObject& object, unsigned long mask, bool withSoftMask
 }  // namespace GOVImageFilterMask
 
 // What the filter check and the filter selection share: the mask and the soft-mask option
-// (settings 1 and 2), and the images of the page content they test.
+// (settings 1 and 2), and the test of an image of the page content.
 template <class Base>
 class GOVImageFilterVisitor : public Base {
-public:
-    bool WantsContent() const override { return true; }
-
 protected:
     GOVImageFilterVisitor(long id, long title, long mask, bool withSoftMask)
         : Base(id, 1, title), fMask(mask), fWithSoftMask(withSoftMask) {}
@@ -66,7 +63,7 @@ protected:
 // Reports images whose filters match the mask; with withSoftMask also images whose soft-mask
 // image's filters match (the standards forbid a filter in any image data). Logs "Filters"
 // (the filter names that matched, space separated).
-class GOVCheckImageFilters : public GOVImageFilterVisitor<GOVDefaultCheck> {
+class GOVCheckImageFilters : public GOVImageFilterVisitor<GOVContentCheck> {
 public:
     GOVCheckImageFilters(long mask = 0, bool withSoftMask = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageFilters)
@@ -75,7 +72,7 @@ public:
 
 // Selects images whose filters match the mask; with withSoftMask also images whose soft-mask
 // image's filters match.
-class GOVSelectImageByFilterType : public GOVImageFilterVisitor<GOVDefaultSelect> {
+class GOVSelectImageByFilterType : public GOVImageFilterVisitor<GOVContentSelect> {
 public:
     GOVSelectImageByFilterType(long mask = 0, bool withSoftMask = false);
     GOV_DECLARE_SETTINGS_VISITOR(GOVSelectImageByFilterType)
@@ -85,13 +82,12 @@ public:
 // Reports images of a kind whose compression ratio (size of the samples over the size of
 // the stored data) fails the relation (GComparatorBase::Operator) to the threshold. Kinds:
 // kAllImages, kJPXImages, kDCTImages. Logs "CompressionRatio".
-class GOVCheckImageCompression : public GOVDefaultCheck {
+class GOVCheckImageCompression : public GOVContentCheck {
 public:
     enum ImageKind : long { kAllImages = 1, kJPXImages = 2, kDCTImages = 3 };
 
     GOVCheckImageCompression(long kind = kDCTImages, long op = 2, double threshold = 0);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageCompression)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
 
     // The compression ratio of an image; 0 when its stored size is unknown or 0.
