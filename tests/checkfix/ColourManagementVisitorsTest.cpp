@@ -146,63 +146,49 @@ TEST_F(ColourManagementVisitors, AnEngineTheLibraryDoesNotOfferGivesItsDefault) 
     }
 }
 
-TEST(ColourManagementCalls, EverySetterRecordsItsOperationValueSetAndProfile) {
-    const GCICCProfileRef profile = SRGB();
-    struct Case {
+TEST(ColourManagementCalls, EverySettingSetterRecordsItsOperationValueAndSet) {
+    V v;
+    v.SetCMM(E::kStateOff, E::CategoryType(2));
+    v.SetRenderingIntent(E::kIntentSaturation, E::CategoryType(1));
+    v.SetOverrideSourceProfiles(E::kStateOn, E::CategoryType(0));
+    v.SetOverrideTargetProfiles(E::kStateOff, E::CategoryType(1));
+    v.SetEngineType(E::kEngineLittleCMSPrecise);
+    v.SetUseBlackPointCompensation(true);
+    const std::vector<V::Call> expected = {{V::kOpCMM, E::kStateOff, 2, nullptr},
+                                           {V::kOpIntent, E::kIntentSaturation, 1, nullptr},
+                                           {V::kOpOverrideSource, E::kStateOn, 0, nullptr},
+                                           {V::kOpOverrideTarget, E::kStateOff, 1, nullptr},
+                                           {V::kOpEngine, E::kEngineLittleCMSPrecise, 0, nullptr},
+                                           {V::kOpBlackPoint, 1, 0, nullptr}};
+    EXPECT_TRUE(v.GetCalls() == expected);
+}
+
+TEST(ColourManagementCalls, EveryProfileSetterRecordsItsColourTypeSetAndProfile) {
+    using Setter = void (V::*)(const GCICCProfileRef&, V::Category);
+    const struct Case {
         const char* name;
-        std::function<void(V&)> set;
-        V::Call expected;
+        Setter set;
+        long op;
+        long colorType;
     } cases[] = {
-        {"CMM", [](V& v) { v.SetCMM(E::kStateOff, E::CategoryType(2)); }, {V::kOpCMM, E::kStateOff, 2, nullptr}},
-        {"Intent",
-         [](V& v) { v.SetRenderingIntent(E::kIntentSaturation, E::CategoryType(1)); },
-         {V::kOpIntent, E::kIntentSaturation, 1, nullptr}},
-        {"OverrideSource",
-         [](V& v) { v.SetOverrideSourceProfiles(E::kStateOn, E::CategoryType(0)); },
-         {V::kOpOverrideSource, E::kStateOn, 0, nullptr}},
-        {"OverrideTarget",
-         [](V& v) { v.SetOverrideTargetProfiles(E::kStateOff, E::CategoryType(1)); },
-         {V::kOpOverrideTarget, E::kStateOff, 1, nullptr}},
-        {"Engine",
-         [](V& v) { v.SetEngineType(E::kEngineLittleCMSPrecise); },
-         {V::kOpEngine, E::kEngineLittleCMSPrecise, 0, nullptr}},
-        {"BlackPoint", [](V& v) { v.SetUseBlackPointCompensation(true); }, {V::kOpBlackPoint, 1, 0, nullptr}},
-        {"GraySource",
-         [&](V& v) { v.SetGraySource(profile, V::kImages); },
-         {V::kOpSourceProfile, E::kColorGray, V::kImages, profile}},
-        {"RGBSource",
-         [&](V& v) { v.SetRGBSource(profile, V::kTextAndLineArt); },
-         {V::kOpSourceProfile, E::kColorRGB, V::kTextAndLineArt, profile}},
-        {"CMYKSource",
-         [&](V& v) { v.SetCMYKSource(profile, V::kImages); },
-         {V::kOpSourceProfile, E::kColorCMYK, V::kImages, profile}},
-        {"LabSource",
-         [&](V& v) { v.SetLabSource(profile, V::kTextAndLineArt); },
-         {V::kOpSourceProfile, E::kColorLab, V::kTextAndLineArt, profile}},
-        {"GrayTarget",
-         [&](V& v) { v.SetGrayTarget(profile, V::kTextAndLineArt); },
-         {V::kOpTargetProfile, E::kColorGray, V::kTextAndLineArt, profile}},
-        {"RGBTarget",
-         [&](V& v) { v.SetRGBTarget(profile, V::kImages); },
-         {V::kOpTargetProfile, E::kColorRGB, V::kImages, profile}},
-        {"CMYKTarget",
-         [&](V& v) { v.SetCMYKTarget(nullptr, V::kTextAndLineArt); },
-         {V::kOpTargetProfile, E::kColorCMYK, V::kTextAndLineArt, nullptr}},
-        {"LabTarget",
-         [&](V& v) { v.SetLabTarget(profile, V::kImages); },
-         {V::kOpTargetProfile, E::kColorLab, V::kImages, profile}},
+        {"GraySource", &V::SetGraySource, V::kOpSourceProfile, E::kColorGray},
+        {"RGBSource", &V::SetRGBSource, V::kOpSourceProfile, E::kColorRGB},
+        {"CMYKSource", &V::SetCMYKSource, V::kOpSourceProfile, E::kColorCMYK},
+        {"LabSource", &V::SetLabSource, V::kOpSourceProfile, E::kColorLab},
+        {"GrayTarget", &V::SetGrayTarget, V::kOpTargetProfile, E::kColorGray},
+        {"RGBTarget", &V::SetRGBTarget, V::kOpTargetProfile, E::kColorRGB},
+        {"CMYKTarget", &V::SetCMYKTarget, V::kOpTargetProfile, E::kColorCMYK},
+        {"LabTarget", &V::SetLabTarget, V::kOpTargetProfile, E::kColorLab},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        V v;
-        c.set(v);
-        ASSERT_EQ(v.GetCalls().size(), 1u);
-        const V::Call& call = v.GetCalls()[0];
-        EXPECT_EQ(call.op, c.expected.op);
-        EXPECT_EQ(call.value, c.expected.value);
-        EXPECT_EQ(call.category, c.expected.category);
-        EXPECT_EQ(call.profile, c.expected.profile);
-    }
+    const GCICCProfileRef profile = SRGB();
+    for (const Case& c : cases)
+        for (V::Category set : {V::kTextAndLineArt, V::kImages}) {
+            SCOPED_TRACE(std::string(c.name) + (set == V::kImages ? " images" : " text"));
+            V v;
+            (v.*c.set)(profile, set);
+            ASSERT_EQ(v.GetCalls().size(), 1u);
+            EXPECT_TRUE(v.GetCalls()[0] == (V::Call{c.op, c.colorType, set, profile}));
+        }
 }
 
 TEST_F(ColourManagementVisitors, StoredFormKeepsCallsProfilesAndMembers) {
