@@ -146,6 +146,51 @@ TEST_F(ColourManagementVisitors, AnEngineTheLibraryDoesNotOfferGivesItsDefault) 
     }
 }
 
+TEST(ColourManagementCalls, EverySettingSetterRecordsItsOperationValueAndSet) {
+    V v;
+    v.SetCMM(E::kStateOff, E::CategoryType(2));
+    v.SetRenderingIntent(E::kIntentSaturation, E::CategoryType(1));
+    v.SetOverrideSourceProfiles(E::kStateOn, E::CategoryType(0));
+    v.SetOverrideTargetProfiles(E::kStateOff, E::CategoryType(1));
+    v.SetEngineType(E::kEngineLittleCMSPrecise);
+    v.SetUseBlackPointCompensation(true);
+    const std::vector<V::Call> expected = {{V::kOpCMM, E::kStateOff, 2, nullptr},
+                                           {V::kOpIntent, E::kIntentSaturation, 1, nullptr},
+                                           {V::kOpOverrideSource, E::kStateOn, 0, nullptr},
+                                           {V::kOpOverrideTarget, E::kStateOff, 1, nullptr},
+                                           {V::kOpEngine, E::kEngineLittleCMSPrecise, 0, nullptr},
+                                           {V::kOpBlackPoint, 1, 0, nullptr}};
+    EXPECT_TRUE(v.GetCalls() == expected);
+}
+
+TEST(ColourManagementCalls, EveryProfileSetterRecordsItsColourTypeSetAndProfile) {
+    using Setter = void (V::*)(const GCICCProfileRef&, V::Category);
+    const struct Case {
+        const char* name;
+        Setter set;
+        long op;
+        long colorType;
+    } cases[] = {
+        {"GraySource", &V::SetGraySource, V::kOpSourceProfile, E::kColorGray},
+        {"RGBSource", &V::SetRGBSource, V::kOpSourceProfile, E::kColorRGB},
+        {"CMYKSource", &V::SetCMYKSource, V::kOpSourceProfile, E::kColorCMYK},
+        {"LabSource", &V::SetLabSource, V::kOpSourceProfile, E::kColorLab},
+        {"GrayTarget", &V::SetGrayTarget, V::kOpTargetProfile, E::kColorGray},
+        {"RGBTarget", &V::SetRGBTarget, V::kOpTargetProfile, E::kColorRGB},
+        {"CMYKTarget", &V::SetCMYKTarget, V::kOpTargetProfile, E::kColorCMYK},
+        {"LabTarget", &V::SetLabTarget, V::kOpTargetProfile, E::kColorLab},
+    };
+    const GCICCProfileRef profile = SRGB();
+    for (const Case& c : cases)
+        for (V::Category set : {V::kTextAndLineArt, V::kImages}) {
+            SCOPED_TRACE(std::string(c.name) + (set == V::kImages ? " images" : " text"));
+            V v;
+            (v.*c.set)(profile, set);
+            ASSERT_EQ(v.GetCalls().size(), 1u);
+            EXPECT_TRUE(v.GetCalls()[0] == (V::Call{c.op, c.colorType, set, profile}));
+        }
+}
+
 TEST_F(ColourManagementVisitors, StoredFormKeepsCallsProfilesAndMembers) {
     V v, back;
     v.SetEngineType(E::kEngineLittleCMS);

@@ -129,6 +129,17 @@ void GOVChangeColorRemap::Fail(const GString& reason) {
     GOVLogFixFailure(*this, fFailure, kStrColorNotRemapped, values);
 }
 
+template <class Step>
+void GOVChangeColorRemap::FailOnError(Step step) {
+    try {
+        step();
+    } catch (const GException& e) {
+        Fail(e.GetDescription());
+    } catch (const std::exception& e) {
+        Fail(GString(e.what()));
+    }
+}
+
 void GOVChangeColorRemap::ChangedSpaces::Add(const GString& from, const GString& to) {
     if (!before.IsEmpty()) {
         before += GString(", ");
@@ -166,13 +177,7 @@ void GOVChangeColorRemap::Visit(GOContentObject& object) {
     if (!fContentConverter) StartProcessing();
     if (InFormOfEarlierPage(object)) return;
     ChangedSpaces changed;
-    try {
-        RemapObject(object, changed);
-    } catch (const GException& e) {
-        Fail(e.GetDescription());
-    } catch (const std::exception& e) {
-        Fail(GString(e.what()));
-    }
+    FailOnError([&] { RemapObject(object, changed); });
     if (changed.any) {
         if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
     }
@@ -204,13 +209,7 @@ void GOVChangeColorRemap::Visit(GOAnnotation& annotation) {
     ChangedSpaces changed;
     for (QPDFObjectHandle stream : streams) {
         if (stream.isIndirect() && shownAsContent.count(stream.getObjGen())) continue;
-        try {
-            RemapContentStream(stream, changed);
-        } catch (const GException& e) {
-            Fail(e.GetDescription());
-        } catch (const std::exception& e) {
-            Fail(GString(e.what()));
-        }
+        FailOnError([&] { RemapContentStream(stream, changed); });
     }
     LogChanged(changed);
 }

@@ -98,6 +98,9 @@ private:
     void RemapShading(QPDFObjectHandle shading, ChangedSpaces& changed);
     QPDF* OwnerOf(QPDFObjectHandle object) const;
     void Fail(const GString& reason);
+    // Runs one remapping step; an error it meets is logged as a failure.
+    template <class Step>
+    void FailOnError(Step step);
     void LogChanged(const ChangedSpaces& changed);
 
     std::vector<GOVColorRemapData> fEntries;

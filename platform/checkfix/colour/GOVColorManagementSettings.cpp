@@ -54,64 +54,6 @@ bool IsState(long state) {
 }
 }  // namespace
 
-void GOVChangeColorManagement::SetCMM(GCColorManipulationEnums::State state,
-                                      GCColorManipulationEnums::CategoryType category) {
-    fCalls.push_back({kOpCMM, long(state), long(category), nullptr});
-}
-
-void GOVChangeColorManagement::SetRenderingIntent(GCColorManipulationEnums::RenderingIntent intent,
-                                                  GCColorManipulationEnums::CategoryType category) {
-    fCalls.push_back({kOpIntent, long(intent), long(category), nullptr});
-}
-
-void GOVChangeColorManagement::SetOverrideSourceProfiles(GCColorManipulationEnums::State state,
-                                                         GCColorManipulationEnums::CategoryType category) {
-    fCalls.push_back({kOpOverrideSource, long(state), long(category), nullptr});
-}
-
-void GOVChangeColorManagement::SetOverrideTargetProfiles(GCColorManipulationEnums::State state,
-                                                         GCColorManipulationEnums::CategoryType category) {
-    fCalls.push_back({kOpOverrideTarget, long(state), long(category), nullptr});
-}
-
-void GOVChangeColorManagement::SetEngineType(GCColorManipulationEnums::EngineType engine) {
-    fCalls.push_back({kOpEngine, long(engine), 0, nullptr});
-}
-
-void GOVChangeColorManagement::SetUseBlackPointCompensation(bool on) {
-    fCalls.push_back({kOpBlackPoint, on ? 1L : 0L, 0, nullptr});
-}
-
-void GOVChangeColorManagement::AddProfile(long op, int32_t colorType, const GCICCProfileRef& profile,
-                                          Category category) {
-    fCalls.push_back({op, long(colorType), long(category), profile});
-}
-
-void GOVChangeColorManagement::SetGraySource(const GSharedObject<GCICCProfile>& p, Category c) {
-    AddProfile(kOpSourceProfile, E::kColorGray, p, c);
-}
-void GOVChangeColorManagement::SetRGBSource(const GSharedObject<GCICCProfile>& p, Category c) {
-    AddProfile(kOpSourceProfile, E::kColorRGB, p, c);
-}
-void GOVChangeColorManagement::SetCMYKSource(const GSharedObject<GCICCProfile>& p, Category c) {
-    AddProfile(kOpSourceProfile, E::kColorCMYK, p, c);
-}
-void GOVChangeColorManagement::SetLabSource(const GSharedObject<GCICCProfile>& p, Category c) {
-    AddProfile(kOpSourceProfile, E::kColorLab, p, c);
-}
-void GOVChangeColorManagement::SetGrayTarget(const GSharedObject<GCICCProfile>& p, Category c) {
-    AddProfile(kOpTargetProfile, E::kColorGray, p, c);
-}
-void GOVChangeColorManagement::SetRGBTarget(const GSharedObject<GCICCProfile>& p, Category c) {
-    AddProfile(kOpTargetProfile, E::kColorRGB, p, c);
-}
-void GOVChangeColorManagement::SetCMYKTarget(const GSharedObject<GCICCProfile>& p, Category c) {
-    AddProfile(kOpTargetProfile, E::kColorCMYK, p, c);
-}
-void GOVChangeColorManagement::SetLabTarget(const GSharedObject<GCICCProfile>& p, Category c) {
-    AddProfile(kOpTargetProfile, E::kColorLab, p, c);
-}
-
 std::vector<GOVChangeColorManagement::CMMSetting> GOVChangeColorManagement::GetCMMSettings() const {
     std::vector<CMMSetting> out;
     for (const Call& c : fCalls)

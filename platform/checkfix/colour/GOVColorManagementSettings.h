@@ -49,25 +49,24 @@ public:
     GOVChangeColorManagement();
     GOV_DECLARE_CLONE(GOVChangeColorManagement)
 
-    void SetCMM(GCColorManipulationEnums::State state, GCColorManipulationEnums::CategoryType category);
-    void SetRenderingIntent(GCColorManipulationEnums::RenderingIntent intent,
-                            GCColorManipulationEnums::CategoryType category);
-    void SetOverrideSourceProfiles(GCColorManipulationEnums::State state,
-                                   GCColorManipulationEnums::CategoryType category);
-    void SetOverrideTargetProfiles(GCColorManipulationEnums::State state,
-                                   GCColorManipulationEnums::CategoryType category);
+    // Each setter records one call (GetCalls); the profile setters name the colour type.
+    using Enums = GCColorManipulationEnums;
+    void SetCMM(Enums::State s, Enums::CategoryType c) { AddCall(kOpCMM, s, c); }
+    void SetRenderingIntent(Enums::RenderingIntent i, Enums::CategoryType c) { AddCall(kOpIntent, i, c); }
+    void SetOverrideSourceProfiles(Enums::State s, Enums::CategoryType c) { AddCall(kOpOverrideSource, s, c); }
+    void SetOverrideTargetProfiles(Enums::State s, Enums::CategoryType c) { AddCall(kOpOverrideTarget, s, c); }
     // The engine (GCColorManipulationEnums::EngineType); one the library does not offer gives
     // the library's default engine.
-    void SetEngineType(GCColorManipulationEnums::EngineType engine);
-    void SetUseBlackPointCompensation(bool on);
-    void SetGraySource(const GSharedObject<GCICCProfile>& profile, Category category);
-    void SetRGBSource(const GSharedObject<GCICCProfile>& profile, Category category);
-    void SetCMYKSource(const GSharedObject<GCICCProfile>& profile, Category category);
-    void SetLabSource(const GSharedObject<GCICCProfile>& profile, Category category);
-    void SetGrayTarget(const GSharedObject<GCICCProfile>& profile, Category category);
-    void SetRGBTarget(const GSharedObject<GCICCProfile>& profile, Category category);
-    void SetCMYKTarget(const GSharedObject<GCICCProfile>& profile, Category category);
-    void SetLabTarget(const GSharedObject<GCICCProfile>& profile, Category category);
+    void SetEngineType(Enums::EngineType engine) { AddCall(kOpEngine, engine, 0); }
+    void SetUseBlackPointCompensation(bool on) { AddCall(kOpBlackPoint, on ? 1 : 0, 0); }
+    void SetGraySource(const GCICCProfileRef& p, Category c) { AddCall(kOpSourceProfile, Enums::kColorGray, c, p); }
+    void SetRGBSource(const GCICCProfileRef& p, Category c) { AddCall(kOpSourceProfile, Enums::kColorRGB, c, p); }
+    void SetCMYKSource(const GCICCProfileRef& p, Category c) { AddCall(kOpSourceProfile, Enums::kColorCMYK, c, p); }
+    void SetLabSource(const GCICCProfileRef& p, Category c) { AddCall(kOpSourceProfile, Enums::kColorLab, c, p); }
+    void SetGrayTarget(const GCICCProfileRef& p, Category c) { AddCall(kOpTargetProfile, Enums::kColorGray, c, p); }
+    void SetRGBTarget(const GCICCProfileRef& p, Category c) { AddCall(kOpTargetProfile, Enums::kColorRGB, c, p); }
+    void SetCMYKTarget(const GCICCProfileRef& p, Category c) { AddCall(kOpTargetProfile, Enums::kColorCMYK, c, p); }
+    void SetLabTarget(const GCICCProfileRef& p, Category c) { AddCall(kOpTargetProfile, Enums::kColorLab, c, p); }
 
     // Set directly by the colour-management item (no setters).
     bool fImagesFollowTextAndLineArt = false;
@@ -114,7 +113,9 @@ protected:
     void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
-    void AddProfile(long op, int32_t colorType, const GCICCProfileRef& profile, Category category);
+    void AddCall(long op, long value, long category, const GCICCProfileRef& profile = nullptr) {
+        fCalls.push_back({op, value, category, profile});
+    }
 
     std::vector<Call> fCalls;
 };

@@ -183,7 +183,7 @@ std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object) {
 }
 
 GOVCheckDefaultColors::GOVCheckDefaultColors(long version)
-    : GOVContentCheck(kGOVActionCheckDefaultColors, 1, kStrTitleCheckDefaultColors), fVersion(version) {
+    : GOVDefaultColorsVisitor(kGOVActionCheckDefaultColors, kStrTitleCheckDefaultColors, version) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -206,7 +206,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckDefaultColors, GOVField<&GOVCheckDefaultColors
 // GOVSelectDefaultColors --------------------------------------------------------------------
 
 GOVSelectDefaultColors::GOVSelectDefaultColors(long version)
-    : GOVContentSelect(kGOVActionSelectDefaultColors, 1, kStrTitleSelectDefaultColors), fVersion(version) {}
+    : GOVDefaultColorsVisitor(kGOVActionSelectDefaultColors, kStrTitleSelectDefaultColors, version) {}
 
 bool GOVSelectDefaultColors::Select(GOContentObject& object) {
     return !GOVDefaultSpacesUsed(object).empty();

@@ -72,33 +72,38 @@ std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object);
 std::vector<std::string> GOVSetDefaultColorSpaces(GODocument& document, const QPDFObjectHandle (&spaces)[3],
                                                   bool removeUnset);
 
+// What the default-colour check and selection share: the PDF/X version, kept for the
+// standards' programmes (setting "Version", key 1).
+template <class Base>
+class GOVDefaultColorsVisitor : public Base {
+public:
+    long GetPDFXVersion() const { return fVersion; }
+
+protected:
+    GOVDefaultColorsVisitor(long id, long title, long version) : Base(id, 1, title), fVersion(version) {}
+
+    long fVersion;
+};
+
 // Reports selected objects whose device colour is replaced by a default colour space of
 // their resources; logs "ColorSpace", the default spaces that apply ("DefaultRGB, …"). The
 // PDF/X version is kept for the standards' programmes (setting "Version", key 1).
-class GOVCheckDefaultColors : public GOVContentCheck {
+class GOVCheckDefaultColors : public GOVDefaultColorsVisitor<GOVContentCheck> {
 public:
     explicit GOVCheckDefaultColors(long version = 0);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckDefaultColors)
 
     void Visit(GOContentObject& object) override;
-    long GetPDFXVersion() const { return fVersion; }
-
-private:
-    long fVersion;
 };
 
 // Selects the objects whose device colour a default colour space of their resources
 // replaces: those GOVCheckDefaultColors reports. Setting "Version" (key 1) as there.
-class GOVSelectDefaultColors : public GOVContentSelect {
+class GOVSelectDefaultColors : public GOVDefaultColorsVisitor<GOVContentSelect> {
 public:
     explicit GOVSelectDefaultColors(long version = 0);
     GOV_DECLARE_SETTINGS_VISITOR(GOVSelectDefaultColors)
 
     bool Select(GOContentObject& object) override;
-    long GetPDFXVersion() const { return fVersion; }
-
-private:
-    long fVersion;
 };
 
 // Sets the default colour spaces of every resource dictionary of the pages (and of the forms,

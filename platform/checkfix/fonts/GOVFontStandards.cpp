@@ -326,16 +326,10 @@ void GOVCheckInvalidCharacters::LogConfiguration() {
 }
 
 bool GOVCheckInvalidCharacters::Reports(GOVCodeGlyph kind) const {
-    switch (kind) {
-        case GOVCodeGlyph::kNotDef:
-            return fNotDef;
-        case GOVCodeGlyph::kNoGlyph:
-            return fNoGlyph;
-        case GOVCodeGlyph::kUnmapped:
-            return fUnmapped;
-        default:
-            return false;
-    }
+    // The option of each kind of code, in the order of GOVCodeGlyph (valid codes are never reported).
+    const bool reported[] = {false, fNotDef, fNoGlyph, fUnmapped};
+    static_assert(static_cast<int>(GOVCodeGlyph::kUnmapped) == 3, "one option a kind");
+    return reported[static_cast<int>(kind)];
 }
 
 void GOVCheckInvalidCharacters::Visit(GOContentObject& object) {

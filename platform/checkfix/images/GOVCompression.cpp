@@ -59,27 +59,18 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckModernCompression,
 // GOVCompressStreams ------------------------------------------------------------------------
 
 GOVCompressStreams::GOVCompressStreams(bool keepASCII, bool encodeASCII, bool keepFlate, bool compressUncompressed)
-    : GOVFailureLoggingFix(kGOVActionCompressStreams, 1, kStrTitleCompressStreams, kGOVFixFindings),
-      fKeepASCII(keepASCII),
-      fEncodeASCII(encodeASCII),
-      fKeepFlate(keepFlate),
-      fCompressUncompressed(compressUncompressed) {}
+    : GOVStreamRewriteFix(kGOVActionCompressStreams, kStrTitleCompressStreams, kStrStreamNotRecompressed),
+      fOptions{keepASCII, encodeASCII, keepFlate, compressUncompressed} {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCompressStreams, kStrStreamRecompressed, "Object", "OldFilters", "NewFilters")
-
-void GOVCompressStreams::Fail(int objNum, const GString& reason) {
-    GrNamedValues values;
-    GrSetNamedValue(values, "Object", GrValue(long(objNum)));
-    GrSetNamedValue(values, "Reason", GrValue(reason));
-    GOVLogFixFailure(*this, fFailure, kStrStreamNotRecompressed, values);
-}
 
 void GOVCompressStreams::Visit(GODocument& document) {
     GOVStreamSupport::ForEachStream(
         document.GetGADoc(),
         [&](GAStream& stream, const GOVStreamSupport::StreamInfo& info) {
             const bool flate = HasFlate(info.filters);
-            const bool wanted = info.outdated || (flate && !fKeepFlate) || (!info.compressed && fCompressUncompressed);
+            const bool wanted =
+                info.outdated || (flate && !fOptions.keepFlate) || (!info.compressed && fOptions.compressUncompressed);
             if (!wanted) return;
             if (!info.recompressible) {
                 if (info.outdated) Fail(info.objNum, GString("the stream has filters that cannot be written anew"));
@@ -91,7 +82,7 @@ void GOVCompressStreams::Visit(GODocument& document) {
                 const GADict dict = stream.GetDict();
                 GBuffer encoded = GAFlateFilter().Encode(data, dict);
                 std::vector<GName> filters{GName("FlateDecode")};
-                if (fEncodeASCII || (fKeepASCII && info.asciiEncoded)) {
+                if (fOptions.encodeASCII || (fOptions.keepASCII && info.asciiEncoded)) {
                     encoded = GAASCII85Filter().Encode(encoded, dict);
                     filters.insert(filters.begin(), GName("ASCII85Decode"));
                 }
@@ -112,10 +103,13 @@ void GOVCompressStreams::Visit(GODocument& document) {
         [&](int objNum, const GString& reason) { Fail(objNum, reason); }, false);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(GOVCompressStreams, GOVField<&GOVCompressStreams::fKeepASCII>(1, "KeepASCII"),
-                          GOVField<&GOVCompressStreams::fEncodeASCII>(2, "EncodeASCII"),
-                          GOVField<&GOVCompressStreams::fKeepFlate>(3, "KeepFlate"),
-                          GOVField<&GOVCompressStreams::fCompressUncompressed>(4, "CompressUncompressed"))
+GOV_DEFINE_SETTINGS_TABLE(
+    GOVCompressStreams,
+    GOVField<&GOVCompressStreams::fOptions, &GOVCompressStreams::Options::keepASCII>(1, "KeepASCII"),
+    GOVField<&GOVCompressStreams::fOptions, &GOVCompressStreams::Options::encodeASCII>(2, "EncodeASCII"),
+    GOVField<&GOVCompressStreams::fOptions, &GOVCompressStreams::Options::keepFlate>(3, "KeepFlate"),
+    GOVField<&GOVCompressStreams::fOptions, &GOVCompressStreams::Options::compressUncompressed>(4,
+                                                                                                "CompressUncompressed"))
 
 // GOVCheckComprObjStreams -------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVStreamEncoding.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -33,7 +34,7 @@ private:
 // one of them, or damaged data, is logged as a failure. With logging on, each stream
 // written logs "Object", "OldFilters" and "NewFilters".
 // Reads every stream: the pages before it must be finished.
-class GOVCompressStreams : public GOVFailureLoggingFix<GOVWholeDocumentChange> {
+class GOVCompressStreams : public GOVStreamRewriteFix {
 public:
     GOVCompressStreams(bool keepASCII = true, bool encodeASCII = false, bool keepFlate = true,
                        bool compressUncompressed = false);
@@ -41,12 +42,11 @@ public:
     void Visit(GODocument& document) override;
 
 private:
-    void Fail(int objNum, const GString& reason);
-
-    bool fKeepASCII;
-    bool fEncodeASCII;
-    bool fKeepFlate;
-    bool fCompressUncompressed;
+    // The options as the constructor names them.
+    struct Options {
+        bool keepASCII, encodeASCII, keepFlate, compressUncompressed;
+    };
+    Options fOptions;
 };
 
 // Reports a document whose objects sit in compressed object streams; with reportMissing

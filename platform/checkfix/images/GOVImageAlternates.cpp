@@ -63,16 +63,21 @@ bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage) {
     return everyImage || PrintingAlternate(alternates) >= 0;
 }
 
+const GOImageXObject* GOVImageWithAlternates(const GOContentObject& object, bool everyImage) {
+    auto* image = dynamic_cast<const GOImageXObject*>(&object);
+    return image && GOVHasImageAlternates(*image, everyImage) ? image : nullptr;
+}
+
 // GOVCheckImageAlternates ----------------------------------------------------------------------
 
 GOVCheckImageAlternates::GOVCheckImageAlternates(bool everyImage)
-    : GOVContentCheck(kGOVActionCheckImageAlternates, 1, kStrTitleCheckImageAlternates), fEveryImage(everyImage) {}
+    : GOVImageAlternatesVisitor(kGOVActionCheckImageAlternates, kStrTitleCheckImageAlternates, everyImage) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckImageAlternates, kStrImageAlternates, "Alternates", "PrintingAlternate")
 
 void GOVCheckImageAlternates::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageXObject*>(&object);
-    if (!image || !GOVHasImageAlternates(*image, fEveryImage)) return;
+    const GOImageXObject* image = ImageWithAlternates(object);
+    if (!image) return;
     QPDFObjectHandle alternates = image->GetImageDict().getKey("/Alternates");
     LogValues(*this, long(alternates.getArrayNItems()), PrintingAlternate(alternates) >= 0, 0, false);
 }
@@ -82,11 +87,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckImageAlternates, GOVField<&GOVCheckImageAltern
 // GOVSelectImageAlternates ---------------------------------------------------------------------
 
 GOVSelectImageAlternates::GOVSelectImageAlternates(bool everyImage)
-    : GOVContentSelect(kGOVActionSelectImageAlternates, 1, kStrTitleSelectImageAlternates), fEveryImage(everyImage) {}
+    : GOVImageAlternatesVisitor(kGOVActionSelectImageAlternates, kStrTitleSelectImageAlternates, everyImage) {}
 
 bool GOVSelectImageAlternates::Select(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageXObject*>(&object);
-    return image && GOVHasImageAlternates(*image, fEveryImage);
+    return ImageWithAlternates(object) != nullptr;
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVSelectImageAlternates, GOVField<&GOVSelectImageAlternates::fEveryImage>(1, nullptr))

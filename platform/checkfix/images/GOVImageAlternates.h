@@ -16,26 +16,35 @@ class GrRecordConfiguration;
 // printed picture is then not the one shown).
 bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage);
 
+// The image XObject the object is when it counts as above; null otherwise.
+const GOImageXObject* GOVImageWithAlternates(const GOContentObject& object, bool everyImage);
+
+// What the alternates check and selection share: the every-image option (setting 1).
+template <class Base>
+class GOVImageAlternatesVisitor : public Base {
+protected:
+    GOVImageAlternatesVisitor(long id, long title, bool everyImage) : Base(id, 1, title), fEveryImage(everyImage) {}
+    const GOImageXObject* ImageWithAlternates(const GOContentObject& object) const {
+        return GOVImageWithAlternates(object, fEveryImage);
+    }
+
+    bool fEveryImage;
+};
+
 // Reports images with alternates. Logs "Alternates" (their number) and "PrintingAlternate"
 // (whether one is the default for printing).
-class GOVCheckImageAlternates : public GOVContentCheck {
+class GOVCheckImageAlternates : public GOVImageAlternatesVisitor<GOVContentCheck> {
 public:
     explicit GOVCheckImageAlternates(bool everyImage = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageAlternates)
     void Visit(GOContentObject& object) override;
-
-private:
-    bool fEveryImage;
 };
 
-class GOVSelectImageAlternates : public GOVContentSelect {
+class GOVSelectImageAlternates : public GOVImageAlternatesVisitor<GOVContentSelect> {
 public:
     explicit GOVSelectImageAlternates(bool everyImage = false);
     GOV_DECLARE_SETTINGS_VISITOR(GOVSelectImageAlternates)
     bool Select(GOContentObject& object) override;
-
-private:
-    bool fEveryImage;
 };
 
 // Removes the alternates of the selected images, keeping one picture: the base image

@@ -99,28 +99,13 @@ const char* DeviceSpaceFor(int components) {
 // Filter-type masks --------------------------------------------------------------------------------
 
 unsigned long GOVImageFilterMask::BitOf(const std::string& name) {
-    switch (GAFilter::KindFromName(GName(name))) {
-        case GAFilter::kASCIIHex:
-            return kASCIIHex;
-        case GAFilter::kASCII85:
-            return kASCII85;
-        case GAFilter::kJBIG2:
-            return kJBIG2;
-        case GAFilter::kDCT:
-            return kDCT;
-        case GAFilter::kJPX:
-            return kJPX;
-        case GAFilter::kFlate:
-            return kFlate;
-        case GAFilter::kLZW:
-            return kLZW;
-        case GAFilter::kCCITT:
-            return kCCITT;
-        case GAFilter::kRunLength:
-            return kRunLength;
-        default:
-            return name == "Crypt" ? static_cast<unsigned long>(kCrypt) : 0UL;
-    }
+    // The bit of each filter kind, in the order of GAFilter::Kind (kNone first).
+    static const unsigned long kBitOfKind[] = {kNoFilter,  kFlate, kLZW, kASCII85, kASCIIHex,
+                                               kRunLength, kDCT,   kJPX, kCCITT,   kJBIG2};
+    static_assert(sizeof(kBitOfKind) / sizeof(kBitOfKind[0]) == GAFilter::kJBIG2 + 1, "one bit a filter kind");
+    const long kind = long(GAFilter::KindFromName(GName(name)));
+    if (kind > GAFilter::kNone && kind <= GAFilter::kJBIG2) return kBitOfKind[kind];
+    return name == "Crypt" ? static_cast<unsigned long>(kCrypt) : 0UL;
 }
 
 bool GOVImageFilterMask::Matches(const std::vector<std::string>& names, unsigned long mask) {
@@ -133,23 +118,28 @@ bool GOVImageFilterMask::Matches(const std::vector<std::string>& names, unsigned
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return (BitOf(n) & bits) != 0; });
 }
 
+bool GOVImageFilterMask::ImageMatches(GOContentObject& object, unsigned long mask, bool withSoftMask,
+                                      std::vector<std::string>* names) {
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image) return false;
+    std::vector<std::string> own = image->GetFilters();
+    if (Matches(own, mask)) {
+        if (names) *names = std::move(own);
+        return true;
+    }
+    return withSoftMask && SoftMaskMatches(*image, mask, names);
+}
+
 // GOVCheckImageFilters ----------------------------------------------------------------------------
 
 GOVCheckImageFilters::GOVCheckImageFilters(long mask, bool withSoftMask)
-    : GOVDefaultCheck(kGOVActionCheckImageFilters, 1, kStrTitleCheckImageFilters),
-      fMask(mask),
-      fWithSoftMask(withSoftMask) {}
+    : GOVImageFilterVisitor(kGOVActionCheckImageFilters, kStrTitleCheckImageFilters, mask, withSoftMask) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckImageFilters, kStrImageFilters, "Filters")
 
 void GOVCheckImageFilters::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return;
-    const auto mask = static_cast<unsigned long>(fMask);
-    std::vector<std::string> names = image->GetFilters();
-    if (!GOVImageFilterMask::Matches(names, mask)) {
-        if (!fWithSoftMask || !SoftMaskMatches(*image, mask, &names)) return;
-    }
+    std::vector<std::string> names;
+    if (!ImageMatches(object, &names)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Filters", GrValue(GString(JoinFilters(names))));
     LogCurrentObject(values);
@@ -161,16 +151,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckImageFilters, GOVField<&GOVCheckImageFilters::
 // GOVSelectImageByFilterType ----------------------------------------------------------------------
 
 GOVSelectImageByFilterType::GOVSelectImageByFilterType(long mask, bool withSoftMask)
-    : GOVDefaultSelect(kGOVActionSelectImageByFilterType, 1, kStrTitleSelectImageByFilterType),
-      fMask(mask),
-      fWithSoftMask(withSoftMask) {}
+    : GOVImageFilterVisitor(kGOVActionSelectImageByFilterType, kStrTitleSelectImageByFilterType, mask, withSoftMask) {}
 
 bool GOVSelectImageByFilterType::Select(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image) return false;
-    const auto mask = static_cast<unsigned long>(fMask);
-    return GOVImageFilterMask::Matches(image->GetFilters(), mask) ||
-           (fWithSoftMask && SoftMaskMatches(*image, mask, nullptr));
+    return ImageMatches(object, nullptr);
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVSelectImageByFilterType, GOVField<&GOVSelectImageByFilterType::fMask>(1, nullptr),
@@ -179,7 +163,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectImageByFilterType, GOVField<&GOVSelectImageBy
 // GOVCheckImageCompression ------------------------------------------------------------------------
 
 GOVCheckImageCompression::GOVCheckImageCompression(long kind, long op, double threshold)
-    : GOVDefaultCheck(kGOVActionCheckImageCompression, 1, kStrTitleCheckImageCompression),
+    : GOVContentCheck(kGOVActionCheckImageCompression, 1, kStrTitleCheckImageCompression),
       fKind(kind),
       fOperator(op),
       fThreshold(threshold) {}

@@ -40,47 +40,54 @@ enum : unsigned long {
 // The bit of a filter name (abbreviations included); 0 for unknown names.
 unsigned long BitOf(const std::string& filterName);
 bool Matches(const std::vector<std::string>& filterNames, unsigned long mask);
+// Whether the object is an image whose filters match the mask, or, withSoftMask, one whose
+// soft-mask image's filters match; names (when given) gets the filter names that matched.
+bool ImageMatches(GOContentObject& object, unsigned long mask, bool withSoftMask, std::vector<std::string>* names);
 }  // namespace GOVImageFilterMask
 
-// Reports images whose filters match the mask; with withSoftMask also images whose soft-mask
-// image's filters match (the standards forbid a filter in any image data). Logs "Filters"
-// (the filter names that matched, space separated).
-class GOVCheckImageFilters : public GOVDefaultCheck {
-public:
-    GOVCheckImageFilters(long mask = 0, bool withSoftMask = false);
-    GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageFilters)
-    bool WantsContent() const override { return true; }
-    void Visit(GOContentObject& object) override;
+// What the filter check and the filter selection share: the mask and the soft-mask option
+// (settings 1 and 2), and the test of an image of the page content.
+template <class Base>
+class GOVImageFilterVisitor : public Base {
+protected:
+    GOVImageFilterVisitor(long id, long title, long mask, bool withSoftMask)
+        : Base(id, 1, title), fMask(mask), fWithSoftMask(withSoftMask) {}
+    bool ImageMatches(GOContentObject& object, std::vector<std::string>* names) const {
+        return GOVImageFilterMask::ImageMatches(object, static_cast<unsigned long>(fMask), fWithSoftMask, names);
+    }
 
-private:
     long fMask;
     bool fWithSoftMask;
 };
 
+// Reports images whose filters match the mask; with withSoftMask also images whose soft-mask
+// image's filters match (the standards forbid a filter in any image data). Logs "Filters"
+// (the filter names that matched, space separated).
+class GOVCheckImageFilters : public GOVImageFilterVisitor<GOVContentCheck> {
+public:
+    GOVCheckImageFilters(long mask = 0, bool withSoftMask = false);
+    GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageFilters)
+    void Visit(GOContentObject& object) override;
+};
+
 // Selects images whose filters match the mask; with withSoftMask also images whose soft-mask
 // image's filters match.
-class GOVSelectImageByFilterType : public GOVDefaultSelect {
+class GOVSelectImageByFilterType : public GOVImageFilterVisitor<GOVContentSelect> {
 public:
     GOVSelectImageByFilterType(long mask = 0, bool withSoftMask = false);
     GOV_DECLARE_SETTINGS_VISITOR(GOVSelectImageByFilterType)
-    bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
-
-private:
-    long fMask;
-    bool fWithSoftMask;
 };
 
 // Reports images of a kind whose compression ratio (size of the samples over the size of
 // the stored data) fails the relation (GComparatorBase::Operator) to the threshold. Kinds:
 // kAllImages, kJPXImages, kDCTImages. Logs "CompressionRatio".
-class GOVCheckImageCompression : public GOVDefaultCheck {
+class GOVCheckImageCompression : public GOVContentCheck {
 public:
     enum ImageKind : long { kAllImages = 1, kJPXImages = 2, kDCTImages = 3 };
 
     GOVCheckImageCompression(long kind = kDCTImages, long op = 2, double threshold = 0);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckImageCompression)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
 
     // The compression ratio of an image; 0 when its stored size is unknown or 0.

@@ -22,6 +22,12 @@ double Degrees(double radians) {
     return radians * 180.0 / kPi;
 }
 
+// A finding that logs one value.
+void GeomLogValue(GOVisitorBase& visitor, const char* name, const GrValue& value) {
+    GrNamedValues values;
+    GrSetNamedValue(values, name, value);
+    visitor.LogCurrentObject(values);
+}
 }  // namespace
 
 // GOVImagePlacement ----------------------------------------------------------------------------
@@ -69,9 +75,7 @@ GOV_DEFINE_LOG_CONFIGURATION(GOVCheckBitsPerChannel, kStrImageBitsPerChannel, "B
 void GOVCheckBitsPerChannel::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image || image->IsImageMask() || image->GetBitsPerComponent() != fBits) return;
-    GrNamedValues values;
-    GrSetNamedValue(values, "BitsPerChannel", GrValue(fBits));
-    LogCurrentObject(values);
+    GeomLogValue(*this, "BitsPerChannel", GrValue(fBits));
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckBitsPerChannel, GOVField<&GOVCheckBitsPerChannel::fBits>(1, nullptr))
@@ -84,9 +88,7 @@ GOV_DEFINE_LOG_CONFIGURATION(GOVCheckFlipped, kStrImageFlipped, "Rotation")
 
 void GOVCheckFlipped::VisitPlacement(const GOVImagePlacement& p) {
     if (!p.flipped) return;
-    GrNamedValues values;
-    GrSetNamedValue(values, "Rotation", GrValue(p.rotation));
-    LogCurrentObject(values);
+    GeomLogValue(*this, "Rotation", GrValue(p.rotation));
 }
 
 // GOVCheckRotated ------------------------------------------------------------------------------
@@ -104,9 +106,7 @@ bool GOVCheckRotated::Reports(const GOVImagePlacement& p) const {
 
 void GOVCheckRotated::VisitPlacement(const GOVImagePlacement& p) {
     if (!Reports(p)) return;
-    GrNamedValues values;
-    GrSetNamedValue(values, "Rotation", GrValue(p.rotation));
-    LogCurrentObject(values);
+    GeomLogValue(*this, "Rotation", GrValue(p.rotation));
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckRotated, GOVField<&GOVCheckRotated::fLimit>(1, nullptr),
@@ -139,7 +139,5 @@ GOV_DEFINE_LOG_CONFIGURATION(GOVCheckSkewed, kStrImageSkewed, "Skew")
 
 void GOVCheckSkewed::VisitPlacement(const GOVImagePlacement& p) {
     if (!(p.skew > kAngleEpsilon)) return;
-    GrNamedValues values;
-    GrSetNamedValue(values, "Skew", GrValue(p.skew));
-    LogCurrentObject(values);
+    GeomLogValue(*this, "Skew", GrValue(p.skew));
 }

@@ -235,7 +235,7 @@ bool GOVStreamSupport::DecodeASCIILayer(const GName& filter, const std::string& 
 // GOVCheckDocDataFormat ---------------------------------------------------------------------
 
 GOVCheckDocDataFormat::GOVCheckDocDataFormat(DocDataFormat format)
-    : GOVDefaultCheck(kGOVActionCheckDocDataFormat, 1, kStrTitleCheckDocDataFormat), fFormat(format) {}
+    : GOVDocDataFormatVisitor(kGOVActionCheckDocDataFormat, kStrTitleCheckDocDataFormat, format) {}
 
 GOVCheckDocDataFormat::DocDataFormat GOVCheckDocDataFormat::GetFormat(const GODocument& document, long* binaryStreams,
                                                                       long* asciiStreams) {
@@ -273,7 +273,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckDocDataFormat, GOVField<&GOVCheckDocDataFormat
 // GOVSelectByDocDataFormat ------------------------------------------------------------------
 
 GOVSelectByDocDataFormat::GOVSelectByDocDataFormat(DocDataFormat format)
-    : GOVDefaultSelect(kGOVActionSelectByDocDataFormat, 1, kStrTitleSelectByDocDataFormat), fFormat(format) {}
+    : GOVDocDataFormatVisitor(kGOVActionSelectByDocDataFormat, kStrTitleSelectByDocDataFormat, format) {}
 
 bool GOVSelectByDocDataFormat::Select(GODocument& document) {
     return GOVCheckDocDataFormat::GetFormat(document) == fFormat;
@@ -281,20 +281,23 @@ bool GOVSelectByDocDataFormat::Select(GODocument& document) {
 
 GOV_DEFINE_SETTINGS_TABLE(GOVSelectByDocDataFormat, GOVField<&GOVSelectByDocDataFormat::fFormat>(1, "DataFormat"))
 
-// GOVChangeDocumentEncoding -----------------------------------------------------------------
+// GOVStreamRewriteFix -----------------------------------------------------------------------
 
-GOVChangeDocumentEncoding::GOVChangeDocumentEncoding(long encoding)
-    : GOVFailureLoggingFix(kGOVActionChangeDocumentEncoding, 1, kStrTitleChangeDocumentEncoding, kGOVFixFindings),
-      fEncoding(encoding) {}
-
-GOV_DEFINE_LOG_CONFIGURATION(GOVChangeDocumentEncoding, kStrDocumentEncodingChanged, "Encoding", "Streams")
-
-void GOVChangeDocumentEncoding::Fail(int objNum, const GString& reason) {
+void GOVStreamRewriteFix::Fail(int objNum, const GString& reason) {
     GrNamedValues values;
     GrSetNamedValue(values, "Object", GrValue(long(objNum)));
     GrSetNamedValue(values, "Reason", GrValue(reason));
-    GOVLogFixFailure(*this, fFailure, kStrDocumentEncodingNotChanged, values);
+    LogFixFailure(fFailureID, values);
 }
+
+// GOVChangeDocumentEncoding -----------------------------------------------------------------
+
+GOVChangeDocumentEncoding::GOVChangeDocumentEncoding(long encoding)
+    : GOVStreamRewriteFix(kGOVActionChangeDocumentEncoding, kStrTitleChangeDocumentEncoding,
+                          kStrDocumentEncodingNotChanged),
+      fEncoding(encoding) {}
+
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeDocumentEncoding, kStrDocumentEncodingChanged, "Encoding", "Streams")
 
 void GOVChangeDocumentEncoding::Visit(GODocument& document) {
     if (fEncoding != kToASCII && fEncoding != kToBinary) {

@@ -59,38 +59,54 @@ namespace GOVDocDataFormatValues {
 enum DocDataFormat : long { kBinary = 1, kASCII = 2 };
 }
 
+// What the data-format check and selection share: the format asked for (setting 1), and the
+// whole-document run (they read every stream: the pages before them must be finished).
+template <class Base>
+class GOVDocDataFormatVisitor : public Base {
+public:
+    using DocDataFormat = GOVDocDataFormatValues::DocDataFormat;
+    GOVisitorBase::RunKind GetRunKind() const override { return GOVisitorBase::kWholeDocument; }
+
+protected:
+    GOVDocDataFormatVisitor(long id, long title, DocDataFormat format) : Base(id, 1, title), fFormat(format) {}
+
+    long fFormat;
+};
+
 // Reports the document when its data format is not the one given (formats other than 1
 // and 2 report nothing). The finding logs "DataFormat" (the document's), "RequiredFormat"
 // and "Streams" (how many streams are stored the other way).
-class GOVCheckDocDataFormat : public GOVDefaultCheck {
+class GOVCheckDocDataFormat : public GOVDocDataFormatVisitor<GOVDefaultCheck> {
 public:
-    using DocDataFormat = GOVDocDataFormatValues::DocDataFormat;
     explicit GOVCheckDocDataFormat(DocDataFormat format = GOVDocDataFormatValues::kBinary);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckDocDataFormat)
-    // Reads every stream: the pages before it must be finished.
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
 
     // The document's format and how many streams are binary and ASCII-encoded.
     static DocDataFormat GetFormat(const GODocument& document, long* binaryStreams = nullptr,
                                    long* asciiStreams = nullptr);
-
-private:
-    long fFormat;
 };
 
 // Selects the document when its data format is the one given.
-class GOVSelectByDocDataFormat : public GOVDefaultSelect {
+class GOVSelectByDocDataFormat : public GOVDocDataFormatVisitor<GOVDefaultSelect> {
 public:
-    using DocDataFormat = GOVDocDataFormatValues::DocDataFormat;
     explicit GOVSelectByDocDataFormat(DocDataFormat format = GOVDocDataFormatValues::kBinary);
     GOV_DECLARE_SETTINGS_VISITOR(GOVSelectByDocDataFormat)
-    // Reads every stream: the pages before it must be finished.
-    RunKind GetRunKind() const override { return kWholeDocument; }
     bool Select(GODocument& document) override;
+};
+
+// A fix that rewrites the document's streams one by one (it reads every stream: the pages
+// before it must be finished). A stream it cannot rewrite is a failure (the fix's failure
+// message) logging "Object", the stream's object number (0 for the document as a whole),
+// and "Reason".
+class GOVStreamRewriteFix : public GOVFailureLoggingFix<GOVWholeDocumentChange> {
+protected:
+    GOVStreamRewriteFix(long id, long title, int32_t failureID)
+        : GOVFailureLoggingFix(id, 1, title, kGOVFixFindings), fFailureID(failureID) {}
+    void Fail(int objNum, const GString& reason);
 
 private:
-    long fFormat;
+    int32_t fFailureID;
 };
 
 // Re-encodes the selected document. 111 (to ASCII): every stream that is not ASCII-encoded
@@ -101,7 +117,7 @@ private:
 // compression are compressed with Flate. A stream that cannot be re-encoded (damaged data) is logged as a failure and
 // left as it is. With logging on, the change logs "Encoding" and "Streams".
 // Reads every stream: the pages before it must be finished.
-class GOVChangeDocumentEncoding : public GOVFailureLoggingFix<GOVWholeDocumentChange> {
+class GOVChangeDocumentEncoding : public GOVStreamRewriteFix {
 public:
     enum Encoding : long { kToASCII = 111, kToBinary = 112 };
     explicit GOVChangeDocumentEncoding(long encoding = kToBinary);
@@ -109,7 +125,5 @@ public:
     void Visit(GODocument& document) override;
 
 private:
-    void Fail(int objNum, const GString& reason);
-
     long fEncoding;
 };

@@ -69,7 +69,6 @@ public:
     GOVChangeColorSet();
     GOV_DECLARE_CLONE(GOVChangeColorSet)
 
-    bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
 

@@ -117,6 +117,12 @@ const char* BoxOption(long pageBoxType) {
                                                                {GOPage::kArtBox, "-dUseArtBox"}};
     return GOVLookup(kBoxOptions, pageBoxType, nullptr);
 }
+// The finding of a coverage check: "Coverage", percent to one decimal.
+void InkLogCoverage(GOVisitorBase& visitor, double coverage) {
+    GrNamedValues values;
+    GrSetNamedValue(values, kCoverageName, GrValue(double(long(coverage * 10 + 0.5)) / 10));
+    visitor.LogCurrentObject(values);
+}
 }  // namespace
 
 double GOVInkRaster::CoverageAt(long x, long y) const {
@@ -192,10 +198,7 @@ bool GOVRenderPageInks(GOPage& page, long pageBoxType, double resolution, GOVInk
 // GOVCheckInkCoverage -----------------------------------------------------------------------
 
 GOVCheckInkCoverage::GOVCheckInkCoverage(long limit, long op, double measurement, long pageBoxType)
-    : GOVDefaultCheck(kGOVActionCheckInkCoverage, 1, kStrTitleCheckInkCoverage),
-      fLimit(limit),
-      fOperator(op),
-      fMeasurement(measurement),
+    : GOVInkCoverageCheck(kGOVActionCheckInkCoverage, kStrTitleCheckInkCoverage, limit, op, measurement),
       fPageBoxType(pageBoxType) {}
 
 void GOVCheckInkCoverage::LogConfiguration() {
@@ -215,9 +218,7 @@ void GOVCheckInkCoverage::Visit(GOPage& page) {
     const long side = fMeasurement > 0 ? long(fMeasurement * raster.resolution / 72.0 + 0.5) : 1;
     const double coverage = raster.MaxCoverage(side);
     if (!GComparatorBase::Compare(coverage, fOperator, double(fLimit))) return;
-    GrNamedValues values;
-    GrSetNamedValue(values, kCoverageName, GrValue(double(long(coverage * 10 + 0.5)) / 10));
-    LogCurrentObject(values);
+    InkLogCoverage(*this, coverage);
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckInkCoverage, GOVField<&GOVCheckInkCoverage::fLimit>(kKeyLimit, "Limit"),
@@ -228,11 +229,8 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckInkCoverage, GOVField<&GOVCheckInkCoverage::fL
 // GOVCheckCMYKInkCoverage -------------------------------------------------------------------
 
 GOVCheckCMYKInkCoverage::GOVCheckCMYKInkCoverage(long limit, long op, bool useMeasurement, double measurement)
-    : GOVContentCheck(kGOVActionCheckCMYKInkCoverage, 1, kStrTitleCheckCMYKInkCoverage),
-      fLimit(limit),
-      fOperator(op),
-      fUseMeasurement(useMeasurement),
-      fMeasurement(measurement) {}
+    : GOVInkCoverageCheck(kGOVActionCheckCMYKInkCoverage, kStrTitleCheckCMYKInkCoverage, limit, op, measurement),
+      fUseMeasurement(useMeasurement) {}
 
 void GOVCheckCMYKInkCoverage::LogConfiguration() {
     GOVNewConfiguration(*this, kStrInkCoverageExceeded, {kCoverageName});
@@ -252,9 +250,7 @@ void GOVCheckCMYKInkCoverage::Visit(GOContentObject& object) {
         highest = std::max(highest, (cmyk[0] + cmyk[1] + cmyk[2] + cmyk[3]) * 100.0);
     }
     if (highest < 0 || GComparatorBase::Compare(highest, fOperator, double(fLimit))) return;
-    GrNamedValues values;
-    GrSetNamedValue(values, kCoverageName, GrValue(double(long(highest * 10 + 0.5)) / 10));
-    LogCurrentObject(values);
+    InkLogCoverage(*this, highest);
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckCMYKInkCoverage, GOVField<&GOVCheckCMYKInkCoverage::fLimit>(kKeyLimit, "Limit"),

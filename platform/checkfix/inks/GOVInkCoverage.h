@@ -28,6 +28,18 @@ struct GOVInkRaster {
 // rendered.
 bool GOVRenderPageInks(GOPage& page, long pageBoxType, double resolution, GOVInkRaster& raster, std::string& reason);
 
+// What the two coverage checks share: the limit (percent), the relation (a GComparatorBase
+// operator) and the measurement value (points).
+template <class Base>
+class GOVInkCoverageCheck : public Base {
+protected:
+    GOVInkCoverageCheck(long id, long title, long limit, long op, double measurement)
+        : Base(id, 1, title), fLimit(limit), fOperator(op), fMeasurement(measurement) {}
+
+    long fLimit, fOperator;
+    double fMeasurement;
+};
+
 // Reports pages whose total area coverage relates to the limit (percent) by a
 // GComparatorBase operator (6: above the limit). The page is rendered (GOVRenderPageInks)
 // in the page box of the type at 72 pixels per inch; with a measurement value above 0 (a
@@ -37,7 +49,7 @@ bool GOVRenderPageInks(GOPage& page, long pageBoxType, double resolution, GOVInk
 // (kStrInkCoverageNotMeasured, with "Reason"): the check does not pass a page it could not
 // look at. The check needs the pages as the visitors before it left them, so it runs on
 // its own (a barrier between page segments).
-class GOVCheckInkCoverage : public GOVDefaultCheck {
+class GOVCheckInkCoverage : public GOVInkCoverageCheck<GOVDefaultCheck> {
 public:
     GOVCheckInkCoverage(long limit = 340, long op = 6, double measurement = 0, long pageBoxType = 1);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckInkCoverage)
@@ -46,8 +58,6 @@ public:
     void Visit(GOPage& page) override;
 
 private:
-    long fLimit, fOperator;
-    double fMeasurement;
     long fPageBoxType;
 };
 
@@ -56,7 +66,7 @@ private:
 // InkCoverageOperator, 2: at most the limit). With useMeasurement, objects whose bounding
 // box is narrower or lower than the measurement value (points) are left out. Each finding
 // logs "Coverage".
-class GOVCheckCMYKInkCoverage : public GOVContentCheck {
+class GOVCheckCMYKInkCoverage : public GOVInkCoverageCheck<GOVContentCheck> {
 public:
     GOVCheckCMYKInkCoverage(long limit = 340, long op = 2, bool useMeasurement = false, double measurement = 0);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckCMYKInkCoverage)
@@ -64,7 +74,5 @@ public:
     void Visit(GOContentObject& object) override;
 
 private:
-    long fLimit, fOperator;
     bool fUseMeasurement;
-    double fMeasurement;
 };

@@ -62,17 +62,26 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckOverprint, GOVField<&GOVCheckOverprint::fPurpo
                           GOVField<&GOVCheckOverprint::fOverprintType>(kKeyB, "OverprintType"),
                           GOVField<&GOVCheckOverprint::fObjectTypes>(kKeyC, nullptr))
 
+// GOVOverprintElementChange -----------------------------------------------------------------
+
+void GOVOverprintElementChange::Visit(GOPath& path) {
+    if (!ChangesPaths()) return;
+    if (Apply(path))
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+}
+
+long GOVOverprintElementChange::Change(GOTextBase& text) {
+    if (!ChangesTexts() || !dynamic_cast<GOText*>(&text)) return kUnchanged;
+    return Apply(text) ? kChanged : kUnchanged;
+}
+
 // GOVChangeOverprint ------------------------------------------------------------------------
 
 GOVChangeOverprint::GOVChangeOverprint(long fillRequest, long strokeRequest, long purpose)
-    : GOVDefaultChange(kGOVActionChangeOverprint, 1, kStrTitleChangeOverprint, kGOVFixFindings),
+    : GOVOverprintElementChange(kGOVActionChangeOverprint, kStrTitleChangeOverprint, kStrOverprintChanged),
       fFill(fillRequest),
       fStroke(strokeRequest),
       fPurpose(purpose) {}
-
-void GOVChangeOverprint::LogConfiguration() {
-    NewLoggingConfiguration(kStrOverprintChanged);
-}
 
 bool GOVChangeOverprint::Apply(GOElement& element) {
     const GOGraphicState& state = element.GetGraphicState();
@@ -93,17 +102,6 @@ bool GOVChangeOverprint::Apply(GOElement& element) {
     colors.overprintMode = mode;
     LogCurrentObject();
     return true;
-}
-
-void GOVChangeOverprint::Visit(GOPath& path) {
-    if (fPurpose != kLineArt) return;
-    if (Apply(path))
-        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
-}
-
-long GOVChangeOverprint::Change(GOTextBase& text) {
-    if (fPurpose == kLineArt || !dynamic_cast<GOText*>(&text)) return kUnchanged;
-    return Apply(text) ? kChanged : kUnchanged;
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVChangeOverprint, GOVField<&GOVChangeOverprint::fFill>(kKeyA, "Fill"),
@@ -128,13 +126,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectByOverprint, GOVField<&GOVSelectByOverprint::
 // GOVChangeOptOnAllSeps ---------------------------------------------------------------------
 
 GOVChangeOptOnAllSeps::GOVChangeOptOnAllSeps(bool fill, bool stroke)
-    : GOVDefaultChange(kGOVActionChangeOptOnAllSeps, 1, kStrTitleChangeOptOnAllSeps, kGOVFixFindings),
+    : GOVOverprintElementChange(kGOVActionChangeOptOnAllSeps, kStrTitleChangeOptOnAllSeps,
+                                kStrOverprintOnAllSeparations),
       fFill(fill),
       fStroke(stroke) {}
-
-void GOVChangeOptOnAllSeps::LogConfiguration() {
-    NewLoggingConfiguration(kStrOverprintOnAllSeparations);
-}
 
 bool GOVChangeOptOnAllSeps::Apply(GOElement& element) {
     const GOGraphicState& state = element.GetGraphicState();
@@ -156,16 +151,6 @@ bool GOVChangeOptOnAllSeps::Apply(GOElement& element) {
     if (changeMode) edit.EditColorState().overprintMode = 1;
     LogCurrentObject();
     return true;
-}
-
-void GOVChangeOptOnAllSeps::Visit(GOPath& path) {
-    if (Apply(path))
-        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
-}
-
-long GOVChangeOptOnAllSeps::Change(GOTextBase& text) {
-    if (!dynamic_cast<GOText*>(&text)) return kUnchanged;
-    return Apply(text) ? kChanged : kUnchanged;
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVChangeOptOnAllSeps, GOVField<&GOVChangeOptOnAllSeps::fFill>(kKeyA, nullptr),

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "GOVFamilies.h"
 
 class GOElement;
@@ -38,22 +40,44 @@ private:
 // 2 on with overprint mode 1 (zero CMYK components leave the plates below), 999 as it is.
 enum GOVOverprintRequest : long { kOverprintOff = 0, kOverprintOn = 1, kOverprintOnMode1 = 2, kOverprintAsIs = 999 };
 
+// A change of the overprint of paths and texts (not text clips), object by object: Apply
+// changes one object's graphic state and answers whether it changed; a changed path marks the
+// page changed. ChangesPaths and ChangesTexts say which of the two kinds the change takes.
+// Each changed object is a finding (category "Fix") of the change's finding message.
+class GOVOverprintElementChange : public GOVDefaultChange {
+public:
+    using GOVDefaultChange::Visit;
+    void LogConfiguration() override { NewLoggingConfiguration(fFindingID); }
+    void Visit(GOPath& path) override;
+    long Change(GOTextBase& text) override;
+
+protected:
+    GOVOverprintElementChange(long id, long title, int32_t findingID)
+        : GOVDefaultChange(id, 1, title, kGOVFixFindings), fFindingID(findingID) {}
+    virtual bool ChangesPaths() const { return true; }
+    virtual bool ChangesTexts() const { return true; }
+    virtual bool Apply(GOElement& element) = 0;
+
+private:
+    int32_t fFindingID;
+};
+
 // Sets the fill and stroke overprint of the selected objects as requested. Purpose 0 changes
 // paths, 1 (white text) and 2 (black text) change texts. Each changed object is a finding
 // (category "Fix").
-class GOVChangeOverprint : public GOVDefaultChange {
+class GOVChangeOverprint : public GOVOverprintElementChange {
 public:
     enum Purpose : long { kLineArt = 0, kWhiteText = 1, kBlackText = 2 };
 
     GOVChangeOverprint(long fillRequest = kOverprintAsIs, long strokeRequest = kOverprintAsIs, long purpose = kLineArt);
-    using GOVDefaultChange::Visit;
-    GOV_DECLARE_LOGGING_VISITOR(GOVChangeOverprint)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVChangeOverprint)
 
-    void Visit(GOPath& path) override;
-    long Change(GOTextBase& text) override;
+protected:
+    bool ChangesPaths() const override { return fPurpose == kLineArt; }
+    bool ChangesTexts() const override { return fPurpose != kLineArt; }
+    bool Apply(GOElement& element) override;
 
 private:
-    bool Apply(GOElement& element);
     long fFill, fStroke, fPurpose;
 };
 
@@ -75,16 +99,14 @@ private:
 // the same black on the Black plate alone (0, 0, 0, 1 - grey), so that with overprint mode 1
 // the other process plates keep what lies below; overprint mode 1 is set where overprint is
 // on. Each changed object is a finding (category "Fix").
-class GOVChangeOptOnAllSeps : public GOVDefaultChange {
+class GOVChangeOptOnAllSeps : public GOVOverprintElementChange {
 public:
     GOVChangeOptOnAllSeps(bool fill = true, bool stroke = false);
-    using GOVDefaultChange::Visit;
-    GOV_DECLARE_LOGGING_VISITOR(GOVChangeOptOnAllSeps)
+    GOV_DECLARE_SETTINGS_VISITOR(GOVChangeOptOnAllSeps)
 
-    void Visit(GOPath& path) override;
-    long Change(GOTextBase& text) override;
+protected:
+    bool Apply(GOElement& element) override;
 
 private:
-    bool Apply(GOElement& element);
     bool fFill, fStroke;
 };

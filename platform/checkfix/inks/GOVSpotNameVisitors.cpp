@@ -196,7 +196,7 @@ std::vector<std::string> GOVSpotColorantsOf(const GOColorSpaceResource& space) {
 // GOVSelectSpotSuffix -----------------------------------------------------------------------
 
 GOVSelectSpotSuffix::GOVSelectSpotSuffix(long suffix)
-    : GOVContentSelect(kGOVActionSelectSpotSuffix, 1, kStrTitleSelectSpotSuffix), fSuffix(suffix) {}
+    : GOVSpotSuffixVisitor(suffix, kGOVActionSelectSpotSuffix, 1, kStrTitleSelectSpotSuffix) {}
 
 bool GOVSelectSpotSuffix::HasSuffix(const std::string& colorant, long suffix, std::string* renamed) {
     if (GOVUsedInks::IsProcessOrSpecial(colorant)) return false;
@@ -233,7 +233,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectSpotSuffix, GOVField<&GOVSelectSpotSuffix::fS
 // GOVCheckSpotSuffix ------------------------------------------------------------------------
 
 GOVCheckSpotSuffix::GOVCheckSpotSuffix(long suffix)
-    : GOVContentCheck(kGOVActionCheckSpotSuffix, 1, kStrTitleCheckSpotSuffix), fSuffix(suffix) {}
+    : GOVSpotSuffixVisitor(suffix, kGOVActionCheckSpotSuffix, 1, kStrTitleCheckSpotSuffix) {}
 
 void GOVCheckSpotSuffix::LogConfiguration() {
     GOVNewConfiguration(*this, kStrSpotSuffixFound, {"SpotColor"});
@@ -249,8 +249,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckSpotSuffix, GOVField<&GOVCheckSpotSuffix::fSuf
 // GOVChangeSpotSuffix -----------------------------------------------------------------------
 
 GOVChangeSpotSuffix::GOVChangeSpotSuffix(long suffix)
-    : GOVFailureLoggingFix(kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix, kGOVFixFindings),
-      fSuffix(suffix) {}
+    : GOVSpotSuffixVisitor(suffix, kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix, kGOVFixFindings) {}
 
 void GOVChangeSpotSuffix::LogConfiguration() {
     GOVNewConfiguration(*this, kStrSpotRenamed, {"SpotColor", "NewName"});

@@ -50,6 +50,19 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVSpotSpacesOf(GOContentObje
 // The spot colorants (no process ink, "All" or "None") of a Separation or DeviceN space.
 std::vector<std::string> GOVSpotColorantsOf(const GOColorSpaceResource& space);
 
+// What the spot-suffix selection, check and fix share: the suffix kind (setting 1 of each).
+template <class Base>
+class GOVSpotSuffixVisitor : public Base {
+public:
+    long GetSuffix() const { return fSuffix; }
+
+protected:
+    template <class... BaseArgs>
+    explicit GOVSpotSuffixVisitor(long suffix, BaseArgs... baseArgs) : Base(baseArgs...), fSuffix(suffix) {}
+
+    long fSuffix;
+};
+
 // Unwanted suffixes of spot colour names (SpotSuffix), with the name the fix gives them.
 // Spot colours from colour books are sometimes named with the suffix of a screen
 // simulation ("CV", "CVC", "CVU", "CVM", "CVP"); the same ink then appears under two names
@@ -61,7 +74,7 @@ std::vector<std::string> GOVSpotColorantsOf(const GOColorSpaceResource& space);
 //   8 any of the screen-simulation suffixes of kinds 0..4, each as its kind says.
 // The suffix is compared without regard to case and must follow a space; a name that is
 // nothing but the suffix is left alone. Other kinds match no name.
-class GOVSelectSpotSuffix : public GOVContentSelect {
+class GOVSelectSpotSuffix : public GOVSpotSuffixVisitor<GOVContentSelect> {
 public:
     enum SpotSuffix : long {
         kCV = 0,
@@ -77,7 +90,6 @@ public:
 
     explicit GOVSelectSpotSuffix(long suffix = kAnyCV);
     GOV_DECLARE_SETTINGS_VISITOR(GOVSelectSpotSuffix)
-    long GetSuffix() const { return fSuffix; }
 
     // Whether a colorant's name has the suffix of the kind; renamed gets the name the fix
     // gives it.
@@ -86,23 +98,16 @@ public:
     static std::vector<std::string> MatchingColorants(GOContentObject& object, long suffix);
 
     bool Select(GOContentObject& object) override;
-
-private:
-    long fSuffix;
 };
 
 // Reports the content objects that use spot colours whose names have the suffix
 // (GOVSelectSpotSuffix); each finding logs "SpotColor", the names.
-class GOVCheckSpotSuffix : public GOVContentCheck {
+class GOVCheckSpotSuffix : public GOVSpotSuffixVisitor<GOVContentCheck> {
 public:
     explicit GOVCheckSpotSuffix(long suffix = GOVSelectSpotSuffix::kAnyCV);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckSpotSuffix)
-    long GetSuffix() const { return fSuffix; }
 
     void Visit(GOContentObject& object) override;
-
-private:
-    long fSuffix;
 };
 
 // Renames the spot colours whose names have the suffix (GOVSelectSpotSuffix::HasSuffix), in
@@ -113,18 +118,14 @@ private:
 // colorant is logged once with "SpotColor" (old name) and "NewName"; a DeviceN space in
 // which renaming would give two colorants the same name is left as it is and logged as a
 // failure with "SpotColor" and "Reason".
-class GOVChangeSpotSuffix : public GOVFailureLoggingFix<GOVWholeDocumentChange> {
+class GOVChangeSpotSuffix : public GOVSpotSuffixVisitor<GOVFailureLoggingFix<GOVWholeDocumentChange>> {
 public:
     using Suffix = GOVSelectSpotSuffix::SpotSuffix;
 
     explicit GOVChangeSpotSuffix(long suffix = GOVSelectSpotSuffix::kAnyCV);
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeSpotSuffix)
-    long GetSuffix() const { return fSuffix; }
 
     void Visit(GODocument& document) override;
-
-private:
-    long fSuffix;
 };
 
 // Reports spot colours that are ambiguous: one colorant name used with alternate colours

@@ -413,40 +413,37 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckLogSelection, GOVField<&GOVCheckLogSelection::
 
 // Forms and their contents ----------------------------------------------------------------------
 
-GOVSelectContentsFromForm::GOVSelectContentsFromForm(long action)
-    : GOVSelect(kGOVActionSelectContentsFromForm, 1, kStrTitleSelectContentsFromForm), fAction(action) {}
-
-void GOVSelectContentsFromForm::ApplySelection(GOVRunScope& scope) {
+void GOVFormSelectionDerivation::ApplySelection(GOVRunScope& scope) {
     GOVSelectionState& state = scope.GetState();
     const GOVScopeExtent extent = scope.GetObjects().GetExtent();
     const GOVObjectSet input = TranspPopInput(state, extent);
-    GOVObjectSet result = fAction == kContentsOnly ? GOVObjectSet(extent) : input;
-    // An object inside a selected form is selected (once).
-    TranspVisitEnclosingForms(scope.GetObjects(), [&](long i, long form) {
-        if (form < 0 || !input.ContainsContent(form)) return true;
-        result.SetBit(TranspContentBit(extent, i), true);
-        return false;
-    });
+    GOVObjectSet result = StartsFromInput() ? input : GOVObjectSet(extent);
+    TranspVisitEnclosingForms(scope.GetObjects(), [&](long i, long form) { return Note(input, i, form, result); });
     state.Push(std::move(result));
+}
+
+GOVSelectContentsFromForm::GOVSelectContentsFromForm(long action)
+    : GOVFormSelectionDerivation(kGOVActionSelectContentsFromForm, 1, kStrTitleSelectContentsFromForm),
+      fAction(action) {}
+
+// An object inside a selected form is selected (once).
+bool GOVSelectContentsFromForm::Note(const GOVObjectSet& input, long object, long form, GOVObjectSet& result) const {
+    if (form < 0 || !input.ContainsContent(form)) return true;
+    result.SetBit(TranspContentBit(result.GetExtent(), object), true);
+    return false;
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVSelectContentsFromForm, GOVField<&GOVSelectContentsFromForm::fAction>(1, "SelectAction"))
 
 GOVSelectFormFromContents::GOVSelectFormFromContents(bool innermostOnly)
-    : GOVSelect(kGOVActionSelectFormFromContents, 1, kStrTitleSelectFormFromContents), fInnermostOnly(innermostOnly) {}
+    : GOVFormSelectionDerivation(kGOVActionSelectFormFromContents, 1, kStrTitleSelectFormFromContents),
+      fInnermostOnly(innermostOnly) {}
 
-void GOVSelectFormFromContents::ApplySelection(GOVRunScope& scope) {
-    GOVSelectionState& state = scope.GetState();
-    const GOVScopeExtent extent = scope.GetObjects().GetExtent();
-    const GOVObjectSet input = TranspPopInput(state, extent);
-    GOVObjectSet result(extent);
-    // The forms around a selected object are selected (only the innermost one when asked).
-    TranspVisitEnclosingForms(scope.GetObjects(), [&](long i, long form) {
-        if (!input.ContainsContent(i)) return false;
-        if (form >= 0) result.SetBit(TranspContentBit(extent, form), true);
-        return !fInnermostOnly;
-    });
-    state.Push(std::move(result));
+// The forms around a selected object are selected (only the innermost one when asked).
+bool GOVSelectFormFromContents::Note(const GOVObjectSet& input, long object, long form, GOVObjectSet& result) const {
+    if (!input.ContainsContent(object)) return false;
+    if (form >= 0) result.SetBit(TranspContentBit(result.GetExtent(), form), true);
+    return !fInnermostOnly;
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVSelectFormFromContents,

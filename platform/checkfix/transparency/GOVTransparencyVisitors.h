@@ -9,6 +9,7 @@
 #include "GOVFixFailures.h"
 
 class GOContentObject;
+class GOVObjectSet;
 class GrRecordConfiguration;
 
 // Transparency: objects painted under a soft mask, a constant alpha below 1 or a blend mode
@@ -168,18 +169,37 @@ private:
     GString fLabel;
 };
 
-// Derives from the selection in force (the top set, which it replaces): SelectAction 0 adds
-// the content objects of the selected forms (at any depth, annotation appearances included)
-// to the selection; 1 keeps those contents alone.
-class GOVSelectContentsFromForm : public GOVSelect {
+// A selection that derives from the selection in force (the top set, which it replaces)
+// through the forms around the content objects: the new set starts empty or as the set in
+// force, and Note is called for each content object (its position) and each form around it,
+// innermost first, with the form's position among the page's content objects (-1 when it is
+// none of them); Note marks what it selects in result and answers whether to go on to the
+// next form around the object.
+class GOVFormSelectionDerivation : public GOVSelect {
 public:
-    enum SelectAction : long { kAddContents = 0, kContentsOnly = 1 };
-    explicit GOVSelectContentsFromForm(long action = kAddContents);
-    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectContentsFromForm)
+    using GOVSelect::GOVSelect;
     bool WantsContent() const override { return true; }
     long GetRemovedPreviousSelections() const override { return 1; }
     long GetUsedPreviousSelections() const override { return 1; }
     void ApplySelection(GOVRunScope& scope) override;
+
+protected:
+    virtual bool StartsFromInput() const = 0;
+    virtual bool Note(const GOVObjectSet& input, long object, long form, GOVObjectSet& result) const = 0;
+};
+
+// Derives from the selection in force (the top set, which it replaces): SelectAction 0 adds
+// the content objects of the selected forms (at any depth, annotation appearances included)
+// to the selection; 1 keeps those contents alone.
+class GOVSelectContentsFromForm : public GOVFormSelectionDerivation {
+public:
+    enum SelectAction : long { kAddContents = 0, kContentsOnly = 1 };
+    explicit GOVSelectContentsFromForm(long action = kAddContents);
+    GOV_DECLARE_SETTINGS_VISITOR(GOVSelectContentsFromForm)
+
+protected:
+    bool StartsFromInput() const override { return fAction != kContentsOnly; }
+    bool Note(const GOVObjectSet& input, long object, long form, GOVObjectSet& result) const override;
 
 private:
     long fAction;
@@ -189,14 +209,14 @@ private:
 // every enclosing form, or with innermostOnly the form right around each object. After a
 // GOVSelectOperator 8 (duplicate) and followed by 3 (union), the selection gains the forms
 // that hold what it selected, as the transparency fixes need to reach those forms.
-class GOVSelectFormFromContents : public GOVSelect {
+class GOVSelectFormFromContents : public GOVFormSelectionDerivation {
 public:
     explicit GOVSelectFormFromContents(bool innermostOnly = false);
     GOV_DECLARE_SETTINGS_VISITOR(GOVSelectFormFromContents)
-    bool WantsContent() const override { return true; }
-    long GetRemovedPreviousSelections() const override { return 1; }
-    long GetUsedPreviousSelections() const override { return 1; }
-    void ApplySelection(GOVRunScope& scope) override;
+
+protected:
+    bool StartsFromInput() const override { return false; }
+    bool Note(const GOVObjectSet& input, long object, long form, GOVObjectSet& result) const override;
 
 private:
     bool fInnermostOnly;
