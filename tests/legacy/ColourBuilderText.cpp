@@ -90,39 +90,40 @@ std::string CbtProfile(const GCICCProfileRef& profile) {
     return profile ? profile->GetDescription().GetUTF8() : "-";
 }
 
+// The text of each colour-management call: its name with the value and category ("int3/1"),
+// the value alone, or the value and category with the profile's description.
+struct CbtCallText {
+    long op;
+    std::string name;
+    bool valueOnly;
+    bool withProfile;
+};
+const CbtCallText kCbtCallTexts[] = {
+    {GOVChangeColorManagement::kOpCMM, "cmm", false, false},
+    {GOVChangeColorManagement::kOpIntent, "int", false, false},
+    {GOVChangeColorManagement::kOpOverrideSource, "osrc", false, false},
+    {GOVChangeColorManagement::kOpOverrideTarget, "otgt", false, false},
+    {GOVChangeColorManagement::kOpEngine, "eng", true, false},
+    {GOVChangeColorManagement::kOpBlackPoint, "bpc", true, false},
+    {GOVChangeColorManagement::kOpSourceProfile, "src", false, true},
+    {GOVChangeColorManagement::kOpTargetProfile, "tgt", false, true},
+};
+
 std::string CbtColourManagement(const GOVChangeColorManagement& m) {
     std::string out = "cm[";
     auto add = [&](const std::string& text) { out += (out.size() > 3 ? " " : "") + text; };
     for (const auto& call : m.GetCalls()) {
         const std::string vc = std::to_string(call.value) + "/" + std::to_string(call.category);
-        switch (call.op) {
-            case GOVChangeColorManagement::kOpCMM:
-                add("cmm" + vc);
-                break;
-            case GOVChangeColorManagement::kOpIntent:
-                add("int" + vc);
-                break;
-            case GOVChangeColorManagement::kOpOverrideSource:
-                add("osrc" + vc);
-                break;
-            case GOVChangeColorManagement::kOpOverrideTarget:
-                add("otgt" + vc);
-                break;
-            case GOVChangeColorManagement::kOpEngine:
-                add("eng" + std::to_string(call.value));
-                break;
-            case GOVChangeColorManagement::kOpBlackPoint:
-                add("bpc" + std::to_string(call.value));
-                break;
-            case GOVChangeColorManagement::kOpSourceProfile:
-                add("src" + vc + ":" + CbtProfile(call.profile));
-                break;
-            case GOVChangeColorManagement::kOpTargetProfile:
-                add("tgt" + vc + ":" + CbtProfile(call.profile));
-                break;
-            default:
-                add("?");
+        const CbtCallText* text = nullptr;
+        for (const CbtCallText& t : kCbtCallTexts)
+            if (t.op == call.op) text = &t;
+        if (!text) {
+            add("?");
+            continue;
         }
+        std::string entry = text->name + (text->valueOnly ? std::to_string(call.value) : vc);
+        if (text->withProfile) entry += ":" + CbtProfile(call.profile);
+        add(entry);
     }
     if (m.fTextTargetsAreSources) add("tts");
     if (m.fImageTargetsAreSources) add("its");
@@ -157,21 +158,8 @@ std::string DescribeColourBuilderVisitor(const GOVisitorBase& v) {
     if (auto* s = dynamic_cast<const GOVSelectByICCTagSubType*>(&v))
         return "icctype(" + std::to_string(s->GetObjectKinds()) + "," + std::to_string(s->GetExcludedKinds()) + "," +
                std::to_string(s->GetRGBOnlyKinds()) + ")";
-    if (auto* r = dynamic_cast<const GOVChangeRemapSpot*>(&v)) {
-        std::string out = "remapspot(" + r->GetName().GetUTF8() + "," + std::to_string(r->GetCode()) + ",";
-        for (size_t i = 0; i < r->GetCMYK().size(); ++i)
-            out += (i ? " " : "") + ColourRemapText::Number(r->GetCMYK()[i]);
-        return out + "," + r->GetNewName().GetUTF8() + "," + std::to_string(r->GetContentOnly()) + ")" + CbtLogging(v);
-    }
-    if (auto* r = dynamic_cast<const GOVChangeColorRemap*>(&v)) {
-        std::string out = "remap[";
-        for (size_t i = 0; i < r->GetEntries().size(); ++i)
-            out += (i ? "; " : "") + ColourRemapText::Entry(r->GetEntries()[i]);
-        out += "]";
-        if (r->GetConvertState() != GOVChangeColorRemap::kConvertContentAndImages)
-            out += " state" + std::to_string(long(r->GetConvertState()));
-        return out + CbtLogging(v);
-    }
+    if (auto* r = dynamic_cast<const GOVChangeRemapSpot*>(&v)) return ColourRemapText::RemapSpot(*r) + CbtLogging(v);
+    if (auto* r = dynamic_cast<const GOVChangeColorRemap*>(&v)) return ColourRemapText::Remap(*r) + CbtLogging(v);
     if (auto* c = dynamic_cast<const GOVCheckSpotByName*>(&v))
         return "spot(" + c->GetName().GetUTF8() + "," + std::to_string(c->GetMethod()) + "," +
                std::to_string(c->GetIgnoreCase()) + ")" + CbtLogging(v);
@@ -218,13 +206,9 @@ std::string DescribeColourBuilderVisitor(const GOVisitorBase& v) {
 }
 
 std::vector<std::string> DescribeColourBuilderList(GpetVisitorList& list) {
-    std::vector<std::string> out;
-    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeColourBuilderVisitor(*v));
-    return out;
+    return DescribeEach(VisitorListGetVisitors(list), DescribeColourBuilderVisitor);
 }
 
 std::vector<std::string> DescribeColourBuilderTable(const GOVTable& table) {
-    std::vector<std::string> out;
-    for (GOVisitorBase* v : table.GetVisitors()) out.push_back(DescribeColourBuilderVisitor(*v));
-    return out;
+    return DescribeEach(table.GetVisitors(), DescribeColourBuilderVisitor);
 }

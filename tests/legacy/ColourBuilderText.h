@@ -2,9 +2,7 @@
 #include <string>
 #include <vector>
 
-class GOVisitorBase;
-class GOVTable;
-class GpetVisitorList;
+#include "ItemVisitorTexts.h"
 
 // Short texts of the visitors that the colour, transparency and rendering builders of
 // version-2 profiles build, so that a test compares a whole sequence with its arguments:

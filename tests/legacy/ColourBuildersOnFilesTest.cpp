@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ItemPdfFiles.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
 #include "GOVCheckColorType.h"
@@ -77,8 +78,7 @@ std::string WriteSpotPage(const std::string& path) {
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /CS1 " + std::to_string(gold) + " 0 R /CS2 " +
                     std::to_string(silver) + " 0 R >> >>",
                 "0.1 0.2 0.3 0.4 k 10 10 50 50 re f /CS1 cs 1 scn 70 10 50 50 re f /CS2 cs 0.5 scn 130 10 50 50 re f");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(ColourBuildersOnFiles, SeparationCountAgreesWithGhostscriptPlates) {
@@ -114,8 +114,7 @@ TEST_F(ColourBuildersOnFiles, InkCoverageAgreesWithGhostscriptInkAmounts) {
     RequireTools("gs");
     PdfBuilder builder;
     builder.AddPage("/MediaBox [0 0 100 100]", "0.9 0.8 0.9 0.6 k 0 0 100 100 re f");
-    const std::string pdf = Path("ink.pdf");
-    ASSERT_TRUE(builder.WriteTo(pdf));
+    const std::string pdf = WrittenPdf(builder, Path("ink.pdf"));
 
     // ghostscript's ink amounts of the four inks (per cent of full ink over the page), summed.
     const auto inkcov = RunTestCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=ink_cov -o - " + ShellQuote(pdf));
@@ -142,8 +141,7 @@ std::string WriteTransparentPage(const std::string& path) {
         "/MediaBox [0 0 100 100] /Group << /S /Transparency /CS /DeviceRGB >> "
         "/Resources << /ExtGState << /GS1 << /Type /ExtGState /ca 0.5 >> >> >>",
         "q /GS1 gs 0 0 1 0 k 10 10 50 50 re f Q");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(ColourBuildersOnFiles, TransparencyFoundAndRemoved) {
@@ -180,8 +178,7 @@ TEST_F(ColourBuildersOnFiles, TransferFunctionFoundAndRemoved) {
         "/MediaBox [0 0 100 100] /Resources << /ExtGState << /GS1 << /Type /ExtGState "
         "/TR << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 0.5 >> >> >> >>",
         "q /GS1 gs 0.5 g 10 10 50 50 re f Q 0.5 g 60 60 30 30 re f");
-    const std::string pdf = Path("tr.pdf");
-    ASSERT_TRUE(builder.WriteTo(pdf));
+    const std::string pdf = WrittenPdf(builder, Path("tr.pdf"));
     ASSERT_NE(Json(pdf).find("\"/TR\""), std::string::npos);
 
     EXPECT_EQ(Count(Run({{1013, "1"}, {16000, "1"}, {16001, "5"}}, pdf), kTransferFound), 1);
@@ -201,8 +198,7 @@ TEST_F(ColourBuildersOnFiles, EmbeddedProfilesFoundAndRGBConvertedToCMYK) {
     builder.AddPage(
         "/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) + " 0 R] >> >>",
         "/CS0 cs 1 0 0 scn 10 10 30 30 re f 0 1 0 rg 50 50 30 30 re f");
-    const std::string pdf = Path("rgb.pdf");
-    ASSERT_TRUE(builder.WriteTo(pdf));
+    const std::string pdf = WrittenPdf(builder, Path("rgb.pdf"));
     ASSERT_NE(Json(pdf).find("\"/ICCBased\""), std::string::npos);
 
     // Colour management on: the document's own profile is reported.

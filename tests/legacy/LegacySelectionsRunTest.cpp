@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "VisitorTableRun.h"
 #include "GOVActor.h"
 #include "GOVOverprintVisitors.h"
 #include "GOVReportContext.h"
@@ -34,18 +35,11 @@ std::vector<LegacyRunFinding> RunLegacyList(GpetVisitorList& list, const std::st
     GString message;
     long index = -1;
     EXPECT_EQ(table.CheckSyntax(message, index, true), 0) << message.GetUTF8() << " at " << index;
-    GODocument document{GPathName(path)};
-    GrReportDatabase database;
-    {
-        GOVDocModelAccess access(document);
-        GOVRun run(table, access, GOVScope(), &database);
-        run.Execute();
-    }
     std::vector<LegacyRunFinding> findings;
-    for (size_t i = 0; i < database.GetNumLogs(); ++i) {
-        const GrRecordConfiguration& c = *database.GetLog(i).configuration;
+    VisitVisitorTableFindings(table, path, std::string(), [&](const GrReportDatabase::LogEntry& log) {
+        const GrRecordConfiguration& c = *log.configuration;
         findings.push_back({c.GetContext().GetStringID(), int32_t(c.GetWarningLevel().GetType())});
-    }
+    });
     return findings;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ProfileColorRemapEntries.h"
 #include "GADoc.h"
 #include "GOImage.h"
 #include "GOPath.h"
@@ -236,12 +237,7 @@ TEST(LegacySelections, PDFXAnnotationSelectionByVersion) {
 TEST(LegacySelections, ColorRemapFixAddsTheEndEntryAndEmptiesTheTable) {
     for (bool logging : {true, false}) {
         GTable<GOVColorRemapData*> table;
-        auto* entry = new GOVColorRemapData;
-        entry->SetFrom(GOVColorRemapData::kFromColorSpace);
-        entry->SetFromSpace(GOVColorRemapData::kDeviceRGB);
-        entry->SetTo(GOVColorRemapData::kToColorSpace);
-        entry->SetToSpace(GOVColorRemapData::kDeviceCMYK);
-        table.Add(entry);
+        table.Add(NewRGBToCMYKRemapEntry());
         GpetVisitorList list;
         AddLegacyColorRemapFix(table, list, logging);
         EXPECT_TRUE(table.IsEmpty());
@@ -251,12 +247,7 @@ TEST(LegacySelections, ColorRemapFixAddsTheEndEntryAndEmptiesTheTable) {
         EXPECT_EQ(remap->GetEntries()[0].GetFromSpace(), GOVColorRemapData::kDeviceRGB);
         EXPECT_EQ(remap->GetEntries()[1].GetFrom(), GOVColorRemapData::kFromEnd);
     }
-    // An empty table adds nothing, not even the end entry.
-    GTable<GOVColorRemapData*> empty;
-    GpetVisitorList list;
-    AddLegacyColorRemapFix(empty, list, true);
-    EXPECT_EQ(VisitorListGetCount(list), 0);
-    EXPECT_TRUE(empty.IsEmpty());
+    ExpectEmptyRemapTableAddsNothing(AddLegacyColorRemapFix);
 }
 
 TEST(LegacySelections, PageBoxMappings) {

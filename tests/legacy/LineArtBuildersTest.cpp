@@ -11,8 +11,6 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using LineArtCase = LegacyBuilderCase;
-
 void RunLineArtBuilders(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     AddInvisibleLineArtFixes(fixes, profile);
     AddLineWidthVisitors(checks, fixes, profile);
@@ -21,7 +19,7 @@ void RunLineArtBuilders(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfi
     AddInvisibleLineArtChecks(checks, profile);
 }
 
-const LineArtCase kLineArtCases[] = {
+const LegacyBuilderCase kLegacyBuilderCases[] = {
     {"NothingOn", {{2001, "1"}, {23001, "0.3"}, {23200, "1"}}, {}, {}},
     {"FirstWidthFixesOffChecksOnly",
      {{2000, "1"}, {23000, "1"}, {23001, "0.2"}, {23200, "1"}},
@@ -72,7 +70,7 @@ const LineArtCase kLineArtCases[] = {
      {"GOVSelectType(Path|SubPath)", "GOVRemoveInvisible log1"}},
 };
 
-LEGACY_BUILDER_TABLE_TEST(LineArtBuilders, kLineArtCases, RunLineArtBuilders);
+LEGACY_BUILDER_TABLE_TEST(LineArtBuilders, kLegacyBuilderCases, RunLineArtBuilders);
 
 }  // namespace TARVEX_UNITY_ID
 }  // namespace

@@ -37,62 +37,19 @@
 #include "ProcessSupport.h"
 #include "GhostscriptPDFA.h"
 #include "VisitorTableRun.h"
+#include "ItemStandardsOnFiles.h"
+#include "../items/standards/StandardsItemsTestSupport.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
 
 using Ids = std::multiset<int32_t>;
 
-const char* const kPDFAPage =
-    "%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Hello PDF/A) show\n"
-    "0 0 1 setrgbcolor 72 72 200 100 rectfill 1 0 0 setrgbcolor 300 300 100 100 rectfill showpage\n";
-
-class PDFAVerdicts : public ::testing::Test {
+class PDFAVerdicts : public PDFAFilesTest {
 protected:
-    void SetUp() override {
-        GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder,
-                                        GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
-        if (!std::getenv("QX_PROG_ZELKOR_V161"))
-            GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        GpetRegisterStandardsItems();
-        std::string pattern = (std::filesystem::temp_directory_path() / "pdfaverdicts-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        fDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(fDir, ec);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-    std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
-
-    // Ghostscript's PDF/A file of the part (1 or 2) with an sRGB output intent.
-    std::string Ghostscript(int part) {
-        const std::string pdf = MakeGhostscriptPDFA(fDir.string(), part, kPDFAPage);
-        EXPECT_FALSE(PdfBuilder::ReadFile(pdf).empty());
-        return pdf;
-    }
-
-    // A copy of the file changed by the edit, its streams written as the edit left them.
-    std::string Broken(const std::string& good, const std::string& name, const std::function<void(QPDF&)>& edit) {
-        const std::string out = Path(name + ".pdf");
-        WriteEditedPDFACopy(good, out, edit);
-        return out;
-    }
-
     // The findings of the current-format item's check programme of the version.
     Ids ItemFindings(long version, const std::string& path) {
-        GpetPDFACompliancy item;
-        item.SetDefaults();
-        item.SetParameter(GpetPDFACompliancy::kVersion, GValue(version));
-        GpetVisitorList list;
-        item.CreateCheckVisitors(nullptr, list);
-        GOVTable table;
-        table.Append(VisitorListRelease(list));
-        const std::vector<int32_t> ids = RunVisitorTable(table, path);
+        const std::vector<int32_t> ids = ItemCheck(version, path);
         return Ids(ids.begin(), ids.end());
     }
 
@@ -114,31 +71,7 @@ protected:
         const std::vector<int32_t> ids = RunVisitorTable(table, path, output);
         return Ids(ids.begin(), ids.end());
     }
-
-    std::filesystem::path fDir;
 };
-
-std::string Describe(const Ids& ids) {
-    std::string text;
-    for (int32_t id : ids) text += " " + std::to_string(id);
-    return text.empty() ? " (none)" : text;
-}
-
-QPDFObjectHandle FirstPage(QPDF& q) {
-    return QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle();
-}
-
-// Adds a resource of the kind to page 1 and content that uses it.
-void AddContent(QPDF& q, const std::string& kind, const std::string& name, QPDFObjectHandle resource,
-                const std::string& content) {
-    QPDFObjectHandle page = FirstPage(q);
-    QPDFObjectHandle resources = page.getKey("/Resources");
-    if (!kind.empty()) {
-        if (!resources.getKey(kind).isDictionary()) resources.replaceKey(kind, QPDFObjectHandle::newDictionary());
-        resources.getKey(kind).replaceKey(name, resource);
-    }
-    page.addPageContents(QPDFObjectHandle::newStream(&q, content), false);
-}
 
 // A 4 x 4 DeviceRGB image stored with the filter given (raw samples for "").
 void AddImage(QPDF& q, const std::string& filter) {
@@ -152,7 +85,7 @@ void AddImage(QPDF& q, const std::string& filter) {
         image.replaceStreamData(Lzw(samples), QPDFObjectHandle::newName(filter), QPDFObjectHandle::newNull());
     else
         image.replaceStreamData(samples, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    AddContent(q, "/XObject", "/Im9", image, "q 40 0 0 40 400 400 cm /Im9 Do Q\n");
+    AddPDFAPageContent(q, "/XObject", "/Im9", image, "q 40 0 0 40 400 400 cm /Im9 Do Q\n");
 }
 
 enum class Agreement {
@@ -160,51 +93,25 @@ enum class Agreement {
     kOnlyItem,  // the item finds more: its rule is stricter
 };
 
-// Edits that break a conforming file, shared by the verdict and the repair tables.
-void AddUnembeddedFont(QPDF& q) {
-    AddContent(q, "/Font", "/FH",
-               q.makeIndirectObject(QPDFObjectHandle::parse(
-                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")),
-               "BT /FH 18 Tf 0 g 72 500 Td (Not embedded) Tj ET\n");
-}
-void AddLzwContent(QPDF& q) {
-    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
-    stream.replaceStreamData(Lzw("q 0 0 1 rg 300 500 40 40 re f Q\n"), QPDFObjectHandle::newName("/LZWDecode"),
-                             QPDFObjectHandle::newNull());
-    FirstPage(q).addPageContents(stream, false);
-}
-void AddJavaScriptAction(QPDF& q) {
-    q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /JavaScript /JS (app.alert(1)) >>"));
-}
-void AddLaunchAction(QPDF& q) {
-    q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /Launch /F (a) >>"));
-}
-
 TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
     RequireTools("gs", "qpdf");
-    const std::string good1 = Ghostscript(1), good2 = Ghostscript(2);
     struct Case {
         const char* name;
         int part;
-        std::function<void(QPDF&)> edit;  // none: the good file; "Encrypted" is made by qpdf
-        bool conforms;                    // the item's verdict on the version -b of the part
+        PDFAEdit edit;  // none: the good file; "Encrypted" is made by qpdf
+        bool conforms;  // the item's verdict on the version -b of the part
         Agreement agreement;
     };
     const std::vector<Case> cases = {
         {"Good", 1, nullptr, true, Agreement::kSame},
         {"Good", 2, nullptr, true, Agreement::kSame},
-        {"NoMetadata", 2, [](QPDF& q) { q.getRoot().removeKey("/Metadata"); }, false, Agreement::kSame},
-        {"NoOutputIntent", 1, [](QPDF& q) { q.getRoot().removeKey("/OutputIntents"); }, false, Agreement::kSame},
-        {"JavaScript", 2, AddJavaScriptAction, false, Agreement::kSame},
-        {"LaunchAction", 1, AddLaunchAction, false, Agreement::kSame},
-        {"Transparency", 1,
-         [](QPDF& q) {
-             AddContent(q, "/ExtGState", "/GSA", QPDFObjectHandle::parse("<< /ca 0.5 /CA 0.5 >>"),
-                        "q /GSA gs 1 0 0 rg 400 600 50 50 re f Q\n");
-         },
-         false, Agreement::kSame},
-        {"FontNotEmbedded", 2, AddUnembeddedFont, false, Agreement::kSame},
-        {"LZWContent", 2, AddLzwContent, false, Agreement::kSame},
+        {"NoMetadata", 2, RemovePDFAMetadata, false, Agreement::kSame},
+        {"NoOutputIntent", 1, RemovePDFAOutputIntents, false, Agreement::kSame},
+        {"JavaScript", 2, AddPDFAJavaScriptAction, false, Agreement::kSame},
+        {"LaunchAction", 1, AddPDFALaunchAction, false, Agreement::kSame},
+        {"Transparency", 1, AddPDFATransparency, false, Agreement::kSame},
+        {"FontNotEmbedded", 2, AddPDFAUnembeddedFont, false, Agreement::kSame},
+        {"LZWContent", 2, AddPDFALzwContent, false, Agreement::kSame},
         {"Encrypted", 2, nullptr, false, Agreement::kSame},
         // A named action other than the page-navigation ones: PDF/A-2 under the version-2
         // profile allows the obsolete and viewer-specific types (NOP, other named actions,
@@ -219,11 +126,10 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
         {"LZWImagePart2", 2, [](QPDF& q) { AddImage(q, "/LZWDecode"); }, false, Agreement::kSame},
     };
     for (const Case& c : cases) {
-        const std::string& good = c.part == 1 ? good1 : good2;
+        const std::string& good = Good(c.part);
         std::string file = good;
         if (std::string(c.name) == "Encrypted") {
-            file = Path("Encrypted.pdf");
-            RunTestCommand("qpdf --encrypt '' owner 128 --use-aes=y -- " + ShellQuote(good) + " " + ShellQuote(file));
+            file = EncryptedPDFACopy(fDir, good, c.name);
         } else if (c.edit) {
             file = Broken(good, c.name, c.edit);
         }
@@ -235,15 +141,15 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
             SCOPED_TRACE(std::string(c.name) + " version " + std::to_string(version));
             const Ids item = ItemFindings(version, file), legacy = LegacyFindings(version, file);
             if (version == GOPDFXSupport::kPDFA1b || version == GOPDFXSupport::kPDFA2b) {
-                EXPECT_EQ(item.empty(), c.conforms) << Describe(item);
+                EXPECT_EQ(item.empty(), c.conforms) << DescribeIds(item);
             }
             switch (c.agreement) {
                 case Agreement::kSame:
-                    EXPECT_EQ(legacy, item) << "section" << Describe(legacy) << ", item" << Describe(item);
+                    EXPECT_EQ(legacy, item) << "section" << DescribeIds(legacy) << ", item" << DescribeIds(item);
                     break;
                 case Agreement::kOnlyItem:
                     EXPECT_TRUE(std::includes(item.begin(), item.end(), legacy.begin(), legacy.end()));
-                    EXPECT_GT(item.size(), legacy.size()) << Describe(item);
+                    EXPECT_GT(item.size(), legacy.size()) << DescribeIds(item);
                     break;
             }
         }
@@ -254,23 +160,15 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
 // section's checks then find no more than they find in the good file.
 TEST_F(PDFAVerdicts, SectionFixesRepairFiles) {
     RequireTools("gs", "qpdf", "pdffonts");
-    const std::string good1 = Ghostscript(1), good2 = Ghostscript(2);
-    struct Case {
-        const char* name;
-        int part;
-        std::function<void(QPDF&)> edit;
+    const std::vector<PDFAFault> cases = {
+        {"NoMetadata", 2, RemovePDFAMetadata},    {"JavaScript", 2, AddPDFAJavaScriptAction},
+        {"LaunchAction", 1, AddPDFALaunchAction}, {"FontNotEmbedded", 2, AddPDFAUnembeddedFont},
+        {"LZWContent", 2, AddPDFALzwContent},
     };
-    const std::vector<Case> cases = {
-        {"NoMetadata", 2, [](QPDF& q) { q.getRoot().removeKey("/Metadata"); }},
-        {"JavaScript", 2, AddJavaScriptAction},
-        {"LaunchAction", 1, AddLaunchAction},
-        {"FontNotEmbedded", 2, AddUnembeddedFont},
-        {"LZWContent", 2, AddLzwContent},
-    };
-    for (const Case& c : cases) {
+    for (const PDFAFault& c : cases) {
         SCOPED_TRACE(c.name);
         const long version = c.part == 1 ? GOPDFXSupport::kPDFA1b : GOPDFXSupport::kPDFA2b;
-        const std::string& good = c.part == 1 ? good1 : good2;
+        const std::string& good = Good(c.part);
         const std::string broken = Broken(good, c.name, c.edit);
         ASSERT_FALSE(LegacyFindings(version, broken).empty());
         const std::string fixed = Path(std::string(c.name) + "-fixed.pdf");
@@ -278,17 +176,9 @@ TEST_F(PDFAVerdicts, SectionFixesRepairFiles) {
         EXPECT_TRUE(QpdfCheck(fixed));
         const Ids after = LegacyFindings(version, fixed), before = LegacyFindings(version, good);
         EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()))
-            << "after the fix" << Describe(after) << ", good file" << Describe(before);
-        if (std::string(c.name) == "FontNotEmbedded") {
-            const auto fonts = PdfFontsList(fixed);
-            EXPECT_EQ(fonts.size(), 2u);
-            for (const PdfFontsEntry& font : fonts) EXPECT_TRUE(font.embedded) << font.name;
-        }
-        if (std::string(c.name) == "LZWContent") {
-            EXPECT_EQ(
-                RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(fixed) + " - | grep -c LZW").output,
-                "0\n");
-        }
+            << "after the fix" << DescribeIds(after) << ", good file" << DescribeIds(before);
+        if (std::string(c.name) == "FontNotEmbedded") ExpectTwoFontsEmbedded(fixed);
+        if (std::string(c.name) == "LZWContent") ExpectNoLzwLeft(fixed);
     }
 }
 

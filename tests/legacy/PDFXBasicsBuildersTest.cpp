@@ -16,15 +16,13 @@
 namespace {
 namespace TARVEX_UNITY_ID {
 
-using PDFXBasicsCase = LegacyBuilderCase;
-
 void RunPDFXBasicsBuilders(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     AddAnnotationsOutsidePrintingAreaFix(fixes, profile);
     AddPDFXBasicsVisitors(checks, fixes, profile);
     AddOutputIntentVisitors(checks, fixes, profile);
 }
 
-const PDFXBasicsCase kPDFXBasicsCases[] = {
+const LegacyBuilderCase kLegacyBuilderCases[] = {
     {"NothingOn", {{30200, "1"}, {30205, "1"}, {31211, "1"}, {31202, "1"}, {31203, "1"}}, {}, {}},
     {"PostScriptFixesOff", {{2000, "1"}, {31000, "1"}, {30200, "1"}}, {"Op1", "GOVCheckPS L2 S0"}, {}},
     {"PostScriptRemovedAndChecked",
@@ -94,7 +92,7 @@ const PDFXBasicsCase kPDFXBasicsCases[] = {
      {"Op1", "GOVChangeDefaultColors log1"}},
 };
 
-LEGACY_BUILDER_TABLE_TEST(PDFXBasicsBuilders, kPDFXBasicsCases, RunPDFXBasicsBuilders);
+LEGACY_BUILDER_TABLE_TEST(PDFXBasicsBuilders, kLegacyBuilderCases, RunPDFXBasicsBuilders);
 
 // An ICC profile of the profile reaches the output-intent visitors only where the builders pass it on:
 // by profile with 31007 = 0, or for the profile fix when the check is not by profile.

@@ -2,6 +2,9 @@
 // outside them), fixes on and off, against the rows of its builders written out by hand.
 #include <gtest/gtest.h>
 
+#include "ItemPDFXRows.h"
+#include "ItemRowDiff.h"
+
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -24,20 +27,14 @@ namespace {
 namespace TARVEX_UNITY_ID {
 
 using Strings = std::vector<std::string>;
-using Versions = std::set<long>;
 
 // The versions compiled: the six PDF/X versions and values outside them (7 is the parent of
 // PDF/A-2, which the shared security checks single out).
 const Versions kAll = {-1, 0, 1, 2, 3, 4, 5, 6, 7};
 const Versions kX4 = {4, 5};
 
-Versions Only(std::initializer_list<long> versions) {
-    return Versions(versions);
-}
 Versions AllBut(std::initializer_list<long> versions) {
-    Versions out = kAll;
-    for (long v : versions) out.erase(v);
-    return out;
+    return Without(kAll, versions);
 }
 const Versions kNotX4 = AllBut({4, 5});
 
@@ -50,17 +47,6 @@ struct Row {
     In list;
     Strings visitors;
 };
-
-// The annotation selection of a version ("AAS" in the rows).
-Strings AnnotationSelection(long v) {
-    std::string mask;
-    if (v == 0) mask = "1342144511";            // 0x4FFF7FFF
-    if (v == 1) mask = "1342177279";            // 0x4FFFFFFF
-    if (v >= 2 && v <= 5) mask = "1342013439";  // 0x4FFD7FFF
-    if (mask.empty()) return {};
-    return {"GOVSelectAnnotation(" + mask + ")", "GOVSelectOperator(5)", "GOVSelectAnnotAppearanceContentsFromAnnot(1)",
-            "GOVSelectOperator(4)", "GOVSelectOperator(4)"};
-}
 
 // The rows of every builder of the section in the order the section calls them, for the
 // profile of MakeProfile: checks report as errors with sign-off, fixes log. A visitor named
@@ -389,28 +375,6 @@ std::vector<Strings> Expected(long v, bool fixesOn, const Words& words) {
     }
     for (Strings& list : lists) list.push_back("GOVResetReportContext()");
     return lists;
-}
-
-// The rows where two programmes differ ("-" expected only, "+" built only); empty when equal.
-std::string RowDiff(const Strings& expected, const Strings& actual) {
-    const size_t n = expected.size(), m = actual.size();
-    std::vector<std::vector<size_t>> common(n + 1, std::vector<size_t>(m + 1, 0));
-    for (size_t i = n; i-- > 0;)
-        for (size_t j = m; j-- > 0;)
-            common[i][j] =
-                expected[i] == actual[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
-    std::string out;
-    size_t i = 0, j = 0;
-    while (i < n || j < m) {
-        if (i < n && j < m && expected[i] == actual[j]) {
-            ++i, ++j;
-        } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
-            out += "  + " + actual[j++] + "\n";
-        } else {
-            out += "  - " + expected[i++] + "\n";
-        }
-    }
-    return out;
 }
 
 void PutKeys(GmProfile& profile, std::initializer_list<std::pair<long, const char*>> keys) {

@@ -35,8 +35,10 @@
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 #include "IccTestSupport.h"
+#include "ItemStandardsOnFiles.h"
 #include "OutsideJudges.h"
 #include "ProcessSupport.h"
+#include "VisitorTableRun.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -51,84 +53,19 @@ struct Findings {
 };
 
 Findings RunTable(GOVTable& table, const fs::path& in, const fs::path& out = fs::path()) {
-    GODocument document{GPathName(in.string())};
-    GrReportDatabase database;
-    {
-        GOVDocModelAccess access(document);
-        GOVRun run(table, access, GOVScope(), &database);
-        run.Execute();
-    }
-    if (!out.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out.string())));
     Findings found;
-    for (size_t i = 0; i < database.GetNumLogs(); ++i) {
-        const GrRecordConfiguration& c = *database.GetLog(i).configuration;
+    VisitVisitorTableFindings(table, in.string(), out.string(), [&](const GrReportDatabase::LogEntry& log) {
+        const GrRecordConfiguration& c = *log.configuration;
         found.ids.insert(c.GetContext().GetStringID());
         if (c.GetWarningLevel().GetType() == GrWarningLevel::eError) ++found.errors;
-    }
+    });
     return found;
 }
-
-// Changes a copy of the file with qpdf's object model.
-template <class Edit>
-void EditCopy(const fs::path& in, const fs::path& out, Edit edit) {
-    QPDF pdf;
-    pdf.processFile(in.string().c_str());
-    QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
-    edit(pdf, page);
-    QPDFWriter writer(pdf, out.string().c_str());
-    writer.write();
-}
-
-void AddContent(QPDF& pdf, QPDFObjectHandle page, const std::string& kind, const std::string& name,
-                QPDFObjectHandle resource, const std::string& content) {
-    QPDFObjectHandle resources = page.getKey("/Resources");
-    if (!resources.getKey(kind).isDictionary()) resources.replaceKey(kind, QPDFObjectHandle::newDictionary());
-    resources.getKey(kind).replaceKey(name, resource);
-    QPDFPageObjectHelper(page).addPageContents(QPDFObjectHandle::newStream(&pdf, content), false);
-}
-
-// A fault made in a copy of a PDF/X file.
-struct Fault {
-    const char* name;
-    std::function<void(QPDF&, QPDFObjectHandle)> edit;
-};
-
-const Fault kFaults[] = {
-    {"none", [](QPDF&, QPDFObjectHandle) {}},
-    {"RGB image",
-     [](QPDF& pdf, QPDFObjectHandle page) {
-         QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, std::string(4 * 4 * 3, '\x80'));
-         image.replaceDict(QPDFObjectHandle::parse(
-             "<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
-         AddContent(pdf, page, "/XObject", "/ImRGB", image, "q 50 0 0 50 250 40 cm /ImRGB Do Q\n");
-     }},
-    {"font not embedded",
-     [](QPDF& pdf, QPDFObjectHandle page) {
-         QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-         AddContent(pdf, page, "/Font", "/FHelv", font, "BT 0 0 0 1 k /FHelv 12 Tf 40 160 Td (Not embedded) Tj ET\n");
-     }},
-    {"output intent missing", [](QPDF& pdf, QPDFObjectHandle) { pdf.getRoot().removeKey("/OutputIntents"); }},
-    {"trim box missing", [](QPDF&, QPDFObjectHandle page) { page.removeKey("/TrimBox"); }},
-    {"transparency",
-     [](QPDF& pdf, QPDFObjectHandle page) {
-         AddContent(pdf, page, "/ExtGState", "/GSHalf", QPDFObjectHandle::parse("<< /Type /ExtGState /ca 0.5 >>"),
-                    "q /GSHalf gs 0 0.5 0.5 0 k 200 150 80 80 re f Q\n");
-     }},
-    {"version key missing",
-     [](QPDF& pdf, QPDFObjectHandle) { pdf.getTrailer().getKey("/Info").removeKey("/GTS_PDFXVersion"); }},
-    {"JavaScript action",
-     [](QPDF& pdf, QPDFObjectHandle) {
-         pdf.getRoot().replaceKey("/OpenAction",
-                                  QPDFObjectHandle::parse("<< /S /JavaScript /JS (app.alert\\(1\\)) >>"));
-     }},
-};
 
 class PDFXStandardOnFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder,
-                                        GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
+        UseBuildResources();
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
     }
@@ -200,9 +137,9 @@ TEST_F(PDFXStandardOnFiles, SameVerdictAsTheCurrentFormatItem) {
     for (long version : {0L, 1L}) {
         const fs::path base = Path("base-" + std::to_string(version) + ".pdf");
         ASSERT_TRUE(WriteGhostscriptPDFX(fFolder.Path(), version, base));
-        for (const Fault& fault : kFaults) {
+        for (const PDFXFault& fault : PDFXFaults()) {
             const fs::path file = Path("fault.pdf");
-            EditCopy(base, file, fault.edit);
+            EditPDFXCopy(base, file, fault.edit);
             for (long claimed = 0; claimed <= 5; ++claimed) {
                 SCOPED_TRACE(std::string(fault.name) + ", file of version " + std::to_string(version) + " checked as " +
                              std::to_string(claimed));
@@ -257,12 +194,8 @@ TEST_F(PDFXStandardOnFiles, FixesMendWhatTheyCan) {
     ASSERT_TRUE(WriteGhostscriptPDFX(fFolder.Path(), version, base));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        const Fault* fault = nullptr;
-        for (const Fault& f : kFaults)
-            if (std::string(f.name) == c.fault) fault = &f;
-        ASSERT_TRUE(fault);
         const fs::path broken = Path("broken.pdf"), fixed = Path("fixed.pdf");
-        EditCopy(base, broken, fault->edit);
+        WritePDFXFaultCopy(c.fault, base, broken);
         GmProfile profile;
         MakeSectionProfile(profile, version, true);
         profile.Put(37201, GString("1"));
@@ -299,7 +232,7 @@ TEST_F(PDFXStandardOnFiles, OutputIntentFixWithNothingToWriteSaysSo) {
     RequireTools("gs", "qpdf");
     const fs::path base = Path("base.pdf"), broken = Path("broken.pdf"), fixed = Path("fixed.pdf");
     ASSERT_TRUE(WriteGhostscriptPDFX(fFolder.Path(), 1, base));
-    EditCopy(base, broken, [](QPDF& pdf, QPDFObjectHandle) { pdf.getRoot().removeKey("/OutputIntents"); });
+    EditPDFXCopy(base, broken, [](QPDF& pdf, QPDFObjectHandle) { pdf.getRoot().removeKey("/OutputIntents"); });
     GmProfile profile;
     MakeSectionProfile(profile, 1, true);
     profile.Put(37203, GString("1"));

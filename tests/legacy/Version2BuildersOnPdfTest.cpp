@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ItemPdfFiles.h"
 #include "GFResourceFolders.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
@@ -24,6 +25,7 @@
 #include "PdfBuilder.h"
 #include "PdfBuilderTestDir.h"
 #include "ProcessSupport.h"
+#include "VisitorTableRun.h"
 
 namespace version2_builders_on_pdf_test {
 
@@ -61,21 +63,13 @@ protected:
     std::vector<Finding> Run(const std::string& input, const std::string& output = std::string()) {
         GOVTable table;
         EXPECT_EQ(BuildLegacyVisitorTable(table, profile.get()), 0);
-        GODocument document{GPathName(input)};
-        GrReportDatabase database;
-        {
-            GOVDocModelAccess access(document);
-            GOVRun run(table, access, GOVScope(), &database);
-            run.Execute();
-        }
-        if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
         std::vector<Finding> findings;
-        for (size_t i = 0; i < database.GetNumLogs(); ++i) {
-            const auto& log = database.GetLog(i);
+        VisitVisitorTableFindings(table, input, output, [&](const GrReportDatabase::LogEntry& log) {
             const int level = log.configuration->GetWarningLevel().GetType();
-            if (level != 2 && level != 3) continue;
-            findings.push_back({level, log.values->GetPageIndex(), log.values->GetValue(GName("Reason")) != nullptr});
-        }
+            if (level == 2 || level == 3)
+                findings.push_back(
+                    {level, log.values->GetPageIndex(), log.values->GetValue(GName("Reason")) != nullptr});
+        });
         return findings;
     }
 
@@ -93,8 +87,7 @@ std::string TwoPageSizes(const std::string& path) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 595 842]", "0 g 100 100 50 50 re f");
     pdf.AddPage("/MediaBox [0 0 842 595] /TrimBox [10 10 832 585]", "0 g 100 100 50 50 re f");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(Version2BuildersOnPdf, PageGeometryChecksFindTheOddPage) {
@@ -168,8 +161,7 @@ std::string WordOutsideTrimBox(const std::string& path) {
     pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox [50 50 250 250] /Resources << /Font << /F1 " + std::to_string(font) +
                     " 0 R >> >>",
                 "BT /F1 12 Tf 100 150 Td (Inside) Tj ET BT /F1 8 Tf 5 10 Td (Slug) Tj ET");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(Version2BuildersOnPdf, ObjectsOutsideTheTrimBoxAreFoundAndRemoved) {
@@ -201,8 +193,7 @@ std::string StandardFontText(const std::string& path) {
                 "BT /F1 12 Tf 50 150 Td (Hello) Tj ET");
     pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /Font << /F2 " + std::to_string(courier) + " 0 R >> >>",
                 "BT /F2 12 Tf 50 150 Td (World) Tj ET");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(Version2BuildersOnPdf, FontChecksAgreeWithPdffonts) {
@@ -252,8 +243,7 @@ std::string GreyImages(const std::string& path) {
     const std::string resources = "/Resources << /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>";
     pdf.AddPage("/MediaBox [0 0 300 300] " + resources, "q 72 0 0 72 50 50 cm /Im1 Do Q");
     pdf.AddPage("/MediaBox [0 0 300 300] " + resources, "q 36 0 0 36 50 50 cm /Im1 Do Q");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 TEST_F(Version2BuildersOnPdf, ImageResolutionChecksAgreeWithPdfimages) {
@@ -304,8 +294,7 @@ std::string LinkAndNote(const std::string& path) {
     const int note = pdf.AddObject("<< /Type /Annot /Subtype /Text /Rect [200 200 220 220] /Contents (Note) /F 4 >>");
     pdf.AddPage("/MediaBox [0 0 300 300] /Annots [" + std::to_string(link) + " 0 R " + std::to_string(note) + " 0 R]",
                 "0 g 10 10 m 100 10 l S");
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 // The subtypes of the annotations of the file's pages, in order, as qpdf --json shows the

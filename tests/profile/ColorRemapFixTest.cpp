@@ -13,6 +13,7 @@
 #include "GpetVisitorList.h"
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
+#include "ProfileColorRemapEntries.h"
 #include "ProcessSupport.h"
 #include "OutsideJudges.h"
 
@@ -20,11 +21,7 @@ namespace {
 using R = GOVColorRemapData;
 
 TEST(AddColorRemapFix, EmptyTableAppendsNothing) {
-    GTable<R*> entries;
-    GpetVisitorList list;
-    AddColorRemapFix(entries, list, true);
-    EXPECT_EQ(VisitorListGetCount(list), 0);
-    EXPECT_TRUE(entries.IsEmpty());
+    ExpectEmptyRemapTableAddsNothing(AddColorRemapFix);
 }
 
 // One remap fix holding the collected entries and the end entry, as a change with the
@@ -33,11 +30,7 @@ TEST(AddColorRemapFix, AppendsOneRemapOverTheEntriesAndTheEndEntry) {
     for (bool logging : {true, false}) {
         SCOPED_TRACE(logging);
         GTable<R*> entries;
-        auto* rgb = new R;
-        rgb->SetFrom(R::kFromColorSpace);
-        rgb->SetFromSpace(R::kDeviceRGB);
-        rgb->SetTo(R::kToColorSpace);
-        rgb->SetToSpace(R::kDeviceCMYK);
+        auto* rgb = NewRGBToCMYKRemapEntry();
         const R expected = *rgb;
         entries.Add(rgb);
         GpetVisitorList list;

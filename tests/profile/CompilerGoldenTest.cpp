@@ -24,6 +24,19 @@ protected:
         b[37] = {1, 1, 1, 1};           // text group, one check, one fix
     }
 
+    // Restriction 5 (named, with its number of selections, saved or not) used by the items of
+    // the category, on or off.
+    static void Restrict(TestProfile& profile, long category, const char* name, long selections, bool saved,
+                         bool used) {
+        profile.AddRestrictionItem(5, name, selections, saved);
+        profile.UseRestriction(category, 5, used);
+    }
+    // Compiles the profile without an error into a table whose labels must be the expected.
+    void ExpectCompiled(TestProfile& profile, const Labels& expected) {
+        GOVTable table;
+        ASSERT_EQ(Compile(profile, table), 0);
+        EXPECT_EQ(Describe(table), expected);
+    }
     long Compile(TestProfile& profile, GOVTable& table) {
         return BuildVisitorTable(table, &profile.Get(), nullptr, nullptr);
     }
@@ -38,15 +51,13 @@ TEST_F(CompilerGolden, FixingOnRunsColourManagementItemFixesAndChecksThenInforms
     profile.AddItem(42);
     profile.AddItem(43);
     profile.AddItem(37);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{
-                                   "S140",                                  // colour-management fixes, always
-                                   "Op1", "F42", "TypeText", "F37",         // item fixes with their pre-selections
-                                   "Op1", "C42", "C43", "TypeText", "C37",  // item checks: 42 and 43 share one
-                                   "Op1", "InformPages", "InformFilters",   // inform pass
-                                   "C141",                                  // the general item last
-                               }));
+    ExpectCompiled(profile, Labels{
+                                "S140",                                  // colour-management fixes, always
+                                "Op1", "F42", "TypeText", "F37",         // item fixes with their pre-selections
+                                "Op1", "C42", "C43", "TypeText", "C37",  // item checks: 42 and 43 share one
+                                "Op1", "InformPages", "InformFilters",   // inform pass
+                                "C141",                                  // the general item last
+                            });
 }
 
 TEST_F(CompilerGolden, FixingOffKeepsOnlyColourManagementFixes) {
@@ -57,10 +68,8 @@ TEST_F(CompilerGolden, FixingOffKeepsOnlyColourManagementFixes) {
     profile.AddItem(140);
     profile.AddItem(42);
     profile.AddItem(37);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table),
-              (Labels{"S140", "Op1", "C42", "TypeText", "C37", "Op1", "InformPages", "InformFilters", "C141"}));
+    ExpectCompiled(profile,
+                   Labels{"S140", "Op1", "C42", "TypeText", "C37", "Op1", "InformPages", "InformFilters", "C141"});
 }
 
 TEST_F(CompilerGolden, FinalFixesAndChecksFollowWithFixingOn) {
@@ -69,18 +78,14 @@ TEST_F(CompilerGolden, FinalFixesAndChecksFollowWithFixingOn) {
     TestProfile profile;
     profile.AddGeneral(true, false);
     profile.AddItem(37);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"TypeText", "F37", "TypeText", "C37", "FF37", "FC37", "Op1", "InformPages",
-                                       "InformFilters", "C141"}));
+    ExpectCompiled(profile, Labels{"TypeText", "F37", "TypeText", "C37", "FF37", "FC37", "Op1", "InformPages",
+                                   "InformFilters", "C141"});
 }
 
 TEST_F(CompilerGolden, WithoutGeneralItemFixingIsOff) {
     TestProfile profile;
     profile.AddItem(42);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters"}));
+    ExpectCompiled(profile, Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters"});
 }
 
 TEST_F(CompilerGolden, TwoGeneralItemsTurnFixingOff) {
@@ -88,9 +93,7 @@ TEST_F(CompilerGolden, TwoGeneralItemsTurnFixingOff) {
     profile.AddGeneral(true, true);
     profile.AddGeneral(true, true);
     profile.AddItem(42);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters", "C141", "C141"}));
+    ExpectCompiled(profile, Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters", "C141", "C141"});
 }
 
 TEST_F(CompilerGolden, FixLoggingFollowsTheGeneralItem) {
@@ -116,9 +119,7 @@ TEST_F(CompilerGolden, OffCategoryContributesNothing) {
     profile.AddItem(42);
     profile.AddItem(101);  // category 108
     profile.SetCategory(102, false);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"C101", "Op1", "InformPages", "InformFilters", "C141"}));
+    ExpectCompiled(profile, Labels{"C101", "Op1", "InformPages", "InformFilters", "C141"});
 }
 
 TEST_F(CompilerGolden, ColourManagementAndGeneralCategoriesStoredOffRunNoItems) {
@@ -142,9 +143,7 @@ TEST_F(CompilerGolden, ColourManagementAndGeneralCategoriesStoredOffRunNoItems) 
         profile.AddItem(42);
         profile.SetCategory(114, c.colourOn);
         profile.SetCategory(115, c.generalOn);
-        GOVTable table;
-        ASSERT_EQ(Compile(profile, table), 0);
-        EXPECT_EQ(Describe(table), c.expected);
+        ExpectCompiled(profile, c.expected);
     }
 }
 
@@ -158,98 +157,84 @@ TEST_F(CompilerGolden, PreSelectionIsEmittedOncePerGroupAndRestrictionAcrossType
     profile.AddItem(43);
     profile.AddItem(37);
     profile.AddItem(42);  // a second item of type 42 follows the first one directly
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table),
-              (Labels{"Op1", "C101", "C42", "C42", "C43", "TypeText", "C37", "Op1", "InformPages", "InformFilters"}));
+    ExpectCompiled(
+        profile, Labels{"Op1", "C101", "C42", "C42", "C43", "TypeText", "C37", "Op1", "InformPages", "InformFilters"});
 }
 
 TEST_F(CompilerGolden, GroupMinusOneWithNewRestrictionBecomesTheLastPairWithoutVisitor) {
     TestItem::Behaviours()[42] = {-1, -1, 1, 0};
     TestProfile profile;
-    profile.AddRestrictionItem(5, "Right half", 1, false);
-    profile.UseRestriction(102, 5, true);
+    Restrict(profile, 102, "Right half", 1, false, true);
     profile.AddItem(42, 5);
     profile.AddItem(43, 5);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{
-                                   "Ctx:Right half: %Context%",
-                                   "LSel",
-                                   "Op4",
-                                   "C42",
-                                   "EndCtx",  // no pre-selection for group -1
-                                   "Ctx:Right half: %Context%",
-                                   "Op1",
-                                   "EndCtx",  // 43's select-all, restricted
-                                   "Ctx:Right half: %Context%",
-                                   "LSel",
-                                   "Op4",
-                                   "C43",
-                                   "EndCtx",
-                                   "Op1",
-                                   "InformPages",
-                                   "InformFilters",
-                               }));
+    ExpectCompiled(profile, Labels{
+                                "Ctx:Right half: %Context%",
+                                "LSel",
+                                "Op4",
+                                "C42",
+                                "EndCtx",  // no pre-selection for group -1
+                                "Ctx:Right half: %Context%",
+                                "Op1",
+                                "EndCtx",  // 43's select-all, restricted
+                                "Ctx:Right half: %Context%",
+                                "LSel",
+                                "Op4",
+                                "C43",
+                                "EndCtx",
+                                "Op1",
+                                "InformPages",
+                                "InformFilters",
+                            });
 }
 
 TEST_F(CompilerGolden, SavedRestrictionSelectsOnceThenRestores) {
     TestProfile profile;
-    profile.AddRestrictionItem(5, "R", 1, true);
-    profile.UseRestriction(102, 5, true);
+    Restrict(profile, 102, "R", 1, true, true);
     profile.AddItem(42, 5);
     profile.AddItem(37, 5);
     profile.AddItem(43, -1);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
     const std::string saved = "QVZL:SavedRestrictionSelection_1";
-    EXPECT_EQ(Describe(table), (Labels{
-                                   "Ctx:R: %Context%",
-                                   "Op1",
-                                   "EndCtx",
-                                   "Ctx:R: %Context%",
-                                   "LSel",
-                                   "Save:" + saved,
-                                   "Op4",
-                                   "C42",
-                                   "EndCtx",  // first use selects
-                                   "Op1",
-                                   "C43",  // unrestricted
-                                   "Ctx:R: %Context%",
-                                   "TypeText",
-                                   "EndCtx",
-                                   "Ctx:R: %Context%",
-                                   "Restore:" + saved,
-                                   "Op4",
-                                   "C37",
-                                   "EndCtx",  // later uses restore
-                                   "Op1",
-                                   "InformPages",
-                                   "InformFilters",
-                               }));
+    ExpectCompiled(profile, Labels{
+                                "Ctx:R: %Context%",
+                                "Op1",
+                                "EndCtx",
+                                "Ctx:R: %Context%",
+                                "LSel",
+                                "Save:" + saved,
+                                "Op4",
+                                "C42",
+                                "EndCtx",  // first use selects
+                                "Op1",
+                                "C43",  // unrestricted
+                                "Ctx:R: %Context%",
+                                "TypeText",
+                                "EndCtx",
+                                "Ctx:R: %Context%",
+                                "Restore:" + saved,
+                                "Op4",
+                                "C37",
+                                "EndCtx",  // later uses restore
+                                "Op1",
+                                "InformPages",
+                                "InformFilters",
+                            });
 }
 
 TEST_F(CompilerGolden, DisabledRestrictionLeavesItsItemsOut) {
     TestProfile profile;
-    profile.AddRestrictionItem(5, "R", 1, false);
-    profile.UseRestriction(102, 5, false);
+    Restrict(profile, 102, "R", 1, false, false);
     profile.AddItem(42, 5);
     profile.AddItem(43, -1);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"Op1", "C43", "Op1", "InformPages", "InformFilters"}));
+    ExpectCompiled(profile, Labels{"Op1", "C43", "Op1", "InformPages", "InformFilters"});
 }
 
 TEST_F(CompilerGolden, RestrictingListWithSeveralSelectionsIsCombined) {
     TestProfile profile;
-    profile.AddRestrictionItem(5, "R", 3, false);
-    profile.UseRestriction(102, 5, true);
+    Restrict(profile, 102, "R", 3, false, true);
     TestItem::Behaviours()[42] = {-1, -1, 1, 0};
     profile.AddItem(42, 5);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"Ctx:R: %Context%", "LSel", "LSel", "LSel", "Roll3,2", "Op7", "Op7", "Op4",
-                                       "C42", "EndCtx", "Op1", "InformPages", "InformFilters"}));
+    ExpectCompiled(profile, Labels{"Ctx:R: %Context%", "LSel", "LSel", "LSel", "Roll3,2", "Op7", "Op7", "Op4", "C42",
+                                   "EndCtx", "Op1", "InformPages", "InformFilters"});
 }
 
 TEST_F(CompilerGolden, EmbeddedListsRunWithFixesAndChecks) {
@@ -259,32 +244,28 @@ TEST_F(CompilerGolden, EmbeddedListsRunWithFixesAndChecks) {
     profile.AddEmbeddedList(0, {kTestActionFix, kTestActionSettings});
     profile.AddEmbeddedList(1, {kTestActionCheck});
     profile.AddEmbeddedList(1, {kTestActionInform}, -1, false);  // disabled: left out
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{
-                                   "Op1",
-                                   "LF",
-                                   "LS",  // embedded change list, with a leading selection
-                                   "Op1",
-                                   "F42",
-                                   "Op1",
-                                   "C42",
-                                   "Op1",
-                                   "LC",  // embedded check list
-                                   "Op1",
-                                   "InformPages",
-                                   "InformFilters",
-                                   "C141",
-                               }));
+    ExpectCompiled(profile, Labels{
+                                "Op1",
+                                "LF",
+                                "LS",  // embedded change list, with a leading selection
+                                "Op1",
+                                "F42",
+                                "Op1",
+                                "C42",
+                                "Op1",
+                                "LC",  // embedded check list
+                                "Op1",
+                                "InformPages",
+                                "InformFilters",
+                                "C141",
+                            });
 }
 
 TEST_F(CompilerGolden, EmbeddedChangeListsGiveOnlySettingsWithFixingOff) {
     TestProfile profile;
     profile.AddGeneral(false, true);
     profile.AddEmbeddedList(0, {kTestActionFix, kTestActionSettings});
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"Op1", "LS", "Op1", "InformPages", "InformFilters", "C141"}));
+    ExpectCompiled(profile, Labels{"Op1", "LS", "Op1", "InformPages", "InformFilters", "C141"});
 }
 
 TEST_F(CompilerGolden, EmbeddedChangeListsLogOnlyWhenFixLoggingIsOn) {
@@ -308,25 +289,22 @@ TEST_F(CompilerGolden, EmbeddedChangeListsLogOnlyWhenFixLoggingIsOn) {
 
 TEST_F(CompilerGolden, EmbeddedListsAreRestrictedPerRestrictionOfCategory113) {
     TestProfile profile;
-    profile.AddRestrictionItem(5, "R", 1, false);
-    profile.UseRestriction(113, 5, true);
+    Restrict(profile, 113, "R", 1, false, true);
     profile.AddEmbeddedList(1, {kTestActionCheck}, 5);
     profile.AddEmbeddedList(1, {kTestActionCheck}, -1);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{
-                                   "Op1",
-                                   "LC",  // restriction -1 first
-                                   "Ctx:R: %Context%",
-                                   "Op1",
-                                   "LSel",
-                                   "Op4",
-                                   "LC",
-                                   "EndCtx",  // then restriction 5
-                                   "Op1",
-                                   "InformPages",
-                                   "InformFilters",
-                               }));
+    ExpectCompiled(profile, Labels{
+                                "Op1",
+                                "LC",  // restriction -1 first
+                                "Ctx:R: %Context%",
+                                "Op1",
+                                "LSel",
+                                "Op4",
+                                "LC",
+                                "EndCtx",  // then restriction 5
+                                "Op1",
+                                "InformPages",
+                                "InformFilters",
+                            });
 }
 
 TEST_F(CompilerGolden, EverySectionInItsPlace) {
@@ -336,37 +314,34 @@ TEST_F(CompilerGolden, EverySectionInItsPlace) {
     profile.AddItem(140);
     profile.AddItem(42);
     profile.AddItem(37);
-    profile.AddRestrictionItem(5, "R", 1, true);
-    profile.UseRestriction(113, 5, true);
+    Restrict(profile, 113, "R", 1, true, true);
     profile.AddEmbeddedList(0, {kTestActionFix}, 5);
     profile.AddEmbeddedList(1, {kTestActionCheck}, -1);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
     const std::string saved = "Save:QVZL:SavedRestrictionSelection_1";
-    EXPECT_EQ(Describe(table), (Labels{
-                                   "S140",  // colour management
-                                   "Ctx:R: %Context%",
-                                   "Op1",
-                                   "LSel",
-                                   saved,
-                                   "Op4",
-                                   "LF",
-                                   "EndCtx",  // restricted change list
-                                   "Op1",
-                                   "F42",  // item fixes
-                                   "Op1",
-                                   "C42",
-                                   "TypeText",
-                                   "C37",  // item checks
-                                   "Op1",
-                                   "LC",  // check list
-                                   "FF37",
-                                   "FC37",  // final fix and check
-                                   "Op1",
-                                   "InformPages",
-                                   "InformFilters",
-                                   "C141",  // inform pass
-                               }));
+    ExpectCompiled(profile, Labels{
+                                "S140",  // colour management
+                                "Ctx:R: %Context%",
+                                "Op1",
+                                "LSel",
+                                saved,
+                                "Op4",
+                                "LF",
+                                "EndCtx",  // restricted change list
+                                "Op1",
+                                "F42",  // item fixes
+                                "Op1",
+                                "C42",
+                                "TypeText",
+                                "C37",  // item checks
+                                "Op1",
+                                "LC",  // check list
+                                "FF37",
+                                "FC37",  // final fix and check
+                                "Op1",
+                                "InformPages",
+                                "InformFilters",
+                                "C141",  // inform pass
+                            });
 }
 
 TEST_F(CompilerGolden, RestrictionOfTheWholeDocumentIsNeverApplied) {
@@ -374,9 +349,7 @@ TEST_F(CompilerGolden, RestrictionOfTheWholeDocumentIsNeverApplied) {
     profile.AddRestrictionItem(-1, "Not restricted", 1, true);
     profile.AddRestriction(102, -1, true);
     profile.AddItem(42, -1);
-    GOVTable table;
-    ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters"}));
+    ExpectCompiled(profile, Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters"});
 }
 
 TEST_F(CompilerGolden, CompiledProfileIsHandedOutWithTheSourceDate) {

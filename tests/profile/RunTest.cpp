@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "ItemPdfFiles.h"
 #include "CompilerTestSupport.h"
 #include "GODocument.h"
 #include "GOVActor.h"
@@ -25,8 +26,7 @@ std::string WriteSample(const std::string& name) {
                 "BT /F1 12 Tf 20 100 Td (Hello) Tj ET 0 0 m 50 50 l S BT /F1 10 Tf 20 50 Td (again) Tj ET");
     pdf.AddPage("/MediaBox [0 0 200 200]", "10 10 50 50 re f");
     const std::string path = std::filesystem::temp_directory_path().string() + "/" + name;
-    EXPECT_TRUE(pdf.WriteTo(path));
-    return path;
+    return WrittenPdf(pdf, path);
 }
 
 // Page index -> number of findings of the run, per check label's configuration order.

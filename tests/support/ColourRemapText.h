@@ -9,7 +9,9 @@
 #include <string>
 
 #include "GOColor.h"
+#include "GOVChangeColorRemap.h"
 #include "GOVColorRemapData.h"
+#include "GOVSpotColorVisitors.h"
 
 namespace ColourRemapText {
 
@@ -49,6 +51,24 @@ inline std::string Entry(const GOVColorRemapData& e) {
         if (!e.GetIncludeProcess()) out += "p";
     }
     return out;
+}
+
+// A colour remap as "remap[s4>s3; end]", with " state<n>" where it converts other than the
+// content and the images.
+inline std::string Remap(const GOVChangeColorRemap& r) {
+    std::string out = "remap[";
+    for (size_t i = 0; i < r.GetEntries().size(); ++i) out += (i ? "; " : "") + Entry(r.GetEntries()[i]);
+    out += "]";
+    if (r.GetConvertState() != GOVChangeColorRemap::kConvertContentAndImages)
+        out += " state" + std::to_string(long(r.GetConvertState()));
+    return out;
+}
+
+// A spot remap as "remapspot(All,0,0 0 0 1,New,0)": name, code, CMYK, new name, content only.
+inline std::string RemapSpot(const GOVChangeRemapSpot& r) {
+    std::string out = "remapspot(" + r.GetName().GetUTF8() + "," + std::to_string(r.GetCode()) + ",";
+    for (size_t i = 0; i < r.GetCMYK().size(); ++i) out += (i ? " " : "") + Number(r.GetCMYK()[i]);
+    return out + "," + r.GetNewName().GetUTF8() + "," + std::to_string(r.GetContentOnly()) + ")";
 }
 
 }  // namespace ColourRemapText

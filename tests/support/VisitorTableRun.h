@@ -14,9 +14,10 @@
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 
-// The message ids of the findings in logging order.
-inline std::vector<int32_t> RunVisitorTable(GOVTable& table, const std::string& path,
-                                            const std::string& output = std::string()) {
+// Runs the table over the file, saves the document in full when an output is given, and
+// hands every finding (a GrReportDatabase::LogEntry) to the visit in logging order.
+template <class Visit>
+void VisitVisitorTableFindings(GOVTable& table, const std::string& path, const std::string& output, Visit visit) {
     GODocument document{GPathName(path)};
     GrReportDatabase database;
     {
@@ -25,8 +26,15 @@ inline std::vector<int32_t> RunVisitorTable(GOVTable& table, const std::string& 
         run.Execute();
     }
     if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+    for (size_t i = 0; i < database.GetNumLogs(); ++i) visit(database.GetLog(i));
+}
+
+// The message ids of the findings in logging order.
+inline std::vector<int32_t> RunVisitorTable(GOVTable& table, const std::string& path,
+                                            const std::string& output = std::string()) {
     std::vector<int32_t> ids;
-    for (size_t i = 0; i < database.GetNumLogs(); ++i)
-        ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
+    VisitVisitorTableFindings(table, path, output, [&](const GrReportDatabase::LogEntry& log) {
+        ids.push_back(log.configuration->GetContext().GetStringID());
+    });
     return ids;
 }

@@ -322,8 +322,7 @@ TEST_F(ICCTagItemsOnFiles, TextItemRetagsWithTheColourManagementProfile) {
     item.SetParameter(GpetColorICCXText::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "icc-retagged.pdf";
     const std::vector<int32_t> ids = RunItem(item, true, fPath, out);
-    EXPECT_EQ(CountFindings(ids, kStrICCTagChanged), 1u);
-    EXPECT_EQ(CountFindings(ids, kStrICCTagNotReference), 0u);
+    ExpectFindingCounts(ids, {{kStrICCTagChanged, 1}, {kStrICCTagNotReference, 0}});
     EXPECT_TRUE(QpdfCheck(out));
 
     // The saved file holds the other profile, and the image keeps its sRGB tag.
@@ -376,8 +375,7 @@ TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure) {
     item.SetParameter(GpetColorICCTaggedImage::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "icc-indexed-fixed.pdf";
     const std::vector<int32_t> ids = RunItem(item, false, path, out);
-    EXPECT_EQ(CountFindings(ids, kStrICCTagNotRemoved), 1u);
-    EXPECT_EQ(CountFindings(ids, kStrICCTagRemoved), 0u);
+    ExpectFindingCounts(ids, {{kStrICCTagNotRemoved, 1}, {kStrICCTagRemoved, 0}});
     EXPECT_TRUE(QpdfCheck(out));
 }
 

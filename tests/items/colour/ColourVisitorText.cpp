@@ -60,20 +60,8 @@ std::string DescribeVisitor(const GOVisitorBase& v) {
         return "spot(" + c->GetName().GetUTF8() + "," + std::to_string(c->GetMethod()) + "," +
                std::to_string(c->GetIgnoreCase()) + " W" + std::to_string(int(c->GetWarningLevel())) +
                (c->GetAllowSignOff() ? " S)" : ")");
-    if (auto* r = dynamic_cast<const GOVChangeRemapSpot*>(&v)) {
-        std::string out = "remapspot(" + r->GetName().GetUTF8() + "," + std::to_string(r->GetCode()) + ",";
-        for (size_t i = 0; i < r->GetCMYK().size(); ++i) out += (i ? " " : "") + Number(r->GetCMYK()[i]);
-        return out + "," + r->GetNewName().GetUTF8() + "," + std::to_string(r->GetContentOnly()) + ")" + Logging(*r);
-    }
-    if (auto* r = dynamic_cast<const GOVChangeColorRemap*>(&v)) {
-        std::string out = "remap[";
-        for (size_t i = 0; i < r->GetEntries().size(); ++i)
-            out += (i ? "; " : "") + ColourRemapText::Entry(r->GetEntries()[i]);
-        out += "]";
-        if (r->GetConvertState() != GOVChangeColorRemap::kConvertContentAndImages)
-            out += " state" + std::to_string(long(r->GetConvertState()));
-        return out + Logging(*r);
-    }
+    if (auto* r = dynamic_cast<const GOVChangeRemapSpot*>(&v)) return ColourRemapText::RemapSpot(*r) + Logging(*r);
+    if (auto* r = dynamic_cast<const GOVChangeColorRemap*>(&v)) return ColourRemapText::Remap(*r) + Logging(*r);
     if (auto* n = dynamic_cast<const GOVChangeRemoveNChannel*>(&v))
         return "nchannel(" + std::to_string(n->GetObjectKinds()) + ")" + Logging(*n);
     if (auto* s = dynamic_cast<const GOVSetReportContext*>(&v))
@@ -142,13 +130,9 @@ std::string DescribeVisitor(const GOVisitorBase& v) {
 }
 
 std::vector<std::string> DescribeList(GpetVisitorList& list) {
-    std::vector<std::string> out;
-    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeVisitor(*v));
-    return out;
+    return DescribeEach(VisitorListGetVisitors(list), DescribeVisitor);
 }
 
 std::vector<std::string> DescribeTable(const GOVTable& table) {
-    std::vector<std::string> out;
-    for (GOVisitorBase* v : table.GetVisitors()) out.push_back(DescribeVisitor(*v));
-    return out;
+    return DescribeEach(table.GetVisitors(), DescribeVisitor);
 }

@@ -2,9 +2,7 @@
 #include <string>
 #include <vector>
 
-class GpetVisitorList;
-class GOVTable;
-class GOVisitorBase;
+#include "ItemVisitorTexts.h"
 
 // Short texts of the visitors the colour items build, so that tests compare whole visitor
 // sequences with their arguments:

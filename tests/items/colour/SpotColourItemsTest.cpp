@@ -111,13 +111,10 @@ TEST_F(SpotItems, SpotColourStrictnessLooksAtTheRegion) {
     auto region = Make<Spot>({{Spot::kRegionOn, GValue(true)}});
     auto regionFix = Make<Spot>(
         {{Spot::kRegionOn, GValue(true)}, {Spot::kFixOn, GValue(true)}, {Spot::kStored11018, GValue(false)}});
-    EXPECT_FALSE(whole.IsEqualTo(wholeOther, p, p));  // the setting counts also with the region off
-    EXPECT_TRUE(region.IsEqualTo(regionFix, p, p));
-    EXPECT_FALSE(whole.IsEqualTo(region, p, p));
-    EXPECT_TRUE(whole.IsAtLeastAsStrictAs(region, p, p));
-    EXPECT_FALSE(region.IsAtLeastAsStrictAs(whole, p, p));
-    EXPECT_FALSE(whole.IsAtLeastAsStrictAs(wholeOther, p, p));
-    EXPECT_FALSE(region.IsAtLeastAsStrictAs(regionFix, p, p));
+    // The setting counts also with the region off.
+    ExpectItemComparison(whole, wholeOther, p, p, false, false);
+    ExpectItemComparison(region, regionFix, p, p, true, false);
+    ExpectItemComparison(whole, region, p, p, false, true, false);
 }
 
 TEST_F(SpotItems, SpotColourLegacyImport) {

@@ -152,8 +152,7 @@ TEST_F(SpotIntentOnFiles, SuffixFixLogsADeviceNItCannotRename) {
         {{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVC))}, {Suffix::kFixOn, GValue(true)}});
     const std::string out = Temp("suffix-clash-fixed.pdf");
     const auto ids = RunOne(fix, true, in, out);
-    EXPECT_EQ(CountFindings(ids, kStrSpotNotRenamed), 1u);
-    EXPECT_EQ(CountFindings(ids, kStrSpotRenamed), 0u);
+    ExpectFindingCounts(ids, {{kStrSpotNotRenamed, 1}, {kStrSpotRenamed, 0}});
     ASSERT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Occurrences(QpdfJson(out), "Gold#20CVC") + Occurrences(QpdfJson(out), "Gold CVC"), 1u);
 }

@@ -26,17 +26,12 @@
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 #include "HostilePdfs.h"
+#include "ItemPdfFiles.h"
 #include "PdfBuilder.h"
 #include "VisitorTableRun.h"
 
 // Lists of texts (visitor descriptions, summary lines) the tests compare.
 using Strings = std::vector<std::string>;
-
-// Writes the built PDF to the path; the path.
-inline std::string WrittenPdf(const PdfBuilder& pdf, const std::string& path) {
-    EXPECT_TRUE(pdf.WriteTo(path)) << path;
-    return path;
-}
 
 // A fixture with an actor installed for the runs over files.
 template <class Base>
@@ -148,6 +143,7 @@ public:
     ItemTestProfile(bool fixing, GpetProfileItem& item) : ItemTestProfile(fixing) { Add(item); }
     GmProfile& Get() { return fProfile; }
 
+    void Add(GpetProfileItem&& item) { Add(item); }
     void Add(GpetProfileItem& item) {
         GOVisitorSettings settings{GOPDFDict(fProfile.GetDoc())};
         item.Save(settings);
@@ -214,6 +210,12 @@ inline std::string RunItemProfileOverHostileFiles(ItemTestProfile& profile, cons
 
 inline size_t CountFindings(const std::vector<int32_t>& ids, int32_t id) {
     return size_t(std::count(ids.begin(), ids.end(), id));
+}
+
+// Expects each message id of the list the given number of times among the findings.
+inline void ExpectFindingCounts(const std::vector<int32_t>& ids,
+                                std::initializer_list<std::pair<int32_t, size_t>> expected) {
+    for (const auto& e : expected) EXPECT_EQ(CountFindings(ids, e.first), e.second) << "message " << e.first;
 }
 
 // Whether two items hold the same parameters (keys, kinds and values).

@@ -30,8 +30,9 @@ std::string Temp(const std::string& name) {
     return ::testing::TempDir() + "doclevel_" + name;
 }
 
-std::string Tool(const std::string& command) {
-    return RunTestCommand(command + " 2>&1").output;
+// What qpdf with the options says about the file (its error output with it).
+std::string Qpdf(const std::string& options, const std::string& path) {
+    return RunTestCommand("qpdf " + options + " " + ShellQuote(path) + " 2>&1").output;
 }
 
 // A one-page file with text; catalog, info and extra objects as given.
@@ -62,7 +63,7 @@ std::string Encrypt(const std::string& in, const std::string& name, const std::s
 
 // What `qpdf --show-encryption` says about a permission ("allowed"/"not allowed").
 bool QpdfAllows(const std::string& path, const std::string& permission) {
-    const std::string out = Tool("qpdf --show-encryption " + ShellQuote(path));
+    const std::string out = Qpdf("--show-encryption", path);
     if (out.find("File is not encrypted") != std::string::npos) return true;
     std::smatch m;
     if (!std::regex_search(out, m, std::regex(permission + ": (allowed|not allowed)"))) ADD_FAILURE() << out;
@@ -143,7 +144,7 @@ TEST_F(DocumentLevelItems, EncryptionKindsAgreeWithQpdfShowEncryption) {
     // qpdf's account of each file.
     const std::regex revision("R = ([0-9]+)");
     for (const File& f : files) {
-        const std::string shown = Tool("qpdf --show-encryption " + ShellQuote(f.path));
+        const std::string shown = Qpdf("--show-encryption", f.path);
         std::smatch m;
         const long r = std::regex_search(shown, m, revision) ? std::stol(m[1]) : 0;
         switch (f.methodKind) {
@@ -188,7 +189,7 @@ TEST_F(DocumentLevelItems, PasswordToOpenIsTheUserPasswordNotTheOneThatOpenedIt)
     const std::string plain = MakeFile("pw_plain");
     const std::string user = Encrypt(plain, "pw_user", "secret owner 256");
     const std::string owner = Encrypt(plain, "pw_owner", "'' owner 256");
-    ASSERT_NE(Tool("qpdf --show-encryption --password=secret " + ShellQuote(user)).find("R = 6"), std::string::npos);
+    ASSERT_NE(Qpdf("--show-encryption --password=secret", user).find("R = 6"), std::string::npos);
     GODocument needs{GPathName(user), GString("secret")};
     EXPECT_FALSE(GOVCheckDocEncryption::OpensWith(needs, GBuffer()));
     EXPECT_TRUE(GOVCheckDocEncryption::OpensWith(needs, GBuffer("secret")));
@@ -287,7 +288,7 @@ TEST_F(DocumentLevelItems, SecurityItemsImportOlderProfilesAndRemoveTheirKeys) {
 // --- trapped flag -----------------------------------------------------------------------------
 
 std::string QpdfTrapped(const std::string& path) {
-    const std::string json = Tool("qpdf --json --json-key=qpdf " + ShellQuote(path));
+    const std::string json = Qpdf("--json --json-key=qpdf", path);
     std::smatch m;
     if (std::regex_search(json, m, std::regex("\"/Trapped\": \"/([A-Za-z]+)\""))) return m[1];
     return std::string();
@@ -393,7 +394,7 @@ TEST_F(DocumentLevelItems, TrapnetItemVisitorsSettingsAndComparison) {
 // --- PostScript 3 and unknown objects ---------------------------------------------------------
 
 std::string QpdfJson(const std::string& path) {
-    return Tool("qpdf --json --json-key=qpdf " + ShellQuote(path));
+    return Qpdf("--json --json-key=qpdf", path);
 }
 
 TEST_F(DocumentLevelItems, PostScript3FeaturesAndUnknownObjectsAreReportedAsQpdfShowsThem) {

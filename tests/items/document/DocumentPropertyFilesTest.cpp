@@ -55,6 +55,12 @@ size_t BinaryBytesAfterHeader(const std::string& path) {
     return count;
 }
 
+// Runs qpdf with the options over the input, writing the output; true when it succeeded.
+bool QpdfCopy(const std::string& options, const std::string& in, const std::string& out) {
+    return RunTestCommand("qpdf " + options + " " + ShellQuote(in) + " " + ShellQuote(out) + " >/dev/null 2>&1")
+               .exitCode == 0;
+}
+
 const char* kContent = "BT /F1 24 Tf 72 700 Td (Hello layers and streams) Tj ET";
 
 // A one-page file that draws its text through a form whose stream is stored with the given
@@ -81,6 +87,30 @@ protected:
         RequireTools("qpdf", "pdfinfo", "pdftotext");
         ItemClassesTest::SetUp();
     }
+    // A profile of the encoding item (type 12) asking for ASCII or binary data, its fix on or
+    // off (a fixing profile when on).
+    static std::unique_ptr<ItemTestProfile> EncodingProfile(bool ascii, bool fix) {
+        Parameters parameters;
+        if (ascii) parameters.push_back({GpetDocumentEncoding::kDataFormat, GValue(1L)});
+        if (fix) parameters.push_back({GpetDocumentEncoding::kFixOn, GValue(true)});
+        return Profile(12, parameters, fix);
+    }
+    // The compression fix over the file with one stream of the filter: that stream
+    // recompressed, the saved file sound with the same text and without the filter; its path.
+    std::string ExpectFilterReplaced(const std::string& in, const std::string& outName, const std::string& filter) {
+        auto fix = Profile(10, {{GpetCompressionOptimal::kFixOn, GValue(true)}}, true);
+        const std::string out = Temp(outName);
+        EXPECT_EQ(CountFindings(RunItemProfile(*fix, in, out), kStrStreamRecompressed), 1u);
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(Text(out), Text(in));
+        EXPECT_EQ(Tool("grep -c " + filter + " " + ShellQuote(out)), "0\n");
+        return out;
+    }
+    // The findings of an encoding fix over a one-document file: changed, or not changed, once.
+    static void ExpectEncodingChanged(const std::vector<int32_t>& found, bool changed) {
+        EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), changed ? 1u : 0u);
+        EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), changed ? 0u : 1u);
+    }
 };
 
 TEST_F(DocumentPropertyFiles, DatesAreReportedAndSetAsPdfinfoShows) {
@@ -91,8 +121,7 @@ TEST_F(DocumentPropertyFiles, DatesAreReportedAndSetAsPdfinfoShows) {
     auto fix = Profile(33, {{GpetDocumentInfoDate::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("dates_fixed.pdf");
     const auto fixed = RunItemProfile(*fix, in, out);
-    EXPECT_EQ(CountFindings(fixed, kStrDocumentDateChanged), 2u);
-    EXPECT_EQ(CountFindings(fixed, kStrDocumentDateProblem), 0u);
+    ExpectFindingCounts(fixed, {{kStrDocumentDateChanged, 2}, {kStrDocumentDateProblem, 0}});
     EXPECT_TRUE(QpdfCheck(out));
     EXPECT_FALSE(PdfInfoField(out, "CreationDate").empty());
     EXPECT_FALSE(PdfInfoField(out, "ModDate").empty());
@@ -113,10 +142,7 @@ TEST_F(DocumentPropertyFiles, EncodingIsReportedAndASCIIDocumentsAreMadeBinary) 
     // A binary file (Flate data) and an ASCII one (its form stored as ASCIIHex).
     const std::string binaryIn = Temp("encoding_in.pdf");
     const std::string plain = MakeFile("encoding_plain", "", kContent);
-    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(binaryIn) +
-                             " >/dev/null 2>&1; echo $?")
-                  .output,
-              "0\n");
+    ASSERT_TRUE(QpdfCopy("--object-streams=generate", plain, binaryIn));
     std::string hex;
     for (unsigned char c : std::string(kContent)) {
         static const char* digits = "0123456789ABCDEF";
@@ -125,18 +151,17 @@ TEST_F(DocumentPropertyFiles, EncodingIsReportedAndASCIIDocumentsAreMadeBinary) 
     }
     const std::string asciiIn = MakeFile("encoding_ascii_in", "/Filter /ASCIIHexDecode", hex + ">");
     ASSERT_EQ(BinaryBytesAfterHeader(asciiIn), 0u);
-    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
-    auto wantBinary = Profile(12, {});
+    auto wantASCII = EncodingProfile(true, false);
+    auto wantBinary = EncodingProfile(false, false);
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, binaryIn), kStrDocDataFormat), 1u);
     EXPECT_EQ(CountFindings(RunItemProfile(*wantBinary, binaryIn), kStrDocDataFormat), 0u);
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, asciiIn), kStrDocDataFormat), 0u);
     EXPECT_EQ(CountFindings(RunItemProfile(*wantBinary, asciiIn), kStrDocDataFormat), 1u);
 
-    auto toBinary = Profile(12, {{GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    auto toBinary = EncodingProfile(false, true);
     const std::string binary = Temp("encoding_binary.pdf");
     const auto found = RunItemProfile(*toBinary, asciiIn, binary);
-    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 1u);
-    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 0u);
+    ExpectEncodingChanged(found, true);
     EXPECT_TRUE(QpdfCheck(binary));
     EXPECT_GT(BinaryBytesAfterHeader(binary), 0u);
     EXPECT_EQ(Text(binary), Text(asciiIn));
@@ -150,24 +175,19 @@ TEST_F(DocumentPropertyFiles, BinaryDocumentsAreMadeASCIIAndBack) {
     // Flate streams and objects in a compressed object stream: binary.
     const std::string plain = MakeFile("toascii_plain", "", kContent);
     const std::string in = Temp("toascii_in.pdf");
-    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(in) +
-                             " >/dev/null 2>&1; echo $?")
-                  .output,
-              "0\n");
+    ASSERT_TRUE(QpdfCopy("--object-streams=generate", plain, in));
     ASSERT_GT(BinaryBytesAfterHeader(in), 0u);
-    auto toASCII = Profile(
-        12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    auto toASCII = EncodingProfile(true, true);
     const std::string ascii = Temp("toascii_out.pdf");
     const auto found = RunItemProfile(*toASCII, in, ascii);
-    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 1u);
-    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 0u);
+    ExpectEncodingChanged(found, true);
     EXPECT_TRUE(QpdfCheck(ascii));
     EXPECT_EQ(BinaryBytesAfterHeader(ascii), 0u);  // every stream ASCII85, no object streams
     EXPECT_EQ(Text(ascii), Text(in));
-    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
+    auto wantASCII = EncodingProfile(true, false);
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, ascii), kStrDocDataFormat), 0u);
 
-    auto toBinary = Profile(12, {{GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    auto toBinary = EncodingProfile(false, true);
     const std::string back = Temp("toascii_back.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*toBinary, ascii, back), kStrDocumentEncodingChanged), 1u);
     EXPECT_TRUE(QpdfCheck(back));
@@ -191,7 +211,7 @@ TEST_F(DocumentPropertyFiles, AnASCIIFileStaysASCIIThroughTheSave) {
     bytes.replace(comment, 6, "%text\n");
     ASSERT_TRUE(PdfBuilder::WriteFile(in, bytes));
     ASSERT_EQ(HighBytes(in), 0u);
-    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
+    auto wantASCII = EncodingProfile(true, false);
     const std::string out = Temp("ascii_kept_out.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, in, out), kStrDocDataFormat), 0u);
     // The save neither compressed the streams nor marked the file binary.
@@ -207,12 +227,8 @@ TEST_F(DocumentPropertyFiles, TheASCIIFixWritesStringsAndTheHeaderAs7BitText) {
     const std::string plain =
         MakeFile("ascii_strings_plain", "", kContent, "", "/Title (Is\355s) /Subject (\351t\351)");
     const std::string in = Temp("ascii_strings_in.pdf");
-    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(in) +
-                             " >/dev/null 2>&1; echo $?")
-                  .output,
-              "0\n");
-    auto toASCII = Profile(
-        12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    ASSERT_TRUE(QpdfCopy("--object-streams=generate", plain, in));
+    auto toASCII = EncodingProfile(true, true);
     const std::string out = Temp("ascii_strings_out.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*toASCII, in, out), kStrDocumentEncodingChanged), 1u);
     EXPECT_TRUE(QpdfCheck(out));
@@ -220,19 +236,17 @@ TEST_F(DocumentPropertyFiles, TheASCIIFixWritesStringsAndTheHeaderAs7BitText) {
     EXPECT_EQ(PdfInfoField(out, "Title"), "Is\xc3\xads");
     EXPECT_EQ(PdfInfoField(out, "Subject"), "\xc3\xa9t\xc3\xa9");
     EXPECT_EQ(Text(out), Text(in));
-    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
+    auto wantASCII = EncodingProfile(true, false);
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, out), kStrDocDataFormat), 0u);
 }
 
 TEST_F(DocumentPropertyFiles, RecompressionKeepsTheASCIIFormTheEncodingItemAsksFor) {
     const std::string in = MakeFile("runlength_ascii_in", "/Filter /RunLengthDecode", RunLength(kContent));
     ItemTestProfile profile(true);
-    auto encoding = ItemWithValues<GpetDocumentEncoding>(
-        {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}});
-    profile.Add(encoding);
-    auto compression = ItemWithValues<GpetCompressionOptimal>(
-        {{GpetCompressionOptimal::kFixOn, GValue(true)}, {GpetCompressionOptimal::kCheckOption, GValue(true)}});
-    profile.Add(compression);
+    profile.Add(ItemWithValues<GpetDocumentEncoding>(
+        {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}));
+    profile.Add(ItemWithValues<GpetCompressionOptimal>(
+        {{GpetCompressionOptimal::kFixOn, GValue(true)}, {GpetCompressionOptimal::kCheckOption, GValue(true)}}));
     const std::string out = Temp("runlength_ascii_out.pdf");
     const auto found = RunItemProfile(profile, in, out);
     EXPECT_EQ(CountFindings(found, kStrStreamRecompressed), 2u);  // the form (RunLength) and the page (plain)
@@ -245,28 +259,21 @@ TEST_F(DocumentPropertyFiles, RecompressionKeepsTheASCIIFormTheEncodingItemAsksF
 TEST_F(DocumentPropertyFiles, EncryptedDocumentsAreBinaryAndCannotBeMadeASCII) {
     const std::string plain = MakeFile("encrypted_plain", "", kContent);
     const std::string locked = Temp("encrypted.pdf");
-    ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 -- " + ShellQuote(plain) + " " + ShellQuote(locked) +
-                             " >/dev/null 2>&1; echo $?")
-                  .output,
-              "0\n");
-    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
+    ASSERT_TRUE(QpdfCopy("--encrypt '' owner 256 --", plain, locked));
+    auto wantASCII = EncodingProfile(true, false);
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, plain), kStrDocDataFormat), 0u);  // plain text streams
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, locked), kStrDocDataFormat), 1u);
-    auto toASCII = Profile(
-        12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("encrypted_out.pdf");
-    const auto found = RunItemProfile(*toASCII, locked, out);
-    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 1u);
-    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 0u);
+    const auto found = RunItemProfile(*EncodingProfile(true, true), locked, out);
+    ExpectEncodingChanged(found, false);
     EXPECT_TRUE(QpdfCheck(out));
     EXPECT_NE(PdfInfoField(out, "Encrypted").find("yes"), std::string::npos);
 }
 
 TEST_F(DocumentPropertyFiles, DamagedASCIIDataIsAFailureOfThatStreamOnly) {
     const std::string in = MakeFile("encoding_damaged", "/Filter /ASCIIHexDecode", "4254 zz 4554>");
-    auto toBinary = Profile(12, {{GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("encoding_damaged_out.pdf");
-    const auto found = RunItemProfile(*toBinary, in, out);
+    const auto found = RunItemProfile(*EncodingProfile(false, true), in, out);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 1u);
     EXPECT_EQ(PdfInfoField(out, "Pages"), "1");  // saved; the damaged stream stays as it was
 }
@@ -277,33 +284,21 @@ TEST_F(DocumentPropertyFiles, OutdatedCompressionIsReportedAndReplacedByFlate) {
     auto check = Profile(10, {});
     EXPECT_EQ(CountFindings(RunItemProfile(*check, in), kStrStreamCompression), 1u);
 
-    auto fix = Profile(10, {{GpetCompressionOptimal::kFixOn, GValue(true)}}, true);
-    const std::string out = Temp("runlength_fixed.pdf");
-    EXPECT_EQ(CountFindings(RunItemProfile(*fix, in, out), kStrStreamRecompressed), 1u);
-    EXPECT_TRUE(QpdfCheck(out));
-    EXPECT_EQ(Text(out), Text(in));
-    EXPECT_EQ(Tool("grep -c RunLengthDecode " + ShellQuote(out)), "0\n");
+    const std::string out = ExpectFilterReplaced(in, "runlength_fixed.pdf", "RunLengthDecode");
     EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrStreamCompression), 0u);
 }
 
 TEST_F(DocumentPropertyFiles, LZWIsReplacedAndDamagedFlateDataIsAFailureOfThatStream) {
     const std::string lzw = MakeFile("lzw", "/Filter /LZWDecode", Lzw(kContent));
     ASSERT_EQ(Text(lzw), Text(MakeFile("lzw_plain", "", kContent)));  // the test's LZW data are sound
-    auto fix = Profile(10, {{GpetCompressionOptimal::kFixOn, GValue(true)}}, true);
-    const std::string out = Temp("lzw_fixed.pdf");
-    EXPECT_EQ(CountFindings(RunItemProfile(*fix, lzw, out), kStrStreamRecompressed), 1u);
-    EXPECT_TRUE(QpdfCheck(out));
-    EXPECT_EQ(Text(out), Text(lzw));
-    EXPECT_EQ(Tool("grep -c LZWDecode " + ShellQuote(out)), "0\n");
+    ExpectFilterReplaced(lzw, "lzw_fixed.pdf", "LZWDecode");
 
     // With the binary format asked for, Flate streams are compressed anew too: damaged
     // data are logged for that stream, and the file is still saved.
     const std::string damaged = MakeFile("flate_damaged", "/Filter /FlateDecode", "not flate data at all");
     ItemTestProfile profile(true);
-    auto encoding = ItemWithValues<GpetDocumentEncoding>({{GpetDocumentEncoding::kFixOn, GValue(true)}});
-    profile.Add(encoding);
-    auto compression = ItemWithValues<GpetCompressionOptimal>({{GpetCompressionOptimal::kFixOn, GValue(true)}});
-    profile.Add(compression);
+    profile.Add(ItemWithValues<GpetDocumentEncoding>({{GpetDocumentEncoding::kFixOn, GValue(true)}}));
+    profile.Add(ItemWithValues<GpetCompressionOptimal>({{GpetCompressionOptimal::kFixOn, GValue(true)}}));
     const std::string damagedOut = Temp("flate_damaged_out.pdf");
     const auto found = RunItemProfile(profile, damaged, damagedOut);
     EXPECT_EQ(CountFindings(found, kStrStreamNotRecompressed), 1u);
@@ -321,10 +316,7 @@ TEST_F(DocumentPropertyFiles, UncompressedStreamsCountOnlyWithTheCheckOption) {
 TEST_F(DocumentPropertyFiles, ObjectStreamsAreReportedAndRemoved) {
     const std::string plain = MakeFile("objstm_plain", "", kContent);
     const std::string in = Temp("objstm.pdf");
-    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(in) +
-                             " >/dev/null 2>&1; echo $?")
-                  .output,
-              "0\n");
+    ASSERT_TRUE(QpdfCopy("--object-streams=generate", plain, in));
     ASSERT_NE(Tool("qpdf --show-xref " + ShellQuote(in)).find(": compressed"), std::string::npos);
     auto check = Profile(11, {});
     EXPECT_EQ(CountFindings(RunItemProfile(*check, in), kStrComprObjStreams), 1u);
@@ -341,10 +333,7 @@ TEST_F(DocumentPropertyFiles, ObjectStreamsAreReportedAndRemoved) {
 TEST_F(DocumentPropertyFiles, PermissionsAreReportedAsPdfinfoShowsThem) {
     const std::string plain = MakeFile("perm_plain", "", kContent);
     const std::string locked = Temp("perm_locked.pdf");
-    ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 --print=none --extract=n --annotate=n -- " +
-                             ShellQuote(plain) + " " + ShellQuote(locked) + " >/dev/null 2>&1; echo $?")
-                  .output,
-              "0\n");
+    ASSERT_TRUE(QpdfCopy("--encrypt '' owner 256 --print=none --extract=n --annotate=n --", plain, locked));
     const std::string encrypted = PdfInfoField(locked, "Encrypted");
     ASSERT_NE(encrypted.find("print:no"), std::string::npos) << encrypted;
     ASSERT_NE(encrypted.find("copy:no"), std::string::npos) << encrypted;
@@ -372,10 +361,7 @@ TEST_F(DocumentPropertyFiles, PermissionsAreReportedAsPdfinfoShowsThem) {
 TEST_F(DocumentPropertyFiles, FastWebViewAndDamageAreReported) {
     const std::string plain = MakeFile("flags_plain", "", kContent);
     const std::string linear = Temp("flags_linear.pdf");
-    ASSERT_EQ(
-        RunTestCommand("qpdf --linearize " + ShellQuote(plain) + " " + ShellQuote(linear) + " >/dev/null 2>&1; echo $?")
-            .output,
-        "0\n");
+    ASSERT_TRUE(QpdfCopy("--linearize", plain, linear));
     ASSERT_EQ(PdfInfoField(linear, "Optimized"), "yes");
     auto web = Profile(16, {});
     EXPECT_EQ(CountFindings(RunItemProfile(*web, linear), kStrDocumentFlag), 1u);

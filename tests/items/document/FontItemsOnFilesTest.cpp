@@ -33,6 +33,7 @@
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
+#include "VisitorTableRun.h"
 #include "ProcessSupport.h"
 #include "OutsideJudges.h"
 
@@ -103,24 +104,15 @@ protected:
     // Runs a table over the file; the font findings with their font names (subset tag removed).
     static std::vector<Finding> Run(GOVTable& table, const std::string& path,
                                     const std::string& output = std::string()) {
-        GODocument document{GPathName(path)};
-        GrReportDatabase db;
-        {
-            GOVDocModelAccess access(document);
-            GOVRun run(table, access, GOVScope(), &db);
-            run.Execute();
-        }
-        if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
         std::vector<Finding> out;
-        for (size_t i = 0; i < db.GetNumLogs(); ++i) {
-            const auto& e = db.GetLog(i);
+        VisitVisitorTableFindings(table, path, output, [&](const GrReportDatabase::LogEntry& e) {
             const int32_t id = e.configuration->GetContext().GetStringID();
-            if (id < 1214000 || id >= 1221000) continue;
+            if (id < 1214000 || id >= 1221000) return;
             const GrValue* name = e.values->GetValue(GName("FontName"));
             std::string text = name ? name->GetString().GetUTF8() : std::string();
             if (text.size() > 7 && text[6] == '+') text.erase(0, 7);
             out.push_back({id, text});
-        }
+        });
         return out;
     }
 
@@ -298,8 +290,7 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows) {
                           "/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Sans text) show\n"
                           "/NimbusRoman-Regular findfont 14 scalefont setfont 72 650 moveto (Roman text) show\n"
                           "showpage\n");
-    const auto before = PdfFonts(in);
-    ASSERT_EQ(before.size(), 2u);
+    ASSERT_EQ(PdfFonts(in).size(), 2u);
 
     const auto changes = RunNameFix("NimbusSans-Regular", "DejaVuSans", true, in, out);
     ASSERT_EQ(changes.size(), 1u);

@@ -40,29 +40,38 @@ GOPDFDict Written(GpetGeneral& item, GmProfile& profile) {
     return dict;
 }
 
+template <class Visitor>
+bool IsA(GOVisitorBase* v) {
+    return dynamic_cast<Visitor*>(v) != nullptr;
+}
+
+// The inform classes by the names the tests give them.
+const struct {
+    bool (*is)(GOVisitorBase*);
+    const char* name;
+} kInformNames[] = {
+    {IsA<GOVInformFonts>, "fonts"},
+    {IsA<GOVInformColors>, "colours"},
+    {IsA<GOVInformImages>, "images"},
+    {IsA<GOVInformOPI>, "OPI"},
+    {IsA<GOVInformPageBoxes>, "page boxes"},
+    {IsA<GOVInformOutputIntent>, "output intent"},
+    {IsA<GOVInformInks>, "inks"},
+    {IsA<GOVInformLayers>, "layers"},
+};
+
 std::vector<std::string> VisitorClasses(GpetGeneral& item) {
     GpetVisitorList list;
     item.CreateCheckVisitors(nullptr, list);
     std::vector<std::string> names;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) {
-        if (dynamic_cast<GOVInformFonts*>(v))
-            names.push_back("fonts");
-        else if (dynamic_cast<GOVInformColors*>(v))
-            names.push_back("colours");
-        else if (dynamic_cast<GOVInformImages*>(v))
-            names.push_back("images");
-        else if (dynamic_cast<GOVInformOPI*>(v))
-            names.push_back("OPI");
-        else if (dynamic_cast<GOVInformPageBoxes*>(v))
-            names.push_back("page boxes");
-        else if (dynamic_cast<GOVInformOutputIntent*>(v))
-            names.push_back("output intent");
-        else if (dynamic_cast<GOVInformInks*>(v))
-            names.push_back("inks");
-        else if (dynamic_cast<GOVInformLayers*>(v))
-            names.push_back("layers");
-        else
-            names.push_back("other");
+        std::string name = "other";
+        for (const auto& inform : kInformNames)
+            if (inform.is(v)) {
+                name = inform.name;
+                break;
+            }
+        names.push_back(name);
         EXPECT_TRUE(v->GetLogging());
     }
     return names;

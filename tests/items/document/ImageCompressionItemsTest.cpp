@@ -39,6 +39,24 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
+// The switches of the keys first to last, all on.
+std::vector<std::pair<long, GValue>> AllOn(long first, long last) {
+    std::vector<std::pair<long, GValue>> out;
+    for (long key = first; key <= last; ++key) out.push_back({key, GValue(true)});
+    return out;
+}
+
+// Adds an item of the class with its defaults and the parameters to a profile.
+template <class Item>
+std::function<void(ItemProfile&)> Adding(std::vector<std::pair<long, GValue>> parameters = {}) {
+    return [parameters](ItemProfile& p) {
+        Item item;
+        item.SetDefaults();
+        for (const auto& v : parameters) item.SetParameter(v.first, v.second);
+        p.Add(item);
+    };
+}
+
 TEST_F(ImageCompressionItems, ChecksCompileToTheImageSelectionAndOneCheckPerFlag) {
     struct Case {
         const char* name;
@@ -46,46 +64,22 @@ TEST_F(ImageCompressionItems, ChecksCompileToTheImageSelectionAndOneCheckPerFlag
         std::vector<std::string> visitors;
     };
     const std::vector<Case> cases = {
-        {"colour, uncompressed only",
-         [](ItemProfile& p) {
-             p.Add(Make<Color>({{Color::kUncompressed, GValue(true)}}));
-         },
+        {"colour, uncompressed only", Adding<Color>({{Color::kUncompressed, GValue(true)}}),
          Join(kSelectColorAndGray, {"GOVCheckImageFilters(2147483651 false)", "GOVCheckImageFilters(0 false)"})},
-        {"colour, every flag",
-         [](ItemProfile& p) {
-             p.Add(Make<Color>({{26001, GValue(true)},
-                                {26002, GValue(true)},
-                                {26003, GValue(true)},
-                                {26004, GValue(true)},
-                                {26005, GValue(true)},
-                                {26006, GValue(true)}}));
-         },
+        {"colour, every flag", Adding<Color>(AllOn(26001, 26006)),
          Join(kSelectColorAndGray,
               {"GOVCheckImageFilters(8 false)", "GOVCheckImageFilters(32 false)", "GOVCheckImageFilters(16 false)",
                "GOVCheckImageFilters(64 false)", "GOVCheckImageFilters(256 false)",
                "GOVCheckImageFilters(2147483651 false)", "GOVCheckImageFilters(0 false)"})},
-        {"colour, no flag",
-         [](ItemProfile& p) {
-             p.Add(Make<Color>({{Color::kFixOn, GValue(true)}}));
-         },
-         {}},
+        {"colour, no flag", Adding<Color>({{Color::kFixOn, GValue(true)}}), {}},
         {"1-bit, every flag",
-         [](ItemProfile& p) {
-             p.Add(Make<BW>({{26007, GValue(true)},
-                             {26008, GValue(true)},
-                             {26009, GValue(true)},
-                             {26010, GValue(true)},
-                             {26011, GValue(true)},
-                             {26012, GValue(true)}}));
-         },
+         Adding<BW>(AllOn(26007, 26012)),
          {"GOVSelectImageType(1)", "GOVCheckImageFilters(128 false)", "GOVCheckImageFilters(32 false)",
           "GOVCheckImageFilters(4 false)", "GOVCheckImageFilters(16 false)", "GOVCheckImageFilters(64 false)",
           "GOVCheckImageFilters(0 false)"}},
-        {"1-bit, no flag", [](ItemProfile& p) { p.Add(Make<BW>()); }, {}},
+        {"1-bit, no flag", Adding<BW>(), {}},
         {"JPEG ratio",
-         [](ItemProfile& p) {
-             p.Add(Make<Ratio>({{Ratio::kThreshold, GValue(2.5)}}));
-         },
+         Adding<Ratio>({{Ratio::kThreshold, GValue(2.5)}}),
          {"GOVSelectOperator(1)", "GOVCheckImageCompression(3 2 2.5)"}},
     };
     for (const Case& c : cases) {
@@ -104,18 +98,13 @@ TEST_F(ImageCompressionItems, ProfilesWithFixingOnCompileEachFixBeforeItsCheck) 
         std::vector<std::string> visitors;
     };
     const std::vector<Case> cases = {
-        {"colour ZIP",
-         [](ItemProfile& p) {
-             p.Add(Make<Color>({{Color::kZIP, GValue(true)}, {Color::kFixOn, GValue(true)}}));
-         },
+        {"colour ZIP", Adding<Color>({{Color::kZIP, GValue(true)}, {Color::kFixOn, GValue(true)}}),
          Join(Join(kSelectColorAndGray, {"GOVSelectImageByFilterType(16 false)", "GOVSelectOperator(4)",
                                          "GOVChangeImageCompression(" + flate + " " + flate + " " + none + " " + none +
                                              " " + none + " true true false false)"}),
               Join(kSelectColorAndGray, {"GOVCheckImageFilters(16 false)"}))},
         {"1-bit CCITT",
-         [](ItemProfile& p) {
-             p.Add(Make<BW>({{BW::kCCITT, GValue(true)}, {BW::kFixOn, GValue(true)}}));
-         },
+         Adding<BW>({{BW::kCCITT, GValue(true)}, {BW::kFixOn, GValue(true)}}),
          {"GOVSelectImageType(1)", "GOVSelectImageByFilterType(4 false)", "GOVSelectOperator(4)",
           Describe(GOVSelectType(GOText::GetClassType())), Describe(GOVSelectType([] {
               GOObjectType paths = GOPath::GetClassType();
@@ -503,31 +492,11 @@ TEST_F(ImageCompressionItems, ChecksReportTheImagesByTheirFilters) {
         size_t count;
     };
     const std::vector<Case> cases = {
-        {"colour ZIP",
-         [](ItemProfile& p) {
-             p.Add(Make<Color>({{Color::kZIP, GValue(true)}}));
-         },
-         1},
-        {"colour uncompressed",
-         [](ItemProfile& p) {
-             p.Add(Make<Color>({{Color::kUncompressed, GValue(true)}}));
-         },
-         1},
-        {"colour JPEG",
-         [](ItemProfile& p) {
-             p.Add(Make<Color>({{Color::kJPEG, GValue(true)}}));
-         },
-         0},
-        {"1-bit uncompressed",
-         [](ItemProfile& p) {
-             p.Add(Make<BW>({{BW::kUncompressed, GValue(true)}}));
-         },
-         1},
-        {"1-bit ZIP",
-         [](ItemProfile& p) {
-             p.Add(Make<BW>({{BW::kZIP, GValue(true)}}));
-         },
-         0},
+        {"colour ZIP", Adding<Color>({{Color::kZIP, GValue(true)}}), 1},
+        {"colour uncompressed", Adding<Color>({{Color::kUncompressed, GValue(true)}}), 1},
+        {"colour JPEG", Adding<Color>({{Color::kJPEG, GValue(true)}}), 0},
+        {"1-bit uncompressed", Adding<BW>({{BW::kUncompressed, GValue(true)}}), 1},
+        {"1-bit ZIP", Adding<BW>({{BW::kZIP, GValue(true)}}), 0},
     };
     for (const Case& c : cases) {
         ItemProfile profile;
@@ -543,52 +512,41 @@ TEST_F(ImageCompressionItems, FixesRecompressAsPdfimagesShowsAndKeepThePicture) 
     const std::vector<unsigned char> before = Render(path);
     struct Case {
         const char* name;
-        std::function<GpetProfileItem*()> make;
+        bool oneBit;  // the 1-bit item, else the colour item
+        std::vector<std::pair<long, GValue>> parameters;
         std::vector<std::string> encodings;
         size_t changed;
         double tolerance;
     };
+    // The colour item finding ZIP and uncompressed images, its fix recompressing them.
+    auto recompressColour = [](long compression, long quality) {
+        return std::vector<std::pair<long, GValue>>{{Color::kZIP, GValue(true)},
+                                                    {Color::kUncompressed, GValue(true)},
+                                                    {Color::kFixOn, GValue(true)},
+                                                    {Color::kFixCompression, GValue(compression)},
+                                                    {Color::kFixQuality, GValue(quality)}};
+    };
     const std::vector<Case> cases = {
-        {"colour to JPEG",
-         [] {
-             return new Color(Make<Color>({{Color::kZIP, GValue(true)},
-                                           {Color::kUncompressed, GValue(true)},
-                                           {Color::kFixOn, GValue(true)},
-                                           {Color::kFixCompression, GValue(0L)},
-                                           {Color::kFixQuality, GValue(1L)}}));
-         },
-         {"jpeg", "jpeg", "image"},
-         2,
-         6.0},
-        {"colour to lossless JPEG 2000",
-         [] {
-             return new Color(Make<Color>({{Color::kZIP, GValue(true)},
-                                           {Color::kUncompressed, GValue(true)},
-                                           {Color::kFixOn, GValue(true)},
-                                           {Color::kFixCompression, GValue(2L)},
-                                           {Color::kFixQuality, GValue(0L)}}));
-         },
-         {"jpx", "jpx", "image"},
-         2,
-         0.5},
+        {"colour to JPEG", false, recompressColour(0, 1), {"jpeg", "jpeg", "image"}, 2, 6.0},
+        {"colour to lossless JPEG 2000", false, recompressColour(2, 0), {"jpx", "jpx", "image"}, 2, 0.5},
         {"only uncompressed colour to ZIP",
-         [] {
-             return new Color(Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}}));
-         },
+         false,
+         {{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}},
          {"image", "image", "image"},
          1,
          0.01},
         {"1-bit to CCITT",
-         [] {
-             return new BW(Make<BW>({{BW::kUncompressed, GValue(true)}, {BW::kFixOn, GValue(true)}}));
-         },
+         true,
+         {{BW::kUncompressed, GValue(true)}, {BW::kFixOn, GValue(true)}},
          {"image", "image", "ccitt"},
          1,
          0.01},
     };
     for (const Case& c : cases) {
         const std::string out = path + "-" + std::to_string(&c - cases.data()) + ".pdf";
-        std::unique_ptr<GpetProfileItem> item(c.make());
+        std::unique_ptr<GpetProfileItem> item(c.oneBit ? static_cast<GpetProfileItem*>(new BW) : new Color);
+        item->SetDefaults();
+        for (const auto& p : c.parameters) item->SetParameter(p.first, p.second);
         ItemProfile profile;
         GpetVisitorList fix;
         item->CreateFixVisitors(&profile.Get(), true, fix);
@@ -638,8 +596,7 @@ TEST_F(ImageCompressionItems, JPEGRatioCheckAndADamagedImageFailsAloneInTheFix) 
                  {Color::kFixCompression, GValue(0L)}})
         .CreateFixVisitors(&empty.Get(), true, fix);
     const std::vector<int32_t> found = Run(fix, path, out);
-    EXPECT_EQ(CountFindings(found, kStrImageRecompressed), 2u);
-    EXPECT_EQ(CountFindings(found, kStrImageNotRecompressed), 1u);
+    ExpectFindingCounts(found, {{kStrImageRecompressed, 2}, {kStrImageNotRecompressed, 1}});
     EXPECT_EQ(Encodings(out), std::vector<std::string>({"jpeg", "jpeg", "image", "image"}));
 
     // The two JPEG images: 32 x 32 samples of 3 and 1 components at quality 100 compress a
@@ -671,8 +628,7 @@ TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyW
         {{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(0L)}})
         .CreateFixVisitors(&profile.Get(), true, toJPEG);
     const std::vector<int32_t> first = Run(toJPEG, path, jpeg);
-    EXPECT_EQ(CountFindings(first, kStrImageRecompressed), 1u);
-    EXPECT_EQ(CountFindings(first, kStrImageNotRecompressed), 1u);
+    ExpectFindingCounts(first, {{kStrImageRecompressed, 1}, {kStrImageNotRecompressed, 1}});
     EXPECT_TRUE(QpdfCheckSays0(jpeg));
     const auto rows = ListImages(jpeg);
     ASSERT_EQ(rows.size(), 2u);
@@ -684,8 +640,7 @@ TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyW
     Make<Color>({{Color::kJPEG, GValue(true)}, {Color::kFixOn, GValue(true)}})
         .CreateFixVisitors(&profile.Get(), true, toZIP);
     const std::vector<int32_t> second = Run(toZIP, jpeg, zip);
-    EXPECT_EQ(CountFindings(second, kStrImageNotRecompressed), 1u);
-    EXPECT_EQ(CountFindings(second, kStrImageRecompressed), 0u);
+    ExpectFindingCounts(second, {{kStrImageNotRecompressed, 1}, {kStrImageRecompressed, 0}});
     EXPECT_EQ(ListImages(zip).at(1)[8], "jpeg");
 }
 

@@ -10,6 +10,7 @@
 #include "GOVTable.h"
 #include "GOVisitorSettings.h"
 #include "GmProfileFile.h"
+#include "ItemSampleProfiles.h"
 #include "GpetDocumentItems.h"
 #include "GpetGeneral.h"
 #include "GpetItemIdentities.h"
@@ -45,12 +46,7 @@ void FillSampleProfile(GmProfile& profile) {
 
 TEST(SampleProfile, TheCommittedProfileHoldsTheGeneralItemAndAVersionCheckAndCompiles) {
     GpetRegisterDocumentItems();
-    if (std::getenv("TARVEX_WRITE_SAMPLE_PROFILE")) {
-        fs::create_directories(kSampleProfile.parent_path());
-        GmProfileFile file(GPathName(kSampleProfile), true);
-        FillSampleProfile(*file.GetProfile());
-        ASSERT_TRUE(file.Save());
-    }
+    ASSERT_TRUE(RewriteSampleProfileWhenAsked(kSampleProfile, FillSampleProfile));
     ASSERT_TRUE(fs::exists(kSampleProfile)) << kSampleProfile;
     GmProfileFile file{GPathName(kSampleProfile)};
     ASSERT_TRUE(file.IsValid());

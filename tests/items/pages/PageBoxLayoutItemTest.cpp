@@ -69,16 +69,11 @@ TEST_F(PageBoxLayoutItem, ProfileCompilesToTheFixThenTheCheck) {
 }
 
 TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths) {
-    GmProfile a, b;
     auto layout = [](long mode, double first, double second, long crop = 1) {
         return NewPageItem<GpetPageBoxLayout>(
             {{6000, GValue(mode)}, {6001, GValue(first)}, {6002, GValue(second)}, {6003, GValue(crop)}});
     };
-    struct Case {
-        const char* name;
-        std::unique_ptr<GpetPageBoxLayout> t, o;
-        bool equal, atLeast;
-    } cases[] = {
+    ItemComparisonCase<GpetPageBoxLayout> cases[] = {
         // Items in different modes check different things: neither is at least as strict.
         {"different modes", layout(1, 1, 1), layout(2, 1, 1), false, false},
         {"other in mode 0", layout(0, 5, 5), layout(0, 1, 1), true, true},
@@ -92,10 +87,7 @@ TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths) {
         {"fix settings take no part", NewPageItem<GpetPageBoxLayout>({{6004, GValue(true)}, {6005, GValue(4L)}}),
          layout(1, 0, 0), true, true},
     };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectItemComparison(*c.t, *c.o, a, b, c.equal, c.atLeast);
-    }
+    ExpectItemComparisons(cases);
 }
 
 TEST_F(PageBoxLayoutItem, StoredAndImported) {
@@ -252,8 +244,7 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged) {
     ItemTestProfile fix(
         true, *NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
     const Ids ids = RunItemProfile(fix, input, output);
-    EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutChanged), 3u);
-    EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutBroken), 0u);
+    ExpectFindingCounts(ids, {{kStrPageBoxLayoutChanged, 3}, {kStrPageBoxLayoutBroken, 0}});
     EXPECT_TRUE(QpdfCheck(output));
 
     struct Expect {

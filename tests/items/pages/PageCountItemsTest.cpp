@@ -27,50 +27,32 @@ class PageCountItems : public PageItemsTest {};
 TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
     const Strings noFix;
     const ItemVisitorsCase cases[] = {
-        {"empty page defaults",
-         [] { return NewPageItem<GpetEmptyPage>({}); },
-         {"Check empty pages UseBox=false BoxType=1"},
-         noFix},
+        {"empty page defaults", PageItemMaker<GpetEmptyPage>({}), {"Check empty pages UseBox=false BoxType=1"}, noFix},
         {"empty page with box kind but flag off",
-         [] {
-             return NewPageItem<GpetEmptyPage>({{6052, GValue(true)}, {6040, GValue(3L)}});
-         },
+         PageItemMaker<GpetEmptyPage>({{6052, GValue(true)}, {6040, GValue(3L)}}),
          {"Check empty pages UseBox=false BoxType=1"},
          {"Remove empty pages UseBox=false BoxType=1"}},
         {"empty page in the trim box",
-         [] {
-             return NewPageItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(true)}, {6040, GValue(2L)}});
-         },
+         PageItemMaker<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(true)}, {6040, GValue(2L)}}),
          {"Check empty pages UseBox=true BoxType=4"},
          {"Remove empty pages UseBox=true BoxType=4"}},
         {"page count less than 4",
-         [] {
-             return NewPageItem<GpetNumberOfPages>({{6041, GValue(0L)}, {6042, GValue(4L)}});
-         },
+         PageItemMaker<GpetNumberOfPages>({{6041, GValue(0L)}, {6042, GValue(4L)}}),
          {"Check number of pages Relation=5 Number=4"},
          noFix},
         {"page count odd, fix to a multiple",
-         [] {
-             return NewPageItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(7L)}, {6055, GValue(2L)}});
-         },
+         PageItemMaker<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(7L)}, {6055, GValue(2L)}}),
          {"Check number of pages Relation=7 Number=1"},
          {" Operation=1", "Select pages by page count Relation=8 Number=1 PageType=0", " Operation=4",
           "Add empty pages Relation=1 Number=2"}},
         {"page count multiple, fix to at least",
-         [] {
-             return NewPageItem<GpetNumberOfPages>({{6053, GValue(true)},
-                                                    {6041, GValue(8L)},
-                                                    {6042, GValue(4L)},
-                                                    {6054, GValue(1L)},
-                                                    {6055, GValue(8L)}});
-         },
+         PageItemMaker<GpetNumberOfPages>(
+             {{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)}, {6054, GValue(1L)}, {6055, GValue(8L)}}),
          {"Check number of pages Relation=9 Number=4"},
          {" Operation=1", "Select pages by page count Relation=9 Number=4 PageType=0", " Operation=4",
           "Add empty pages Relation=2 Number=8"}},
         {"unknown condition and fix mode",
-         [] {
-             return NewPageItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(12L)}, {6054, GValue(7L)}});
-         },
+         PageItemMaker<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(12L)}, {6054, GValue(7L)}}),
          {"Check number of pages Relation=3 Number=1"},
          {" Operation=1", "Select pages by page count Relation=3 Number=1 PageType=0", " Operation=4",
           "Add empty pages Relation=1 Number=0"}},
@@ -315,12 +297,10 @@ TEST_F(PageCountItemsOnFiles, AllPagesEmptyKeepsOnePageAndLogsTheFailure) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 200 200]", "");
     pdf.AddPage("/MediaBox [0 0 200 200]", "");
-    const std::string input = TempPath("all-empty.pdf"), output = TempPath("all-empty-fixed.pdf");
-    ASSERT_TRUE(pdf.WriteTo(input));
+    const std::string input = WrittenPdf(pdf, TempPath("all-empty.pdf")), output = TempPath("all-empty-fixed.pdf");
     ItemTestProfile profile(true, *NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
-    EXPECT_EQ(CountFindings(ids, kStrEmptyPageNotRemoved), 1u);
-    EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), 1u);
+    ExpectFindingCounts(ids, {{kStrEmptyPageNotRemoved, 1}, {kStrEmptyPageRemoved, 1}});
     EXPECT_EQ(PdfInfoPages(output), 1);
     EXPECT_TRUE(QpdfCheck(output));
 }

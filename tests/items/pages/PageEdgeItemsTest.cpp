@@ -130,11 +130,7 @@ TEST_F(PageEdgeItems, OutsideItemVisitorsSettingsAndComparison) {
     EXPECT_EQ(summary.fixLines[0].GetID(), 200579);
     // Stored and read back; older profiles.
     GmProfile store;
-    GOPDFDict dict(store.GetDoc());
-    nine->WriteParameters(dict);
-    auto read = NewPageItem<GpetObjectsOutsidePageBox>({});
-    read->ReadParameters(dict);
-    EXPECT_TRUE(SameItemParameters(*nine, *read));
+    StoredAndReadBack<GpetObjectsOutsidePageBox>(*nine, store);
     ScopedLegacyKeys legacyKeys;
     LegacyTextsProfile legacy({{1005, "1"}, {8009, "1"}, {8010, "3"}, {8205, "1"}});
     auto imported = NewPageItem<GpetObjectsOutsidePageBox>({});
@@ -154,6 +150,12 @@ std::unique_ptr<GpetPageBleed> BleedItem(double nearZone, double bleed, bool fix
                                        {6069, GValue(fix)}});
 }
 
+// The bleed fix (near zone 5 pt, bleed 6 pt) over the file, saved to the output; the findings.
+std::vector<int32_t> RunBleedFix(const std::string& in, const std::string& out) {
+    auto fix = BleedItem(5, 6, true);
+    return RunItemProfile(*ProfileOf(*fix, true), in, out);
+}
+
 TEST_F(PageEdgeItems, BleedIsCheckedAndExtendedAsTheRenderShows) {
     // A background that stops at the trim box, and a box that leaves a 2 pt gap to its left edge.
     const std::string in = MakePage("bleed", "0 g 20 20 160 40 re f 22 100 60 40 re f 90 90 20 20 re f");
@@ -164,9 +166,8 @@ TEST_F(PageEdgeItems, BleedIsCheckedAndExtendedAsTheRenderShows) {
     auto bleedOnly = NewPageItem<GpetPageBleed>({{6064, GValue(6.0)}, {6068, GValue(true)}, {6070, GValue(true)}});
     EXPECT_EQ(CountFindings(RunItemProfile(*ProfileOf(*bleedOnly), in), kStrCloseToPageEdge), 1u);
 
-    auto fix = BleedItem(5, 6, true);
     const std::string out = TempPath("edge_bleed_fixed.pdf");
-    const auto ids = RunItemProfile(*ProfileOf(*fix, true), in, out);
+    const auto ids = RunBleedFix(in, out);
     EXPECT_EQ(CountFindings(ids, kStrCloseToPageEdgeChanged), 2u);
     EXPECT_EQ(CountFindings(ids, kStrCloseToPageEdge), 0u);
     EXPECT_TRUE(QpdfChecks(out));
@@ -181,9 +182,8 @@ TEST_F(PageEdgeItems, BleedIsCheckedAndExtendedAsTheRenderShows) {
 
 TEST_F(PageEdgeItems, ADegenerateTrimBoxIsRefusedWithAFinding) {
     const std::string in = MakePage("degenerate", "0 g 0 0 100 100 re f", "[50 50 50 50]");
-    auto fix = BleedItem(5, 6, true);
     const std::string out = TempPath("edge_degenerate_fixed.pdf");
-    const auto ids = RunItemProfile(*ProfileOf(*fix, true), in, out);
+    const auto ids = RunBleedFix(in, out);
     EXPECT_EQ(CountFindings(ids, kStrCloseToPageEdgeNotChanged), 1u);
     EXPECT_EQ(CountFindings(ids, kStrCloseToPageEdgeChanged), 0u);
     EXPECT_TRUE(QpdfChecks(out));
@@ -225,11 +225,7 @@ TEST_F(PageEdgeItems, BleedItemVisitorsSettingsAndComparison) {
     // Stored and read back; a dictionary without the fix key reads it as the stored flag 6038
     // before it (the typed-read carry-over).
     GmProfile store;
-    GOPDFDict dict(store.GetDoc());
-    item->WriteParameters(dict);
-    auto read = NewPageItem<GpetPageBleed>({});
-    read->ReadParameters(dict);
-    EXPECT_TRUE(SameItemParameters(*item, *read));
+    auto read = StoredAndReadBack<GpetPageBleed>(*item, store);
     GOPDFDict partial(store.GetDoc());
     partial.PutBoolean(GAKey(6038L), true);
     read->ReadParameters(partial);

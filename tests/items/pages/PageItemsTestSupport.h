@@ -87,11 +87,64 @@ std::unique_ptr<Item> NewPageItem(std::initializer_list<std::pair<long, GValue>>
     return item;
 }
 
+// The item's parameters written to a dictionary of the store and read by a new item of the
+// class, which must then hold the same parameters; the item read.
+template <class Item>
+std::unique_ptr<Item> StoredAndReadBack(GpetProfileItem& item, GmProfile& store) {
+    GOPDFDict dict(store.GetDoc());
+    item.WriteParameters(dict);
+    auto read = NewPageItem<Item>({});
+    read->ReadParameters(dict);
+    EXPECT_TRUE(SameItemParameters(item, *read));
+    return read;
+}
+
+// A maker of new page items of the class with their defaults and the parameters.
+template <class Item>
+auto PageItemMaker(std::vector<std::pair<long, GValue>> settings) {
+    return [settings] {
+        auto item = std::make_unique<Item>();
+        item->SetDefaults();
+        for (const auto& s : settings) item->SetParameter(s.first, s.second);
+        return item;
+    };
+}
+
+// Two items of a class compared: whether the first equals the second and is at least as
+// strict as it.
+template <class Item>
+struct ItemComparisonCase {
+    const char* name;
+    std::unique_ptr<Item> t, o;
+    bool equal, atLeast;
+};
+
+// Compares the items of every case, each in a profile of its own.
+template <class Item, size_t N>
+void ExpectItemComparisons(const ItemComparisonCase<Item> (&cases)[N]) {
+    GmProfile a, b;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectItemComparison(*c.t, *c.o, a, b, c.equal, c.atLeast);
+    }
+}
+
 // An older profile's whole-number keys, with the section switch, as the text it stores.
 inline void PutLegacyNumbers(GmProfile& legacy, long sectionKey, long section,
                              const std::vector<std::pair<long, long>>& keys) {
     legacy.Put(sectionKey, GString(std::to_string(section)));
     for (const auto& k : keys) legacy.Put(k.first, GString(std::to_string(k.second)));
+}
+
+// A new item of the type imported from an older profile holding the section's numbers (see
+// PutLegacyNumbers): the import must give the expected result. Null when the type is unknown.
+inline std::unique_ptr<GpetProfileItem> ImportedPageItem(GmProfile& legacy, long sectionKey, long section,
+                                                         const std::vector<std::pair<long, long>>& keys, long type,
+                                                         long expectedResult) {
+    PutLegacyNumbers(legacy, sectionKey, section, keys);
+    auto item = ItemOfType(type);
+    if (item) EXPECT_EQ(item->ImportFromLegacyProfile(legacy), expectedResult);
+    return item;
 }
 
 // The first page rendered small in grey (empty when pdftoppm fails).

@@ -22,35 +22,22 @@ class PagePositionItems : public PageItemsTest {};
 
 TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
     const ItemVisitorsCase cases[] = {
-        {"media box, fix off", [] { return NewPageItem<GpetPositionMediaBox>({}); }, {"Check media box origin"}, {}},
+        {"media box, fix off", PageItemMaker<GpetPositionMediaBox>({}), {"Check media box origin"}, {}},
         {"media box, fix on",
-         [] {
-             return NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}});
-         },
+         PageItemMaker<GpetPositionMediaBox>({{6071, GValue(true)}}),
          {"Check media box origin"},
          {"Move media box to the origin"}},
-        {"scaling, fix off",
-         [] {
-             return NewPageItem<GpetScaledPage>({{6034, GValue(1L)}});
-         },
-         {"Check page scaling factor"},
-         {}},
+        {"scaling, fix off", PageItemMaker<GpetScaledPage>({{6034, GValue(1L)}}), {"Check page scaling factor"}, {}},
         {"scaling, keep size",
-         [] {
-             return NewPageItem<GpetScaledPage>({{6033, GValue(true)}});
-         },
+         PageItemMaker<GpetScaledPage>({{6033, GValue(true)}}),
          {"Check page scaling factor"},
          {"Remove page scaling factor KeepSize=true"}},
         {"scaling, mode 1",
-         [] {
-             return NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
-         },
+         PageItemMaker<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}}),
          {"Check page scaling factor"},
          {"Remove page scaling factor KeepSize=false"}},
         {"scaling, mode 2 as 1",
-         [] {
-             return NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}});
-         },
+         PageItemMaker<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}}),
          {"Check page scaling factor"},
          {"Remove page scaling factor KeepSize=false"}},
     };

@@ -83,64 +83,52 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
         {"no general item",
          {},
          false,
-         [] { return NewPageItem<GpetDifferentPageSize>({}); },
+         PageItemMaker<GpetDifferentPageSize>({}),
          {"Check pages have the same size BoxType=1"},
          {}},
         {"general trim box, first page",
          {2},
          false,
-         [] {
-             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}});
-         },
+         PageItemMaker<GpetDifferentPageSize>({{6018, GValue(true)}}),
          {"Check pages have the same size BoxType=4"},
          {" Operation=1",
           "Change page box size Action=1 BoxType=4 Transform=1 Tolerance=0.250000 Width=0.000000 Height=0.000000"}},
         {"two general items: media box",
          {2, 3},
          false,
-         [] {
-             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(1L)}, {6023, GValue(0L)}});
-         },
+         PageItemMaker<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(1L)}, {6023, GValue(0L)}}),
          {"Check pages have the same size BoxType=1"},
          {" Operation=1",
           "Change page box size Action=2 BoxType=1 Transform=4 Tolerance=0.250000 Width=0.000000 Height=0.000000"}},
         {"explicit size without scaling",
          {},
          false,
-         [] {
-             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)},
-                                                        {6020, GValue(2L)},
-                                                        {6021, GValue(595.0)},
-                                                        {6022, GValue(842.0)},
-                                                        {6023, GValue(2L)},
-                                                        {6024, GValue(0L)}});
-         },
+         PageItemMaker<GpetDifferentPageSize>({{6018, GValue(true)},
+                                               {6020, GValue(2L)},
+                                               {6021, GValue(595.0)},
+                                               {6022, GValue(842.0)},
+                                               {6023, GValue(2L)},
+                                               {6024, GValue(0L)}}),
          {"Check pages have the same size BoxType=1"},
          {" Operation=1",
           "Change page box size Action=0 BoxType=1 Transform=6 Tolerance=0.250000 Width=595.000000 Height=842.000000"}},
         {"unknown transform kind",
          {},
          false,
-         [] {
-             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6023, GValue(9L)}});
-         },
+         PageItemMaker<GpetDifferentPageSize>({{6018, GValue(true)}, {6023, GValue(9L)}}),
          {"Check pages have the same size BoxType=1"},
          {" Operation=1",
           "Change page box size Action=1 BoxType=1 Transform=0 Tolerance=0.250000 Width=0.000000 Height=0.000000"}},
         {"fix mode 3: nothing at all",
          {},
          false,
-         [] {
-             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(3L)}});
-         },
+         PageItemMaker<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(3L)}}),
          {"Check pages have the same size BoxType=1"},
          {}},
         {"page size item fixes instead",
          {},
          true,
-         [] {
-             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6024, GValue(0L)}});
-         },
+         PageItemMaker<GpetDifferentPageSize>({{6018, GValue(true)}, {6024, GValue(0L)}}),
          {"Check pages have the same size BoxType=1"},
          {}},
     };
@@ -263,15 +251,11 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
         size_t changed;
     } cases[] = {
         {"to the first page, unscaled",
-         [] {
-             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6024, GValue(0L)}});
-         },
+         PageItemMaker<GpetDifferentPageSize>({{6018, GValue(true)}, {6024, GValue(0L)}}),
          {"300 x 400", "300 x 400", "300 x 400"},
          1},
         {"to the largest page, scaled",
-         [] {
-             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(1L)}});
-         },
+         PageItemMaker<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(1L)}}),
          {"400 x 500", "400 x 500", "400 x 500"},
          2},
         {"to A4, scaled and centred",

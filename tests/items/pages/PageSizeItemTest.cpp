@@ -33,21 +33,17 @@ TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn) {
          {"Select pages by page box size BoxType=1 Width=595.000000 Height=842.000000 Tolerance=0.250000",
           "Change page box size Action=0 BoxType=1 Transform=4 Tolerance=0.250000 Width=595.000000 Height=842.000000"}},
         {"tolerance 0.1, no scaling",
-         [] {
-             return NewPageItem<GpetPageSize>({{6012, GValue(100.0)},
-                                               {6013, GValue(200.0)},
-                                               {6072, GValue(0.1)},
-                                               {6018, GValue(true)},
-                                               {6029, GValue(3L)},
-                                               {6032, GValue(0L)}});
-         },
+         PageItemMaker<GpetPageSize>({{6012, GValue(100.0)},
+                                      {6013, GValue(200.0)},
+                                      {6072, GValue(0.1)},
+                                      {6018, GValue(true)},
+                                      {6029, GValue(3L)},
+                                      {6032, GValue(0L)}}),
          {"Check page box size BoxType=1 Width=100.000000 Height=200.000000 Tolerance=0.100000"},
          {"Select pages by page box size BoxType=1 Width=100.000000 Height=200.000000 Tolerance=0.100000",
           "Change page box size Action=0 BoxType=1 Transform=6 Tolerance=0.100000 Width=100.000000 Height=200.000000"}},
         {"fix off",
-         [] {
-             return NewPageItem<GpetPageSize>({{6029, GValue(4L)}});
-         },
+         PageItemMaker<GpetPageSize>({{6029, GValue(4L)}}),
          {"Check page box size BoxType=1 Width=0.000000 Height=0.000000 Tolerance=5.000000"},
          {}},
     };

@@ -48,7 +48,6 @@ TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse) {
 }
 
 TEST_F(PageZoneItem, ComparisonsCountUnusedLengthsAsZero) {
-    GmProfile a, b;
     auto zone = [](bool use, double length, bool flag = false, bool last = false, long kind = 0) {
         return NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(kind)},
                                                   {6045, GValue(use)},
@@ -59,11 +58,7 @@ TEST_F(PageZoneItem, ComparisonsCountUnusedLengthsAsZero) {
                                                   {6050, GValue(flag)},
                                                   {6051, GValue(last)}});
     };
-    struct Case {
-        const char* name;
-        std::unique_ptr<GpetPageSafeTypeZone> t, o;
-        bool equal, atLeast;
-    } cases[] = {
+    ItemComparisonCase<GpetPageSafeTypeZone> cases[] = {
         {"off with lengths vs on with zeros", zone(false, 7), zone(true, 0), true, true},
         {"both off", zone(false, 7), zone(false, 3), true, true},
         {"larger margins", zone(true, 10), zone(true, 5), false, true},
@@ -74,10 +69,7 @@ TEST_F(PageZoneItem, ComparisonsCountUnusedLengthsAsZero) {
         {"last flag on vs off", zone(true, 10, false, true), zone(true, 5), false, true},
         {"NaN length", zone(true, std::nan("")), zone(true, 5), false, false},
     };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectItemComparison(*c.t, *c.o, a, b, c.equal, c.atLeast);
-    }
+    ExpectItemComparisons(cases);
 }
 
 TEST_F(PageZoneItem, StoredImportedAndDescribed) {

@@ -236,10 +236,8 @@ TEST_F(RenderingItems, LegacyImport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GmProfile legacy;
-        PutLegacyNumbers(legacy, 1013, c.section, c.keys);
-        auto item = ItemOfType(c.type);
+        const auto item = ImportedPageItem(legacy, 1013, c.section, c.keys, c.type, c.result);
         ASSERT_TRUE(item);
-        EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
         for (const auto& e : c.expectLong) EXPECT_EQ(item->GetLongParameter(e.first), e.second) << e.first;
         for (const auto& e : c.expectBool) EXPECT_EQ(item->GetBoolParameter(e.first), e.second) << e.first;
         for (long key : c.removed) EXPECT_FALSE(legacy.Has(key)) << key;
@@ -353,6 +351,12 @@ std::string ObjectsJson(const std::string& pdf) {
     return json;
 }
 
+// Adds the item of the class with its fix switched on or off by the key.
+template <class Item>
+std::function<void(ItemTestProfile&, bool)> AddingSwitched(long key) {
+    return [key](ItemTestProfile& p, bool fix) { p.Add(*NewPageItem<Item>({{key, GValue(fix)}})); };
+}
+
 TEST_F(RenderingItems, RemovalsSetTheDefaultBackAndPassTheirOwnCheck) {
     RequireTools("qpdf", "pdftoppm");
     const std::string input = RenderingPdf(TempPath("rendering.pdf"));
@@ -363,31 +367,14 @@ TEST_F(RenderingItems, RemovalsSetTheDefaultBackAndPassTheirOwnCheck) {
         size_t count;
         bool sameLook;  // poppler renders transfer functions, not the other parameters
     } cases[] = {
-        {"bg",
-         [](ItemTestProfile& p, bool fix) {
-             p.Add(*NewPageItem<GpetRenderingCustomBG>({{16017, GValue(fix)}}));
-         },
-         kStrBlackGeneration, kStrBlackGenerationRemoved, 1, true},
-        {"ucr",
-         [](ItemTestProfile& p, bool fix) {
-             p.Add(*NewPageItem<GpetRenderingCustomUCR>({{16015, GValue(fix)}}));
-         },
-         kStrUnderColorRemoval, kStrUnderColorRemovalRemoved, 1, true},
-        {"halftone",
-         [](ItemTestProfile& p, bool fix) {
-             p.Add(*NewPageItem<GpetRenderingCustomHalftone>({{16004, GValue(fix)}}));
-         },
-         kStrHalftone, kStrHalftoneRemoved, 1, true},
-        {"phase",
-         [](ItemTestProfile& p, bool fix) {
-             p.Add(*NewPageItem<GpetRenderingHalftonePhase>({{16018, GValue(fix)}}));
-         },
-         kStrHalftonePhase, kStrHalftonePhaseRemoved, 1, true},
-        {"transfer",
-         [](ItemTestProfile& p, bool fix) {
-             p.Add(*NewPageItem<GpetRenderingCustomXferCurve>({{16002, GValue(fix)}}));
-         },
-         kStrTransferFunction, kStrTransferRemoved, 5, false},
+        {"bg", AddingSwitched<GpetRenderingCustomBG>(16017), kStrBlackGeneration, kStrBlackGenerationRemoved, 1, true},
+        {"ucr", AddingSwitched<GpetRenderingCustomUCR>(16015), kStrUnderColorRemoval, kStrUnderColorRemovalRemoved, 1,
+         true},
+        {"halftone", AddingSwitched<GpetRenderingCustomHalftone>(16004), kStrHalftone, kStrHalftoneRemoved, 1, true},
+        {"phase", AddingSwitched<GpetRenderingHalftonePhase>(16018), kStrHalftonePhase, kStrHalftonePhaseRemoved, 1,
+         true},
+        {"transfer", AddingSwitched<GpetRenderingCustomXferCurve>(16002), kStrTransferFunction, kStrTransferRemoved, 5,
+         false},
     };
     const ContentBuilder::GrayImage original = GreyRender(input);
     ASSERT_FALSE(original.pixels.empty());

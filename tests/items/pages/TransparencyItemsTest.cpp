@@ -155,10 +155,8 @@ TEST_F(TransparencyItems, StoredFormLegacyImportAndSummaries) {
     for (const auto& c : imports) {
         SCOPED_TRACE(c.name);
         GmProfile legacy;
-        PutLegacyNumbers(legacy, 1014, c.section, c.keys);
-        auto item = ItemOfType(c.type);
+        const auto item = ImportedPageItem(legacy, 1014, c.section, c.keys, c.type, c.result);
         ASSERT_TRUE(item);
-        EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
         for (const auto& e : c.expect) {
             const GValue* value = item->GetParameter(e.first);
             ASSERT_TRUE(value) << e.first;

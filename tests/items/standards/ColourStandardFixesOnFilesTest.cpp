@@ -19,6 +19,7 @@
 #include "DeflateData.h"
 #include "GADoc.h"
 #include "GAImageSupport.h"
+#include "ItemImageData.h"
 #include "FilterData.h"
 #include "GCColorManipulation.h"
 #include "GOVActionsLayer.h"
@@ -52,14 +53,7 @@ std::string ImagesPdf() {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 4; ++x) bits += char(y % 2 ? 0xAA : 0x55);
     // Grey samples as JPEG 2000 data.
-    GADoc doc;
-    doc.Open();
-    GADict dict(doc, GAPersistentObject::kDirect);
-    dict.PutInteger("Width", 32);
-    dict.PutInteger("Height", 32);
-    dict.PutName("ColorSpace", GName("DeviceGray"));
-    dict.PutInteger("BitsPerComponent", 8);
-    const std::string jpx = GAImageSupport::EncodeJPX(GBuffer(gray), dict, 100).Str();
+    const std::string jpx = EncodedJPXSamples(gray, 32, 32, "DeviceGray");
     // LZW is forbidden by every PDF/X version, JPEG 2000 by those before PDF/X-4; Flate and
     // run-length data are allowed everywhere.
     PdfBuilder pdf;

@@ -435,10 +435,8 @@ TEST_F(DocumentStandardFixes, FixesRunOverAFileAndOutsideToolsSeeWhatTheyWrote) 
     EXPECT_EQ(PdfInfoValue(out, "Title"), "Spring Catalogue");
     PdfInfoBox trim;
     ASSERT_TRUE(PdfInfoPageBox(out, 1, "TrimBox", trim));
-    EXPECT_EQ(trim.llx, 20);
-    EXPECT_EQ(trim.lly, 30);
-    EXPECT_EQ(trim.urx, 380);
-    EXPECT_EQ(trim.ury, 570);
+    // The trim box the fix wrote on page 1: its four corners.
+    EXPECT_EQ((std::vector<double>{trim.llx, trim.lly, trim.urx, trim.ury}), (std::vector<double>{20, 30, 380, 570}));
     ASSERT_TRUE(PdfInfoPageBox(out, 2, "TrimBox", trim));
     EXPECT_EQ(trim.llx, 10);  // a stated trim box stays
     const std::string json = RunTestCommand("qpdf --json " + ShellQuote(out)).output;

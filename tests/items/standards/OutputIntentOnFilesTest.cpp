@@ -128,6 +128,13 @@ protected:
         ASSERT_FALSE(fCMYK.empty()) << "the resources folder holds the default CMYK profile";
     }
     std::string Path(const std::string& leaf) const { return (fFolder.Path() / leaf).string(); }
+    // The file of a case named "<name>.pdf" with its intents, "PROFILE" standing for the default
+    // CMYK profile.
+    std::string WriteCasePdf(const char* name, std::vector<IntentSpec> intents) const {
+        for (IntentSpec& spec : intents)
+            if (spec.profile == "PROFILE") spec.profile = fCMYK;
+        return WritePdf(Path(std::string(name) + ".pdf"), intents);
+    }
 
     ScratchFolder fFolder{"outintent"};
     std::string fCMYK;
@@ -182,8 +189,7 @@ TEST_F(OutputIntentOnFiles, FixesWriteAnOutputIntentThatLcmsReads) {
             }
             const std::string out = Path(std::string(input.name) + "-" + fix.name + "-out.pdf");
             const Ids ids = RunVisitorList(list, input.path, out);
-            EXPECT_EQ(CountFindings(ids, kStrOutputIntentWritten), 1u);
-            EXPECT_EQ(CountFindings(ids, kStrNoDestOutputProfileWritten), 0u);
+            ExpectFindingCounts(ids, {{kStrOutputIntentWritten, 1}, {kStrNoDestOutputProfileWritten, 0}});
             EXPECT_TRUE(QpdfCheck(out));
             EXPECT_EQ(PdfInfoValue(out, "Pages"), "1");
 
@@ -256,9 +262,7 @@ TEST_F(OutputIntentOnFiles, CheckFindsEachProblem) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (IntentSpec& spec : c.intents)
-            if (spec.profile == "PROFILE") spec.profile = fCMYK;
-        const std::string path = WritePdf(Path(std::string(c.name) + ".pdf"), c.intents);
+        const std::string path = WriteCasePdf(c.name, c.intents);
         EXPECT_EQ(CheckIntent(path, c.version, c.conditions, c.icc, GString(c.identifier)), c.findings);
     }
 }
@@ -282,9 +286,7 @@ TEST_F(OutputIntentOnFiles, ProfileAskedButNoneGiven) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (IntentSpec& spec : c.intents)
-            if (spec.profile == "PROFILE") spec.profile = fCMYK;
-        const std::string in = WritePdf(Path(std::string(c.name) + ".pdf"), c.intents);
+        const std::string in = WriteCasePdf(c.name, c.intents);
         const std::string out = Path(std::string(c.name) + "-out.pdf");
         GpetVisitorList list;
         VisitorListAppendChange(list, std::make_unique<GOVChangePDFXOutputIntent>(
@@ -334,9 +336,7 @@ TEST_F(OutputIntentOnFiles, DeviceColoursBecomeICCBasedWhereTheIntentDoesNotCove
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (IntentSpec& spec : c.intents)
-            if (spec.profile == "PROFILE") spec.profile = fCMYK;
-        const std::string in = WritePdf(Path(std::string(c.name) + ".pdf"), c.intents);
+        const std::string in = WriteCasePdf(c.name, c.intents);
         const std::string out = Path(std::string(c.name) + "-out.pdf");
         std::unique_ptr<GpetPDFStandardsFixesItem> fix(GetProfileItemManager()->CreateFix(2, 3, true));
         GpetVisitorList list;
@@ -362,8 +362,7 @@ TEST_F(OutputIntentOnFiles, ItemsRunThroughTheCompiler) {
     auto intent = ItemWithValues<GpetOutputIntent>(
         {{GpetOutputIntent::kFixWriteICC, GValue(true)}, {GpetOutputIntent::kCheckICC, GValue(true)}});
     profile.Add(intent);
-    auto defaults = ItemWithValues<GpetDefaultColorSpace>({{GpetDefaultColorSpace::kFixOn, GValue(true)}});
-    profile.Add(defaults);
+    profile.Add(ItemWithValues<GpetDefaultColorSpace>({{GpetDefaultColorSpace::kFixOn, GValue(true)}}));
     const std::string out = Path("plain-out.pdf");
     const Ids ids = RunItemProfile(profile, in, out);
     EXPECT_EQ(CountFindings(ids, kStrOutputIntentWritten), 1u);

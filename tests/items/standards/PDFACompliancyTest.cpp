@@ -332,12 +332,6 @@ std::unique_ptr<A> MakeItem(long version, bool fixOn) {
     return item;
 }
 
-std::vector<long> HeldKinds(const A& item) {
-    std::vector<long> kinds;
-    for (const GpetPDFStandardsFixesItem* fix : item.GetFixes()) kinds.push_back(fix->GetID());
-    return kinds;
-}
-
 // Other fixtures of this executable register test holders as item 48: the real item again.
 class PDFACompliancy : public StandardsItemsTest {
 protected:

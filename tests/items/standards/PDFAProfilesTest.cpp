@@ -14,6 +14,7 @@
 #include "GOVTable.h"
 #include "GOVisitorSettings.h"
 #include "GmProfileFile.h"
+#include "ItemSampleProfiles.h"
 #include "GpetItemIdentities.h"
 #include "GpetPDFACompliancy.h"
 #include "GpetProfileCompiler.h"
@@ -85,12 +86,7 @@ TEST_F(PDFAProfiles, TheCommittedProfilesHoldThePDFAItemAndCompile) {
     for (const SampleProfile& p : kProfiles) {
         SCOPED_TRACE(p.file);
         const fs::path path = PathOf(p);
-        if (std::getenv("TARVEX_WRITE_SAMPLE_PROFILE")) {
-            fs::create_directories(path.parent_path());
-            GmProfileFile file(GPathName(path), true);
-            FillProfile(*file.GetProfile(), p);
-            ASSERT_TRUE(file.Save());
-        }
+        ASSERT_TRUE(RewriteSampleProfileWhenAsked(path, [&p](GmProfile& profile) { FillProfile(profile, p); }));
         ASSERT_TRUE(fs::exists(path)) << path;
         GmProfileFile file{GPathName(path)};
         ASSERT_TRUE(file.IsValid());

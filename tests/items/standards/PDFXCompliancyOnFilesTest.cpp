@@ -30,6 +30,7 @@
 #include "GhostscriptPDFX.h"
 #include "PDFXProfileFile.h"
 #include "ProcessSupport.h"
+#include "ItemStandardsOnFiles.h"
 #include "StandardsItemsTestSupport.h"
 
 namespace {
@@ -37,32 +38,10 @@ namespace TARVEX_UNITY_ID {
 namespace fs = std::filesystem;
 using Ids = std::multiset<int32_t>;
 
-// Changes a copy of the file with qpdf's object model.
-template <class Edit>
-void EditCopy(const fs::path& in, const fs::path& out, Edit edit) {
-    QPDF pdf;
-    pdf.processFile(in.string().c_str());
-    QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
-    edit(pdf, page);
-    QPDFWriter writer(pdf, out.string().c_str());
-    writer.write();
-}
-
-// Adds a content stream to the page, with resources of the given kind and name.
-void AddContent(QPDF& pdf, QPDFObjectHandle page, const std::string& kind, const std::string& name,
-                QPDFObjectHandle resource, const std::string& content) {
-    QPDFObjectHandle resources = page.getKey("/Resources");
-    if (!resources.getKey(kind).isDictionary()) resources.replaceKey(kind, QPDFObjectHandle::newDictionary());
-    resources.getKey(kind).replaceKey(name, resource);
-    QPDFPageObjectHelper(page).addPageContents(QPDFObjectHandle::newStream(&pdf, content), false);
-}
-
 class PDFXCompliancyOnFiles : public StandardsItemsTest {
 protected:
     void SetUp() override {
-        // The resources of this build, as a job has them (the default ICC profiles).
-        GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder,
-                                        GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
+        UseBuildResources();
         StandardsItemsTest::SetUp();
         GpetRegisterDocumentItems();
         GpetRegisterPDFXCompliancy();  // other tests of this program put stand-ins under its type
@@ -84,6 +63,12 @@ protected:
             if (id / 100000 != 11) found.insert(id);  // the general item's inventories
         return found;
     }
+    // Ghostscript's PDF/X file of the version, as "base-<version>.pdf" (empty when ghostscript
+    // failed).
+    fs::path Base(long version) {
+        const fs::path base = Path("base-" + std::to_string(version) + ".pdf");
+        return WriteGhostscriptPDFX(fDir, version, base) ? base : fs::path();
+    }
     // The checks' findings alone (the fix category's records left out).
     static Ids Checks(const Ids& ids, const Ids& fixes) {
         Ids out;
@@ -93,42 +78,13 @@ protected:
     }
 };
 
-// A fault made in a copy of a PDF/X file.
-struct Fault {
-    const char* name;
-    std::function<void(QPDF&, QPDFObjectHandle)> edit;
-};
-
-const Fault kFaults[] = {
-    {"RGB image",
-     [](QPDF& pdf, QPDFObjectHandle page) {
-         QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, std::string(4 * 4 * 3, '\x80'));
-         image.replaceDict(QPDFObjectHandle::parse(
-             "<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
-         AddContent(pdf, page, "/XObject", "/ImRGB", image, "q 50 0 0 50 250 40 cm /ImRGB Do Q\n");
-     }},
-    {"font not embedded",
-     [](QPDF& pdf, QPDFObjectHandle page) {
-         QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-         AddContent(pdf, page, "/Font", "/FHelv", font, "BT 0 0 0 1 k /FHelv 12 Tf 40 160 Td (Not embedded) Tj ET\n");
-     }},
-    {"output intent missing", [](QPDF& pdf, QPDFObjectHandle) { pdf.getRoot().removeKey("/OutputIntents"); }},
-    {"trim box missing", [](QPDF&, QPDFObjectHandle page) { page.removeKey("/TrimBox"); }},
-    {"transparency",
-     [](QPDF& pdf, QPDFObjectHandle page) {
-         AddContent(pdf, page, "/ExtGState", "/GSHalf", QPDFObjectHandle::parse("<< /Type /ExtGState /ca 0.5 >>"),
-                    "q /GSHalf gs 0 0.5 0.5 0 k 200 150 80 80 re f Q\n");
-     }},
-};
-
 // PDF/X files as ghostscript writes them pass the check of their version.
 TEST_F(PDFXCompliancyOnFiles, GhostscriptPDFXFilesPass) {
     RequireTools("gs", "qpdf");
     for (long version : {0L, 1L}) {
         SCOPED_TRACE(version);
-        const fs::path base = Path("base-" + std::to_string(version) + ".pdf");
-        ASSERT_TRUE(WriteGhostscriptPDFX(fDir, version, base));
+        const fs::path base = Base(version);
+        ASSERT_FALSE(base.empty());
         EXPECT_EQ(Run(version, base), Ids());
         // The same file claiming the other version fails only its version key.
         EXPECT_EQ(Run(1 - version, base), Ids({kStrPDFXVersionKeyWrong}));
@@ -142,15 +98,15 @@ TEST_F(PDFXCompliancyOnFiles, EachFaultGivesItsFindingsAndTheFixesMendTheRepaira
     RequireTools("gs", "qpdf", "pdffonts", "pdfinfo", "pdfimages");
     const struct Case {
         const char* fault;
-        long version;
+        std::vector<long> versions;
         Ids findings;
         bool repairable;
         std::function<void(GpetPDFXCompliancy&)> tune;
-        // What an outside tool says about the fixed file.
+        // What an outside tool says about the fixed file of the first version.
         std::function<void(const fs::path&)> judge;
     } cases[] = {
         {"RGB image",
-         0,
+         {0},
          {kStrColorTypeUsed},
          true,
          [](GpetPDFXCompliancy& item) { item.FindFix(8)->SetParameter(30026, GValue(true)); },
@@ -158,16 +114,15 @@ TEST_F(PDFXCompliancyOnFiles, EachFaultGivesItsFindingsAndTheFixesMendTheRepaira
              for (const PdfImagesListEntry& image : PdfImagesList(fixed)) EXPECT_EQ(image.color, "cmyk");
          }},
         {"font not embedded",
-         0,
+         {0, 1},
          {kStrFontNotEmbedded},
          true,
          nullptr,
          [](const fs::path& fixed) {
              for (const PdfFontsEntry& font : PdfFontsList(fixed)) EXPECT_TRUE(font.embedded) << font.name;
          }},
-        {"font not embedded", 1, {kStrFontNotEmbedded}, true, nullptr, nullptr},
         {"output intent missing",
-         0,
+         {0, 1},
          {kStrNoOutputIntent},
          true,
          nullptr,
@@ -177,9 +132,8 @@ TEST_F(PDFXCompliancyOnFiles, EachFaultGivesItsFindingsAndTheFixesMendTheRepaira
              // A registered printing condition: PDF/X-1a needs no destination profile.
              EXPECT_NE(json.find("\"/OutputConditionIdentifier\": \"u:CGATS TR 001\""), std::string::npos);
          }},
-        {"output intent missing", 1, {kStrNoOutputIntent}, true, nullptr, nullptr},
         {"trim box missing",
-         0,
+         {0, 1},
          {kStrPageBoxLayoutBroken},
          true,
          nullptr,
@@ -187,29 +141,23 @@ TEST_F(PDFXCompliancyOnFiles, EachFaultGivesItsFindingsAndTheFixesMendTheRepaira
              PdfInfoBox trim;
              EXPECT_TRUE(PdfInfoPageBox(fixed, 1, "TrimBox", trim));
          }},
-        {"trim box missing", 1, {kStrPageBoxLayoutBroken}, true, nullptr, nullptr},
         // No default fix removes transparency: it stays, and so does the finding.
-        {"transparency", 0, {kStrTransparency}, false, nullptr, nullptr},
-        {"transparency", 1, {kStrTransparency}, false, nullptr, nullptr},
+        {"transparency", {0, 1}, {kStrTransparency}, false, nullptr, nullptr},
     };
     for (long version : {0L, 1L}) {
-        const fs::path base = Path("base-" + std::to_string(version) + ".pdf");
-        ASSERT_TRUE(WriteGhostscriptPDFX(fDir, version, base));
+        const fs::path base = Base(version);
+        ASSERT_FALSE(base.empty());
         for (const Case& c : cases) {
-            if (c.version != version) continue;
+            if (std::find(c.versions.begin(), c.versions.end(), version) == c.versions.end()) continue;
             SCOPED_TRACE(std::string(c.fault) + ", version " + std::to_string(version));
-            const Fault* fault = nullptr;
-            for (const Fault& f : kFaults)
-                if (std::string(f.name) == c.fault) fault = &f;
-            ASSERT_TRUE(fault);
             const fs::path broken = Path("broken.pdf"), fixed = Path("fixed.pdf");
-            EditCopy(base, broken, fault->edit);
+            WritePDFXFaultCopy(c.fault, base, broken);
             EXPECT_EQ(Run(version, broken), c.findings);
             const Ids fixRun = Run(version, broken, fixed, c.tune);
             EXPECT_TRUE(QpdfCheck(fixed));
             const Ids again = Run(version, fixed);
             EXPECT_EQ(again, c.repairable ? Ids() : c.findings);
-            if (c.judge) c.judge(fixed);
+            if (c.judge && version == c.versions.front()) c.judge(fixed);
         }
     }
 }
@@ -219,8 +167,8 @@ TEST_F(PDFXCompliancyOnFiles, EachFaultGivesItsFindingsAndTheFixesMendTheRepaira
 // found, written by the fixes, and the same check then finds nothing.
 TEST_F(PDFXCompliancyOnFiles, FixesMakeAPDFX3FileAPDFX4File) {
     RequireTools("gs", "qpdf", "pdfinfo");
-    const fs::path base = Path("base-1.pdf");
-    ASSERT_TRUE(WriteGhostscriptPDFX(fDir, 1, base));
+    const fs::path base = Base(1);
+    ASSERT_FALSE(base.empty());
     const Ids before = Run(4, base);
     std::string all;
     for (int32_t id : before) all += std::to_string(id) + " ";
@@ -244,10 +192,9 @@ TEST_F(PDFXCompliancyOnFiles, EncryptedFilesAreReported) {
     RequireTools("gs", "qpdf");
     for (long version : {0L, 1L}) {
         SCOPED_TRACE(version);
-        const fs::path base = Path("base-" + std::to_string(version) + ".pdf");
-        ASSERT_TRUE(WriteGhostscriptPDFX(fDir, version, base));
+        // Ghostscript's file of the version (qpdf fails where ghostscript wrote none).
         const fs::path encrypted = Path("encrypted.pdf");
-        ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 -- " + ShellQuote(base.string()) + " " +
+        ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 -- " + ShellQuote(Base(version).string()) + " " +
                                  ShellQuote(encrypted.string()))
                       .exitCode,
                   0);

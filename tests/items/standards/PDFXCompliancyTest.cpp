@@ -3,6 +3,9 @@
 // and summary.
 #include <gtest/gtest.h>
 
+#include "ItemPDFXRows.h"
+#include "ItemRowDiff.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -26,7 +29,6 @@
 
 namespace {
 namespace TARVEX_UNITY_ID {
-using Versions = std::set<long>;
 using X = GpetPDFXCompliancy;
 
 // The versions each programme is compiled for: the six the item offers and one outside them
@@ -35,13 +37,8 @@ const Versions kAll = {0, 1, 2, 3, 4, 5, 7};
 const Versions kX4 = {4, 5};
 const Versions kNotX4 = {0, 1, 2, 3, 7};
 
-Versions Only(std::initializer_list<long> versions) {
-    return Versions(versions);
-}
 Versions AllBut(std::initializer_list<long> versions) {
-    Versions out = kAll;
-    for (long v : versions) out.erase(v);
-    return out;
+    return Without(kAll, versions);
 }
 
 // A visitor as the tables below name it: "GOVCheckFoo(1 true)", and for a check its warning
@@ -74,17 +71,6 @@ Strings Rows(const X& item, GpetVisitorList& list) {
     Strings out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(Row(item, *v));
     return out;
-}
-
-// The annotation selection of a version, as the rows name it "AAS".
-Strings AnnotationSelection(long v) {
-    std::string mask;
-    if (v == 0) mask = "1342144511";            // 0x4FFF7FFF
-    if (v == 1) mask = "1342177279";            // 0x4FFFFFFF
-    if (v >= 2 && v <= 5) mask = "1342013439";  // 0x4FFD7FFF
-    if (mask.empty()) return {};
-    return {"GOVSelectAnnotation(" + mask + ")", "GOVSelectOperator(5)", "GOVSelectAnnotAppearanceContentsFromAnnot(1)",
-            "GOVSelectOperator(4)", "GOVSelectOperator(4)"};
 }
 
 // A row of a topic table: the versions it holds for and what it appends. "AAS" stands for
@@ -294,30 +280,6 @@ std::vector<std::vector<TopicRow>> CheckTopics(bool fixWillRun) {
     };
 }
 
-// The rows where two programmes differ, as a diff ("-" expected only, "+" compiled only);
-// empty when they are the same.
-std::string RowDiff(const Strings& expected, const Strings& actual) {
-    const size_t n = expected.size(), m = actual.size();
-    std::vector<std::vector<size_t>> common(n + 1, std::vector<size_t>(m + 1, 0));
-    for (size_t i = n; i-- > 0;)
-        for (size_t j = m; j-- > 0;)
-            common[i][j] =
-                expected[i] == actual[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
-    std::string out;
-    size_t i = 0, j = 0;
-    while (i < n || j < m) {
-        if (i < n && j < m && expected[i] == actual[j]) {
-            ++i, ++j;
-        } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
-            out += "  + " + actual[j++] + "\n";
-        } else {
-            out += "  - " + expected[i] + " (row " + std::to_string(i) + ")\n";
-            ++i;
-        }
-    }
-    return out;
-}
-
 std::unique_ptr<X> MakeItem(long version, bool fixOn = false, long severity = 2) {
     std::unique_ptr<GpetProfileItem> made(GetProfileItemManager()->CreateItem(X::kTypeID));
     auto* item = dynamic_cast<X*>(made.get());
@@ -508,13 +470,6 @@ Strings FixProgramme(X& item, bool logging = true) {
     GpetVisitorList list;
     item.CreateFixVisitors(nullptr, logging, list);
     return Rows(item, list);
-}
-
-// The kinds of the held fixes, in held order.
-std::vector<long> HeldKinds(const X& item) {
-    std::vector<long> kinds;
-    for (const GpetPDFStandardsFixesItem* fix : item.GetFixes()) kinds.push_back(fix->GetID());
-    return kinds;
 }
 
 class PDFXCompliancy : public StandardsItemsTest {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +21,14 @@
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
 #include "GPathName.h"
+#include "GpetPDFACompliancy.h"
+#include "GpetPDFStandardsItems.h"
 #include "GpetStandardsItems.h"
 #include "GpetVisitorList.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
+#include "IccTestSupport.h"
+#include "ItemStandardsOnFiles.h"
 #include "VisitorTableRun.h"
 
 // A visitor as its title and its attributes ("Set file identifier", "Change PDF version
@@ -58,19 +64,20 @@ inline std::vector<std::string> DescribeStandardsList(GpetVisitorList& list) {
     return out;
 }
 
+// The kinds of the fixes a standards item holds, in held order.
+template <class Item>
+std::vector<long> HeldKinds(const Item& item) {
+    std::vector<long> kinds;
+    for (const GpetPDFStandardsFixesItem* fix : item.GetFixes()) kinds.push_back(fix->GetID());
+    return kinds;
+}
+
 class StandardsItemsTest : public ActionsAndActorTest {
 protected:
     void SetUp() override {
         ActionsAndActorTest::SetUp();
         GpetRegisterStandardsItems();
-        std::string pattern = (std::filesystem::temp_directory_path() / "stditems-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        fDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(fDir, ec);
-        ActionsAndActorTest::TearDown();
+        ASSERT_FALSE(fDir.empty()) << "no scratch folder";
     }
     std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
 
@@ -82,5 +89,47 @@ protected:
         return RunVisitorTable(table, path, output);
     }
 
-    std::filesystem::path fDir;
+    // A folder of the test's own, removed at its end.
+    ScratchFolder fScratch{"stditems"};
+    const std::filesystem::path fDir = fScratch.Path();
+};
+
+// Runs over ghostscript's PDF/A files with this build's resources and the standard fonts'
+// metrics: the good file of a part and copies of it broken in one point.
+class PDFAFilesTest : public StandardsItemsTest {
+protected:
+    void SetUp() override {
+        UseBuildResources();
+        UseStandardFontMetrics();
+        StandardsItemsTest::SetUp();
+    }
+
+    // Ghostscript's PDF/A file of the part (1 or 2) with an sRGB output intent written by a
+    // definition file of the test's own.
+    std::string Ghostscript(int part) { return GhostscriptPDFAPage(fDir, part); }
+    // The good file of the part, made on first use.
+    const std::string& Good(int part) {
+        std::string& file = fGood[part];
+        if (file.empty()) file = Ghostscript(part);
+        return file;
+    }
+
+    // A copy of the file changed by the edit (through qpdf's library), its streams written as
+    // the edit left them.
+    std::string Broken(const std::string& good, const std::string& name, const PDFAEdit& edit) {
+        return BrokenPDFACopy(fDir, good, name, edit);
+    }
+
+    // The findings of the PDF/A item's check programme of the version over the file.
+    std::vector<int32_t> ItemCheck(long version, const std::string& path) {
+        GpetPDFACompliancy item;
+        item.SetDefaults();
+        item.SetParameter(GpetPDFACompliancy::kVersion, GValue(version));
+        GpetVisitorList list;
+        item.CreateCheckVisitors(nullptr, list);
+        return RunList(list, path);
+    }
+
+private:
+    std::map<int, std::string> fGood;
 };
