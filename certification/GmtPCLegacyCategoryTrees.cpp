@@ -20,6 +20,13 @@ public:
 
     // Runs the check's gate with its tree.
     bool Check(long checkKey, GmtPCOperator* tree = nullptr) { return fComparator.CompareCheck(checkKey, tree); }
+    // Runs the checks first, first + 2, .. up to last, each with the text value keyed one
+    // above it, until one decides.
+    bool CheckTextPairs(long first, long last) {
+        for (long check = first; check <= last; check += 2)
+            if (Check(check, Text(check + 1))) return true;
+        return false;
+    }
 
     GmtPCOperator* Int(long key, long op) { return new GmtPCIntValue(fReference, fCandidate, key, op); }
     GmtPCOperator* Real(long key, long op) { return new GmtPCRealValue(fReference, fCandidate, key, op); }
@@ -141,9 +148,7 @@ bool Category1011(GmtPCLegacyComparator& comparator) {
 
 bool Category1012(GmtPCLegacyComparator& comparator) {
     TreeMaker t(comparator);
-    for (long check = 15000; check <= 15006; check += 2)
-        if (t.Check(check, t.Text(check + 1))) return true;
-    return false;
+    return t.CheckTextPairs(15000, 15006);
 }
 
 bool Category1013(GmtPCLegacyComparator& comparator) {
@@ -168,9 +173,7 @@ bool Category1015(GmtPCLegacyComparator& comparator) {
 
 bool Category1016(GmtPCLegacyComparator& comparator) {
     TreeMaker t(comparator);
-    for (long check = 19000; check <= 19014; check += 2)
-        if (t.Check(check, t.Text(check + 1))) return true;
-    return false;
+    return t.CheckTextPairs(19000, 19014);
 }
 
 bool Category1017(GmtPCLegacyComparator& comparator) {

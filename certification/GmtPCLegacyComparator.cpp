@@ -68,14 +68,10 @@ struct LegacyColourSettings {
 }  // namespace
 
 GmtPCLegacyComparator::GmtPCLegacyComparator(const GmProfile& candidate, const GmProfile& reference)
-    : fCandidateCopy(std::make_unique<GmAcquiredProfile>()), fReferenceCopy(std::make_unique<GmAcquiredProfile>()) {
+    : GsmComparedProfiles(candidate, reference) {
     long candidateMajor = 0, candidateMinor = 0, referenceMajor = 0, referenceMinor = 0;
     candidate.GetVersion(candidateMajor, candidateMinor);
     reference.GetVersion(referenceMajor, referenceMinor);
-    fCandidate = fCandidateCopy->GetProfile();
-    fReference = fReferenceCopy->GetProfile();
-    fCandidate->CopyFrom(candidate);
-    fReference->CopyFrom(reference);
     if (GpetIsLegacyVersionSupported(candidate) && GpetIsLegacyVersionSupported(reference) && candidateMajor == 2 &&
         referenceMajor == 2) {
         if (candidateMinor != kLatestVersion2Minor) GpetUpdateVersion2Profile(*fCandidate);

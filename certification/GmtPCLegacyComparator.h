@@ -1,10 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "GNonCopyable.h"
+#include "GsmComparedProfiles.h"
 
-class GmAcquiredProfile;
-class GmProfile;
 class GmtPCOperator;
 
 // Compares two profiles of the older key-value formats (major versions 1 and 2): whether
@@ -14,10 +12,9 @@ class GmtPCOperator;
 // of comparison operators; version-1 profiles only for equality, which then answers both
 // questions.
 //
-// The comparator works on copies of both profiles: the caller's profiles are never changed
-// (version-2 copies below the latest key set are brought up to it first). Both results start
-// true and only ever fall. A comparator is made for one comparison and used by one thread.
-class GmtPCLegacyComparator : GNonCopyable {
+// The comparator works on copies of both profiles (version-2 copies below the latest key set
+// are brought up to it first). A comparator is made for one comparison and used by one thread.
+class GmtPCLegacyComparator : public GsmComparedProfiles {
 public:
     // A category's comparison of its checks; returns true (stop) when the candidate is
     // known not to be at least as strict.
@@ -28,8 +25,6 @@ public:
 
     // Runs the comparison; the results are then read from IsEqual and IsAtLeastAsStrict.
     void Compare();
-    bool IsEqual() const { return fEqual; }
-    bool IsAtLeastAsStrict() const { return fAtLeastAsStrict; }
 
     // The working copies.
     const GmProfile& GetCandidate() const { return *fCandidate; }
@@ -57,13 +52,6 @@ private:
         fEqual = fAtLeastAsStrict = false;
         return true;
     }
-
-    std::unique_ptr<GmAcquiredProfile> fCandidateCopy;
-    std::unique_ptr<GmAcquiredProfile> fReferenceCopy;
-    GmProfile* fCandidate = nullptr;
-    GmProfile* fReference = nullptr;
-    bool fEqual = true;
-    bool fAtLeastAsStrict = true;
 };
 
 // The comparison as the profile framework's hook for older profiles calls it. A profile

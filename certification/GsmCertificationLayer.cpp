@@ -19,6 +19,13 @@ namespace {
 int32_t gCertificationStarts = 0;
 int32_t gServiceStarts = 0;
 
+// Counts a stop of a layer started `starts` times: true when it was the last start (the
+// layer is to be taken down); a stop without a start changes nothing.
+bool GsmLastStop(int32_t& starts) {
+    if (starts == 0) return false;
+    return --starts == 0;
+}
+
 // The module's actions, registered while the module runs.
 std::vector<std::unique_ptr<GOActionRegistrar>>& Registrars() {
     static std::vector<std::unique_ptr<GOActionRegistrar>> registrars;
@@ -64,8 +71,7 @@ bool InitializeCertificationLayer() {
 }
 
 void FinalizeCertificationLayer() {
-    if (gCertificationStarts == 0) return;
-    if (--gCertificationStarts > 0) return;
+    if (!GsmLastStop(gCertificationStarts)) return;
     RemoveLegacyProfileComparison();
     auto& registrars = Registrars();
     while (!registrars.empty()) registrars.pop_back();
@@ -85,8 +91,7 @@ bool InitializeSealmarkServiceLayer() {
 }
 
 void FinalizeSealmarkServiceLayer() {
-    if (gServiceStarts == 0) return;
-    if (--gServiceStarts > 0) return;
+    if (!GsmLastStop(gServiceStarts)) return;
     FinalizeNetworkLayer();
 }
 

@@ -97,31 +97,25 @@ bool SeverityCovers(long sa, long sb) {
 }  // namespace
 
 GsmProfileComparison::GsmProfileComparison(const GmProfile& candidate, const GmProfile& reference)
-    : fCandidateCopy(std::make_unique<GmAcquiredProfile>()), fReferenceCopy(std::make_unique<GmAcquiredProfile>()) {
-    fCandidateProfile = fCandidateCopy->GetProfile();
-    fReferenceProfile = fReferenceCopy->GetProfile();
-    fCandidateProfile->CopyFrom(candidate);
-    fReferenceProfile->CopyFrom(reference);
-}
+    : GsmComparedProfiles(candidate, reference) {}
 
 GsmProfileComparison::~GsmProfileComparison() = default;
 
 void GsmProfileComparison::Run() {
-    if (!fCandidateProfile->IsValid() || !fReferenceProfile->IsValid()) return ClearBoth();
-    const long major = fCandidateProfile->GetMajorVersion();
-    if (major != fReferenceProfile->GetMajorVersion()) return ClearBoth();
+    if (!fCandidate->IsValid() || !fReference->IsValid()) return ClearBoth();
+    const long major = fCandidate->GetMajorVersion();
+    if (major != fReference->GetMajorVersion()) return ClearBoth();
     if (major < 3) {
         bool equal = false;
         bool strict = false;
         if (auto compare = GpetGetLegacyServices().compareLegacyProfiles)
-            compare(fCandidateProfile, fReferenceProfile, equal, strict);
+            compare(fCandidate, fReference, equal, strict);
         fEqual = equal && strict;
         fAtLeastAsStrict = strict;
         return;
     }
-    if (major > 4 || !IsProfileSupported(fCandidateProfile, false, true) ||
-        !IsProfileSupported(fReferenceProfile, false, true) || ProfileUsesVariables(fCandidateProfile) ||
-        ProfileUsesVariables(fReferenceProfile))
+    if (major > 4 || !IsProfileSupported(fCandidate, false, true) || !IsProfileSupported(fReference, false, true) ||
+        ProfileUsesVariables(fCandidate) || ProfileUsesVariables(fReference))
         return ClearBoth();
     CompareItemProfiles();
 }
@@ -136,24 +130,24 @@ void GsmProfileComparison::CompareItemProfiles() {
 void GsmProfileComparison::BuildRestrictionMap() {
     fRestrictionMap[-1] = -1;
     std::map<GBuffer, long> byDigest;
-    for (const auto& [digest, id] : RestrictionDigests(fReferenceProfile)) byDigest[digest] = id;
-    for (const auto& [digest, id] : RestrictionDigests(fCandidateProfile)) {
+    for (const auto& [digest, id] : RestrictionDigests(fReference)) byDigest[digest] = id;
+    for (const auto& [digest, id] : RestrictionDigests(fCandidate)) {
         const auto found = byDigest.find(digest);
         if (found != byDigest.end()) fRestrictionMap[id] = found->second;
     }
 }
 
 bool GsmProfileComparison::CompareCategory(long category) {
-    const bool candidateOn = fCandidateProfile->IsCategoryOn(category);
-    const bool referenceOn = fReferenceProfile->IsCategoryOn(category);
+    const bool candidateOn = fCandidate->IsCategoryOn(category);
+    const bool referenceOn = fReference->IsCategoryOn(category);
     if (!candidateOn && !referenceOn) return true;
     if (!candidateOn) {
-        if (!HasItems(fReferenceProfile, category)) return true;
+        if (!HasItems(fReference, category)) return true;
         ClearBoth();
         return false;
     }
     if (!referenceOn) {
-        if (HasItems(fCandidateProfile, category)) ClearEqual();
+        if (HasItems(fCandidate, category)) ClearEqual();
         return true;
     }
     for (long typeId = 1; typeId <= kLastItemType && (fEqual || fAtLeastAsStrict); ++typeId)
@@ -162,15 +156,15 @@ bool GsmProfileComparison::CompareCategory(long category) {
 }
 
 void GsmProfileComparison::CompareItemType(long category, long typeId) {
-    ItemList candidates = ItemsOf(category, typeId, fCandidateProfile);
-    ItemList references = ItemsOf(category, typeId, fReferenceProfile);
+    ItemList candidates = ItemsOf(category, typeId, fCandidate);
+    ItemList references = ItemsOf(category, typeId, fReference);
     const size_t e = candidates.size();
     const size_t f = references.size();
 
     if (typeId == kPrintableAreaType && f == 1 && e == 0) {
-        if (!IsPrintableAreaAnnotationSetup(fCandidateProfile)) return ClearBoth();
+        if (!IsPrintableAreaAnnotationSetup(fCandidate)) return ClearBoth();
         const long s = SeverityOf(references[0].get());
-        const long g = GetPrintableAreaAnnotationSeverity(fCandidateProfile);
+        const long g = GetPrintableAreaAnnotationSeverity(fCandidate);
         if (s == 1 && g != 1)
             ClearBoth();
         else if (s != 1 && g == 1)
@@ -178,9 +172,8 @@ void GsmProfileComparison::CompareItemType(long category, long typeId) {
         return;
     }
     if (typeId == kPrintableAreaType && f == 0 && e == 1) {
-        if (!IsPrintableAreaAnnotationSetup(fReferenceProfile)) return ClearEqual();
-        if (SeverityOf(candidates[0].get()) == 1 && GetPrintableAreaAnnotationSeverity(fReferenceProfile) != 1)
-            ClearEqual();
+        if (!IsPrintableAreaAnnotationSetup(fReference)) return ClearEqual();
+        if (SeverityOf(candidates[0].get()) == 1 && GetPrintableAreaAnnotationSeverity(fReference) != 1) ClearEqual();
         return;
     }
 
@@ -192,7 +185,7 @@ void GsmProfileComparison::CompareItemType(long category, long typeId) {
         for (auto b = references.begin(); b != references.end(); ++b) {
             if (!*b || (*b)->GetRestrictionID() != mapped->second) continue;
             if (typeId != kPrintableAreaType && SeverityOf(b->get()) != SeverityOf(a)) continue;
-            if (a->IsEqualTo(**b, *fCandidateProfile, *fReferenceProfile)) return b;
+            if (a->IsEqualTo(**b, *fCandidate, *fReference)) return b;
         }
         return references.end();
     };
@@ -205,8 +198,7 @@ void GsmProfileComparison::CompareItemType(long category, long typeId) {
             if (mapped == fRestrictionMap.end()) continue;
             if (mapped->second != -1 && mapped->second != b->GetRestrictionID()) continue;
             if (!SeverityCovers(SeverityOf(a.get()), SeverityOf(b))) continue;
-            if (b->IsEqualTo(*a, *fCandidateProfile, *fReferenceProfile) ||
-                a->IsAtLeastAsStrictAs(*b, *fReferenceProfile, *fCandidateProfile))
+            if (b->IsEqualTo(*a, *fCandidate, *fReference) || a->IsAtLeastAsStrictAs(*b, *fReference, *fCandidate))
                 return true;
         }
         return false;
@@ -238,16 +230,16 @@ void GsmProfileComparison::CompareItemType(long category, long typeId) {
 }
 
 void GsmProfileComparison::CompareEmbeddedActionLists() {
-    const bool candidateOn = fCandidateProfile->IsCategoryOn(kEmbeddedListsCategory);
-    const bool referenceOn = fReferenceProfile->IsCategoryOn(kEmbeddedListsCategory);
-    const std::vector<long> candidateLists = EnabledEmbeddedLists(fCandidateProfile);
-    const std::vector<long> referenceLists = EnabledEmbeddedLists(fReferenceProfile);
+    const bool candidateOn = fCandidate->IsCategoryOn(kEmbeddedListsCategory);
+    const bool referenceOn = fReference->IsCategoryOn(kEmbeddedListsCategory);
+    const std::vector<long> candidateLists = EnabledEmbeddedLists(fCandidate);
+    const std::vector<long> referenceLists = EnabledEmbeddedLists(fReference);
     if (candidateOn && referenceOn) {
         if (candidateLists.size() < referenceLists.size()) return ClearBoth();
         for (size_t i = 0; i < referenceLists.size() && fAtLeastAsStrict; ++i) {
             const long index = static_cast<long>(i);
-            const long candidateRestriction = fCandidateProfile->GetActionListRestriction(kEmbeddedListsSection, index);
-            const long referenceRestriction = fReferenceProfile->GetActionListRestriction(kEmbeddedListsSection, index);
+            const long candidateRestriction = fCandidate->GetActionListRestriction(kEmbeddedListsSection, index);
+            const long referenceRestriction = fReference->GetActionListRestriction(kEmbeddedListsSection, index);
             const auto mapped = fRestrictionMap.find(candidateRestriction);
             if (mapped == fRestrictionMap.end()) continue;
             if (referenceRestriction != mapped->second) ClearEqual();
@@ -255,8 +247,8 @@ void GsmProfileComparison::CompareEmbeddedActionLists() {
             if (!fAtLeastAsStrict) break;
             GPathName candidateFile;
             GPathName referenceFile;
-            if (!fCandidateProfile->GetActionList(kEmbeddedListsSection, candidateLists[i], candidateFile) ||
-                !fReferenceProfile->GetActionList(kEmbeddedListsSection, referenceLists[i], referenceFile) ||
+            if (!fCandidate->GetActionList(kEmbeddedListsSection, candidateLists[i], candidateFile) ||
+                !fReference->GetActionList(kEmbeddedListsSection, referenceLists[i], referenceFile) ||
                 !GsmSameFileContent(candidateFile, referenceFile))
                 ClearBoth();
         }

@@ -2,8 +2,7 @@
 #include <map>
 #include <memory>
 
-class GmAcquiredProfile;
-class GmProfile;
+#include "GsmComparedProfiles.h"
 
 // Compares a candidate profile with a reference profile: whether they are equal, and whether
 // the candidate is at least as strict as the reference (every check of the reference is
@@ -14,21 +13,16 @@ class GmProfile;
 // installs (without it both results are false).
 //
 // Equal implies at least as strict: whenever at least as strict is cleared, equal is too.
-class GsmProfileComparison {
+class GsmProfileComparison : public GsmComparedProfiles {
 public:
     GsmProfileComparison(const GmProfile& candidate, const GmProfile& reference);
     ~GsmProfileComparison();
-    GsmProfileComparison(const GsmProfileComparison&) = delete;
-    GsmProfileComparison& operator=(const GsmProfileComparison&) = delete;
 
     // Computes both results. Running again continues from the results of the first run.
     void Run();
 
-    bool IsEqual() const { return fEqual; }
-    bool IsAtLeastAsStrict() const { return fAtLeastAsStrict; }
-
-    GmProfile* GetCandidateProfile() const { return fCandidateProfile; }
-    GmProfile* GetReferenceProfile() const { return fReferenceProfile; }
+    GmProfile* GetCandidateProfile() const { return fCandidate; }
+    GmProfile* GetReferenceProfile() const { return fReference; }
     // Candidate restriction id -> reference restriction id (-1: the whole document).
     const std::map<long, long>& GetRestrictionMap() const { return fRestrictionMap; }
 
@@ -41,12 +35,6 @@ private:
     void CompareItemType(long category, long typeId);
     void CompareEmbeddedActionLists();
 
-    std::unique_ptr<GmAcquiredProfile> fCandidateCopy;
-    std::unique_ptr<GmAcquiredProfile> fReferenceCopy;
-    GmProfile* fCandidateProfile = nullptr;
-    GmProfile* fReferenceProfile = nullptr;
-    bool fEqual = true;
-    bool fAtLeastAsStrict = true;
     std::map<long, long> fRestrictionMap;
 };
 

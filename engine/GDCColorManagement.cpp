@@ -1,26 +1,22 @@
 #include "GDCColorManagement.h"
 
+#include <utility>
+
 #include "GCColorManipulation.h"
 #include "GCICCProfileCache.h"
 #include "GDCException.h"
 #include "GFileSystemBase.h"
 #include "GPrLibraryEnvironment.h"
+#include "GPrOwnedOnDemand.h"
 
 using E = GCColorManipulationEnums;
 
 GPathName GDCICCProfiles::GetProfile(int32_t colorType) const {
-    switch (colorType) {
-        case E::kColorGray:
-            return fGray;
-        case E::kColorRGB:
-            return fRGB;
-        case E::kColorCMYK:
-            return fCMYK;
-        case E::kColorLab:
-            return fLab;
-        default:
-            return GPathName();
-    }
+    const std::pair<int32_t, const GPathName*> slots[] = {
+        {E::kColorGray, &fGray}, {E::kColorRGB, &fRGB}, {E::kColorCMYK, &fCMYK}, {E::kColorLab, &fLab}};
+    for (const auto& [type, path] : slots)
+        if (type == colorType) return *path;
+    return GPathName();
 }
 
 GDCColorManagement::GDCColorManagement(const GDCColorManagement& other) {
@@ -40,13 +36,11 @@ GDCColorManagement& GDCColorManagement::operator=(const GDCColorManagement& othe
 }
 
 GDCICCProfiles* GDCColorManagement::GetSourceProfiles() {
-    if (!fSource) fSource = std::make_unique<GDCICCProfiles>();
-    return fSource.get();
+    return GPrOwnedOnDemand(fSource);
 }
 
 GDCICCProfiles* GDCColorManagement::GetTargetProfiles() {
-    if (!fTarget) fTarget = std::make_unique<GDCICCProfiles>();
-    return fTarget.get();
+    return GPrOwnedOnDemand(fTarget);
 }
 
 void GDCColorManagement::SetRenderingIntent(int32_t intent) {

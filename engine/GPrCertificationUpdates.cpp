@@ -31,16 +31,11 @@ void PrepareCertificationForSave(GADoc& doc) {
     if (!tool) throw GDCException(kDCErrorBadCertificationData);
     GcwSessionManager& sessions = tool->GetSessionManager();
     if (std::unique_ptr<GcwActiveSession> active = sessions.GetActiveSession()) active->SetComment(params.GetComment());
-    switch (params.GetFileMappingAction()) {
-        case GPrCertifiedWFParams::kKeepHistory:
-            sessions.SetFileMappingAction(1);
-            break;
-        case GPrCertifiedWFParams::kDropHistory:
-            sessions.SetFileMappingAction(0);
-            break;
-        default:
-            break;
-    }
+    // Keeping the history maps the files (1), dropping it does not (0); any other action
+    // leaves the session manager's setting.
+    const int32_t action = params.GetFileMappingAction();
+    if (action == GPrCertifiedWFParams::kKeepHistory || action == GPrCertifiedWFParams::kDropHistory)
+        sessions.SetFileMappingAction(action == GPrCertifiedWFParams::kKeepHistory ? 1 : 0);
 }
 
 void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, GmProfile* profileRun) {

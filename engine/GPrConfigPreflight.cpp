@@ -8,6 +8,7 @@
 #include "GPrEngine.h"
 #include "GPrInterface.h"
 #include "GPrLibraryEnvironment.h"
+#include "GPrOwnedOnDemand.h"
 #include "GPreferences.h"
 #include "GStringPool.h"
 #include "GUnitSupport.h"
@@ -187,8 +188,7 @@ void GPrConfigPreflight::SetCertifiedWFParams(std::unique_ptr<GPrCertifiedWFPara
 }
 
 GPrCertifiedWFParams& GPrConfigPreflight::GetCertifiedWFParams() {
-    if (!fCertifiedWFParams) fCertifiedWFParams = std::make_unique<GPrCertifiedWFParams>();
-    return *fCertifiedWFParams;
+    return *GPrOwnedOnDemand(fCertifiedWFParams);
 }
 
 void GPrConfigPreflight::ResetCertifiedWFParams() {

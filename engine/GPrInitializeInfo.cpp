@@ -1,11 +1,11 @@
 #include "GPrInitializeInfo.h"
 
+#include "GPrOwnedOnDemand.h"
+
 GPrResourceLocation* GPrInitializeInfo::GetResourceLocation() {
-    if (!fResourceLocation) fResourceLocation = std::make_unique<GPrResourceLocation>();
-    return fResourceLocation.get();
+    return GPrOwnedOnDemand(fResourceLocation);
 }
 
 GPrProductInfo* GPrInitializeInfo::GetProductInfo() {
-    if (!fProductInfo) fProductInfo = std::make_unique<GPrProductInfo>();
-    return fProductInfo.get();
+    return GPrOwnedOnDemand(fProductInfo);
 }

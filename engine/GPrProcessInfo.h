@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "GNonCopyable.h"
 #include "GPathName.h"
 #include "GRange.h"
 
@@ -13,12 +14,10 @@ struct GrSealmarkWorkflowInfo;
 // document and the pages to preflight (empty: all) go in; the findings database, the copy
 // of the profile that ran and the certification workflow record come out. The caller owns
 // the description; the description owns the three results until they are taken.
-class GPrProcessInfo {
+class GPrProcessInfo : GNonCopyable {
 public:
     GPrProcessInfo();
     virtual ~GPrProcessInfo();
-    GPrProcessInfo(const GPrProcessInfo&) = delete;
-    GPrProcessInfo& operator=(const GPrProcessInfo&) = delete;
 
     void SetDocument(GODocument* document) { fDocument = document; }
     GODocument* GetDocument() const { return fDocument; }

@@ -1,5 +1,7 @@
 #include "GPrReportQuery.h"
 
+#include <utility>
+
 #include "GDCException.h"
 #include "GODocument.h"
 #include "GOPage.h"
@@ -13,7 +15,6 @@
 
 // --- GPrExtractPreflightReport ---
 
-GPrExtractPreflightReport::GPrExtractPreflightReport() = default;
 GPrExtractPreflightReport::~GPrExtractPreflightReport() = default;
 
 void GPrExtractPreflightReport::SetFile(const GPathName& file) {
@@ -186,19 +187,11 @@ void GPrReportV1Query::RequireInterpreter() const {
 }
 
 void GPrReportV1Query::ConvertSummary(const GOErrorWarningInfoSummary& from, GPrErrorWarningFixInfoSummary& to) {
-    switch (from.GetSeverity()) {
-        case GODBInterpreter::kWarning:
-            to.SetKind(1);
-            break;
-        case GODBInterpreter::kFix:
-            to.SetKind(2);
-            break;
-        case GODBInterpreter::kError:
-            to.SetKind(0);
-            break;
-        default:
-            break;
-    }
+    // The older findings' severities as finding kinds; any other severity leaves the kind.
+    const std::pair<int32_t, FindingKind> kinds[] = {
+        {GODBInterpreter::kWarning, kWarning}, {GODBInterpreter::kFix, kFix}, {GODBInterpreter::kError, kError}};
+    for (const auto& [severity, kind] : kinds)
+        if (from.GetSeverity() == severity) to.SetKind(kind);
     to.SetActionID(from.GetActionID());
     to.SetText(from.GetText());
     to.SetNumInstances(from.GetNumOccurrences());

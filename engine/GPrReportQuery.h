@@ -8,12 +8,12 @@
 #include "GGeometry.h"
 #include "GNonCopyable.h"
 #include "GPathName.h"
+#include "GPrReportStatsGenerator.h"
 #include "GString.h"
 
 class GODocument;
 class GOErrorWarningInfoSummary;
 class GOInterpreteDBtoLibMessages;
-class GPrReportStatsGenerator;
 class GrPageObjectLocator;
 class GrRDBChain;
 class GrRDBSliceDoc;
@@ -104,12 +104,9 @@ private:
 
 // The findings a document's preflight certificate keeps: nothing (kind 0), an
 // older-findings file (kind 1) or a findings database (kind 2, owned).
-class GPrExtractPreflightReport {
+class GPrExtractPreflightReport : GNonCopyable {
 public:
-    GPrExtractPreflightReport();
     virtual ~GPrExtractPreflightReport();
-    GPrExtractPreflightReport(const GPrExtractPreflightReport&) = delete;
-    GPrExtractPreflightReport& operator=(const GPrExtractPreflightReport&) = delete;
 
     void SetDocument(GODocument* document) { fDocument = document; }
     GODocument* GetDocument() const { return fDocument; }
@@ -144,14 +141,15 @@ public:
     virtual void GetObjects(GTable<GPrErrorWarningFixInfo>& infos) = 0;
 
 protected:
-    // Finding kinds, in the order of the operations above.
+    // Finding kinds, in the order of the operations above: the statistics categories the
+    // findings are counted in (a failure: a critical one).
     enum FindingKind : int32_t {
-        kError = 0,
-        kWarning = 1,
-        kFix = 2,
-        kSignOff = 3,
-        kFailure = 4,
-        kNonCriticalFailure = 5
+        kError = GPrReportStatsGenerator::kErrors,
+        kWarning = GPrReportStatsGenerator::kWarnings,
+        kFix = GPrReportStatsGenerator::kFixes,
+        kSignOff = GPrReportStatsGenerator::kSignOffs,
+        kFailure = GPrReportStatsGenerator::kCriticalFailures,
+        kNonCriticalFailure = GPrReportStatsGenerator::kNonCriticalFailures
     };
     // The GDCException id of a missing finding of a kind.
     static int32_t MissingFindingError(FindingKind kind);

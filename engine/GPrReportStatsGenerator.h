@@ -16,13 +16,13 @@ class GrReportItem;
 class GPrReportStatsGenerator : public GrReportGenerator {
 public:
     enum Category : int32_t {
-        kErrors = 0,
-        kWarnings = 1,
-        kFixes = 2,
-        kSignOffs = 3,
-        kCriticalFailures = 4,
-        kNonCriticalFailures = 5,
-        kNumCategories = 6,
+        kErrors,
+        kWarnings,
+        kFixes,
+        kSignOffs,
+        kCriticalFailures,
+        kNonCriticalFailures,
+        kNumCategories,
     };
 
     explicit GPrReportStatsGenerator(GrRDBChain* chain) : GrReportGenerator(chain) {}

@@ -1,6 +1,7 @@
 #include "GPrSessionRecords.h"
 
+#include "GPrOwnedOnDemand.h"
+
 GPrProfileStatus* GPrSessionInfo::GetProfileStatus() {
-    if (!fProfileStatus) fProfileStatus = std::make_unique<GPrProfileStatus>();
-    return fProfileStatus.get();
+    return GPrOwnedOnDemand(fProfileStatus);
 }

@@ -62,3 +62,27 @@ int32_t GNRangeMessageId(const GNResultRange (&ranges)[N], int32_t code) {
 // The message id of a result code that every component answers alike: the library's own
 // codes and the socket codes. 0 for a code whose text depends on the component.
 int32_t GNCommonResultMessageId(int32_t code);
+
+// How a component's events reach the object that owns the component: the event id and the
+// call that hands the event's record to the owner's handler.
+template <class Owner>
+struct GNEventRoute {
+    int eventId;
+    int (*deliver)(Owner& owner, void* record);
+};
+
+// The call of a route: the record, of type Record, goes to the owner's handler.
+template <class Owner, class Record, int (Owner::*Handler)(Record&)>
+int GNDeliverEvent(Owner& owner, void* record) {
+    return (owner.*Handler)(*static_cast<Record*>(record));
+}
+
+// An event sink's work: the event goes to the owner's handler its route names; 0 (go on)
+// for an event without a route and for a missing owner or record.
+template <class Owner, size_t N>
+int GNRouteEvent(void* owner, int eventId, void* record, const GNEventRoute<Owner> (&routes)[N]) {
+    if (!owner || !record) return 0;
+    for (const GNEventRoute<Owner>& route : routes)
+        if (route.eventId == eventId) return route.deliver(*static_cast<Owner*>(owner), record);
+    return 0;
+}

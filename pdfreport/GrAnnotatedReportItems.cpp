@@ -144,46 +144,31 @@ void GrAnnotatedReportItems::CollectItems(const std::vector<GrReportItem*>& item
         if (!item) continue;
         const int32_t category = item->GetReportCategory();
         const int32_t level = item->GetWarningLevel()->GetType();
-        switch (category) {
-            case 2:
-                fItems.push_back(item);
-                ++fFixes;
-                break;
-            case 3:
-                fItems.push_back(item);
-                if (level == GrWarningLevel::eError)
-                    ++fErrors;
-                else if (level == GrWarningLevel::eWarning)
-                    ++fWarnings;
-                break;
-            case 14:
-                fItems.push_back(item);
-                ++fCritical;
-                break;
-            case 15:
-                fItems.push_back(item);
-                if (level == GrWarningLevel::eError)
-                    ++fCritical;
-                else if (level == GrWarningLevel::eWarning)
-                    ++fNonCritical;
-                break;
-            case 16:
-                fItems.push_back(item);
-                ++fSignOffs;
-                break;
-            case 11: {
-                if (hostFound) break;
-                GBuffer date;
-                hostFound = GetPreflightHostInfo(*item, fHostAppName, fEngineFlavor, fExtendedEngineFlavor,
-                                                 fPreflightDate, date);
-                fPreflightTime = GString();
-                GDateTime time;
-                if (time.SetFromPDFDateTime(date) == 1) fPreflightTime = time.GetTimeAsString(false);
-                break;
-            }
-            default:
-                break;
+        // Fixes (2), checks (3), failures (14 anticipated, 15) and sign-offs (16) are listed;
+        // the counter a finding adds to follows its level.
+        if (category == 2 || category == 3 || category == 14 || category == 15 || category == 16) {
+            fItems.push_back(item);
+            auto byLevel = [level](int32_t* onError, int32_t* onWarning) {
+                return level == GrWarningLevel::eError     ? onError
+                       : level == GrWarningLevel::eWarning ? onWarning
+                                                           : nullptr;
+            };
+            int32_t* counter = category == 2    ? &fFixes
+                               : category == 3  ? byLevel(&fErrors, &fWarnings)
+                               : category == 14 ? &fCritical
+                               : category == 15 ? byLevel(&fCritical, &fNonCritical)
+                                                : &fSignOffs;
+            if (counter) ++*counter;
+            continue;
         }
+        // The host information comes from the first item of category 11 that has it.
+        if (category != 11 || hostFound) continue;
+        GBuffer date;
+        hostFound =
+            GetPreflightHostInfo(*item, fHostAppName, fEngineFlavor, fExtendedEngineFlavor, fPreflightDate, date);
+        fPreflightTime = GString();
+        GDateTime time;
+        if (time.SetFromPDFDateTime(date) == 1) fPreflightTime = time.GetTimeAsString(false);
     }
 }
 

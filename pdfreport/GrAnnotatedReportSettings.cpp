@@ -201,24 +201,19 @@ std::unique_ptr<GOContentObject> GrAnnotatedReportSettings::GetAnnotatedSummaryA
         if (!GFileSystemBase::TryFileExists(path)) return nullptr;
         const long index = GetInt(AK::kSummaryAnnotationIconPageIndex, 0) - 1L;
         GODocument icons(path);
-        if (index < 0 || index >= icons.GetPageCount()) return nullptr;
-        std::shared_ptr<GOPage> page = icons.GetPage(index);
-        GOPageContent& content = page->GetContent();
-        for (size_t i = 0; i < content.GetCount(); ++i) {
-            GOContentObject* object = content.GetObject(i);
-            if (!object->GetObjectType().Intersects(GOElement::GetClassType())) continue;
-            // A form brings its stream and resources into the target; a path needs nothing
-            // of its document. Other elements (text, images) refer to their document's
-            // resources and are no icon here.
-            if (object->GetObjectType().Intersects(GOForm::GetClassType())) {
-                const auto& form = static_cast<const GOForm&>(*object);
-                GOCloneStrategyMergeRes strategy(target.GetGADoc());
-                GAObject stream = strategy.Clone(GAObject(form.GetStream()));
-                return std::make_unique<GOForm>(form.GetGraphicState(), stream.GetHandle(), form.GetResourceName());
-            }
-            if (object->GetObjectType().Intersects(GOPath::GetClassType())) return object->Clone();
-            return nullptr;
+        std::shared_ptr<GOPage> page;
+        GOContentObject* object = LayoutTemplateElement(icons, index, page);
+        if (!object) return nullptr;
+        // A form brings its stream and resources into the target; a path needs nothing of its
+        // document. Other elements (text, images) refer to their document's resources and are
+        // no icon here.
+        if (object->GetObjectType().Intersects(GOForm::GetClassType())) {
+            const auto& form = static_cast<const GOForm&>(*object);
+            GOCloneStrategyMergeRes strategy(target.GetGADoc());
+            GAObject stream = strategy.Clone(GAObject(form.GetStream()));
+            return std::make_unique<GOForm>(form.GetGraphicState(), stream.GetHandle(), form.GetResourceName());
         }
+        if (object->GetObjectType().Intersects(GOPath::GetClassType())) return object->Clone();
         return nullptr;
     } catch (const GException&) {
         return nullptr;

@@ -249,16 +249,21 @@ void GrHighlightAnnotationBuilder::GroupQuads(const Quads& quads, QuadGroups& gr
     }
 }
 
+std::unique_ptr<GOPath> GrHighlightAnnotationBuilder::BuildRectPath(const GRect& rect) {
+    auto path = std::make_unique<GOPath>();
+    path->SetFillType(GOPathBase::eEvenOdd);
+    GOSubPath outline;
+    outline.SetRect(rect);
+    path->AddSubPath(outline);
+    return path;
+}
+
 std::unique_ptr<GOPath> GrHighlightAnnotationBuilder::BuildDimmingPath(const GRect& rect, const Quads& quads) {
     QuadGroups groups;
     GroupQuads(quads, groups);
     if (groups.IsEmpty()) return BuildGroupPath(rect, Quads());
     if (groups.GetSize() == 1) return BuildGroupPath(rect, groups[0]);
-    auto path = std::make_unique<GOPath>();
-    path->SetFillType(GOPathBase::eEvenOdd);
-    GOSubPath sub;
-    sub.SetRect(rect);
-    path->AddSubPath(sub);
+    std::unique_ptr<GOPath> path = BuildRectPath(rect);
     for (const Quads& group : groups) {
         std::unique_ptr<GOPath> groupPath = BuildGroupPath(rect, group);
         auto clip = std::make_shared<GOClipPath>(*groupPath);
@@ -270,11 +275,7 @@ std::unique_ptr<GOPath> GrHighlightAnnotationBuilder::BuildDimmingPath(const GRe
 }
 
 std::unique_ptr<GOPath> GrHighlightAnnotationBuilder::BuildGroupPath(const GRect& rect, const Quads& quads) {
-    auto path = std::make_unique<GOPath>();
-    path->SetFillType(GOPathBase::eEvenOdd);
-    GOSubPath outline;
-    outline.SetRect(rect);
-    path->AddSubPath(outline);
+    std::unique_ptr<GOPath> path = BuildRectPath(rect);
     for (const GQuadPoint& quad : quads) {
         GOSubPath hole;
         hole.MoveTo(quad.p[0]);

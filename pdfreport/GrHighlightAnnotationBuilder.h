@@ -63,6 +63,8 @@ public:
     static void GroupQuads(const Quads& quads, QuadGroups& groups);
     static std::unique_ptr<GOPath> BuildDimmingPath(const GRect& rect, const Quads& quads);
     static std::unique_ptr<GOPath> BuildGroupPath(const GRect& rect, const Quads& quads);
+    // An even-odd path of the rectangle alone, which holes or clips are added to.
+    static std::unique_ptr<GOPath> BuildRectPath(const GRect& rect);
 
 private:
     GODocument* fDocument;

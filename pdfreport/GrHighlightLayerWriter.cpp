@@ -9,6 +9,15 @@
 
 namespace AK = GrAnnotatedKeys;
 
+namespace {
+bool GrLayerGetEntry(GADict& dict, const char* key, GAArray& array) {
+    return dict.GetArray(key, array);
+}
+bool GrLayerGetEntry(GADict& dict, const char* key, GADict& entry) {
+    return dict.GetDict(key, entry);
+}
+}  // namespace
+
 GrHighlightLayerWriter::GrHighlightLayerWriter(GODocument* document, GrHighlightAnnotationBuilder* builder)
     : fDocument(document), fBuilder(builder) {}
 
@@ -16,23 +25,24 @@ GString GrHighlightLayerWriter::GetItemLayerName(int32_t number) {
     return GString(std::string(AK::kLayerPrefix) + std::to_string(number));
 }
 
-GAArray GrHighlightLayerWriter::GetOrMakeArray(GADict& dict, const char* key) {
-    GAArray array;
-    if (!dict.GetArray(key, array)) {
-        array = GAArray(fDocument->GetGADoc(), GAPersistentObject::kIndirect);
-        dict.Put(key, array);
+// The entry of a dictionary under the key, made indirect and put in when it is missing.
+template <class T>
+T GrHighlightLayerWriter::GetOrMake(GADict& dict, const char* key) {
+    T entry;
+    if (!GrLayerGetEntry(dict, key, entry)) {
+        entry = T(fDocument->GetGADoc(), GAPersistentObject::kIndirect);
+        dict.Put(key, entry);
     }
-    return array;
+    return entry;
+}
+
+GAArray GrHighlightLayerWriter::GetOrMakeArray(GADict& dict, const char* key) {
+    return GetOrMake<GAArray>(dict, key);
 }
 
 GADict GrHighlightLayerWriter::GetOCProperties() {
     GADict catalog = fDocument->GetGADoc().GetCatalog();
-    GADict properties;
-    if (!catalog.GetDict(AK::kOCProperties, properties)) {
-        properties = GADict(fDocument->GetGADoc(), GAPersistentObject::kIndirect);
-        catalog.Put(AK::kOCProperties, properties);
-    }
-    return properties;
+    return GetOrMake<GADict>(catalog, AK::kOCProperties);
 }
 
 GAArray GrHighlightLayerWriter::GetLayerList() {
@@ -42,12 +52,7 @@ GAArray GrHighlightLayerWriter::GetLayerList() {
 
 GADict GrHighlightLayerWriter::GetDefaultConfiguration() {
     GADict properties = GetOCProperties();
-    GADict configuration;
-    if (!properties.GetDict("D", configuration)) {
-        configuration = GADict(fDocument->GetGADoc(), GAPersistentObject::kIndirect);
-        properties.Put("D", configuration);
-    }
-    return configuration;
+    return GetOrMake<GADict>(properties, "D");
 }
 
 GAArray GrHighlightLayerWriter::GetOnList() {

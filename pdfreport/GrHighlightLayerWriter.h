@@ -41,6 +41,8 @@ private:
     GAArray GetOffList();
     GAArray GetRadioGroup();
     // The array under the key, made (indirect) when missing or no array.
+    template <class T>
+    T GetOrMake(GADict& dict, const char* key);
     GAArray GetOrMakeArray(GADict& dict, const char* key);
 
     GODocument* fDocument;

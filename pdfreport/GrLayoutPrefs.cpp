@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "GOContent.h"
+#include "GODocument.h"
 #include "GOObjectFactory.h"
+#include "GOPage.h"
 #include "GStringPool.h"
 #include "GStringSupport.h"
 #include "GrPDFReportLayoutKeys.h"
@@ -182,4 +185,16 @@ double PercentToTint(const GString& text) {
     if (value > 100) return 1.0;
     if (value < 0) return 0.0;
     return value / 100.0;
+}
+
+GOContentObject* LayoutTemplateElement(GODocument& document, long pageIndex, std::shared_ptr<GOPage>& page) {
+    page.reset();
+    if (pageIndex < 0 || pageIndex >= document.GetPageCount()) return nullptr;
+    page = document.GetPage(pageIndex);
+    GOPageContent& content = page->GetContent();
+    for (size_t i = 0; i < content.GetCount(); ++i) {
+        GOContentObject* object = content.GetObject(i);
+        if (object->GetObjectType().Intersects(GOElement::GetClassType())) return object;
+    }
+    return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "GBuffer.h"
@@ -8,6 +9,10 @@
 #include "GPathName.h"
 #include "GPreferences.h"
 #include "GString.h"
+
+class GOContentObject;
+class GODocument;
+class GOPage;
 
 // Typed values of report layout files. Every key K is looked up under four forms, first
 // present wins: "Win32" + K + language, "Win32" + K, K + language, K (the language is the
@@ -57,3 +62,8 @@ void LayoutPrefSetVariantDefault(GPrefModule& module, const GBuffer& section, co
 
 // A percentage text as a tint 0..1 (clamped).
 double PercentToTint(const GString& text);
+
+// The first element (path, form, text, image ..) of a template page given by its index from
+// 0, as it stands in the template document; null when there is no such page or element. The
+// element belongs to the page, which is handed out in page: keep it while using the element.
+GOContentObject* LayoutTemplateElement(GODocument& document, long pageIndex, std::shared_ptr<GOPage>& page);

@@ -1,6 +1,8 @@
 // The document chapter (the run, the document's properties, security and compression) and
 // the Sealmark workflow chapter (certification of the incoming and outgoing document) of
 // the PDF report. Both are label/value tables without a table header.
+#include <initializer_list>
+
 #include "GStringPool.h"
 #include "GmProfile.h"
 #include "GrPDFReportChapterSupport.h"
@@ -25,48 +27,22 @@ GString ReportDate(const GString& date) {
     return GrChapterText(45239).SubstituteParams(utc, GrStringSupport::GetHumanReadableDateTime(date, false));
 }
 
+// The text of a code from 0 on: the string id of the code's place in ids, otherId for any
+// other code.
+GString CodeText(int32_t code, std::initializer_list<int32_t> ids, int32_t otherId) {
+    const bool known = code >= 0 && static_cast<size_t>(code) < ids.size();
+    return GrChapterText(known ? ids.begin()[code] : otherId);
+}
+
 // The text of a certification status of the processed document.
 GString SealmarkStatusText(int32_t status) {
-    switch (status) {
-        case 0:
-            return GrChapterText(45300);
-        case 1:
-            return GrChapterText(45306);
-        case 2:
-            return GrChapterText(45301);
-        case 3:
-            return GrChapterText(45302);
-        case 4:
-        case 5:
-            return GrChapterText(45303);
-        case 6:
-            return GrChapterText(45304);
-        case 7:
-            return GrChapterText(45305);
-        default:
-            return GrChapterText(45049);
-    }
+    return CodeText(status, {45300, 45306, 45301, 45302, 45303, 45303, 45304, 45305}, 45049);
 }
 
 // The encryption of the file information (0 none, 1 another handler, 2 40-bit RC4, 3 128-bit
 // RC4, 4 128-bit RC4 with crypt filters, 5 AES) as the report names it.
 GString EncryptionText(int32_t type) {
-    switch (type) {
-        case 0:
-            return GrChapterText(45248);
-        case 1:
-            return GrChapterText(45249);
-        case 2:
-            return GrChapterText(45251);
-        case 3:
-            return GrChapterText(45252);
-        case 4:
-            return GrChapterText(45253);
-        case 5:
-            return GrChapterText(45254);
-        default:
-            return GrChapterText(45250);
-    }
+    return CodeText(type, {45248, 45249, 45251, 45252, 45253, 45254}, 45250);
 }
 
 // What the document's permission entry allows, in the report's permission rows. The entry

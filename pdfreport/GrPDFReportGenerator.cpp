@@ -47,24 +47,22 @@ GString ReportString(int32_t id) {
 GrPDFReportGenerator::GrPDFReportGenerator(GrRDBChain* chain, GADoc processedDocument, GADoc reportDocument,
                                            const GPathName& layoutPath)
     : GrReportGenerator(chain), fProcessedDocument(processedDocument), fReportDoc(reportDocument) {
-    fReportDocument = std::make_unique<GODocument>(fReportDoc, false);
-    fLayout = GetReportLayout(layoutPath);
-    fTemplateCloneStrategy = std::make_unique<GOCloneStrategyDeepRes>(fReportDoc, false);
-    fPageCloneStrategy = std::make_unique<GAShallowCloneStrategy>(fReportDoc);
-    fFormCloneStrategy = std::make_unique<GOCloneStrategyShallow>(fReportDoc);
-    fResourceCloneStrategy = std::make_unique<GOCloneStrategyDeepRes>(fReportDoc, true);
-    PrepareReportDocument();
+    SetUpReportDocument(layoutPath, true);
 }
 
 GrPDFReportGenerator::GrPDFReportGenerator(GrRDBChain* chain, const GPathName& inputFilePath, GADoc reportDocument,
                                            const GPathName& layoutPath)
     : GrReportGenerator(chain), fInputFilePath(inputFilePath), fReportDoc(reportDocument) {
+    SetUpReportDocument(layoutPath, false);
+}
+
+void GrPDFReportGenerator::SetUpReportDocument(const GPathName& layoutPath, bool newResourceStartPerCopy) {
     fReportDocument = std::make_unique<GODocument>(fReportDoc, false);
     fLayout = GetReportLayout(layoutPath);
     fTemplateCloneStrategy = std::make_unique<GOCloneStrategyDeepRes>(fReportDoc, false);
     fPageCloneStrategy = std::make_unique<GAShallowCloneStrategy>(fReportDoc);
     fFormCloneStrategy = std::make_unique<GOCloneStrategyShallow>(fReportDoc);
-    fResourceCloneStrategy = std::make_unique<GOCloneStrategyDeepRes>(fReportDoc, false);
+    fResourceCloneStrategy = std::make_unique<GOCloneStrategyDeepRes>(fReportDoc, newResourceStartPerCopy);
     PrepareReportDocument();
 }
 
@@ -137,31 +135,11 @@ GString GrPDFReportGenerator::GetChapterTitle(int32_t chapter) const {
 }
 
 const GrPDFReportGenerator::Columns& GrPDFReportGenerator::GetChapterColumns(int32_t chapter) const {
-    const GrPDFReportLayoutSettings& s = GetSettings();
-    switch (chapter) {
-        case kChapterPreflight:
-            return s.preflightColumns;
-        case kChapterDocument:
-            return s.documentColumns;
-        case kChapterSealmarkWorkflow:
-            return s.certifiedWorkflowColumns;
-        case kChapterPageBoxes:
-            return s.pageBoxesColumns;
-        case kChapterLayers:
-            return s.layerColumns;
-        case kChapterFonts:
-            return s.fontColumns;
-        case kChapterImages:
-            return s.imageColumns;
-        case kChapterOPI:
-            return s.opiColumns;
-        case kChapterColor:
-            return s.colorColumns;
-        case kChapterInks:
-            return s.inkColumns;
-        default:
-            return s.outputIntentsColumns;
-    }
+    static_assert(int32_t{kChapterSealmarkWorkflow} == kGrChapterCertifiedWorkflow &&
+                      int32_t{kChapterLayers} == kGrChapterLayer && int32_t{kChapterInks} == kGrChapterInk &&
+                      int32_t{kNumChapters} == kGrNumChapters,
+                  "the report's chapters are numbered as the layout's chapters");
+    return GetSettings().GetColumns(chapter);
 }
 
 void GrPDFReportGenerator::CollectDocumentItems() {
@@ -249,24 +227,10 @@ void GrPDFReportGenerator::WriteItem(const GrReportItem& item) {
             if (IsChapterIncluded(kChapterPreflight)) WritePreflightChapterItem(item, category);
             break;
         case GrReportCategory::eFontInfo:
-            if (!IsChapterIncluded(kChapterFonts)) break;
-            if (!HasValue(item, "FontName")) {
-                WriteEmptyChapterItem(item, kChapterFonts);
-                break;
-            }
-            EnterChapter(kChapterFonts);
-            fCurrentSection = kNoSection;
-            WriteFontRows(item);
+            WriteRowChapterItem(item, kChapterFonts, "FontName", &GrPDFReportGenerator::WriteFontRows);
             break;
         case GrReportCategory::eImageInfo:
-            if (!IsChapterIncluded(kChapterImages)) break;
-            if (!HasValue(item, "ImageType")) {
-                WriteEmptyChapterItem(item, kChapterImages);
-                break;
-            }
-            EnterChapter(kChapterImages);
-            fCurrentSection = kNoSection;
-            WriteImageRows(item);
+            WriteRowChapterItem(item, kChapterImages, "ImageType", &GrPDFReportGenerator::WriteImageRows);
             break;
         case GrReportCategory::eLayerInfo:
             if (!IsChapterIncluded(kChapterLayers)) break;
@@ -298,14 +262,7 @@ void GrPDFReportGenerator::WriteItem(const GrReportItem& item) {
             break;
         }
         case GrReportCategory::eOPIInfo:
-            if (!IsChapterIncluded(kChapterOPI)) break;
-            if (!HasValue(item, "OPIType")) {
-                WriteEmptyChapterItem(item, kChapterOPI);
-                break;
-            }
-            EnterChapter(kChapterOPI);
-            fCurrentSection = kNoSection;
-            WriteOPIRows(item);
+            WriteRowChapterItem(item, kChapterOPI, "OPIType", &GrPDFReportGenerator::WriteOPIRows);
             break;
         case GrReportCategory::eGeneralDocInfo:
         case GrReportCategory::eEngineFlavorInfo:
@@ -318,18 +275,20 @@ void GrPDFReportGenerator::WriteItem(const GrReportItem& item) {
             if (IsChapterIncluded(kChapterPageBoxes)) CollectPageBoxes(item);
             break;
         case GrReportCategory::eOutputIntentInfo:
-            if (!IsChapterIncluded(kChapterOutputIntents)) break;
-            if (!HasValue(item, "SubType")) {
-                WriteEmptyChapterItem(item, kChapterOutputIntents);
-                break;
-            }
-            EnterChapter(kChapterOutputIntents);
-            fCurrentSection = kNoSection;
-            WriteOutputIntentRows(item);
+            WriteRowChapterItem(item, kChapterOutputIntents, "SubType", &GrPDFReportGenerator::WriteOutputIntentRows);
             break;
         default:
             break;
     }
+}
+
+void GrPDFReportGenerator::WriteRowChapterItem(const GrReportItem& item, int32_t chapter, const char* key,
+                                               void (GrPDFReportGenerator::*writeRows)(const GrReportItem&)) {
+    if (!IsChapterIncluded(chapter)) return;
+    if (!HasValue(item, key)) return WriteEmptyChapterItem(item, chapter);
+    EnterChapter(chapter);
+    fCurrentSection = kNoSection;
+    (this->*writeRows)(item);
 }
 
 void GrPDFReportGenerator::EnterChapter(int32_t chapter) {
@@ -340,25 +299,25 @@ void GrPDFReportGenerator::EnterChapter(int32_t chapter) {
 }
 
 bool GrPDFReportGenerator::WriteCollectedChapter(int32_t chapter) {
-    switch (chapter) {
-        case kChapterSealmarkWorkflow:
-            WriteSealmarkWorkflowChapter();
-            return true;
-        case kChapterPageBoxes:
-            if (fPageBoxConfigurations.empty()) return false;
-            WritePageBoxesChapter();
-            return true;
-        case kChapterLayers:
-            if (fLayerRecords.empty()) return false;
-            WriteLayerChapter();
-            return true;
-        case kChapterInks:
-            if (fInkItems.empty()) return false;
-            WriteInkChapter();
-            return true;
-        default:
-            return false;
+    using G = GrPDFReportGenerator;
+    struct Collected {
+        int32_t chapter;
+        bool nothingCollected;
+        void (G::*write)();
+    };
+    const Collected collected[] = {
+        {kChapterSealmarkWorkflow, false, &G::WriteSealmarkWorkflowChapter},
+        {kChapterPageBoxes, fPageBoxConfigurations.empty(), &G::WritePageBoxesChapter},
+        {kChapterLayers, fLayerRecords.empty(), &G::WriteLayerChapter},
+        {kChapterInks, fInkItems.empty(), &G::WriteInkChapter},
+    };
+    for (const Collected& c : collected) {
+        if (c.chapter != chapter) continue;
+        if (c.nothingCollected) return false;
+        (this->*c.write)();
+        return true;
     }
+    return false;
 }
 
 void GrPDFReportGenerator::WritePendingChapters(int32_t belowChapter) {

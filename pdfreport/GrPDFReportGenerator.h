@@ -69,19 +69,19 @@ class GrPDFReportGenerator : public GrReportGenerator, public GrReportGeneratorC
 public:
     // The chapters, in the order they appear.
     enum Chapter : int32_t {
-        kChapterPreflight = 0,
-        kChapterDocument = 1,
-        kChapterSealmarkWorkflow = 2,
-        kChapterPageBoxes = 3,
-        kChapterLayers = 4,
-        kChapterFonts = 5,
-        kChapterImages = 6,
-        kChapterOPI = 7,
-        kChapterColor = 8,
-        kChapterInks = 9,
-        kChapterOutputIntents = 10,
-        kNumChapters = 11,
-        kNoChapter = 12
+        kChapterPreflight,
+        kChapterDocument,
+        kChapterSealmarkWorkflow,
+        kChapterPageBoxes,
+        kChapterLayers,
+        kChapterFonts,
+        kChapterImages,
+        kChapterOPI,
+        kChapterColor,
+        kChapterInks,
+        kChapterOutputIntents,
+        kNumChapters,
+        kNoChapter
     };
     // The sections of the preflight results chapter.
     enum PreflightSection : int32_t {
@@ -137,6 +137,9 @@ protected:
     void WriteReport() override;
 
     // --- chapter machinery ---
+    // Wraps the report document, reads the layout, makes the clone strategies (the resource
+    // copies with the given start setting) and prepares the document.
+    void SetUpReportDocument(const GPathName& layoutPath, bool newResourceStartPerCopy);
     void PrepareReportDocument();
     // Whether the number names one of the report's chapters.
     static bool IsChapterPresent(int32_t chapter);
@@ -159,6 +162,10 @@ protected:
     bool WriteCollectedChapter(int32_t chapter);
     // An information item that says its chapter has nothing to list.
     void WriteEmptyChapterItem(const GrReportItem& item, int32_t chapter);
+    // An item of a chapter of rows (when the chapter is included): without its key value it is
+    // an empty-chapter item, else the chapter is entered and writeRows writes its rows.
+    void WriteRowChapterItem(const GrReportItem& item, int32_t chapter, const char* key,
+                             void (GrPDFReportGenerator::*writeRows)(const GrReportItem&));
 
     // --- pages, footers, chapter starts ---
     void LoadLayoutResources();

@@ -9,6 +9,7 @@
 #include "GOForm.h"
 #include "GOPage.h"
 #include "GrAlternateFontIterator.h"
+#include "GrLayoutPrefs.h"
 #include "GrPDFReportLayoutKeys.h"
 #include "GrReportFontCache.h"
 
@@ -32,17 +33,11 @@ std::shared_ptr<GODocument> OpenIfExists(const GPathName& path) {
 
 // The first element of the page's content, copied (it stays in the page's document).
 std::unique_ptr<GOElement> FirstElement(GODocument& document, int32_t pageNumber) {
-    const long index = static_cast<long>(pageNumber) - 1;
-    if (index < 0 || index >= document.GetPageCount()) return nullptr;
-    std::shared_ptr<GOPage> page = document.GetPage(index);
-    GOPageContent& content = page->GetContent();
-    for (size_t i = 0; i < content.GetCount(); ++i) {
-        GOContentObject* object = content.GetObject(i);
-        if (!object->GetObjectType().Intersects(GOElement::GetClassType())) continue;
-        std::unique_ptr<GOContentObject> copy = object->Clone();
-        return std::unique_ptr<GOElement>(static_cast<GOElement*>(copy.release()));
-    }
-    return nullptr;
+    std::shared_ptr<GOPage> page;
+    GOContentObject* element = LayoutTemplateElement(document, static_cast<long>(pageNumber) - 1, page);
+    if (!element) return nullptr;
+    std::unique_ptr<GOContentObject> copy = element->Clone();
+    return std::unique_ptr<GOElement>(static_cast<GOElement*>(copy.release()));
 }
 }  // namespace
 

@@ -293,31 +293,23 @@ void GrPDFReportLayoutSettings::ReadFields() {
     fontTemplatesPage = LayoutPrefGetInt(m, K::kPDFTemplates, K::kFontTemplatesPage, -1);
 }
 
+std::vector<double> GrPDFReportLayoutSettings::*GrPDFReportLayoutSettings::ColumnsMember(int32_t chapter) {
+    // In chapter order; any other index has the output intents' columns.
+    using S = GrPDFReportLayoutSettings;
+    static std::vector<double> S::*const kColumns[kGrNumChapters] = {
+        &S::preflightColumns, &S::documentColumns,     &S::certifiedWorkflowColumns,
+        &S::pageBoxesColumns, &S::layerColumns,        &S::fontColumns,
+        &S::imageColumns,     &S::opiColumns,          &S::colorColumns,
+        &S::inkColumns,       &S::outputIntentsColumns};
+    return kColumns[chapter >= 0 && chapter < kGrNumChapters ? chapter : kGrChapterOutputIntents];
+}
+
 std::vector<double>& GrPDFReportLayoutSettings::ColumnsOf(int32_t chapter) {
-    switch (chapter) {
-        case kGrChapterPreflight:
-            return preflightColumns;
-        case kGrChapterDocument:
-            return documentColumns;
-        case kGrChapterCertifiedWorkflow:
-            return certifiedWorkflowColumns;
-        case kGrChapterPageBoxes:
-            return pageBoxesColumns;
-        case kGrChapterLayer:
-            return layerColumns;
-        case kGrChapterFont:
-            return fontColumns;
-        case kGrChapterImage:
-            return imageColumns;
-        case kGrChapterOPI:
-            return opiColumns;
-        case kGrChapterColor:
-            return colorColumns;
-        case kGrChapterInk:
-            return inkColumns;
-        default:
-            return outputIntentsColumns;
-    }
+    return this->*ColumnsMember(chapter);
+}
+
+const std::vector<double>& GrPDFReportLayoutSettings::GetColumns(int32_t chapter) const {
+    return this->*ColumnsMember(chapter);
 }
 
 void GrPDFReportLayoutSettings::EnsureMinimumColumns() {

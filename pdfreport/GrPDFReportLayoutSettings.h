@@ -14,18 +14,18 @@ class GrLimitedReportDatabase;
 
 // The chapters of the layout-driven PDF report, as indexes of the per-chapter values.
 enum GrReportLayoutChapter : int32_t {
-    kGrChapterPreflight = 0,
-    kGrChapterDocument = 1,
-    kGrChapterCertifiedWorkflow = 2,
-    kGrChapterPageBoxes = 3,
-    kGrChapterLayer = 4,
-    kGrChapterFont = 5,
-    kGrChapterImage = 6,
-    kGrChapterOPI = 7,
-    kGrChapterColor = 8,
-    kGrChapterInk = 9,
-    kGrChapterOutputIntents = 10,
-    kGrNumChapters = 11
+    kGrChapterPreflight,
+    kGrChapterDocument,
+    kGrChapterCertifiedWorkflow,
+    kGrChapterPageBoxes,
+    kGrChapterLayer,
+    kGrChapterFont,
+    kGrChapterImage,
+    kGrChapterOPI,
+    kGrChapterColor,
+    kGrChapterInk,
+    kGrChapterOutputIntents,
+    kGrNumChapters
 };
 
 // The section of a chapter ("" for other indexes).
@@ -135,9 +135,14 @@ public:
         kSignOffSmall
     };
 
+    // The column widths of a chapter (GrReportLayoutChapter); any other index gives the
+    // output intents' columns.
+    const std::vector<double>& GetColumns(int32_t chapter) const;
+
 private:
     void ReadFields();
     std::vector<double>& ColumnsOf(int32_t chapter);
+    static std::vector<double> GrPDFReportLayoutSettings::*ColumnsMember(int32_t chapter);
 
     bool fOwnsModule = true;
     GPrefModule* fModule = nullptr;

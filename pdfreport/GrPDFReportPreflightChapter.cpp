@@ -53,34 +53,22 @@ void GrPDFReportGenerator::EnterPreflightChapter() {
 void GrPDFReportGenerator::WritePreflightChapterItem(const GrReportItem& item, int32_t category) {
     if (!IsChapterIncluded(kChapterPreflight)) return;
     const GrWarningLevel::Type level = item.GetWarningLevel()->GetType();
+    const bool error = level == GrWarningLevel::eError, warning = level == GrWarningLevel::eWarning;
     int32_t section = fCurrentSection;
-    switch (category) {
-        case GrReportCategory::eFix:
-            section = kSectionFixes;
-            break;
-        case GrReportCategory::eCheck:
-            // Check results of other levels are written under whatever section is open.
-            if (level == GrWarningLevel::eError)
-                section = kSectionErrors;
-            else if (level == GrWarningLevel::eWarning)
-                section = kSectionWarnings;
-            break;
-        case GrReportCategory::eAnticipatedFailure:
-            section = kSectionCriticalFailures;
-            break;
-        case GrReportCategory::eFailure:
-            if (level == GrWarningLevel::eError)
-                section = kSectionCriticalFailures;
-            else if (level == GrWarningLevel::eWarning)
-                section = kSectionNonCriticalFailures;
-            else
-                return;  // a failure of no weight is not listed
-            break;
-        case GrReportCategory::eSignOff:
-            section = GetSettings().useSignOffCategory ? kSectionSignOffs : kSectionWarnings;
-            break;
-        default:
-            return;
+    if (category == GrReportCategory::eFix) {
+        section = kSectionFixes;
+    } else if (category == GrReportCategory::eCheck) {
+        // Check results of other levels are written under whatever section is open.
+        if (error || warning) section = error ? kSectionErrors : kSectionWarnings;
+    } else if (category == GrReportCategory::eAnticipatedFailure) {
+        section = kSectionCriticalFailures;
+    } else if (category == GrReportCategory::eFailure) {
+        if (!error && !warning) return;  // a failure of no weight is not listed
+        section = error ? kSectionCriticalFailures : kSectionNonCriticalFailures;
+    } else if (category == GrReportCategory::eSignOff) {
+        section = GetSettings().useSignOffCategory ? kSectionSignOffs : kSectionWarnings;
+    } else {
+        return;
     }
     EnterPreflightChapter();
     if (section != fCurrentSection) {
@@ -158,28 +146,17 @@ void GrPDFReportGenerator::WritePreflightItem(const GrReportItem& item, int32_t 
     AddObjectLink(item, -1, GPoint(Position(columns, 0, bodyLeft), iconY), kLinkAndMarker);
     AddHelpLink(item, GPoint(Position(columns, 2, bodyLeft), iconY));
 
-    int32_t severity = -1;
+    // The icon of the finding: checks and failures by their level, none for other levels.
     const GrWarningLevel::Type level = item.GetWarningLevel()->GetType();
-    switch (category) {
-        case GrReportCategory::eFix:
-            severity = kIconFixSmall;
-            break;
-        case GrReportCategory::eCheck:
-        case GrReportCategory::eFailure:
-            if (level == GrWarningLevel::eWarning)
-                severity = kIconWarningSmall;
-            else if (level == GrWarningLevel::eError)
-                severity = kIconErrorSmall;
-            break;
-        case GrReportCategory::eAnticipatedFailure:
-            severity = kIconFailureSmall;
-            break;
-        case GrReportCategory::eSignOff:
-            severity = settings.useSignOffCategory ? kIconSignOffSmall : kIconWarningSmall;
-            break;
-        default:
-            break;
-    }
+    const int32_t byLevel = level == GrWarningLevel::eWarning ? kIconWarningSmall
+                            : level == GrWarningLevel::eError ? kIconErrorSmall
+                                                              : -1;
+    const int32_t severity = category == GrReportCategory::eFix ? kIconFixSmall
+                             : category == GrReportCategory::eCheck || category == GrReportCategory::eFailure ? byLevel
+                             : category == GrReportCategory::eAnticipatedFailure ? kIconFailureSmall
+                             : category == GrReportCategory::eSignOff
+                                 ? (settings.useSignOffCategory ? kIconSignOffSmall : kIconWarningSmall)
+                                 : -1;
     if (severity >= 0) PlaceForm(GPoint(Position(columns, 4, bodyLeft), iconY), CloneIcon(severity));
     fCursor = itemBottom;
 }

@@ -218,22 +218,20 @@ int32_t GOInterpreteDBtoPDFReport::WritePDFReport(const XAReportDatabase& databa
     if (version.IsEmpty()) version = GString("0.0");
     const GString applicationText = name + GString(" ") + version;
     const GString footerText = GrTableTextRun::NeutralText(GrTableTextRun::kFooterText);
+    // The label of build types 1 to 4 (alpha, beta, candidate: translated; release: neutral).
+    struct BuildLabel {
+        int32_t id;
+        bool neutral;
+    };
+    static const BuildLabel kBuildLabels[] = {{GrTableTextRun::kAlphaLabel, false},
+                                              {GrTableTextRun::kBetaLabel, false},
+                                              {GrTableTextRun::kCandidateLabel, false},
+                                              {GrTableTextRun::kReleaseLabel, true}};
     GString buildLabel;
-    switch (GflFlavorData::GetInstance().GetBuildType()) {
-        case 1:
-            buildLabel = GrTableTextRun::PoolText(GrTableTextRun::kAlphaLabel);
-            break;
-        case 2:
-            buildLabel = GrTableTextRun::PoolText(GrTableTextRun::kBetaLabel);
-            break;
-        case 3:
-            buildLabel = GrTableTextRun::PoolText(GrTableTextRun::kCandidateLabel);
-            break;
-        case 4:
-            buildLabel = GrTableTextRun::NeutralText(GrTableTextRun::kReleaseLabel);
-            break;
-        default:
-            break;
+    const int32_t buildType = GflFlavorData::GetInstance().GetBuildType();
+    if (buildType >= 1 && buildType <= 4) {
+        const BuildLabel& label = kBuildLabels[buildType - 1];
+        buildLabel = label.neutral ? GrTableTextRun::NeutralText(label.id) : GrTableTextRun::PoolText(label.id);
     }
 
     bool rendered = false;

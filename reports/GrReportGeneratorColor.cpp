@@ -9,19 +9,6 @@
 namespace {
 
 enum : int32_t {
-    kIndexed = 16,
-    kSeparation = 32,
-    kDeviceN = 64,
-    kCalRGB = 1025,
-    kLab = 1028,
-    kCalGray = 1032,
-    kICCBased = 1152,
-    kShadingPattern = 2048,
-    kColoredPattern = 4096,
-    kUncoloredPattern = 8192,
-};
-
-enum : int32_t {
     kWhitePoint = 45133,
     kBlackPoint = 45134,
     kGamma = 45135,
@@ -151,36 +138,37 @@ void GrReportGeneratorColor::WriteColorSpace(const GrValueColorSpace& space, con
         pages = GString(static_cast<long>(item.GetObjectPageIdx(objectIndex) + 1));
     SetPageRange(pages);
     const GString base = AlternateName(space);
+    using T = GOColorSpaceResource;
     switch (space.familyCode) {
-        case kIndexed:
+        case T::eIndexed:
             AddRow(Label(kBaseSpace), base);
             AddRow(Label(kRange), GString(static_cast<long>(space.hiVal)));
             break;
-        case kSeparation:
+        case T::eSeparation:
             AddSwatchRow(Label(kName), space.name, space);
             AddRow(Label(kAlternateSpace), base);
             if (space.altCMYK.size() == 4) AddRow(Label(kCMYKValues), FormatNumberList(space.altCMYK, 2));
             break;
-        case kDeviceN:
+        case T::eDeviceN:
             WriteDeviceNRows(space);
             break;
-        case kCalRGB:
+        case T::eCalRGB:
             AddRow(Label(kWhitePoint), FormatNumberList(space.whitePoint, 4));
             AddRow(Label(kBlackPoint), FormatNumberList(space.blackPoint, 4));
             AddRow(Label(kGamma), FormatNumberList(space.gamma, 2));
             AddRow(Label(kMatrix), FormatNumberList(space.matrix, 4));
             break;
-        case kLab:
+        case T::eLab:
             AddRow(Label(kWhitePoint), FormatNumberList(space.whitePoint, 4));
             AddRow(Label(kBlackPoint), FormatNumberList(space.blackPoint, 4));
             AddRow(Label(kRange), FormatNumberList(space.range, 2));
             break;
-        case kCalGray:
+        case T::eCalGray:
             AddRow(Label(kWhitePoint), FormatNumberList(space.whitePoint, 4));
             AddRow(Label(kBlackPoint), FormatNumberList(space.blackPoint, 4));
             AddRow(Label(kGamma), space.gamma.empty() ? GString() : GrReportNumbers::Fixed(space.gamma.front(), 2));
             break;
-        case kICCBased:
+        case T::eICCBased:
             AddRow(Label(kRange), FormatNumberList(space.range, 2));
             if (!space.name.IsEmpty()) {
                 AddRow(Label(kICCName), space.name);
@@ -189,14 +177,14 @@ void GrReportGeneratorColor::WriteColorSpace(const GrValueColorSpace& space, con
                 AddLabelRow(Label(kInvalidICCSpace));
             }
             break;
-        case kShadingPattern:
+        case T::eShadingPattern:
             AddRow(Label(kPatternType), Label(kSmoothShading));
             AddRow(Label(kBaseSpace), base);
             break;
-        case kColoredPattern:
+        case T::eColoredPattern:
             AddRow(Label(kPatternType), Label(kColoredTile));
             break;
-        case kUncoloredPattern:
+        case T::eUncoloredPattern:
             AddRow(Label(kPatternType), Label(kUncoloredTile));
             AddRow(Label(kBaseSpace), base);
             break;
@@ -217,7 +205,7 @@ void GrReportGeneratorColor::WriteDeviceNRows(const GrValueColorSpace& space) {
             continue;
         }
         const GrValueColorSpace* own = nullptr;
-        if (i < space.colorantSpaces.size() && space.colorantSpaces[i].familyCode == kSeparation)
+        if (i < space.colorantSpaces.size() && space.colorantSpaces[i].familyCode == GOColorSpaceResource::eSeparation)
             own = &space.colorantSpaces[i];
         named.emplace_back(c, own);
     }

@@ -58,26 +58,15 @@ void GrStringReportGenerator::WriteReport() {
     for (size_t t = 0; t < GetNumItemTables(); ++t)
         for (const GrReportItem* item : GetItemTable(t)) {
             const int32_t level = item->GetWarningLevel()->GetType();
-            GTable<GString>* list = nullptr;
-            switch (item->GetReportCategory()) {
-                case GrReportCategory::eFix:
-                    list = fFixes;
-                    break;
-                case GrReportCategory::eCheck:
-                    list = level == GrWarningLevel::eWarning ? fWarnings : fErrors;
-                    break;
-                case GrReportCategory::eAnticipatedFailure:
-                    list = fCriticalFailures;
-                    break;
-                case GrReportCategory::eFailure:
-                    list = level == GrWarningLevel::eWarning ? fNonCriticalFailures : fCriticalFailures;
-                    break;
-                case GrReportCategory::eSignOff:
-                    list = fSignOffs;
-                    break;
-                default:
-                    break;
-            }
+            const int32_t category = item->GetReportCategory();
+            const bool warning = level == GrWarningLevel::eWarning;
+            GTable<GString>* list = category == GrReportCategory::eFix     ? fFixes
+                                    : category == GrReportCategory::eCheck ? (warning ? fWarnings : fErrors)
+                                    : category == GrReportCategory::eAnticipatedFailure ? fCriticalFailures
+                                    : category == GrReportCategory::eFailure
+                                        ? (warning ? fNonCriticalFailures : fCriticalFailures)
+                                    : category == GrReportCategory::eSignOff ? fSignOffs
+                                                                             : nullptr;
             if (list) list->Add(item->GetString());
         }
 }

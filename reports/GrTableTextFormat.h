@@ -25,16 +25,16 @@
 
 namespace GrTableText {
 
-// The chapters, in the order of the chapter list.
+// The chapters, in the order of the chapter list (numbered from 0).
 enum Chapter : int32_t {
-    kFindings = 0,
-    kDocumentInfo = 1,
-    kCertification = 2,
-    kFonts = 3,
-    kColors = 4,
-    kImages = 5,
-    kOPI = 6,
-    kChapterCount = 7,
+    kFindings,
+    kDocumentInfo,
+    kCertification,
+    kFonts,
+    kColors,
+    kImages,
+    kOPI,
+    kChapterCount,
 };
 
 // Link codes of link cells.

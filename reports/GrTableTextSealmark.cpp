@@ -82,24 +82,11 @@ void SetOutgoingPreflightStatusForTableReport(GrSealmarkWorkflowInfo& info, bool
 }
 
 GString GetTableReportDocumentStatusText(int32_t state) {
-    switch (state) {
-        case -1:
-        case 0:
-            return GrTableText::SealmarkText(GrTableText::kStateNotCertified);
-        case 1:
-            return GrTableText::SealmarkText(GrTableText::kStateNotPreflightable);
-        case 2:
-            return GrTableText::SealmarkText(GrTableText::kStateNotPreflighted);
-        case 3:
-            return GrTableText::SealmarkText(GrTableText::kStateWithErrors);
-        case 4:
-        case 5:
-            return GrTableText::SealmarkText(GrTableText::kStateSuccessful);
-        case 6:
-            return GrTableText::SealmarkText(GrTableText::kStateEditedOutside);
-        case 7:
-            return GrTableText::SealmarkText(GrTableText::kStateCorrupt);
-        default:
-            return GString();
-    }
+    // The text of each state from -1 to 7.
+    static const GrTableText::SealmarkTextID kStateTexts[] = {
+        GrTableText::kStateNotCertified,   GrTableText::kStateNotCertified,  GrTableText::kStateNotPreflightable,
+        GrTableText::kStateNotPreflighted, GrTableText::kStateWithErrors,    GrTableText::kStateSuccessful,
+        GrTableText::kStateSuccessful,     GrTableText::kStateEditedOutside, GrTableText::kStateCorrupt};
+    if (state < -1 || state > 7) return GString();
+    return GrTableText::SealmarkText(kStateTexts[state + 1]);
 }

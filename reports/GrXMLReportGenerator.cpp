@@ -181,6 +181,10 @@ void GrXMLReportGenerator::WriteDTDOfVersion(int32_t version) {
     }
 }
 
+const char* GrXMLReportGenerator::GetRootElementName() const {
+    return GetFormatVersion() == 1 ? "XMLReport" : "BrenmoorReport";
+}
+
 void GrXMLReportGenerator::WriteReport() {
     GrCNumericLocaleScope cLocale;
     SortItems();
@@ -208,7 +212,7 @@ void GrXMLReportGenerator::WriteReport() {
     Check(xmlTextWriterSetIndentString(raw, X("  ")), "indentation");
     Check(xmlTextWriterStartDocument(raw, nullptr, "UTF-8", nullptr), "start of document");
     Check(xmlTextWriterStartDTD(raw, X(GetRootElementName()), nullptr, nullptr), "document type");
-    WriteDTD();
+    WriteDTDOfVersion(GetFormatVersion());
     Check(xmlTextWriterEndDTD(raw), "document type");
 
     fWriter.StartElement(GetRootElementName());

@@ -18,6 +18,16 @@ class GOPage;
 class GrObjectID;
 class GrValue;
 
+// Declares, in a format's class, the overrides every format writes its own way: the
+// constants and objects of an entry, and the colour-space entries with their rows.
+#define GR_DECLARE_XML_REPORT_FORMAT()                                            \
+    void WriteConstants(const GrReportItem& item) override;                       \
+    void WriteOccurrences(const GrReportItem& item) override;                     \
+    void BeginColorSpace(const GrReportItem& item, int32_t objectIndex) override; \
+    void EndColorSpace(const GrReportItem& item) override;                        \
+    void AddLabelRow(const GString& label) override;                              \
+    void AddRow(const GString& label, const GString& value) override
+
 // The XML report: the findings of one run as an XML file with an inline document type
 // definition. This base writes what all versions share (the file, the PreflightResult
 // element with its counts, the entry loop, Location elements, the colour headings); the
@@ -44,8 +54,11 @@ public:
 
 protected:
     void WriteReport() override;
-    virtual const char* GetRootElementName() const = 0;
-    virtual void WriteDTD() = 0;
+    // The format (1 or 2): it chooses the root element and the element and attribute
+    // declarations written.
+    virtual int32_t GetFormatVersion() const = 0;
+    // "XMLReport" for format 1, "BrenmoorReport" for format 2.
+    const char* GetRootElementName() const;
     virtual void WriteConstants(const GrReportItem& item) = 0;
     virtual void WriteOccurrences(const GrReportItem& item) = 0;
     virtual void WriteLocations(const GrReportItem& /*item*/) {}
@@ -106,4 +119,14 @@ private:
     GlxWriter fWriter;
     GBuffer fLanguage;
     std::unique_ptr<GrPageObjectLocator> fPageCache;
+};
+
+// A format's generator: the version number is the template's.
+template <int32_t Version>
+class GrXMLReportFormat : public GrXMLReportGenerator {
+public:
+    using GrXMLReportGenerator::GrXMLReportGenerator;
+
+protected:
+    int32_t GetFormatVersion() const override { return Version; }
 };

@@ -9,10 +9,6 @@
 #include "GrValueFileInfo.h"
 #include "GrValueInkCoverage.h"
 
-void GrXMLReportGeneratorV1::WriteDTD() {
-    WriteDTDOfVersion(1);
-}
-
 void GrXMLReportGeneratorV1::WriteConstantPairs(const GrReportItem& item) {
     ForEachConstant(item, [this](const GName& name, const GrValue* value) {
         Writer().StartElement("ConstantPair");

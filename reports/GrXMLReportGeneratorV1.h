@@ -8,22 +8,14 @@
 // The file always validates against its own type definition: a variable without a value
 // and a label-only colour row get an empty value element, a colour entry's Locations
 // follow all its messages, and the entry types include sign-offs, layers and log lines.
-class GrXMLReportGeneratorV1 : public GrXMLReportGenerator {
+class GrXMLReportGeneratorV1 : public GrXMLReportFormat<1> {
 public:
-    using GrXMLReportGenerator::GrXMLReportGenerator;
+    using GrXMLReportFormat::GrXMLReportFormat;
 
 protected:
-    const char* GetRootElementName() const override { return "XMLReport"; }
-    void WriteDTD() override;
-    void WriteConstants(const GrReportItem& item) override;
-    void WriteOccurrences(const GrReportItem& item) override;
+    GR_DECLARE_XML_REPORT_FORMAT();
     void WriteLocations(const GrReportItem& item) override;
-
     void EndObject(const GrReportItem& item) override;
-    void BeginColorSpace(const GrReportItem& item, int32_t objectIndex) override;
-    void EndColorSpace(const GrReportItem& item) override;
-    void AddLabelRow(const GString& label) override;
-    void AddRow(const GString& label, const GString& value) override;
 
 private:
     void WriteConstantPairs(const GrReportItem& item);

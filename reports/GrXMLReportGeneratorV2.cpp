@@ -17,10 +17,6 @@ bool IsInstancesName(const GName& name) {
 
 }  // namespace
 
-void GrXMLReportGeneratorV2::WriteDTD() {
-    WriteDTDOfVersion(2);
-}
-
 void GrXMLReportGeneratorV2::WriteConstants(const GrReportItem& item) {
     ForEachConstant(item, [this](const GName& name, const GrValue* value) {
         Writer().StartElement("Const");

@@ -128,26 +128,6 @@ GOTextBase* GtxEditTextEmptySpaceGlyph::GetText() const {
     return next ? next->GetText() : nullptr;
 }
 
-double GtxEditTextEmptySpaceGlyph::GetFontSize() const {
-    const GtxEditTextGlyphBase* next = NextCaretStop();
-    return next ? next->GetFontSize() : 0;
-}
-
-double GtxEditTextEmptySpaceGlyph::GetMSize() const {
-    const GtxEditTextGlyphBase* next = NextCaretStop();
-    return next ? next->GetMSize() : 0;
-}
-
-double GtxEditTextEmptySpaceGlyph::GetTop() const {
-    const GtxEditTextGlyphBase* next = NextCaretStop();
-    return next ? next->GetTop() : 0;
-}
-
-double GtxEditTextEmptySpaceGlyph::GetBottom() const {
-    const GtxEditTextGlyphBase* next = NextCaretStop();
-    return next ? next->GetBottom() : 0;
-}
-
 // Start
 
 double GtxEditTextStartGlyph::GetFontSize() const {
@@ -194,24 +174,4 @@ void GtxEditTextEndGlyph::GetPoints(GPoint& start, GPoint& end) const {
     }
     int32_t first = navigator.FindGlyphOfType(kGtxMaskStart, -1, true);
     if (first >= 0) fText->GetGlyph(first)->GetPoints(start, end);
-}
-
-double GtxEditTextEndGlyph::GetFontSize() const {
-    const GtxEditTextGlyphBase* glyph = LastTextGlyph();
-    return glyph ? glyph->GetFontSize() : 0;
-}
-
-double GtxEditTextEndGlyph::GetMSize() const {
-    const GtxEditTextGlyphBase* glyph = LastTextGlyph();
-    return glyph ? glyph->GetMSize() : 0;
-}
-
-double GtxEditTextEndGlyph::GetTop() const {
-    const GtxEditTextGlyphBase* glyph = LastTextGlyph();
-    return glyph ? glyph->GetTop() : 0;
-}
-
-double GtxEditTextEndGlyph::GetBottom() const {
-    const GtxEditTextGlyphBase* glyph = LastTextGlyph();
-    return glyph ? glyph->GetBottom() : 0;
 }

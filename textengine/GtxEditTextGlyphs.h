@@ -173,19 +173,40 @@ public:
     int32_t GetType() const override { return kGtxSpaceGlyph; }
 };
 
+// A glyph without metrics of its own: it reports those of another glyph, or 0 when there is
+// none. Base is the glyph class it extends.
+template <class Base>
+class GtxBorrowedMetricsGlyph : public Base {
+public:
+    using Base::Base;
+    double GetFontSize() const override { return Borrowed(&GtxEditTextGlyphBase::GetFontSize); }
+    double GetMSize() const override { return Borrowed(&GtxEditTextGlyphBase::GetMSize); }
+    double GetTop() const override { return Borrowed(&GtxEditTextGlyphBase::GetTop); }
+    double GetBottom() const override { return Borrowed(&GtxEditTextGlyphBase::GetBottom); }
+
+protected:
+    // The glyph whose metrics this one reports; null when there is none.
+    virtual const GtxEditTextGlyphBase* MetricsSource() const = 0;
+
+private:
+    double Borrowed(double (GtxEditTextGlyphBase::*metric)() const) const {
+        const GtxEditTextGlyphBase* source = MetricsSource();
+        return source ? (source->*metric)() : 0;
+    }
+};
+
 // A gap between two characters that is wide enough to count as a space but has no text of its
 // own. Its metrics are those of the next caret stop.
-class GtxEditTextEmptySpaceGlyph : public GtxEditTextPlacedGlyph {
+class GtxEditTextEmptySpaceGlyph : public GtxBorrowedMetricsGlyph<GtxEditTextPlacedGlyph> {
 public:
     // After `previous`: a space of the mean space extent, the rest of the gap in the offset.
     GtxEditTextEmptySpaceGlyph(const GtxEditTextGlyphBase& previous, const GSize& meanSpaceExtent, const GSize& gap,
                                GtxEditText* text);
     int32_t GetType() const override { return kGtxEmptySpaceGlyph; }
     GOTextBase* GetText() const override;
-    double GetFontSize() const override;
-    double GetMSize() const override;
-    double GetTop() const override;
-    double GetBottom() const override;
+
+protected:
+    const GtxEditTextGlyphBase* MetricsSource() const override { return NextCaretStop(); }
 
 private:
     const GtxEditTextGlyphBase* NextCaretStop() const;
@@ -220,16 +241,15 @@ private:
 
 // The last glyph of every edit text: it stands after the last glyph and reports the metrics of
 // the last text glyph.
-class GtxEditTextEndGlyph : public GtxEditTextDefaultGlyph {
+class GtxEditTextEndGlyph : public GtxBorrowedMetricsGlyph<GtxEditTextDefaultGlyph> {
 public:
     explicit GtxEditTextEndGlyph(GtxEditText* text) : fText(text) {}
     int32_t GetType() const override { return kGtxEndGlyph; }
     GOTextBase* GetText() const override;
     void GetPoints(GPoint& start, GPoint& end) const override;
-    double GetFontSize() const override;
-    double GetMSize() const override;
-    double GetTop() const override;
-    double GetBottom() const override;
+
+protected:
+    const GtxEditTextGlyphBase* MetricsSource() const override { return LastTextGlyph(); }
 
 private:
     const GtxEditTextGlyphBase* LastTextGlyph() const;

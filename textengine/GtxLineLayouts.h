@@ -6,47 +6,41 @@
 
 #include "GtxTextLineLayout.h"
 
-// The origin is the start of the line.
-class GtxLeftAlignedLineLayout : public GtxAlignedLineLayout {
+// The left, centred and right lines: Alignment 0, 1 or 2 as in the layout type. Derived is
+// the concrete layout, which the clone makes.
+template <class Derived, int Alignment>
+class GtxPointAlignedLineLayout : public GtxAlignedLineLayout {
 public:
-    explicit GtxLeftAlignedLineLayout(double angle) : GtxAlignedLineLayout(angle) {}
-    GtxLeftAlignedLineLayout(const GtxLeftAlignedLineLayout& other, bool fromLayout)
+    explicit GtxPointAlignedLineLayout(double angle) : GtxAlignedLineLayout(angle) {}
+    GtxPointAlignedLineLayout(const GtxPointAlignedLineLayout& other, bool fromLayout)
         : GtxAlignedLineLayout(other, fromLayout) {}
-    GtxLeftAlignedLineLayout(const GPoint& origin, double c, double w, double angle)
+    GtxPointAlignedLineLayout(const GPoint& origin, double c, double w, double angle)
         : GtxAlignedLineLayout(origin, c, w, angle) {}
 
-    GtxEditTextLayout* Clone() const override { return new GtxLeftAlignedLineLayout(*this, false); }
-    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{0, 0}; }
+    GtxEditTextLayout* Clone() const override { return new Derived(static_cast<const Derived&>(*this), false); }
+    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{0, Alignment}; }
+};
+
+// The origin is the start of the line.
+class GtxLeftAlignedLineLayout : public GtxPointAlignedLineLayout<GtxLeftAlignedLineLayout, 0> {
+public:
+    using GtxPointAlignedLineLayout::GtxPointAlignedLineLayout;
     void DoLayout(GtxEditText& text, GtxEditTextReflowCommandTable& commands) override;
     void ComputeOrigin(GtxEditText& text) override;
 };
 
 // The origin is the end of the line: the last placeable glyph ends on it.
-class GtxRightAlignedLineLayout : public GtxAlignedLineLayout {
+class GtxRightAlignedLineLayout : public GtxPointAlignedLineLayout<GtxRightAlignedLineLayout, 2> {
 public:
-    explicit GtxRightAlignedLineLayout(double angle) : GtxAlignedLineLayout(angle) {}
-    GtxRightAlignedLineLayout(const GtxRightAlignedLineLayout& other, bool fromLayout)
-        : GtxAlignedLineLayout(other, fromLayout) {}
-    GtxRightAlignedLineLayout(const GPoint& origin, double c, double w, double angle)
-        : GtxAlignedLineLayout(origin, c, w, angle) {}
-
-    GtxEditTextLayout* Clone() const override { return new GtxRightAlignedLineLayout(*this, false); }
-    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{0, 2}; }
+    using GtxPointAlignedLineLayout::GtxPointAlignedLineLayout;
     void DoLayout(GtxEditText& text, GtxEditTextReflowCommandTable& commands) override;
     void ComputeOrigin(GtxEditText& text) override;
 };
 
 // The origin is the middle of the line.
-class GtxCenteredLineLayout : public GtxAlignedLineLayout {
+class GtxCenteredLineLayout : public GtxPointAlignedLineLayout<GtxCenteredLineLayout, 1> {
 public:
-    explicit GtxCenteredLineLayout(double angle) : GtxAlignedLineLayout(angle) {}
-    GtxCenteredLineLayout(const GtxCenteredLineLayout& other, bool fromLayout)
-        : GtxAlignedLineLayout(other, fromLayout) {}
-    GtxCenteredLineLayout(const GPoint& origin, double c, double w, double angle)
-        : GtxAlignedLineLayout(origin, c, w, angle) {}
-
-    GtxEditTextLayout* Clone() const override { return new GtxCenteredLineLayout(*this, false); }
-    GtxEditTextLayoutType GetLayoutType() const override { return GtxEditTextLayoutType{0, 1}; }
+    using GtxPointAlignedLineLayout::GtxPointAlignedLineLayout;
     void DoLayout(GtxEditText& text, GtxEditTextReflowCommandTable& commands) override;
     void ComputeOrigin(GtxEditText& text) override;
 };

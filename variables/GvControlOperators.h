@@ -4,32 +4,36 @@
 #include "GvOperator.h"
 #include "GvVariableLayer.h"
 
+// The operators of this file: Derived is the concrete operator, which the clone makes;
+// Environment is the id of the environment that evaluates it (null: the default one).
+template <class Derived, const GName* Environment = nullptr>
+class GvControlOperator : public GvOperator {
+public:
+    GName GetEnvironmentID() const override { return Environment ? *Environment : GvOperator::GetEnvironmentID(); }
+    std::unique_ptr<GvOperator> Clone() const override { return std::make_unique<Derived>(); }
+};
+
 // Ends an evaluation with the author's message (first argument, "%1".. filled by the later
 // ones), or, without arguments, with "None of the conditions are met for variable '...'".
-class GvOperatorFail : public GvOperator {
+class GvOperatorFail : public GvControlOperator<GvOperatorFail, &kGvVariableEnvironmentID> {
 public:
     GName GetID() const override;
-    GName GetEnvironmentID() const override { return kGvVariableEnvironmentID; }
     void Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments) override;
-    std::unique_ptr<GvOperator> Clone() const override { return std::make_unique<GvOperatorFail>(); }
 };
 
 // Whether the first argument's number lies inside one of the range texts "[a,b]" among
 // the arguments (bounds inclusive, in either order).
-class GvOperatorInRange : public GvOperator {
+class GvOperatorInRange : public GvControlOperator<GvOperatorInRange> {
 public:
     GName GetID() const override;
     void Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments) override;
-    std::unique_ptr<GvOperator> Clone() const override { return std::make_unique<GvOperatorInRange>(); }
 };
 
 // The value of another variable of the same set, named by the first argument.
-class GvOperatorVariable : public GvOperator {
+class GvOperatorVariable : public GvControlOperator<GvOperatorVariable, &kGvVariableEnvironmentID> {
 public:
     GName GetID() const override;
-    GName GetEnvironmentID() const override { return kGvVariableEnvironmentID; }
     void Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments) override;
-    std::unique_ptr<GvOperator> Clone() const override { return std::make_unique<GvOperatorVariable>(); }
 };
 
 // Objects (4380300) to variables holding operators whose data this version did not understand.

@@ -37,26 +37,38 @@ void GvxTransformTool::Reset() {
     fSearch.clear();
 }
 
+bool GvxTransformTool::ReadOneArgumentStep(const GName& id) {
+    // The operators whose only argument is the text: each turns one step of the transform on.
+    struct Step {
+        const GName& id;
+        bool GvxTransformTool::*flag;
+        CaseTransform textCase;
+    };
+    static const Step kSteps[] = {
+        {GvOperatorIds::kTrimLeading, &GvxTransformTool::fTrimLeading, kUnchanged},
+        {GvOperatorIds::kTrimTrailing, &GvxTransformTool::fTrimTrailing, kUnchanged},
+        {GvOperatorIds::kNormalize, &GvxTransformTool::fNormalize, kUnchanged},
+        {GvOperatorIds::kToUpperCase, nullptr, kUpperCase},
+        {GvOperatorIds::kToLowerCase, nullptr, kLowerCase},
+    };
+    for (const Step& step : kSteps) {
+        if (!(id == step.id)) continue;
+        if (step.flag)
+            this->*step.flag = true;
+        else
+            fCase = step.textCase;
+        return true;
+    }
+    return false;
+}
+
 void GvxTransformTool::ReadGraph() {
     Reset();
     if (!fGraph) return;
     GvOperatorPtr op = fGraph->GetRoot();
     while (op) {
         const GName id = op->GetID();
-        if (id == GvOperatorIds::kTrimLeading) {
-            fTrimLeading = true;
-            fPosition = GvOperatorPosition(op, 0);
-        } else if (id == GvOperatorIds::kTrimTrailing) {
-            fTrimTrailing = true;
-            fPosition = GvOperatorPosition(op, 0);
-        } else if (id == GvOperatorIds::kNormalize) {
-            fNormalize = true;
-            fPosition = GvOperatorPosition(op, 0);
-        } else if (id == GvOperatorIds::kToUpperCase) {
-            fCase = kUpperCase;
-            fPosition = GvOperatorPosition(op, 0);
-        } else if (id == GvOperatorIds::kToLowerCase) {
-            fCase = kLowerCase;
+        if (ReadOneArgumentStep(id)) {
             fPosition = GvOperatorPosition(op, 0);
         } else if (id == GvOperatorIds::kSubstring) {
             if (const GvOperatorConstant* c = AsConstant(fGraph->GetChild(op, 0))) fSegment = c->GetValue().toString();

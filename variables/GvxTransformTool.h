@@ -47,6 +47,8 @@ public slots:
     void SetSearch(const QString& text);
 
 private:
+    // Takes a trim, normalize or case operator into the settings; false for any other.
+    bool ReadOneArgumentStep(const GName& id);
     // Stores a setting and writes the graph; nothing when it is unchanged.
     template <class T>
     void ChangeSetting(T& field, const T& value) {

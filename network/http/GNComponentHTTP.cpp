@@ -93,21 +93,29 @@ GBuffer BuildFormString(const GNHTTPPairs& pairs) {
 
 // ---- the HTTP component wrapper ----
 
-GNComponentBaseHTTPImp::GNComponentBaseHTTPImp() : fComponent(kGNCompHTTP, &GNComponentBaseHTTPImp::Sink, this) {}
+GNComponentHTTPEvents::GNComponentHTTPEvents(GNComponent componentKind)
+    : fComponent(componentKind, &GNComponentHTTPEvents::Sink, this) {}
 
-int GNComponentBaseHTTPImp::Sink(void* owner, int eventId, void* record) {
-    auto* self = static_cast<GNComponentBaseHTTPImp*>(owner);
-    if (!self || !record) return 0;
-    switch (eventId) {
-        case kNetCompHttpRedirect:
-            return self->OnRedirect(*static_cast<NetCompHttpRedirect*>(record));
-        case kNetCompHttpTransferStart:
-            return self->OnTransferStart(*static_cast<const NetCompHttpTransferStart*>(record));
-        case kNetCompHttpTransfer:
-            return self->OnTransfer(*static_cast<const NetCompHttpTransfer*>(record));
-        default:
-            return 0;
-    }
+int GNComponentHTTPEvents::Sink(void* owner, int eventId, void* record) {
+    using E = GNComponentHTTPEvents;
+    static const GNEventRoute<E> kRoutes[] = {
+        {kNetCompHttpRedirect, GNDeliverEvent<E, NetCompHttpRedirect, &E::OnRedirect>},
+        {kNetCompHttpTransferStart, GNDeliverEvent<E, const NetCompHttpTransferStart, &E::OnTransferStart>},
+        {kNetCompHttpTransfer, GNDeliverEvent<E, const NetCompHttpTransfer, &E::OnTransfer>},
+        {kNetCompHttpUploadProgress, GNDeliverEvent<E, const NetCompHttpUploadProgress, &E::OnUploadProgress>},
+    };
+    return GNRouteEvent(owner, eventId, record, kRoutes);
+}
+
+int GNComponentHTTPEvents::CountRedirect(NetCompHttpRedirect& event) {
+    if (fRedirectBudget == 0) event.accept = 0;
+    --fRedirectBudget;
+    return 0;
+}
+
+void GNComponentHTTPEvents::ShowProgress(int32_t percentDone) {
+    if (fProgressor)
+        fProgressor->SetCurrentValue(GNProgressValue(fProgressStart, fProgressor->GetMaximum(), percentDone));
 }
 
 void GNComponentBaseHTTPImp::SetResumer(GNComponentHTTPResumer* resumer) {
@@ -139,9 +147,7 @@ GNHTTPHeaders GNComponentBaseHTTPImp::GatherHeaders() {
 }
 
 int GNComponentDepHTTPImp::OnRedirect(NetCompHttpRedirect& event) {
-    if (fRedirectBudget == 0) event.accept = 0;
-    --fRedirectBudget;
-    return 0;
+    return CountRedirect(event);
 }
 
 int GNComponentDepHTTPImp::OnTransferStart(const NetCompHttpTransferStart& event) {
@@ -158,8 +164,7 @@ int GNComponentDepHTTPImp::OnTransferStart(const NetCompHttpTransferStart& event
 }
 
 int GNComponentDepHTTPImp::OnTransfer(const NetCompHttpTransfer& event) {
-    if (fProgressor)
-        fProgressor->SetCurrentValue(GNProgressValue(fProgressStart, fProgressor->GetMaximum(), event.percentDone));
+    ShowProgress(event.percentDone);
     if (event.direction != 1 || !event.text || event.length <= 0) return 0;
     {
         std::lock_guard<std::mutex> lock(fLock);
@@ -371,12 +376,17 @@ void GNComponentHTTPImp::ApplyAttachedFile() {
         CheckResult(c.Set(kHttpPropAttachedFile, fFilePathVariables[0].second));
 }
 
-void GNComponentHTTPImp::Put(GBuffer& response, GProgressor* progressor) {
-    fState = kGNHTTPPut;
+SafePointerSetReset<GNComponentBaseHTTPImp> GNComponentHTTPImp::StartBodyRequest(int32_t state, GBuffer& response,
+                                                                                 GProgressor* progressor) {
+    fState = state;
     PrepareBodyRequest();
     response.Clear();
-    SafePointerSetReset<GNComponentBaseHTTPImp> guard(*fComponent, fLocalFile.IsEmpty() ? &response : nullptr,
-                                                      progressor);
+    return SafePointerSetReset<GNComponentBaseHTTPImp>(*fComponent, fLocalFile.IsEmpty() ? &response : nullptr,
+                                                       progressor);
+}
+
+void GNComponentHTTPImp::Put(GBuffer& response, GProgressor* progressor) {
+    auto guard = StartBodyRequest(kGNHTTPPut, response, progressor);
     CheckResult(fComponent->Component().Do(kHttpDoPut, {HttpUtf8(fURL)}));
     UnlockLocalFile();
 }
@@ -447,11 +457,7 @@ void GNComponentHTTPImp::GetResponseHeaderValue(int32_t index, GBuffer& value) {
 // ---- POST as one body ----
 
 void GNComponentHTTPNoMimeImp::Post(GBuffer& response, GProgressor* progressor) {
-    fState = kGNHTTPPost;
-    PrepareBodyRequest();
-    response.Clear();
-    SafePointerSetReset<GNComponentBaseHTTPImp> guard(*fComponent, fLocalFile.IsEmpty() ? &response : nullptr,
-                                                      progressor);
+    auto guard = StartBodyRequest(kGNHTTPPost, response, progressor);
     int32_t result = fComponent->Component().Do(kHttpDoPost, {HttpUtf8(fURL)});
     if (result != kNetCompHttpStatus) CheckResult(result);
     UnlockLocalFile();
@@ -459,33 +465,13 @@ void GNComponentHTTPNoMimeImp::Post(GBuffer& response, GProgressor* progressor) 
 
 // ---- the WebUpload component wrapper ----
 
-GNComponentBaseWebUploadImp::GNComponentBaseWebUploadImp()
-    : fComponent(kGNCompWebUpload, &GNComponentBaseWebUploadImp::Sink, this) {}
-
-int GNComponentBaseWebUploadImp::Sink(void* owner, int eventId, void* record) {
-    auto* self = static_cast<GNComponentBaseWebUploadImp*>(owner);
-    if (!self || !record) return 0;
-    switch (eventId) {
-        case kNetCompHttpRedirect:
-            return self->OnRedirect(*static_cast<NetCompHttpRedirect*>(record));
-        case kNetCompHttpTransfer:
-            return self->OnTransfer(*static_cast<const NetCompHttpTransfer*>(record));
-        case kNetCompHttpUploadProgress:
-            return self->OnUploadProgress(*static_cast<const NetCompHttpUploadProgress*>(record));
-        default:
-            return 0;
-    }
-}
-
 void GNComponentBaseWebUploadImp::SetProgressor(GProgressor* progressor) {
     fProgressor = progressor;
     StartHttpProgress(progressor, fProgressStart, 0, false);
 }
 
 int GNComponentWebUploadImp::OnRedirect(NetCompHttpRedirect& event) {
-    if (fRedirectBudget == 0) event.accept = 0;
-    --fRedirectBudget;
-    return 0;
+    return CountRedirect(event);
 }
 
 int GNComponentWebUploadImp::OnTransfer(const NetCompHttpTransfer& event) {
@@ -494,8 +480,7 @@ int GNComponentWebUploadImp::OnTransfer(const NetCompHttpTransfer& event) {
 }
 
 int GNComponentWebUploadImp::OnUploadProgress(const NetCompHttpUploadProgress& event) {
-    if (fProgressor)
-        fProgressor->SetCurrentValue(GNProgressValue(fProgressStart, fProgressor->GetMaximum(), event.percentDone));
+    ShowProgress(event.percentDone);
     return 0;
 }
 
@@ -569,24 +554,26 @@ int32_t GNComponentHTTPMimeImp::GetResponseHeaderCount() {
     return 0;
 }
 
-void GNComponentHTTPMimeImp::GetResponseHeaderName(int32_t index, GBuffer& name) {
+void GNComponentHTTPMimeImp::GetResponseHeaderPart(int32_t index, GBuffer& out, bool name) {
     int32_t state = fState;
     if (state == kGNHTTPPost) {
         if (index >= 0 && index <= GetResponseHeaderCount() - 1)
-            name = fUpload->Component().GetBytes(kUploadPropHeaderName, index);
+            out = fUpload->Component().GetBytes(name ? kUploadPropHeaderName : kUploadPropHeaderValue, index);
     } else if (state >= kGNHTTPPut && state <= kGNHTTPDelete) {
-        GNComponentHTTPImp::GetResponseHeaderName(index, name);
+        // The HTTP variant's own getters (a call through the override would come back here).
+        if (name)
+            GNComponentHTTPImp::GetResponseHeaderName(index, out);
+        else
+            GNComponentHTTPImp::GetResponseHeaderValue(index, out);
     }
 }
 
+void GNComponentHTTPMimeImp::GetResponseHeaderName(int32_t index, GBuffer& name) {
+    GetResponseHeaderPart(index, name, true);
+}
+
 void GNComponentHTTPMimeImp::GetResponseHeaderValue(int32_t index, GBuffer& value) {
-    int32_t state = fState;
-    if (state == kGNHTTPPost) {
-        if (index >= 0 && index <= GetResponseHeaderCount() - 1)
-            value = fUpload->Component().GetBytes(kUploadPropHeaderValue, index);
-    } else if (state >= kGNHTTPPut && state <= kGNHTTPDelete) {
-        GNComponentHTTPImp::GetResponseHeaderValue(index, value);
-    }
+    GetResponseHeaderPart(index, value, false);
 }
 
 // A GET, PUT or DELETE of this variant runs on the HTTP component like any other: its local

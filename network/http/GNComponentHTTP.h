@@ -12,28 +12,54 @@
 #include "GNHTTPImp.h"
 #include "GNNetworkLayer.h"
 
-// The HTTP component with what a request needs from its events: where the response body
-// goes (the caller's buffer or the resumer's partial file), the redirect budget and the
-// progress. The lock guards the resumer, which Interrupt may clear from another thread.
-class GNComponentBaseHTTPImp : GNonCopyable {
+// What the HTTP and the WebUpload component wrappers share: the component, which hands
+// its events to the handlers below (the base does nothing with them), where a response body
+// goes, the redirect budget and the progress.
+class GNComponentHTTPEvents : GNonCopyable {
 public:
-    GNComponentBaseHTTPImp();
-    virtual ~GNComponentBaseHTTPImp() = default;
+    virtual ~GNComponentHTTPEvents() = default;
 
-    // The component's events; the base does nothing.
     virtual int OnRedirect(NetCompHttpRedirect&) { return 0; }
     virtual int OnTransferStart(const NetCompHttpTransferStart&) { return 0; }
     virtual int OnTransfer(const NetCompHttpTransfer&) { return 0; }
+    virtual int OnUploadProgress(const NetCompHttpUploadProgress&) { return 0; }
+
+    GNComponentHandle& Component() { return fComponent; }
+    void SetResponseBuffer(GBuffer* buffer) { fResponse = buffer; }
+    void SetRedirectBudget(int32_t budget) { fRedirectBudget = budget; }
+    int32_t GetRedirectBudget() const { return fRedirectBudget; }
+
+protected:
+    // componentKind: kGNCompHTTP or kGNCompWebUpload.
+    explicit GNComponentHTTPEvents(GNComponent componentKind);
+    // Every redirect uses one of the budget; once it is used up, redirects are refused.
+    int CountRedirect(NetCompHttpRedirect& event);
+    // Moves the progressor (when there is one) to the percentage done.
+    void ShowProgress(int32_t percentDone);
+
+    GNComponentHandle fComponent;
+    GBuffer* fResponse = nullptr;
+    int32_t fRedirectBudget = 0;
+    GProgressor* fProgressor = nullptr;
+    int32_t fProgressStart = 0;
+
+private:
+    static int Sink(void* owner, int eventId, void* record);
+};
+
+// The HTTP component with what a request needs from its events besides the shared ones: the
+// resumer's partial file. The lock guards the resumer, which Interrupt may clear from
+// another thread.
+class GNComponentBaseHTTPImp : public GNComponentHTTPEvents {
+public:
+    GNComponentBaseHTTPImp() : GNComponentHTTPEvents(kGNCompHTTP) {}
+
     // Answered true by the wrapper that handles the events.
     virtual bool HandlesEvents() const { return false; }
     // Called after the proxy settings are applied.
     virtual void ProxyApplied() {}
 
-    GNComponentHandle& Component() { return fComponent; }
-    void SetResponseBuffer(GBuffer* buffer) { fResponse = buffer; }
     GBuffer* GetResponseBuffer() const { return fResponse; }
-    void SetRedirectBudget(int32_t budget) { fRedirectBudget = budget; }
-    int32_t GetRedirectBudget() const { return fRedirectBudget; }
     // Attaching and clearing hold the lock.
     void SetResumer(GNComponentHTTPResumer* resumer);
     // The progressor of the request (null between requests); its start is the resumer's
@@ -45,15 +71,8 @@ public:
     GNHTTPHeaders GatherHeaders();
 
 protected:
-    static int Sink(void* owner, int eventId, void* record);
-
-    GNComponentHandle fComponent;
-    GBuffer* fResponse = nullptr;
     GNComponentHTTPResumer* fResumer = nullptr;
-    int32_t fRedirectBudget = 0;
     std::mutex fLock;
-    GProgressor* fProgressor = nullptr;
-    int32_t fProgressStart = 0;
 };
 
 // The wrapper whose events do the work: the redirect budget, the resumer's info file and
@@ -164,6 +183,10 @@ protected:
     void ApplyTrust(GNComponentHandle& component, int method);
     // The shared preparation of a request body (POST and PUT).
     void PrepareBodyRequest();
+    // The start of a request with a body: the state, the prepared body, the response emptied,
+    // and the guard that delivers the response into it (unless a local file takes it).
+    SafePointerSetReset<GNComponentBaseHTTPImp> StartBodyRequest(int32_t state, GBuffer& response,
+                                                                 GProgressor* progressor);
     void ApplyAttachedFile();
     void UnlockLocalFile();
 
@@ -200,30 +223,11 @@ public:
 };
 
 // The WebUpload component with what an upload needs from its events.
-class GNComponentBaseWebUploadImp : GNonCopyable {
+class GNComponentBaseWebUploadImp : public GNComponentHTTPEvents {
 public:
-    GNComponentBaseWebUploadImp();
-    virtual ~GNComponentBaseWebUploadImp() = default;
-
-    virtual int OnRedirect(NetCompHttpRedirect&) { return 0; }
-    virtual int OnTransfer(const NetCompHttpTransfer&) { return 0; }
-    virtual int OnUploadProgress(const NetCompHttpUploadProgress&) { return 0; }
-
-    GNComponentHandle& Component() { return fComponent; }
-    void SetResponseBuffer(GBuffer* buffer) { fResponse = buffer; }
-    void SetRedirectBudget(int32_t budget) { fRedirectBudget = budget; }
-    int32_t GetRedirectBudget() const { return fRedirectBudget; }
+    GNComponentBaseWebUploadImp() : GNComponentHTTPEvents(kGNCompWebUpload) {}
     // The progressor of the upload; its start is its current value.
     void SetProgressor(GProgressor* progressor);
-
-protected:
-    static int Sink(void* owner, int eventId, void* record);
-
-    GNComponentHandle fComponent;
-    GBuffer* fResponse = nullptr;
-    int32_t fRedirectBudget = 0;
-    GProgressor* fProgressor = nullptr;
-    int32_t fProgressStart = 0;
 };
 
 class GNComponentWebUploadImp : public GNComponentBaseWebUploadImp {
@@ -252,5 +256,9 @@ public:
     void ApplyEncodeURL() override;
 
 private:
+    // A response header's name (else its value): after a POST from the upload component,
+    // after another request as the HTTP variant gives it.
+    void GetResponseHeaderPart(int32_t index, GBuffer& out, bool name);
+
     GNComponentBaseWebUploadImp* fUpload;  // owned
 };

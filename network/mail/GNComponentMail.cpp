@@ -46,18 +46,13 @@ int GNComponentBaseHTMLMailerImp::OnTransfer(const NetCompMailerTransfer&) {
 }
 
 int GNComponentBaseHTMLMailerImp::Sink(void* owner, int eventId, void* record) {
-    auto* self = static_cast<GNComponentBaseHTMLMailerImp*>(owner);
-    if (!self || !record) return 0;
-    switch (eventId) {
-        case kNetCompMailerError:
-            return self->OnError(*static_cast<const NetCompMailerError*>(record));
-        case kNetCompMailerTrail:
-            return self->OnTrail(*static_cast<const NetCompMailerTrail*>(record));
-        case kNetCompMailerTransfer:
-            return self->OnTransfer(*static_cast<const NetCompMailerTransfer*>(record));
-        default:
-            return 0;
-    }
+    using M = GNComponentBaseHTMLMailerImp;
+    static const GNEventRoute<M> kRoutes[] = {
+        {kNetCompMailerError, GNDeliverEvent<M, const NetCompMailerError, &M::OnError>},
+        {kNetCompMailerTrail, GNDeliverEvent<M, const NetCompMailerTrail, &M::OnTrail>},
+        {kNetCompMailerTransfer, GNDeliverEvent<M, const NetCompMailerTransfer, &M::OnTransfer>},
+    };
+    return GNRouteEvent(owner, eventId, record, kRoutes);
 }
 
 // A library unloaded under a live mailer leaves its entries unbound: every call then fails
