@@ -1,5 +1,7 @@
 #include "GFSimpleEncoding.h"
 
+#include "GLookupTable.h"
+
 #include <algorithm>
 
 #include "GFGlyphNames.h"
@@ -19,27 +21,22 @@ const GTableEncoding* TableOf(GFSimpleEncoding::BaseEncoding base) {
 }
 }  // namespace
 
+// The base encodings by their names.
+const std::pair<GFSimpleEncoding::BaseEncoding, const char*> kGFBaseEncodingNames[] = {
+    {GFSimpleEncoding::eStandard, "StandardEncoding"},
+    {GFSimpleEncoding::eWinAnsi, "WinAnsiEncoding"},
+    {GFSimpleEncoding::eMacRoman, "MacRomanEncoding"},
+    {GFSimpleEncoding::eMacExpert, "MacExpertEncoding"},
+};
+
 GFSimpleEncoding::BaseEncoding GFSimpleEncoding::BaseFromName(const std::string& name) {
-    if (name == "WinAnsiEncoding") return eWinAnsi;
-    if (name == "MacRomanEncoding") return eMacRoman;
-    if (name == "MacExpertEncoding") return eMacExpert;
-    if (name == "StandardEncoding") return eStandard;
+    for (const auto& row : kGFBaseEncodingNames)
+        if (name == row.second) return row.first;
     return eNone;
 }
 
 const char* GFSimpleEncoding::BaseName(BaseEncoding base) {
-    switch (base) {
-        case eStandard:
-            return "StandardEncoding";
-        case eWinAnsi:
-            return "WinAnsiEncoding";
-        case eMacRoman:
-            return "MacRomanEncoding";
-        case eMacExpert:
-            return "MacExpertEncoding";
-        default:
-            return "";
-    }
+    return GLookup(kGFBaseEncodingNames, base, "");
 }
 
 GFSimpleEncoding::GFSimpleEncoding(BaseEncoding base) : fBase(base) {
