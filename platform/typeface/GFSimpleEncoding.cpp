@@ -97,16 +97,7 @@ std::u16string GFSimpleEncoding::Decode(const char* data, size_t size) const {
 }
 
 bool GFSimpleEncoding::Encode(const std::u16string& text, std::string& out) const {
-    bool all = true;
-    for (char16_t c : text) {
-        int code = GetCode(c);
-        if (code < 0) {
-            all = false;
-            code = '?';
-        }
-        out.push_back(static_cast<char>(code));
-    }
-    return all;
+    return GEncodeBytes(text, out, [this](char16_t c) { return GetCode(c); });
 }
 
 bool GFSimpleEncoding::CanEncode(char16_t c) const {
