@@ -1,7 +1,5 @@
 #include "GUnitSupport.h"
 
-#include "GLookupTable.h"
-
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -12,23 +10,30 @@ std::atomic<int32_t> gDefaultUnit{GUnitSupport::kPoint};
 }
 
 namespace {
-// Each unit's symbol and its size in points.
+// Each unit by its code: its symbol and its size in points.
 struct GUnitRow {
+    int32_t code;
     const char* symbol;
     double points;
 };
-const std::pair<int32_t, GUnitRow> kGUnitRows[] = {
-    {GUnitSupport::kPoint, {"pt", 1.0}},
-    {GUnitSupport::kPica, {"pc", 12.0}},
-    {GUnitSupport::kInch, {"in", 72.0}},
-    {GUnitSupport::kCentimeter, {"cm", 72.0 / 2.54}},
-    {GUnitSupport::kMillimeter, {"mm", 72.0 / 25.4}},
+const GUnitRow kGUnitRows[] = {
+    {GUnitSupport::kPoint, "pt", 1.0},
+    {GUnitSupport::kPica, "pc", 12.0},
+    {GUnitSupport::kInch, "in", 72.0},
+    {GUnitSupport::kCentimeter, "cm", 72.0 / 2.54},
+    {GUnitSupport::kMillimeter, "mm", 72.0 / 25.4},
 };
+
+const GUnitRow* GUnitRowOf(int32_t code) {
+    for (const GUnitRow& row : kGUnitRows)
+        if (row.code == code) return &row;
+    return nullptr;
+}
 }  // namespace
 
 GBuffer GUnitSupport::GetSymbolForUnitCode(int32_t code) {
-    const auto* row = GLookupRow(kGUnitRows, code);
-    return row ? GBuffer(row->second.symbol) : GBuffer();
+    const GUnitRow* row = GUnitRowOf(code);
+    return row ? GBuffer(row->symbol) : GBuffer();
 }
 
 int32_t GUnitSupport::GetUnitCodeForSymbol(const GBuffer& symbol) {
@@ -45,8 +50,8 @@ int32_t GUnitSupport::GetUnitCodeForSymbol(const GBuffer& symbol) {
 }
 
 double GUnitSupport::GetFactorForUnitCode(int32_t code) {
-    const auto* row = GLookupRow(kGUnitRows, code);
-    return row ? row->second.points : 0.0;
+    const GUnitRow* row = GUnitRowOf(code);
+    return row ? row->points : 0.0;
 }
 
 double GUnitSupport::FromPoints(double points, int32_t code) {
