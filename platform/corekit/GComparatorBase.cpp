@@ -1,5 +1,7 @@
 #include "GComparatorBase.h"
 
+#include "GLookupTable.h"
+
 long GComparatorBase::InvertOperator(long op) {
     switch (op) {
         case kLess:
@@ -39,20 +41,8 @@ bool GComparatorBase::Compare(double value, long op, double reference) {
 }
 
 const char* GComparatorBase::OperatorText(long op) {
-    switch (op) {
-        case kLess:
-            return "<";
-        case kLessOrEqual:
-            return "<=";
-        case kEqual:
-            return "=";
-        case kNotEqual:
-            return "!=";
-        case kGreaterOrEqual:
-            return ">=";
-        case kGreater:
-            return ">";
-        default:
-            return "";
-    }
+    static const std::pair<long, const char*> kTexts[] = {
+        {kLess, "<"}, {kLessOrEqual, "<="}, {kEqual, "="}, {kNotEqual, "!="}, {kGreaterOrEqual, ">="}, {kGreater, ">"},
+    };
+    return GLookup(kTexts, op, "");
 }

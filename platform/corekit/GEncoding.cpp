@@ -47,18 +47,9 @@ bool GTableEncoding::CanEncode(char16_t c) const {
 }
 
 bool GTableEncoding::Encode(const std::u16string& text, std::string& out) const {
-    bool complete = true;
     out.clear();
     out.reserve(text.size());
-    for (char16_t c : text) {
-        int code = FromUnicode(c);
-        if (code < 0) {
-            complete = false;
-            code = '?';
-        }
-        out.push_back(static_cast<char>(code));
-    }
-    return complete;
+    return GEncodeBytes(text, out, [this](char16_t c) { return FromUnicode(c); });
 }
 
 const GUTF8Encoding& GUTF8Encoding::GetInstance() {
@@ -96,17 +87,8 @@ std::u16string GASCIIEncoding::Decode(const char* data, size_t size) const {
 }
 
 bool GASCIIEncoding::Encode(const std::u16string& text, std::string& out) const {
-    bool complete = true;
     out.clear();
-    for (char16_t c : text) {
-        if (c < 0x80)
-            out.push_back(static_cast<char>(c));
-        else {
-            out.push_back('?');
-            complete = false;
-        }
-    }
-    return complete;
+    return GEncodeBytes(text, out, [](char16_t c) { return c < 0x80 ? static_cast<int>(c) : -1; });
 }
 
 const GUnicodeEncoding& GUnicodeEncoding::GetInstance() {
@@ -194,32 +176,38 @@ std::u16string GUTF8ToUTF16(const std::string& s) {
     return out;
 }
 
+char32_t GUTF16CodePointAt(const std::u16string& s, size_t& i) {
+    char32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+        ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        cp = 0xFFFD;
+    }
+    return cp;
+}
+
+void GAppendUTF8(std::string& out, char32_t cp) {
+    if (cp < 0x80)
+        out.push_back(static_cast<char>(cp));
+    else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
 std::string GUTF16ToUTF8(const std::u16string& s) {
     std::string out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80)
-            out.push_back(static_cast<char>(cp));
-        else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
+    for (size_t i = 0; i < s.size(); ++i) GAppendUTF8(out, GUTF16CodePointAt(s, i));
     return out;
 }

@@ -93,6 +93,27 @@ public:
     static const GTableEncoding& GetInstance();
 };
 
+// Appends the one-byte codes of `text` to `out`, each code from codeOf(char16_t); a
+// negative code (not encodable) is written as '?'. False when one was not encodable.
+template <class CodeOf>
+bool GEncodeBytes(const std::u16string& text, std::string& out, CodeOf codeOf) {
+    bool complete = true;
+    for (char16_t c : text) {
+        int code = codeOf(c);
+        if (code < 0) {
+            complete = false;
+            code = '?';
+        }
+        out.push_back(static_cast<char>(code));
+    }
+    return complete;
+}
+
 // UTF-8 <-> UTF-16 helpers used throughout.
 std::u16string GUTF8ToUTF16(const std::string& utf8);
 std::string GUTF16ToUTF8(const std::u16string& utf16);
+// The code point at s[i]: a surrogate pair is read whole (i moves to its second unit), a
+// lone surrogate gives U+FFFD.
+char32_t GUTF16CodePointAt(const std::u16string& s, size_t& i);
+// Appends the UTF-8 bytes of code point cp.
+void GAppendUTF8(std::string& out, char32_t cp);

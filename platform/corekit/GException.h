@@ -92,6 +92,16 @@ public:
 // passes unchanged, a standard exception keeps its text, anything else becomes "Unknown error".
 // Used at the boundary of outside libraries so that nothing foreign escapes.
 [[noreturn]] void GRethrowAsGException(int32_t id = 0);
+// Runs step() and answers what it answers; whatever it raises leaves as a GException
+// (GRethrowAsGException with `id`).
+template <class Step>
+auto GRunAsGException(int32_t id, Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (...) {
+        GRethrowAsGException(id);
+    }
+}
 // The same with the error id `id` and its leading parameters: a GException passes unchanged,
 // an out-of-memory becomes kGErrOutOfMemory, anything else `id` with `params` and the
 // exception's text appended (`unknownText` for an exception without one).

@@ -1,5 +1,7 @@
 #include "GFileType.h"
 
+#include "GLookupTable.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,18 +37,13 @@ const GFileType* GFileType::GetDefault() {
 }
 
 GString GFileType::GetName() const {
-    switch (fUserID) {
-        case kDefault:
-            return GString("Files");
-        case kProfile:
-            return GString("PDF Profiles");
-        case kActionList:
-            return GString("Action Lists");
-        case kProfileCompareConfig:
-            return GString("Profile Comparison Configurations");
-        case kVariableSet:
-            return GString("Variable Sets");
-        default:
-            return GString("File type %1").SubstituteParams(GString(static_cast<long>(fUserID)));
-    }
+    static const std::pair<int32_t, const char*> kNames[] = {
+        {kDefault, "Files"},
+        {kProfile, "PDF Profiles"},
+        {kActionList, "Action Lists"},
+        {kProfileCompareConfig, "Profile Comparison Configurations"},
+        {kVariableSet, "Variable Sets"},
+    };
+    if (const auto* row = GLookupRow(kNames, fUserID)) return GString(row->second);
+    return GString("File type %1").SubstituteParams(GString(static_cast<long>(fUserID)));
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "GNonCopyable.h"
 #include "GBuffer.h"
 #include "GPathName.h"
 #include "GString.h"
@@ -51,12 +52,10 @@ public:
     std::vector<GBuffer> GetAvailableLanguages() const;
 
     // Sets a language for the lifetime of the object and restores the previous one.
-    class TempLanguageForcer {
+    class TempLanguageForcer : GNonCopyable {
     public:
         explicit TempLanguageForcer(const GBuffer& language);
         ~TempLanguageForcer();
-        TempLanguageForcer(const TempLanguageForcer&) = delete;
-        TempLanguageForcer& operator=(const TempLanguageForcer&) = delete;
 
     private:
         GBuffer fPrevious;

@@ -9,21 +9,31 @@ namespace {
 std::atomic<int32_t> gDefaultUnit{GUnitSupport::kPoint};
 }
 
+namespace {
+// Each unit by its code: its symbol and its size in points.
+struct GUnitRow {
+    int32_t code;
+    const char* symbol;
+    double points;
+};
+const GUnitRow kGUnitRows[] = {
+    {GUnitSupport::kPoint, "pt", 1.0},
+    {GUnitSupport::kPica, "pc", 12.0},
+    {GUnitSupport::kInch, "in", 72.0},
+    {GUnitSupport::kCentimeter, "cm", 72.0 / 2.54},
+    {GUnitSupport::kMillimeter, "mm", 72.0 / 25.4},
+};
+
+const GUnitRow* GUnitRowOf(int32_t code) {
+    for (const GUnitRow& row : kGUnitRows)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+}  // namespace
+
 GBuffer GUnitSupport::GetSymbolForUnitCode(int32_t code) {
-    switch (code) {
-        case kPoint:
-            return GBuffer("pt");
-        case kPica:
-            return GBuffer("pc");
-        case kInch:
-            return GBuffer("in");
-        case kCentimeter:
-            return GBuffer("cm");
-        case kMillimeter:
-            return GBuffer("mm");
-        default:
-            return GBuffer();
-    }
+    const GUnitRow* row = GUnitRowOf(code);
+    return row ? GBuffer(row->symbol) : GBuffer();
 }
 
 int32_t GUnitSupport::GetUnitCodeForSymbol(const GBuffer& symbol) {
@@ -40,20 +50,8 @@ int32_t GUnitSupport::GetUnitCodeForSymbol(const GBuffer& symbol) {
 }
 
 double GUnitSupport::GetFactorForUnitCode(int32_t code) {
-    switch (code) {
-        case kPoint:
-            return 1.0;
-        case kPica:
-            return 12.0;
-        case kInch:
-            return 72.0;
-        case kCentimeter:
-            return 72.0 / 2.54;
-        case kMillimeter:
-            return 72.0 / 25.4;
-        default:
-            return 0.0;
-    }
+    const GUnitRow* row = GUnitRowOf(code);
+    return row ? row->points : 0.0;
 }
 
 double GUnitSupport::FromPoints(double points, int32_t code) {

@@ -37,24 +37,24 @@ protected:
     std::map<QPDFObjGen, QPDFObjectHandle> fLocalCopies;
 };
 
+// The members every concrete clone strategy declares: the base's constructors, Clone and
+// (protected) CloneReference.
+#define GA_DECLARE_CLONE_STRATEGY                    \
+public:                                              \
+    using GACloneStrategy::GACloneStrategy;          \
+    GAObject Clone(const GAObject& source) override; \
+                                                     \
+protected:                                           \
+    QPDFObjectHandle CloneReference(const QPDFObjectHandle& h, bool sameDoc, int depth) override;
+
 // Copies an object and everything it refers to.
 class GADeepCloneStrategy : public GACloneStrategy {
-public:
-    using GACloneStrategy::GACloneStrategy;
-    GAObject Clone(const GAObject& source) override;
-
-protected:
-    QPDFObjectHandle CloneReference(const QPDFObjectHandle& h, bool sameDoc, int depth) override;
+    GA_DECLARE_CLONE_STRATEGY
 };
 
 // Copies only the object itself: inside the same document, references in it stay shared
 // with the source; references to another document's objects are deep-copied (a document
 // cannot refer to objects of another).
 class GAShallowCloneStrategy : public GACloneStrategy {
-public:
-    using GACloneStrategy::GACloneStrategy;
-    GAObject Clone(const GAObject& source) override;
-
-protected:
-    QPDFObjectHandle CloneReference(const QPDFObjectHandle& h, bool sameDoc, int depth) override;
+    GA_DECLARE_CLONE_STRATEGY
 };

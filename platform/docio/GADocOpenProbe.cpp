@@ -1,5 +1,7 @@
 #include "GADocOpenProbe.h"
 
+#include "GGuardedValue.h"
+
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -20,8 +22,7 @@
 #include <thread>
 
 namespace {
-std::mutex gOpenLimitsLock;
-GADocOpenLimits gOpenLimits = GADocOpenProbe::DefaultLimits();
+GGuardedValue<GADocOpenLimits> gOpenLimits{GADocOpenProbe::DefaultLimits()};
 
 enum ChildExit { kChildPassed = 0, kChildRepaired = 1, kChildFailed = 2, kChildMemory = 3 };
 
@@ -74,13 +75,11 @@ GADocOpenLimits GADocOpenProbe::DefaultLimits() {
 }
 
 void GADocOpenProbe::SetLimits(const GADocOpenLimits& limits) {
-    std::lock_guard<std::mutex> lock(gOpenLimitsLock);
-    gOpenLimits = limits;
+    gOpenLimits.Set(limits);
 }
 
 GADocOpenLimits GADocOpenProbe::GetLimits() {
-    std::lock_guard<std::mutex> lock(gOpenLimitsLock);
-    return gOpenLimits;
+    return gOpenLimits.Get();
 }
 
 uint64_t GADocOpenProbe::ChildAddressLimit(const GADocOpenLimits& limits) {

@@ -1,5 +1,7 @@
 #include "GAObject.h"
 
+#include "GLookupTable.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -76,32 +78,12 @@ GAObject::GAObjectType GAObject::GetType() const {
 }
 
 const char* GAObject::GetTypeName(GAObjectType type) {
-    switch (type) {
-        case kGAInvalid:
-            return "invalid";
-        case kGANull:
-            return "null";
-        case kGABoolean:
-            return "boolean";
-        case kGAInteger:
-            return "integer";
-        case kGAReal:
-            return "real";
-        case kGAName:
-            return "name";
-        case kGAString:
-            return "string";
-        case kGAArray:
-            return "array";
-        case kGADict:
-            return "dictionary";
-        case kGAStream:
-            return "stream";
-        case kGAOperator:
-            return "operator";
-        default:
-            return "other";
-    }
+    static const std::pair<GAObjectType, const char*> kNames[] = {
+        {kGAInvalid, "invalid"}, {kGANull, "null"},     {kGABoolean, "boolean"},   {kGAInteger, "integer"},
+        {kGAReal, "real"},       {kGAName, "name"},     {kGAString, "string"},     {kGAArray, "array"},
+        {kGADict, "dictionary"}, {kGAStream, "stream"}, {kGAOperator, "operator"},
+    };
+    return GLookup(kNames, type, "other");
 }
 
 bool GAObject::IsIndirect() const {

@@ -1,5 +1,7 @@
 #include "GAStream.h"
 
+#include "GLookupTable.h"
+
 #include <atomic>
 
 #include <qpdf/Pipeline.hh>
@@ -12,30 +14,23 @@
 #include "GAStreamLimits.h"
 
 namespace {
+// Each decode level's highest filter kind it decodes, and the library's own level.
+struct GAStreamDecodeRow {
+    GAFilter::Kind highest;
+    qpdf_stream_decode_level_e qpdfLevel;
+};
+const std::pair<GAStream::GADecodeLevel, GAStreamDecodeRow> kGAStreamDecodeRows[] = {
+    {GAStream::kDecodeAll, {GAFilter::kDCT, qpdf_dl_all}},
+    {GAStream::kDecodeSpecialized, {GAFilter::kRunLength, qpdf_dl_specialized}},
+    {GAStream::kDecodeGeneralized, {GAFilter::kASCIIHex, qpdf_dl_generalized}},
+};
+
 GAFilter::Kind HighestKindAt(GAStream::GADecodeLevel level) {
-    switch (level) {
-        case GAStream::kDecodeAll:
-            return GAFilter::kDCT;
-        case GAStream::kDecodeSpecialized:
-            return GAFilter::kRunLength;
-        case GAStream::kDecodeGeneralized:
-            return GAFilter::kASCIIHex;
-        default:
-            return GAFilter::kNone;
-    }
+    return GLookup(kGAStreamDecodeRows, level, {GAFilter::kNone, qpdf_dl_none}).highest;
 }
 
 qpdf_stream_decode_level_e ToQPDF(GAStream::GADecodeLevel level) {
-    switch (level) {
-        case GAStream::kDecodeAll:
-            return qpdf_dl_all;
-        case GAStream::kDecodeSpecialized:
-            return qpdf_dl_specialized;
-        case GAStream::kDecodeGeneralized:
-            return qpdf_dl_generalized;
-        default:
-            return qpdf_dl_none;
-    }
+    return GLookup(kGAStreamDecodeRows, level, {GAFilter::kNone, qpdf_dl_none}).qpdfLevel;
 }
 
 GString Describe(const GAObject& o) {

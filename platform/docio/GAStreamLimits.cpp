@@ -1,5 +1,7 @@
 #include "GAStreamLimits.h"
 
+#include "GGuardedValue.h"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -7,8 +9,7 @@
 #include <qpdf/Pipeline.hh>
 
 namespace {
-std::mutex gLock;
-GAStreamLimits gLimits;
+GGuardedValue<GAStreamLimits> gLimits;
 
 // Counts piped bytes; past the floor the limit comes down to the allowed expansion of the
 // encoded length (measured only then, since most streams never get there).
@@ -67,13 +68,11 @@ private:
 }  // namespace
 
 void GAStreamLimits::Set(const GAStreamLimits& limits) {
-    std::lock_guard<std::mutex> lock(gLock);
-    gLimits = limits;
+    gLimits.Set(limits);
 }
 
 GAStreamLimits GAStreamLimits::Get() {
-    std::lock_guard<std::mutex> lock(gLock);
-    return gLimits;
+    return gLimits.Get();
 }
 
 GAStreamLimitExceeded::GAStreamLimitExceeded(uint64_t limit)

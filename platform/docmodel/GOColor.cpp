@@ -58,13 +58,7 @@ std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::Create(QPDFObjectHan
         if (n == "DeviceRGB" || n == "RGB") return GetDeviceRGB();
         if (n == "DeviceCMYK" || n == "CMYK") return GetDeviceCMYK();
     }
-    try {
-        return GOColorSpaceFactory::Make(object, 0);
-    } catch (const GException&) {
-        throw;
-    } catch (...) {
-        GRethrowAsGException(kGOErrBadColorSpace);
-    }
+    return GRunAsGException(kGOErrBadColorSpace, [&] { return GOColorSpaceFactory::Make(object, 0); });
 }
 
 std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::CreateSeparation(const std::string& colorant, double c,

@@ -204,15 +204,7 @@ void GOContent::Clear() {
 }
 
 GRect GOContent::ComputeContentBox(bool& empty) const {
-    GRect box;
-    empty = true;
-    for (const auto& obj : fObjects) {
-        GRect r;
-        if (!obj->GetContentBox(r)) continue;
-        box = empty ? r : box.Union(r);
-        empty = false;
-    }
-    return box;
+    return GOUnionOfContentBoxes(fObjects, empty);
 }
 
 GOPageContent::GOPageContent(QPDFObjectHandle page) : fPage(page) {}
@@ -236,6 +228,7 @@ std::unique_ptr<GOContentObject> GOFormContent::Clone() const {
 }
 
 std::string GOUnknownObject::GetSubtype() const {
-    QPDFObjectHandle subtype = fStream.isStream() ? fStream.getDict().getKey("/Subtype") : QPDFObjectHandle();
+    QPDFObjectHandle stream = GetStream();
+    QPDFObjectHandle subtype = stream.isStream() ? stream.getDict().getKey("/Subtype") : QPDFObjectHandle();
     return subtype.isName() ? subtype.getName().substr(1) : std::string();
 }

@@ -35,16 +35,22 @@ private:
     uint32_t fUserFlags = 0;
 };
 
+// The type members of a content object class whose copy is its own:
+// GO_DECLARE_CONTENT_KIND(kFormContent) inside the class gives GetClassType (the type of
+// class bit kFormContent) and GetObjectType.
+#define GO_DECLARE_CONTENT_KIND(ClassBit)                \
+    static GOObjectType GetClassType() {                 \
+        return GOClassBits::Type(GOClassBits::ClassBit); \
+    }                                                    \
+    GOObjectType GetObjectType() const override {        \
+        return GetClassType();                           \
+    }
+
 // The members every concrete content object class declares: GO_DECLARE_CONTENT_TYPE(GOForm,
 // kForm) inside the class gives GetClassType (the type of class bit kForm), GetObjectType
 // and Clone (a copy made with the class's copy constructor).
 #define GO_DECLARE_CONTENT_TYPE(ClassName, ClassBit)                   \
-    static GOObjectType GetClassType() {                               \
-        return GOClassBits::Type(GOClassBits::ClassBit);               \
-    }                                                                  \
-    GOObjectType GetObjectType() const override {                      \
-        return GetClassType();                                         \
-    }                                                                  \
+    GO_DECLARE_CONTENT_KIND(ClassBit)                                  \
     std::unique_ptr<GOContentObject> Clone() const override {          \
         return std::unique_ptr<GOContentObject>(new ClassName(*this)); \
     }
@@ -161,6 +167,36 @@ private:
     std::shared_ptr<const GOClipState> fClip;
 };
 
+// An element drawn with Do that the model keeps as its XObject's stream and resource name.
+class GOXObjectReference : public GOElement {
+public:
+    QPDFObjectHandle GetStream() const { return fStream; }
+    const std::string& GetResourceName() const { return fName; }
+
+protected:
+    GOXObjectReference(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& name)
+        : GOElement(state), fStream(stream), fName(name) {}
+
+private:
+    mutable QPDFObjectHandle fStream;
+    std::string fName;
+};
+
+// The union of the content boxes of `objects` (pointers to content objects); `empty` when
+// none of them has one.
+template <class Objects>
+GRect GOUnionOfContentBoxes(const Objects& objects, bool& empty) {
+    GRect box;
+    empty = true;
+    for (const auto& object : objects) {
+        GRect r;
+        if (!object->GetContentBox(r)) continue;
+        box = empty ? r : box.Union(r);
+        empty = false;
+    }
+    return box;
+}
+
 // An ordered list of content objects that owns them: the content of a page or of a form.
 class GOContent : public GOContentObject {
 public:
@@ -253,8 +289,7 @@ public:
     explicit GOPageContent(QPDFObjectHandle page = QPDFObjectHandle());
     GOPageContent(const GOPageContent& o);
     ~GOPageContent() override;
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kPageContent); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
+    GO_DECLARE_CONTENT_KIND(kPageContent)
     std::unique_ptr<GOContentObject> Clone() const override;
     QPDFObjectHandle GetPage() const { return fPage; }
 
@@ -273,8 +308,7 @@ private:
 class GOFormContent : public GOContent {
 public:
     GOFormContent() = default;
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kFormContent); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
+    GO_DECLARE_CONTENT_KIND(kFormContent)
     std::unique_ptr<GOContentObject> Clone() const override;
     GOForm* GetForm() const { return fForm; }
     void SetForm(GOForm* form) { fForm = form; }

@@ -15,15 +15,9 @@ private:
 };
 
 // A PostScript XObject drawn with Do.
-class GOPSXObject : public GOElement {
+class GOPSXObject : public GOXObjectReference {
 public:
     GOPSXObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& name)
-        : GOElement(state), fStream(stream), fName(name) {}
+        : GOXObjectReference(state, stream, name) {}
     GO_DECLARE_CONTENT_TYPE(GOPSXObject, kPSXObject)
-    QPDFObjectHandle GetStream() const { return fStream; }
-    const std::string& GetResourceName() const { return fName; }
-
-private:
-    mutable QPDFObjectHandle fStream;
-    std::string fName;
 };

@@ -64,6 +64,30 @@ private:
     std::unordered_map<char16_t, std::string> fReverse;
     std::unordered_map<std::string, std::u16string> fForward;
 };
+
+// Reads a CID metrics array (/W, /W2) into `into`, the first number of each entry's group of
+// `group` numbers by CID: "c [group group ...]" gives CIDs c, c+1, ...; "first last group"
+// gives every CID from first to last. At most kMaxWidths CIDs; a malformed entry ends it.
+void GOReadCIDMetrics(QPDFObjectHandle array, int group, std::unordered_map<uint32_t, double>& into) {
+    const int n = array.getArrayNItems();
+    for (int i = 0; i < n && into.size() < kMaxWidths;) {
+        auto first = array.getArrayItem(i);
+        if (i + 1 >= n || !first.isNumber()) break;
+        auto second = array.getArrayItem(i + 1);
+        const uint32_t c = uint32_t(std::max(0.0, first.getNumericValue()));
+        if (second.isArray()) {
+            for (int k = 0; k + group - 1 < second.getArrayNItems() && into.size() < kMaxWidths; k += group)
+                into[c + uint32_t(k / group)] = Num(second.getArrayItem(k));
+            i += 2;
+        } else {
+            if (i + 1 + group >= n) break;
+            const uint32_t last = uint32_t(std::max(0.0, second.getNumericValue()));
+            const double value = Num(array.getArrayItem(i + 2));
+            for (uint32_t k = c; k <= last && into.size() < kMaxWidths; ++k) into[k] = value;
+            i += 2 + group;
+        }
+    }
+}
 }  // namespace
 
 std::shared_ptr<GOFontResource> GOFontResource::Create(QPDFObjectHandle fontDict) {
@@ -83,13 +107,7 @@ std::shared_ptr<GOFontResource> GOFontResource::Create(QPDFObjectHandle fontDict
 void GOFontResource::ReadFrom(QPDFObjectHandle fontDict) {
     if (!fontDict.isDictionary()) throw GOContentError(kGOErrBadFont, "not a dictionary");
     fDict = fontDict;
-    try {
-        Read();
-    } catch (const GException&) {
-        throw;
-    } catch (...) {
-        GRethrowAsGException(kGOErrBadFont);
-    }
+    GRunAsGException(kGOErrBadFont, [this] { Read(); });
 }
 
 std::shared_ptr<GOFontResource> GOFontResource::CreateClone(GOCloneStrategy& strategy) const {
@@ -240,48 +258,12 @@ void GOFontResource::ReadCIDWidths(QPDFObjectHandle cidFont) {
     auto w = cidFont.getKey("/W");
     if (w.isArray()) {
         fHasWidths = true;
-        const int n = w.getArrayNItems();
-        for (int i = 0; i < n && fCIDWidths.size() < kMaxWidths;) {
-            auto first = w.getArrayItem(i);
-            if (i + 1 >= n || !first.isNumber()) break;
-            auto second = w.getArrayItem(i + 1);
-            const uint32_t c = uint32_t(std::max(0.0, first.getNumericValue()));
-            if (second.isArray()) {
-                for (int k = 0; k < second.getArrayNItems() && fCIDWidths.size() < kMaxWidths; ++k)
-                    fCIDWidths[c + uint32_t(k)] = Num(second.getArrayItem(k));
-                i += 2;
-            } else {
-                if (i + 2 >= n) break;
-                const uint32_t last = uint32_t(std::max(0.0, second.getNumericValue()));
-                const double width = Num(w.getArrayItem(i + 2));
-                for (uint32_t k = c; k <= last && fCIDWidths.size() < kMaxWidths; ++k) fCIDWidths[k] = width;
-                i += 3;
-            }
-        }
+        GOReadCIDMetrics(w, 1, fCIDWidths);
     }
     auto dw2 = cidFont.getKey("/DW2");
     if (dw2.isArray() && dw2.getArrayNItems() == 2) fDefaultVertical = Num(dw2.getArrayItem(1), -1000);
     auto w2 = cidFont.getKey("/W2");
-    if (w2.isArray()) {
-        const int n = w2.getArrayNItems();
-        for (int i = 0; i < n && fCIDVertical.size() < kMaxWidths;) {
-            auto first = w2.getArrayItem(i);
-            if (i + 1 >= n || !first.isNumber()) break;
-            auto second = w2.getArrayItem(i + 1);
-            const uint32_t c = uint32_t(std::max(0.0, first.getNumericValue()));
-            if (second.isArray()) {
-                for (int k = 0; k + 2 < second.getArrayNItems() && fCIDVertical.size() < kMaxWidths; k += 3)
-                    fCIDVertical[c + uint32_t(k / 3)] = Num(second.getArrayItem(k));
-                i += 2;
-            } else {
-                if (i + 4 >= n) break;
-                const uint32_t last = uint32_t(std::max(0.0, second.getNumericValue()));
-                const double v = Num(w2.getArrayItem(i + 2));
-                for (uint32_t k = c; k <= last && fCIDVertical.size() < kMaxWidths; ++k) fCIDVertical[k] = v;
-                i += 5;
-            }
-        }
-    }
+    if (w2.isArray()) GOReadCIDMetrics(w2, 3, fCIDVertical);
 }
 
 void GOFontResource::ReadSimpleEncoding() {

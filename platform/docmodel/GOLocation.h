@@ -1,4 +1,5 @@
 #pragma once
+#include "GNonCopyable.h"
 #include "GGeometry.h"
 
 class GODocument;
@@ -33,12 +34,10 @@ private:
 
 // The nesting of a content object in its page (page content, forms around it), for the time
 // it lives: gives the matrix from the object's content space to page space.
-class GOLocationStack {
+class GOLocationStack : GNonCopyable {
 public:
     explicit GOLocationStack(const GOContentObject& object);
     ~GOLocationStack();
-    GOLocationStack(const GOLocationStack&) = delete;
-    GOLocationStack& operator=(const GOLocationStack&) = delete;
 
     const GMatrix& GetCurrentToPageMatrix() const { return fToPage; }
     // Content space to page space.

@@ -1,5 +1,7 @@
 #include "GOPage.h"
 
+#include "GLookupTable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -47,20 +49,12 @@ long GOPage::GetPageIndex() const {
 }
 
 const char* GOPage::GetPageBoxKey(long type) {
-    switch (type) {
-        case kMediaBox:
-            return "MediaBox";
-        case kCropBox:
-            return "CropBox";
-        case kBleedBox:
-            return "BleedBox";
-        case kTrimBox:
-            return "TrimBox";
-        case kArtBox:
-            return "ArtBox";
-        default:
-            throw GException(kGOErrPageBoxType, {GString(type)});
-    }
+    static const std::pair<long, const char*> kKeys[] = {
+        {kMediaBox, "MediaBox"}, {kCropBox, "CropBox"}, {kBleedBox, "BleedBox"},
+        {kTrimBox, "TrimBox"},   {kArtBox, "ArtBox"},
+    };
+    if (const auto* row = GLookupRow(kKeys, type)) return row->second;
+    throw GException(kGOErrPageBoxType, {GString(type)});
 }
 
 GAObject GOPage::GetInherited(const char* key) const {

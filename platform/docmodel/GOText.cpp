@@ -234,15 +234,7 @@ std::unique_ptr<GOContentObject> GOTextClippingGroup::Clone() const {
 }
 
 GRect GOTextClippingGroup::ComputeContentBox(bool& empty) const {
-    GRect box;
-    empty = true;
-    for (const auto& t : fTexts) {
-        GRect r;
-        if (!t->GetContentBox(r)) continue;
-        box = empty ? r : box.Union(r);
-        empty = false;
-    }
-    return box;
+    return GOUnionOfContentBoxes(fTexts, empty);
 }
 
 GOTextIterator::GOTextIterator(const GOTextBase& text) : fText(text), fFont(text.GetFont()) {

@@ -129,8 +129,7 @@ public:
 class GOTextClippingGroup : public GOContentObject {
 public:
     GOTextClippingGroup() = default;
-    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kTextClippingGroup); }
-    GOObjectType GetObjectType() const override { return GetClassType(); }
+    GO_DECLARE_CONTENT_KIND(kTextClippingGroup)
     std::unique_ptr<GOContentObject> Clone() const override;
 
     void AddClipObject(std::shared_ptr<GOClipText> text) {

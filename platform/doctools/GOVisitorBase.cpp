@@ -193,24 +193,28 @@ void GOVisitorBase::RunPage(GOVRunScope& scope) {
     const bool pageSelected = current.ContainsScopeObject();
     scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
     if (pageSelected && page) Visit(*page);
-    if (WantsAnnotations()) {
-        for (long i = 0; i < extent.numAnnotations; ++i) {
-            if (!current.ContainsAnnotation(i)) continue;
-            if (GOAnnotation* a = scope.GetObjects().GetAnnotation(i)) {
-                scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
-                Visit(*a);
+    // Visits the selected objects of one kind: `count` of them, each tested by `selected`,
+    // found by `get` and named by `ref`.
+    auto visitSelected = [&](long count, auto selected, auto get, auto ref) {
+        for (long i = 0; i < count; ++i) {
+            if (!selected(i)) continue;
+            if (auto* object = get(i)) {
+                scope.SetCurrentObject(ref(i));
+                Visit(*object);
             }
         }
-    }
-    if (WantsContent()) {
-        for (long i = 0; i < extent.numContents; ++i) {
-            if (!current.ContainsContent(i)) continue;
-            if (GOContentObject* o = scope.GetObjects().GetContentObject(i)) {
-                scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
-                Visit(*o);
-            }
-        }
-    }
+    };
+    auto& objects = scope.GetObjects();
+    if (WantsAnnotations())
+        visitSelected(
+            extent.numAnnotations, [&](long i) { return current.ContainsAnnotation(i); },
+            [&](long i) { return objects.GetAnnotation(i); },
+            [&](long i) { return GOVObjectRef::Annotation(extent.pageIndex, i); });
+    if (WantsContent())
+        visitSelected(
+            extent.numContents, [&](long i) { return current.ContainsContent(i); },
+            [&](long i) { return objects.GetContentObject(i); },
+            [&](long i) { return GOVObjectRef::Content(extent.pageIndex, i); });
     scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
     if (pageSelected && page) EndVisit(*page);
 }

@@ -9,23 +9,27 @@
 
 void GOVisitorBase::Visit(GOContentObject& object) {
     using namespace GOClassBits;
+    using Overload = void (*)(GOVisitorBase&, GOContentObject&);
+    // The class bits of each overload's objects; an object goes to the first that matches.
+    static const std::pair<uint32_t, Overload> kOverloads[] = {
+        {kText, [](GOVisitorBase& v, GOContentObject& o) { v.Visit(static_cast<GOText&>(o)); }},
+        {kClipText, [](GOVisitorBase& v, GOContentObject& o) { v.Visit(static_cast<GOClipText&>(o)); }},
+        {kPath, [](GOVisitorBase& v, GOContentObject& o) { v.Visit(static_cast<GOPath&>(o)); }},
+        {kClipPath, [](GOVisitorBase& v, GOContentObject& o) { v.Visit(static_cast<GOClipPath&>(o)); }},
+        {kImageXObject | kInlineImage,
+         [](GOVisitorBase& v, GOContentObject& o) { v.Visit(static_cast<GOImageInterface&>(o)); }},
+        {kForm, [](GOVisitorBase& v, GOContentObject& o) { v.Visit(static_cast<GOForm&>(o)); }},
+        {kShading, [](GOVisitorBase& v, GOContentObject& o) { v.Visit(static_cast<GOShading&>(o)); }},
+        {kTextClippingGroup,
+         [](GOVisitorBase& v, GOContentObject& o) { v.Visit(static_cast<GOTextClippingGroup&>(o)); }},
+    };
     const uint32_t bits = object.GetObjectType().GetWord(0);
-    if (bits & kText)
-        Visit(static_cast<GOText&>(object));
-    else if (bits & kClipText)
-        Visit(static_cast<GOClipText&>(object));
-    else if (bits & kPath)
-        Visit(static_cast<GOPath&>(object));
-    else if (bits & kClipPath)
-        Visit(static_cast<GOClipPath&>(object));
-    else if (bits & (kImageXObject | kInlineImage))
-        Visit(static_cast<GOImageInterface&>(object));
-    else if (bits & kForm)
-        Visit(static_cast<GOForm&>(object));
-    else if (bits & kShading)
-        Visit(static_cast<GOShading&>(object));
-    else if (bits & kTextClippingGroup)
-        Visit(static_cast<GOTextClippingGroup&>(object));
+    for (const auto& overload : kOverloads) {
+        if (bits & overload.first) {
+            overload.second(*this, object);
+            return;
+        }
+    }
 }
 
 bool GOVDefaultSelect::Select(GOContentObject& object) {

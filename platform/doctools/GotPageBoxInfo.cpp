@@ -1,5 +1,7 @@
 #include "GotPageBoxInfo.h"
 
+#include "GLookupTable.h"
+
 #include <functional>
 
 #include "GOPage.h"
@@ -7,19 +9,12 @@
 namespace {
 // The page's own box types by kind.
 long PageBoxTypeOf(GotPageBoxInfo::tPageBox kind) {
-    switch (kind) {
-        case GotPageBoxInfo::kArtBox:
-            return GOPage::kArtBox;
-        case GotPageBoxInfo::kBleedBox:
-            return GOPage::kBleedBox;
-        case GotPageBoxInfo::kCropBox:
-            return GOPage::kCropBox;
-        case GotPageBoxInfo::kMediaBox:
-            return GOPage::kMediaBox;
-        case GotPageBoxInfo::kTrimBox:
-            return GOPage::kTrimBox;
-    }
-    return GOPage::kMediaBox;
+    static const std::pair<GotPageBoxInfo::tPageBox, long> kTypes[] = {
+        {GotPageBoxInfo::kArtBox, GOPage::kArtBox},   {GotPageBoxInfo::kBleedBox, GOPage::kBleedBox},
+        {GotPageBoxInfo::kCropBox, GOPage::kCropBox}, {GotPageBoxInfo::kMediaBox, GOPage::kMediaBox},
+        {GotPageBoxInfo::kTrimBox, GOPage::kTrimBox},
+    };
+    return GLookup(kTypes, kind, GOPage::kMediaBox);
 }
 
 bool SameBox(const std::optional<GRect>& a, const std::optional<GRect>& b) {

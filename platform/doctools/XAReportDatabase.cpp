@@ -20,13 +20,7 @@ const char* const kSingleErrorString = "QVZL:Brenmoor_SingleErrorString";
 // Runs a step over the document's objects: errors of the PDF library become GException.
 template <class F>
 void Guard(F&& step) {
-    try {
-        step();
-    } catch (const GException&) {
-        throw;
-    } catch (...) {
-        GRethrowAsGException(kGErrBadFormat);
-    }
+    GRunAsGException(kGErrBadFormat, step);
 }
 
 [[noreturn]] void RaiseBad(const std::string& what) {

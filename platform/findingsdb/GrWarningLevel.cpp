@@ -1,17 +1,10 @@
 #include "GrWarningLevel.h"
 
+#include "GLookupTable.h"
+
 const char* GrWarningLevel::TypeToName(Type type) {
-    switch (type) {
-        case eNone:
-            return "None";
-        case eInfo:
-            return "Info";
-        case eWarning:
-            return "Warning";
-        case eError:
-            return "Error";
-        case eNotice:
-            return "Notice";
-    }
-    return "None";
+    static const std::pair<Type, const char*> kNames[] = {
+        {eNone, "None"}, {eInfo, "Info"}, {eWarning, "Warning"}, {eError, "Error"}, {eNotice, "Notice"},
+    };
+    return GLookup(kNames, type, "None");
 }

@@ -1,17 +1,16 @@
 #include "GFontserviceLayer.h"
 
+#include "GGuardedValue.h"
+
 namespace {
-GPathName& CacheFolder() {
-    static GPathName folder;
-    return folder;
-}
+GGuardedValue<GPathName> gCacheFolder;
 }  // namespace
 
 void GFontserviceLayer::SetCacheFolder(const GPathName& folder) {
-    CacheFolder() = folder;
+    gCacheFolder.Set(folder);
 }
 GPathName GFontserviceLayer::GetCacheFolder() {
-    return CacheFolder();
+    return gCacheFolder.Get();
 }
 
 GFontServiceManager& GFontServiceManager::GetInstance() {

@@ -11,36 +11,33 @@
 #include "GException.h"
 #include "GFileSystemBase.h"
 #include "GFunctor.h"
+#include "GLookupTable.h"
 
 using E = GCColorManipulationEnums;
 
 namespace {
+// The pixel formats of each colour type: of bytes, and of doubles.
+const std::pair<int32_t, std::pair<cmsUInt32Number, cmsUInt32Number>> kGCFormats[] = {
+    {E::kColorGray, {TYPE_GRAY_8, TYPE_GRAY_DBL}},
+    {E::kColorRGB, {TYPE_RGB_8, TYPE_RGB_DBL}},
+    {E::kColorCMYK, {TYPE_CMYK_8, TYPE_CMYK_DBL}},
+    {E::kColorLab, {TYPE_Lab_8, TYPE_Lab_DBL}},
+};
+
 cmsUInt32Number FormatOf(int32_t colorType, bool bytes) {
-    switch (colorType) {
-        case E::kColorGray:
-            return bytes ? TYPE_GRAY_8 : TYPE_GRAY_DBL;
-        case E::kColorRGB:
-            return bytes ? TYPE_RGB_8 : TYPE_RGB_DBL;
-        case E::kColorCMYK:
-            return bytes ? TYPE_CMYK_8 : TYPE_CMYK_DBL;
-        case E::kColorLab:
-            return bytes ? TYPE_Lab_8 : TYPE_Lab_DBL;
-        default:
-            return 0;
-    }
+    const auto* row = GLookupRow(kGCFormats, colorType);
+    if (!row) return 0;
+    return bytes ? row->second.first : row->second.second;
 }
 
 cmsUInt32Number IntentOf(int32_t intent) {
-    switch (intent) {
-        case E::kIntentRelativeColorimetric:
-            return INTENT_RELATIVE_COLORIMETRIC;
-        case E::kIntentSaturation:
-            return INTENT_SATURATION;
-        case E::kIntentAbsoluteColorimetric:
-            return INTENT_ABSOLUTE_COLORIMETRIC;
-        default:
-            return INTENT_PERCEPTUAL;  // perceptual, and the object's own intent when none is set
-    }
+    static const std::pair<int32_t, cmsUInt32Number> kIntents[] = {
+        {E::kIntentRelativeColorimetric, INTENT_RELATIVE_COLORIMETRIC},
+        {E::kIntentSaturation, INTENT_SATURATION},
+        {E::kIntentAbsoluteColorimetric, INTENT_ABSOLUTE_COLORIMETRIC},
+    };
+    // Perceptual, and the object's own intent when none is set.
+    return GLookup(kIntents, intent, INTENT_PERCEPTUAL);
 }
 
 cmsUInt32Number FlagsOf(bool blackPoint, int32_t engine) {

@@ -2,6 +2,7 @@
 
 #include "GCColorManipulationEnums.h"
 #include "GFileSystemBase.h"
+#include "GLookupTable.h"
 
 GString GCDefaultProfileNames::GetDefaultGrayProfileName() {
     return GString("Gray.icc");
@@ -17,18 +18,15 @@ GString GCDefaultProfileNames::GetDefaultLabProfileName() {
 }
 
 GString GCDefaultProfileNames::GetDefaultProfileName(int32_t colorType) {
-    switch (colorType) {
-        case GCColorManipulationEnums::kColorGray:
-            return GetDefaultGrayProfileName();
-        case GCColorManipulationEnums::kColorRGB:
-            return GetDefaultRGBProfileName();
-        case GCColorManipulationEnums::kColorCMYK:
-            return GetDefaultCMYKProfileName();
-        case GCColorManipulationEnums::kColorLab:
-            return GetDefaultLabProfileName();
-        default:
-            return GString();
-    }
+    using E = GCColorManipulationEnums;
+    static const std::pair<int32_t, GString (*)()> kNames[] = {
+        {E::kColorGray, &GetDefaultGrayProfileName},
+        {E::kColorRGB, &GetDefaultRGBProfileName},
+        {E::kColorCMYK, &GetDefaultCMYKProfileName},
+        {E::kColorLab, &GetDefaultLabProfileName},
+    };
+    const auto* row = GLookupRow(kNames, colorType);
+    return row ? row->second() : GString();
 }
 
 GPathName GCDefaultProfileNames::GetDefaultProfilePath(int32_t colorType) {

@@ -5,6 +5,7 @@
 #include "GCColorManipulationEnums.h"
 #include "GCICCProfileCache.h"
 #include "GFileSystemBase.h"
+#include "GLookupTable.h"
 
 namespace {
 
@@ -85,18 +86,11 @@ long GCICCSupport::FindOutputConditionID(const GString& identifier) {
 }
 
 GString GCICCSupport::GetColorSpaceString(int32_t colorType) {
-    switch (colorType) {
-        case GCColorManipulationEnums::kColorGray:
-            return GString("Gray");
-        case GCColorManipulationEnums::kColorRGB:
-            return GString("RGB");
-        case GCColorManipulationEnums::kColorCMYK:
-            return GString("CMYK");
-        case GCColorManipulationEnums::kColorLab:
-            return GString("Lab");
-        case GCColorManipulationEnums::kColorXYZ:
-            return GString("XYZ");
-        default:
-            return GString();
-    }
+    using E = GCColorManipulationEnums;
+    static const std::pair<int32_t, const char*> kNames[] = {
+        {E::kColorGray, "Gray"}, {E::kColorRGB, "RGB"}, {E::kColorCMYK, "CMYK"},
+        {E::kColorLab, "Lab"},   {E::kColorXYZ, "XYZ"},
+    };
+    const auto* row = GLookupRow(kNames, colorType);
+    return row ? GString(row->second) : GString();
 }

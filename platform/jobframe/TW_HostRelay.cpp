@@ -23,19 +23,21 @@ std::string TW_HostRelay::Record(char kind, const std::string& payload) {
     return r;
 }
 
-void TW_HostRelay::Write(int fd, char kind, const std::string& payload) {
-    const std::string r = Record(kind, payload);
-    const char* data = r.data();
-    size_t left = r.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
+void TW_HostRelay::WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw std::system_error(errno, std::generic_category());
         }
         data += n;
-        left -= static_cast<size_t>(n);
+        size -= static_cast<size_t>(n);
     }
+}
+
+void TW_HostRelay::Write(int fd, char kind, const std::string& payload) {
+    const std::string r = Record(kind, payload);
+    WriteAll(fd, r.data(), r.size());
 }
 
 bool TW_HostRelay::Take(const std::string& buffer, size_t& pos, char& kind, std::string& payload) {

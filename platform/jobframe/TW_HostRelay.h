@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // Records of the host calls a child process of the worker makes, carried to the worker
@@ -14,6 +15,9 @@ constexpr char kTempFile = 'T';
 
 // The bytes of one record.
 std::string Record(char kind, const std::string& payload);
+// Writes `size` bytes to fd whole, again after an interrupted write (raises
+// std::system_error when the file or pipe fails).
+void WriteAll(int fd, const char* data, size_t size);
 // Writes one record whole (raises std::system_error when the pipe is gone).
 void Write(int fd, char kind, const std::string& payload);
 // Reads the complete record that starts at pos in buffer and moves pos past it; false when

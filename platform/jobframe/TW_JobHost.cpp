@@ -111,17 +111,7 @@ std::string FoldedName(std::string name) {
     return name;
 }
 
-void WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw std::system_error(errno, std::generic_category());
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
+using TW_HostRelay::WriteAll;
 
 // Writes a file the way every file of a job is written: into a new file beside the target,
 // through the descriptor it was made with, then renamed onto the target. A link at the

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <functional>
 
+#include "GNonCopyable.h"
 #include "AT_TTicket.h"
 #include "QX_TContainers.h"
 #include "QX_TScalars.h"
@@ -105,12 +106,10 @@ private:
 // mask come back when it ends. Interrupted system calls are restarted, so a line being
 // written to the host when the signal arrives is written whole. Both signals are
 // unblocked (a process may inherit them blocked), and one that was pending is taken now.
-class TW_TCancelSignals {
+class TW_TCancelSignals : GNonCopyable {
 public:
     TW_TCancelSignals();
     ~TW_TCancelSignals();
-    TW_TCancelSignals(const TW_TCancelSignals&) = delete;
-    TW_TCancelSignals& operator=(const TW_TCancelSignals&) = delete;
 
 private:
     struct sigaction fOldInt, fOldTerm;

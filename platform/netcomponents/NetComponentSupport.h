@@ -31,6 +31,7 @@ struct NetCompHandle {
     void* owner = nullptr;
     std::string lastError;
     std::string textResult;
+    int64_t int64Result = 0;
 
     // Hands out a text property: kept until the next one; its length into `length`.
     void* TextResult(const std::string& text, int* length) {
@@ -53,6 +54,66 @@ inline int NetCompNumber(const void* value) {
 // An integer property result, passed in place of the pointer.
 inline void* NetCompNumberResult(intptr_t number) {
     return reinterpret_cast<void*>(number);
+}
+
+// A 64-bit integer property value, passed by pointer; 0 without one.
+inline int64_t NetCompNumber64(const void* value) {
+    return value ? *static_cast<const int64_t*>(value) : 0;
+}
+
+// A property that is kept as it is, in one member of the handle H: a text, an integer or a
+// 64-bit integer (handed out through a pointer to the handle's int64Result). The
+// components list these in tables and keep a switch only for the properties that check,
+// act or compute.
+template <class H>
+struct NetCompField {
+    int property;
+    std::string H::*text = nullptr;
+    int H::*number = nullptr;
+    int64_t H::*number64 = nullptr;
+    constexpr NetCompField(int id, std::string H::*member) : property(id), text(member) {}
+    constexpr NetCompField(int id, int H::*member) : property(id), number(member) {}
+    constexpr NetCompField(int id, int64_t H::*member) : property(id), number64(member) {}
+};
+
+// The entry of `property` in a table of plain fields; null when it is not one of them.
+template <class H, size_t N>
+const NetCompField<H>* NetCompFindField(const NetCompField<H> (&fields)[N], int property) {
+    for (const auto& field : fields)
+        if (field.property == property) return &field;
+    return nullptr;
+}
+
+// Stores a plain property from its table; false when `property` is not in the table.
+// Integer properties pass their value in place of the pointer: only texts are read.
+template <class H, size_t N>
+bool NetCompSetField(const NetCompField<H> (&fields)[N], H* c, int property, const void* value, int length) {
+    const NetCompField<H>* field = NetCompFindField(fields, property);
+    if (!field) return false;
+    if (field->text) c->*field->text = NetCompText(value, length);
+    if (field->number) c->*field->number = NetCompNumber(value);
+    if (field->number64) c->*field->number64 = NetCompNumber64(value);
+    return true;
+}
+
+// Hands out a plain property from its table; null when `property` is not in the table.
+template <class H, size_t N>
+void* NetCompGetField(const NetCompField<H> (&fields)[N], H* c, int property, int* length) {
+    const NetCompField<H>* field = NetCompFindField(fields, property);
+    if (!field) return nullptr;
+    if (field->text) return c->TextResult(c->*field->text, length);
+    if (field->number) return NetCompNumberResult(c->*field->number);
+    c->int64Result = c->*field->number64;
+    return &c->int64Result;
+}
+
+// A configuration setting "KEY=true" or "KEY=false" (also "True", "False"): sets `flag`
+// accordingly; any other setting leaves it as it is.
+inline void NetCompConfigFlag(const std::string& setting, const std::string& key, bool& flag) {
+    for (const char* word : {"true", "True"})
+        if (setting == key + "=" + word) flag = true;
+    for (const char* word : {"false", "False"})
+        if (setting == key + "=" + word) flag = false;
 }
 
 // The interrupt method of a component with an interruptible transfer: raises the flag

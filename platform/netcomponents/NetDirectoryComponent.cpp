@@ -345,33 +345,36 @@ NetLdap::~NetLdap() {
     NetLdapClose(this);
 }
 
+// The properties stored as they are set, and those handed out as they are kept.
+const NetCompField<NetLdap> kNetLdapSetFields[] = {
+    {kLdapPropDN, &NetLdap::dn},
+    {kLdapPropPassword, &NetLdap::password},
+    {kLdapPropServerName, &NetLdap::server},
+    {kLdapPropTimeout, &NetLdap::timeout},
+    {kLdapPropCAFile, &NetLdap::caFile},
+};
+const NetCompField<NetLdap> kNetLdapGetFields[] = {
+    {kLdapPropConnected, &NetLdap::connected}, {kLdapPropDN, &NetLdap::dn},
+    {kLdapPropServerName, &NetLdap::server},   {kLdapPropServerPort, &NetLdap::port},
+    {kLdapPropTimeout, &NetLdap::timeout},
+};
+
 int NetLdapSet(NetLdap* c, int property, int index, const void* value, int length) {
     (void)index;
+    if (NetCompSetField(kNetLdapSetFields, c, property, value, length)) return 0;
     const int number = NetCompNumber(value);
     switch (property) {
-        case kLdapPropDN:
-            c->dn = NetCompText(value, length);
-            return 0;
         case kLdapPropLdapVersion:
             if (number != 2 && number != 3) return kNetCompLdapProtocol;
             c->version = number;
-            return 0;
-        case kLdapPropPassword:
-            c->password = NetCompText(value, length);
             return 0;
         case kLdapPropSearchScope:
             if (number < 0 || number > 2) return kNetCompLdapProtocol;
             c->scope = number;
             return 0;
-        case kLdapPropServerName:
-            c->server = NetCompText(value, length);
-            return 0;
         case kLdapPropServerPort:
             if (number <= 0 || number > 65535) return kNetCompLdapInvalidPort;
             c->port = number;
-            return 0;
-        case kLdapPropTimeout:
-            c->timeout = number;
             return 0;
         case kLdapPropTLSMode:
             if (number < 0 || number > 2) return kNetCompLdapProtocol;
@@ -379,9 +382,6 @@ int NetLdapSet(NetLdap* c, int property, int index, const void* value, int lengt
             return 0;
         case kLdapPropAllowPlainBind:
             c->allowPlainBind = number ? 1 : 0;
-            return 0;
-        case kLdapPropCAFile:
-            c->caFile = NetCompText(value, length);
             return 0;
         default:
             return 0;
@@ -398,18 +398,8 @@ void* NetLdapGet(NetLdap* c, int property, int index, int* length) {
             return text(inRange ? c->attributes[index].first : std::string());
         case kLdapPropAttrValue:
             return text(inRange ? c->attributes[index].second : std::string());
-        case kLdapPropConnected:
-            return NetCompNumberResult((c->connected));
-        case kLdapPropDN:
-            return text(c->dn);
-        case kLdapPropServerName:
-            return text(c->server);
-        case kLdapPropServerPort:
-            return NetCompNumberResult((c->port));
-        case kLdapPropTimeout:
-            return NetCompNumberResult((c->timeout));
         default:
-            return nullptr;
+            return NetCompGetField(kNetLdapGetFields, c, property, length);
     }
 }
 

@@ -439,8 +439,28 @@ NetFtp::~NetFtp() {
     NetFtpLogoff(this);
 }
 
+// The properties stored as they are set, and those handed out as they are kept.
+const NetCompField<NetFtp> kNetFtpSetFields[] = {
+    {kFtpPropFirewallThird, &NetFtp::firewallPassword},
+    {kFtpPropFirewallSecond, &NetFtp::firewallUser},
+    {kFtpPropLocalFile, &NetFtp::localFile},
+    {kFtpPropOverwrite, &NetFtp::overwrite},
+    {kFtpPropPassive, &NetFtp::passive},
+    {kFtpPropPassword, &NetFtp::password},
+    {kFtpPropRemoteFile, &NetFtp::remoteFile},
+    {kFtpPropStartByte, &NetFtp::startByte},
+    {kFtpPropTransferMode, &NetFtp::transferMode},
+    {kFtpPropUser, &NetFtp::user},
+};
+const NetCompField<NetFtp> kNetFtpGetFields[] = {
+    {kFtpPropConnected, &NetFtp::connected},
+    {kFtpPropPassive, &NetFtp::passive},
+    {kFtpPropRemoteFolder, &NetFtp::remoteFolder},
+};
+
 int NetFtpSet(NetFtp* c, int property, int index, const void* value, int length) {
     (void)index;
+    if (NetCompSetField(kNetFtpSetFields, c, property, value, length)) return 0;
     const int number = NetCompNumber(value);
     switch (property) {
         case kFtpPropCommand: {
@@ -471,33 +491,12 @@ int NetFtpSet(NetFtp* c, int property, int index, const void* value, int length)
             c->firewallHost = host;
             return 0;
         }
-        case kFtpPropFirewallThird:
-            c->firewallPassword = NetCompText(value, length);
-            return 0;
         case kFtpPropFirewallPort:
             if (number < 0 || number > 65535) {
                 c->lastError = "Firewall error: invalid port";
                 return kNetCompFirewall;
             }
             c->firewallPort = number;
-            return 0;
-        case kFtpPropFirewallSecond:
-            c->firewallUser = NetCompText(value, length);
-            return 0;
-        case kFtpPropLocalFile:
-            c->localFile = NetCompText(value, length);
-            return 0;
-        case kFtpPropOverwrite:
-            c->overwrite = number;
-            return 0;
-        case kFtpPropPassive:
-            c->passive = number;
-            return 0;
-        case kFtpPropPassword:
-            c->password = NetCompText(value, length);
-            return 0;
-        case kFtpPropRemoteFile:
-            c->remoteFile = NetCompText(value, length);
             return 0;
         case kFtpPropRemoteHost:
             if (c->connected) return 101;
@@ -518,17 +517,8 @@ int NetFtpSet(NetFtp* c, int property, int index, const void* value, int length)
             if (c->connected) return 100;
             c->port = number;
             return number == 0 ? 116 : 0;
-        case kFtpPropStartByte:
-            c->startByte = NetCompText(value, length);
-            return 0;
         case kFtpPropTimeout:
             c->timeout = number;
-            return 0;
-        case kFtpPropTransferMode:
-            c->transferMode = number;
-            return 0;
-        case kFtpPropUser:
-            c->user = NetCompText(value, length);
             return 0;
         default:
             return 0;
@@ -538,8 +528,6 @@ int NetFtpSet(NetFtp* c, int property, int index, const void* value, int length)
 void* NetFtpGet(NetFtp* c, int property, int index, int* length) {
     (void)index;
     switch (property) {
-        case kFtpPropConnected:
-            return NetCompNumberResult(c->connected);
         case kFtpPropFileSize: {
             c->fileSize = -1;
             if (c->connected &&
@@ -550,14 +538,10 @@ void* NetFtpGet(NetFtp* c, int property, int index, int* length) {
             }
             return &c->fileSize;
         }
-        case kFtpPropPassive:
-            return NetCompNumberResult(c->passive);
-        case kFtpPropRemoteFolder:
-            return c->TextResult(c->remoteFolder, length);
         case kFtpPropTimeout:
             return NetCompNumberResult(c->timeout.load());
         default:
-            return nullptr;
+            return NetCompGetField(kNetFtpGetFields, c, property, length);
     }
 }
 
@@ -566,9 +550,7 @@ int NetFtpDo(NetFtp* c, int method, int count, void** values, int* lengths) {
     if (NetCompInterrupt(c->interrupt, method == kFtpDoInterrupt)) return 0;
     switch (method) {
         case kFtpDoConfig: {
-            std::string setting = param(0);
-            if (setting == "AllowPlainLogin=true" || setting == "AllowPlainLogin=True") c->allowPlainLogin = true;
-            if (setting == "AllowPlainLogin=false" || setting == "AllowPlainLogin=False") c->allowPlainLogin = false;
+            NetCompConfigFlag(param(0), "AllowPlainLogin", c->allowPlainLogin);
             return 0;
         }
         case kFtpDoDeleteFile:

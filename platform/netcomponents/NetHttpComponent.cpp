@@ -51,7 +51,6 @@ struct NetHttp : NetCompHandle {
     std::string statusLine, kept;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::vector<std::pair<std::string, std::string>> headers;
-    int64_t int64Result = 0;
     // The transfer in progress.
     std::atomic<bool> interrupt{false};
     long status = 0;
@@ -548,98 +547,74 @@ void* NetHttpHeaderResult(NetHttp* c, int index, bool name, int* length) {
     return c->TextResult(name ? h.first : h.second, length);
 }
 
-int64_t NetHttpNumber64(const void* value) {
-    return value ? *static_cast<const int64_t*>(value) : 0;
+// The properties of the HTTP and WebForm components kept as they are.
+const NetCompField<NetHttp> kNetHttpSetFields[] = {
+    {kHttpPropAttachedFile, &NetHttp::attachedFile},
+    {kHttpPropAuthorization, &NetHttp::authorization},
+    {kHttpPropAuthScheme, &NetHttp::authScheme},
+    {kHttpPropContentType, &NetHttp::contentType},
+    {kHttpPropFollowRedirects, &NetHttp::follow},
+    {kHttpPropLocalFile, &NetHttp::localFile},
+    {kHttpPropOtherHeaders, &NetHttp::otherHeaders},
+    {kHttpPropPassword, &NetHttp::password},
+    {kHttpPropPostData, &NetHttp::postData},
+    {kHttpPropProxyPassword, &NetHttp::proxyPassword},
+    {kHttpPropProxyPort, &NetHttp::proxyPort},
+    {kHttpPropProxyServer, &NetHttp::proxyServer},
+    {kHttpPropProxyUser, &NetHttp::proxyUser},
+    {kHttpPropRange, &NetHttp::range},
+    {kHttpPropTimeout, &NetHttp::timeout},
+    {kHttpPropKeptLimit, &NetHttp::keptLimit},
+    {kHttpPropURL, &NetHttp::url},
+    {kHttpPropUser, &NetHttp::user},
+};
+const NetCompField<NetHttp> kNetHttpGetFields[] = {
+    {kHttpPropStatusLine, &NetHttp::statusLine},  {kHttpPropKeptData, &NetHttp::kept},
+    {kHttpPropKeptLimit, &NetHttp::keptLimit},    {kHttpPropTimeout, &NetHttp::timeout},
+    {kHttpPropFollowRedirects, &NetHttp::follow}, {kHttpPropURL, &NetHttp::url},
+};
+
+// The same for the WebUpload component, under its own numbers.
+const NetCompField<NetHttp> kNetUploadSetFields[] = {
+    {kUploadPropAuthorization, &NetHttp::authorization},
+    {kUploadPropAuthScheme, &NetHttp::authScheme},
+    {kUploadPropLocalFile, &NetHttp::localFile},
+    {kUploadPropOtherHeaders, &NetHttp::otherHeaders},
+    {kUploadPropPassword, &NetHttp::password},
+    {kUploadPropTimeout, &NetHttp::timeout},
+    {kUploadPropKeptLimit, &NetHttp::keptLimit},
+    {kUploadPropURL, &NetHttp::url},
+    {kUploadPropUser, &NetHttp::user},
+};
+const NetCompField<NetHttp> kNetUploadGetFields[] = {
+    {kUploadPropStatusLine, &NetHttp::statusLine},
+    {kUploadPropKeptLimit, &NetHttp::keptLimit},
+    {kUploadPropURL, &NetHttp::url},
+};
+
+// The numbers a component gives the properties of the last response's headers.
+struct NetHttpHeaderProperties {
+    int count, name, value;
+};
+
+// Reads a property: the response's headers, else a plain field of `fields`.
+template <size_t N>
+void* NetHttpGetProperty(NetHttp* c, const NetHttpHeaderProperties& headers, const NetCompField<NetHttp> (&fields)[N],
+                         int property, int index, int* length) {
+    if (property == headers.count) return NetCompNumberResult(c->headers.size());
+    if (property == headers.name || property == headers.value)
+        return NetHttpHeaderResult(c, index, property == headers.name, length);
+    return NetCompGetField(fields, c, property, length);
 }
 
 int NetHttpSet(NetHttp* c, int property, int, const void* value, int length) {
-    // Integer properties pass their value in place of the pointer: read text only for texts.
-    auto text = [&] { return NetCompText(value, length); };
-    switch (property) {
-        case kHttpPropAttachedFile:
-            c->attachedFile = text();
-            break;
-        case kHttpPropAuthorization:
-            c->authorization = text();
-            break;
-        case kHttpPropAuthScheme:
-            c->authScheme = NetCompNumber(value);
-            break;
-        case kHttpPropContentType:
-            c->contentType = text();
-            break;
-        case kHttpPropFollowRedirects:
-            c->follow = NetCompNumber(value);
-            break;
-        case kHttpPropLocalFile:
-            c->localFile = text();
-            break;
-        case kHttpPropOtherHeaders:
-            c->otherHeaders = text();
-            break;
-        case kHttpPropPassword:
-            c->password = text();
-            break;
-        case kHttpPropPostData:
-            c->postData = text();
-            break;
-        case kHttpPropProxyPassword:
-            c->proxyPassword = text();
-            break;
-        case kHttpPropProxyPort:
-            c->proxyPort = NetCompNumber(value);
-            break;
-        case kHttpPropProxyServer:
-            c->proxyServer = text();
-            break;
-        case kHttpPropProxyUser:
-            c->proxyUser = text();
-            break;
-        case kHttpPropRange:
-            c->range = text();
-            break;
-        case kHttpPropTimeout:
-            c->timeout = NetCompNumber(value);
-            break;
-        case kHttpPropKeptLimit:
-            c->keptLimit = NetHttpNumber64(value);
-            break;
-        case kHttpPropURL:
-            c->url = text();
-            break;
-        case kHttpPropUser:
-            c->user = text();
-            break;
-        default:
-            break;
-    }
+    NetCompSetField(kNetHttpSetFields, c, property, value, length);
     return 0;
 }
 
 void* NetHttpGet(NetHttp* c, int property, int index, int* length) {
-    switch (property) {
-        case kHttpPropHeaderCount:
-            return NetCompNumberResult((c->headers.size()));
-        case kHttpPropHeaderName:
-            return NetHttpHeaderResult(c, index, true, length);
-        case kHttpPropHeaderValue:
-            return NetHttpHeaderResult(c, index, false, length);
-        case kHttpPropStatusLine:
-            return c->TextResult(c->statusLine, length);
-        case kHttpPropKeptData:
-            return c->TextResult(c->kept, length);
-        case kHttpPropKeptLimit:
-            c->int64Result = c->keptLimit;
-            return &c->int64Result;
-        case kHttpPropTimeout:
-            return NetCompNumberResult((c->timeout));
-        case kHttpPropFollowRedirects:
-            return NetCompNumberResult((c->follow));
-        case kHttpPropURL:
-            return c->TextResult(c->url, length);
-        default:
-            return nullptr;
-    }
+    return NetHttpGetProperty(c, {kHttpPropHeaderCount, kHttpPropHeaderName, kHttpPropHeaderValue}, kNetHttpGetFields,
+                              property, index, length);
 }
 
 int NetHttpDo(NetHttp* c, int method, int count, void** values, int* lengths) {
@@ -673,60 +648,13 @@ int NetHttpDo(NetHttp* c, int method, int count, void** values, int* lengths) {
 // ---- WebUpload: its own numbers over the same request machinery ----
 
 int NetUploadSet(NetHttp* c, int property, int, const void* value, int length) {
-    // Integer properties pass their value in place of the pointer: read text only for texts.
-    auto text = [&] { return NetCompText(value, length); };
-    switch (property) {
-        case kUploadPropAuthorization:
-            c->authorization = text();
-            break;
-        case kUploadPropAuthScheme:
-            c->authScheme = NetCompNumber(value);
-            break;
-        case kUploadPropLocalFile:
-            c->localFile = text();
-            break;
-        case kUploadPropOtherHeaders:
-            c->otherHeaders = text();
-            break;
-        case kUploadPropPassword:
-            c->password = text();
-            break;
-        case kUploadPropTimeout:
-            c->timeout = NetCompNumber(value);
-            break;
-        case kUploadPropKeptLimit:
-            c->keptLimit = NetHttpNumber64(value);
-            break;
-        case kUploadPropURL:
-            c->url = text();
-            break;
-        case kUploadPropUser:
-            c->user = text();
-            break;
-        default:
-            break;
-    }
+    NetCompSetField(kNetUploadSetFields, c, property, value, length);
     return 0;
 }
 
 void* NetUploadGet(NetHttp* c, int property, int index, int* length) {
-    switch (property) {
-        case kUploadPropHeaderCount:
-            return NetCompNumberResult((c->headers.size()));
-        case kUploadPropHeaderName:
-            return NetHttpHeaderResult(c, index, true, length);
-        case kUploadPropHeaderValue:
-            return NetHttpHeaderResult(c, index, false, length);
-        case kUploadPropStatusLine:
-            return c->TextResult(c->statusLine, length);
-        case kUploadPropKeptLimit:
-            c->int64Result = c->keptLimit;
-            return &c->int64Result;
-        case kUploadPropURL:
-            return c->TextResult(c->url, length);
-        default:
-            return nullptr;
-    }
+    return NetHttpGetProperty(c, {kUploadPropHeaderCount, kUploadPropHeaderName, kUploadPropHeaderValue},
+                              kNetUploadGetFields, property, index, length);
 }
 
 int NetUploadDo(NetHttp* c, int method, int count, void** values, int* lengths) {

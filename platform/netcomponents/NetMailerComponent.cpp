@@ -374,13 +374,25 @@ void NetMailReset(NetMailer* c) {
     c->connected = false;
 }
 
+// The properties stored as they are set, and those handed out as they are kept.
+const NetCompField<NetMailer> kNetMailerSetFields[] = {
+    {kMailerPropMessageText, &NetMailer::body},
+    {kMailerPropMessageFlag, &NetMailer::messageFlag},
+    {kMailerPropPassword, &NetMailer::password},
+    {kMailerPropUser, &NetMailer::user},
+};
+const NetCompField<NetMailer> kNetMailerGetFields[] = {
+    {kMailerPropLastReply, &NetMailer::lastReply},
+    {kMailerPropTimeout, &NetMailer::timeout},
+};
+
 int NetMailerSet(NetMailer* c, int property, int index, const void* value, int length) {
+    if (NetCompSetField(kNetMailerSetFields, c, property, value, length)) return 0;
     const int number = NetCompNumber(value);
     // Integer properties pass their value in place of the pointer: only text properties read it.
     auto isText = [](int p) {
         return p == kMailerPropAttachmentFile || p == kMailerPropAttachmentName || p == kMailerPropFrom ||
-               p == kMailerPropMailServer || p == kMailerPropMessageText || p == kMailerPropPassword ||
-               p == kMailerPropSendTo || p == kMailerPropSubject || p == kMailerPropUser;
+               p == kMailerPropMailServer || p == kMailerPropSendTo || p == kMailerPropSubject;
     };
     const std::string text = isText(property) ? NetCompText(value, length) : std::string();
     // Header texts end at their line: a line break would let the value add header lines.
@@ -416,24 +428,12 @@ int NetMailerSet(NetMailer* c, int property, int index, const void* value, int l
                 return NetMailFail(c, kMailerErrInvalidArgument, "The server name is invalid");
             c->server = text;
             return 0;
-        case kMailerPropMessageText:
-            c->body = text;
-            return 0;
-        case kMailerPropMessageFlag:
-            c->messageFlag = number;
-            return 0;
-        case kMailerPropPassword:
-            c->password = text;
-            return 0;
         case kMailerPropSendTo:
             return header(c->sendTo);
         case kMailerPropSubject:
             return header(c->subject);
         case kMailerPropTimeout:
             c->timeout = number > 0 ? number : 60;
-            return 0;
-        case kMailerPropUser:
-            c->user = text;
             return 0;
         default:
             return 0;
@@ -442,16 +442,8 @@ int NetMailerSet(NetMailer* c, int property, int index, const void* value, int l
 
 void* NetMailerGet(NetMailer* c, int property, int index, int* length) {
     (void)index;
-    switch (property) {
-        case kMailerPropLastReply:
-            return c->TextResult(c->lastReply, length);
-        case kMailerPropAttachmentCount:
-            return NetCompNumberResult((c->attachmentFiles.size()));
-        case kMailerPropTimeout:
-            return NetCompNumberResult((c->timeout));
-        default:
-            return nullptr;
-    }
+    if (property == kMailerPropAttachmentCount) return NetCompNumberResult(c->attachmentFiles.size());
+    return NetCompGetField(kNetMailerGetFields, c, property, length);
 }
 
 int NetMailerDo(NetMailer* c, int method, int count, void** values, int* lengths) {

@@ -165,17 +165,15 @@ int NetPingSet(NetPing* c, int property, int index, const void* value, int lengt
     }
 }
 
+// The properties handed out as they are kept.
+const NetCompField<NetPing> kNetPingGetFields[] = {
+    {kPingPropPacketSize, &NetPing::packetSize},
+    {kPingPropTimeout, &NetPing::timeoutSeconds},
+};
+
 void* NetPingGet(NetPing* c, int property, int index, int* length) {
     (void)index;
-    (void)length;
-    switch (property) {
-        case kPingPropPacketSize:
-            return NetCompNumberResult((c->packetSize));
-        case kPingPropTimeout:
-            return NetCompNumberResult((c->timeoutSeconds));
-        default:
-            return nullptr;
-    }
+    return NetCompGetField(kNetPingGetFields, c, property, length);
 }
 
 int NetPingDo(NetPing* c, int method, int count, void** values, int* lengths) {

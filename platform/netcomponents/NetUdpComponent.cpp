@@ -188,12 +188,9 @@ void* NetUdpGet(NetUdp* c, int property, int index, int* length) {
 
 int NetUdpDo(NetUdp* c, int method, int count, void** values, int* lengths) {
     switch (method) {
-        case kUdpDoConfig: {
-            std::string setting = NetCompParam(0, count, values, lengths);
-            if (setting == "ShareLocalPort=true" || setting == "ShareLocalPort=True") c->shareLocalPort = true;
-            if (setting == "ShareLocalPort=false" || setting == "ShareLocalPort=False") c->shareLocalPort = false;
+        case kUdpDoConfig:
+            NetCompConfigFlag(NetCompParam(0, count, values, lengths), "ShareLocalPort", c->shareLocalPort);
             return 0;
-        }
         case kUdpDoProcessEvents:
             return NetUdpProcessEvents(c);
         default:

@@ -3,16 +3,10 @@
 
 // Base of the middleware's exceptions (connection and protocol failures).
 class QXM_EException : public QX_EException {
-    QX_DECLARE_EXCEPTION(QXM_EException)
-public:
-    using QX_EException::QX_EException;
-    QXM_EException() = default;
+    QX_DECLARE_PLAIN_EXCEPTION(QXM_EException, QX_EException)
 };
 
 // A server was asked for a method it does not offer; the text is the method's name.
 class QXM_ENoSuchServerMethod : public QXM_EException {
-    QX_DECLARE_EXCEPTION(QXM_ENoSuchServerMethod)
-public:
-    using QXM_EException::QXM_EException;
-    QXM_ENoSuchServerMethod() = default;
+    QX_DECLARE_PLAIN_EXCEPTION(QXM_ENoSuchServerMethod, QXM_EException)
 };

@@ -13,6 +13,13 @@ public:                                        \
         throw *this;                           \
     }
 
+// Declares the whole body of an exception class that adds nothing but its class to its
+// base BASE: the members of QX_DECLARE_EXCEPTION and BASE's constructors (public).
+#define QX_DECLARE_PLAIN_EXCEPTION(Cls, Base) \
+    QX_DECLARE_EXCEPTION(Cls)                 \
+    using Base::Base;                         \
+    Cls() = default;
+
 // The framework's exception: a text, an optional argument value and where it was raised.
 // Exceptions are framework values: registered by class name, copied, printed and packed,
 // so that they can cross to and from the host.
@@ -46,18 +53,12 @@ private:
 
 // A value is not of the class the caller needs.
 class QX_EIllegalCast : public QX_EException {
-    QX_DECLARE_EXCEPTION(QX_EIllegalCast)
-public:
-    using QX_EException::QX_EException;
-    QX_EIllegalCast() = default;
+    QX_DECLARE_PLAIN_EXCEPTION(QX_EIllegalCast, QX_EException)
 };
 
 // A dictionary has no value under the key (the text is the key).
 class QX_ENoSuchKey : public QX_EException {
-    QX_DECLARE_EXCEPTION(QX_ENoSuchKey)
-public:
-    using QX_EException::QX_EException;
-    QX_ENoSuchKey() = default;
+    QX_DECLARE_PLAIN_EXCEPTION(QX_ENoSuchKey, QX_EException)
 };
 
 // Raises an exception value prepared with the current file and line.

@@ -21,10 +21,7 @@ struct TN_TNameInfo {
 
 // A Runename could not be resolved. Text: what failed; argument: the Runename or the text.
 class TN_EResolveException : public QX_EException {
-    QX_DECLARE_EXCEPTION(TN_EResolveException)
-public:
-    using QX_EException::QX_EException;
-    TN_EResolveException() = default;
+    QX_DECLARE_PLAIN_EXCEPTION(TN_EResolveException, QX_EException)
 };
 
 // A name resolver: Runenames and their values. A text refers to a Runename with the

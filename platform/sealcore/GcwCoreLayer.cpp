@@ -1,31 +1,33 @@
 #include "GcwCoreLayer.h"
 
+#include "GGuardedValue.h"
+
 #include <sys/utsname.h>
 
 #include "GflFlavorData.h"
 
 namespace {
-GcwPersonalInfo& Operator() {
-    static GcwPersonalInfo info;
+GGuardedValue<GcwPersonalInfo>& Operator() {
+    static GGuardedValue<GcwPersonalInfo> info;
     return info;
 }
-GcwSystemInfo& System() {
-    static GcwSystemInfo info = GcwDefaultSystemInfo::GetDefaultSystemInfo();
+GGuardedValue<GcwSystemInfo>& System() {
+    static GGuardedValue<GcwSystemInfo> info{GcwDefaultSystemInfo::GetDefaultSystemInfo()};
     return info;
 }
 }  // namespace
 
 void GcwCoreLayer::SetOperatorInfo(const GcwPersonalInfo& info) {
-    Operator() = info;
+    Operator().Set(info);
 }
 GcwPersonalInfo GcwCoreLayer::GetOperatorInfo() {
-    return Operator();
+    return Operator().Get();
 }
 void GcwCoreLayer::SetSystemInfo(const GcwSystemInfo& info) {
-    System() = info;
+    System().Set(info);
 }
 GcwSystemInfo GcwCoreLayer::GetSystemInfo() {
-    return System();
+    return System().Get();
 }
 
 GcwSystemInfo GcwDefaultSystemInfo::GetDefaultSystemInfo() {

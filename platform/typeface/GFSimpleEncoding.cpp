@@ -1,5 +1,7 @@
 #include "GFSimpleEncoding.h"
 
+#include "GLookupTable.h"
+
 #include <algorithm>
 
 #include "GFGlyphNames.h"
@@ -19,27 +21,22 @@ const GTableEncoding* TableOf(GFSimpleEncoding::BaseEncoding base) {
 }
 }  // namespace
 
+// The base encodings by their names.
+const std::pair<GFSimpleEncoding::BaseEncoding, const char*> kGFBaseEncodingNames[] = {
+    {GFSimpleEncoding::eStandard, "StandardEncoding"},
+    {GFSimpleEncoding::eWinAnsi, "WinAnsiEncoding"},
+    {GFSimpleEncoding::eMacRoman, "MacRomanEncoding"},
+    {GFSimpleEncoding::eMacExpert, "MacExpertEncoding"},
+};
+
 GFSimpleEncoding::BaseEncoding GFSimpleEncoding::BaseFromName(const std::string& name) {
-    if (name == "WinAnsiEncoding") return eWinAnsi;
-    if (name == "MacRomanEncoding") return eMacRoman;
-    if (name == "MacExpertEncoding") return eMacExpert;
-    if (name == "StandardEncoding") return eStandard;
+    for (const auto& row : kGFBaseEncodingNames)
+        if (name == row.second) return row.first;
     return eNone;
 }
 
 const char* GFSimpleEncoding::BaseName(BaseEncoding base) {
-    switch (base) {
-        case eStandard:
-            return "StandardEncoding";
-        case eWinAnsi:
-            return "WinAnsiEncoding";
-        case eMacRoman:
-            return "MacRomanEncoding";
-        case eMacExpert:
-            return "MacExpertEncoding";
-        default:
-            return "";
-    }
+    return GLookup(kGFBaseEncodingNames, base, "");
 }
 
 GFSimpleEncoding::GFSimpleEncoding(BaseEncoding base) : fBase(base) {
@@ -100,16 +97,7 @@ std::u16string GFSimpleEncoding::Decode(const char* data, size_t size) const {
 }
 
 bool GFSimpleEncoding::Encode(const std::u16string& text, std::string& out) const {
-    bool all = true;
-    for (char16_t c : text) {
-        int code = GetCode(c);
-        if (code < 0) {
-            all = false;
-            code = '?';
-        }
-        out.push_back(static_cast<char>(code));
-    }
-    return all;
+    return GEncodeBytes(text, out, [this](char16_t c) { return GetCode(c); });
 }
 
 bool GFSimpleEncoding::CanEncode(char16_t c) const {

@@ -27,10 +27,7 @@ struct WO_TJobOrder {
 // A ticket that cannot be used. Text: what is wrong (with the line where it is known);
 // argument: the ticket path.
 class WO_ETicketException : public QX_EException {
-    QX_DECLARE_EXCEPTION(WO_ETicketException)
-public:
-    using QX_EException::QX_EException;
-    WO_ETicketException() = default;
+    QX_DECLARE_PLAIN_EXCEPTION(WO_ETicketException, QX_EException)
 };
 
 // Reads a job ticket file (format: see the README). Relative paths in the ticket are

@@ -1,4 +1,5 @@
 #pragma once
+#include "GNonCopyable.h"
 #include "GString.h"
 
 // libxml2's error reporting, without its default printing to standard error.
@@ -12,12 +13,10 @@ public:
 
 // While an instance lives, libxml2 prints nothing to standard error on this thread; the
 // messages stay available through GlxErrorSupport::GetLastError. Instances nest.
-class GlxNoStdErr {
+class GlxNoStdErr : GNonCopyable {
 public:
     GlxNoStdErr();
     ~GlxNoStdErr();
-    GlxNoStdErr(const GlxNoStdErr&) = delete;
-    GlxNoStdErr& operator=(const GlxNoStdErr&) = delete;
 
 private:
     void* fPreviousContext;

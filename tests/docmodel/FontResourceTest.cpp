@@ -234,3 +234,34 @@ TEST_F(ContentTest, BuiltInEncodingOfAnEmbeddedProgram) {
     EXPECT_EQ(texts[0]->GetString().GetUTF8(), "Hi!");
     EXPECT_NE(texts[0]->GetFont()->GetGlyph('H', 1), 0u);
 }
+
+// The CID metrics arrays in both of their forms (a list after a first CID; a range of CIDs with
+// one value) for the widths (/W, one number a CID) and the vertical metrics (/W2, three numbers
+// a CID, the first being the advance); CIDs they do not name keep /DW and /DW2, and an entry cut
+// short at the end is left out.
+TEST(FontResourceCIDMetrics, WidthsAndVerticalAdvancesInBothForms) {
+    auto dict = QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [<< /Type /Font "
+        "/Subtype /CIDFontType0 /BaseFont /F /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+        "/DW 500 /W [10 [100 110 120] 20 22 300 40] "
+        "/DW2 [880 -900] /W2 [10 [-700 250 880 -710 260 880 -720] 20 22 -800 300 880 40 41 -600] >>] >>");
+    auto font = GOFontResource::Create(dict);
+    ASSERT_TRUE(font);
+    ASSERT_EQ(font->GetType(), GOFontResource::eType0);
+    EXPECT_TRUE(font->HasWidths());
+    struct Case {
+        uint32_t cid;
+        double width, vertical;
+    };
+    const Case cases[] = {
+        {10, 100, -700}, {11, 110, -710}, {12, 120, -900},  // the list forms (a partial group at the end)
+        {13, 500, -900}, {19, 500, -900},                   // between the entries: the defaults
+        {20, 300, -800}, {21, 300, -800}, {22, 300, -800},  // the range forms
+        {23, 500, -900}, {40, 500, -900}, {41, 500, -900},  // entries cut short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cid);
+        EXPECT_DOUBLE_EQ(font->GetWidth(c.cid), c.width);
+        EXPECT_DOUBLE_EQ(font->GetVerticalAdvance(c.cid), c.vertical);
+    }
+}
