@@ -403,10 +403,7 @@ bool GpetAnnotationInPrintableArea::IsEqualTo(const GpetProfileItem& other, cons
 }
 
 long GpetAnnotationInPrintableArea::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1028, 31018, {31018, 31211, 31212}, [&] {
-        SetParameter(kAreaFixOn, GValue(GpetLegacyNumber(profile, 31211) != 0));
-        SetParameter(kAreaFixKind, GValue(GpetLegacyNumber(profile, 31212)));
-    });
+    return GpetImportLegacyValueWithFix(*this, profile, 1028, 31018, kAreaFixKind, 31212, kAreaFixOn, 31211);
 }
 
 void GpetAnnotationInPrintableArea::DescribeSettings(GpetItemSummary& summary) {

@@ -32,10 +32,7 @@ bool GpetBinding::IsEqualTo(const GpetProfileItem& other, const GmProfile&, cons
 }
 
 long GpetBinding::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3012, {3012, 3013, 3202}, [&] {
-        SetParameter(kSide, GValue(GpetLegacyNumber(profile, 3013)));
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 3202) != 0));
-    });
+    return GpetImportLegacyValueWithFix(*this, profile, 1000, 3012, kSide, 3013, kFixOn, 3202);
 }
 
 void GpetBinding::DescribeSettings(GpetItemSummary& summary) {

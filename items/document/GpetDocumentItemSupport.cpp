@@ -18,3 +18,11 @@ long GpetImportDocumentLegacyCheck(GpetProfileItem& item, GmProfile& profile, lo
     for (long key : removeKeys) profile.Remove(key);
     return result;
 }
+
+long GpetImportLegacyValueWithFix(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey,
+                                  long valueKey, long legacyValue, long fixKey, long legacyFix) {
+    return GpetImportDocumentLegacyCheck(item, profile, sectionKey, checkKey, {checkKey, legacyValue, legacyFix}, [&] {
+        item.SetParameter(valueKey, GValue(GpetLegacyNumber(profile, legacyValue)));
+        item.SetParameter(fixKey, GValue(GpetLegacyNumber(profile, legacyFix) != 0));
+    });
+}
