@@ -310,8 +310,7 @@ long GpetAnnotationsPrintSetting::ImportFromLegacyProfile(GmProfile& profile) {
 void GpetAnnotationsPrintSetting::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202627));
     const long reported = GetLongParameter(kPrintReported);
-    if (reported == 0) summary.checkLines.Add(GLngString(202628));
-    if (reported == 1) summary.checkLines.Add(GLngString(202629));
+    GpetAddChoiceLine(summary.checkLines, reported, {202628, 202629});
     if (!GetBoolParameter(kPrintFixOn)) return;
     const long kind = GetLongParameter(kPrintFixKind);
     if (kind == 0) summary.fixLines.Add(GLngString(202652));

@@ -38,9 +38,6 @@ long GpetBinding::ImportFromLegacyProfile(GmProfile& profile) {
 void GpetBinding::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(200252));
     const long side = GetLongParameter(kSide);
-    if (side == 0) summary.checkLines.Add(GLngString(200253));
-    if (side == 1) summary.checkLines.Add(GLngString(200254));
-    if (!GetBoolParameter(kFixOn)) return;
-    if (side == 0) summary.fixLines.Add(GLngString(200284));
-    if (side == 1) summary.fixLines.Add(GLngString(200283));
+    GpetAddChoiceLine(summary.checkLines, side, {200253, 200254});
+    if (GetBoolParameter(kFixOn)) GpetAddChoiceLine(summary.fixLines, side, {200284, 200283});
 }

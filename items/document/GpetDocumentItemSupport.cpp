@@ -26,3 +26,7 @@ long GpetImportLegacyValueWithFix(GpetProfileItem& item, GmProfile& profile, lon
         item.SetParameter(fixKey, GValue(GpetLegacyNumber(profile, legacyFix) != 0));
     });
 }
+
+void GpetAddChoiceLine(GTable<GLngString>& lines, long choice, std::initializer_list<long> ids) {
+    if (choice >= 0 && choice < static_cast<long>(ids.size())) lines.Add(GLngString(int32_t(*(ids.begin() + choice))));
+}

@@ -208,11 +208,6 @@ void AppendWhitePathSelection(GpetVisitorList& list, long paintKind) {
     AppendWhiteObjectSelection(list, paintKind, GOPath::GetClassType());
 }
 
-void AppendOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
-                          bool signOff, long context) {
-    AppendFramedOverprintCheck(list, purpose, overprintType, kGOVOverprintPaths, level, signOff, context);
-}
-
 void AppendWhiteKnockoutChecks(const GpetProfileItem& item, GmProfile* profile, long fixOnKey,
                                const GOObjectType& objects, long objectTypes, long context, GpetVisitorList& list) {
     if (item.GetBoolParameter(fixOnKey) && GpetProfileItem::IsFixingEnabled(profile)) return;

@@ -115,10 +115,8 @@ void AppendColorRangeSelection(GpetVisitorList& list, long paintKind, const Gpet
 void AppendWhiteObjectSelection(GpetVisitorList& list, long paintKind, const GOObjectType& objects);
 // Paths that are white for the paint kind.
 void AppendWhitePathSelection(GpetVisitorList& list, long paintKind);
-// One overprint check of paths (GOVCheckOverprint with object types 2048) inside a report context.
-void AppendOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
-                          bool signOff, long context);
-// The same for the object types given (GOVOverprintObjectTypes).
+// One overprint check of the object types given (GOVOverprintObjectTypes: 2048 paths, 16384
+// texts) inside a report context.
 void AppendFramedOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, long objectTypes,
                                 GrWarningLevel::Type level, bool signOff, long context);
 // The white knockout checks of a white-object item: white objects of the type (overprint
