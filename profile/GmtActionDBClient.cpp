@@ -29,32 +29,16 @@ GBuffer StateText(long state) {
 
 }  // namespace
 
-bool GmtActionDBClient::IsActionListType(const GFileType* type) {
-    return type && type == GFileType::GetFromUserID(GFileType::kActionList);
-}
-
-const GFileType* GmtActionDBClient::OpenFile(const GPathName& path, const GFileType* type,
-                                             std::unique_ptr<GfmFile>& outFile) {
-    if (!IsActionListType(type) || !GFileSupportBase::FileIsOfType(path, GTypeEnums::kPDF)) return nullptr;
-    try {
-        auto file = std::make_unique<GmActionListFile>(path, false);
-        const bool valid = file->IsValid();
-        if (valid) {
-            GmActionList* list = file->GetActionList();
-            GmtActionListSummary s;
-            SummarizeActionList(*list, s);
-            list->SetActionListSummary(s.hasType6, s.hasChange, s.hasCheck, s.hasAction2095, s.hasInform, s.hasType5,
-                                       s.removesSealmarkInfo, s.hasSelect, s.hasSettings, s.selectionBalance);
-        }
-        outFile = std::move(file);
-        return valid ? type : nullptr;
-    } catch (const GException&) {
-        return nullptr;
-    }
+void GmtActionDBClient::Inspect(GmActionListFile& file) {
+    GmActionList* list = file.GetActionList();
+    GmtActionListSummary s;
+    SummarizeActionList(*list, s);
+    list->SetActionListSummary(s.hasType6, s.hasChange, s.hasCheck, s.hasAction2095, s.hasInform, s.hasType5,
+                               s.removesSealmarkInfo, s.hasSelect, s.hasSettings, s.selectionBalance);
 }
 
 std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::CreateNewFile(const GFileType* type) {
-    if (!IsActionListType(type)) return nullptr;
+    if (!IsOwnType(type)) return nullptr;
     return AcquireValidStoreFile<GmAcquiredActionList>([](GmAcquiredActionList& acquired) {
         // Without the default action the new list stays empty rather than holding nothing
         // where an action should be.
@@ -64,11 +48,6 @@ std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::CreateNewFile(const GFileTyp
             WriteActionTree(tree.GetRoot(), *acquired.GetActionList());
         }
     });
-}
-
-std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::AcquireFile(const GPathName& path, const GFileType* type) {
-    if (!IsActionListType(type)) return nullptr;
-    return AcquireValidStoreFile<GmAcquiredActionList>(GpetKeepStoreFile(), path);
 }
 
 long GetControlPanelState(const GBuffer& key) {

@@ -1,19 +1,20 @@
 #pragma once
 #include "GBuffer.h"
-#include "GfmFileBaseFactory.h"
+#include "GFileType.h"
+#include "GmActionListFile.h"
+#include "GpetStoreClientSupport.h"
 
 // The preset store's client for stored action lists (file type 5): opens action-list files
 // and stores the summary of their contents with them, makes new lists holding the default
 // action, and acquires lists for editing.
-class GmtActionDBClient : public GfmFileBaseFactoryClient {
+class GmtActionDBClient : public GpetStoreClient<GmActionListFile, GmAcquiredActionList, GFileType::kActionList> {
 public:
-    const GFileType* OpenFile(const GPathName& path, const GFileType* type, std::unique_ptr<GfmFile>& outFile) override;
     // A new list holding the one action 1215; empty when that action is not registered.
     std::unique_ptr<GfmAcquiredFile> CreateNewFile(const GFileType* type) override;
-    std::unique_ptr<GfmAcquiredFile> AcquireFile(const GPathName& path, const GFileType* type) override;
 
 private:
-    static bool IsActionListType(const GFileType* type);
+    // Stores the summary of the list's contents with it.
+    void Inspect(GmActionListFile& file) override;
 };
 
 // Whether the user is asked before operations on locked profiles and action lists: kept in

@@ -389,39 +389,35 @@ bool ActionListUsesVariables(const GmActionList& list) {
 
 // ---- summaries and placement ----
 
+namespace {
+// The summary flag each kind of visitor sets (selections are counted apart).
+struct GpetSummaryFlagRow {
+    long type;
+    bool GmtActionListSummary::*flag;
+};
+const GpetSummaryFlagRow kGpetSummaryFlags[] = {
+    {GOVisitorBase::kChange, &GmtActionListSummary::hasChange},
+    {GOVisitorBase::kCheck, &GmtActionListSummary::hasCheck},
+    {GOVisitorBase::kInform, &GmtActionListSummary::hasInform},
+    {GOVisitorBase::kAdd, &GmtActionListSummary::hasType5},
+    {GOVisitorBase::kRemove, &GmtActionListSummary::hasType6},
+    {GOVisitorBase::kSettings, &GmtActionListSummary::hasSettings},
+    {GOVisitorBase::kSelect, &GmtActionListSummary::hasSelect},
+};
+}  // namespace
+
 void SummarizeVisitors(const GTable<GOVisitorBase*>& visitors, GmtActionListSummary& summary) {
     summary = GmtActionListSummary();
     for (const GOVisitorBase* visitor : visitors) {
-        switch (visitor->GetType()) {
-            case GOVisitorBase::kChange:
-                summary.hasChange = true;
-                break;
-            case GOVisitorBase::kCheck:
-                summary.hasCheck = true;
-                break;
-            case GOVisitorBase::kInform:
-                summary.hasInform = true;
-                break;
-            case GOVisitorBase::kAdd:
-                summary.hasType5 = true;
-                break;
-            case GOVisitorBase::kRemove:
-                summary.hasType6 = true;
-                break;
-            case GOVisitorBase::kSettings:
-                summary.hasSettings = true;
-                break;
-            case GOVisitorBase::kSelect: {
-                summary.hasSelect = true;
-                const long removed = visitor->GetRemovedPreviousSelections();
-                if (removed == -1)
-                    summary.selectionBalance = 0;
-                else
-                    summary.selectionBalance += 1 - removed;
-                break;
-            }
-            default:
-                break;
+        const long type = visitor->GetType();
+        for (const GpetSummaryFlagRow& row : kGpetSummaryFlags)
+            if (row.type == type) summary.*row.flag = true;
+        if (type == GOVisitorBase::kSelect) {
+            const long removed = visitor->GetRemovedPreviousSelections();
+            if (removed == -1)
+                summary.selectionBalance = 0;
+            else
+                summary.selectionBalance += 1 - removed;
         }
         if (visitor->GetID() == kGpetActionRemovesSealmarkInfo)
             summary.removesSealmarkInfo = true;

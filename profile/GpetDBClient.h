@@ -1,16 +1,12 @@
 #pragma once
-#include "GfmFileBaseFactory.h"
+#include "GFileType.h"
+#include "GmProfileFile.h"
+#include "GpetStoreClientSupport.h"
 
 // The preset store's client for stored preflight profiles (file type 2): recognises profile
 // files, makes new profiles with the default items and opens profiles for use.
-class GpetDBClient : public GfmFileBaseFactoryClient {
+class GpetDBClient : public GpetStoreClient<GmProfileFile, GmAcquiredProfile, GFileType::kProfile> {
 public:
-    // The profile file at the path into outFile; the type when it is a valid profile file.
-    const GFileType* OpenFile(const GPathName& path, const GFileType* type, std::unique_ptr<GfmFile>& outFile) override;
     // A new profile with the colour-management and general items.
     std::unique_ptr<GfmAcquiredFile> CreateNewFile(const GFileType* type) override;
-    std::unique_ptr<GfmAcquiredFile> AcquireFile(const GPathName& path, const GFileType* type) override;
-
-private:
-    static bool IsProfileType(const GFileType* type);
 };

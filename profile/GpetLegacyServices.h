@@ -3,6 +3,15 @@
 class GmProfile;
 class GOVTable;
 
+// The keys of a version-2 profile's action lists, which its upgrade reads as well: the switch of
+// the action-list category and the two sections of lists, run before the checks' own visitors
+// (changes) and after them (checks).
+namespace GpetVersion2ActionListKey {
+constexpr long kCategory = 1034;
+constexpr long kBeforeSection = 36100;
+constexpr long kAfterSection = 36101;
+}  // namespace GpetVersion2ActionListKey
+
 // What the profile framework asks of the support for older profiles (major versions 1 and
 // 2). That support sits above this library and installs its operations at its start; until
 // it has, older profiles are answered as not supported and their keys cannot be imported.

@@ -358,20 +358,14 @@ void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool log
             source && source->GetVariableAttributes() && source->GetVariableAttributes()->HasAttributes();
 
         GpetVisitorList list;
-        switch (run) {
-            case Run::kFix:
-                item->CreateFixVisitors(fWorkingProfile, logging, list);
-                break;
-            case Run::kCheck:
-                item->CreateCheckVisitors(fWorkingProfile, list);
-                break;
-            case Run::kFinalFix:
-                item->CreateFinalFixVisitors(fWorkingProfile, logging, list);
-                break;
-            case Run::kFinalCheck:
-                item->CreateFinalCheckVisitors(fWorkingProfile, list);
-                break;
-        }
+        if (run == Run::kFix)
+            item->CreateFixVisitors(fWorkingProfile, logging, list);
+        else if (run == Run::kCheck)
+            item->CreateCheckVisitors(fWorkingProfile, list);
+        else if (run == Run::kFinalFix)
+            item->CreateFinalFixVisitors(fWorkingProfile, logging, list);
+        else
+            item->CreateFinalCheckVisitors(fWorkingProfile, list);
         if (run == Run::kFix || run == Run::kCheck) {
             if (list.visitors.IsEmpty()) continue;
             const bool fix = run == Run::kFix;

@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr long kUpgradeActionListsKey = 1034;
-constexpr long kUpgradeChangesSection = 36100;
-constexpr long kUpgradeChecksSection = 36101;
-
 // The version-2 switches that turn a category on, in the order the categories are turned on.
 struct UpgradeCategoryRow {
     long category;
@@ -90,11 +86,11 @@ bool UpgradeVersion2Profile(GmProfile& profile) {
 }
 
 void ConvertActionListSections(GmProfile& profile) {
-    const bool listsOn = UpgradeKeyValue(profile, kUpgradeActionListsKey) != 0;
-    profile.Remove(kUpgradeActionListsKey);
+    const bool listsOn = UpgradeKeyValue(profile, GpetVersion2ActionListKey::kCategory) != 0;
+    profile.Remove(GpetVersion2ActionListKey::kCategory);
     UpgradeAtVersion3(profile, [&] { profile.SetCategoryState(kGpetCategoryEmbeddedLists, listsOn); });
-    GAArray checks = profile.ExtractActionListsArray(kUpgradeChecksSection);
-    GAArray changes = profile.ExtractActionListsArray(kUpgradeChangesSection);
+    GAArray checks = profile.ExtractActionListsArray(GpetVersion2ActionListKey::kAfterSection);
+    GAArray changes = profile.ExtractActionListsArray(GpetVersion2ActionListKey::kBeforeSection);
     UpgradeAtVersion3(profile, [&] {
         if (checks.IsValid() && checks.IsArray()) profile.SetActionListsArray(1, checks);
         if (changes.IsValid() && changes.IsArray()) profile.SetActionListsArray(0, changes);

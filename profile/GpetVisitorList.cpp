@@ -46,60 +46,27 @@ void VisitorListAppend(GpetVisitorList& list, GOVisitorBase* visitor) {
     VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(visitor));
 }
 
-void VisitorListAppendSelect(GpetVisitorList& list, std::unique_ptr<GOVSelect> visitor) {
-    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
-}
-void VisitorListAppendSelect(GpetVisitorList& list, GOVSelect* visitor) {
-    VisitorListAppendSelect(list, std::unique_ptr<GOVSelect>(visitor));
-}
-void VisitorListAppendCheck(GpetVisitorList& list, std::unique_ptr<GOVDefaultCheck> visitor) {
-    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
-}
-void VisitorListAppendCheck(GpetVisitorList& list, GOVDefaultCheck* visitor) {
-    VisitorListAppendCheck(list, std::unique_ptr<GOVDefaultCheck>(visitor));
-}
-void VisitorListAppendChange(GpetVisitorList& list, std::unique_ptr<GOVDefaultChange> visitor) {
-    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
-}
-void VisitorListAppendChange(GpetVisitorList& list, GOVDefaultChange* visitor) {
-    VisitorListAppendChange(list, std::unique_ptr<GOVDefaultChange>(visitor));
-}
-void VisitorListAppendRemove(GpetVisitorList& list, std::unique_ptr<GOVDefaultRemoveBase> visitor) {
-    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
-}
-void VisitorListAppendRemove(GpetVisitorList& list, GOVDefaultRemoveBase* visitor) {
-    VisitorListAppendRemove(list, std::unique_ptr<GOVDefaultRemoveBase>(visitor));
-}
-void VisitorListAppendAdd(GpetVisitorList& list, std::unique_ptr<GOVDefaultAdd> visitor) {
-    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
-}
-void VisitorListAppendAdd(GpetVisitorList& list, GOVDefaultAdd* visitor) {
-    VisitorListAppendAdd(list, std::unique_ptr<GOVDefaultAdd>(visitor));
-}
-void VisitorListAppendInform(GpetVisitorList& list, std::unique_ptr<GOVDefaultInform> visitor) {
-    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
-}
-void VisitorListAppendInform(GpetVisitorList& list, GOVDefaultInform* visitor) {
-    VisitorListAppendInform(list, std::unique_ptr<GOVDefaultInform>(visitor));
-}
-void VisitorListAppendSettings(GpetVisitorList& list, std::unique_ptr<GOVSettings> visitor) {
-    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
-}
-void VisitorListAppendSettings(GpetVisitorList& list, GOVSettings* visitor) {
-    VisitorListAppendSettings(list, std::unique_ptr<GOVSettings>(visitor));
-}
-void VisitorListAppendSetReportContext(GpetVisitorList& list, std::unique_ptr<GOVSetReportContext> visitor) {
-    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
-}
-void VisitorListAppendSetReportContext(GpetVisitorList& list, GOVSetReportContext* visitor) {
-    VisitorListAppendSetReportContext(list, std::unique_ptr<GOVSetReportContext>(visitor));
-}
-void VisitorListAppendResetReportContext(GpetVisitorList& list, std::unique_ptr<GOVResetReportContext> visitor) {
-    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
-}
-void VisitorListAppendResetReportContext(GpetVisitorList& list, GOVResetReportContext* visitor) {
-    VisitorListAppendResetReportContext(list, std::unique_ptr<GOVResetReportContext>(visitor));
-}
+// Defines the two typed appends of one visitor kind, VisitorListAppend<Kind> for an owned
+// visitor and for one held by a plain pointer; both hand the visitor on to VisitorListAppend.
+#define GPET_DEFINE_TYPED_APPEND(Kind, VisitorClass)                                             \
+    void VisitorListAppend##Kind(GpetVisitorList& list, std::unique_ptr<VisitorClass> visitor) { \
+        VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));             \
+    }                                                                                            \
+    void VisitorListAppend##Kind(GpetVisitorList& list, VisitorClass* visitor) {                 \
+        VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(visitor));                        \
+    }
+
+GPET_DEFINE_TYPED_APPEND(Select, GOVSelect)
+GPET_DEFINE_TYPED_APPEND(Check, GOVDefaultCheck)
+GPET_DEFINE_TYPED_APPEND(Change, GOVDefaultChange)
+GPET_DEFINE_TYPED_APPEND(Remove, GOVDefaultRemoveBase)
+GPET_DEFINE_TYPED_APPEND(Add, GOVDefaultAdd)
+GPET_DEFINE_TYPED_APPEND(Inform, GOVDefaultInform)
+GPET_DEFINE_TYPED_APPEND(Settings, GOVSettings)
+GPET_DEFINE_TYPED_APPEND(SetReportContext, GOVSetReportContext)
+GPET_DEFINE_TYPED_APPEND(ResetReportContext, GOVResetReportContext)
+
+#undef GPET_DEFINE_TYPED_APPEND
 
 void VisitorListAppendTable(GpetVisitorList& list, const GTable<GOVisitorBase*>& table) {
     for (GOVisitorBase* visitor : table) VisitorListAppend(list, visitor);

@@ -310,8 +310,7 @@ long GpetAnnotationsPrintSetting::ImportFromLegacyProfile(GmProfile& profile) {
 void GpetAnnotationsPrintSetting::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202627));
     const long reported = GetLongParameter(kPrintReported);
-    if (reported == 0) summary.checkLines.Add(GLngString(202628));
-    if (reported == 1) summary.checkLines.Add(GLngString(202629));
+    GpetAddChoiceLine(summary.checkLines, reported, {202628, 202629});
     if (!GetBoolParameter(kPrintFixOn)) return;
     const long kind = GetLongParameter(kPrintFixKind);
     if (kind == 0) summary.fixLines.Add(GLngString(202652));
@@ -403,10 +402,7 @@ bool GpetAnnotationInPrintableArea::IsEqualTo(const GpetProfileItem& other, cons
 }
 
 long GpetAnnotationInPrintableArea::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1028, 31018, {31018, 31211, 31212}, [&] {
-        SetParameter(kAreaFixOn, GValue(GpetLegacyNumber(profile, 31211) != 0));
-        SetParameter(kAreaFixKind, GValue(GpetLegacyNumber(profile, 31212)));
-    });
+    return GpetImportLegacyValueWithFix(*this, profile, 1028, 31018, kAreaFixKind, 31212, kAreaFixOn, 31211);
 }
 
 void GpetAnnotationInPrintableArea::DescribeSettings(GpetItemSummary& summary) {

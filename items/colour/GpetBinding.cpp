@@ -32,18 +32,12 @@ bool GpetBinding::IsEqualTo(const GpetProfileItem& other, const GmProfile&, cons
 }
 
 long GpetBinding::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3012, {3012, 3013, 3202}, [&] {
-        SetParameter(kSide, GValue(GpetLegacyNumber(profile, 3013)));
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 3202) != 0));
-    });
+    return GpetImportLegacyValueWithFix(*this, profile, 1000, 3012, kSide, 3013, kFixOn, 3202);
 }
 
 void GpetBinding::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(200252));
     const long side = GetLongParameter(kSide);
-    if (side == 0) summary.checkLines.Add(GLngString(200253));
-    if (side == 1) summary.checkLines.Add(GLngString(200254));
-    if (!GetBoolParameter(kFixOn)) return;
-    if (side == 0) summary.fixLines.Add(GLngString(200284));
-    if (side == 1) summary.fixLines.Add(GLngString(200283));
+    GpetAddChoiceLine(summary.checkLines, side, {200253, 200254});
+    if (GetBoolParameter(kFixOn)) GpetAddChoiceLine(summary.fixLines, side, {200284, 200283});
 }

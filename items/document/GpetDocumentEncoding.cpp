@@ -41,10 +41,7 @@ bool GpetDocumentEncoding::IsEqualTo(const GpetProfileItem& other, const GmProfi
 }
 
 long GpetDocumentEncoding::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3008, {3008, 3009, 3201}, [&] {
-        SetParameter(kDataFormat, GValue(GpetLegacyNumber(profile, 3009)));
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 3201) != 0));
-    });
+    return GpetImportLegacyValueWithFix(*this, profile, 1000, 3008, kDataFormat, 3009, kFixOn, 3201);
 }
 
 void GpetDocumentEncoding::DescribeSettings(GpetItemSummary& summary) {

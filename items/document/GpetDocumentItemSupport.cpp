@@ -18,3 +18,15 @@ long GpetImportDocumentLegacyCheck(GpetProfileItem& item, GmProfile& profile, lo
     for (long key : removeKeys) profile.Remove(key);
     return result;
 }
+
+long GpetImportLegacyValueWithFix(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey,
+                                  long valueKey, long legacyValue, long fixKey, long legacyFix) {
+    return GpetImportDocumentLegacyCheck(item, profile, sectionKey, checkKey, {checkKey, legacyValue, legacyFix}, [&] {
+        item.SetParameter(valueKey, GValue(GpetLegacyNumber(profile, legacyValue)));
+        item.SetParameter(fixKey, GValue(GpetLegacyNumber(profile, legacyFix) != 0));
+    });
+}
+
+void GpetAddChoiceLine(GTable<GLngString>& lines, long choice, std::initializer_list<long> ids) {
+    if (choice >= 0 && choice < static_cast<long>(ids.size())) lines.Add(GLngString(int32_t(*(ids.begin() + choice))));
+}

@@ -123,28 +123,13 @@ void GpetFontNotEmbedded::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetFontEmbeddedOpenType ----------------------------------------------------------------------
 
-const GpetParameterTable& GpetFontEmbeddedOpenType::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
-    return table;
-}
-
 void GpetFontEmbeddedOpenType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckOpenTypeEmbedded(false)));
 }
 
-void GpetFontEmbeddedOpenType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetFontEmbeddedOpenType::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectOpenTypeEmbedded(true));
     VisitorListAppendChange(list, GpetWithLogging(logging, new GOVUnEmbedFont(false)));
-}
-
-long GpetFontEmbeddedOpenType::ImportFromLegacyProfile(GmProfile& profile) {
-    return ImportItem(*this, profile, 34009, {{34203, kFixOn, true}});
-}
-
-void GpetFontEmbeddedOpenType::DescribeSettings(GpetItemSummary& summary) {
-    Line(summary.checkLines, 201050);
-    if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 201056);
 }
 
 // GpetFontsEmbeddedCompletely -------------------------------------------------------------------
@@ -200,29 +185,14 @@ void GpetFontsEmbeddedCompletely::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetFontsEmbeddedAcrobatFont ------------------------------------------------------------------
 
-const GpetParameterTable& GpetFontsEmbeddedAcrobatFont::Parameters() const {
-    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
-    return table;
-}
-
 void GpetFontsEmbeddedAcrobatFont::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
     VisitorListAppendCheck(list, GpetWithSeverity(*this, new GOVCheckFontEmbedded(false, false)));
 }
 
-void GpetFontsEmbeddedAcrobatFont::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    if (!GetBoolParameter(kFixOn)) return;
+void GpetFontsEmbeddedAcrobatFont::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
     VisitorListAppendChange(list, GpetWithLogging(logging, new GOVUnEmbedFont(true)));
-}
-
-long GpetFontsEmbeddedAcrobatFont::ImportFromLegacyProfile(GmProfile& profile) {
-    return ImportItem(*this, profile, 21000, {{21200, kFixOn, true}});
-}
-
-void GpetFontsEmbeddedAcrobatFont::DescribeSettings(GpetItemSummary& summary) {
-    Line(summary.checkLines, 201010);
-    if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 201056);
 }
 
 // GpetFontsEmbeddedForComposite -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include "GpetProfileItem.h"
+#include "GpetSwitchedFixItem.h"
 
 // The font embedding items (category 106). Fonts are judged through the text that uses them.
 
@@ -28,11 +29,11 @@ private:
 // Reports embedded OpenType fonts; its fix takes their programs out.
 // Visitors: check GOVCheckOpenTypeEmbedded; fix GOVSelectOpenTypeEmbedded and GOVUnEmbedFont.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetFontEmbeddedOpenType : public GpetItem<96, kGpetGroupAll> {
+class GpetFontEmbeddedOpenType : public GpetSwitchedFixItem<GpetFontEmbeddedOpenType, 96, kGpetGroupAll> {
 public:
     static constexpr long kFixOn = 18019;
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1018, 34009, 201050, kFixOn, 34203, 201056};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };
 
 // Reports embedded fonts whose embedding has the other form than the required one (0:
@@ -53,11 +54,11 @@ public:
 // Reports embedded fonts that a viewer could emulate; its fix takes their programs out.
 // Visitors: check GOVSelectFontCanBeEmulated and GOVCheckFontEmbedded; fix the selection and GOVUnEmbedFont.
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
-class GpetFontsEmbeddedAcrobatFont : public GpetItem<98> {
+class GpetFontsEmbeddedAcrobatFont : public GpetSwitchedFixItem<GpetFontsEmbeddedAcrobatFont, 98> {
 public:
     static constexpr long kFixOn = 18015;
-    GPET_DECLARE_ITEM_SLOTS;
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    static constexpr GpetSwitchedFixRow kRow{1018, 21000, 201010, kFixOn, 21200, 201056};
+    GPET_DECLARE_SWITCHED_FIX_SLOTS;
 };
 
 // Reports composite fonts that are embedded completely. No fix.

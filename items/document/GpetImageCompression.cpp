@@ -124,8 +124,6 @@ GAFilter GpetImageEncodingFilter(GmProfile* profile) {
 
 // GpetImagesColorGrayCmpr ------------------------------------------------------------------------
 
-GpetImagesColorGrayCmpr::GpetImagesColorGrayCmpr() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetImagesColorGrayCmpr::Parameters() const {
     static const GpetParameterTable table(
         {GpetBoolRow(26001, false), GpetBoolRow(26002, false), GpetBoolRow(26003, false), GpetBoolRow(26004, false),
@@ -229,8 +227,6 @@ long GpetImagesColorGrayCmpr::ImportFromLegacyProfile(GmProfile& profile) {
 
 // GpetImagesBlackWhiteCmpr -----------------------------------------------------------------------
 
-GpetImagesBlackWhiteCmpr::GpetImagesBlackWhiteCmpr() : GpetProfileItem(kTypeID) {}
-
 const GpetParameterTable& GpetImagesBlackWhiteCmpr::Parameters() const {
     static const GpetParameterTable table(
         {GpetBoolRow(26007, false), GpetBoolRow(26010, false), GpetBoolRow(26008, false), GpetBoolRow(26009, false),
@@ -303,8 +299,6 @@ long GpetImagesBlackWhiteCmpr::ImportFromLegacyProfile(GmProfile& profile) {
 }
 
 // GpetImageJPEGCompRatio -------------------------------------------------------------------------
-
-GpetImageJPEGCompRatio::GpetImageJPEGCompRatio() : GpetProfileItem(kTypeID) {}
 
 const GpetParameterTable& GpetImageJPEGCompRatio::Parameters() const {
     static const GpetParameterTable table({GpetRealRow(kThreshold, 0.0)}, GpetMissingKey::kKeep);

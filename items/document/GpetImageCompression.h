@@ -11,7 +11,7 @@
 // Visitors: check: the colour and greyscale image selection, then one filter check (GOVCheckImageFilters)
 // per flag that is on; fix: selections by filter type and image type, then GOVChangeImageCompression.
 // Compares: stricter when it reports every compression the other does; equal with the same flags.
-class GpetImagesColorGrayCmpr : public GpetProfileItem {
+class GpetImagesColorGrayCmpr : public GpetItem<111> {
 public:
     enum Key : long {
         kJPEG = 26001,       // mask 0x08
@@ -24,11 +24,8 @@ public:
         kFixCompression = 26014,  // 0 JPEG, 1 ZIP, 2 JPEG 2000
         kFixQuality = 26015,      // quality step 0..4 (5 for JPEG 2000)
     };
-    static constexpr long kTypeID = 111;
 
-    GpetImagesColorGrayCmpr();
     long GetVersion() const override { return 2; }
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     GPET_DECLARE_ITEM_COMPARISON;
@@ -41,7 +38,7 @@ public:
 // Visitors: check: GOVSelectImageType (1-bit), then one filter check (GOVCheckImageFilters) per flag that
 // is on; fix: selections by filter type and image type, then GOVChangeImageCompression.
 // Compares: stricter when it reports every compression the other does; equal with the same flags.
-class GpetImagesBlackWhiteCmpr : public GpetProfileItem {
+class GpetImagesBlackWhiteCmpr : public GpetItem<112> {
 public:
     enum Key : long {
         kJBIG2 = 26007,      // mask 0x80
@@ -53,10 +50,7 @@ public:
         kFixOn = 26016,
         kFixCompression = 26017,  // 0 ZIP, others CCITT
     };
-    static constexpr long kTypeID = 112;
 
-    GpetImagesBlackWhiteCmpr();
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     GPET_DECLARE_ITEM_SLOTS;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     GPET_DECLARE_ITEM_COMPARISON;
@@ -65,13 +59,10 @@ public:
 // JPEG images by compression ratio (type 107); no fix.
 // Visitors: check GOVCheckImageCompression (the threshold).
 // Compares: a lower threshold is stricter; equal with the same threshold.
-class GpetImageJPEGCompRatio : public GpetProfileItem {
+class GpetImageJPEGCompRatio : public GpetItem<107, kGpetGroupAll> {
 public:
     enum Key : long { kThreshold = 26000 };
-    static constexpr long kTypeID = 107;
 
-    GpetImageJPEGCompRatio();
-    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     GPET_DECLARE_ITEM_SLOTS;
     GPET_DECLARE_ITEM_COMPARISON;
 };

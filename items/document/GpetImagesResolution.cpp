@@ -50,28 +50,15 @@ void GpetImagesResolution::CreateCheckVisitors(GmProfile*, GpetVisitorList& list
     if (kind != 0 && kind != 1) return;
     const long imageType = kind == 0 ? GOVCheckImageResolution::kColorAndGray : GOVCheckImageResolution::kOneBitImages;
     const double limit = double(GetLongParameter(kLimit));
-    GOVCheckImageResolution* check = nullptr;
-    switch (GetLongParameter(kMode)) {
-        case 0:
-            check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAbove, limit);
-            break;
-        case 1:
-            check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kBelow, limit);
-            break;
-        case 2:
-            check =
-                new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kOutside,
-                                            double(GetLongParameter(kRangeLow)), double(GetLongParameter(kRangeHigh)));
-            break;
-        case 3:
-            check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAtLeast, limit);
-            break;
-        case 4:
-            check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAtMost, limit);
-            break;
-        default:
-            return;
-    }
+    // The check's comparison of each mode 0..4; mode 2 compares with the range instead of the limit.
+    using Check = GOVCheckImageResolution;
+    static const long kModeComparisons[] = {Check::kAbove, Check::kBelow, Check::kOutside, Check::kAtLeast,
+                                            Check::kAtMost};
+    const long mode = GetLongParameter(kMode);
+    if (mode < 0 || mode > 4) return;
+    auto* check = mode == 2 ? new Check(imageType, Check::kOutside, double(GetLongParameter(kRangeLow)),
+                                        double(GetLongParameter(kRangeHigh)))
+                            : new Check(imageType, kModeComparisons[mode], limit);
     GpetApplySeverity(*this, *check);
     GpetVisitorList local;
     VisitorListAppendCheck(local, check);

@@ -13,14 +13,33 @@ constexpr long kOtherObjectsLegacySection = 1026;
 constexpr long kFlattenKey = 29008;
 constexpr long kItemVersionKey = kGpetKeyItemVersion;
 
-const GpetOtherObjectsTraits kJavaScript{124, 204730, 203851, 29006, 31012, 31207, 202717, 202748};
-const GpetOtherObjectsTraits kActions{125, 204731, 203852, 29007, 31017, 31210, 202718, 202749};
-const GpetOtherObjectsTraits kFormFields{126, 204732, 203844, 29000, 29000, 29200, 202710, 202740};
-const GpetOtherObjectsTraits kThumbnails{127, 204733, 203846, 29001, 29001, 29201, 202712, 202743};
-const GpetOtherObjectsTraits kBookmarks{128, 204734, 203847, 29002, 29002, 29202, 202713, 202744};
-const GpetOtherObjectsTraits kArticleThreads{129, 204735, 203848, 29003, 29003, 29203, 202714, 202745};
-const GpetOtherObjectsTraits kUnusedDestinations{130, 204736, 203849, 29004, 29004, 29204, 202715, 202746};
-const GpetOtherObjectsTraits kMarkedContent{131, 204737, 203850, 29005, 29005, 29205, 202716, 202747};
+// The check and fix visitors of the traits: a new Visitor made with the arguments.
+template <class Visitor, long... Args>
+GOVDefaultCheck* OOCheck() {
+    return new Visitor(Args...);
+}
+template <class Visitor, long... Args>
+GOVDefaultChange* OOFix() {
+    return new Visitor(Args...);
+}
+
+// clang-format off
+const GpetOtherObjectsTraits kJavaScript{124, 204730, 203851, 29006, 31012, 31207, 202717, 202748,
+    {OOCheck<GOVCheckJavascript>, OOFix<GOVChangeRemoveJavascript>}};
+const GpetOtherObjectsTraits kActions{125, 204731, 203852, 29007, 31017, 31210, 202718, 202749,
+    {OOCheck<GOVCheckActions>, OOFix<GOVChangeRemoveActions>}};
+const GpetOtherObjectsTraits kFormFields{126, 204732, 203844, 29000, 29000, 29200, 202710, 202740, {}};
+const GpetOtherObjectsTraits kThumbnails{127, 204733, 203846, 29001, 29001, 29201, 202712, 202743,
+    {OOCheck<GOVCheckMetaData, GOVSelectMetaData::kThumbnails>, OOFix<GOVChangeRemoveMetaInfo, GOVChangeRemoveMetaInfo::kThumbnails>}};
+const GpetOtherObjectsTraits kBookmarks{128, 204734, 203847, 29002, 29002, 29202, 202713, 202744,
+    {OOCheck<GOVCheckMetaData, GOVSelectMetaData::kBookmarks>, OOFix<GOVChangeRemoveMetaInfo, GOVChangeRemoveMetaInfo::kBookmarks>}};
+const GpetOtherObjectsTraits kArticleThreads{129, 204735, 203848, 29003, 29003, 29203, 202714, 202745,
+    {OOCheck<GOVCheckMetaData, GOVSelectMetaData::kArticleThreads>, OOFix<GOVChangeRemoveMetaInfo, GOVChangeRemoveMetaInfo::kArticleThreads>}};
+const GpetOtherObjectsTraits kUnusedDestinations{130, 204736, 203849, 29004, 29004, 29204, 202715, 202746,
+    {OOCheck<GOVCheckUnusedDests>, OOFix<GOVChangeRemoveUnusedDests>}};
+const GpetOtherObjectsTraits kMarkedContent{131, 204737, 203850, 29005, 29005, 29205, 202716, 202747,
+    {OOCheck<GOVCheckMetaData, GOVSelectMetaData::kMarkedContent>, OOFix<GOVRemoveMarkedContent>}};
+// clang-format on
 }  // namespace
 
 namespace {
@@ -70,60 +89,18 @@ void GpetOtherObjectsItem::DescribeSettings(GpetItemSummary& summary) {
 // The items ---------------------------------------------------------------------------------
 
 GpetOtherObjectsJavaScript::GpetOtherObjectsJavaScript() : GpetOtherObjectsItem(kJavaScript) {}
-GOVDefaultCheck* GpetOtherObjectsJavaScript::NewCheck() const {
-    return new GOVCheckJavascript;
-}
-GOVDefaultChange* GpetOtherObjectsJavaScript::NewFix() const {
-    return new GOVChangeRemoveJavascript;
-}
 
 GpetOtherObjectsActions::GpetOtherObjectsActions() : GpetOtherObjectsItem(kActions) {}
-GOVDefaultCheck* GpetOtherObjectsActions::NewCheck() const {
-    return new GOVCheckActions(GTable<GOActionTypes::Type>());
-}
-GOVDefaultChange* GpetOtherObjectsActions::NewFix() const {
-    return new GOVChangeRemoveActions;
-}
 
 GpetOtherObjectsThumbnails::GpetOtherObjectsThumbnails() : GpetOtherObjectsItem(kThumbnails) {}
-GOVDefaultCheck* GpetOtherObjectsThumbnails::NewCheck() const {
-    return new GOVCheckMetaData(GOVSelectMetaData::kThumbnails);
-}
-GOVDefaultChange* GpetOtherObjectsThumbnails::NewFix() const {
-    return new GOVChangeRemoveMetaInfo(GOVChangeRemoveMetaInfo::kThumbnails);
-}
 
 GpetOtherObjectsBookmarks::GpetOtherObjectsBookmarks() : GpetOtherObjectsItem(kBookmarks) {}
-GOVDefaultCheck* GpetOtherObjectsBookmarks::NewCheck() const {
-    return new GOVCheckMetaData(GOVSelectMetaData::kBookmarks);
-}
-GOVDefaultChange* GpetOtherObjectsBookmarks::NewFix() const {
-    return new GOVChangeRemoveMetaInfo(GOVChangeRemoveMetaInfo::kBookmarks);
-}
 
 GpetOtherObjectsArticleThreads::GpetOtherObjectsArticleThreads() : GpetOtherObjectsItem(kArticleThreads) {}
-GOVDefaultCheck* GpetOtherObjectsArticleThreads::NewCheck() const {
-    return new GOVCheckMetaData(GOVSelectMetaData::kArticleThreads);
-}
-GOVDefaultChange* GpetOtherObjectsArticleThreads::NewFix() const {
-    return new GOVChangeRemoveMetaInfo(GOVChangeRemoveMetaInfo::kArticleThreads);
-}
 
 GpetOtherObjectsUnusedDestinations::GpetOtherObjectsUnusedDestinations() : GpetOtherObjectsItem(kUnusedDestinations) {}
-GOVDefaultCheck* GpetOtherObjectsUnusedDestinations::NewCheck() const {
-    return new GOVCheckUnusedDests;
-}
-GOVDefaultChange* GpetOtherObjectsUnusedDestinations::NewFix() const {
-    return new GOVChangeRemoveUnusedDests;
-}
 
 GpetOtherObjectsMarkedContent::GpetOtherObjectsMarkedContent() : GpetOtherObjectsItem(kMarkedContent) {}
-GOVDefaultCheck* GpetOtherObjectsMarkedContent::NewCheck() const {
-    return new GOVCheckMetaData(GOVSelectMetaData::kMarkedContent);
-}
-GOVDefaultChange* GpetOtherObjectsMarkedContent::NewFix() const {
-    return new GOVRemoveMarkedContent;
-}
 
 // GpetOtherObjectsFormFields ------------------------------------------------------------------
 

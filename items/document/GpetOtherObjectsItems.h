@@ -16,6 +16,12 @@ struct GpetOtherObjectsTraits {
     long legacyFixKey;
     long checkLineId;
     long fixLineId;
+    // The item's check and fix visitors (new objects); an item that makes them itself leaves
+    // them null.
+    struct Visitors {
+        GOVDefaultCheck* (*newCheck)() = nullptr;
+        GOVDefaultChange* (*newFix)() = nullptr;
+    } visitors;
 };
 
 // The interactive and structural object items: a check of the kind (JavaScript, actions, form fields,
@@ -34,25 +40,18 @@ public:
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
 
 protected:
-    // The item's check and fix visitors (new objects).
-    virtual GOVDefaultCheck* NewCheck() const = 0;
-    virtual GOVDefaultChange* NewFix() const = 0;
+    // The item's check and fix visitors (new objects); by default those of the traits.
+    virtual GOVDefaultCheck* NewCheck() const { return fTraits.visitors.newCheck(); }
+    virtual GOVDefaultChange* NewFix() const { return fTraits.visitors.newFix(); }
     virtual long GetFixLineId() const { return fTraits.fixLineId; }
 
     const GpetOtherObjectsTraits& fTraits;
     GpetParameterTable fParameters;
 };
 
-#define GPET_OTHER_OBJECTS_ITEM(ClassName, TypeId)  \
-    class ClassName : public GpetOtherObjectsItem { \
-    public:                                         \
-        static constexpr long kTypeID = TypeId;     \
-        ClassName();                                \
-                                                    \
-    protected:                                      \
-        GOVDefaultCheck* NewCheck() const override; \
-        GOVDefaultChange* NewFix() const override;  \
-    };
+// Declares an item of the family whose check and fix visitors are those of its traits: the
+// class with its kTypeID and its constructor, which passes the item's traits row.
+#define GPET_OTHER_OBJECTS_ITEM(ClassName, TypeId) GPET_DECLARE_FAMILY_ITEM(ClassName, GpetOtherObjectsItem, TypeId);
 
 GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsJavaScript, 124)
 GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsActions, 125)

@@ -198,15 +198,28 @@ void AppendWhiteColorSelection(GpetVisitorList& list, long paintKind, double tol
     AppendColorRangeSelection(list, paintKind, run);
 }
 
-void AppendWhitePathSelection(GpetVisitorList& list, long paintKind) {
-    VisitorListAppendSelect(list, new GOVSelectType(GOPath::GetClassType()));
+void AppendWhiteObjectSelection(GpetVisitorList& list, long paintKind, const GOObjectType& objects) {
+    VisitorListAppendSelect(list, new GOVSelectType(objects));
     AppendWhiteColorSelection(list, paintKind, 0.03);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
 }
 
-void AppendOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
-                          bool signOff, long context) {
-    AppendFramedOverprintCheck(list, purpose, overprintType, kGOVOverprintPaths, level, signOff, context);
+void AppendWhitePathSelection(GpetVisitorList& list, long paintKind) {
+    AppendWhiteObjectSelection(list, paintKind, GOPath::GetClassType());
+}
+
+void AppendWhiteKnockoutChecks(const GpetProfileItem& item, GmProfile* profile, long fixOnKey,
+                               const GOObjectType& objects, long objectTypes, long context, GpetVisitorList& list) {
+    if (item.GetBoolParameter(fixOnKey) && GpetProfileItem::IsFixingEnabled(profile)) return;
+    GrWarningLevel level;
+    bool signOff = false;
+    item.GetSeverityLevel(level, signOff);
+    for (long paintKind : {2L, 1L}) {
+        AppendWhiteObjectSelection(list, paintKind, objects);
+        AppendFramedOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout,
+                                   paintKind == 2 ? GOVCheckOverprint::kStroke : GOVCheckOverprint::kFill, objectTypes,
+                                   level.GetType(), signOff, context);
+    }
 }
 
 void AppendFramedOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, long objectTypes,
@@ -340,17 +353,7 @@ const GpetParameterTable& GpetLineArtWhiteKnockout::Parameters() const {
 }
 
 void GpetLineArtWhiteKnockout::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
-    // The fix turns overprint off for these paths, so a check would only report what it fixes.
-    if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
-    GrWarningLevel level;
-    bool signOff = false;
-    GetSeverityLevel(level, signOff);
-    AppendWhitePathSelection(list, 2);
-    AppendOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kStroke, level.GetType(), signOff,
-                         kCheckContext);
-    AppendWhitePathSelection(list, 1);
-    AppendOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kFill, level.GetType(), signOff,
-                         kCheckContext);
+    AppendWhiteKnockoutChecks(*this, profile, kFixOn, GOPath::GetClassType(), kGOVOverprintPaths, kCheckContext, list);
 }
 
 void GpetLineArtWhiteKnockout::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

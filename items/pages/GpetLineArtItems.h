@@ -5,6 +5,8 @@
 #include "GpetSwitchedFixItem.h"
 #include "GrWarningLevel.h"
 
+class GOObjectType;
+
 // Type 102: paths with more nodes than a limit. Check only.
 // Visitors: check GOVCheckPathLength (the limit).
 // Compares: a lower limit is stricter; equal with the same limit.
@@ -108,11 +110,18 @@ struct GpetColorRangeRun {
 // (CMYK, grey, RGB, spot tints, special colour by its CMYK) or (device or ICC-based colour in
 // the RGB ranges once converted to RGB).
 void AppendColorRangeSelection(GpetVisitorList& list, long paintKind, const GpetColorRangeRun& run);
+// Objects of the type (paths, texts ...) that are white for the paint kind: the type selection
+// intersected with the white colour selection (tolerance 0.03).
+void AppendWhiteObjectSelection(GpetVisitorList& list, long paintKind, const GOObjectType& objects);
 // Paths that are white for the paint kind.
 void AppendWhitePathSelection(GpetVisitorList& list, long paintKind);
-// One overprint check of paths (GOVCheckOverprint with object types 2048) inside a report context.
-void AppendOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
-                          bool signOff, long context);
-// The same for the object types given (GOVOverprintObjectTypes).
+// One overprint check of the object types given (GOVOverprintObjectTypes: 2048 paths, 16384
+// texts) inside a report context.
 void AppendFramedOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, long objectTypes,
                                 GrWarningLevel::Type level, bool signOff, long context);
+// The white knockout checks of a white-object item: white objects of the type (overprint
+// object types objectTypes) by stroke, then by fill, with the item's severity inside the report
+// context. None while the item's fix (switch fixOnKey) runs: it turns overprint off for these
+// objects, so a check would only report what it fixes.
+void AppendWhiteKnockoutChecks(const GpetProfileItem& item, GmProfile* profile, long fixOnKey,
+                               const GOObjectType& objects, long objectTypes, long context, GpetVisitorList& list);

@@ -34,10 +34,7 @@ void GpetObjectsOutsidePageBox::CreateFixVisitors(GmProfile*, bool logging, Gpet
 }
 
 long GpetObjectsOutsidePageBox::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1005, 8009, {8009, 8010, 8205}, [&] {
-        SetParameter(kBoxKind, GValue(GpetLegacyNumber(profile, 8010)));
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 8205) != 0));
-    });
+    return GpetImportLegacyValueWithFix(*this, profile, 1005, 8009, kBoxKind, 8010, kFixOn, 8205);
 }
 
 bool GpetObjectsOutsidePageBox::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

@@ -38,10 +38,7 @@ void GpetScaledPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList
 }
 
 long GpetScaledPage::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, 1033, 34003, {34003, 34201, 34202}, [&] {
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 34201) != 0));
-        SetParameter(kFixMode, GValue(GpetLegacyNumber(profile, 34202)));
-    });
+    return GpetImportLegacyValueWithFix(*this, profile, 1033, 34003, kFixMode, 34202, kFixOn, 34201);
 }
 
 void GpetScaledPage::DescribeSettings(GpetItemSummary& summary) {

@@ -45,9 +45,7 @@ void AppendBlackTextSelection(GpetVisitorList& list, long paintKind) {
 }
 
 void AppendWhiteTextSelection(GpetVisitorList& list, long paintKind) {
-    VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
-    AppendWhiteColorSelection(list, paintKind, 0.03);
-    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+    AppendWhiteObjectSelection(list, paintKind, GOText::GetClassType());
 }
 
 void AppendTextOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
@@ -121,17 +119,7 @@ void GpetTextSize::DescribeSettings(GpetItemSummary& summary) {
 // GpetTextWhiteText ---------------------------------------------------------------------------
 
 void GpetTextWhiteText::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
-    // The fix turns overprint off for this text, so a check would only report what it fixes.
-    if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
-    GrWarningLevel level;
-    bool signOff = false;
-    GetSeverityLevel(level, signOff);
-    AppendWhiteTextSelection(list, 2);
-    AppendTextOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kStroke, level.GetType(),
-                             signOff, kCheckContext);
-    AppendWhiteTextSelection(list, 1);
-    AppendTextOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kFill, level.GetType(),
-                             signOff, kCheckContext);
+    AppendWhiteKnockoutChecks(*this, profile, kFixOn, GOText::GetClassType(), kGOVOverprintTexts, kCheckContext, list);
 }
 
 void GpetTextWhiteText::AppendFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

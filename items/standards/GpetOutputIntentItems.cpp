@@ -192,6 +192,25 @@ struct OutputIntentReading {
           textRule0(item.GetLongParameter(OI::kTextRule) == 0),
           iccRule0(item.GetLongParameter(OI::kICCRule) == 0) {}
 };
+// The three profiles of the default colour spaces (gray, RGB, CMYK) an item keeps under its
+// keys: by default the colour library's ones (where the item holds none), read with the item's
+// parameters in the order CMYK, gray, RGB.
+struct OIDefaultSpaceKeys {
+    long gray, rgb, cmyk;
+};
+
+void OISetDefaultsWithSpaceProfiles(GpetProfileItem& item, const OIDefaultSpaceKeys& keys) {
+    item.GpetProfileItem::SetDefaults();
+    GpetStoreDefaultICCProfile(item, keys.gray, E::kColorGray, true);
+    GpetStoreDefaultICCProfile(item, keys.rgb, E::kColorRGB, true);
+    GpetStoreDefaultICCProfile(item, keys.cmyk, E::kColorCMYK, true);
+}
+
+void OIReadWithSpaceProfiles(GpetProfileItem& item, const GOPDFDict& dict, const OIDefaultSpaceKeys& keys) {
+    item.GpetProfileItem::ReadParameters(dict);
+    for (long key : {keys.cmyk, keys.gray, keys.rgb}) item.ReadICCProfile(dict, key);
+}
+
 }  // namespace
 
 void GpetStoreDefaultICCProfile(GpetProfileItem& item, long key, int32_t colorType, bool onlyWhenMissing) {
@@ -382,15 +401,11 @@ const GpetParameterTable& GpetDefaultColorSpace::Parameters() const {
 }
 
 void GpetDefaultColorSpace::SetDefaults() {
-    GpetProfileItem::SetDefaults();
-    GpetStoreDefaultICCProfile(*this, kGrayProfile, E::kColorGray, true);
-    GpetStoreDefaultICCProfile(*this, kRGBProfile, E::kColorRGB, true);
-    GpetStoreDefaultICCProfile(*this, kCMYKProfile, E::kColorCMYK, true);
+    OISetDefaultsWithSpaceProfiles(*this, {kGrayProfile, kRGBProfile, kCMYKProfile});
 }
 
 void GpetDefaultColorSpace::ReadParameters(const GOPDFDict& dict) {
-    GpetProfileItem::ReadParameters(dict);
-    for (long key : {kCMYKProfile, kGrayProfile, kRGBProfile}) ReadICCProfile(dict, key);
+    OIReadWithSpaceProfiles(*this, dict, {kGrayProfile, kRGBProfile, kCMYKProfile});
 }
 
 void GpetDefaultColorSpace::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -439,15 +454,11 @@ const GpetParameterTable& GpetFixDefaultColorSpace::Parameters() const {
 }
 
 void GpetFixDefaultColorSpace::SetDefaults() {
-    GpetProfileItem::SetDefaults();
-    GpetStoreDefaultICCProfile(*this, kFirstProfile, E::kColorGray, true);
-    GpetStoreDefaultICCProfile(*this, kSecondProfile, E::kColorRGB, true);
-    GpetStoreDefaultICCProfile(*this, kThirdProfile, E::kColorCMYK, true);
+    OISetDefaultsWithSpaceProfiles(*this, {kFirstProfile, kSecondProfile, kThirdProfile});
 }
 
 void GpetFixDefaultColorSpace::ReadParameters(const GOPDFDict& dict) {
-    GpetProfileItem::ReadParameters(dict);
-    for (long key : {kThirdProfile, kFirstProfile, kSecondProfile}) ReadICCProfile(dict, key);
+    OIReadWithSpaceProfiles(*this, dict, {kFirstProfile, kSecondProfile, kThirdProfile});
 }
 
 void GpetFixDefaultColorSpace::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

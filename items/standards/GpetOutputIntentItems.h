@@ -69,7 +69,6 @@ public:
     };
 
     GPET_DECLARE_STANDARD_FIX;
-    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
     void ReadParameters(const GOPDFDict& dict) override;
@@ -88,7 +87,6 @@ public:
     };
 
     GPET_DECLARE_STANDARD_FIX;
-    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
     void ReadParameters(const GOPDFDict& dict) override;
@@ -107,7 +105,6 @@ public:
     };
 
     GPET_DECLARE_STANDARD_FIX;
-    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     const GpetParameterTable& Parameters() const override;
     void SetDefaults() override;
     void ReadParameters(const GOPDFDict& dict) override;

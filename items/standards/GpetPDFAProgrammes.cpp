@@ -1,6 +1,7 @@
 #include "GpetPDFAProgrammes.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -571,24 +572,26 @@ const Group& PostScriptFixes() {
     return group;
 }
 
+// Appends the groups in their order.
+void AppendGroups(std::initializer_list<const Group*> groups, const Pass& pass, GpetVisitorList& list) {
+    for (const Group* group : groups) AppendGroup(*group, pass, list);
+}
+
 }  // namespace GpetPDFARows
 
 void GpetAppendPDFACheckGroups(const GpetPDFAPass& pass, GpetVisitorList& list) {
-    for (const GpetPDFARows::Group* group :
-         {&GpetPDFARows::StructureChecks(), &GpetPDFARows::ColorChecks(), &GpetPDFARows::FontChecks(),
-          &GpetPDFARows::ExternalContentChecks(), &GpetPDFARows::CompressionChecks(), &GpetPDFARows::MetadataChecks(),
-          &GpetPDFARows::RenderingChecks(), &GpetPDFARows::SecurityChecks(), &GpetPDFARows::InteractiveChecks(),
-          &GpetPDFARows::FileStructureChecks()})
-        GpetPDFARows::AppendGroup(*group, pass, list);
+    using namespace GpetPDFARows;
+    AppendGroups(
+        {&StructureChecks(), &ColorChecks(), &FontChecks(), &ExternalContentChecks(), &CompressionChecks(),
+         &MetadataChecks(), &RenderingChecks(), &SecurityChecks(), &InteractiveChecks(), &FileStructureChecks()},
+        pass, list);
 }
 
 void GpetAppendPDFAFixGroups(const GpetPDFAPass& pass, GpetVisitorList& list) {
-    for (const GpetPDFARows::Group* group :
-         {&GpetPDFARows::StructureFixes(), &GpetPDFARows::AlternateImageFixes(), &GpetPDFARows::ColorFixes(),
-          &GpetPDFARows::FontFixes(), &GpetPDFARows::ExternalContentFixes(), &GpetPDFARows::CompressionFixes(),
-          &GpetPDFARows::MetadataFixes(), &GpetPDFARows::RenderingFixes(), &GpetPDFARows::ActionFixes(),
-          &GpetPDFARows::PostScriptFixes()})
-        GpetPDFARows::AppendGroup(*group, pass, list);
+    using namespace GpetPDFARows;
+    AppendGroups({&StructureFixes(), &AlternateImageFixes(), &ColorFixes(), &FontFixes(), &ExternalContentFixes(),
+                  &CompressionFixes(), &MetadataFixes(), &RenderingFixes(), &ActionFixes(), &PostScriptFixes()},
+                 pass, list);
 }
 
 void GpetAppendPDFAFinalFix(const GpetPDFAPass& pass, GpetVisitorList& list) {

@@ -33,6 +33,20 @@ public:
     void Write(long key, const GString& text) { fKeys[key] = text; }
     void WriteReal(long key, double value) { fKeys[key] = GString(value); }
 
+    // A check that a version-1 key turns on (any value but 1): its category and check key set
+    // and the check's error flag from the version-1 value. False, writing nothing, when off.
+    bool Check(long from, long category, long check, long errorKey) {
+        if (!On(from)) return false;
+        Write(category, 1);
+        Write(check, 1);
+        Write(errorKey, EOf(from));
+        return true;
+    }
+    // A check-or-fix that a version-1 value above 1 turns on: its category and check key set,
+    // then the error flag, fix keys and logging of the value (WriteCheckOrFix). False, writing
+    // nothing, for 1 and below.
+    bool CheckOrFix(long from, long category, long check, long errorKey, std::initializer_list<long> fixKeys);
+
     const std::map<long, GString>& Keys() const { return fKeys; }
 
 private:
@@ -60,43 +74,38 @@ void WriteCheckOrFix(KeySet& k, long value, long errorKey, std::initializer_list
     if (value == 4) k.Write(2001, 1);
 }
 
+bool KeySet::CheckOrFix(long from, long category, long check, long errorKey, std::initializer_list<long> fixKeys) {
+    if (!Above1(from)) return false;
+    Write(category, 1);
+    Write(check, 1);
+    WriteCheckOrFix(*this, V(from), errorKey, fixKeys);
+    return true;
+}
+
 void Document(KeySet& k) {
-    if (k.On(11000)) {
-        k.Write(1000, 1);
-        k.Write(3000, 1);
+    if (k.Check(11000, 1000, 3000, 3100)) {
         k.Write(3001, 0);
         k.Write(3002, 5);
         WriteChoice(k, 3003, k.V(11001), {0, 1, 2});
-        k.Write(3100, k.EOf(11000));
     }
     const struct {
         long from, check, error;
     } simple[] = {{11002, 3007, 3101}, {11003, 3008, 3102}, {11005, 3010, 3103}, {11006, 3011, 3104}};
     for (const auto& row : simple) {
-        if (!k.On(row.from)) continue;
-        k.Write(1000, 1);
-        k.Write(row.check, 1);
-        if (row.from == 11003) WriteChoice(k, 3009, k.V(11004), {0, 1});
-        k.Write(row.error, k.EOf(row.from));
+        if (k.Check(row.from, 1000, row.check, row.error) && row.from == 11003)
+            WriteChoice(k, 3009, k.V(11004), {0, 1});
     }
-    if (k.On(11007)) {
-        k.Write(1001, 1);
-        k.Write(4012, 1);
+    if (k.Check(11007, 1001, 4012, 4104)) {
         k.Write(4013, 0);
         const char kWriter[] = "Acrobat PDFWriter";
         k.Write(4014, GString(kWriter, sizeof(kWriter) - 1, GASCIIEncoding::GetInstance()));
-        k.Write(4104, k.EOf(11007));
     }
     const struct {
         long from, check, flag, error;
     } permissions[] = {
         {11008, 5005, 5006, 5101}, {11010, 5013, 5014, 5105}, {11012, 5009, 5010, 5103}, {11014, 5015, 5016, 5106}};
     for (const auto& row : permissions) {
-        if (!k.On(row.from)) continue;
-        k.Write(1002, 1);
-        k.Write(row.check, 1);
-        WriteChoice(k, row.flag, k.V(row.from + 1), {1, 0});
-        k.Write(row.error, k.EOf(row.from));
+        if (k.Check(row.from, 1002, row.check, row.error)) WriteChoice(k, row.flag, k.V(row.from + 1), {1, 0});
     }
 }
 
@@ -107,18 +116,11 @@ void WriteSize(KeySet& k, long widthKey, long heightKey, long from) {
 }
 
 void Pages(KeySet& k) {
-    if (k.Above1(12000)) {
-        k.Write(1005, 1);
-        k.Write(8000, 1);
-        WriteCheckOrFix(k, k.V(12000), 8100, {8200});
-    }
-    if (k.On(12001)) {
-        k.Write(1005, 1);
-        k.Write(8003, 1);
+    k.CheckOrFix(12000, 1005, 8000, 8100, {8200});
+    if (k.Check(12001, 1005, 8003, 8101)) {
         k.Write(8004, 0);
         WriteChoice(k, 8005, k.V(12002), {5, 3, 1});
         k.Write(8006, k.Profile().GetString(12003));
-        k.Write(8101, k.EOf(12001));
     }
     if (k.On(12011)) {
         k.Write(1004, 1);
@@ -146,11 +148,7 @@ void Pages(KeySet& k) {
             if (setSize == 2) k.Write(2001, 1);
         }
     }
-    if (k.Above1(12010)) {
-        k.Write(1028, 1);
-        k.Write(30000, 1);
-        WriteCheckOrFix(k, k.V(12010), 30100, {30200});
-    }
+    k.CheckOrFix(12010, 1028, 30000, 30100, {30200});
 }
 
 void Fonts(KeySet& k) {
@@ -170,10 +168,7 @@ void Fonts(KeySet& k) {
             }
         }
     }
-    if (k.Above1(13100)) {
-        k.Write(1018, 1);
-        k.Write(21001, 1);
-        WriteCheckOrFix(k, k.V(13100), 21101, {21201});
+    if (k.CheckOrFix(13100, 1018, 21001, 21101, {21201})) {
         if (k.V(13100) > 3) k.Write(21202, 0);
     } else {
         const long m = std::max(k.V(13101), k.V(13102));
@@ -185,44 +180,22 @@ void Fonts(KeySet& k) {
         }
         if (k.Above1(13101)) k.Write(21002, 1);
         if (k.Above1(13102)) k.Write(21003, 1);
-        if (k.Above1(13103)) {
-            k.Write(1018, 1);
-            k.Write(21000, 1);
-            WriteCheckOrFix(k, k.V(13103), 21100, {21200});
-        }
+        k.CheckOrFix(13103, 1018, 21000, 21100, {21200});
     }
-    if (k.Above1(13104)) {
-        k.Write(1018, 1);
-        k.Write(21006, 1);
-        k.Write(21007, k.V(13105) == 1 ? 0 : 1);
-        WriteCheckOrFix(k, k.V(13104), 21102, {21203});
-    }
+    if (k.CheckOrFix(13104, 1018, 21006, 21102, {21203})) k.Write(21007, k.V(13105) == 1 ? 0 : 1);
     const struct {
         long from, category, check, error;
     } kinds[] = {{13106, 1015, 18002, 18102}, {13107, 1015, 18000, 18100}, {13108, 1015, 18003, 18103},
                  {13109, 1015, 18004, 18104}, {13110, 1017, 20000, 20100}, {13111, 1017, 20001, 20101},
                  {13112, 1017, 20002, 20102}};
-    for (const auto& row : kinds) {
-        if (!k.On(row.from)) continue;
-        k.Write(row.category, 1);
-        k.Write(row.check, 1);
-        k.Write(row.error, k.EOf(row.from));
-    }
+    for (const auto& row : kinds) k.Check(row.from, row.category, row.check, row.error);
 }
 
 void Text(KeySet& k) {
-    if (k.On(13500)) {
-        k.Write(1019, 1);
-        k.Write(22000, 1);
-        k.WriteReal(22001, GetVersion1Real(k.Profile(), 13501));
-        k.Write(22100, k.EOf(13500));
-    }
-    if (k.On(13502)) {
-        k.Write(1019, 1);
-        k.Write(22002, 1);
+    if (k.Check(13500, 1019, 22000, 22100)) k.WriteReal(22001, GetVersion1Real(k.Profile(), 13501));
+    if (k.Check(13502, 1019, 22002, 22101)) {
         k.Write(22004, k.V(13503));
         k.WriteReal(22003, GetVersion1Real(k.Profile(), 13504));
-        k.Write(22101, k.EOf(13502));
     }
     const struct {
         long from, check, error, fix;
@@ -280,11 +253,7 @@ void Colour(KeySet& k) {
             k.Write(12100, k.EOf(14500));
         }
     }
-    if (k.On(14502)) {
-        k.Write(1009, 1);
-        k.Write(12016, 1);
-        k.Write(12104, k.EOf(14502));
-    }
+    k.Check(14502, 1009, 12016, 12104);
     if (k.On(14503)) {
         k.Write(1009, 1);
         k.Write(12000, 1);
@@ -292,12 +261,7 @@ void Colour(KeySet& k) {
         k.Write(12200, 1);
         if (k.V(14503) == 2) k.Write(2001, 1);
     }
-    if (k.On(17000)) {
-        k.Write(1008, 1);
-        k.Write(11004, 1);
-        k.Write(11005, k.V(17001));
-        k.Write(11104, k.EOf(17000));
-    }
+    if (k.Check(17000, 1008, 11004, 11104)) k.Write(11005, k.V(17001));
 }
 
 void RenderingSettings(KeySet& k) {
@@ -332,30 +296,13 @@ void ImagesAndObjects(KeySet& k) {
                        {15004, 25004, 25005, 25101},
                        {15006, 25006, 25007, 25103}};
     for (const auto& row : resolutions) {
-        if (!k.On(row.from)) continue;
-        k.Write(1022, 1);
-        k.Write(row.check, 1);
-        k.Write(row.value, ClampResolution(k.V(row.from + 1)));
-        k.Write(row.error, k.EOf(row.from));
+        if (k.Check(row.from, 1022, row.check, row.error)) k.Write(row.value, ClampResolution(k.V(row.from + 1)));
     }
-    if (k.On(15008)) {
-        k.Write(1021, 1);
-        k.Write(24000, 1);
-        k.Write(24100, k.EOf(15008));
-        k.Write(24003, 1);
-        k.Write(24101, k.EOf(15008));
-    }
-    if (k.On(15009)) {
-        k.Write(1021, 1);
-        k.Write(24004, 1);
-        k.Write(24102, k.EOf(15009));
-    }
-    if (k.On(15010)) {
-        k.Write(1021, 1);
-        k.Write(24005, 1);
+    if (k.Check(15008, 1021, 24000, 24100)) k.Check(15008, 1021, 24003, 24101);
+    k.Check(15009, 1021, 24004, 24102);
+    if (k.Check(15010, 1021, 24005, 24103)) {
         k.Write(24006, 1);
         k.Write(24007, k.V(15011));
-        k.Write(24103, k.EOf(15010));
     }
     if (k.On(15012)) {
         k.Write(1024, 1);
@@ -369,26 +316,16 @@ void ImagesAndObjects(KeySet& k) {
             k.Write(27101, k.EOf(15012));
         }
     }
-    if (k.On(16000)) {
-        k.Write(1020, 1);
-        k.Write(23005, 1);
-        k.Write(23006, k.V(16001));
-        k.Write(23102, k.EOf(16000));
-    }
-    if (k.On(12013)) {
-        k.Write(1003, 1);
-        k.Write(6000, 1);
+    if (k.Check(16000, 1020, 23005, 23102)) k.Write(23006, k.V(16001));
+    if (k.Check(12013, 1003, 6000, 6100)) {
         k.Write(6001, 1);
         k.Write(6004, 1);
         const GSize size = k.Size(12014);
         k.WriteReal(6002, std::max(size.width, size.height));
-        k.Write(6100, k.EOf(12013));
     }
-    if (k.Above1(18000)) {
-        k.Write(1025, 1);
-        for (long key : {28000, 28001, 28002, 28003, 28007, 28008, 28009, 28010, 28011, 28012}) k.Write(key, 1);
+    if (k.CheckOrFix(18000, 1025, 28000, 28101, {28200, 28202})) {
+        for (long key : {28001, 28002, 28003, 28007, 28008, 28009, 28010, 28011, 28012}) k.Write(key, 1);
         k.Write(28100, k.GOf(18000));
-        WriteCheckOrFix(k, k.V(18000), 28101, {28200, 28202});
     }
 }
 

@@ -13,6 +13,7 @@
 #include "GpetPageBuilders.h"
 #include "GpetLegacyKeys.h"
 #include "GpetLegacyProfiles.h"
+#include "GpetLegacyServices.h"
 #include "GpetPDFXStandard.h"
 #include "GpetPDFAStandardBuilder.h"
 #include "GpetRenderingBuilders.h"
@@ -44,10 +45,6 @@ void MarkLegacyProfileInvalid() {
 }
 
 namespace {
-
-constexpr long kSectionBeforeBuilders = 36100;
-constexpr long kSectionAfterBuilders = 36101;
-constexpr long kActionListsCategory = 1034;
 
 // The four lists of one build; until the hand-over they own their visitors, so an exception
 // on the way deletes everything built so far and nothing reaches the table.
@@ -107,9 +104,9 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
     const bool fixesOff = GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
     const bool logFixes = GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
 
-    if (!fixesOff && GetLegacyFlag(profile, kActionListsCategory))
-        complete &=
-            AppendActionListVisitors(profile, kSectionBeforeBuilders, context.Get(), lists.fixes, true, logFixes);
+    if (!fixesOff && GetLegacyFlag(profile, GpetVersion2ActionListKey::kCategory))
+        complete &= AppendActionListVisitors(profile, GpetVersion2ActionListKey::kBeforeSection, context.Get(),
+                                             lists.fixes, true, logFixes);
 
     // The category builders in their fixed order, each when its category key is on (a key is
     // read anew at every step that names it; 1003, 1004, 1006 and 1027 are never read). The
@@ -274,9 +271,9 @@ long BuildVersion2Visitors(GOVTable& table, GmProfile& profile) {
 
     if (GetLegacyFlag(profile, 1031)) AddOptionalContentCheck(lists.checks, profile);
 
-    if (GetLegacyFlag(profile, kActionListsCategory))
-        complete &=
-            AppendActionListVisitors(profile, kSectionAfterBuilders, context.Get(), lists.fixes, false, logFixes);
+    if (GetLegacyFlag(profile, GpetVersion2ActionListKey::kCategory))
+        complete &= AppendActionListVisitors(profile, GpetVersion2ActionListKey::kAfterSection, context.Get(),
+                                             lists.fixes, false, logFixes);
 
     HandOver(lists.fixes, table);
     HandOver(lists.checks, table);

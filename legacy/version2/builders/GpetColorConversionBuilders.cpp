@@ -264,19 +264,16 @@ void AddColorSpaceRemapFixes(GpetVisitorList& fixes, GmProfile* profile) {
         if (block == 0) {
             table.Space(Remap::kDeviceRGB).SetTo(Remap::kToUnchanged);
             table.Space(Remap::kDeviceGray).SetTo(Remap::kToUnchanged);
-            Remap& end = table.Add();
-            end.SetFrom(Remap::kFromEnd);
-            end.SetTo(Remap::kToColorSpace);
-            end.SetToSpace(Remap::kDeviceRGB);
         } else {
             table.SpaceToSpace(Remap::kDeviceGray, Remap::kCalGray);
             table.Space(Remap::kCalRGB).SetTo(Remap::kToUnchanged);
             table.Space(Remap::kCalGray).SetTo(Remap::kToUnchanged);
-            Remap& end = table.Add();
-            end.SetFrom(Remap::kFromEnd);
-            end.SetTo(Remap::kToColorSpace);
-            end.SetToSpace(Remap::kCalRGB);
         }
+        // The closing entry: everything left goes to device RGB (block 0) or calibrated RGB.
+        Remap& end = table.Add();
+        end.SetFrom(Remap::kFromEnd);
+        end.SetTo(Remap::kToColorSpace);
+        end.SetToSpace(block == 0 ? Remap::kDeviceRGB : Remap::kCalRGB);
         CcAppendRemap(table, fixes, logging);
     }
 }

@@ -13,11 +13,14 @@
 #include "XASnapColor.h"
 
 namespace {
-constexpr long kCsCheck = 14000;
-constexpr long kCsFix = 14200;
-constexpr long kCsFlag = 14001;
-constexpr long kCsIncludeImages = 14037;
-constexpr long kCsChoice = 14038;
+// The keys of the colour-set check.
+enum CsKey : long {
+    kCsCheck = 14000,
+    kCsFlag = 14001,
+    kCsIncludeImages = 14037,
+    kCsChoice = 14038,
+    kCsFix = 14200,
+};
 constexpr long kCsRecordBases[] = {14006, 14013, 14020, 14027, 14034};
 
 void CsAppendSelection(GpetVisitorList& list, const GmProfile& profile) {

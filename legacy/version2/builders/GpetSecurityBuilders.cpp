@@ -74,26 +74,18 @@ void AddPrintingPermissionChecks(GpetVisitorList& checks, GmProfile& profile) {
     AppendLegacyScratch(checks, scratch);
 }
 
-void AddContentEditingPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
-    GpetSecurityBuild::BuildOnePermission(checks, profile, 5013, 5014, 4);
-}
+// Defines the builder of one permission check, Add<Name>PermissionCheck, from its check key,
+// the key of the permission it requires and the permission's number.
+#define GPET_DEFINE_PERMISSION_CHECK(Name, checkKey, permissionKey, permission)                      \
+    void Add##Name##PermissionCheck(GpetVisitorList& checks, GmProfile& profile) {                   \
+        GpetSecurityBuild::BuildOnePermission(checks, profile, checkKey, permissionKey, permission); \
+    }
 
-void AddContentCopyingPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
-    GpetSecurityBuild::BuildOnePermission(checks, profile, 5009, 5010, 5);
-}
+GPET_DEFINE_PERMISSION_CHECK(ContentEditing, 5013, 5014, 4)
+GPET_DEFINE_PERMISSION_CHECK(ContentCopying, 5009, 5010, 5)
+GPET_DEFINE_PERMISSION_CHECK(AnnotationEditing, 5015, 5016, 6)
+GPET_DEFINE_PERMISSION_CHECK(FormFilling, 5017, 5018, 7)
+GPET_DEFINE_PERMISSION_CHECK(Accessibility, 5011, 5012, 8)
+GPET_DEFINE_PERMISSION_CHECK(Assembly, 5019, 5020, 9)
 
-void AddAnnotationEditingPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
-    GpetSecurityBuild::BuildOnePermission(checks, profile, 5015, 5016, 6);
-}
-
-void AddFormFillingPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
-    GpetSecurityBuild::BuildOnePermission(checks, profile, 5017, 5018, 7);
-}
-
-void AddAccessibilityPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
-    GpetSecurityBuild::BuildOnePermission(checks, profile, 5011, 5012, 8);
-}
-
-void AddAssemblyPermissionCheck(GpetVisitorList& checks, GmProfile& profile) {
-    GpetSecurityBuild::BuildOnePermission(checks, profile, 5019, 5020, 9);
-}
+#undef GPET_DEFINE_PERMISSION_CHECK

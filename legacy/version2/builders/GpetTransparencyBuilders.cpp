@@ -58,6 +58,15 @@ long TrBlendingSpace(long code) {
     }
 }
 
+// The check that logs the selection under the report context's text, with the level of the
+// check key, then the end of the report context.
+void TrAppendLogCheck(GpetVisitorList& checks, const GmProfile& p, long context, long checkKey) {
+    auto check = std::make_unique<GOVCheckLogSelection>(GStringPool::GetInstance().GetString(context));
+    SetLegacyCheckLevel(*check, p, checkKey);
+    VisitorListAppend(checks, std::move(check));
+    VisitorListAppend(checks, std::make_unique<GOVResetReportContext>());
+}
+
 }  // namespace
 
 void AddTransparencyFixes(GpetVisitorList& fixes, GmProfile* profile) {
@@ -135,10 +144,7 @@ void AddTransparencyChecks(GpetVisitorList& checks, GmProfile* profile) {
         TrContentsOfForms(checks);
         VisitorListAppend(checks, std::make_unique<GOVSelectSpotColor>());
         AppendLegacyOperator(checks, GOVSelectOperator::kIntersection);
-        auto check = std::make_unique<GOVCheckLogSelection>(GStringPool::GetInstance().GetString(kTrSpotContext));
-        SetLegacyCheckLevel(*check, p, 17001);
-        VisitorListAppend(checks, std::move(check));
-        VisitorListAppend(checks, std::make_unique<GOVResetReportContext>());
+        TrAppendLogCheck(checks, p, kTrSpotContext, 17001);
     }
     if (GetLegacyFlag(p, 17002)) {
         VisitorListAppend(checks, std::make_unique<GOVSetReportContext>(kTrOverprintContext));
@@ -147,10 +153,7 @@ void AddTransparencyChecks(GpetVisitorList& checks, GmProfile* profile) {
         TrOverprintPair(checks);
         AppendLegacyOperator(checks, GOVSelectOperator::kUnion);
         AppendLegacyOperator(checks, GOVSelectOperator::kIntersection);
-        auto check = std::make_unique<GOVCheckLogSelection>(GStringPool::GetInstance().GetString(kTrOverprintContext));
-        SetLegacyCheckLevel(*check, p, 17002);
-        VisitorListAppend(checks, std::move(check));
-        VisitorListAppend(checks, std::make_unique<GOVResetReportContext>());
+        TrAppendLogCheck(checks, p, kTrOverprintContext, 17002);
     }
     if (GetLegacyFlag(p, 17003)) {
         VisitorListAppend(checks, std::make_unique<GOVSelectTransparentPages>());

@@ -23,12 +23,6 @@
 #include "GpetPDFASectionSupport.h"
 
 namespace {
-constexpr long kPDFAOutputIntentFixKey = 40204;
-constexpr long kPDFAOutputIntentICCKey = 40205;
-constexpr long kPDFAConditionIdentifierKey = 40207;
-constexpr long kPDFARegistryNameKey = 40208;
-constexpr long kPDFAOutputColorSpaceKey = 40209;
-constexpr long kPDFAOutputIntentLastFlagKey = 40218;
 // Keys of the three default colour spaces (gray, RGB, CMYK) and of their ICC profiles.
 constexpr long kPDFADefaultSpaceKeys[3] = {40210, 40211, 40212};
 constexpr long kPDFADefaultSpaceICCKeys[3] = {40300, 40301, 40302};

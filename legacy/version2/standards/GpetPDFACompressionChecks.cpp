@@ -16,11 +16,6 @@
 #include "GpetVersion2Driver.h"
 
 namespace {
-constexpr long kPDFAOtherImagesKey = 40213;
-constexpr long kPDFAOtherImagesMethodKey = 40214;
-constexpr long kPDFAJPEGQualityKey = 40215;
-constexpr long kPDFAOneBitImagesKey = 40216;
-constexpr long kPDFAOneBitMethodKey = 40217;
 
 // Filter-type masks of the image selections and the image-filter check.
 constexpr long kPDFAOneBitFilterMask = 160;

@@ -16,11 +16,6 @@
 #include "GpetLegacyKeys.h"
 #include "GpetPDFASectionSupport.h"
 
-namespace {
-constexpr long kPDFAScalingFixKey = 40250;
-constexpr long kPDFAScalingModeKey = 40251;
-}  // namespace
-
 void BuildPDFADocumentChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const GmProfile& profile, bool fixesOn,
                              bool logging, GrWarningLevel::Type level, bool signOff, GOPDFXSupport::PDFAVersion,
                              const GSmartPtr<bool>& status) {

@@ -12,9 +12,6 @@
 #include "GpetPDFASectionSupport.h"
 
 namespace {
-constexpr long kPDFARemoveTransferKey = 40252;
-constexpr long kPDFAApplyTransferKey = 40253;
-constexpr long kPDFARemoveTransparencyKey = 40254;
 // The rendering intents a PDF/A file may name, and how the check compares them.
 constexpr long kPDFARenderingIntentKinds = 0x4FFC00;
 constexpr long kPDFARenderingIntentMode = 6973;

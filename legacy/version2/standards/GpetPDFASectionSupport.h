@@ -48,3 +48,27 @@ GrWarningLevel::Type GetPDFAWarningLevel(long errorKeyValue);
 // The report context that brackets the section of a PDF/A version; -1 for a code outside
 // the known versions (no context is opened then).
 long GetPDFAReportContext(long pdfaVersion);
+
+// The keys of the PDF/A section of a version-2 profile that its builders read, in key order
+// (the default colour spaces take 40210-40212 and their ICC profiles 40300-40302).
+enum GpetPDFAKey : long {
+    kPDFACheckKey = 40200,
+    kPDFAVersionKey = 40202,
+    kPDFAFixKey = 40203,
+    kPDFAOutputIntentFixKey = 40204,
+    kPDFAOutputIntentICCKey = 40205,
+    kPDFAConditionIdentifierKey = 40207,
+    kPDFARegistryNameKey = 40208,
+    kPDFAOutputColorSpaceKey = 40209,
+    kPDFAOtherImagesKey = 40213,
+    kPDFAOtherImagesMethodKey = 40214,
+    kPDFAJPEGQualityKey = 40215,
+    kPDFAOneBitImagesKey = 40216,
+    kPDFAOneBitMethodKey = 40217,
+    kPDFAOutputIntentLastFlagKey = 40218,
+    kPDFAScalingFixKey = 40250,
+    kPDFAScalingModeKey = 40251,
+    kPDFARemoveTransferKey = 40252,
+    kPDFAApplyTransferKey = 40253,
+    kPDFARemoveTransparencyKey = 40254,
+};

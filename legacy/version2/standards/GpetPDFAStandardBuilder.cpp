@@ -19,12 +19,6 @@
 #include "GpetStandardSecurityChecks.h"
 #include "GpetVisitorList.h"
 
-namespace {
-constexpr long kPDFACheckKey = 40200;
-constexpr long kPDFAFixKey = 40203;
-constexpr long kPDFAVersionKey = 40202;
-}  // namespace
-
 void BuildPDFAVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GpetVisitorList& finalFixes,
                        GpetVisitorList& finalChecks, GmProfile& profile) {
     // Key 40203 is read only when fixes are not turned off for the whole profile.
