@@ -700,12 +700,10 @@ std::string MakeCFFDocument(const std::string& name, const std::string& path, co
             cff.AddGlyph("", cid * 10, CFFBuilder::Box(1000, 100, int(cid) * 10, 900, 900), cid % 2);
         const std::string program = cff.Build();
         const int file = pdf.AddStream("/Subtype /CIDFontType0C", program);
-        const std::string cidSetEntry =
-            cidSet.empty() ? "" : " /CIDSet " + std::to_string(pdf.AddStream("", cidSet)) + " 0 R";
-        const int font = AddCompositeFont(
-            pdf, "CIDBoxes", "CIDFontType0",
-            DescriptorMetrics(4, "0 0 1000 1000", 900, 0, 900) + ObjectEntry("FontFile3", file) + cidSetEntry,
-            "/DW 1000");
+        const std::string cidSetEntry = cidSet.empty() ? "" : ObjectEntry("CIDSet", pdf.AddStream("", cidSet));
+        const std::string descriptorEntries =
+            DescriptorMetrics(4, "0 0 1000 1000", 900, 0, 900) + ObjectEntry("FontFile3", file) + cidSetEntry;
+        const int font = AddCompositeFont(pdf, "CIDBoxes", "CIDFontType0", descriptorEntries, "/DW 1000");
         pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                     "BT /F1 20 Tf 20 100 Td <0064 00C8 0172 0064 00D2> Tj ET");
     }
