@@ -6,12 +6,14 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -45,11 +47,11 @@ inline Option TextOption(const char* name, std::string& v) {
     return {name, [&v](const char* value) { v = value; }};
 }
 
-// Reads the command line into the options. True when every argument was an option with its
-// value; otherwise the usage line is printed and `exitStatus` is what the program should
-// end with (0 for --help, 2 for anything else).
-inline bool ParseOptions(int argc, char** argv, const char* usage, std::initializer_list<Option> options,
-                         int& exitStatus) {
+// Reads the command line into the options. Empty when every argument was an option with its
+// value; otherwise the usage line is printed and the status the program should end with is
+// returned (0 for --help, 2 for anything else).
+inline std::optional<int> ParseOptions(int argc, char** argv, const char* usage,
+                                       std::initializer_list<Option> options) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const Option* found = nullptr;
@@ -57,12 +59,17 @@ inline bool ParseOptions(int argc, char** argv, const char* usage, std::initiali
             if (a == o.name) found = &o;
         if (!found || i + 1 >= argc) {
             std::cout << usage << "\n";
-            exitStatus = a == "--help" ? 0 : 2;
-            return false;
+            return a == "--help" ? 0 : 2;
         }
         found->take(argv[++i]);
     }
-    return true;
+    return std::nullopt;
+}
+
+// The file a benchmark writes its document to: `keep` when given, otherwise
+// /tmp/<stem>_<process id><extension>.
+inline std::string WorkFile(const std::string& keep, const std::string& stem, const std::string& extension) {
+    return keep.empty() ? "/tmp/" + stem + "_" + std::to_string(getpid()) + extension : keep;
 }
 
 // The median of the values (0 for none).

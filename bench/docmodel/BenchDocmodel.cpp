@@ -142,12 +142,11 @@ int main(int argc, char** argv) {
     const char* root = std::getenv("QX_PROG_ZELKOR_V161");
     if (!root || !*root) GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
     std::string interpret;
-    int status = 0;
-    if (!bench::ParseOptions(argc, argv, "usage: bench_docmodel [--pages N] [--keep FILE]",
-                             {bench::IntOption("--pages", pages), bench::TextOption("--keep", keep),
-                              bench::TextOption("--interpret", interpret)},
-                             status))
-        return status;
+    if (const auto exitStatus =
+            bench::ParseOptions(argc, argv, "usage: bench_docmodel [--pages N] [--keep FILE]",
+                                {bench::IntOption("--pages", pages), bench::TextOption("--keep", keep),
+                                 bench::TextOption("--interpret", interpret)}))
+        return *exitStatus;
     if (!interpret.empty()) return Interpret(interpret);
     if (pages < 10) pages = 10;
     const std::string path =

@@ -92,13 +92,12 @@ int main(int argc, char** argv) {
     int pages = 2000;
     int visitors = 500;
     std::string keep;
-    int status = 0;
-    if (!bench::ParseOptions(argc, argv, "bench_doctools [--pages N] [--visitors N] [--keep FILE]",
-                             {bench::IntOption("--pages", pages), bench::IntOption("--visitors", visitors),
-                              bench::TextOption("--keep", keep)},
-                             status))
-        return status;
-    const std::string path = keep.empty() ? "/tmp/bench_doctools_" + std::to_string(getpid()) + ".pdf" : keep;
+    if (const auto exitStatus =
+            bench::ParseOptions(argc, argv, "bench_doctools [--pages N] [--visitors N] [--keep FILE]",
+                                {bench::IntOption("--pages", pages), bench::IntOption("--visitors", visitors),
+                                 bench::TextOption("--keep", keep)}))
+        return *exitStatus;
+    const std::string path = bench::WorkFile(keep, "bench_doctools", ".pdf");
     auto t0 = Clock::now();
     Generate(path, pages);
     auto t1 = Clock::now();

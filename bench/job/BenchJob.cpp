@@ -48,6 +48,7 @@
 #include "GmProfileFile.h"
 #include "GpetDocumentItems.h"
 #include "GpetProfileUtilities.h"
+#include "NoiseBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -195,12 +196,7 @@ void WriteImageDocument(const fs::path& path, int pages) {
     QPDFPageDocumentHelper helper(pdf);
     uint32_t seed = 12345;
     for (int p = 0; p < pages; ++p) {
-        std::string samples(500 * 500, '\0');
-        for (char& c : samples) {
-            seed = seed * 1664525u + 1013904223u;
-            c = static_cast<char>(seed >> 24);
-        }
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, samples);
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, NoiseBytes(500 * 500, seed));
         image.replaceDict(QPDFObjectHandle::parse(
             "<< /Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();

@@ -51,13 +51,12 @@ int main(int argc, char** argv) {
     int pages = 500;
     long version = GOPDFXSupport::kPDFA2b;
     std::string keep;
-    int status = 0;
-    if (!bench::ParseOptions(argc, argv, "bench_pdfa [--pages N] [--version V] [--keep FILE]",
-                             {bench::IntOption("--pages", pages), bench::LongOption("--version", version),
-                              bench::TextOption("--keep", keep)},
-                             status))
-        return status;
-    const std::string path = keep.empty() ? "/tmp/bench_pdfa_" + std::to_string(getpid()) + ".pdf" : keep;
+    if (const auto exitStatus =
+            bench::ParseOptions(argc, argv, "bench_pdfa [--pages N] [--version V] [--keep FILE]",
+                                {bench::IntOption("--pages", pages), bench::LongOption("--version", version),
+                                 bench::TextOption("--keep", keep)}))
+        return *exitStatus;
+    const std::string path = bench::WorkFile(keep, "bench_pdfa", ".pdf");
     auto t0 = Clock::now();
     Generate(path, pages);
     auto t1 = Clock::now();

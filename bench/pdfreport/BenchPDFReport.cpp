@@ -138,12 +138,11 @@ JobRun RunJob(const std::string& worker, const fs::path& ticket) {
 int main(int argc, char** argv) {
     int findings = 1000, runs = 3;
     std::string worker = TARVEX_WORKER, keep;
-    int exitStatus = 0;
-    if (!bench::ParseOptions(argc, argv, "bench_pdfreport [--findings N] [--runs N] [--worker PATH] [--keep FOLDER]",
-                             {bench::IntOption("--findings", findings), bench::IntOption("--runs", runs),
-                              bench::TextOption("--worker", worker), bench::TextOption("--keep", keep)},
-                             exitStatus))
-        return exitStatus;
+    if (const auto exitStatus =
+            bench::ParseOptions(argc, argv, "bench_pdfreport [--findings N] [--runs N] [--worker PATH] [--keep FOLDER]",
+                                {bench::IntOption("--findings", findings), bench::IntOption("--runs", runs),
+                                 bench::TextOption("--worker", worker), bench::TextOption("--keep", keep)}))
+        return *exitStatus;
     findings = std::max(findings, 1);
     runs = std::max(runs, 1);
     const fs::path folder =

@@ -122,15 +122,14 @@ int main(int argc, char** argv) {
     int runs = 5;
     double goal = 4.0;
     std::string keep;
-    int status = 0;
-    if (!bench::ParseOptions(argc, argv, "bench_pdfx [--pages N] [--runs N] [--goal RATIO] [--keep FILE]",
-                             {bench::IntOption("--pages", pages), bench::IntOption("--runs", runs),
-                              bench::RealOption("--goal", goal), bench::TextOption("--keep", keep)},
-                             status))
-        return status;
+    if (const auto exitStatus =
+            bench::ParseOptions(argc, argv, "bench_pdfx [--pages N] [--runs N] [--goal RATIO] [--keep FILE]",
+                                {bench::IntOption("--pages", pages), bench::IntOption("--runs", runs),
+                                 bench::RealOption("--goal", goal), bench::TextOption("--keep", keep)}))
+        return *exitStatus;
     pages = std::max(1, pages);
     runs = std::max(1, runs);
-    const std::string path = keep.empty() ? "/tmp/bench_pdfx_" + std::to_string(getpid()) + ".pdf" : keep;
+    const std::string path = bench::WorkFile(keep, "bench_pdfx", ".pdf");
     Generate(path, pages);
 
     GOVActionsLayer::Initialize();

@@ -11,25 +11,19 @@
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path kProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
-const fs::path kOldPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";   // PDF 1.4: an error
-const fs::path kNewPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";  // PDF 1.6: none
-
-std::string Parameter(const std::string& key, const std::string& value) {
-    return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
-}
+const fs::path& kProfile = kSampleProfile;
+const fs::path& kOldPDF = kSampleOldPDF;  // PDF 1.4: an error
+const fs::path& kNewPDF = kSampleNewPDF;  // PDF 1.6: none
 
 // A preflight job over the inputs (file names in the folder) with the sample profile and
 // both reports.
 std::string WriteTicket(TestFolder& folder, const std::vector<std::string>& inputs) {
-    std::string list;
-    for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
     return folder
-        .Write("job.xml", "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs>" + list +
-                              "</Inputs><Output folder=\"out\"/><Parameters>" +
-                              Parameter("TarvexTask.Profile", "<URL>" + kProfile.string() + "</URL>") +
-                              Parameter("TarvexTask.Report", "<URL>reports/job</URL>") +
-                              Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") + "</Parameters></Ticket>")
+        .Write("job.xml",
+               PreflightTicket(inputs, "<Output folder=\"out\"/>",
+                               TicketParameter("TarvexTask.Profile", "<URL>" + kProfile.string() + "</URL>") +
+                                   TicketParameter("TarvexTask.Report", "<URL>reports/job</URL>") +
+                                   TicketParameter("TarvexTask.GenerateReport", "<Bool>true</Bool>")))
         .string();
 }
 

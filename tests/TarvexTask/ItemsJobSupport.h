@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "GOVisitorSettings.h"
+#include "GpetColourItems.h"
+#include "GpetDocumentItems.h"
+#include "GpetPageItems.h"
 #include "GmProfileFile.h"
 #include "GpetItemIdentities.h"
 #include "GpetProfileItemManager.h"
@@ -27,6 +30,35 @@ namespace fs = std::filesystem;
 using Setting = ::ProfileItemSetting;
 using ::WriteItemsProfile;
 
+// Registers the document, colour and page items, which the profiles of the content jobs use.
+inline void RegisterContentItems() {
+    GpetRegisterDocumentItems();
+    GpetRegisterColourItems();
+    GpetRegisterPageItems();
+}
+
+// The setting of the item that turns its fix on, with further parameters.
+template <class Item>
+Setting FixOn(const std::vector<std::pair<long, GValue>>& more = {}) {
+    Setting setting{Item::kTypeID, {{Item::kFixOn, GValue(true)}}};
+    setting.parameters.insert(setting.parameters.end(), more.begin(), more.end());
+    return setting;
+}
+
+// The fixture of the content jobs: those items registered and a folder of the test's own.
+class ContentItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterContentItems(); }
+    // Writes fix.kfp with the fix settings and check.kfp with the same items as bare checks.
+    void WriteFixAndCheckProfiles(const std::vector<Setting>& fixes) {
+        std::vector<Setting> checks;
+        for (const Setting& s : fixes) checks.push_back({s.type, {}});
+        WriteItemsProfile(folder / "fix.kfp", fixes, true);
+        WriteItemsProfile(folder / "check.kfp", checks, false);
+    }
+    TestFolder folder;
+};
+
 struct Job {
     ProcessResult process;
     int errors = 0, fixes = 0, failures = 0;
@@ -37,10 +69,9 @@ struct Job {
 inline Job RunItemsJob(const TestFolder& folder, const std::string& input, const fs::path& profile,
                        const std::string& out) {
     const fs::path ticket = folder / (out + ".xml");
-    std::ofstream(ticket) << "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs><Input>" << input
-                          << "</Input></Inputs><Output folder=\"" << out
-                          << "\" name=\"p\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>"
-                          << profile.string() << "</URL></Parameter></Parameters></Ticket>";
+    std::ofstream(ticket) << PreflightTicket(
+        {input}, "<Output folder=\"" + out + "\" name=\"p\"/>",
+        TicketParameter("TarvexTask.Profile", "<URL>" + profile.string() + "</URL>"));
     Job job;
     job.process = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
     const std::string& text = job.process.out;
@@ -93,6 +124,7 @@ inline Job ExpectCleanRecheck(const TestFolder& folder, const Job& fixed, const 
 }  // namespace ItemsJob
 
 // The names the items job tests use unqualified.
+using ItemsJob::FixOn;
 using ItemsJob::Job;
 using ItemsJob::RunItemsJob;
 using ItemsJob::Setting;

@@ -23,23 +23,18 @@
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path kProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
-const fs::path kOldPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";   // PDF 1.4: an error
-const fs::path kNewPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";  // PDF 1.6: none
+const fs::path& kProfile = kSampleProfile;
+const fs::path& kOldPDF = kSampleOldPDF;  // PDF 1.4: an error
+const fs::path& kNewPDF = kSampleNewPDF;  // PDF 1.6: none
 
 std::string JobParameter(const std::string& key, const std::string& value) {
-    return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
+    return TicketParameter(key, value);
 }
 
 // The ticket of a preflight job over the inputs with the given parameters.
 std::string WriteTicket(TestFolder& folder, const std::vector<std::string>& inputs, const std::string& parameters,
                         const std::string& output) {
-    std::string list;
-    for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
-    return folder
-        .Write("job.xml", "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs>" + list + "</Inputs>" +
-                              output + "<Parameters>" + parameters + "</Parameters></Ticket>")
-        .string();
+    return folder.Write("job.xml", PreflightTicket(inputs, output, parameters)).string();
 }
 
 // A preflight job over the inputs with the sample profile (unless parameters name another).

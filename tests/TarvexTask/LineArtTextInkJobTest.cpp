@@ -46,25 +46,16 @@ std::string ProblemsPdf() {
 
 }  // namespace
 
-TEST(LineArtTextInkJob, FindingsRouteAndFixedDocumentsPassTheirRecheck) {
-    GpetRegisterDocumentItems();
-    GpetRegisterColourItems();
-    GpetRegisterPageItems();
-    TestFolder folder;
+class LineArtTextInkJob : public ItemsJob::ContentItemsTest {};
+
+TEST_F(LineArtTextInkJob, FindingsRouteAndFixedDocumentsPassTheirRecheck) {
     folder.Write("in.pdf", ProblemsPdf());
-    const GValue on(true);
     const std::vector<Setting> fixable = {
-        {GpetLineArtLineWeight::kTypeID, {{GpetLineArtLineWeight::kFixOn, on}}},
-        {GpetLineArtWhiteKnockout::kTypeID, {{GpetLineArtWhiteKnockout::kFixOn, on}}},
-        {GpetTextBlackText::kTypeID, {{GpetTextBlackText::kFixOn, on}}},
-        {GpetTextWhiteText::kTypeID, {{GpetTextWhiteText::kFixOn, on}}},
-        {GpetInvisibleText::kTypeID, {{GpetInvisibleText::kFixOn, on}}},
+        FixOn<GpetLineArtLineWeight>(), FixOn<GpetLineArtWhiteKnockout>(), FixOn<GpetTextBlackText>(),
+        FixOn<GpetTextWhiteText>(),     FixOn<GpetInvisibleText>(),
     };
-    std::vector<Setting> checks;
-    for (const Setting& s : fixable) checks.push_back({s.type, {}});
     const std::vector<Setting> unfixable = {{GpetTextSize::kTypeID, {}}, {GpetInkCoverage::kTypeID, {}}};
-    WriteItemsProfile(folder / "fix.kfp", fixable, true);
-    WriteItemsProfile(folder / "check.kfp", checks, false);
+    WriteFixAndCheckProfiles(fixable);
     WriteItemsProfile(folder / "unfixable.kfp", unfixable, false);
 
     const Job before = RunItemsJob(folder, "in.pdf", folder / "check.kfp", "before");

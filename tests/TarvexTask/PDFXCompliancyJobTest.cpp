@@ -37,11 +37,18 @@ void Break(const fs::path& in, const fs::path& out) {
     writer.write();
 }
 
-TEST(PDFXCompliancyJob, CheckRoutesTheBrokenFileAsAnErrorAndTheFixMendsIt) {
-    RequireTools("gs", "qpdf", "pdffonts");
-    GpetRegisterDocumentItems();
-    GpetRegisterStandardsItems();
+// The items the profiles use, registered, and a folder for the files of one test.
+class PDFXCompliancyJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GpetRegisterDocumentItems();
+        GpetRegisterStandardsItems();
+    }
     TestFolder folder;
+};
+
+TEST_F(PDFXCompliancyJob, CheckRoutesTheBrokenFileAsAnErrorAndTheFixMendsIt) {
+    RequireTools("gs", "qpdf", "pdffonts");
     ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "x3.pdf"));
     Break(folder / "x3.pdf", folder / "in.pdf");
     WritePDFXProfile(folder / "check.kfp", 1, false);
@@ -65,11 +72,8 @@ TEST(PDFXCompliancyJob, CheckRoutesTheBrokenFileAsAnErrorAndTheFixMendsIt) {
     ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp", "again");
 }
 
-TEST(PDFXCompliancyJob, TheSamplePDFX4ProfileMakesAPDFX4File) {
+TEST_F(PDFXCompliancyJob, TheSamplePDFX4ProfileMakesAPDFX4File) {
     RequireTools("gs", "qpdf", "pdfinfo");
-    GpetRegisterDocumentItems();
-    GpetRegisterStandardsItems();
-    TestFolder folder;
     ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "x3.pdf"));
     const fs::path profile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDFX-4.kfp";
     const Job job = RunItemsJob(folder, "x3.pdf", profile, "x4");

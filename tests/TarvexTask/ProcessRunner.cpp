@@ -1,4 +1,5 @@
 #include "ProcessRunner.h"
+#include "ScratchFolderTest.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,10 +18,7 @@ extern char** environ;
 
 namespace {
 std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadWholeFile(path);
 }
 }  // namespace
 

@@ -42,27 +42,17 @@ const char* const kRenderingPostScript =
 
 }  // namespace
 
-TEST(RenderingTransparencyJob, TransparencyFindingsRouteAndTheFixesPassTheirRecheck) {
-    GpetRegisterDocumentItems();
-    GpetRegisterColourItems();
-    GpetRegisterPageItems();
-    TestFolder folder;
+class RenderingTransparencyJob : public ItemsJob::ContentItemsTest {};
+
+TEST_F(RenderingTransparencyJob, TransparencyFindingsRouteAndTheFixesPassTheirRecheck) {
     folder.Write("in.pdf", TransparentPdf());
-    const GValue on(true);
-    const std::vector<Setting> checks = {
-        {GpetTransparency::kTypeID, {}},
-        {GpetTransparencyBlendingCS::kTypeID, {}},
-        {GpetRenderingCustomXferCurve::kTypeID, {}},
-    };
     const std::vector<Setting> fixes = {
-        {GpetTransparency::kTypeID, {{GpetTransparency::kFixOn, on}}},
+        FixOn<GpetTransparency>(),
         // Removing transparency takes precedence: the blending space fix is not made.
-        {GpetTransparencyBlendingCS::kTypeID, {{GpetTransparencyBlendingCS::kFixOn, on}}},
-        {GpetRenderingCustomXferCurve::kTypeID,
-         {{GpetRenderingCustomXferCurve::kFixOn, on}, {GpetRenderingCustomXferCurve::kFixMode, GValue(1L)}}},
+        FixOn<GpetTransparencyBlendingCS>(),
+        FixOn<GpetRenderingCustomXferCurve>({{GpetRenderingCustomXferCurve::kFixMode, GValue(1L)}}),
     };
-    WriteItemsProfile(folder / "check.kfp", checks, false);
-    WriteItemsProfile(folder / "fix.kfp", fixes, true);
+    WriteFixAndCheckProfiles(fixes);
 
     const Job before = RunItemsJob(folder, "in.pdf", folder / "check.kfp", "before");
     ASSERT_NO_FATAL_FAILURE(
@@ -78,26 +68,15 @@ TEST(RenderingTransparencyJob, TransparencyFindingsRouteAndTheFixesPassTheirRech
     EXPECT_NE(recheck.process.out.find("TarvexOK"), std::string::npos) << recheck.process.out;
 }
 
-TEST(RenderingTransparencyJob, RenderingParametersOfAGhostscriptPdf) {
-    GpetRegisterDocumentItems();
-    GpetRegisterColourItems();
-    GpetRegisterPageItems();
-    TestFolder folder;
+TEST_F(RenderingTransparencyJob, RenderingParametersOfAGhostscriptPdf) {
     const fs::path input = folder / "gs.pdf";
     if (!PdfBuilder::PostScriptToPDF(kRenderingPostScript, input.string())) GTEST_SKIP() << "ghostscript failed";
-    const std::vector<Setting> checks = {
-        {GpetRenderingCustomXferCurve::kTypeID, {}},
-        {GpetRenderingCustomBG::kTypeID, {}},
-        {GpetRenderingCustomUCR::kTypeID, {}},
-    };
-    const GValue on(true);
     const std::vector<Setting> fixes = {
-        {GpetRenderingCustomXferCurve::kTypeID, {{GpetRenderingCustomXferCurve::kFixOn, on}}},
-        {GpetRenderingCustomBG::kTypeID, {{GpetRenderingCustomBG::kFixOn, on}}},
-        {GpetRenderingCustomUCR::kTypeID, {{GpetRenderingCustomUCR::kFixOn, on}}},
+        FixOn<GpetRenderingCustomXferCurve>(),
+        FixOn<GpetRenderingCustomBG>(),
+        FixOn<GpetRenderingCustomUCR>(),
     };
-    WriteItemsProfile(folder / "check.kfp", checks, false);
-    WriteItemsProfile(folder / "fix.kfp", fixes, true);
+    WriteFixAndCheckProfiles(fixes);
 
     // What ghostscript kept of the parameters decides what the check finds; qpdf tells.
     const std::string json = RunProgram("/usr/bin/qpdf", {"--json=2", "--json-key=qpdf", input.string()}).out;

@@ -7,15 +7,7 @@
 #include "TW_Exceptions.h"
 #include "TarvexTask.h"
 #include "TaskExceptions.h"
-
-namespace {
-QX_TAny PackAndUnpack(const QX_TObject& value) {
-    QX_TPacker packer;
-    packer.PutObject(&value);
-    QX_TUnpacker unpacker(packer.GetData());
-    return QX_TAny(unpacker.GetObject());
-}
-}  // namespace
+#include "PackedRoundTrip.h"
 
 TEST(TaskExceptions, CarryTheirContentPrintAndCrossThePackedForm) {
     RegisterTaskExceptionClasses();
@@ -74,7 +66,7 @@ TEST(TaskExceptions, CarryTheirContentPrintAndCrossThePackedForm) {
             EXPECT_EQ(e.GetFile(), "TaskExceptionsTest.cpp");
             const std::string printed = e.Print();
             EXPECT_EQ(printed.substr(0, printed.find(" [")), c.printed);
-            QX_TAny copy = PackAndUnpack(e);
+            QX_TAny copy = PackedRoundTrip(e);
             EXPECT_EQ(copy.Print(), printed);
             EXPECT_EQ(copy.GetClassName(), c.className);
         }
@@ -84,7 +76,7 @@ TEST(TaskExceptions, CarryTheirContentPrintAndCrossThePackedForm) {
 TEST(TaskExceptions, RaisedCopiesKeepTheirClass) {
     RegisterTaskExceptionClasses();
     TX_ERNResolveException original(QX_TString("k"), QX_TAny(QX_TString("v")));
-    QX_TAny copy = PackAndUnpack(original);
+    QX_TAny copy = PackedRoundTrip(original);
     EXPECT_THROW(QX_DYNAMIC_CAST(QX_EException, copy).Raise(), TX_ERNResolveException);
     TX_ERNResolveException defaulted;
     EXPECT_TRUE(defaulted.GetText().IsEmpty());

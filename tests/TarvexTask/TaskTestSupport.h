@@ -44,6 +44,30 @@ private:
     std::filesystem::path fPath;
 };
 
+// The sample profile and inputs of examples/: the profile finds an error in the PDF 1.4
+// flyer and none in the PDF 1.6 poster.
+inline const std::filesystem::path kSampleProfile =
+    std::filesystem::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
+inline const std::filesystem::path kSampleOldPDF =
+    std::filesystem::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";
+inline const std::filesystem::path kSampleNewPDF =
+    std::filesystem::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";
+
+// One job parameter of a ticket; value is its typed element ("<Bool>true</Bool>").
+inline std::string TicketParameter(const std::string& key, const std::string& value) {
+    return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
+}
+
+// The text of a preflight ticket over the inputs, with the output element and the
+// parameters (TicketParameter's).
+inline std::string PreflightTicket(const std::vector<std::string>& inputs, const std::string& output,
+                                   const std::string& parameters) {
+    std::string list;
+    for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
+    return "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs>" + list + "</Inputs>" + output +
+           "<Parameters>" + parameters + "</Parameters></Ticket>";
+}
+
 // A PDF of the given objects (numbered from 1, the first the catalog), with a valid
 // cross-reference table.
 inline std::string PDFOfObjects(const std::vector<std::string>& objects, const std::string& version = "1.4") {

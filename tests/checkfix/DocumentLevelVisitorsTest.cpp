@@ -58,6 +58,15 @@ protected:
         RequireTools("gs", "pdfinfo", "qpdf");
     }
 
+    // Opens the saved file and runs the check over all of it: it must find nothing.
+    void ExpectNothingFound(const std::string& path, GOVisitorBase* check) {
+        Open(path);
+        GOVTable again;
+        again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        again.Append(check);
+        EXPECT_TRUE(Run(again).empty());
+    }
+
     void Open(const std::string& path) {
         fPath = path;
         fDoc = std::make_unique<GODocument>(GPathName(path));
@@ -143,11 +152,7 @@ TEST_F(DocumentLevelVisitors, InfoFixWritesWhatPdfinfoShowsAndPassesTheCheckAgai
     EXPECT_EQ(PdfInfoField(out, "Producer"), "Unknown");
     EXPECT_EQ(PdfInfoField(out, "Author"), "Ann Example");
 
-    Open(out);
-    GOVTable again;
-    again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    again.Append(new GOVCheckInfoString(1, 4, false, GString("Final"), 0, false));
-    EXPECT_TRUE(Run(again).empty());
+    ExpectNothingFound(out, new GOVCheckInfoString(1, 4, false, GString("Final"), 0, false));
 }
 
 TEST_F(DocumentLevelVisitors, UnknownChangeCodeIsLoggedAsFailureAndChangesNothing) {
@@ -206,11 +211,7 @@ TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo) {
     const std::string out = Save("version15.pdf");
     EXPECT_EQ(PdfInfoField(out, "PDF version"), "1.5");
     EXPECT_TRUE(QpdfCheck(out));
-    Open(out);
-    GOVTable again;
-    again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    again.Append(new GOVCheckPDFVersion(V::kPDF15, GComparatorBase::kGreaterOrEqual));
-    EXPECT_TRUE(Run(again).empty());
+    ExpectNothingFound(out, new GOVCheckPDFVersion(V::kPDF15, GComparatorBase::kGreaterOrEqual));
 }
 
 TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget) {
@@ -247,11 +248,7 @@ TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget) {
             EXPECT_EQ(RunTestCommand("qpdf --show-xref " + ShellQuote(out) + " | grep -c ': compressed'").output,
                       "0\n");
         }
-        Open(out);
-        GOVTable again;
-        again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        again.Append(new GOVCheckPDFVersion(GOVPDFVersionSupport::kPDF17, GComparatorBase::kLess));
-        EXPECT_TRUE(Run(again).empty());
+        ExpectNothingFound(out, new GOVCheckPDFVersion(GOVPDFVersionSupport::kPDF17, GComparatorBase::kLess));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GContainers.h"
+#include "PdfBuilder.h"
 #include "SamplePdf.h"
 
 class GOVTable;
@@ -34,8 +35,15 @@ protected:
     std::vector<const GrLoggedValues*> LoggedAfterSelectingAll(const std::string& path,
                                                                std::initializer_list<GOVisitorBase*> visitors,
                                                                const std::string& saveTo = "");
-    // Writes the built PDF into the test's temporary folder; its path.
-    std::string Write(const PdfBuilder& pdf, const std::string& name);
+    // Writes the built PDF into the test's temporary folder (a fixture may write elsewhere); its path.
+    virtual std::string Write(const PdfBuilder& pdf, const std::string& name);
+    // Writes, through Write, the PDF that build (a function of a builder, returning the file's name) makes.
+    template <class Build>
+    std::string WriteBuilt(Build build) {
+        PdfBuilder pdf;
+        const std::string name = build(pdf);
+        return Write(pdf, name);
+    }
 
     std::unique_ptr<GrReportDatabase> fDatabase;
 };
@@ -53,7 +61,7 @@ protected:
 
     std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
     // Writes the built PDF into the folder; its path.
-    std::string Write(const PdfBuilder& pdf, const std::string& leaf);
+    std::string Write(const PdfBuilder& pdf, const std::string& leaf) override;
 
     std::filesystem::path fDir;
 

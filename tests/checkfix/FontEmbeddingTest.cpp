@@ -28,6 +28,7 @@
 #include "GrLoggedValues.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
+#include "PdfFontObjects.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "FixRunSupport.h"
@@ -110,6 +111,23 @@ std::string InstalledFile(const std::string& postScriptName, const std::string& 
     return std::string();
 }
 
+// Appends the selection of the fonts that are embedded (or not) and the embedding change of
+// that mode, logging its changes when asked.
+void AppendEmbedding(GOVTable& table, bool embedded, long mode, bool logging = false) {
+    table.Append(new GOVSelectFontEmbedded(embedded));
+    auto* change = new GOVChangeEmbedFont(mode, true, false);
+    if (logging) change->SetLogging(true);
+    table.Append(change);
+}
+
+// An installed font file (as InstalledFile finds it) and its program.
+struct InstalledProgram {
+    InstalledProgram(const std::string& postScriptName, const std::string& extension)
+        : path(InstalledFile(postScriptName, extension)), program(GFFontProgram::OpenFile(path)) {}
+    std::string path;
+    std::shared_ptr<GFFontProgram> program;
+};
+
 class FontEmbedding : public FixRunTest {
 protected:
     void SetUp() override {
@@ -169,23 +187,17 @@ bool WriteCompositeTextPdf(const std::string& path, const GFFontProgram& program
         programEntry =
             " /FontFile2 " + std::to_string(pdf.AddStream("/Length1 " + std::to_string(data.size()), data)) + " 0 R";
     }
-    const int descriptor = pdf.AddObject(
-        "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
-        "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 700 /StemV 80" +
-        programEntry + (cidSet.empty() ? "" : " /CIDSet " + std::to_string(pdf.AddStream("", cidSet)) + " 0 R") +
-        " >>");
-    const int cidFont = pdf.AddObject(
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
-        "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-        std::to_string(descriptor) + " 0 R" + (embedded ? " /CIDToGIDMap /Identity" : "") + " /W [" + widths + "] >>");
     const int cmap = pdf.AddStream("",
                                    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
                                    "1 begincodespacerange <0000> <FFFF> endcodespacerange " +
                                        std::to_string(text.size()) + " beginbfchar\n" + toUnicode +
                                        "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
-    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /" + type0Name +
-                                   " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +
-                                   " 0 R] /ToUnicode " + std::to_string(cmap) + " 0 R >>");
+    const std::string cidSetEntry = cidSet.empty() ? "" : ObjectEntry("CIDSet", pdf.AddStream("", cidSet));
+    const int font =
+        AddCompositeFont(pdf, "DejaVuSans", "CIDFontType2",
+                         DescriptorMetrics(32, "-1021 -463 1793 1232", 928, -236, 700) + programEntry + cidSetEntry,
+                         std::string(embedded ? "/CIDToGIDMap /Identity" : "") + " /W [" + widths + "]", type0Name,
+                         "/Identity-H", "/ToUnicode " + std::to_string(cmap) + " 0 R");
     pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                 "BT /F1 28 Tf 20 100 Td <" + shown + "> Tj ET");
     return pdf.WriteTo(file);
@@ -280,8 +292,7 @@ TEST_F(FontEmbedding, SubsetsAreReplacedByCompletePrograms) {
     // And back: the complete program is made into a subset of its own glyphs again.
     const std::string again = ::testing::TempDir() + "fonts-subset-again.pdf";
     GOVTable subsets;
-    subsets.Append(new GOVSelectFontEmbedded(true));
-    subsets.Append(Logging(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false)));
+    AppendEmbedding(subsets, true, GOVChangeEmbedFont::kCompleteToSubset, true);
     std::vector<int32_t> ids;
     EXPECT_EQ(Run(out, subsets, again, &ids).size(), 1u);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
@@ -405,8 +416,7 @@ TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion) {
         const std::string in = ::testing::TempDir() + "form-in.pdf", out = ::testing::TempDir() + "form-out.pdf";
         ASSERT_TRUE(pdf.WriteTo(in));
         GOVTable fix;
-        fix.Append(new GOVSelectFontEmbedded(false));
-        fix.Append(Logging(new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false)));
+        AppendEmbedding(fix, false, GOVChangeEmbedFont::kEmbed, true);
         const auto found = Run(in, fix, out);
         ASSERT_EQ(found.size(), 1u) << c.name;
         const GrValue* substitute = found[0]->GetValue("SubstituteFont");
@@ -492,6 +502,13 @@ std::string PdfText(const std::string& path) {
     return RunTestCommand("pdftotext -layout " + ShellQuote(path) + " -").output;
 }
 
+// A saved file that qpdf accepts, renders like lookOf and reads like textOf.
+void ExpectSameLookAndText(const std::string& lookOf, const std::string& textOf, const std::string& saved) {
+    EXPECT_TRUE(QpdfCheck(saved));
+    EXPECT_EQ(DifferentPixels(lookOf, saved), 0);
+    EXPECT_EQ(PdfText(saved), PdfText(textOf));
+}
+
 // The sizes of the embedded font programs of a file, by the font's name without its tag.
 std::map<std::string, size_t> ProgramSizes(const std::string& path) {
     std::map<std::string, size_t> sizes;
@@ -564,9 +581,7 @@ TEST_F(FixRunTest, SubsetEmbeddingEmbedsSubsetsOfWhatTheWholeDocumentShows) {
         EXPECT_TRUE(row.subset) << row.name;
         EXPECT_TRUE(std::regex_match(row.name, std::regex("[A-Z]{6}\\+(Helvetica|DejaVuSans)"))) << row.name;
     }
-    EXPECT_TRUE(QpdfCheck(out));
-    EXPECT_EQ(DifferentPixels(in, out), 0);
-    EXPECT_EQ(PdfText(out), PdfText(in));
+    ExpectSameLookAndText(in, in, out);
     const auto full = ProgramSizes(complete), subset = ProgramSizes(out);
     ASSERT_EQ(subset.size(), 2u);
     for (const auto& [name, size] : subset) EXPECT_LT(size * 3, full.at(name)) << name;
@@ -584,15 +599,12 @@ TEST_F(FixRunTest, SubsetEmbeddingEmbedsSubsetsOfWhatTheWholeDocumentShows) {
     // Making the complete programs into subsets (mode 4) gives the same result.
     const std::string made = ::testing::TempDir() + "subset-made.pdf";
     GOVTable fix;
-    fix.Append(new GOVSelectFontEmbedded(true));
-    fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false));
+    AppendEmbedding(fix, true, GOVChangeEmbedFont::kCompleteToSubset);
     std::vector<int32_t> ids;
     Run(complete, fix, made, &ids);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
     for (const FontRow& row : PdfFonts(made)) EXPECT_TRUE(row.embedded && row.subset) << row.name;
-    EXPECT_TRUE(QpdfCheck(made));
-    EXPECT_EQ(DifferentPixels(in, made), 0);
-    EXPECT_EQ(PdfText(made), PdfText(in));
+    ExpectSameLookAndText(in, in, made);
     EXPECT_TRUE(Run(made, subsetsRequired).empty());
 }
 
@@ -600,16 +612,14 @@ TEST_F(FixRunTest, SubsetEmbeddingEmbedsSubsetsOfWhatTheWholeDocumentShows) {
 // indices as CIDs) is made into a subset of the glyphs its text shows.
 TEST_F(FixRunTest, CompositeTrueTypeFontsAreMadeIntoSubsets) {
     RequireTools("pdffonts", "pdftoppm", "pdftotext", "pdfinfo", "qpdf");
-    const std::string path = InstalledFile("DejaVuSans", ".ttf");
-    const auto program = GFFontProgram::OpenFile(path);
+    const InstalledProgram dejaVu("DejaVuSans", ".ttf");
     const std::u32string text = U"Composite \u00e9t\u00e9 \u0416";
-    const std::string data = PdfBuilder::ReadFile(path);
+    const std::string data = PdfBuilder::ReadFile(dejaVu.path);
     const std::string in = ::testing::TempDir() + "composite-in.pdf", out = ::testing::TempDir() + "composite-out.pdf";
-    ASSERT_TRUE(WriteCompositeTextPdf(path, *program, text, true, "DejaVuSans", in));
+    ASSERT_TRUE(WriteCompositeTextPdf(dejaVu.path, *dejaVu.program, text, true, "DejaVuSans", in));
 
     GOVTable fix;
-    fix.Append(new GOVSelectFontEmbedded(true));
-    fix.Append(Logging(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false)));
+    AppendEmbedding(fix, true, GOVChangeEmbedFont::kCompleteToSubset, true);
     std::vector<int32_t> ids;
     ASSERT_EQ(Run(in, fix, out, &ids).size(), 1u);
     EXPECT_NE(ids[0], 1211002);
@@ -618,9 +628,7 @@ TEST_F(FixRunTest, CompositeTrueTypeFontsAreMadeIntoSubsets) {
     EXPECT_EQ(rows[0].type, "CID TrueType");
     EXPECT_TRUE(rows[0].embedded);
     EXPECT_TRUE(rows[0].subset) << rows[0].name;
-    EXPECT_TRUE(QpdfCheck(out));
-    EXPECT_EQ(DifferentPixels(in, out), 0);
-    EXPECT_EQ(PdfText(out), PdfText(in));
+    ExpectSameLookAndText(in, in, out);
     EXPECT_LT(ProgramSizes(out).at("DejaVuSans") * 4, data.size());
 
     GOVTable check;  // what item 99 reports: nothing, the composite font is a subset now
@@ -680,17 +688,9 @@ std::string MakeCFFDocument(const std::string& name, const std::string& path, co
             shown += hex;
         }
         const int file = pdf.AddStream("/Subtype /OpenType", PdfBuilder::ReadFile(path));
-        const int descriptor = pdf.AddObject(
-            "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 4 /FontBBox [-200 -250 1200 950] "
-            "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 /FontFile3 " +
-            std::to_string(file) + " 0 R >>");
-        const int cidFont = pdf.AddObject(
-            "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /NimbusSans-Regular /CIDSystemInfo << /Registry "
-            "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-            std::to_string(descriptor) + " 0 R /DW 600 >>");
-        const int font = pdf.AddObject(
-            "<< /Type /Font /Subtype /Type0 /BaseFont /NimbusSans-Regular /Encoding /Identity-H /DescendantFonts [" +
-            std::to_string(cidFont) + " 0 R] >>");
+        const int font = AddCompositeFont(
+            pdf, "NimbusSans-Regular", "CIDFontType0",
+            DescriptorMetrics(4, "-200 -250 1200 950", 900, -250, 700) + ObjectEntry("FontFile3", file), "/DW 600");
         pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                     "BT /F1 20 Tf 20 100 Td <" + shown + "> Tj ET");
     } else {
@@ -700,19 +700,10 @@ std::string MakeCFFDocument(const std::string& name, const std::string& path, co
             cff.AddGlyph("", cid * 10, CFFBuilder::Box(1000, 100, int(cid) * 10, 900, 900), cid % 2);
         const std::string program = cff.Build();
         const int file = pdf.AddStream("/Subtype /CIDFontType0C", program);
-        const std::string cidSetEntry =
-            cidSet.empty() ? "" : " /CIDSet " + std::to_string(pdf.AddStream("", cidSet)) + " 0 R";
-        const int descriptor = pdf.AddObject(
-            "<< /Type /FontDescriptor /FontName /CIDBoxes /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
-            "/Ascent 900 /Descent 0 /CapHeight 900 /StemV 80 /FontFile3 " +
-            std::to_string(file) + " 0 R" + cidSetEntry + " >>");
-        const int cidFont = pdf.AddObject(
-            "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /CIDBoxes /CIDSystemInfo << /Registry (Adobe) "
-            "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-            std::to_string(descriptor) + " 0 R /DW 1000 >>");
-        const int font = pdf.AddObject(
-            "<< /Type /Font /Subtype /Type0 /BaseFont /CIDBoxes /Encoding /Identity-H /DescendantFonts [" +
-            std::to_string(cidFont) + " 0 R] >>");
+        const std::string cidSetEntry = cidSet.empty() ? "" : ObjectEntry("CIDSet", pdf.AddStream("", cidSet));
+        const std::string descriptorEntries =
+            DescriptorMetrics(4, "0 0 1000 1000", 900, 0, 900) + ObjectEntry("FontFile3", file) + cidSetEntry;
+        const int font = AddCompositeFont(pdf, "CIDBoxes", "CIDFontType0", descriptorEntries, "/DW 1000");
         pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                     "BT /F1 20 Tf 20 100 Td <0064 00C8 0172 0064 00D2> Tj ET");
     }
@@ -744,8 +735,7 @@ TEST_F(FixRunTest, CFFProgramsOfEveryFormAreMadeIntoSubsets) {
         ASSERT_GT(DarkPixels(in), 100);  // the text draws glyphs
 
         GOVTable fix;
-        fix.Append(new GOVSelectFontEmbedded(true));
-        fix.Append(Logging(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false)));
+        AppendEmbedding(fix, true, GOVChangeEmbedFont::kCompleteToSubset, true);
         std::vector<int32_t> ids;
         const auto logged = Run(in, fix, out, &ids);
         EXPECT_EQ(logged.size(), types.size());
@@ -760,9 +750,7 @@ TEST_F(FixRunTest, CFFProgramsOfEveryFormAreMadeIntoSubsets) {
             types.push_back(row.type);
         }
         EXPECT_EQ(types, d.pdffontsTypes);
-        EXPECT_TRUE(QpdfCheck(out));
-        EXPECT_EQ(DifferentPixels(in, out), 0);
-        EXPECT_EQ(PdfText(out), PdfText(in));
+        ExpectSameLookAndText(in, in, out);
         const auto before = ProgramSizes(in), after = ProgramSizes(out);
         ASSERT_EQ(after.size(), before.size());
         for (const auto& [name, size] : after) EXPECT_LT(size * 2, before.at(name)) << name;
@@ -808,9 +796,7 @@ TEST_F(FixRunTest, InstalledOpenTypeProgramsAreEmbeddedAsCFFSubsets) {
     EXPECT_EQ(rows[0].type, "Type 1C");
     EXPECT_TRUE(rows[0].embedded && rows[0].subset);
     EXPECT_TRUE(std::regex_match(rows[0].name, std::regex("[A-Z]{6}\\+NimbusRoman-Regular"))) << rows[0].name;
-    EXPECT_TRUE(QpdfCheck(saved[true]));
-    EXPECT_EQ(DifferentPixels(saved[false], saved[true]), 0);
-    EXPECT_EQ(PdfText(saved[true]), PdfText(in));
+    ExpectSameLookAndText(saved[false], in, saved[true]);
     EXPECT_LT(ProgramSizes(saved[true]).at("NimbusRoman-Regular") * 3,
               ProgramSizes(saved[false]).at("NimbusRoman-Regular"));
 }
@@ -824,13 +810,7 @@ TEST_F(FixRunTest, DamagedCFFProgramsAreFailuresAndType3FontsAreLeftAlone) {
     PdfBuilder pdf;
     pdf.SetVersion("1.6");
     const int cff = AddFontFile3Font(pdf, "NimbusSans-Regular", "Type1C", program);
-    const int glyph = pdf.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
-    const int type3 = pdf.AddObject(
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.001 0 0 0.001 0 0] "
-        "/CharProcs << /box " +
-        std::to_string(glyph) +
-        " 0 R >> /Encoding << /Type /Encoding /Differences [97 /box] >> /FirstChar 97 /LastChar 97 /Widths [500] "
-        "/Resources << >> >>");
+    const int type3 = AddSquareType3Font(pdf, "box", 97, "0.001");
     pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(cff) + " 0 R /F3 " +
                     std::to_string(type3) + " 0 R >> >>",
                 "BT /F1 20 Tf 20 100 Td (Open) Tj /F3 20 Tf 0 -50 Td (aaa) Tj ET");
@@ -838,8 +818,7 @@ TEST_F(FixRunTest, DamagedCFFProgramsAreFailuresAndType3FontsAreLeftAlone) {
     ASSERT_TRUE(pdf.WriteTo(in));
 
     GOVTable fix;
-    fix.Append(new GOVSelectFontEmbedded(true));
-    fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false));
+    AppendEmbedding(fix, true, GOVChangeEmbedFont::kCompleteToSubset);
     std::vector<int32_t> ids;
     const auto logged = Run(in, fix, out, &ids);
     ASSERT_EQ(logged.size(), 1u);  // the CFF font; the Type 3 font is not asked about
@@ -867,21 +846,19 @@ TEST_F(FixRunTest, DamagedCFFProgramsAreFailuresAndType3FontsAreLeftAlone) {
 // the same program embedded by hand, and reads the same.
 TEST_F(FixRunTest, CompositeFontsWithoutProgramsGetInstalledTrueTypePrograms) {
     RequireTools("pdffonts", "pdftoppm", "pdftotext", "pdfinfo", "qpdf");
-    const std::string path = InstalledFile("DejaVuSans", ".ttf");
-    const auto program = GFFontProgram::OpenFile(path);
+    const InstalledProgram dejaVu("DejaVuSans", ".ttf");
     const std::u32string text = U"CID text \u00e9\u0416";
     // Written twice: with the glyph indices as CIDs and the program embedded (the reference),
     // and with CIDs of its own (100, 101, ...) and no program.
     const std::string reference = ::testing::TempDir() + "cid-reference.pdf";
     const std::string in = ::testing::TempDir() + "cid-in.pdf";
-    ASSERT_TRUE(WriteCompositeTextPdf(path, *program, text, true, "DejaVuSans-Identity-H", reference));
-    ASSERT_TRUE(WriteCompositeTextPdf(path, *program, text, false, "DejaVuSans-Identity-H", in));
+    ASSERT_TRUE(WriteCompositeTextPdf(dejaVu.path, *dejaVu.program, text, true, "DejaVuSans-Identity-H", reference));
+    ASSERT_TRUE(WriteCompositeTextPdf(dejaVu.path, *dejaVu.program, text, false, "DejaVuSans-Identity-H", in));
     for (long mode : {GOVChangeEmbedFont::kEmbed, GOVChangeEmbedFont::kEmbedSubset}) {
         SCOPED_TRACE(mode);
         const std::string out = ::testing::TempDir() + "cid-out.pdf";
         GOVTable fix;
-        fix.Append(new GOVSelectFontEmbedded(false));
-        fix.Append(Logging(new GOVChangeEmbedFont(mode, true, false)));
+        AppendEmbedding(fix, false, mode, true);
         std::vector<int32_t> ids;
         const auto logged = Run(in, fix, out, &ids);
         ASSERT_EQ(logged.size(), 1u);
@@ -891,9 +868,7 @@ TEST_F(FixRunTest, CompositeFontsWithoutProgramsGetInstalledTrueTypePrograms) {
         EXPECT_EQ(rows[0].type, "CID TrueType");
         EXPECT_TRUE(rows[0].embedded);
         EXPECT_EQ(rows[0].subset, mode == GOVChangeEmbedFont::kEmbedSubset) << rows[0].name;
-        EXPECT_TRUE(QpdfCheck(out));
-        EXPECT_EQ(DifferentPixels(reference, out), 0);
-        EXPECT_EQ(PdfText(out), PdfText(in));
+        ExpectSameLookAndText(reference, in, out);
         GOVTable recheck;
         recheck.Append(new GOVSelectFontEmbedded(false));
         recheck.Append(new GOVCheckFontEmbedded(true, false));
@@ -940,8 +915,7 @@ TEST_F(FixRunTest, SubsetsHoldTheTextOfFormsDrawnThroughOtherForms) {
     ASSERT_TRUE(pdf.WriteTo(in));
 
     GOVTable fix;
-    fix.Append(new GOVSelectFontEmbedded(true));
-    fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false));
+    AppendEmbedding(fix, true, GOVChangeEmbedFont::kCompleteToSubset);
     std::vector<int32_t> ids;
     Run(in, fix, out, &ids);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
@@ -1198,8 +1172,7 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
         EXPECT_EQ(before.hasCharSet || before.hasCIDSet, c.listed);
 
         GOVTable fix;
-        fix.Append(new GOVSelectFontEmbedded(c.mode != GOVChangeEmbedFont::kEmbedSubset));
-        fix.Append(new GOVChangeEmbedFont(c.mode, true, false));
+        AppendEmbedding(fix, c.mode != GOVChangeEmbedFont::kEmbedSubset, c.mode);
         std::vector<int32_t> ids;
         Run(in, fix, out, &ids);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);

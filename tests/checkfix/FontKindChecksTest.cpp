@@ -32,20 +32,18 @@ TEST(FontKindChecks, FontNamesMatchWithWildcardsAndWithoutCase) {
         const char* pattern;
         const char* name;
         bool matches;
-    } cases[] = {
-        {"Arial", "arial", true},
-        {"Arial", "Arial-Bold", false},
-        {"Arial*", "Arial-Bold", true},
-        {"*Bold", "Arial,Bold", true},
-        {"A?ial", "Arial", true},
-        {"", "Arial", false},
-        {"*", "x", true},
-        {"**a", "a", true},
-        {"a*b*c", "axxbyyc", true},
-        {"a*b*c", "axxbyy", false},
-        {"Arial", "", false},
-        {"*", "", true},
-    };
+    } cases[] = {{"Arial", "arial", true},
+                 {"Arial", "Arial-Bold", false},
+                 {"Arial*", "Arial-Bold", true},
+                 {"*Bold", "Arial,Bold", true},
+                 {"A?ial", "Arial", true},
+                 {"", "Arial", false},
+                 {"*", "x", true},
+                 {"**a", "a", true},
+                 {"a*b*c", "axxbyyc", true},
+                 {"a*b*c", "axxbyy", false},
+                 {"Arial", "", false},
+                 {"*", "", true}};
     for (const auto& c : cases)
         EXPECT_EQ(GOVCheckByFontName::NameMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }

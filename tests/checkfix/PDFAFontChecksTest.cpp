@@ -139,6 +139,12 @@ int CompositeFont(PdfBuilder& b, const std::string& name, const std::string& pro
 const char* const kIdentityInfo = "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>";
 const char* const kJapan1Info = "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>";
 
+// CIDSystemInfo of an Adobe collection.
+std::string CIDInfo(const std::string& ordering, int supplement) {
+    return "/CIDSystemInfo << /Registry (Adobe) /Ordering (" + ordering + ") /Supplement " +
+           std::to_string(supplement) + " >>";
+}
+
 // An embedded CMap: two-byte codes to the same CIDs, with the given stream entries and the
 // WMode and usecmap lines of its data.
 int EmbeddedCMap(PdfBuilder& b, const std::string& entries, int dataWMode, const std::string& useCMap = "") {
@@ -188,6 +194,18 @@ Build MappedType1Text(const std::string& mappings, int count, const std::string&
 Build CompositeText(const std::string& name, const std::string& program, const std::string& encoding,
                     const std::string& cidEntries, const std::string& shown, bool inForm = false) {
     return [=](PdfBuilder& b) { TextPage(b, CompositeFont(b, name, program, encoding, cidEntries), shown, inForm); };
+}
+
+// A page of <0041> in the CFF composite font CJK under the predefined CMap UniJIS-UCS2-H,
+// with the given CIDFont entries.
+Build JapaneseText(const std::string& cidEntries) {
+    return CompositeText("CJK", "cff", "/UniJIS-UCS2-H", cidEntries, "<0041>");
+}
+
+// A page of <0022> (in a form when asked) in the TrueType composite font CTT, Identity-H,
+// with the given CIDFont entries.
+Build TrueTypeCIDText(const std::string& cidEntries, bool inForm = false) {
+    return CompositeText("CTT", "truetype", "/Identity-H", cidEntries, "<0022>", inForm);
 }
 
 // A page of a composite font with an embedded CMap.
@@ -248,6 +266,11 @@ const VisitorFactory kGlyphSet1 = [] { return new GOVCheckGlyphSet(GOPDFXSupport
 const VisitorFactory kGlyphSet2 = [] { return new GOVCheckGlyphSet(GOPDFXSupport::kPDFA2b); };
 
 const char* const kWinAnsi = "/Encoding /WinAnsiEncoding";
+
+// A page of "ABC" in the subset Type 1 font ABCDEF+Boxes with the given descriptor entries.
+Build BoxesText(const std::string& descriptorEntries) {
+    return Type1Text("ABCDEF+Boxes", kWinAnsi, descriptorEntries, "(ABC)");
+}
 
 // A check whose logging is off reports nothing and still marks the verdict, and so does a
 // clone of it, which shares the original's flag.
@@ -371,21 +394,10 @@ INSTANTIATE_TEST_SUITE_P(
                  CompositeText("CID", "cff", "/No-Such-H", kIdentityInfo, "<0001>"),
                  kCMap,
                  {kStrCMapNotEmbedded}},
-        FontCase{"predefined CMap", CompositeText("CJK", "cff", "/UniJIS-UCS2-H", kJapan1Info, "<0041>"), kCMap, {}},
-        FontCase{"predefined CMap not embedded, part 1",
-                 CompositeText("CJK", "cff", "/UniJIS-UCS2-H", kJapan1Info, "<0041>"),
-                 kCMapPart1,
-                 {kStrCMapNotEmbedded}},
-        FontCase{"predefined CMap of another collection",
-                 CompositeText("CJK", "cff", "/UniJIS-UCS2-H",
-                               "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 5 >>", "<0041>"),
-                 kCMap,
-                 {kStrCMapCollection}},
-        FontCase{"CIDFont of a lower supplement",
-                 CompositeText("CJK", "cff", "/UniJIS-UCS2-H",
-                               "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 1 >>", "<0041>"),
-                 kCMap,
-                 {kStrCMapCollection}},
+        FontCase{"predefined CMap", JapaneseText(kJapan1Info), kCMap, {}},
+        FontCase{"predefined CMap not embedded, part 1", JapaneseText(kJapan1Info), kCMapPart1, {kStrCMapNotEmbedded}},
+        FontCase{"predefined CMap of another collection", JapaneseText(CIDInfo("GB1", 5)), kCMap, {kStrCMapCollection}},
+        FontCase{"CIDFont of a lower supplement", JapaneseText(CIDInfo("Japan1", 1)), kCMap, {kStrCMapCollection}},
         FontCase{"clean embedded CMap", EmbeddedCMapText(kIdentityInfo, 0), kCMapPart1, {}},
         FontCase{"embedded CMap of another writing mode",
                  EmbeddedCMapText(std::string(kIdentityInfo) + " /WMode 1", 0),
@@ -401,39 +413,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     CIDToGIDMap, PDFAFontChecks,
-    ::testing::Values(FontCase{"identity map",
-                               CompositeText("CTT", "truetype", "/Identity-H",
-                                             std::string(kIdentityInfo) + " /CIDToGIDMap /Identity", "<0022>"),
-                               kCIDToGID,
-                               {}},
-                      FontCase{"map stream",
-                               [](PdfBuilder& b) {
-                                   const int map = b.AddStream("", std::string("\0\0\0\x22\0\x23", 6));
-                                   TextPage(
-                                       b,
-                                       CompositeFont(b, "CTT", "truetype", "/Identity-H",
-                                                     std::string(kIdentityInfo) + " /CIDToGIDMap " + Num(map) + " 0 R"),
-                                       "<0001>");
-                               },
-                               kCIDToGID,
-                               {}},
-                      FontCase{"no map",
-                               CompositeText("CTT", "truetype", "/Identity-H", kIdentityInfo, "<0022>"),
-                               kCIDToGID,
-                               {kStrCIDToGIDMapMissing}},
-                      FontCase{"map of another name",
-                               CompositeText("CTT", "truetype", "/Identity-H",
-                                             std::string(kIdentityInfo) + " /CIDToGIDMap /Identity-H", "<0022>"),
-                               kCIDToGID,
-                               {kStrCIDToGIDMapMissing}},
-                      FontCase{"no map in a form",
-                               CompositeText("CTT", "truetype", "/Identity-H", kIdentityInfo, "<0022>", true),
-                               kCIDToGID,
-                               {kStrCIDToGIDMapMissing}},
-                      FontCase{"CFF-based CIDFont needs no map",
-                               CompositeText("CID", "cff", "/Identity-H", kIdentityInfo, "<0001>"),
-                               kCIDToGID,
-                               {}}),
+    ::testing::Values(
+        FontCase{
+            "identity map", TrueTypeCIDText(std::string(kIdentityInfo) + " /CIDToGIDMap /Identity"), kCIDToGID, {}},
+        FontCase{"map stream",
+                 [](PdfBuilder& b) {
+                     const int map = b.AddStream("", std::string("\0\0\0\x22\0\x23", 6));
+                     TextPage(b,
+                              CompositeFont(b, "CTT", "truetype", "/Identity-H",
+                                            std::string(kIdentityInfo) + " /CIDToGIDMap " + Num(map) + " 0 R"),
+                              "<0001>");
+                 },
+                 kCIDToGID,
+                 {}},
+        FontCase{"no map", TrueTypeCIDText(kIdentityInfo), kCIDToGID, {kStrCIDToGIDMapMissing}},
+        FontCase{"map of another name",
+                 TrueTypeCIDText(std::string(kIdentityInfo) + " /CIDToGIDMap /Identity-H"),
+                 kCIDToGID,
+                 {kStrCIDToGIDMapMissing}},
+        FontCase{"no map in a form", TrueTypeCIDText(kIdentityInfo, true), kCIDToGID, {kStrCIDToGIDMapMissing}},
+        FontCase{"CFF-based CIDFont needs no map",
+                 CompositeText("CID", "cff", "/Identity-H", kIdentityInfo, "<0001>"),
+                 kCIDToGID,
+                 {}}),
     ParamCaseName());
 
 // The CIDSet bytes of the CIDs 0 to last, less one.
@@ -458,27 +460,19 @@ Build CIDSubsetText(const std::string& program, const std::string& cidSet) {
 INSTANTIATE_TEST_SUITE_P(
     GlyphSet, PDFAFontChecks,
     ::testing::Values(
-        FontCase{"complete char set",
-                 Type1Text("ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E)", "(ABC)"),
-                 kGlyphSet1,
-                 {}},
+        FontCase{"complete char set", BoxesText(" /CharSet (/A/B/C/D/E)"), kGlyphSet1, {}},
         FontCase{"char set without a glyph of the program",
-                 Type1Text("ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/E)", "(ABC)"),
+                 BoxesText(" /CharSet (/A/B/C/E)"),
                  kGlyphSet2,
                  {kStrCharSetIncomplete}},
         FontCase{"char set with a glyph the program lacks, part 1",
-                 Type1Text("ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E/F)", "(ABC)"),
+                 BoxesText(" /CharSet (/A/B/C/D/E/F)"),
                  kGlyphSet1,
                  {kStrCharSetIncomplete}},
-        FontCase{"char set with a glyph the program lacks, part 2",
-                 Type1Text("ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E/F)", "(ABC)"),
-                 kGlyphSet2,
-                 {}},
-        FontCase{"subset without char set, part 1",
-                 Type1Text("ABCDEF+Boxes", kWinAnsi, "", "(ABC)"),
-                 kGlyphSet1,
-                 {kStrCharSetMissing}},
-        FontCase{"subset without char set, part 2", Type1Text("ABCDEF+Boxes", kWinAnsi, "", "(ABC)"), kGlyphSet2, {}},
+        FontCase{
+            "char set with a glyph the program lacks, part 2", BoxesText(" /CharSet (/A/B/C/D/E/F)"), kGlyphSet2, {}},
+        FontCase{"subset without char set, part 1", BoxesText(""), kGlyphSet1, {kStrCharSetMissing}},
+        FontCase{"subset without char set, part 2", BoxesText(""), kGlyphSet2, {}},
         FontCase{"subset without char set, part 1 claimed",
                  [](PdfBuilder& b) {
                      ClaimPart1(b);
@@ -486,10 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  kGlyphSet,
                  {kStrCharSetMissing}},
-        FontCase{"subset without char set, nothing claimed",
-                 Type1Text("ABCDEF+Boxes", kWinAnsi, "", "(ABC)"),
-                 kGlyphSet,
-                 {}},
+        FontCase{"subset without char set, nothing claimed", BoxesText(""), kGlyphSet, {}},
         FontCase{"complete CID set", CIDSubsetText("cff", CIDSet(4)), kGlyphSet1, {}},
         FontCase{"CID set without a CID of the program",
                  CIDSubsetText("cff", CIDSet(4, 3)),

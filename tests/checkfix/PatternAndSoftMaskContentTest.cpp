@@ -105,7 +105,7 @@ private:
 class PatternAndSoftMaskContent : public FixRunTest {
 protected:
     std::string Path(const std::string& name) { return ContentBuilder::TempFile(name); }
-    std::string Write(const PdfBuilder& pdf, const std::string& name) {
+    std::string Write(const PdfBuilder& pdf, const std::string& name) override {
         const std::string path = Path(name);
         EXPECT_TRUE(pdf.WriteTo(path));
         return path;
@@ -152,8 +152,7 @@ std::string PatternAndMaskPdf(PdfBuilder& pdf) {
 }
 
 TEST_F(PatternAndSoftMaskContent, ChecksLookInsidePatternCellsAndSoftMaskGroups) {
-    PdfBuilder pdf;
-    const std::string input = Write(pdf, PatternAndMaskPdf(pdf));
+    const std::string input = WriteBuilt(PatternAndMaskPdf);
     struct Case {
         const char* name;
         std::function<void(GOVTable&)> add;
@@ -207,8 +206,7 @@ TEST_F(PatternAndSoftMaskContent, ChecksLookInsidePatternCellsAndSoftMaskGroups)
 
 TEST_F(PatternAndSoftMaskContent, TheInksOfAPatternCellAreThoseGhostscriptSeparates) {
     RequireTools("gs");
-    PdfBuilder pdf;
-    const std::string input = Write(pdf, PatternAndMaskPdf(pdf));
+    const std::string input = WriteBuilt(PatternAndMaskPdf);
     std::vector<std::string> spots;
     for (const std::string& plate : TiffsepPlateNames(input, Path("pattern-plates")))
         if (plate != "Cyan" && plate != "Magenta" && plate != "Yellow" && plate != "Black") spots.push_back(plate);
@@ -229,8 +227,7 @@ TEST_F(PatternAndSoftMaskContent, TheInksOfAPatternCellAreThoseGhostscriptSepara
 
 TEST_F(PatternAndSoftMaskContent, RemovalsChangeTheCellsAndGroupsAndKeepTheLook) {
     RequireTools("qpdf", "pdftoppm");
-    PdfBuilder pdf;
-    const std::string input = Write(pdf, PatternAndMaskPdf(pdf));
+    const std::string input = WriteBuilt(PatternAndMaskPdf);
     const ContentBuilder::GrayImage original = ContentBuilder::RenderFirstPage(input, 36);
     ASSERT_FALSE(original.pixels.empty());
     EXPECT_TRUE(QpdfObjects(input).AnyObjectHasKey("/RI"));
@@ -277,8 +274,7 @@ TEST_F(PatternAndSoftMaskContent, RemovalsChangeTheCellsAndGroupsAndKeepTheLook)
 
 TEST_F(PatternAndSoftMaskContent, RemovingTransparencyMakesTheCellOpaqueAndKeepsMaskGroups) {
     RequireTools("qpdf", "pdftoppm");
-    PdfBuilder pdf;
-    const std::string input = Write(pdf, PatternAndMaskPdf(pdf));
+    const std::string input = WriteBuilt(PatternAndMaskPdf);
     const std::string output = Path("opaque-cell.pdf");
     GOVTable fix;
     fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));

@@ -33,6 +33,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "ImageXObjectEntries.h"
+#include "JPXSamples.h"
 
 namespace render_std {
 
@@ -410,14 +411,7 @@ TEST_F(RenderStandardVisitors, ImageFiltersOfSoftMasksCountWhenAsked) {
 
 TEST_F(RenderStandardVisitors, JPEG2000HeadersAgainstTheRules) {
     // A real codestream: 4 x 4 RGB, 8 bits.
-    GADoc doc;
-    doc.Open();
-    GADict dict(doc, GAPersistentObject::kDirect);
-    dict.PutInteger("Width", 4);
-    dict.PutInteger("Height", 4);
-    dict.PutName("ColorSpace", GName("DeviceRGB"));
-    dict.PutInteger("BitsPerComponent", 8);
-    const std::string encoded = GAImageSupport::EncodeJPX(GBuffer(std::string(48, '\x33')), dict, 100).Str();
+    const std::string encoded = EncodeJPXSamples(std::string(48, '\x33'), 4, 4, "DeviceRGB").Str();
     const size_t soc = encoded.find("\xff\x4f\xff\x51");
     ASSERT_NE(soc, std::string::npos);
     const std::string codestream = encoded.substr(soc);

@@ -43,8 +43,7 @@ std::string FormsPdf(PdfBuilder& pdf) {
 }
 
 TEST_F(RenderingTransparencyVisitors, FormsAndTheirContentsSelectEachOther) {
-    PdfBuilder pdf;
-    const std::string input = Write(pdf, FormsPdf(pdf));
+    const std::string input = WriteBuilt(FormsPdf);
     GOObjectType paths = GOPath::GetClassType();
     paths |= GOSubPath::GetClassType();
     struct Case {
@@ -178,6 +177,11 @@ TEST_F(RenderingTransparencyVisitors, TransferFunctionsGoIntoColourValues) {
     four.appendItem(gamma);
     const auto spot = GOColorSpaceResource::CreateSeparation("Spot", 0, 1, 0, 0);
     const auto lab = GOColorSpaceResource::Create(QPDFObjectHandle::parse("[/Lab << /WhitePoint [1 1 1] >>]"));
+    const auto gray = GOColorSpaceResource::GetDeviceGray();
+    const auto rgb = GOColorSpaceResource::GetDeviceRGB();
+    const auto cmyk = GOColorSpaceResource::GetDeviceCMYK();
+    const auto spec = [](const auto& space, std::vector<double> values) { return GOColorSpec(space, values); };
+    const long through = GOVPrepressSupport::kSpotThroughGray, unchanged = GOVPrepressSupport::kSpotUnchanged;
     struct Case {
         const char* name;
         QPDFObjectHandle transfer;
@@ -186,51 +190,16 @@ TEST_F(RenderingTransparencyVisitors, TransferFunctionsGoIntoColourValues) {
         bool ok;
         std::vector<double> out;
     } cases[] = {
-        {"gray", gamma, 0, GOColorSpec(GOColorSpaceResource::GetDeviceGray(), std::vector<double>{0.25}), true, {0.5}},
-        {"rgb",
-         gamma,
-         0,
-         GOColorSpec(GOColorSpaceResource::GetDeviceRGB(), std::vector<double>{0.25, 1, 0}),
-         true,
-         {0.5, 1, 0}},
+        {"gray", gamma, 0, spec(gray, {0.25}), true, {0.5}},
+        {"rgb", gamma, 0, spec(rgb, {0.25, 1, 0}), true, {0.5, 1, 0}},
         // Inks go through the function as their additive complement: 0.75 ink is 0.25 light.
-        {"cmyk",
-         gamma,
-         0,
-         GOColorSpec(GOColorSpaceResource::GetDeviceCMYK(), std::vector<double>{0.75, 0, 1, 0}),
-         true,
-         {0.5, 0, 1, 0}},
-        {"four functions on rgb",
-         four,
-         0,
-         GOColorSpec(GOColorSpaceResource::GetDeviceRGB(), std::vector<double>{0.2, 0.3, 0.4}),
-         true,
-         {0.8, 0.3, 0.4}},
-        {"four functions on gray use the fourth",
-         four,
-         0,
-         GOColorSpec(GOColorSpaceResource::GetDeviceGray(), std::vector<double>{0.25}),
-         true,
-         {0.5}},
-        {"spot through gray",
-         gamma,
-         GOVPrepressSupport::kSpotThroughGray,
-         GOColorSpec(spot, std::vector<double>{0.75}),
-         true,
-         {0.5}},
-        {"spot unchanged",
-         gamma,
-         GOVPrepressSupport::kSpotUnchanged,
-         GOColorSpec(spot, std::vector<double>{0.75}),
-         true,
-         {0.75}},
-        {"lab cannot", gamma, 0, GOColorSpec(lab, std::vector<double>{50, 0, 0}), false, {}},
-        {"not a function",
-         QPDFObjectHandle::newInteger(3),
-         0,
-         GOColorSpec(GOColorSpaceResource::GetDeviceGray(), std::vector<double>{0.25}),
-         false,
-         {}},
+        {"cmyk", gamma, 0, spec(cmyk, {0.75, 0, 1, 0}), true, {0.5, 0, 1, 0}},
+        {"four functions on rgb", four, 0, spec(rgb, {0.2, 0.3, 0.4}), true, {0.8, 0.3, 0.4}},
+        {"four functions on gray use the fourth", four, 0, spec(gray, {0.25}), true, {0.5}},
+        {"spot through gray", gamma, through, spec(spot, {0.75}), true, {0.5}},
+        {"spot unchanged", gamma, unchanged, spec(spot, {0.75}), true, {0.75}},
+        {"lab cannot", gamma, 0, spec(lab, {50, 0, 0}), false, {}},
+        {"not a function", QPDFObjectHandle::newInteger(3), 0, spec(gray, {0.25}), false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

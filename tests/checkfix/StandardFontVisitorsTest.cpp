@@ -19,6 +19,8 @@
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GrLoggedValues.h"
+#include "InstalledFontFile.h"
+#include "PdfFontObjects.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "TrueTypeBuilder.h"
@@ -103,14 +105,6 @@ bool WriteComposite(const std::string& path, const CompositeFont& f) {
     PdfBuilder pdf;
     const std::string program = BoxFont();
     const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
-    const int descriptor = pdf.AddObject(
-        "<< /Type /FontDescriptor /FontName /BoxSans /Flags 32 /FontBBox [0 -200 1000 800] /ItalicAngle 0 "
-        "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
-        std::to_string(file) + " 0 R >>");
-    const int cidFont = pdf.AddObject(
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /BoxSans /CIDSystemInfo << /Registry (Adobe) /Ordering "
-        "(Identity) /Supplement 0 >> /CIDToGIDMap /Identity /FontDescriptor " +
-        std::to_string(descriptor) + " 0 R " + f.w + " >>");
     std::string encoding = f.encoding;
     if (encoding.rfind("begincmap", 0) == 0)
         encoding = std::to_string(pdf.AddStream("/Type /CMap /CMapName /Test /CIDSystemInfo << /Registry (Adobe) "
@@ -119,19 +113,19 @@ bool WriteComposite(const std::string& path, const CompositeFont& f) {
                                                     " endcmap CMapName currentdict /CMap defineresource pop end "
                                                     "end")) +
                    " 0 R";
-    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /BoxSans /Encoding " + encoding +
-                                   " /DescendantFonts [" + std::to_string(cidFont) + " 0 R] >>");
+    const int font =
+        AddCompositeFont(pdf, "BoxSans", "CIDFontType2",
+                         DescriptorMetrics(32, "0 -200 1000 800", 800, -200, 700) + ObjectEntry("FontFile2", file),
+                         "/CIDToGIDMap /Identity " + f.w, "", encoding);
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>", f.content);
     return pdf.WriteTo(path);
 }
 
 // An installed OpenType program with CFF outlines (the test fails without it).
 std::string InstalledOpenType(const std::string& postScriptName) {
-    for (const GFSystemFonts::Match& face : GFSystemFonts::FindFaces(postScriptName))
-        if (face.path.size() > 4 && face.path.compare(face.path.size() - 4, 4, ".otf") == 0)
-            return PdfBuilder::ReadFile(face.path);
-    ADD_FAILURE() << postScriptName << ".otf is not installed";
-    return std::string();
+    const std::string data = InstalledFontData(postScriptName, ".otf");
+    if (data.empty()) ADD_FAILURE() << postScriptName << ".otf is not installed";
+    return data;
 }
 
 class StandardFontVisitors : public FolderFixRunTest {

@@ -29,6 +29,7 @@
 #include "ParamCaseName.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "VisitorTableRun.h"
 
 namespace stdvis_structure {
 
@@ -407,15 +408,7 @@ TEST_F(StandardFileChecks, DocumentFromMemoryIsCheckedOnItsBytes) {
         table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVCheckHeaderGarbage);
         table.Append(new GOVCheckTrailingGarbage);
-        GrReportDatabase database;
-        {
-            GOVDocModelAccess access(doc);
-            GOVRun run(table, access, GOVScope(), &database);
-            run.Execute();
-        }
-        std::vector<int32_t> ids;
-        for (size_t i = 0; i < database.GetNumLogs(); ++i)
-            ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
+        const std::vector<int32_t> ids = RunVisitorTable(table, doc);
         const std::vector<int32_t> expected =
             damaged ? std::vector<int32_t>{kStrHeaderGarbage, kStrTrailingGarbage} : std::vector<int32_t>{};
         EXPECT_EQ(ids, expected);

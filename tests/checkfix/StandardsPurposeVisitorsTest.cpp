@@ -18,8 +18,13 @@
 
 namespace {
 
+// Every test here has qpdf judge the files.
 class StandardsPurposeVisitors : public FixRunTest {
 protected:
+    void SetUp() override {
+        FixRunTest::SetUp();
+        RequireTools("qpdf");
+    }
     std::string Output(const std::string& name) {
         return (std::filesystem::path(::testing::TempDir()) / name).string();
     }
@@ -51,25 +56,19 @@ std::string TransferPdf(PdfBuilder& pdf) {
 }
 
 TEST_F(StandardsPurposeVisitors, StandardTransferRemovalLeavesOnlyTheDeviceDefault) {
-    RequireTools("qpdf");
-    PdfBuilder pdf;
-    const std::string input = Write(pdf, TransferPdf(pdf));
+    const std::string input = WriteBuilt(TransferPdf);
     ASSERT_EQ(CountInJson(input, "\"/TR\""), 3u);
-    struct Case {
-        long purpose;
-        bool standard;
-    } cases[] = {{GOVTransferSupport::kAllObjects, false},
-                 {GOVTransferSupport::kStandardEarlierRules, true},
-                 {GOVTransferSupport::kStandardLaterRules, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.purpose);
+    // The usual removal, then the two standards' purposes.
+    for (long purpose : {GOVTransferSupport::kAllObjects, GOVTransferSupport::kStandardEarlierRules,
+                         GOVTransferSupport::kStandardLaterRules}) {
+        SCOPED_TRACE(purpose);
         GOVTable table;
         table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVChangeRemoveTR(c.purpose));
-        const std::string output = Output("standards-transfer-" + std::to_string(c.purpose) + ".pdf");
+        table.Append(new GOVChangeRemoveTR(purpose));
+        const std::string output = Output("standards-transfer-" + std::to_string(purpose) + ".pdf");
         Run(input, table, output);
         EXPECT_TRUE(QpdfCheck(output));
-        if (c.standard) {
+        if (purpose != GOVTransferSupport::kAllObjects) {
             // No transfer entry but the device default anywhere, used or not.
             EXPECT_EQ(CountInJson(output, "\"/TR\""), 0u);
             EXPECT_EQ(CountInJson(output, "\"/TR2\": \"/Identity\""), 0u);
@@ -92,9 +91,7 @@ std::string SpotPdf(PdfBuilder& pdf) {
 }
 
 TEST_F(StandardsPurposeVisitors, AlternateConversionRunsAfterAContentOnlySelection) {
-    RequireTools("qpdf");
-    PdfBuilder pdf;
-    const std::string input = Write(pdf, SpotPdf(pdf));
+    const std::string input = WriteBuilt(SpotPdf);
     ASSERT_EQ(CountInJson(input, "\"/DeviceRGB\""), 1u);
     struct Case {
         const char* name;

@@ -271,6 +271,9 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 // UTF-16 of ASCII text in either byte order, with its byte-order mark.
+// A preferences text of one setting, "k" = "v" in section S.
+const std::string kOneSettingPrefs = "#BEGINPREFS\n[S]\n\"k\" = \"v\"\n#ENDPREFS\n";
+
 std::string Utf16(const std::string& ascii, bool little) {
     std::string out = little ? std::string("\xFF\xFE", 2) : std::string("\xFE\xFF", 2);
     for (char c : ascii) {
@@ -319,14 +322,13 @@ TEST(GPreferences, UnicodeFilesRoundTripEveryValue) {
 
 TEST(GPreferences, UnicodeReaderTakesBothByteOrdersAndUtf8) {
     TempDir dir;
-    const std::string prefs = "#BEGINPREFS\n[S]\n\"k\" = \"v\"\n#ENDPREFS\n";
     const struct {
         const char* name;
         std::string bytes;
-    } cases[] = {{"little-endian", Utf16(prefs, true)},
-                 {"big-endian", Utf16(prefs, false)},
-                 {"UTF-8", prefs},
-                 {"UTF-8 with mark", "\xEF\xBB\xBF" + prefs}};
+    } cases[] = {{"little-endian", Utf16(kOneSettingPrefs, true)},
+                 {"big-endian", Utf16(kOneSettingPrefs, false)},
+                 {"UTF-8", kOneSettingPrefs},
+                 {"UTF-8 with mark", "\xEF\xBB\xBF" + kOneSettingPrefs}};
     for (const auto& c : cases) {
         const fs::path file = dir.path / "case.prefs";
         WriteBytes(file, c.bytes);
@@ -339,12 +341,11 @@ TEST(GPreferences, UnicodeReaderTakesBothByteOrdersAndUtf8) {
 
 TEST(GPreferences, DamagedUnicodeFilesAreBadFormat) {
     TempDir dir;
-    const std::string prefs = "#BEGINPREFS\n[S]\n\"k\" = \"v\"\n#ENDPREFS\n";
     const struct {
         const char* name;
         std::string bytes;
-    } cases[] = {{"odd length", Utf16(prefs, true) + "x"},
-                 {"cut before the end marker", Utf16(prefs.substr(0, 20), true)},
+    } cases[] = {{"odd length", Utf16(kOneSettingPrefs, true) + "x"},
+                 {"cut before the end marker", Utf16(kOneSettingPrefs.substr(0, 20), true)},
                  {"no preference text", Utf16("hello", true)}};
     for (const auto& c : cases) {
         const fs::path file = dir.path / "damaged.prefs";

@@ -15,6 +15,20 @@ GADict MakeSource(const GADoc& doc) {
     root.Put("Self", root);  // a cycle
     return root;
 }
+
+// An opened document holding MakeSource's dictionary.
+GADict OpenWithSource(GADoc& doc) {
+    doc.Open();
+    return MakeSource(doc);
+}
+
+// The strategy's copy of root, checked to be an object of its own.
+template <class Strategy>
+GADict CopyOf(Strategy& strategy, const GADict& root) {
+    GADict copy(strategy.Clone(root));
+    EXPECT_FALSE(copy.IsEqual(root));
+    return copy;
+}
 }  // namespace
 
 TEST_F(DocioTest, DeepCloneBetweenDocuments) {
@@ -46,11 +60,9 @@ TEST_F(DocioTest, DeepCloneBetweenDocuments) {
 
 TEST_F(DocioTest, DeepCloneInsideOneDocument) {
     GADoc doc;
-    doc.Open();
-    GADict root = MakeSource(doc);
+    GADict root = OpenWithSource(doc);
     GADeepCloneStrategy strategy(doc);
-    GADict copy(strategy.Clone(root));
-    EXPECT_FALSE(copy.IsEqual(root));
+    GADict copy = CopyOf(strategy, root);
     EXPECT_TRUE(copy.Get("Self").IsEqual(copy));
     EXPECT_FALSE(copy.Get("A").IsEqual(root.Get("A")));
     // Within one start point the same source gives the same copy; after a new start point a new one.
@@ -66,11 +78,9 @@ TEST_F(DocioTest, DeepCloneInsideOneDocument) {
 
 TEST_F(DocioTest, ShallowCloneSharesWhatItRefersTo) {
     GADoc doc;
-    doc.Open();
-    GADict root = MakeSource(doc);
+    GADict root = OpenWithSource(doc);
     GAShallowCloneStrategy strategy(doc);
-    GADict copy(strategy.Clone(root));
-    EXPECT_FALSE(copy.IsEqual(root));
+    GADict copy = CopyOf(strategy, root);
     EXPECT_TRUE(copy.Get("A").IsEqual(root.Get("A")));
     copy.PutInteger("Extra", 1);
     EXPECT_FALSE(root.Has("Extra"));

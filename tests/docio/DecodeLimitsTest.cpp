@@ -1,19 +1,13 @@
 // Image decoders stay within the sample limits for the memory they really take.
 #include "DocioTestSupport.h"
 #include "GAImageSupport.h"
+#include "JPXSamples.h"
 
 TEST_F(DocioTest, JPEG2000DecodingCountsTheDecodersOwnSampleSize) {
     // A 16 x 16 grey codestream decodes.
-    GADoc doc;
-    doc.Open();
-    GADict dict(doc, GAPersistentObject::kDirect);
-    dict.PutInteger("Width", 16);
-    dict.PutInteger("Height", 16);
-    dict.PutName("ColorSpace", GName("DeviceGray"));
-    dict.PutInteger("BitsPerComponent", 8);
     std::string pixels(256, '\0');
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<char>(i);
-    const GBuffer jpx = GAImageSupport::EncodeJPX(GBuffer(pixels), dict, 100);
+    const GBuffer jpx = EncodeJPXSamples(pixels, 16, 16, "DeviceGray");
     const GAImageSamples small = GAImageSupport::DecodeJPX(jpx);
     EXPECT_EQ(small.geometry.width, 16);
     EXPECT_EQ(small.samples.GetSize(), 256u);

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 
 #include <qpdf/FileInputSource.hh>
 #include <qpdf/QPDF.hh>
@@ -10,6 +12,7 @@
 
 #include "DocioTestSupport.h"
 #include "GAFileInputSource.h"
+#include "NoiseBytes.h"
 
 namespace {
 
@@ -18,6 +21,27 @@ struct Step {
     enum Kind { kSeekSet, kSeekCur, kSeekEnd, kRead, kEOL, kUnread, kRewind } kind;
     long long value;  // the offset of a seek, the length of a read
 };
+
+// A walk written as words (see the walks below); "S" in a number is the size of the file.
+std::vector<Step> ParseWalk(const std::string& words, long long size) {
+    static const std::map<std::string, Step::Kind> kinds = {
+        {"set", Step::kSeekSet}, {"cur", Step::kSeekCur},   {"end", Step::kSeekEnd},  {"read", Step::kRead},
+        {"eol", Step::kEOL},     {"unread", Step::kUnread}, {"rewind", Step::kRewind}};
+    std::vector<Step> steps;
+    std::istringstream in(words);
+    std::string word;
+    while (in >> word) {
+        Step step{kinds.at(word), 0};
+        if (step.kind <= Step::kRead) {
+            std::string number;
+            in >> number;
+            step.value =
+                number[0] == 'S' ? size + (number.size() > 1 ? std::stoll(number.substr(1)) : 0) : std::stoll(number);
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
 
 // What an input answers to a walk, step by step: the bytes read, the offsets the EOL
 // search returns, and after each step the position and the offset of the last read.
@@ -77,60 +101,18 @@ TEST_F(FileInputSourceTest, AnswersAsTheLibrarysFileInput) {
     const std::string path = Path("walk.bin");
     { std::ofstream(path, std::ios::binary) << bytes; }
     const long long size = static_cast<long long>(bytes.size());
+    // Steps: "set N", "cur N", "end N" seek; "read N" reads; "eol", "unread", "rewind".
+    // "S" stands for the file's size.
     std::vector<std::vector<Step>> walks = {
         // line by line to the end and past it
-        {{Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kRead, 7},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0},
-         {Step::kEOL, 0}},
+        ParseWalk("eol eol eol read 7 eol eol eol eol eol eol eol eol eol eol eol eol eol", size),
         // jumps, a read across the end, reads past it, from the end backwards
-        {{Step::kSeekEnd, -5},
-         {Step::kRead, 3},
-         {Step::kRead, 10},
-         {Step::kRead, 4},
-         {Step::kSeekSet, size + 20},
-         {Step::kRead, 4},
-         {Step::kSeekSet, size + 20},
-         {Step::kEOL, 0},
-         {Step::kSeekEnd, -30},
-         {Step::kEOL, 0},
-         {Step::kSeekCur, -4},
-         {Step::kRead, 1},
-         {Step::kUnread, 0},
-         {Step::kRead, 2}},
+        ParseWalk("end -5 read 3 read 10 read 4 set S+20 read 4 set S+20 eol end -30 eol cur -4 read 1 unread read 2",
+                  size),
         // a look ahead and back, as the library checks a stream's length
-        {{Step::kSeekSet, 40},
-         {Step::kRead, 6},
-         {Step::kSeekCur, 12},
-         {Step::kRead, 9},
-         {Step::kSeekSet, 2},
-         {Step::kRead, 1},
-         {Step::kUnread, 0},
-         {Step::kEOL, 0},
-         {Step::kRewind, 0},
-         {Step::kRead, size}},
+        ParseWalk("set 40 read 6 cur 12 read 9 set 2 read 1 unread eol rewind read S", size),
         // a line end as the last byte, a search from inside a run of line ends
-        {{Step::kSeekSet, 13},
-         {Step::kEOL, 0},
-         {Step::kSeekSet, 14},
-         {Step::kEOL, 0},
-         {Step::kSeekEnd, -1},
-         {Step::kEOL, 0},
-         {Step::kRead, 0},
-         {Step::kRead, 1}},
+        ParseWalk("set 13 eol set 14 eol end -1 eol read 0 read 1", size),
     };
     // A random walk over the whole file (seeks before the start are refused by both).
     std::mt19937 random(7);
@@ -209,12 +191,7 @@ TEST_F(FileInputSourceTest, StructureReadsSkipStreamDataAndDataReadsTakeLargePie
     QPDFObjectHandle kids = QPDFObjectHandle::newArray();
     const int count = 24;
     for (int i = 0; i < count; ++i) {
-        std::string samples(200 * 1000, '\0');
-        for (char& c : samples) {
-            seed = seed * 1664525u + 1013904223u;
-            c = static_cast<char>(seed >> 24);
-        }
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&made, samples);
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&made, NoiseBytes(200 * 1000, seed));
         image.replaceDict(QPDFObjectHandle::parse(
             "<< /Type /XObject /Subtype /Image /Width 500 /Height 400 /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
         QPDFObjectHandle page = made.makeIndirectObject(

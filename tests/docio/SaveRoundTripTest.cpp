@@ -15,10 +15,7 @@
 namespace {
 // Two pages, one content stream compressed, and a title with a byte above 127.
 PdfBuilder EncryptionSource() {
-    PdfBuilder b;
-    b.SetRootPagesEntries("/MediaBox [0 0 612 792]");
-    b.AddPage("", "0 0 1 rg 100 100 200 200 re f");
-    b.AddPage("", "1 0 0 rg 50 50 100 100 re f");
+    PdfBuilder b = TwoSquarePages("");
     // "q 0 g 10 10 m 20 20 l S Q" compressed with zlib.
     const unsigned char flate[] = {0x78, 0x9c, 0x2b, 0x54, 0x30, 0x50, 0x48, 0x57, 0x30, 0x34, 0x00, 0xa1, 0x5c, 0x05,
                                    0x23, 0x03, 0x10, 0xca, 0x51, 0x08, 0x56, 0x08, 0x04, 0x00, 0x44, 0xdd, 0x05, 0x4c};
@@ -27,6 +24,14 @@ PdfBuilder EncryptionSource() {
     b.AddPage("/Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>", "/Fm1 Do");
     b.SetInfoEntries("/Title (Is\355s en titel)");
     return b;
+}
+
+// Writes the source to plain and has qpdf write it again, with the options, to out; false
+// when either fails.
+bool WriteThroughQpdf(const PdfBuilder& source, const std::string& plain, const std::string& options,
+                      const std::string& out) {
+    return source.WriteTo(plain) &&
+           RunTestCommand("qpdf " + options + " " + ShellQuote(plain) + " " + ShellQuote(out)).exitCode == 0;
 }
 
 struct EncryptionCase {
@@ -258,11 +263,7 @@ TEST_F(DocioTest, AFileMarkedBinaryKeepsItsMarkUnlessASCIIIsAskedFor) {
 
 TEST_F(DocioTest, TheTextRewriteLeavesFilesOfOtherShapesAlone) {
     // A cross-reference stream cannot be rewritten: the bytes stay as they are.
-    ASSERT_TRUE(TextFormSource().WriteTo(Path("plain.pdf")));
-    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(Path("plain.pdf")) + " " +
-                             ShellQuote(Path("objstm.pdf")))
-                  .exitCode,
-              0);
+    ASSERT_TRUE(WriteThroughQpdf(TextFormSource(), Path("plain.pdf"), "--object-streams=generate", Path("objstm.pdf")));
     std::string bytes = PdfBuilder::ReadFile(Path("objstm.pdf"));
     const std::string before = bytes;
     EXPECT_FALSE(GARewriteAsTextOutput(bytes));
@@ -371,11 +372,7 @@ private:
 // data changed: data never touched, or replaced by the same bytes, keep the file as it was;
 // other bytes of the same length (the dictionary unchanged) are appended and read back.
 TEST_F(DocioTest, AStreamIsAppendedOnlyWhenItsBytesChanged) {
-    ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
-    ASSERT_EQ(RunTestCommand("qpdf --stream-data=preserve " + ShellQuote(Path("plain.pdf")) + " " +
-                             ShellQuote(Path("kept.pdf")))
-                  .exitCode,
-              0);
+    ASSERT_TRUE(WriteThroughQpdf(EncryptionSource(), Path("plain.pdf"), "--stream-data=preserve", Path("kept.pdf")));
     const std::string in = Path("kept.pdf");
     const std::string before = PdfBuilder::ReadFile(in);
     const std::string first = "0 0 1 rg 100 100 200 200 re f";

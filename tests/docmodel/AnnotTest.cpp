@@ -41,9 +41,7 @@ TEST_F(DocumentTest, LinkAnnotationsToPages) {
 TEST_F(DocumentTest, AnnotationPropertiesAndAppearances) {
     GODocument doc(true);
     auto page = doc.InsertPage(-1, GRect(0, 0, 200, 200));
-    GADict dict(doc.GetGADoc(), GAPersistentObject::kIndirect);
-    dict.PutName("Type", GName("Annot"));
-    dict.PutName("Subtype", GName("Text"));
+    GADict dict = TypedDict(doc, "Annot", "Text");
     dict.Put("Rect", GAArray::FromReals(doc.GetGADoc(), {20, 20, 40, 40}));
     auto note = GOObjectFactory::CreateAnnotation(dict);
     EXPECT_EQ(dynamic_cast<GOAnnotLink*>(note.get()), nullptr);

@@ -62,6 +62,19 @@ bool QpdfCheck(const std::string& path) {
 std::string PdfText(const std::string& path) {
     return RunTestCommand("pdftotext -layout " + ShellQuote(path) + " - 2>/dev/null").output;
 }
+
+// Writes the page's content back unchanged and saves the document as leaf; the file is
+// valid and renders at dpi like the original. Returns the saved file.
+std::string RewriteUnchanged(QPDF& q, GOPageContent& c, const std::string& original, const std::string& leaf, int dpi) {
+    GOContentWriter::SavePage(c, true);
+    const std::string rewritten = Save(q, leaf);
+    EXPECT_TRUE(QpdfCheck(rewritten));
+    ContentBuilder::GrayImage a, b;
+    EXPECT_TRUE(ContentBuilder::Render(original, 1, dpi, a));
+    EXPECT_TRUE(ContentBuilder::Render(rewritten, 1, dpi, b));
+    EXPECT_LT(ContentBuilder::Difference(a, b), 0.005);
+    return rewritten;
+}
 }  // namespace
 
 // Writing unchanged content back gives a valid file that shows the same.
@@ -72,13 +85,7 @@ TEST_F(ContentTest, RewrittenPageRendersTheSame) {
     auto c = Interpret(*q);
     EXPECT_TRUE(c->GetWarnings().empty()) << c->GetWarnings()[0];
     const size_t count = c->GetCount();
-    GOContentWriter::SavePage(*c, true);
-    const std::string rewritten = Save(*q, "rich-rewritten.pdf");
-    EXPECT_TRUE(QpdfCheck(rewritten));
-    ContentBuilder::GrayImage a, b;
-    ASSERT_TRUE(ContentBuilder::Render(original, 1, 36, a));
-    ASSERT_TRUE(ContentBuilder::Render(rewritten, 1, 36, b));
-    EXPECT_LT(ContentBuilder::Difference(a, b), 0.005);
+    const std::string rewritten = RewriteUnchanged(*q, *c, original, "rich-rewritten.pdf", 36);
     // Read again: the same objects.
     auto q2 = OpenFile(rewritten);
     auto c2 = Interpret(*q2);
@@ -182,13 +189,7 @@ TEST_F(ContentTest, DocumentMadeByGhostscriptSurvivesRewriting) {
     auto q = OpenFile(original);
     auto c = Interpret(*q);
     EXPECT_GE(All<GOText>(*c).size(), 2u);
-    GOContentWriter::SavePage(*c, true);
-    const std::string rewritten = Save(*q, "gs-rewritten.pdf");
-    EXPECT_TRUE(QpdfCheck(rewritten));
-    ContentBuilder::GrayImage a, b;
-    ASSERT_TRUE(ContentBuilder::Render(original, 1, 50, a));
-    ASSERT_TRUE(ContentBuilder::Render(rewritten, 1, 50, b));
-    EXPECT_LT(ContentBuilder::Difference(a, b), 0.005);
+    const std::string rewritten = RewriteUnchanged(*q, *c, original, "gs-rewritten.pdf", 50);
     EXPECT_EQ(PdfText(original), PdfText(rewritten));
 }
 

@@ -213,9 +213,7 @@ TEST_F(DocumentTest, BindingAndTrappedFlag) {
 TEST_F(DocumentTest, PageCopiesWithOneStrategyShareTheirResources) {
     GODocument doc(true);
     auto page = doc.InsertPage(-1, GRect(0, 0, 100, 100));
-    GADict font(doc.GetGADoc(), GAPersistentObject::kIndirect);
-    font.PutName("Type", GName("Font"));
-    font.PutName("Subtype", GName("Type1"));
+    GADict font = TypedDict(doc, "Font", "Type1");
     font.PutName("BaseFont", GName("Helvetica"));
     GADict fonts(doc.GetGADoc());
     fonts.Put("F1", font);

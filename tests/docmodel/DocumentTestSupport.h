@@ -15,6 +15,13 @@
 // The fixture of the document-level tests of the object model.
 class DocumentTest : public PdfBuilderTestDir {
 protected:
+    // A new indirect dictionary of the document with the given Type and Subtype.
+    static GADict TypedDict(GODocument& doc, const char* type, const char* subtype) {
+        GADict dict(doc.GetGADoc(), GAPersistentObject::kIndirect);
+        dict.PutName("Type", GName(type));
+        dict.PutName("Subtype", GName(subtype));
+        return dict;
+    }
     // What `pdfinfo -box` says about the pages: "MediaBox" … "ArtBox" per page (1-based), and "rot".
     struct PageInfo {
         std::map<std::string, GRect> boxes;

@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "OutsideJudges.h"
+#include "PdfFontObjects.h"
 #include "ContentTestSupport.h"
 #include "GFCMap.h"
 #include "GFSimpleEncoding.h"
@@ -39,42 +40,26 @@ std::string FontZoo(bool withTrueType) {
     PdfBuilder pdf;
     std::string fonts = "/H " + ContentBuilder::StandardFont("Helvetica");
     std::string content = "BT /H 12 Tf 10 180 Td (Standard) Tj ET\n";
-    const int proc = pdf.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
-    const int t3 = pdf.AddObject(
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.002 0 0 0.002 0 0] "
-        "/CharProcs << /sq " +
-        std::to_string(proc) +
-        " 0 R >> /Encoding << /Differences [65 /sq] >> "
-        "/FirstChar 65 /LastChar 65 /Widths [500] /Resources << >> >>");
+    const int t3 = AddSquareType3Font(pdf, "sq", 65, "0.002");
     fonts += " /T3 " + std::to_string(t3) + " 0 R";
     content += "BT /T3 20 Tf 10 150 Td (AAA) Tj ET\n";
     if (withTrueType) {
         const std::string program = PdfBuilder::ReadFile(kDejaVu);
         const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
-        const int desc = pdf.AddObject(
-            "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
-            "/Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
-            std::to_string(file) + " 0 R >>");
+        const int desc = AddFontDescriptor(
+            pdf, "DejaVuSans",
+            DescriptorMetrics(32, "-1021 -463 1793 1232", 928, -236, 729) + ObjectEntry("FontFile2", file));
         // No /Widths: the program gives them.
         const int tt = pdf.AddObject(
             "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FontDescriptor " +
             std::to_string(desc) + " 0 R >>");
-        const int cidDesc = pdf.AddObject(
-            "<< /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /Flags 4 /FontBBox [-1021 -463 1793 1232] "
-            "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
-            std::to_string(file) + " 0 R >>");
-        const int cid = pdf.AddObject(
-            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
-            "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-            std::to_string(cidDesc) +
-            " 0 R /DW 1000 "
-            "/W [36 [684 686] 68 [613]] >>");
         const int tu = pdf.AddStream(
             "",
             "1 begincodespacerange <0000> <FFFF> endcodespacerange 3 beginbfchar <0024> <0041> <0025> <0042> <0044> <0061> endbfchar");
-        const int t0 = pdf.AddObject(
-            "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+DejaVuSans /Encoding /Identity-H /DescendantFonts [" +
-            std::to_string(cid) + " 0 R] /ToUnicode " + std::to_string(tu) + " 0 R >>");
+        const int t0 = AddCompositeFont(
+            pdf, "ABCDEF+DejaVuSans", "CIDFontType2",
+            DescriptorMetrics(4, "-1021 -463 1793 1232", 928, -236, 729) + ObjectEntry("FontFile2", file),
+            "/DW 1000 /W [36 [684 686] 68 [613]]", "", "/Identity-H", "/ToUnicode " + std::to_string(tu) + " 0 R");
         fonts += " /TT " + std::to_string(tt) + " 0 R /C0 " + std::to_string(t0) + " 0 R";
         content += "BT /TT 14 Tf 10 120 Td (True Type) Tj ET\nBT /C0 16 Tf 10 90 Td <002400250044> Tj ET\n";
     }
@@ -219,10 +204,8 @@ TEST_F(ContentTest, BuiltInEncodingOfAnEmbeddedProgram) {
     PdfBuilder pdf;
     const std::string program = PdfBuilder::ReadFile(kDejaVu);
     const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
-    const int desc = pdf.AddObject(
-        "<< /Type /FontDescriptor /FontName /Sym /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 900 "
-        "/Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
-        std::to_string(file) + " 0 R >>");
+    const int desc = AddFontDescriptor(
+        pdf, "Sym", DescriptorMetrics(4, "0 0 1000 1000", 900, -200, 700) + ObjectEntry("FontFile2", file));
     pdf.AddPage(
         "/MediaBox [0 0 100 100] /Resources << /Font << /S << /Type /Font /Subtype /TrueType /BaseFont /Sym /FontDescriptor " +
             std::to_string(desc) + " 0 R >> >> >>",

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "OutsideJudges.h"
@@ -19,28 +20,15 @@ std::string ListedColor(const GOImageInterface& img) {
     if (img.IsImageMask()) return "-";
     const auto& cs = img.GetColorSpace();
     if (!cs) return "?";
-    switch (cs->GetType()) {
-        case GOColorSpaceResource::eDeviceGray:
-        case GOColorSpaceResource::eCalGray:
-            return "gray";
-        case GOColorSpaceResource::eDeviceRGB:
-        case GOColorSpaceResource::eCalRGB:
-            return "rgb";
-        case GOColorSpaceResource::eDeviceCMYK:
-            return "cmyk";
-        case GOColorSpaceResource::eLab:
-            return "lab";
-        case GOColorSpaceResource::eICCBased:
-            return "icc";
-        case GOColorSpaceResource::eIndexed:
-            return "index";
-        case GOColorSpaceResource::eSeparation:
-            return "sep";
-        case GOColorSpaceResource::eDeviceN:
-            return "devn";
-        default:
-            return "?";
-    }
+    // The colour column of pdfimages -list by colour space family.
+    static const std::map<GOColorSpaceResource::ColorSpaceType, const char*> kListed = {
+        {GOColorSpaceResource::eDeviceGray, "gray"}, {GOColorSpaceResource::eCalGray, "gray"},
+        {GOColorSpaceResource::eDeviceRGB, "rgb"},   {GOColorSpaceResource::eCalRGB, "rgb"},
+        {GOColorSpaceResource::eDeviceCMYK, "cmyk"}, {GOColorSpaceResource::eLab, "lab"},
+        {GOColorSpaceResource::eICCBased, "icc"},    {GOColorSpaceResource::eIndexed, "index"},
+        {GOColorSpaceResource::eSeparation, "sep"},  {GOColorSpaceResource::eDeviceN, "devn"}};
+    const auto listed = kListed.find(cs->GetType());
+    return listed == kListed.end() ? "?" : listed->second;
 }
 }  // namespace
 

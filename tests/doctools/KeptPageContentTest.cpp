@@ -69,6 +69,12 @@ private:
 
 class KeptPageContentTest : public PdfBuilderTestDir {
 protected:
+    void SetUp() override {
+        PdfBuilderTestDir::SetUp();
+        fPages = Build();
+    }
+    std::string fPages;  // the file Build writes
+
     // Four pages of three objects each (a filled rectangle, a stroked line, a second
     // rectangle), placed differently on every page.
     std::string Build() {
@@ -111,9 +117,8 @@ protected:
 // A table that changes nothing reads every page once; every pass sees the same objects as
 // a pass that reads the page anew.
 TEST_F(KeptPageContentTest, ATableThatChangesNothingReadsEachPageOnce) {
-    const std::string path = Build();
     long interpreted = 0;
-    const auto seen = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kCheck, interpreted);
+    const auto seen = Run(fPages, GOVisitorBase::kCheck, GOVisitorBase::kCheck, interpreted);
     EXPECT_EQ(interpreted, 4);
     ASSERT_EQ(seen[0].size(), 4u);
     EXPECT_EQ(seen[1], seen[0]);
@@ -122,7 +127,7 @@ TEST_F(KeptPageContentTest, ATableThatChangesNothingReadsEachPageOnce) {
 
     // The same as a table in which a step may change the document (read every pass).
     long again = 0;
-    const auto fresh = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kChange, again);
+    const auto fresh = Run(fPages, GOVisitorBase::kCheck, GOVisitorBase::kChange, again);
     EXPECT_EQ(again, 12);
     EXPECT_EQ(fresh, seen);
 }
@@ -130,9 +135,8 @@ TEST_F(KeptPageContentTest, ATableThatChangesNothingReadsEachPageOnce) {
 // A change between the passes is seen by the passes after it: nothing is kept in a table
 // that may change the document.
 TEST_F(KeptPageContentTest, APassAfterAChangeReadsThePageAsChanged) {
-    const std::string path = Build();
     long interpreted = 0;
-    const auto seen = Run(path, GOVisitorBase::kChange, GOVisitorBase::kCheck, interpreted);
+    const auto seen = Run(fPages, GOVisitorBase::kChange, GOVisitorBase::kCheck, interpreted);
     EXPECT_EQ(interpreted, 12);
     ASSERT_EQ(seen[1].size(), 4u);
     EXPECT_NE(seen[0][1], seen[1][1]);
@@ -144,7 +148,6 @@ TEST_F(KeptPageContentTest, APassAfterAChangeReadsThePageAsChanged) {
 // Memory stays bounded: content beyond the bound is read again at every pass, and the
 // passes still agree.
 TEST_F(KeptPageContentTest, ContentBeyondTheBoundIsReadAgain) {
-    const std::string path = Build();
     struct Case {
         size_t limit;
         long interpreted;
@@ -152,7 +155,7 @@ TEST_F(KeptPageContentTest, ContentBeyondTheBoundIsReadAgain) {
     for (const Case& c : {Case{0, 12}, Case{2, 12}, Case{3, 10}, Case{7, 8}, Case{12, 4}}) {
         SCOPED_TRACE("limit " + std::to_string(c.limit));
         long interpreted = 0;
-        const auto seen = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kCheck, interpreted, c.limit);
+        const auto seen = Run(fPages, GOVisitorBase::kCheck, GOVisitorBase::kCheck, interpreted, c.limit);
         EXPECT_EQ(interpreted, c.interpreted);
         EXPECT_EQ(seen[1], seen[0]);
         EXPECT_EQ(seen[2], seen[0]);

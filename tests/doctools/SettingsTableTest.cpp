@@ -8,6 +8,7 @@
 #include "GOVFamilies.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
+#include "ProbeSettingFields.h"
 
 namespace {
 
@@ -109,10 +110,7 @@ TEST_F(SettingsTable, AttributesSetByVariablesReachTheFieldsAndTheStoredSettings
 
 TEST_F(SettingsTable, StoredSettingsAreWrittenWithTheirTypesAndReadBack) {
     TableProbe a;
-    a.flag = false;
-    a.count = 17;
-    a.ratio = 0.25;
-    a.text = GString("Ünïcode");
+    SetProbeFields(a);
     a.mode = TableProbe::kFirst;
     a.side = TableProbe::kLeft;
     a.margins.outer = 4.5;
@@ -129,10 +127,7 @@ TEST_F(SettingsTable, StoredSettingsAreWrittenWithTheirTypesAndReadBack) {
 
     TableProbe b;
     b.Load(s);
-    EXPECT_FALSE(b.flag);
-    EXPECT_EQ(b.count, 17);
-    EXPECT_DOUBLE_EQ(b.ratio, 0.25);
-    EXPECT_EQ(b.text, GString("Ünïcode"));
+    ExpectProbeFields(b);
     EXPECT_EQ(b.mode, TableProbe::kFirst);
     EXPECT_EQ(b.side, TableProbe::kLeft);
     EXPECT_DOUBLE_EQ(b.margins.outer, 4.5);

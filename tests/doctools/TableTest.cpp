@@ -33,8 +33,13 @@ public:
     }
 };
 
-TEST(VisitorTable, TakesOverAVisitorHandedInAUniquePtr) {
-    CountedCheck::sLive = 0;
+// Every test starts with no counted checks alive.
+class VisitorTable : public ::testing::Test {
+protected:
+    void SetUp() override { CountedCheck::sLive = 0; }
+};
+
+TEST_F(VisitorTable, TakesOverAVisitorHandedInAUniquePtr) {
     {
         GOVTable table;
         auto visitor = std::make_unique<CountedCheck>(7);
@@ -48,8 +53,7 @@ TEST(VisitorTable, TakesOverAVisitorHandedInAUniquePtr) {
     EXPECT_EQ(CountedCheck::sLive, 0);
 }
 
-TEST(VisitorTable, OwnsAppendedVisitorsAndCopiesAnotherTable) {
-    CountedCheck::sLive = 0;
+TEST_F(VisitorTable, OwnsAppendedVisitorsAndCopiesAnotherTable) {
     {
         GOVTable a;
         a.Append(new CountedCheck(1));
@@ -82,8 +86,7 @@ TEST(VisitorTable, OwnsAppendedVisitorsAndCopiesAnotherTable) {
     EXPECT_EQ(CountedCheck::sLive, 0);
 }
 
-TEST(VisitorTable, ExpandReplacesCompoundVisitorsByTheirParts) {
-    CountedCheck::sLive = 0;
+TEST_F(VisitorTable, ExpandReplacesCompoundVisitorsByTheirParts) {
     GOVTable t;
     t.Append(new CountedCheck(5));
     t.Append(new Pair);
@@ -166,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"cosmetic groups are ignored", {Group, TableOp(1), Group, Chk}, GOVTable::kSyntaxOK, -1}),
     ParamCaseName());
 
-TEST(VisitorTable, SelectionBalanceFollowsRemovedSelections) {
+TEST_F(VisitorTable, SelectionBalanceFollowsRemovedSelections) {
     // The balance the profile compiler computes: 1 - removed per select, reset by code 1.
     auto balance = [](const std::vector<GOVisitorBase*>& vs) {
         long b = 0;

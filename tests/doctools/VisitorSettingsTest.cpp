@@ -11,6 +11,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVariableAttributes.h"
 #include "GOVisitorSettings.h"
+#include "ProbeSettingFields.h"
 #include "GrReportCustomiser.h"
 
 namespace {
@@ -66,10 +67,7 @@ protected:
 
 TEST_F(VisitorSettingsTest, SaveAndLoadKeepEverySetting) {
     SettingsProbe a;
-    a.flag = false;
-    a.count = 17;
-    a.ratio = 0.25;
-    a.text = GString("Ünïcode");
+    SetProbeFields(a);
     a.SetWarningLevel(GrWarningLevel::eWarning);
     a.SetAllowSignOff(true);
     a.SetLogging(false);
@@ -84,10 +82,7 @@ TEST_F(VisitorSettingsTest, SaveAndLoadKeepEverySetting) {
 
     SettingsProbe b;
     b.Load(settings);
-    EXPECT_FALSE(b.flag);
-    EXPECT_EQ(b.count, 17);
-    EXPECT_DOUBLE_EQ(b.ratio, 0.25);
-    EXPECT_EQ(b.text, GString("Ünïcode"));
+    ExpectProbeFields(b);
     EXPECT_EQ(b.GetWarningLevel(), GrWarningLevel::eWarning);
     EXPECT_TRUE(b.GetAllowSignOff());
     EXPECT_FALSE(b.GetLogging());

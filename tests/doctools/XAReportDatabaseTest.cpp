@@ -262,20 +262,26 @@ TEST_P(XAReportDatabaseDamageTest, GivesAClearErrorAndLeavesTheDocumentAlone) {
     EXPECT_FALSE(doc.IsDirty());
 }
 
+// The dictionary or array under key (a name or an index) of a container, which must hold it.
+template <class Container, class Key>
+GADict DictIn(const Container& container, Key key) {
+    GADict value;
+    EXPECT_TRUE(container.GetDict(key, value));
+    return value;
+}
+template <class Container, class Key>
+GAArray ArrayIn(const Container& container, Key key) {
+    GAArray value;
+    EXPECT_TRUE(container.GetArray(key, value));
+    return value;
+}
+
 GADict Actions0(GADoc& doc) {
-    GAArray actions;
-    EXPECT_TRUE(ReportDatabaseDict(doc).GetArray("ActionDict", actions));
-    GADict action;
-    EXPECT_TRUE(actions.GetDict(0, action));
-    return action;
+    return DictIn(ArrayIn(ReportDatabaseDict(doc), "ActionDict"), 0);
 }
 
 GAArray Section1208(GADoc& doc) {
-    GADict sections;
-    EXPECT_TRUE(Actions0(doc).GetDict("Sections", sections));
-    GAArray entries;
-    EXPECT_TRUE(sections.GetArray(1208, entries));
-    return entries;
+    return ArrayIn(DictIn(Actions0(doc), "Sections"), 1208);
 }
 
 const DamageCase kDamageCases[] = {

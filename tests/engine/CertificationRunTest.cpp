@@ -113,12 +113,7 @@ TEST_F(CertificationRun, StepsNeedACurrentConfiguration) {
     ASSERT_EQ(manager->GetCurrentConfig(), nullptr);
     GADoc doc;
     doc.Open();
-    try {
-        UpdateCertificationAfterRun(doc, false, &profile);
-        ADD_FAILURE();
-    } catch (const GDCException& e) {
-        EXPECT_EQ(e.GetErrorID(), 2215);
-    }
+    EXPECT_EQ(EngineErrorOf([&] { UpdateCertificationAfterRun(doc, false, &profile); }), 2215);
 }
 
 TEST_F(CertificationRun, DatabasesAreExtractedIntoSavedDatabaseFiles) {
@@ -128,12 +123,7 @@ TEST_F(CertificationRun, DatabasesAreExtractedIntoSavedDatabaseFiles) {
     GPathName out;
     int32_t version = -1;
     // Not preflighted, no database: 3403, and no file is left behind.
-    try {
-        ExtractReportDatabaseFile(doc, out, version);
-        ADD_FAILURE();
-    } catch (const GDCException& e) {
-        EXPECT_EQ(e.GetErrorID(), 3403);
-    }
+    EXPECT_EQ(EngineErrorOf([&] { ExtractReportDatabaseFile(doc, out, version); }), 3403);
     EXPECT_FALSE(GFileSystemBase::TryFileExists(out));
     GPathName signOff;
     EXPECT_FALSE(ExtractSignOffDatabaseFile(doc, signOff));
@@ -176,12 +166,7 @@ TEST_F(CertificationRun, RecordedResultAndFindingsComeBackThroughTheExtraction) 
     GODocument document(doc, false);
     GPrExtractPreflightReport empty;
     empty.SetDocument(&document);
-    try {
-        GPrReportDatabaseAccess::ExtractReportDatabase(empty);
-        ADD_FAILURE();
-    } catch (const GDCException& e) {
-        EXPECT_EQ(e.GetErrorID(), 3403);
-    }
+    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::ExtractReportDatabase(empty); }), 3403);
     EXPECT_EQ(empty.GetKind(), 0);
 
     GrRDBChain chain;
@@ -216,12 +201,7 @@ TEST_F(CertificationRun, RecordedResultAndFindingsComeBackThroughTheExtraction) 
     EXPECT_EQ(after.GetCriticalFailures(), before.GetCriticalFailures());
 
     GPrExtractPreflightReport noDocument;
-    try {
-        GPrReportDatabaseAccess::ExtractReportDatabase(noDocument);
-        ADD_FAILURE();
-    } catch (const GDCException& e) {
-        EXPECT_EQ(e.GetErrorID(), 2201);
-    }
+    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::ExtractReportDatabase(noDocument); }), 2201);
 }
 
 TEST_F(CertificationRun, DamagedFindingsInTheCertificateGiveALibraryError) {

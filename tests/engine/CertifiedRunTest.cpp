@@ -44,6 +44,7 @@
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
 #include "OutsideJudges.h"
+#include "VisitorTableRun.h"
 
 namespace fs = std::filesystem;
 
@@ -98,6 +99,11 @@ protected:
         ConfiguredEngineTest::TearDown();
     }
     GPrCertifiedWFParams& Params() { return config->GetPreflight().GetCertifiedWFParams(); }
+    // The certification mode of the runs, storing the profile in the document or not.
+    void SetCertifying(int32_t mode, bool storeProfile) {
+        Params().SetCertifyMode(mode);
+        Params().SetStoreProfile(storeProfile);
+    }
 
     // A PDF 1.3 input of three pages.
     fs::path MakeInput(const std::string& leaf) {
@@ -141,8 +147,7 @@ protected:
     // document and saves it to `certified` (judged by qpdf). Answers the run's findings.
     using Inspect = std::function<void(GODocument&, GPrProcessInfo&, GPrReportStatsGenerator&)>;
     GBuffer CertifyByRun(const fs::path& input, const fs::path& certified, const Inspect& inspect = nullptr) {
-        Params().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
-        Params().SetStoreProfile(true);
+        SetCertifying(GPrCertifiedWFParams::kMakeCertified, true);
         GODocument document{GPathName(input)};
         GPrProcessInfo info;
         std::unique_ptr<GrRDBChain> chain = ProcessDocument(document, info);
@@ -282,8 +287,7 @@ TEST_F(CertifiedRun, KeptFindingsStandForTheRunOnlyWhenTheCertificateCoversIt) {
         Certify(input, "Run profile", kept, c.databaseVersion, c.status);
         compareStrict = c.strict;
         compareEqual = c.equal;
-        Params().SetCertifyMode(GPrCertifiedWFParams::kLeaveUnchanged);
-        Params().SetStoreProfile(false);
+        SetCertifying(GPrCertifiedWFParams::kLeaveUnchanged, false);
         config->GetPreflight().RemoveAllActionLists();
         if (c.actionList) {
             GmActionList list;
@@ -340,8 +344,7 @@ TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt) {
     // the findings that come back are those of the first run, the version finding and its fix
     // included.
     compareStrict = true;
-    Params().SetCertifyMode(GPrCertifiedWFParams::kLeaveUnchanged);
-    Params().SetStoreProfile(false);
+    SetCertifying(GPrCertifiedWFParams::kLeaveUnchanged, false);
     GODocument again{GPathName(certified)};
     GPrProcessInfo info;
     std::unique_ptr<GrRDBChain> chain = ProcessDocument(again, info);
@@ -435,8 +438,7 @@ TEST_F(CertifiedRun, TheStrictnessOfTheCertificatesProfileDecidesReuse) {
         {"a looser profile", 2, true, "Stricter", "1.5"},
         {"a stricter profile", 5, false, "No match", "1.7"},
     };
-    Params().SetCertifyMode(GPrCertifiedWFParams::kLeaveUnchanged);
-    Params().SetStoreProfile(false);
+    SetCertifying(GPrCertifiedWFParams::kLeaveUnchanged, false);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,15 +473,7 @@ std::vector<int32_t> RunCertifiedDocumentCheck(const fs::path& file,
     configure(*check);
     GOVTable table;
     table.Append(std::move(action));
-    GODocument document{GPathName(file)};
-    GrReportDatabase findings;
-    GOVDocModelAccess access(document);
-    GOVRun run(table, access, GOVScope(), &findings);
-    run.Execute();
-    std::vector<int32_t> contexts;
-    for (size_t i = 0; i < findings.GetNumLogs(); ++i)
-        contexts.push_back(findings.GetLog(i).configuration->GetContext().GetStringID());
-    return contexts;
+    return RunVisitorTable(table, file.string());
 }
 
 TEST_F(CertifiedRun, CertifiedDocumentCheckReportsWhatTheDocumentLacks) {

@@ -22,9 +22,6 @@
 
 namespace {
 
-using Cat = GrReportCategory;
-using Lvl = GrWarningLevel;
-
 class ReportQueryTest : public PdfBuilderTestDir {
 protected:
     void SetUp() override {

@@ -94,14 +94,27 @@ private:
     std::vector<GNetworkMessage> fAnswers;
 };
 
+// An echo server (answering or silent) on a free port and a client for it that runs for
+// at most the given seconds, its answers going to a collector that accepts or refuses them.
+struct EchoExchange {
+    EchoExchange(bool answer, bool accept, int seconds)
+        : echo(answer),
+          server(echo),
+          collector(accept),
+          client(0, "127.0.0.1", server.GetPort(), seconds, &collector) {}
+    EchoHandler echo;
+    ServerRunner server;
+    AnswerCollector collector;
+    GNUDPClient client;
+};
+
 }  // namespace
 
 TEST_F(UdpExchange, TheServerAnswersAndTheClientStopsOnAcceptance) {
-    EchoHandler echo(true);
-    ServerRunner server(echo);
-    ASSERT_NE(server.GetPort(), 0);
-    AnswerCollector collector(true);
-    GNUDPClient client(0, "127.0.0.1", server.GetPort(), 30, &collector);
+    EchoExchange exchange(true, true, 30);
+    ASSERT_NE(exchange.server.GetPort(), 0);
+    GNUDPClient& client = exchange.client;
+    AnswerCollector& collector = exchange.collector;
     ASSERT_TRUE(client.Send(GNetworkMessage("ping", 3, 41)));
     ASSERT_TRUE(client.WaitUntilIdle(30000)) << "no accepted answer";
     EXPECT_FALSE(client.IsRunning());
@@ -113,8 +126,8 @@ TEST_F(UdpExchange, TheServerAnswersAndTheClientStopsOnAcceptance) {
     EXPECT_EQ(answers[0].GetData(), "pong:ping");
     EXPECT_EQ(answers[0].GetTag(), "127.0.0.1");
     {
-        std::lock_guard<std::mutex> hold(echo.fLock);
-        EXPECT_EQ(echo.fLastTag, "127.0.0.1");
+        std::lock_guard<std::mutex> hold(exchange.echo.fLock);
+        EXPECT_EQ(exchange.echo.fLastTag, "127.0.0.1");
     }
 
     // Resend repeats the stored request.
@@ -126,25 +139,21 @@ TEST_F(UdpExchange, TheServerAnswersAndTheClientStopsOnAcceptance) {
 }
 
 TEST_F(UdpExchange, WithoutAnAnswerTheClientRepeatsOncePerSecondUntilItsDurationEnds) {
-    EchoHandler silent(false);
-    ServerRunner server(silent);
-    ASSERT_NE(server.GetPort(), 0);
-    AnswerCollector collector(true);
-    GNUDPClient client(0, "127.0.0.1", server.GetPort(), 2, &collector);
+    EchoExchange exchange(false, true, 2);
+    ASSERT_NE(exchange.server.GetPort(), 0);
+    GNUDPClient& client = exchange.client;
     ASSERT_TRUE(client.Send(GNetworkMessage("anyone?", 3, 1)));
     ASSERT_TRUE(client.WaitUntilIdle(30000));
     // Two whole seconds of the clock: the first pass and one or two changes of the second.
     EXPECT_GE(client.GetSendCount(), 2);
     EXPECT_LE(client.GetSendCount(), 3);
-    EXPECT_TRUE(collector.Answers().empty()) << "a handler that answers false sends nothing";
+    EXPECT_TRUE(exchange.collector.Answers().empty()) << "a handler that answers false sends nothing";
     EXPECT_FALSE(client.GetImplementation()->IsActive());
 }
 
 TEST_F(UdpExchange, AnAnswerTheHandlerRefusesKeepsTheClientRunningUntilStopped) {
-    EchoHandler echo(true);
-    ServerRunner server(echo);
-    AnswerCollector refusing(false);
-    GNUDPClient client(0, "127.0.0.1", server.GetPort(), 600, &refusing);
+    EchoExchange exchange(true, false, 600);
+    GNUDPClient& client = exchange.client;
     ASSERT_TRUE(client.Send(GNetworkMessage("x", 3, 0)));
     EXPECT_FALSE(client.WaitUntilIdle(0));
     client.Stop();

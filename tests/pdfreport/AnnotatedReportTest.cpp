@@ -81,13 +81,8 @@ protected:
         }
         fInput = Path("input.pdf");
         PdfBuilder b;
-        const int helv =
-            b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-        const int times =
-            b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
-        const int image = b.AddStream(
-            "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8",
-            std::string(16 * 16 * 3, '\x80'));
+        const FindableObjects found = AddFindableObjects(b);
+        const int helv = found.helvetica, times = found.times, image = found.image;
         b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helv) + " 0 R >> >>",
                   "BT /F1 24 Tf 72 700 Td (Hello World) Tj ET\n");
         b.AddPage("/MediaBox [0 0 595 842] /Resources << /Font << /F2 " + std::to_string(times) +

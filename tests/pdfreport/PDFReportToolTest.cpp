@@ -13,9 +13,6 @@
 
 namespace {
 
-using Cat = GrReportCategory;
-using Lvl = GrWarningLevel;
-
 class PDFReportToolTest : public PDFReportRun::Fixture {
 protected:
     void SetUp() override {

@@ -28,8 +28,6 @@
 namespace {
 
 using PDFReportRun::Annotation;
-using Cat = GrReportCategory;
-using Lvl = GrWarningLevel;
 
 // The items of a findings database in report order, as every report writer sorts them.
 class PreflightItemsOnly : public GrReportGenerator {

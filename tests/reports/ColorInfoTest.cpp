@@ -12,9 +12,6 @@
 
 namespace {
 
-using Cat = GrReportCategory;
-using Lvl = GrWarningLevel;
-
 // Records the calls of the colour-information writer as lines.
 class RecordingColor : public GrReportGeneratorColor {
 public:

@@ -8,9 +8,6 @@
 
 namespace {
 
-using Cat = GrReportCategory;
-using Lvl = GrWarningLevel;
-
 class ReportGeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override { AddReportStrings(); }

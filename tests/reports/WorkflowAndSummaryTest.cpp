@@ -10,9 +10,6 @@
 
 namespace {
 
-using Cat = GrReportCategory;
-using Lvl = GrWarningLevel;
-
 class WorkflowTest : public ::testing::Test {
 protected:
     void SetUp() override {

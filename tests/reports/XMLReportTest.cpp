@@ -18,9 +18,6 @@
 
 namespace {
 
-using Cat = GrReportCategory;
-using Lvl = GrWarningLevel;
-
 class XMLReportTest : public PdfBuilderTestDir {
 protected:
     void SetUp() override {

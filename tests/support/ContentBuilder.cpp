@@ -27,6 +27,12 @@ std::string StandardFont(const std::string& baseFont) {
     return "<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont + " /Encoding /WinAnsiEncoding >>";
 }
 
+int AddHelveticaPage(PdfBuilder& pdf, const std::string& mediaBox, const std::string& content) {
+    const int helvetica = pdf.AddObject(StandardFont("Helvetica"));
+    return pdf.AddPage(
+        "/MediaBox [" + mediaBox + "] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R >> >>", content);
+}
+
 int AddGrayImage(PdfBuilder& pdf, int w, int h) {
     std::string data;
     for (int y = 0; y < h; ++y)

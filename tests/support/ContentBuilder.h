@@ -11,6 +11,9 @@ namespace ContentBuilder {
 std::string TempFile(const std::string& leaf);
 // The body of a non-embedded standard font dictionary in WinAnsiEncoding.
 std::string StandardFont(const std::string& baseFont);
+// A page of the media box ("0 0 200 200") with the content, whose resources name
+// Helvetica (not embedded) /F1; returns the page's object number.
+int AddHelveticaPage(PdfBuilder& pdf, const std::string& mediaBox, const std::string& content);
 // An 8-bit gray image XObject of w × h samples (a gradient), uncompressed; returns its object number.
 int AddGrayImage(PdfBuilder& pdf, int w, int h);
 // A one-page document: media box 0 0 width height, the given resources entries and content.

@@ -1,7 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "GrReportCategory.h"
 #include "GrReportDatabase.h"
+#include "GrWarningLevel.h"
+
+// Short names for the category and level of findings, as the tests that build them write.
+using Cat = GrReportCategory;
+using Lvl = GrWarningLevel;
 
 // Builds findings databases in code: configurations of a category and level with a
 // message, and occurrences on pages, the way visitors log them.

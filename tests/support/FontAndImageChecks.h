@@ -11,6 +11,7 @@
 #include "GOVSelectType.h"
 #include "GOVTable.h"
 #include "GrReportDatabase.h"
+#include "PdfBuilder.h"
 
 // The two checks AppendFontAndImageChecks appended, for callers that set their level or action.
 struct FontAndImageChecks {
@@ -37,4 +38,22 @@ inline void RunTableOverDocument(GOVTable& table, GODocument& document, GrReport
     GOVRun run(table, access, GOVScope(), &database);
     run.Execute();
     database.FinishLogging(GRange());
+}
+
+// Objects those checks find, for pages to use: Helvetica and Times-Roman, neither embedded,
+// and a 16 x 16 RGB image (below 150 ppi when drawn larger than about 8 pt).
+struct FindableObjects {
+    int helvetica = 0;
+    int times = 0;
+    int image = 0;
+};
+
+inline FindableObjects AddFindableObjects(PdfBuilder& b) {
+    FindableObjects o;
+    o.helvetica = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    o.times = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
+    o.image =
+        b.AddStream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                    std::string(16 * 16 * 3, '\x80'));
+    return o;
 }

@@ -201,12 +201,11 @@ TEST_F(FindTextActionTest, OccurrencesRunOverObjectsOfOneParagraphOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PdfBuilder b;
-        const int helvetica = b.AddObject(ContentBuilder::StandardFont("Helvetica"));
-        b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R >> >>",
-                  "BT /F1 12 Tf 72 700 Td (a bro) Tj (wn fox) Tj ET\n"
-                  "BT /F1 12 Tf 72 682 Td (ends in gre) Tj ET\n"
-                  "BT /F1 12 Tf 72 " +
-                      std::to_string(c.nextLineY) + " Td (en starts) Tj ET\n");
+        ContentBuilder::AddHelveticaPage(b, "0 0 612 792",
+                                         "BT /F1 12 Tf 72 700 Td (a bro) Tj (wn fox) Tj ET\n"
+                                         "BT /F1 12 Tf 72 682 Td (ends in gre) Tj ET\n"
+                                         "BT /F1 12 Tf 72 " +
+                                             std::to_string(c.nextLineY) + " Td (en starts) Tj ET\n");
         const std::string path = ContentBuilder::TempFile("action-split.pdf");
         ASSERT_TRUE(b.WriteTo(path));
         EXPECT_EQ(GrepCount(path, 1, "brown", false), 1);
@@ -265,12 +264,11 @@ TEST_F(FindTextActionTest, RemovingTheSelectionTakesExactlyTheLinesWithTheWord) 
 // occurrences of the page.
 TEST_F(FindTextActionTest, DegenerateTextsDoNotDisturbTheSearch) {
     PdfBuilder b;
-    const int helvetica = b.AddObject(ContentBuilder::StandardFont("Helvetica"));
-    b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R >> >>",
-              "BT /F1 0 Tf 72 700 Td (fox zero) Tj ET\n"
-              "BT /F1 12 Tf 0 0 0 0 72 680 Tm (fox flat) Tj ET\n"
-              "BT /F1 12 Tf 1e30 0 0 1e30 0 0 Tm (fox huge) Tj ET\n"
-              "BT /F1 12 Tf 72 660 Td (a visible fox) Tj ET\n");
+    ContentBuilder::AddHelveticaPage(b, "0 0 612 792",
+                                     "BT /F1 0 Tf 72 700 Td (fox zero) Tj ET\n"
+                                     "BT /F1 12 Tf 0 0 0 0 72 680 Tm (fox flat) Tj ET\n"
+                                     "BT /F1 12 Tf 1e30 0 0 1e30 0 0 Tm (fox huge) Tj ET\n"
+                                     "BT /F1 12 Tf 72 660 Td (a visible fox) Tj ET\n");
     const std::string path = ContentBuilder::TempFile("action-degenerate.pdf");
     ASSERT_TRUE(b.WriteTo(path));
     const auto selected = SelectedTexts(path, "fox", true);

@@ -225,13 +225,35 @@ int CountTextShows(const std::string& path) {
 // line without wrapping words into the other one.
 std::string WriteReplacePage(const std::string& leaf) {
     PdfBuilder b;
-    const int helvetica = b.AddObject(ContentBuilder::StandardFont("Helvetica"));
-    b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R >> >>",
-              "BT /F1 12 Tf 72 700 Td (The quick brown fox jumps over the lazy dog) Tj ET\n"
-              "BT /F1 12 Tf 72 600 Td (A second line stays) Tj ET\n");
+    ContentBuilder::AddHelveticaPage(b, "0 0 612 792",
+                                     "BT /F1 12 Tf 72 700 Td (The quick brown fox jumps over the lazy dog) Tj ET\n"
+                                     "BT /F1 12 Tf 72 600 Td (A second line stays) Tj ET\n");
     const std::string path = ContentBuilder::TempFile(leaf);
     EXPECT_TRUE(b.WriteTo(path));
     return path;
+}
+
+// Sets the tool, in edit mode, to replace "fox" on the document's first page.
+void ReplaceFoxWith(GtxFindTool& tool, GODocument& document, const GString& replacement) {
+    tool.SetPage(document.GetPage(0));
+    tool.SetEditMode(true);
+    tool.SetFindString(GString("fox"));
+    tool.SetReplaceString(replacement);
+}
+
+// The text of the tool's match (its selection).
+std::string MatchedText(GtxFindTool& tool) {
+    GTable<GOTextBase*> matched;
+    tool.GetMatchTexts(matched);
+    GString text;
+    for (GOTextBase* t : matched) text.Append(t->GetString());
+    return text.GetUTF8();
+}
+
+// Leaves the tool's editing and saves the document in full to out.
+void SaveAfterReset(GtxFindTool& tool, GODocument& document, const std::string& out) {
+    tool.Reset(true);
+    document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
 }
 
 // In edit mode a found word is replaced in place: the line reflows around the new word, the
@@ -244,10 +266,7 @@ TEST_F(FindToolTest, ReplacesAWordInPlaceAndTheLineReflows) {
     {
         GODocument document{GPathName(in)};
         GtxFindTool tool;
-        tool.SetPage(document.GetPage(0));
-        tool.SetEditMode(true);
-        tool.SetFindString(GString("fox"));
-        tool.SetReplaceString(GString("wolverine"));
+        ReplaceFoxWith(tool, document, GString("wolverine"));
         ASSERT_TRUE(tool.FindNext());
         ASSERT_NE(tool.GetMatchEditText(), nullptr);
         GTable<GOTextBase*> matched;
@@ -255,14 +274,9 @@ TEST_F(FindToolTest, ReplacesAWordInPlaceAndTheLineReflows) {
         EXPECT_EQ(matched.GetSize(), 3u);  // one text per character while editing
         tool.ReplaceMatch();
         // The new word is the selection now; the next search does not find it again.
-        GTable<GOTextBase*> replaced;
-        tool.GetMatchTexts(replaced);
-        GString selected;
-        for (GOTextBase* t : replaced) selected.Append(t->GetString());
-        EXPECT_EQ(selected.GetUTF8(), "wolverine");
+        EXPECT_EQ(MatchedText(tool), "wolverine");
         EXPECT_FALSE(tool.FindNext());
-        tool.Reset(true);
-        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+        SaveAfterReset(tool, document, out);
     }
     EXPECT_TRUE(QpdfCheck(out));
     const auto lines = TextLines(out, 1);
@@ -295,19 +309,11 @@ TEST_F(FindToolTest, ReplacementThatCannotBeEncodedChangesNothing) {
     {
         GODocument document{GPathName(in)};
         GtxFindTool tool;
-        tool.SetPage(document.GetPage(0));
-        tool.SetEditMode(true);
-        tool.SetFindString(GString("fox"));
-        tool.SetReplaceString(GString::FromUTF8("ca\xE6\x97\xA5t"));  // an ideograph after two letters
+        ReplaceFoxWith(tool, document, GString::FromUTF8("ca\xE6\x97\xA5t"));  // an ideograph after two letters
         ASSERT_TRUE(tool.FindNext());
         tool.ReplaceMatch();
-        GTable<GOTextBase*> matched;
-        tool.GetMatchTexts(matched);
-        GString selected;
-        for (GOTextBase* t : matched) selected.Append(t->GetString());
-        EXPECT_EQ(selected.GetUTF8(), "fox");
-        tool.Reset(true);
-        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+        EXPECT_EQ(MatchedText(tool), "fox");
+        SaveAfterReset(tool, document, out);
     }
     EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(TextLines(out, 1), TextLines(in, 1));

@@ -234,6 +234,15 @@ protected:
         return path;
     }
 
+    // Applies the commands and saves the page as leaf, which qpdf must accept; its path.
+    std::string ApplyAndSave(const GtxEditText& text, const GtxEditTextReflowCommandTable& commands,
+                             const std::string& leaf) {
+        ApplyCommands(text, commands);
+        const std::string path = SavePage(leaf);
+        EXPECT_TRUE(QpdfCheck(path));
+        return path;
+    }
+
     std::string fBytes;
     std::shared_ptr<QPDF> fDoc;
     std::unique_ptr<GOPageContent> fContent;

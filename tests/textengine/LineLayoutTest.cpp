@@ -77,9 +77,7 @@ TEST_P(LineAlignmentTest, PlacesOneLineAboutItsOrigin) {
     // The natural width of the text is kept.
     EXPECT_NEAR(End(*text, last).x - Start(*text, first).x, fTexts.back()->GetBoundingBox(1).right - 30, 1.0);
 
-    ApplyCommands(*text, commands);
-    const std::string path = SavePage(std::string("line-") + c.name + ".pdf");
-    EXPECT_TRUE(QpdfCheck(path));
+    const std::string path = ApplyAndSave(*text, commands, std::string("line-") + c.name + ".pdf");
     std::vector<BoxWord> words = PdfToTextWords(path);
     ASSERT_EQ(words.size(), 3u);
     EXPECT_EQ(words[0].text, "Single");

@@ -3,7 +3,16 @@
 
 using namespace layout_test;
 
-class ParagraphLayoutTest : public TextLayoutFixture {};
+class ParagraphLayoutTest : public TextLayoutFixture {
+protected:
+    // Gives the text a layout of its own of the type (as an edit text made from gathered
+    // items gets it), initialized over its glyphs, sorted or not.
+    static void InitializeOwnLayout(GtxEditText& text, const GtxEditTextLayoutType& type, bool sorted) {
+        text.SetLayout(GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateLayout(text, type, 0));
+        GtxGlyphSorter sorter(text.GetGlyphTable(), sorted);
+        text.GetLayout()->Initialize(text, false, sorter, nullptr);
+    }
+};
 
 // Helvetica 10 pt into a 200-pt rectangle: "…lazy dog" ends 197.86 pt from the line start and
 // its space hangs to 200.64; "while" opens the second line. The first line's reference is the
@@ -59,9 +68,7 @@ TEST_P(ParagraphAlignmentTest, ReflowsIntoTheRectangleAsTheAlignmentSays) {
     EXPECT_GT(bounds.bottom, 679 - 4);
 
     // The page judged from outside: two lines at those places.
-    ApplyCommands(*text, commands);
-    const std::string path = SavePage(std::string("paragraph-") + c.name + ".pdf");
-    EXPECT_TRUE(QpdfCheck(path));
+    const std::string path = ApplyAndSave(*text, commands, std::string("paragraph-") + c.name + ".pdf");
     std::vector<BoxWord> words = PdfToTextWords(path);
     ASSERT_EQ(words.size(), 17u);
     EXPECT_EQ(words[0].text, "The");
@@ -134,9 +141,7 @@ TEST_F(ParagraphLayoutTest, CjkTextExtractsInItsNewLines) {
     AddCharacters("IPAGothic", u"\u65E5\u672C\u8A9E\u3002\u6F22\u5B57", 10, GPoint(20, 300));
     GtxEditTextReflowCommandTable commands;
     auto text = LaidOut(0, GRect(50, 500, 85, 700), 10, commands);
-    ApplyCommands(*text, commands);
-    const std::string path = SavePage("paragraph-cjk.pdf");
-    EXPECT_TRUE(QpdfCheck(path));
+    const std::string path = ApplyAndSave(*text, commands, "paragraph-cjk.pdf");
     const std::string out = RunTestCommand("pdftotext " + ShellQuote(path) + " - 2>/dev/null").output;
     EXPECT_NE(out.find(Utf8(u"\u65E5\u672C\n\u8A9E\u3002\u6F22\n\u5B57")), std::string::npos) << out;
 }
@@ -281,10 +286,7 @@ TEST_F(ParagraphLayoutTest, RecognisesTheLinesOfTextAsItStands) {
     AddCharacters("Helvetica", u"first line", 10, GPoint(100, 600));
     AddCharacters("Helvetica", u"second", 10, GPoint(100, 586));
     auto text = MakeEditText(*RectLayout(0, GRect(0, 0, 10, 10), 10));
-    // A layout of its own, as an edit text made from gathered items gets it.
-    text->SetLayout(GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateLayout(*text, {1, 0}, 0));
-    GtxGlyphSorter sorter(text->GetGlyphTable(), true);
-    text->GetLayout()->Initialize(*text, false, sorter, nullptr);
+    InitializeOwnLayout(*text, {1, 0}, true);
     const auto* layout = dynamic_cast<const GtxLeftAlignParagraphLayout*>(text->GetLayout());
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(text->GetGlyphNavigator().CountLines(), 2);
@@ -308,9 +310,7 @@ TEST_F(ParagraphLayoutTest, RecognisesTheLinesOfTextAsItStands) {
 TEST_F(ParagraphLayoutTest, OneLineGetsALineDistanceOfItsDominantSize) {
     AddCharacters("Helvetica", u"abc", 20, GPoint(100, 600));
     auto text = MakeEditText(*RectLayout(0, GRect(0, 0, 10, 10), 10));
-    text->SetLayout(GtxEditTextLayoutFactory::GetEditTextLayoutFactory().CreateLayout(*text, {1, 2}, 0));
-    GtxGlyphSorter sorter(text->GetGlyphTable(), false);
-    text->GetLayout()->Initialize(*text, false, sorter, nullptr);
+    InitializeOwnLayout(*text, {1, 2}, false);
     const auto* layout = dynamic_cast<const GtxRightAlignParagraphLayout*>(text->GetLayout());
     ASSERT_NE(layout, nullptr);
     EXPECT_NEAR(layout->GetLineSpacing().height, -22, 1e-9);
@@ -396,9 +396,7 @@ TEST_F(ParagraphLayoutTest, GatheredItemsOfAPageReflowIntoTheRectangle) {
     const std::vector<PlacedLine> lines = Lines(*text);
     ASSERT_NO_FATAL_FAILURE(ExpectSentenceLines(lines, 0.05));
 
-    ApplyCommands(*text, commands);
-    const std::string path = SavePage("paragraph-gathered.pdf");
-    EXPECT_TRUE(QpdfCheck(path));
+    const std::string path = ApplyAndSave(*text, commands, "paragraph-gathered.pdf");
     std::vector<BoxWord> words = PdfToTextWords(path);
     ASSERT_EQ(words.size(), 17u);
     EXPECT_EQ(words[9].text, "while");

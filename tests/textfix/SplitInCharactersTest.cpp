@@ -140,12 +140,11 @@ TEST_F(TextFixTest, SplitCharactersKeepTheSelection) {
 // or without characters, and one-character texts, stay as they are.
 TEST_F(TextFixTest, SplitContentOutsideARun) {
     PdfBuilder b;
-    const int helvetica = b.AddObject(ContentBuilder::StandardFont("Helvetica"));
-    b.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R >> >>",
-              "BT 10 70 Td (nofont) Tj ET\n"
-              "BT /F1 12 Tf 10 10 Td (abc) Tj ET\n"
-              "BT /F1 12 Tf 10 30 Td (x) Tj ET\n"
-              "BT /F1 12 Tf 10 50 Td () Tj ET\n");
+    ContentBuilder::AddHelveticaPage(b, "0 0 200 200",
+                                     "BT 10 70 Td (nofont) Tj ET\n"
+                                     "BT /F1 12 Tf 10 10 Td (abc) Tj ET\n"
+                                     "BT /F1 12 Tf 10 30 Td (x) Tj ET\n"
+                                     "BT /F1 12 Tf 10 50 Td () Tj ET\n");
     const std::string in = Path("outside.pdf");
     ASSERT_TRUE(b.WriteTo(in));
     GODocument document{GPathName(in)};

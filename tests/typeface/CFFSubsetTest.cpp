@@ -10,18 +10,12 @@
 #include "GFFontSubset.h"
 #include "GFSystemFonts.h"
 #include "GOutline.h"
+#include "InstalledFontFile.h"
 
 namespace {
 
 std::string InstalledOpenType(const std::string& postScriptName) {
-    for (const GFSystemFonts::Match& face : GFSystemFonts::FindFaces(postScriptName))
-        if (face.path.size() > 4 && face.path.compare(face.path.size() - 4, 4, ".otf") == 0) {
-            std::ifstream in(face.path, std::ios::binary);
-            std::ostringstream data;
-            data << in.rdbuf();
-            return data.str();
-        }
-    return std::string();
+    return InstalledFontData(postScriptName, ".otf");
 }
 
 uint32_t BigEndian(const std::string& data, size_t at, int bytes) {

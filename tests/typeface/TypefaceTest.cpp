@@ -24,6 +24,12 @@ protected:
         GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
     }
 };
+// Writes a metric file of the given text in the test folder; returns its path.
+std::string WriteMetricFile(const std::string& leaf, const std::string& text) {
+    const std::string path = ::testing::TempDir() + "/" + leaf;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
 }  // namespace
 
 TEST_F(TypefaceTest, GlyphNamesToUnicodeAndBack) {
@@ -106,28 +112,25 @@ TEST_F(TypefaceTest, StandardFontFilesReadCompletely) {
 // Character metric lines as files write them: spacing, missing parts, kerning pairs and
 // other lines between them, and broken lines that are left out.
 TEST_F(TypefaceTest, MetricFileLinesInTheirVariousLayouts) {
-    const std::string path = ::testing::TempDir() + "/layouts.afm";
-    {
-        std::ofstream afm(path, std::ios::binary);
-        afm << "StartFontMetrics 4.1\r\n"
-               "Comment C 1 ; WX 999 ; N comment ;\n"
-               "FontName Test-Regular\n"
-               "FamilyName Test Family\n"
-               "StartCharMetrics 8\n"
-               "C 32 ; WX 250 ; N space ; B 0 0 0 0 ;\n"
-               "  C   100;WX 556.5;N d;B 10 -5 500 720;\r\n"
-               "C 112 ; WX 556 ; N p ; B 20 -210 500 520 ;\n"
-               "C -1 ; WX 333 ; N unencoded ;\n"
-               "C 300 ; WX 400 ; N outside ;\n"
-               "C 65 ; N nowidth ;\n"
-               "C x ; WX 700 ; N badcode ;\n"
-               "C 66 ; WX 600 ;\n"
-               "C 67 ; WX 610 ; N boxless ; B 1 2 ;\n"
-               "EndCharMetrics\n"
-               "C 68 ; WX 800 ; N afterend ;\n"
-               "StartKernData\nStartKernPairs 1\nKPX d p -20\nEndKernPairs\nEndKernData\n"
-               "EndFontMetrics\n";
-    }
+    const std::string path = WriteMetricFile("layouts.afm",
+                                             "StartFontMetrics 4.1\r\n"
+                                             "Comment C 1 ; WX 999 ; N comment ;\n"
+                                             "FontName Test-Regular\n"
+                                             "FamilyName Test Family\n"
+                                             "StartCharMetrics 8\n"
+                                             "C 32 ; WX 250 ; N space ; B 0 0 0 0 ;\n"
+                                             "  C   100;WX 556.5;N d;B 10 -5 500 720;\r\n"
+                                             "C 112 ; WX 556 ; N p ; B 20 -210 500 520 ;\n"
+                                             "C -1 ; WX 333 ; N unencoded ;\n"
+                                             "C 300 ; WX 400 ; N outside ;\n"
+                                             "C 65 ; N nowidth ;\n"
+                                             "C x ; WX 700 ; N badcode ;\n"
+                                             "C 66 ; WX 600 ;\n"
+                                             "C 67 ; WX 610 ; N boxless ; B 1 2 ;\n"
+                                             "EndCharMetrics\n"
+                                             "C 68 ; WX 800 ; N afterend ;\n"
+                                             "StartKernData\nStartKernPairs 1\nKPX d p -20\nEndKernPairs\nEndKernData\n"
+                                             "EndFontMetrics\n");
     auto m = GFAFMMetrics::Load(path);
     EXPECT_EQ(m->GetFontName(), "Test-Regular");
     EXPECT_EQ(m->GetFamilyName(), "Test Family");
@@ -154,19 +157,16 @@ TEST_F(TypefaceTest, MetricFileLinesInTheirVariousLayouts) {
 // A glyph name on more than one line: the last line's width counts, every code keeps the
 // name of its own line, and the name is one glyph.
 TEST_F(TypefaceTest, MetricFileNameOnSeveralLines) {
-    const std::string path = ::testing::TempDir() + "/repeated.afm";
-    {
-        std::ofstream afm(path, std::ios::binary);
-        afm << "StartFontMetrics 4.1\n"
-               "StartCharMetrics 5\n"
-               "C 65 ; WX 500 ; N A ;\n"
-               "C 97 ; WX 300 ; N a ;\n"
-               "C 66 ; WX 600 ; N A ;\n"
-               "C 65 ; WX 200 ; N Aacute ;\n"
-               "C -1 ; WX 250 ; N AE ;\n"
-               "EndCharMetrics\n"
-               "EndFontMetrics\n";
-    }
+    const std::string path = WriteMetricFile("repeated.afm", R"(StartFontMetrics 4.1
+StartCharMetrics 5
+C 65 ; WX 500 ; N A ;
+C 97 ; WX 300 ; N a ;
+C 66 ; WX 600 ; N A ;
+C 65 ; WX 200 ; N Aacute ;
+C -1 ; WX 250 ; N AE ;
+EndCharMetrics
+EndFontMetrics
+)");
     auto m = GFAFMMetrics::Load(path);
     EXPECT_EQ(m->GetGlyphCount(), 4u);
     const std::pair<const char*, double> widths[] = {{"A", 600}, {"a", 300}, {"Aacute", 200}, {"AE", 250}};

@@ -14,6 +14,7 @@
 #include "GADocOpenProbe.h"
 #include "PDFNormalize.h"
 #include "ProcessSupport.h"
+#include "ScratchFolderTest.h"
 
 namespace fs = std::filesystem;
 
@@ -94,18 +95,15 @@ struct Preparation {
     CollectingErrors errors;
 };
 
-class PrepareTest : public ::testing::Test {
+class PrepareTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/canonform_testXXXXXX";
-        fDir = mkdtemp(pattern);
+        ScratchFolderTest::SetUp();
         fs::create_directories(fDir / "job" / "links");
         std::ofstream(fDir / "job" / "links" / "pixels.raw", std::ios::binary) << std::string("\x00\x40\x80\xff", 4);
         WriteTextPDF(fDir / "job" / "links" / "page.pdf", "Referenced page");
         std::ofstream(fDir / "secret.raw", std::ios::binary) << std::string("\x01\x02\x03\x04", 4);
     }
-    void TearDown() override { fs::remove_all(fDir); }
-    fs::path fDir;
 };
 }  // namespace
 

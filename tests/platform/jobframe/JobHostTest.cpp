@@ -9,16 +9,14 @@
 #include <unistd.h>
 
 #include "TW_JobHost.h"
+#include "ScratchFolderTest.h"
 #include "TW_TTask.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadWholeFile(p);
 }
 
 // A task whose run operation is given by the test.
@@ -31,20 +29,18 @@ private:
     std::function<uint32_t(ScriptedTask&)> fBody;
 };
 
-class JobHostTest : public ::testing::Test {
+class JobHostTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/jobhost_testXXXXXX";
-        fDir = mkdtemp(pattern);
-        std::ofstream(fDir / "a.pdf") << "%PDF-1.4 a\n";
-        std::ofstream(fDir / "b.pdf") << "%PDF-1.4 b\n";
+        ScratchFolderTest::SetUp();
+        WriteFiles({{"a.pdf", "%PDF-1.4 a\n"}, {"b.pdf", "%PDF-1.4 b\n"}});
         fs::create_directories(fDir / "other");
         std::ofstream(fDir / "other" / "a.pdf") << "%PDF-1.4 other a\n";
         TW_TTask::ClearCancelRequest();
     }
     void TearDown() override {
         TW_TTask::ClearCancelRequest();
-        fs::remove_all(fDir);
+        ScratchFolderTest::TearDown();
     }
 
     WO_TJobOrder Order(const std::string& output = "<Output folder=\"out\" name=\"doc\"/>",
@@ -53,8 +49,6 @@ protected:
                                   "<Runenames><Runename name=\"R\">v</Runename></Runenames></Ticket>",
                               fDir.string(), "ticket.xml");
     }
-
-    fs::path fDir;
 };
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "QXM_Transport.h"
 #include "QX_TContainers.h"
 #include "QX_TScalars.h"
+#include "ScratchFolderTest.h"
 
 namespace fs = std::filesystem;
 
@@ -28,11 +29,10 @@ QXM_TClient Client(const std::string& address, const char* server) {
     return client;
 }
 
-class LocalAnswerTest : public ::testing::Test {
+class LocalAnswerTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qxm_testXXXXXX";
-        fDir = mkdtemp(pattern);
+        ScratchFolderTest::SetUp();
         fs::create_directories(fDir / "Resources" / "ICC" / "CMYK");
         std::ofstream(fDir / "Resources" / "ICC" / "CMYK" / "PressCoated.icc") << "icc";
         std::ofstream(fDir / "Resources" / "ICC" / "plain.icm") << "icc";
@@ -40,9 +40,8 @@ protected:
     }
     void TearDown() override {
         GFileSystemBase::RemoveSpecialPath(GFileSystemBase::kResourcesFolder);
-        fs::remove_all(fDir);
+        ScratchFolderTest::TearDown();
     }
-    fs::path fDir;
 };
 }  // namespace
 

@@ -4,17 +4,7 @@
 #include "QX_TContainers.h"
 #include "QX_TScalars.h"
 #include "QX_TypesModule.h"
-
-namespace {
-QX_TAny RoundTrip(const QX_TObject& value) {
-    QX_TPacker packer;
-    packer.PutObject(&value);
-    QX_TUnpacker unpacker(packer.GetData());
-    QX_TAny back(unpacker.GetObject());
-    EXPECT_TRUE(unpacker.AtEnd());
-    return back;
-}
-}  // namespace
+#include "PackedRoundTrip.h"
 
 TEST(QXTString, EncodingsAndComparison) {
     QX_TString s("Grüße");
@@ -94,7 +84,7 @@ TEST(QXTPacker, ValuesSurviveTheRoundTrip) {
     dict.Set(QX_TString("n"), QX_TAny(QX_TInt32(-7)));
     dict.Set(QX_TString("f"), QX_TAny(QX_TBool(false)));
 
-    QX_TAny back = RoundTrip(dict);
+    QX_TAny back = PackedRoundTrip(dict);
     EXPECT_EQ(back.Print(), dict.Print());
     const QX_TDict& d = QX_DYNAMIC_CAST(QX_TDict, back);
     const QX_TArray& a = QX_DYNAMIC_CAST(QX_TArray, d.Get("array"));
@@ -105,7 +95,7 @@ TEST(QXTPacker, ValuesSurviveTheRoundTrip) {
 TEST(QXTPacker, ExceptionsKeepClassTextArgumentAndLocation) {
     QX_EIllegalCast e(QX_TString("bad"), QX_TAny(QX_TInt32(4)));
     e.PrepareForThrow("/src/Here.cpp", 12);
-    QX_TAny back = RoundTrip(e);
+    QX_TAny back = PackedRoundTrip(e);
     const QX_EException& ex = QX_DYNAMIC_CAST(QX_EException, back);
     EXPECT_EQ(ex.GetClassName(), "QX_EIllegalCast");
     EXPECT_EQ(ex.Print(), "QX_EIllegalCast: bad (4) [Here.cpp:12]");

@@ -7,26 +7,22 @@
 
 #include "HostileXml.h"
 #include "QX_TScalars.h"
+#include "ScratchFolderTest.h"
 #include "WO_JobOrder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-class TicketTest : public ::testing::Test {
+class TicketTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/wo_testXXXXXX";
-        fDir = mkdtemp(pattern);
-        std::ofstream(fDir / "a.pdf") << "%PDF-1.4\n%%EOF\n";
-        std::ofstream(fDir / "b.pdf") << "%PDF-1.4\n%%EOF\n";
+        ScratchFolderTest::SetUp();
+        WriteFiles({{"a.pdf", "%PDF-1.4\n%%EOF\n"}, {"b.pdf", "%PDF-1.4\n%%EOF\n"}});
     }
-    void TearDown() override { fs::remove_all(fDir); }
 
     WO_TJobOrder Parse(const std::string& body, const std::string& attrs = "taskType=\"TARVEXTASK\"") {
         return WO_ParseTicket("<Ticket " + attrs + ">" + body + "</Ticket>", fDir.string(), "ticket.xml");
     }
-
-    fs::path fDir;
 };
 
 const char kOutput[] = "<Output folder=\"out\"/>";
