@@ -6,10 +6,18 @@
 
 // The operators of this file: Derived is the concrete operator, which the clone makes;
 // Environment is the id of the environment that evaluates it (null: the default one).
+template <const GName* Environment>
+struct GvControlEnvironment {
+    static GName Get(const GvOperator&) { return *Environment; }
+};
+template <>
+struct GvControlEnvironment<nullptr> {
+    static GName Get(const GvOperator& op) { return op.GvOperator::GetEnvironmentID(); }
+};
 template <class Derived, const GName* Environment = nullptr>
 class GvControlOperator : public GvOperator {
 public:
-    GName GetEnvironmentID() const override { return Environment ? *Environment : GvOperator::GetEnvironmentID(); }
+    GName GetEnvironmentID() const override { return GvControlEnvironment<Environment>::Get(*this); }
     std::unique_ptr<GvOperator> Clone() const override { return std::make_unique<Derived>(); }
 };
 

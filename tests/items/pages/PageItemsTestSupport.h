@@ -143,7 +143,9 @@ inline std::unique_ptr<GpetProfileItem> ImportedPageItem(GmProfile& legacy, long
                                                          long expectedResult) {
     PutLegacyNumbers(legacy, sectionKey, section, keys);
     auto item = ItemOfType(type);
-    if (item) EXPECT_EQ(item->ImportFromLegacyProfile(legacy), expectedResult);
+    if (item) {
+        EXPECT_EQ(item->ImportFromLegacyProfile(legacy), expectedResult);
+    }
     return item;
 }
 
