@@ -102,6 +102,22 @@ void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke) {
     }
 }
 
+std::vector<const GOColorSpec*> GOVPaintedColorSpecs(const GOElement& element) {
+    bool fill = false, stroke = false;
+    GOVPaintedColors(element, fill, stroke);
+    const GOGraphicState& state = element.GetGraphicState();
+    std::vector<const GOColorSpec*> colors;
+    if (fill) colors.push_back(&state.GetFillColor());
+    if (stroke) colors.push_back(&state.GetStrokeColor());
+    return colors;
+}
+
+std::string GOVJoinNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
 std::vector<QPDFObjectHandle> GOVAppearanceStreams(GOAnnotation& annotation) {
     std::vector<QPDFObjectHandle> streams;
     const GADict appearances = annotation.GetAppearanceDict();

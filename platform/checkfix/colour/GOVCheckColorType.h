@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -101,6 +102,10 @@ private:
 
 // The colours an element paints with: fill and stroke by what it draws.
 void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke);
+// The colour specs of the graphic state that the element paints with (fill first, then stroke).
+std::vector<const GOColorSpec*> GOVPaintedColorSpecs(const GOElement& element);
+// Names (of colour spaces, colorants) as a finding lists them: joined by ", ".
+std::string GOVJoinNames(const std::vector<std::string>& names);
 
 // The appearance streams of an annotation (every kind and state), each once.
 std::vector<QPDFObjectHandle> GOVAppearanceStreams(GOAnnotation& annotation);

@@ -53,12 +53,8 @@ bool GOVSelectByICCTagSubType::Select(GOContentObject& object) {
         return shading->GetColorSpace() && IsICC(*shading->GetColorSpace(), rgbOnly);
     auto* element = dynamic_cast<GOElement*>(&object);
     if (!element) return false;
-    bool fill = false, stroke = false;
-    GOVPaintedColors(*element, fill, stroke);
-    const GOGraphicState& state = element->GetGraphicState();
-    for (const GOColorSpec* color :
-         {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
-        if (!color || !color->GetColorSpace()) continue;
+    for (const GOColorSpec* color : GOVPaintedColorSpecs(*element)) {
+        if (!color->GetColorSpace()) continue;
         if (IsICC(*color->GetColorSpace(), rgbOnly) || ShadingIsICC(color->GetPatternShading(), rgbOnly)) return true;
     }
     return false;

@@ -194,10 +194,8 @@ void GOVCheckDefaultColors::LogConfiguration() {
 void GOVCheckDefaultColors::Visit(GOContentObject& object) {
     const std::vector<std::string> names = GOVDefaultSpacesUsed(object);
     if (names.empty()) return;
-    std::string list;
-    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
     GrNamedValues values;
-    GrSetNamedValue(values, "ColorSpace", GrValue(GString(list.c_str())));
+    GrSetNamedValue(values, "ColorSpace", GrValue(GString(GOVJoinNames(names).c_str())));
     LogCurrentObject(values);
 }
 

@@ -21,6 +21,7 @@
 #include "GOText.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVContentSelection.h"
 #include "GOVFixFailures.h"
 #include "GOVFontUsage.h"
 #include "GOVFontVisitors.h"
@@ -879,23 +880,20 @@ GOVSelectParentContentObject::GOVSelectParentContentObject()
     : GOVSelect(kGOVActionSelectParentContentObject, 1, kStrTitleSelectParentContentObject) {}
 
 void GOVSelectParentContentObject::ApplySelection(GOVRunScope& scope) {
-    GOVScopeObjects& objects = scope.GetObjects();
-    const GOVScopeExtent extent = objects.GetExtent();
-    GOVObjectSet parents(extent);
-    if (!extent.IsDocument()) {
-        const GOVObjectSet current = scope.GetState().GetCurrent();
-        for (long i = 0; i < extent.numContents; ++i) {
-            if (!current.ContainsContent(i)) continue;
-            GOContentObject* object = objects.GetContentObject(i);
-            for (GOContent* parent = object ? object->GetParentContent() : nullptr; parent;) {
-                auto* formContent = dynamic_cast<GOFormContent*>(parent);
-                GOForm* form = formContent ? formContent->GetForm() : nullptr;
-                if (!form) break;
-                const long at = objects.FindContentObject(form);
-                if (at >= 0) parents.SetBit(size_t(1 + extent.numAnnotations + at), true);
-                parent = form->GetParentContent();
-            }
-        }
-    }
-    scope.GetState().Push(std::move(parents));
+    const GOVObjectSet current = scope.GetState().GetCurrent();
+    GOVPushContentSelection(scope,
+                            [&current](GOVScopeObjects& objects, const GOVScopeExtent& extent, GOVObjectSet& parents) {
+                                for (long i = 0; i < extent.numContents; ++i) {
+                                    if (!current.ContainsContent(i)) continue;
+                                    GOContentObject* object = objects.GetContentObject(i);
+                                    for (GOContent* parent = object ? object->GetParentContent() : nullptr; parent;) {
+                                        auto* formContent = dynamic_cast<GOFormContent*>(parent);
+                                        GOForm* form = formContent ? formContent->GetForm() : nullptr;
+                                        if (!form) break;
+                                        const long at = objects.FindContentObject(form);
+                                        if (at >= 0) parents.SetBit(size_t(1 + extent.numAnnotations + at), true);
+                                        parent = form->GetParentContent();
+                                    }
+                                }
+                            });
 }

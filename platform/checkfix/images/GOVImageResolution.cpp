@@ -1,5 +1,6 @@
 #include "GOVImageResolution.h"
 
+#include "GOVContentSelection.h"
 #include "GOVImageVisitors.h"
 
 #include <algorithm>
@@ -96,10 +97,7 @@ GOVSelectSingleImagePageImage::GOVSelectSingleImagePageImage()
     : GOVContentSelect(kGOVActionSelectSingleImagePageImage, 1, kStrTitleSelectSingleImagePageImage) {}
 
 void GOVSelectSingleImagePageImage::ApplySelection(GOVRunScope& scope) {
-    GOVScopeObjects& objects = scope.GetObjects();
-    const GOVScopeExtent extent = objects.GetExtent();
-    GOVObjectSet selected(extent);
-    if (!extent.IsDocument()) {
+    GOVPushContentSelection(scope, [](GOVScopeObjects& objects, const GOVScopeExtent& extent, GOVObjectSet& selected) {
         long count = 0, at = -1;
         for (long i = 0; i < extent.numContents; ++i) {
             if (dynamic_cast<GOImageInterface*>(objects.GetContentObject(i))) {
@@ -108,8 +106,7 @@ void GOVSelectSingleImagePageImage::ApplySelection(GOVRunScope& scope) {
             }
         }
         if (count == 1) selected.SetBit(size_t(1 + extent.numAnnotations + at), true);
-    }
-    scope.GetState().Push(std::move(selected));
+    });
 }
 
 // GOVChangeImageResolution --------------------------------------------------------------------

@@ -170,13 +170,9 @@ void GOVCheckColorSet::LogConfiguration() {
 void GOVCheckColorSet::Visit(GOContentObject& object) {
     auto* element = dynamic_cast<GOElement*>(&object);
     if (!element) return;
-    bool fill = false, stroke = false;
-    GOVPaintedColors(*element, fill, stroke);
-    const GOGraphicState& state = element->GetGraphicState();
     GString found;
-    for (const GOColorSpec* color :
-         {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
-        if (!color || !fData->IsOffList(*color)) continue;
+    for (const GOColorSpec* color : GOVPaintedColorSpecs(*element)) {
+        if (!fData->IsOffList(*color)) continue;
         if (!found.IsEmpty()) found += GString(", ");
         found += GOVColorSetData::Describe(*color);
     }

@@ -12,6 +12,7 @@
 #include "GOVDefaultColorVisitors.h"
 #include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
+#include "GOVShadingSpace.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
@@ -104,13 +105,7 @@ void AddDeviceN(const std::shared_ptr<T>& space, std::vector<std::shared_ptr<T>>
 }
 
 void AddShadingSpace(QPDFObjectHandle shading, std::vector<std::shared_ptr<T>>& out) {
-    if (!shading.isInitialized() || (!shading.isDictionary() && !shading.isStream())) return;
-    QPDFObjectHandle dict = shading.isStream() ? shading.getDict() : shading;
-    try {
-        AddDeviceN(T::Create(dict.getKey("/ColorSpace")), out);
-    } catch (const GException&) {
-        // a shading without a readable space paints no DeviceN colour
-    }
+    GOVUseShadingColorSpace(shading, [&out](const std::shared_ptr<T>& space) { AddDeviceN(space, out); });
 }
 
 // Whether an object is a function of one input and one output, as far as its entries say.

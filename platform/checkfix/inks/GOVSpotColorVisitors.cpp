@@ -118,10 +118,8 @@ void GOVCheckSpotByName::Visit(GOContentObject& object) {
     const std::vector<std::string> colorants =
         GOVSelectSpotColor::MatchingColorants(object, fName.GetUTF8(), fMethod, fIgnoreCase);
     if (colorants.empty()) return;
-    std::string joined;
-    for (const std::string& colorant : colorants) joined += (joined.empty() ? "" : ", ") + colorant;
     GrNamedValues values;
-    GrSetNamedValue(values, "SpotColor", GrValue(GString(joined.c_str())));
+    GrSetNamedValue(values, "SpotColor", GrValue(GString(GOVJoinNames(colorants).c_str())));
     LogCurrentObject(values);
 }
 

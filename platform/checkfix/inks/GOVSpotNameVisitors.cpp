@@ -23,6 +23,7 @@
 #include "GOVRegistration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
+#include "GOVShadingSpace.h"
 #include "GOVUsedInks.h"
 #include "GStringPool.h"
 #include "GrRecordConfiguration.h"
@@ -55,13 +56,7 @@ void AddSpotSpaces(const std::shared_ptr<T>& space, std::vector<std::shared_ptr<
 }
 
 void AddShadingSpaces(QPDFObjectHandle shading, std::vector<std::shared_ptr<T>>& out) {
-    if (!shading.isInitialized() || (!shading.isDictionary() && !shading.isStream())) return;
-    QPDFObjectHandle dict = shading.isStream() ? shading.getDict() : shading;
-    try {
-        AddSpotSpaces(T::Create(dict.getKey("/ColorSpace")), out);
-    } catch (const GException&) {
-        // A shading without a readable space has no spot colour to look at.
-    }
+    GOVUseShadingColorSpace(shading, [&out](const std::shared_ptr<T>& space) { AddSpotSpaces(space, out); });
 }
 
 std::string SpotFolded(const std::string& name) {
@@ -87,12 +82,6 @@ struct SpotSuffixRule {
 const SpotSuffixRule kSpotSuffixRules[] = {
     {" CV", ""}, {" CVC", " C"}, {" CVU", " U"}, {" CVM", " M"}, {" CVP", " PC"}, {" C", ""}, {" U", ""}, {" M", ""},
 };
-
-std::string SpotJoined(const std::vector<std::string>& names) {
-    std::string joined;
-    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
-    return joined;
-}
 
 GrNamedValues SpotNamedValues(std::initializer_list<std::pair<const char*, std::string>> entries) {
     GrNamedValues values;
@@ -173,12 +162,7 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVSpotSpacesOf(GOContentObje
     }
     auto* element = dynamic_cast<GOElement*>(&object);
     if (!element) return out;
-    bool fill = true, stroke = true;
-    GOVPaintedColors(*element, fill, stroke);
-    const GOGraphicState& state = element->GetGraphicState();
-    for (const GOColorSpec* color :
-         {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
-        if (!color) continue;
+    for (const GOColorSpec* color : GOVPaintedColorSpecs(*element)) {
         AddSpotSpaces(color->GetColorSpace(), out);
         AddShadingSpaces(color->GetPatternShading(), out);
     }
@@ -241,7 +225,7 @@ void GOVCheckSpotSuffix::LogConfiguration() {
 
 void GOVCheckSpotSuffix::Visit(GOContentObject& object) {
     const std::vector<std::string> names = GOVSelectSpotSuffix::MatchingColorants(object, fSuffix);
-    if (!names.empty()) LogCurrentObject(SpotNamedValues({{"SpotColor", SpotJoined(names)}}));
+    if (!names.empty()) LogCurrentObject(SpotNamedValues({{"SpotColor", GOVJoinNames(names)}}));
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckSpotSuffix, GOVField<&GOVCheckSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr))
@@ -311,7 +295,7 @@ void GOVChangeSpotSuffix::Visit(GODocument& document) {
         std::sort(sorted.begin(), sorted.end());
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
             GOVLogFixFailure(*this, fFailure, kStrSpotNotRenamed,
-                             SpotNamedValues({{"SpotColor", SpotJoined(before)},
+                             SpotNamedValues({{"SpotColor", GOVJoinNames(before)},
                                               {"Reason", "two colorants would get the same name"}}));
             continue;
         }
@@ -434,7 +418,7 @@ void GOVCheckSpotAmbiguity::RunDocumentEnd(GOVRunScope& scope) {
         }
         for (const std::string& folded : foldedOrder)
             if (byFolded[folded].size() > 1)
-                LogCurrentObject(SpotNamedValues({{"SpotColor", SpotJoined(byFolded[folded])}}), fNamesConfiguration);
+                LogCurrentObject(SpotNamedValues({{"SpotColor", GOVJoinNames(byFolded[folded])}}), fNamesConfiguration);
     }
     GOVDefaultCheck::RunDocumentEnd(scope);
 }
@@ -470,7 +454,7 @@ void GOVCheckSpotAltSpace::Visit(GOContentObject& object) {
             alternates.push_back(alternate);
     }
     if (alternates.empty()) return;
-    LogCurrentObject(SpotNamedValues({{"SpotColor", SpotJoined(names)}, {"ColorSpace", SpotJoined(alternates)}}));
+    LogCurrentObject(SpotNamedValues({{"SpotColor", GOVJoinNames(names)}, {"ColorSpace", GOVJoinNames(alternates)}}));
 }
 
 // GOVChangeConvertAltToCMYK -----------------------------------------------------------------
@@ -571,7 +555,7 @@ void GOVChangeConvertAltToCMYK::Visit(GODocument& document) {
         std::string names, alternate = "?";
         try {
             const std::shared_ptr<T> space = T::Create(array);
-            names = SpotJoined(space->GetColorantNames());
+            names = GOVJoinNames(space->GetColorantNames());
             const std::shared_ptr<T> old = space->GetAlternateSpace();
             if (old) alternate = GOColorSpaceSupport::GetShortColorSpaceName(*old, false).GetUTF8();
             if (old && old->GetType() == T::eDeviceCMYK) continue;

@@ -12,6 +12,7 @@
 #include "GOForm.h"
 #include "GOImage.h"
 #include "GOPage.h"
+#include "GOVContentSelection.h"
 #include "GOVFixFailures.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRegistration.h"
@@ -108,6 +109,16 @@ void TranspVisitEnclosingForms(GOVScopeObjects& objects, Visit visit) {
         }
     }
 }
+// The settings of the visitors that leave kinds of transparency alone (their fKinds).
+template <auto Kinds>
+const GOVSettingsTable* TranspKindsSettings() {
+    static const GOVSettingsTable table{
+        GOVField<Kinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
+        GOVField<Kinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
+        GOVField<Kinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"),
+    };
+    return &table;
+}
 }  // namespace
 
 // Support ------------------------------------------------------------------------------------
@@ -179,11 +190,9 @@ void GOVCheckTransparency::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(
-    GOVCheckTransparency,
-    GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
-    GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
-    GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"))
+const GOVSettingsTable* GOVCheckTransparency::GetSettingsTable() const {
+    return TranspKindsSettings<&GOVCheckTransparency::fKinds>();
+}
 
 // GOVSelectTransparency -------------------------------------------------------------------------
 
@@ -195,11 +204,9 @@ bool GOVSelectTransparency::Select(GOContentObject& object) {
     return GOVTransparencySupport::IsTransparent(object, fKinds);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(
-    GOVSelectTransparency,
-    GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
-    GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
-    GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"))
+const GOVSettingsTable* GOVSelectTransparency::GetSettingsTable() const {
+    return TranspKindsSettings<&GOVSelectTransparency::fKinds>();
+}
 
 // GOVChangeRemoveTrans --------------------------------------------------------------------------
 
@@ -269,11 +276,9 @@ void GOVChangeRemoveTrans::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(
-    GOVChangeRemoveTrans,
-    GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
-    GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
-    GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"))
+const GOVSettingsTable* GOVChangeRemoveTrans::GetSettingsTable() const {
+    return TranspKindsSettings<&GOVChangeRemoveTrans::fKinds>();
+}
 
 // GOVSelectTransparentPages ---------------------------------------------------------------------
 
@@ -281,10 +286,7 @@ GOVSelectTransparentPages::GOVSelectTransparentPages()
     : GOVSelect(kGOVActionSelectTransparentPages, 1, kStrTitleSelectTransparentPages) {}
 
 void GOVSelectTransparentPages::ApplySelection(GOVRunScope& scope) {
-    GOVScopeObjects& objects = scope.GetObjects();
-    const GOVScopeExtent extent = objects.GetExtent();
-    GOVObjectSet selected(extent);
-    if (!extent.IsDocument()) {
+    GOVPushContentSelection(scope, [](GOVScopeObjects& objects, const GOVScopeExtent& extent, GOVObjectSet& selected) {
         const GOVTransparencyKinds all;
         for (long i = 0; i < extent.numContents; ++i) {
             GOContentObject* object = objects.GetContentObject(i);
@@ -293,8 +295,7 @@ void GOVSelectTransparentPages::ApplySelection(GOVRunScope& scope) {
                 break;
             }
         }
-    }
-    scope.GetState().Push(std::move(selected));
+    });
 }
 
 // GOVCheckBlendingColorSpace --------------------------------------------------------------------
