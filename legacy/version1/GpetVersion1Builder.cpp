@@ -151,6 +151,15 @@ void AddFontSubstitution(GOVTable& table, const GmProfile& profile) {
     Fix(table, fix == 2, std::make_unique<GOVChangeSubstituteFont>(pairs, GOVChangeSubstituteFont::kUnicodeNames));
 }
 
+// Narrows the selections before it to the fonts not embedded (with the given number of
+// intersections) and embeds them with the given embedding mode.
+void EmbedUnembeddedFonts(GOVTable& table, int intersections, bool logging, long mode) {
+    Select(table, std::make_unique<GOVSelectFontEmbedded>(true));
+    Op(table, Operation::kComplement);
+    for (int i = 0; i < intersections; ++i) Op(table, Operation::kIntersection);
+    Fix(table, logging, std::make_unique<GOVChangeEmbedFont>(mode, true, false));
+}
+
 // Step 20: font embedding, all fonts first, else by kind of font.
 void AddFontEmbedding(GOVTable& table, const GmProfile& profile) {
     const long all = GetVersion1Int(profile, 13100);
@@ -160,10 +169,7 @@ void AddFontEmbedding(GOVTable& table, const GmProfile& profile) {
     }
     if (IsVersion1Fix(all)) {
         SelectText(table);
-        Select(table, std::make_unique<GOVSelectFontEmbedded>(true));
-        Op(table, Operation::kComplement);
-        Op(table, Operation::kIntersection);
-        Fix(table, all == 4, std::make_unique<GOVChangeEmbedFont>(0, true, false));
+        EmbedUnembeddedFonts(table, 1, all == 4, 0);
         return;
     }
 
@@ -176,11 +182,7 @@ void AddFontEmbedding(GOVTable& table, const GmProfile& profile) {
             Op(table, Operation::kIntersection);
             Check(table, outsideStandard, std::make_unique<GOVCheckFontEmbedded>(true, true));
         } else {
-            Select(table, std::make_unique<GOVSelectFontEmbedded>(true));
-            Op(table, Operation::kComplement);
-            Op(table, Operation::kIntersection);
-            Op(table, Operation::kIntersection);
-            Fix(table, outsideStandard == 4, std::make_unique<GOVChangeEmbedFont>(0, true, false));
+            EmbedUnembeddedFonts(table, 2, outsideStandard == 4, 0);
         }
     }
 
@@ -196,12 +198,7 @@ void AddFontEmbedding(GOVTable& table, const GmProfile& profile) {
             Op(table, Operation::kIntersection);
             Check(table, notEmulated, std::make_unique<GOVCheckFontEmbedded>(true, true));
         } else {
-            Select(table, std::make_unique<GOVSelectFontEmbedded>(true));
-            Op(table, Operation::kComplement);
-            Op(table, Operation::kIntersection);
-            Op(table, Operation::kIntersection);
-            Op(table, Operation::kIntersection);
-            Fix(table, notEmulated == 4, std::make_unique<GOVChangeEmbedFont>(1, true, false));
+            EmbedUnembeddedFonts(table, 3, notEmulated == 4, 1);
         }
     }
 
@@ -302,14 +299,10 @@ void AddTextVisitors(GOVTable& table, const GmProfile& profile) {
 
 void AddVersion1DocumentAndTextVisitors(GOVTable& table, const GmProfile& profile) {
     using namespace GpetVersion1Document;
-    Op(table, Operation::kNewSelectionOfAll);  // step 1
-    AddDocumentChecks(table, profile);
-    AddPageChecks(table, profile);
-    Op(table, Operation::kNewSelectionOfAll);  // step 18
-    AddFontSubstitution(table, profile);
-    AddFontEmbedding(table, profile);
-    AddFontKindChecks(table, profile);
-    AddTextVisitors(table, profile);
+    // Step 1 and step 18 open a new selection of everything.
+    RunVersion1Steps(table, profile,
+                     {nullptr, AddDocumentChecks, AddPageChecks, nullptr, AddFontSubstitution, AddFontEmbedding,
+                      AddFontKindChecks, AddTextVisitors});
 }
 
 void BuildVersion1Visitors(GOVTable& table, GmProfile* profile) {

@@ -1,10 +1,13 @@
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
+
+class GmProfile;
 
 // The three ways the version-1 builder adds a visitor: every visitor goes to the end of the
 // table at once, so the table's order is the order of the builder's steps.
@@ -34,6 +37,19 @@ void Select(GOVTable& table, std::unique_ptr<V> selection) {
 // The selection operator of a code.
 inline void Op(GOVTable& table, GOVSelectOperator::Operation operation) {
     table.Append(std::make_unique<GOVSelectOperator>(operation));
+}
+
+// One step of the version-1 builder: appends the visitors of its settings.
+using GpetVersion1Step = void (*)(GOVTable& table, const GmProfile& profile);
+
+// Runs the builder's steps in order; a null step opens a new selection of everything.
+inline void RunVersion1Steps(GOVTable& table, const GmProfile& profile, std::initializer_list<GpetVersion1Step> steps) {
+    for (GpetVersion1Step step : steps) {
+        if (step)
+            step(table, profile);
+        else
+            Op(table, GOVSelectOperator::kNewSelectionOfAll);
+    }
 }
 
 }  // namespace GpetVersion1Add

@@ -68,43 +68,28 @@ void AddSpotColourVisitors(GOVTable& table, const GmProfile& profile) {
     if (IsVersion1Check(ambiguity)) Check(table, ambiguity, std::make_unique<GOVCheckSpotAmbiguity>(false));
 }
 
-// One rendering setting of step 34 by its key, for a purpose (1 text and paths, 2 images).
+// The visitors of the rendering settings of step 34, made for a purpose.
+using RenderingVisitorMaker = std::unique_ptr<GOVisitorBase> (*)(long purpose);
+
+template <class Visitor>
+std::unique_ptr<GOVisitorBase> MakeRenderingVisitor(long purpose) {
+    return std::make_unique<Visitor>(purpose);
+}
+
+// One rendering setting of step 34 by its key, for a purpose (1 text and paths, 2 images):
+// 0 transfer, 1 halftone, 2 black generation, any other under-colour removal.
 void AddRenderingSetting(GOVTable& table, int which, long value, long purpose) {
-    if (IsVersion1Check(value)) {
-        std::unique_ptr<GOVisitorBase> check;
-        switch (which) {
-            case 0:
-                check = std::make_unique<GOVCheckTransfer>(purpose);
-                break;
-            case 1:
-                check = std::make_unique<GOVCheckHalftone>(purpose);
-                break;
-            case 2:
-                check = std::make_unique<GOVCheckBlackGeneration>(purpose);
-                break;
-            default:
-                check = std::make_unique<GOVCheckUnderColorRemoval>(purpose);
-                break;
-        }
-        Check(table, value, std::move(check));
-    } else if (IsVersion1Fix(value)) {
-        std::unique_ptr<GOVisitorBase> fix;
-        switch (which) {
-            case 0:
-                fix = std::make_unique<GOVChangeRemoveTR>(purpose);
-                break;
-            case 1:
-                fix = std::make_unique<GOVChangeRemoveHT>(purpose);
-                break;
-            case 2:
-                fix = std::make_unique<GOVChangeRemoveBG>(purpose);
-                break;
-            default:
-                fix = std::make_unique<GOVChangeRemoveUCR>(purpose);
-                break;
-        }
-        Fix(table, value == 4, std::move(fix));
-    }
+    static const RenderingVisitorMaker kChecks[] = {
+        &MakeRenderingVisitor<GOVCheckTransfer>, &MakeRenderingVisitor<GOVCheckHalftone>,
+        &MakeRenderingVisitor<GOVCheckBlackGeneration>, &MakeRenderingVisitor<GOVCheckUnderColorRemoval>};
+    static const RenderingVisitorMaker kFixes[] = {
+        &MakeRenderingVisitor<GOVChangeRemoveTR>, &MakeRenderingVisitor<GOVChangeRemoveHT>,
+        &MakeRenderingVisitor<GOVChangeRemoveBG>, &MakeRenderingVisitor<GOVChangeRemoveUCR>};
+    const int index = which >= 0 && which <= 2 ? which : 3;
+    if (IsVersion1Check(value))
+        Check(table, value, kChecks[index](purpose));
+    else if (IsVersion1Fix(value))
+        Fix(table, value == 4, kFixes[index](purpose));
 }
 
 // Step 34: ink coverage of text and paths, and the transfer, halftone, black-generation and
@@ -138,6 +123,19 @@ void AddInkAndRenderingSettings(GOVTable& table, const GmProfile& profile) {
     }
 }
 
+// The resolution checks of one kind of image (1 colour and grey, 2 one-bit): below the
+// limit (level at firstKey, limit after it), then above it (level at firstKey + 2, limit after it).
+void AddResolutionLimits(GOVTable& table, const GmProfile& profile, long kind, long firstKey) {
+    constexpr long kBelow = 0, kAbove = 2;
+    for (long relation : {kBelow, kAbove}) {
+        const long level = GetVersion1CheckLevel(profile, firstKey + relation);
+        if (level > 1)
+            Check(table, level,
+                  std::make_unique<GOVCheckImageResolution>(kind, relation,
+                                                            GetVersion1Int(profile, firstKey + relation + 1)));
+    }
+}
+
 // Steps 35 to 37: image resolution and placement.
 void AddImageChecks(GOVTable& table, const GmProfile& profile) {
     const long below = GetVersion1CheckLevel(profile, 15000);
@@ -147,19 +145,13 @@ void AddImageChecks(GOVTable& table, const GmProfile& profile) {
         Select(table, std::make_unique<GOVSelectImageType>(1));
         Op(table, Operation::kComplement);
         Op(table, Operation::kIntersection);
-        if (below > 1)
-            Check(table, below, std::make_unique<GOVCheckImageResolution>(1, 0, GetVersion1Int(profile, 15001)));
-        if (above > 1)
-            Check(table, above, std::make_unique<GOVCheckImageResolution>(1, 2, GetVersion1Int(profile, 15003)));
+        AddResolutionLimits(table, profile, 1, 15000);
     }
     const long oneBitBelow = GetVersion1CheckLevel(profile, 15004);
     const long oneBitAbove = GetVersion1CheckLevel(profile, 15006);
     if (std::max(oneBitBelow, oneBitAbove) > 1) {
         Select(table, std::make_unique<GOVSelectImageType>(1));
-        if (oneBitBelow > 1)
-            Check(table, oneBitBelow, std::make_unique<GOVCheckImageResolution>(2, 0, GetVersion1Int(profile, 15005)));
-        if (oneBitAbove > 1)
-            Check(table, oneBitAbove, std::make_unique<GOVCheckImageResolution>(2, 2, GetVersion1Int(profile, 15007)));
+        AddResolutionLimits(table, profile, 2, 15004);
     }
     const long skewed = GetVersion1CheckLevel(profile, 15008);
     const long flipped = GetVersion1CheckLevel(profile, 15009);
@@ -201,12 +193,8 @@ void AddObjectChecks(GOVTable& table, const GmProfile& profile) {
 
 void AddVersion1ColourAndObjectVisitors(GOVTable& table, const GmProfile& profile) {
     using namespace GpetVersion1Colour;
-    Op(table, Operation::kNewSelectionOfAll);  // step 28
-    AddColourTypeChecks(table, profile);
-    AddRenderingIntent(table, profile);
-    AddSpotColourVisitors(table, profile);
-    AddInkAndRenderingSettings(table, profile);
-    AddImageChecks(table, profile);
-    Op(table, Operation::kNewSelectionOfAll);  // step 38
-    AddObjectChecks(table, profile);
+    // Step 28 and step 38 open a new selection of everything.
+    RunVersion1Steps(table, profile,
+                     {nullptr, AddColourTypeChecks, AddRenderingIntent, AddSpotColourVisitors,
+                      AddInkAndRenderingSettings, AddImageChecks, nullptr, AddObjectChecks});
 }

@@ -15,6 +15,15 @@
 
 namespace GpetLineArtBuild {
 
+struct TwoLimits {
+    bool fixesOn = false;
+    bool logging = false;
+    bool first = false;
+    bool second = false;
+    double firstValue = 0.0;
+    double secondValue = 0.0;
+};
+
 std::unique_ptr<GOVisitorBase> PathTypeSelection() {
     GOObjectType types = GOPath::GetClassType();
     types |= GOSubPath::GetClassType();
@@ -25,15 +34,24 @@ std::unique_ptr<GOVisitorBase> PlateSelection(long plates) {
     return std::make_unique<GOVSelectNumOfColorPlates>(5, plates, true, true);
 }
 
+// The fix switches and two optional limits: each limit's flag key is followed by its value
+// key; a limit that is off reads as 0.
+TwoLimits ReadTwoLimits(const GmProfile& profile, long firstKey, long secondKey) {
+    TwoLimits limits;
+    limits.fixesOn = !GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
+    limits.logging = GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
+    limits.first = GetLegacyFlag(profile, firstKey);
+    limits.second = GetLegacyFlag(profile, secondKey);
+    limits.firstValue = limits.first ? GetLegacyReal(profile, firstKey + 1) : 0.0;
+    limits.secondValue = limits.second ? GetLegacyReal(profile, secondKey + 1) : 0.0;
+    return limits;
+}
+
 }  // namespace GpetLineArtBuild
 
 void AddLineWidthVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
-    const bool fixesOn = !GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
-    const bool logging = GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
-    const bool first = GetLegacyFlag(profile, 23000);
-    const bool second = GetLegacyFlag(profile, 23002);
-    const double firstWidth = first ? GetLegacyReal(profile, 23001) : 0.0;
-    const double secondWidth = second ? GetLegacyReal(profile, 23003) : 0.0;
+    const auto [fixesOn, logging, first, second, firstWidth, secondWidth] =
+        GpetLineArtBuild::ReadTwoLimits(profile, 23000, 23002);
     const long plates = second ? GetLegacyInt(profile, 23004) : 0;
 
     if (first && fixesOn && GetLegacyFlag(profile, 23200)) {
@@ -64,12 +82,7 @@ void AddPathLengthChecks(GpetVisitorList& checks, GmProfile& profile) {
 }
 
 void AddFlatnessVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
-    const bool fixesOn = !GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
-    const bool logging = GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
-    const bool first = GetLegacyFlag(profile, 23007);
-    const bool second = GetLegacyFlag(profile, 23009);
-    const double above = first ? GetLegacyReal(profile, 23008) : 0.0;
-    const double below = second ? GetLegacyReal(profile, 23010) : 0.0;
+    const auto [fixesOn, logging, first, second, above, below] = GpetLineArtBuild::ReadTwoLimits(profile, 23007, 23009);
 
     // The selection goes to the fix list with its check, whether or not a change follows.
     if (first) {

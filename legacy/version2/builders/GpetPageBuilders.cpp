@@ -21,6 +21,13 @@ void PageBuilderNewSelection(GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
 }
 
+// A fix with the logging switch of the profile.
+template <class Fix>
+std::unique_ptr<Fix> PageBuilderLogged(std::unique_ptr<Fix> fix, const GmProfile& profile) {
+    SetLegacyFixLogging(*fix, profile);
+    return fix;
+}
+
 // Whether the empty-page visitors look at a page box only, and which (keys 8001, 8002).
 void PageBuilderEmptyPageBox(const GmProfile& profile, bool& useBox, long& box) {
     useBox = GetLegacyFlag(profile, 8001);
@@ -116,9 +123,7 @@ void AddEmptyPageFix(GpetVisitorList& fixes, const GmProfile& profile) {
     long box = GOPage::kMediaBox;
     PageBuilderEmptyPageBox(profile, useBox, box);
     PageBuilderNewSelection(fixes);
-    auto remove = std::make_unique<GOVRemoveEmptyPages>(useBox, box);
-    SetLegacyFixLogging(*remove, profile);
-    VisitorListAppendRemove(fixes, std::move(remove));
+    VisitorListAppendRemove(fixes, PageBuilderLogged(std::make_unique<GOVRemoveEmptyPages>(useBox, box), profile));
 }
 
 void AddEmptyPageCheck(GpetVisitorList& checks, const GmProfile& profile) {
@@ -152,9 +157,7 @@ void AddPageCountFix(GpetVisitorList& fixes, const GmProfile& profile) {
             MarkLegacyProfileInvalid();
             break;
     }
-    auto add = std::make_unique<GOVAddPages>(mode, count);
-    SetLegacyFixLogging(*add, profile);
-    VisitorListAppendAdd(fixes, std::move(add));
+    VisitorListAppendAdd(fixes, PageBuilderLogged(std::make_unique<GOVAddPages>(mode, count), profile));
 }
 
 void AddPageCountCheck(GpetVisitorList& checks, const GmProfile& profile) {

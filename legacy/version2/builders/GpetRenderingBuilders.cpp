@@ -90,6 +90,65 @@ void RpAppendIntentFix(GpetVisitorList& fixes, std::unique_ptr<GOVChangeRenderin
     VisitorListAppend(fixes, std::make_unique<GOVResetReportContext>());
 }
 
+// One group of objects of the rendering-intent builder: its fix selects the objects with the
+// chosen intent (and sets the target intent) or all objects of its kinds (and sets the
+// chosen intent); its check reports objects with or without the chosen intent.
+struct RpIntentGroup {
+    bool on;
+    bool selectByIntent;
+    GBuffer name;
+    long kinds;
+    long gateKey;
+    long fixKey;
+    long targetKey;
+    long context;
+    void (*selectObjects)(GpetVisitorList&);
+
+    static RpIntentGroup Read(const GmProfile& p, long gateKey, long choiceKey, long nameKey, long kinds, long fixKey,
+                              long targetKey, long context, void (*selectObjects)(GpetVisitorList&)) {
+        return {GetLegacyFlag(p, gateKey),
+                GetLegacyInt(p, choiceKey) == 0,
+                RpIntentName(GetLegacyInt(p, nameKey)),
+                kinds,
+                gateKey,
+                fixKey,
+                targetKey,
+                context,
+                selectObjects};
+    }
+
+    void AppendFix(GpetVisitorList& fixes, const GmProfile& p, bool logging) const {
+        if (!on || !GetLegacyFlag(p, fixKey)) return;
+        std::unique_ptr<GOVChangeRenderingIntent> fix;
+        if (selectByIntent) {
+            VisitorListAppend(fixes, std::make_unique<GOVSelectByRenderingIntent>(name, kinds, kGOVIntentIsNamed));
+            fix = std::make_unique<GOVChangeRenderingIntent>(RpIntentName(GetLegacyInt(p, targetKey)));
+        } else {
+            selectObjects(fixes);
+            fix = std::make_unique<GOVChangeRenderingIntent>(name);
+        }
+        RpAppendIntentFix(fixes, std::move(fix), context, logging);
+    }
+
+    void AppendCheck(GpetVisitorList& scratch, const GmProfile& p) const {
+        if (!on) return;
+        auto check = std::make_unique<GOVCheckRenderingIntent>(
+            kinds, name, selectByIntent ? kGOVIntentIsNotNamed : kGOVIntentIsNamed);
+        SetLegacyCheckLevel(*check, p, gateKey);
+        VisitorListAppend(scratch, std::move(check));
+    }
+};
+
+void RpSelectPathsAndText(GpetVisitorList& fixes) {
+    VisitorListAppend(fixes, std::make_unique<GOVSelectType>(RpPathTypes()));
+    VisitorListAppend(fixes, std::make_unique<GOVSelectType>(GOText::GetClassType()));
+    AppendLegacyOperator(fixes, GOVSelectOperator::kUnion);
+}
+
+void RpSelectImages(GpetVisitorList& fixes) {
+    VisitorListAppend(fixes, std::make_unique<GOVSelectType>(GOImageInterface::GetClassType()));
+}
+
 }  // namespace
 
 void AddTransferFunctionVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile* profile) {
@@ -141,10 +200,11 @@ void AddRenderingIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes,
     const bool all = GetLegacyFlag(p, 16014);
     if (!pathsAndText && !images && !all) return;
 
-    const bool selectA = GetLegacyInt(p, 16009) == 0;
-    const GBuffer nameA = RpIntentName(GetLegacyInt(p, 16010));
-    const bool selectB = GetLegacyInt(p, 16012) == 0;
-    const GBuffer nameB = RpIntentName(GetLegacyInt(p, 16013));
+    // Paths and text, then images: each with its own keys, kinds and report context.
+    const RpIntentGroup textAndPaths = RpIntentGroup::Read(p, 16008, 16009, 16010, kGOVIntentTextAndPaths, 16205, 16206,
+                                                           4309772, RpSelectPathsAndText);
+    const RpIntentGroup imageGroup =
+        RpIntentGroup::Read(p, 16011, 16012, 16013, kGOVIntentImages, 16207, 16208, 4309773, RpSelectImages);
 
     if (AreLegacyFixesOn(p)) {
         const bool logging = IsLegacyFixLoggingOn(p);
@@ -153,48 +213,14 @@ void AddRenderingIntentVisitors(GpetVisitorList& checks, GpetVisitorList& fixes,
             AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
             AppendLegacyFix(fixes, std::make_unique<GOVChangeRenderingIntent>(GBuffer::cEmptyBuffer), logging);
         } else {
-            if (pathsAndText && GetLegacyFlag(p, 16205)) {
-                std::unique_ptr<GOVChangeRenderingIntent> fix;
-                if (selectA) {
-                    VisitorListAppend(fixes, std::make_unique<GOVSelectByRenderingIntent>(nameA, kGOVIntentTextAndPaths,
-                                                                                          kGOVIntentIsNamed));
-                    fix = std::make_unique<GOVChangeRenderingIntent>(RpIntentName(GetLegacyInt(p, 16206)));
-                } else {
-                    VisitorListAppend(fixes, std::make_unique<GOVSelectType>(RpPathTypes()));
-                    VisitorListAppend(fixes, std::make_unique<GOVSelectType>(GOText::GetClassType()));
-                    AppendLegacyOperator(fixes, GOVSelectOperator::kUnion);
-                    fix = std::make_unique<GOVChangeRenderingIntent>(nameA);
-                }
-                RpAppendIntentFix(fixes, std::move(fix), 4309772, logging);
-            }
-            if (images && GetLegacyFlag(p, 16207)) {
-                std::unique_ptr<GOVChangeRenderingIntent> fix;
-                if (selectB) {
-                    VisitorListAppend(fixes, std::make_unique<GOVSelectByRenderingIntent>(nameB, kGOVIntentImages,
-                                                                                          kGOVIntentIsNamed));
-                    fix = std::make_unique<GOVChangeRenderingIntent>(RpIntentName(GetLegacyInt(p, 16208)));
-                } else {
-                    VisitorListAppend(fixes, std::make_unique<GOVSelectType>(GOImageInterface::GetClassType()));
-                    fix = std::make_unique<GOVChangeRenderingIntent>(nameB);
-                }
-                RpAppendIntentFix(fixes, std::move(fix), 4309773, logging);
-            }
+            textAndPaths.AppendFix(fixes, p, logging);
+            imageGroup.AppendFix(fixes, p, logging);
         }
     }
 
     GpetVisitorList scratch;
-    if (pathsAndText) {
-        auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentTextAndPaths, nameA,
-                                                               selectA ? kGOVIntentIsNotNamed : kGOVIntentIsNamed);
-        SetLegacyCheckLevel(*check, p, 16008);
-        VisitorListAppend(scratch, std::move(check));
-    }
-    if (images) {
-        auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentImages, nameB,
-                                                               selectB ? kGOVIntentIsNotNamed : kGOVIntentIsNamed);
-        SetLegacyCheckLevel(*check, p, 16011);
-        VisitorListAppend(scratch, std::move(check));
-    }
+    textAndPaths.AppendCheck(scratch, p);
+    imageGroup.AppendCheck(scratch, p);
     if (all) {
         auto check = std::make_unique<GOVCheckRenderingIntent>(kGOVIntentAllObjects, GBuffer("RelativeColorimetric"),
                                                                kGOVIntentNotDefault);

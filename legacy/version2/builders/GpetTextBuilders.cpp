@@ -32,6 +32,46 @@ std::unique_ptr<GOVisitorBase> SizeOrTextSelection(const GOVSelectTextPointSize*
     return TextTypeSelection();
 }
 
+// The switches of an overprint builder: the fixes and their logging, and the level and
+// sign-off of its check.
+struct OverprintSwitches {
+    bool fixesOn;
+    bool logging;
+    long level;
+    bool signOff;
+};
+
+OverprintSwitches ReadOverprintSwitches(const GmProfile& profile, long checkKey) {
+    return {!GetLegacyFlag(profile, GpetLegacyKey::kFixesOff), GetLegacyFlag(profile, GpetLegacyKey::kLogFixes),
+            GetLegacyWarningLevel(profile, checkKey), IsLegacySignOffAllowed(profile, checkKey)};
+}
+
+// The overprint checks of one kind: strokes (mode 2) first, then fills (mode 1), each after
+// the selection `select` adds for its mode.
+template <class Select>
+void AddStrokeThenFillChecks(GpetVisitorList& checks, long kind, long level, bool signOff, long context,
+                             Select select) {
+    select(2);
+    AddOverprintCheck(checks, kind, GOVCheckOverprint::kStroke, level, signOff, context);
+    select(1);
+    AddOverprintCheck(checks, kind, GOVCheckOverprint::kFill, level, signOff, context);
+}
+
+// The black-text overprint fix of one mode (1 fill, 2 stroke): black objects of that mode
+// that do not overprint get overprint (mode 1) for that mode and on all separations.
+void AddBlackOverprintFix(GpetVisitorList& fixes, long mode, bool logging) {
+    const bool fill = mode == 1;
+    AddBlackSelection(fixes, mode);
+    VisitorListAppend(fixes, std::make_unique<GOVSelectByOverprint>(fill ? kOverprintOff : kOverprintAsIs,
+                                                                    fill ? kOverprintAsIs : kOverprintOff));
+    AppendLegacyOperator(fixes, GOVSelectOperator::kIntersection);
+    AppendLegacyFix(fixes,
+                    std::make_unique<GOVChangeOverprint>(fill ? kOverprintOnMode1 : kOverprintAsIs,
+                                                         fill ? kOverprintAsIs : kOverprintOnMode1, 2),
+                    logging);
+    AppendLegacyFix(fixes, std::make_unique<GOVChangeOptOnAllSeps>(fill, !fill), logging);
+}
+
 }  // namespace GpetTextBuild
 
 void AddSmallTextChecks(GpetVisitorList& checks, GmProfile& profile) {
@@ -56,10 +96,7 @@ void AddSmallMultiPlateTextChecks(GpetVisitorList& checks, GmProfile& profile) {
 
 void AddBlackTextOverprintVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 22005)) return;
-    const bool fixesOn = !GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
-    const bool logging = GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
-    const long level = GetLegacyWarningLevel(profile, 22005);
-    const bool signOff = IsLegacySignOffAllowed(profile, 22005);
+    const auto [fixesOn, logging, level, signOff] = GpetTextBuild::ReadOverprintSwitches(profile, 22005);
     std::unique_ptr<GOVSelectTextPointSize> size;
     if (GetLegacyFlag(profile, 22006))
         size = std::make_unique<GOVSelectTextPointSize>(2, GetLegacyReal(profile, 22007));
@@ -72,37 +109,26 @@ void AddBlackTextOverprintVisitors(GpetVisitorList& checks, GpetVisitorList& fix
         // Fill first, then stroke; no check is built.
         AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         VisitorListAppend(fixes, std::move(firstSelection));
-        AddBlackSelection(fixes, 1);
-        VisitorListAppend(fixes, std::make_unique<GOVSelectByOverprint>(kOverprintOff, kOverprintAsIs));
-        AppendLegacyOperator(fixes, GOVSelectOperator::kIntersection);
-        AppendLegacyFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintOnMode1, kOverprintAsIs, 2), logging);
-        AppendLegacyFix(fixes, std::make_unique<GOVChangeOptOnAllSeps>(true, false), logging);
+        GpetTextBuild::AddBlackOverprintFix(fixes, 1, logging);
         VisitorListAppend(fixes, GpetTextBuild::SizeOrTextSelection(sizeInList));
-        AddBlackSelection(fixes, 2);
-        VisitorListAppend(fixes, std::make_unique<GOVSelectByOverprint>(kOverprintAsIs, kOverprintOff));
-        AppendLegacyOperator(fixes, GOVSelectOperator::kIntersection);
-        AppendLegacyFix(fixes, std::make_unique<GOVChangeOverprint>(kOverprintAsIs, kOverprintOnMode1, 2), logging);
-        AppendLegacyFix(fixes, std::make_unique<GOVChangeOptOnAllSeps>(false, true), logging);
+        GpetTextBuild::AddBlackOverprintFix(fixes, 2, logging);
         return;
     }
     // The check looks at mode 2 first.
     AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
     VisitorListAppend(checks, std::move(firstSelection));
-    AddBlackSelection(checks, 2);
-    AddOverprintCheck(checks, GOVCheckOverprint::kBlackOverprint, GOVCheckOverprint::kStroke, level, signOff,
-                      GpetTextBuild::kBlackTextOverprintContext);
-    VisitorListAppend(checks, GpetTextBuild::SizeOrTextSelection(sizeInList));
-    AddBlackSelection(checks, 1);
-    AddOverprintCheck(checks, GOVCheckOverprint::kBlackOverprint, GOVCheckOverprint::kFill, level, signOff,
-                      GpetTextBuild::kBlackTextOverprintContext);
+    GpetTextBuild::AddStrokeThenFillChecks(checks, GOVCheckOverprint::kBlackOverprint, level, signOff,
+                                           GpetTextBuild::kBlackTextOverprintContext, [&](long mode) {
+                                               if (mode == 1)
+                                                   VisitorListAppend(checks,
+                                                                     GpetTextBuild::SizeOrTextSelection(sizeInList));
+                                               AddBlackSelection(checks, mode);
+                                           });
 }
 
 void AddWhiteTextOverprintVisitors(GpetVisitorList& checks, GpetVisitorList& fixes, GmProfile& profile) {
     if (!GetLegacyFlag(profile, 22008)) return;
-    const bool fixesOn = !GetLegacyFlag(profile, GpetLegacyKey::kFixesOff);
-    const bool logging = GetLegacyFlag(profile, GpetLegacyKey::kLogFixes);
-    const long level = GetLegacyWarningLevel(profile, 22008);
-    const bool signOff = IsLegacySignOffAllowed(profile, 22008);
+    const auto [fixesOn, logging, level, signOff] = GpetTextBuild::ReadOverprintSwitches(profile, 22008);
     if (fixesOn && GetLegacyFlag(profile, 22201)) {
         AppendLegacyOperator(fixes, GOVSelectOperator::kNewSelectionOfAll);
         AddWhiteTextSelection(fixes, 1);
@@ -112,12 +138,9 @@ void AddWhiteTextOverprintVisitors(GpetVisitorList& checks, GpetVisitorList& fix
         return;
     }
     AppendLegacyOperator(checks, GOVSelectOperator::kNewSelectionOfAll);
-    AddWhiteTextSelection(checks, 2);
-    AddOverprintCheck(checks, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kStroke, level, signOff,
-                      GpetTextBuild::kWhiteTextOverprintContext);
-    AddWhiteTextSelection(checks, 1);
-    AddOverprintCheck(checks, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kFill, level, signOff,
-                      GpetTextBuild::kWhiteTextOverprintContext);
+    GpetTextBuild::AddStrokeThenFillChecks(checks, GOVCheckOverprint::kWhiteKnockout, level, signOff,
+                                           GpetTextBuild::kWhiteTextOverprintContext,
+                                           [&](long mode) { AddWhiteTextSelection(checks, mode); });
 }
 
 void AddInvisibleTextFixes(GpetVisitorList& fixes, GmProfile& profile) {
