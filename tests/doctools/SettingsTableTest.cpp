@@ -9,6 +9,7 @@
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "ProbeSettingFields.h"
+#include "SavedSettingsTest.h"
 
 namespace {
 
@@ -54,16 +55,7 @@ protected:
     }
 };
 
-class SettingsTable : public ::testing::Test {
-protected:
-    void SetUp() override { fDoc.Open(); }
-    GOVisitorSettings Saved(const GOVisitorBase& visitor) {
-        GOVisitorSettings settings{GOPDFDict(fDoc)};
-        visitor.Save(settings);
-        return settings;
-    }
-    GADoc fDoc;
-};
+class SettingsTable : public SavedSettingsTest {};
 
 TEST_F(SettingsTable, RowsWithAnAttributeBecomeAttributesOfTheirTypeInTableOrder) {
     TableProbe p;

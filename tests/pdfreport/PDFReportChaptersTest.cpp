@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "GADoc.h"
+#include "GhostscriptSample.h"
 #include "GADocSaveParams.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
@@ -158,21 +159,8 @@ protected:
 // A two-page document from ghostscript: three fonts, a gray and an RGB image, pages of two
 // sizes.
 std::string MakeSample(const std::string& folder) {
-    const std::string ps = folder + "/sample.ps";
-    std::ofstream(ps) << "%!PS-Adobe-3.0\n%%Creator: Chapter Test Writer\n"
-                         "<< /PageSize [300 400] >> setpagedevice\n"
-                         "/Helvetica findfont 14 scalefont setfont 20 350 moveto (Hello) show\n"
-                         "/Times-Roman findfont 10 scalefont setfont 20 330 moveto (world) show\n"
-                         "gsave 50 100 translate 100 100 scale 8 8 8 [8 0 0 -8 0 8]\n"
-                         "{<00ff00ff00ff00ff>} image grestore\n"
-                         "showpage\n"
-                         "<< /PageSize [200 250] >> setpagedevice\n"
-                         "/Courier findfont 12 scalefont setfont 20 100 moveto (Page two) show\n"
-                         "gsave 10 10 translate 50 50 scale 4 4 8 [4 0 0 -4 0 4]\n"
-                         "{<ff000000ff000000ff000000ff000000ff000000ff000000>} false 3 colorimage grestore\n"
-                         "showpage\n";
     const std::string pdf = folder + "/sample.pdf";
-    RunTestCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(pdf) + " " + ShellQuote(ps));
+    MakeGhostscriptTwoPageSample(folder + "/sample.ps", pdf, "%!PS-Adobe-3.0\n%%Creator: Chapter Test Writer\n", 250);
     return pdf;
 }
 

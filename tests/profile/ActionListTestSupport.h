@@ -10,12 +10,19 @@
 #include "GmActionList.h"
 #include "GvVariableSet.h"
 
+// The common ground of the test's bindable visitors: a visitor of the given family with a
+// fixed id.
+template <class Family, long ID>
+class BoundVisitor : public Family {
+public:
+    static constexpr long kID = ID;
+    BoundVisitor() : Family(kID) {}
+};
+
 // A check whose two settings may be bound to variables: "Width" (a number) and "Label" (a
 // text), stored under keys of its own.
-class BoundCheck : public GOVDefaultCheck {
+class BoundCheck : public BoundVisitor<GOVDefaultCheck, 920001> {
 public:
-    static constexpr long kID = 920001;
-    BoundCheck() : GOVDefaultCheck(kID) {}
     GOV_DECLARE_CLONE(BoundCheck)
     long width = 10;
     GString label = GString("stored");
@@ -28,10 +35,8 @@ protected:
 };
 
 // A selection (of nothing) with a setting that may be bound: "Count" (a number).
-class BoundSelect : public GOVDefaultSelect {
+class BoundSelect : public BoundVisitor<GOVDefaultSelect, 920002> {
 public:
-    static constexpr long kID = 920002;
-    BoundSelect() : GOVDefaultSelect(kID) {}
     GOV_DECLARE_CLONE(BoundSelect)
     long count = 1;
 

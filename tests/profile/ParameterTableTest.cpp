@@ -4,6 +4,7 @@
 #include "GmProfile.h"
 #include "GpetParameterTable.h"
 #include "GpetProfileItem.h"
+#include "SavedSettingsTest.h"
 
 namespace {
 
@@ -46,16 +47,7 @@ private:
     const GpetParameterTable& fTable;
 };
 
-class ParameterTable : public ::testing::Test {
-protected:
-    ParameterTable() { doc.Open(); }
-    GOVisitorSettings Saved(TableItem& item) {
-        GOVisitorSettings settings{GOPDFDict(doc)};
-        item.Save(settings);
-        return settings;
-    }
-    GADoc doc;
-};
+class ParameterTable : public SavedSettingsTest {};
 
 TEST_F(ParameterTable, DefaultsAreStoredWithTheirKinds) {
     TableItem item;
@@ -163,7 +155,7 @@ TEST_F(ParameterTable, KeepRuleOfTheTableKeepsEveryMissingValue) {
     TableItem item;
     keeping.SetDefaults(item);
     item.SetParameter(kCountA, GValue(8L));
-    GOPDFDict empty(doc);
+    GOPDFDict empty(fDoc);
     keeping.Read(item, empty);
     EXPECT_TRUE(item.GetBoolParameter(kFlagA));
     EXPECT_EQ(item.GetLongParameter(kCountA), 8);

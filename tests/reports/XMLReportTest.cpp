@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "GrReportNumbers.h"
@@ -35,6 +36,14 @@ protected:
     static std::string XPath(const std::string& path, const std::string& expression) {
         return XmllintXPath(path, expression);
     }
+    // Checks each expression of a table against its expected xmllint result.
+    static void ExpectXPaths(const std::string& path,
+                             std::initializer_list<std::pair<const char*, const char*>> expectations) {
+        for (const auto& e : expectations) {
+            SCOPED_TRACE(e.first);
+            EXPECT_EQ(XPath(path, e.first), e.second);
+        }
+    }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;
@@ -51,6 +60,14 @@ protected:
         return path;
     }
 
+    // A configuration that names the logged values its occurrences carry.
+    static GrRecordConfiguration* NamingConfig(FindingsBuilder& b, int32_t category, GrWarningLevel::Type level,
+                                               const char* message, std::initializer_list<const char*> names) {
+        auto* config = b.Config(category, level, message);
+        for (const char* name : names) config->AddVariableName(GName(name));
+        return config;
+    }
+
     // Each configuration lists the names of the values its occurrences carry, as the
     // visitors' logging does.
     static void NameLoggedVariables(GrReportDatabase& db) {
@@ -64,9 +81,7 @@ protected:
         FindingsBuilder::FillSample(db);
         FindingsBuilder::FillInformation(db);
         FindingsBuilder b(db);
-        auto* sparse = b.Config(Cat::eCheck, Lvl::eError, "Sparse values");
-        sparse->AddVariableName(GName("Present"));
-        sparse->AddVariableName(GName("Missing"));
+        auto* sparse = NamingConfig(b, Cat::eCheck, Lvl::eError, "Sparse values", {"Present", "Missing"});
         b.Content(sparse, 0, 4).SetValue(GName("Present"), GrValue(1L));
         b.Content(b.Config(Cat::eSignOff, Lvl::eError, "Signed off"), 1, 3);
         b.Content(b.Config(Cat::eLayerInfo, Lvl::eInfo, "Layer"), 0, 2);
@@ -128,15 +143,17 @@ TEST_F(XMLReportTest, EveryKindOfFindingValidatesAndCountsMatchTheStatistics) {
               std::to_string(stats.GetNumErrors()));
     // The colour-space page ranges are support data, never an entry.
     EXPECT_EQ(XPath(path, "count(//PreflightResultEntry)"), std::to_string(stats.GetSortedItems().size() - 1));
-    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[@type='ColorSpacePageRange'])"), "0");
-    // An unweighted check has a type and no level.
-    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[@type='Check'][not(@level)])"), "1");
-    // A variable without a value keeps its name and an empty value.
-    EXPECT_EQ(XPath(path, "count(//VarPair[VarName='Missing']/VarValue)"), "1");
-    // The DeviceN rows: two separations, the second name row labelled as well, one None channel.
-    EXPECT_EQ(XPath(path, "string(//ConstantPair[ConstantName='Separations']/ConstantValue)"), "2");
-    EXPECT_EQ(XPath(path, "count(//ConstantPair[ConstantName='Separation Names'])"), "2");
-    EXPECT_EQ(XPath(path, "string(//ConstantPair[ConstantName='None Channels']/ConstantValue)"), "1");
+    ExpectXPaths(path, {
+                           {"count(//PreflightResultEntry[@type='ColorSpacePageRange'])", "0"},
+                           // An unweighted check has a type and no level.
+                           {"count(//PreflightResultEntry[@type='Check'][not(@level)])", "1"},
+                           // A variable without a value keeps its name and an empty value.
+                           {"count(//VarPair[VarName='Missing']/VarValue)", "1"},
+                           // The DeviceN rows: two separations, the second name row labelled as well, one None channel.
+                           {"string(//ConstantPair[ConstantName='Separations']/ConstantValue)", "2"},
+                           {"count(//ConstantPair[ConstantName='Separation Names'])", "2"},
+                           {"string(//ConstantPair[ConstantName='None Channels']/ConstantValue)", "1"},
+                       });
     // The ICC space without a readable profile: a label row.
     EXPECT_GE(std::stoi(XPath(path, "count(//ConstantPair[ConstantName='Invalid ICC Space'])")), 1);
     // The colour entry with two objects: three colour-space messages, then its Locations.
@@ -158,13 +175,15 @@ TEST_F(XMLReportTest, DocumentInformationAndInkCoverageExpand) {
     const std::string path = Write(db);
     std::string out;
     EXPECT_TRUE(Valid(path, &out)) << out;
-    EXPECT_EQ(XPath(path, "count(//VarPair[VarName='FileInfo']/VarPairs/VarPair)"), "21");
-    EXPECT_EQ(XPath(path, "string(//VarPair[VarName='DIPath']/VarValue)"), "/jobs/in/sample.pdf");
-    EXPECT_EQ(XPath(path, "string(//VarPair[VarName='IsLinearized']/VarValue)"), "0");
-    EXPECT_EQ(XPath(path, "string(//VarPair[VarName='NumPages']/VarValue)"), "2");
-    EXPECT_EQ(XPath(path, "count(//VarPair[VarName='Coverage'])"), "2");
-    EXPECT_EQ(XPath(path, "count(//VarPair[VarName='Inks']/VarPairs/VarPair[VarName='Black'])"), "2");
-    EXPECT_EQ(XPath(path, "string(//VarPair[VarName='IsCompressed']/VarValue)"), "true");
+    ExpectXPaths(path, {
+                           {"count(//VarPair[VarName='FileInfo']/VarPairs/VarPair)", "21"},
+                           {"string(//VarPair[VarName='DIPath']/VarValue)", "/jobs/in/sample.pdf"},
+                           {"string(//VarPair[VarName='IsLinearized']/VarValue)", "0"},
+                           {"string(//VarPair[VarName='NumPages']/VarValue)", "2"},
+                           {"count(//VarPair[VarName='Coverage'])", "2"},
+                           {"count(//VarPair[VarName='Inks']/VarPairs/VarPair[VarName='Black'])", "2"},
+                           {"string(//VarPair[VarName='IsCompressed']/VarValue)", "true"},
+                       });
 
     // With a DI path base, DIPath names the base.
     const std::string based = Path("based.xml");
@@ -182,12 +201,14 @@ TEST_F(XMLReportTest, OccurrenceLimitAndTrailingPages) {
     b.DocObject(c, 9);
     std::string path = Write(db);
     EXPECT_TRUE(Valid(path));
-    EXPECT_EQ(XPath(path, "count(//Occurence)"), "4");
-    EXPECT_EQ(XPath(path, "count(/XMLReport/Report/PreflightResult/PreflightResultEntry/Location)"), "2");
-    EXPECT_EQ(XPath(path, "string(/XMLReport/Report/PreflightResult/PreflightResultEntry/Location[1]/@page)"), "2");
-    // Objects in reading order: off the pages first, then by page.
-    EXPECT_EQ(XPath(path, "string(//Occurence[1]/Location/@page)"), "-1");
-    EXPECT_EQ(XPath(path, "string(//Occurence[4]/Location/@page)"), "4");
+    ExpectXPaths(path, {
+                           {"count(//Occurence)", "4"},
+                           {"count(/XMLReport/Report/PreflightResult/PreflightResultEntry/Location)", "2"},
+                           {"string(/XMLReport/Report/PreflightResult/PreflightResultEntry/Location[1]/@page)", "2"},
+                           // Objects in reading order: off the pages first, then by page.
+                           {"string(//Occurence[1]/Location/@page)", "-1"},
+                           {"string(//Occurence[4]/Location/@page)", "4"},
+                       });
 
     // Two occurrences: the trailing pages are theirs only.
     path = Write(db, "limited.xml", 2);
@@ -205,12 +226,14 @@ TEST_F(XMLReportTest, ObjectInfoRectangleGivesTheLocation) {
     b.Content(c, 1, 0).SetValue(GName("ObjectInfo"), GrValue(GRect(0, 0, 1, 1)));
     const std::string path = Write(db);
     EXPECT_TRUE(Valid(path));
-    EXPECT_EQ(XPath(path, "string(//Occurence[1]/Location/@minX)"), "10.5");
-    EXPECT_EQ(XPath(path, "string(//Occurence[1]/Location/@maxX)"), "110.25");
-    EXPECT_EQ(XPath(path, "string(//Occurence[1]/Location/@maxY)"), "70");
-    // The unit square is no location: without a document only the page remains.
-    EXPECT_EQ(XPath(path, "count(//Occurence[2]/Location/@minX)"), "0");
-    EXPECT_EQ(XPath(path, "string(//Occurence[2]/Location/@page)"), "1");
+    ExpectXPaths(path, {
+                           {"string(//Occurence[1]/Location/@minX)", "10.5"},
+                           {"string(//Occurence[1]/Location/@maxX)", "110.25"},
+                           {"string(//Occurence[1]/Location/@maxY)", "70"},
+                           // The unit square is no location: without a document only the page remains.
+                           {"count(//Occurence[2]/Location/@minX)", "0"},
+                           {"string(//Occurence[2]/Location/@page)", "1"},
+                       });
 }
 
 TEST_F(XMLReportTest, ControlCharactersFromDocumentsKeepTheFileWellFormed) {
@@ -255,9 +278,7 @@ TEST_F(XMLReportTest, NumbersIgnoreTheProcessLocale) {
 
     GrReportDatabase db;
     FindingsBuilder b(db);
-    auto* c = b.Config(Cat::eCheck, Lvl::eWarning, "Resolution");
-    c->AddVariableName(GName("EffectiveResolution"));
-    c->AddVariableName(GName("ObjectInfo"));
+    auto* c = NamingConfig(b, Cat::eCheck, Lvl::eWarning, "Resolution", {"EffectiveResolution", "ObjectInfo"});
     GrLoggedValues& v = b.Content(c, 0, 0);
     v.SetValue(GName("EffectiveResolution"), GrValue(72.5));
     v.SetValue(GName("ObjectInfo"), GrValue(GRect(10.25, 20, 110.5, 70)));
@@ -295,9 +316,7 @@ TEST_F(XMLReportTest, UnwritableLocationGivesALibraryError) {
 TEST_F(XMLReportTest, VersionTwoGroupsObjectsThatShareTheirValues) {
     GrReportDatabase db;
     FindingsBuilder b(db);
-    auto* c = b.Config(Cat::eCheck, Lvl::eError, "Shared");
-    c->AddVariableName(GName("Name"));
-    c->AddVariableName(GName("InstancesCount"));
+    auto* c = NamingConfig(b, Cat::eCheck, Lvl::eError, "Shared", {"Name", "InstancesCount"});
     GrLoggedValues& shared = b.Content(c, 0, 0);
     shared.SetValue(GName("Name"), GrValue("A"));
     shared.SetValue(GName("InstancesCount"), GrValue(3L));
@@ -338,11 +357,13 @@ TEST_F(XMLReportTest, VersionTwoGroupsObjectsThatShareTheirValues) {
 
     path = Write<GrXMLReportGeneratorV2>(db, "v2.xml");
     EXPECT_TRUE(Valid(path, &out)) << out;
-    EXPECT_EQ(XPath(path, "name(/*)"), "BrenmoorReport");
-    EXPECT_EQ(XPath(path, "count(//Var[starts-with(@name,'Instances')])"), "0");
-    // Separate logged values are separate value objects: two Instances.
-    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[.//Message='Shared']//Instance)"), "2");
-    EXPECT_EQ(XPath(path, "count(//Var[@name='FileInfo']/Var)"), "21");
+    ExpectXPaths(path, {
+                           {"name(/*)", "BrenmoorReport"},
+                           {"count(//Var[starts-with(@name,'Instances')])", "0"},
+                           // Separate logged values are separate value objects: two Instances.
+                           {"count(//PreflightResultEntry[.//Message='Shared']//Instance)", "2"},
+                           {"count(//Var[@name='FileInfo']/Var)", "21"},
+                       });
 
     path = Write<GrXMLReportGeneratorV2>(db, "v2-none.xml", 0);
     EXPECT_TRUE(Valid(path, &out)) << out;

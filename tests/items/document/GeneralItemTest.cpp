@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "DocumentItemRun.h"
+#include "GhostscriptSample.h"
 #include "ScopedLegacyKeys.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
@@ -206,26 +207,8 @@ protected:
 
 TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler) {
     RequireTools("gs", "pdffonts");
-    const std::string ps = Path("sample.ps");
-    {
-        std::ofstream out(ps);
-        out << "%!PS\n"
-               "<< /PageSize [300 400] >> setpagedevice\n"
-               "/Helvetica findfont 14 scalefont setfont 20 350 moveto (Hello) show\n"
-               "/Times-Roman findfont 10 scalefont setfont 20 330 moveto (world) show\n"
-               "gsave 50 100 translate 100 100 scale 8 8 8 [8 0 0 -8 0 8]\n"
-               "{<00ff00ff00ff00ff>} image grestore\n"
-               "showpage\n"
-               "<< /PageSize [200 200] >> setpagedevice\n"
-               "/Courier findfont 12 scalefont setfont 20 100 moveto (Page two) show\n"
-               "gsave 10 10 translate 50 50 scale 4 4 8 [4 0 0 -4 0 4]\n"
-               "{<ff000000ff000000ff000000ff000000ff000000ff000000>} false 3 colorimage grestore\n"
-               "showpage\n";
-    }
     const std::string pdf = Path("sample.pdf");
-    ASSERT_EQ(RunTestCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(pdf) + " " + ShellQuote(ps))
-                  .exitCode,
-              0);
+    ASSERT_TRUE(MakeGhostscriptTwoPageSample(Path("sample.ps"), pdf, "%!PS\n", 200));
     const auto findings = Run(pdf);
 
     // Fonts: the names and embedding pdffonts lists.

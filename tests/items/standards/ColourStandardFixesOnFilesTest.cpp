@@ -19,7 +19,7 @@
 #include "DeflateData.h"
 #include "GADoc.h"
 #include "GAImageSupport.h"
-#include "ItemImageData.h"
+#include "JPXSamples.h"
 #include "FilterData.h"
 #include "GCColorManipulation.h"
 #include "GOVActionsLayer.h"
@@ -53,7 +53,7 @@ std::string ImagesPdf() {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 4; ++x) bits += char(y % 2 ? 0xAA : 0x55);
     // Grey samples as JPEG 2000 data.
-    const std::string jpx = EncodedJPXSamples(gray, 32, 32, "DeviceGray");
+    const std::string jpx = EncodeJPXSamples(gray, 32, 32, "DeviceGray").Str();
     // LZW is forbidden by every PDF/X version, JPEG 2000 by those before PDF/X-4; Flate and
     // run-length data are allowed everywhere.
     PdfBuilder pdf;
