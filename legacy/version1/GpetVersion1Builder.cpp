@@ -302,14 +302,9 @@ void AddTextVisitors(GOVTable& table, const GmProfile& profile) {
 
 void AddVersion1DocumentAndTextVisitors(GOVTable& table, const GmProfile& profile) {
     using namespace GpetVersion1Document;
-    Op(table, Operation::kNewSelectionOfAll);  // step 1
-    AddDocumentChecks(table, profile);
-    AddPageChecks(table, profile);
-    Op(table, Operation::kNewSelectionOfAll);  // step 18
-    AddFontSubstitution(table, profile);
-    AddFontEmbedding(table, profile);
-    AddFontKindChecks(table, profile);
-    AddTextVisitors(table, profile);
+    StepsOnAllObjects(table, profile, {AddDocumentChecks, AddPageChecks});  // from step 1
+    StepsOnAllObjects(table, profile,
+                      {AddFontSubstitution, AddFontEmbedding, AddFontKindChecks, AddTextVisitors});  // from step 18
 }
 
 void BuildVersion1Visitors(GOVTable& table, GmProfile* profile) {

@@ -1,10 +1,13 @@
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
+
+class GmProfile;
 
 // The three ways the version-1 builder adds a visitor: every visitor goes to the end of the
 // table at once, so the table's order is the order of the builder's steps.
@@ -34,6 +37,15 @@ void Select(GOVTable& table, std::unique_ptr<V> selection) {
 // The selection operator of a code.
 inline void Op(GOVTable& table, GOVSelectOperator::Operation operation) {
     table.Append(std::make_unique<GOVSelectOperator>(operation));
+}
+
+// One step of the builder: appends the visitors of a group of profile keys.
+using Version1Step = void (*)(GOVTable& table, const GmProfile& profile);
+
+// A run of steps on a new selection of all objects: the operator, then each step in order.
+inline void StepsOnAllObjects(GOVTable& table, const GmProfile& profile, std::initializer_list<Version1Step> steps) {
+    Op(table, GOVSelectOperator::kNewSelectionOfAll);
+    for (Version1Step step : steps) step(table, profile);
 }
 
 }  // namespace GpetVersion1Add

@@ -201,12 +201,8 @@ void AddObjectChecks(GOVTable& table, const GmProfile& profile) {
 
 void AddVersion1ColourAndObjectVisitors(GOVTable& table, const GmProfile& profile) {
     using namespace GpetVersion1Colour;
-    Op(table, Operation::kNewSelectionOfAll);  // step 28
-    AddColourTypeChecks(table, profile);
-    AddRenderingIntent(table, profile);
-    AddSpotColourVisitors(table, profile);
-    AddInkAndRenderingSettings(table, profile);
-    AddImageChecks(table, profile);
-    Op(table, Operation::kNewSelectionOfAll);  // step 38
-    AddObjectChecks(table, profile);
+    StepsOnAllObjects(table, profile,
+                      {AddColourTypeChecks, AddRenderingIntent, AddSpotColourVisitors, AddInkAndRenderingSettings,
+                       AddImageChecks});                   // from step 28
+    StepsOnAllObjects(table, profile, {AddObjectChecks});  // from step 38
 }
