@@ -13,7 +13,6 @@
 #include "GCCallbackChangeColor.h"
 #include "GOCallbackOPI.h"
 #include "GOVChangeRemoveCWInfo.h"
-#include "GOVInformFilterFormatCompr.h"
 #include "GOVOPICallbackVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVariableAttributes.h"
@@ -386,13 +385,7 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
                 return kDCErrorSyntax;
         }
     }
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    auto pages = std::make_unique<GOVInformPages>();
-    pages->SetLogging(true);
-    table.Append(std::move(pages));
-    auto filters = std::make_unique<GOVInformFilterFormatCompr>();
-    filters->SetLogging(true);
-    table.Append(std::move(filters));
+    GpetProfileCompiler::AppendLoggedInforms(table);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "GAStream.h"
 #include "GMathLib.h"
 #include "GOAnnotation.h"
+#include "GOVCollectBoundingQuads.h"
 #include "GODocument.h"
 #include "GOForm.h"
 #include "GOLocation.h"
@@ -82,15 +83,6 @@ struct QuadEdgeMover {
     }
 };
 
-GQuadPoint QuadFromRect(const GRect& r) {
-    GQuadPoint q;
-    q.p[0] = GPoint(r.left, r.bottom);
-    q.p[1] = GPoint(r.right, r.bottom);
-    q.p[2] = GPoint(r.right, r.top);
-    q.p[3] = GPoint(r.left, r.top);
-    q.valid = true;
-    return q;
-}
 }  // namespace
 
 GrHighlightAnnotationBuilder::GrHighlightAnnotationBuilder(GODocument* document, GrAnnotatedReportItems* items,
@@ -114,7 +106,7 @@ GADict GrHighlightAnnotationBuilder::GetNoItemAnnotation(int32_t pageIndex) {
 GADict GrHighlightAnnotationBuilder::CreateClearAnnotation() {
     auto page = fDocument->GetPage(0);
     Quads quads;
-    quads.Add(QuadFromRect(GetHighlightRect(*page)));
+    quads.Add(GOVCollectBoundingQuads::QuadFromRect(GetHighlightRect(*page)));
     return CreateAnnotation(0, quads);
 }
 

@@ -407,7 +407,7 @@ void GpetProfileCompiler::ApplyItemReportOverrides(GpetVisitorList& list, GpetPr
 // ---------------------------------------------------------------------------------------
 // Inform pass
 
-long GpetProfileCompiler::AddInforms(GOVTable& table) {
+void GpetProfileCompiler::AppendLoggedInforms(GOVTable& table) {
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     auto pages = std::make_unique<GOVInformPages>();
     pages->SetLogging(true);
@@ -415,6 +415,10 @@ long GpetProfileCompiler::AddInforms(GOVTable& table) {
     auto filters = std::make_unique<GOVInformFilterFormatCompr>();
     filters->SetLogging(true);
     table.Append(std::move(filters));
+}
+
+long GpetProfileCompiler::AddInforms(GOVTable& table) {
+    AppendLoggedInforms(table);
     VisitorListClear(fFixList);
     VisitorListClear(fCheckList);
     VisitorListClear(fFinalFixList);

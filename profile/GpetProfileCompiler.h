@@ -43,6 +43,9 @@ public:
     ~GpetProfileCompiler();
 
     long Build(GOVTable& table);
+    // Appends the opening informs of every compiled run: a selection of all objects, then the
+    // page and filter informs, both logging.
+    static void AppendLoggedInforms(GOVTable& table);
     // Copies the compiled (working) profile, or the source when there is none, into out.
     bool CopyCompiledProfile(GmProfile& out);
     void GetItemMapEntry(long category, long typeId, GTable<GpetProfileItem*>& working,

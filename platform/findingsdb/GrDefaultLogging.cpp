@@ -7,15 +7,11 @@
 GrDefaultLogging::GrDefaultLogging(bool logging, GrWarningLevel::Type level, int32_t category)
     : fLogging(logging), fLevel(level), fCategory(category) {}
 
-GrDefaultLogging::GrDefaultLogging(const GrDefaultLogging& o)
-    : fLogging(o.fLogging),
-      fLevel(o.fLevel),
-      fCategory(o.fCategory),
-      fAllowSignOff(o.fAllowSignOff),
-      fExceptionLevel(o.fExceptionLevel),
-      fStringID(o.fStringID),
-      fActionID(o.fActionID),
-      fCustomiser(o.fCustomiser) {}
+// A copy takes the settings only: it is not logging into the original's database and has
+// no configurations of its own yet (the assignment's rule).
+GrDefaultLogging::GrDefaultLogging(const GrDefaultLogging& o) {
+    *this = o;
+}
 
 GrDefaultLogging& GrDefaultLogging::operator=(const GrDefaultLogging& o) {
     if (this != &o) {

@@ -116,6 +116,21 @@ inline void NetCompConfigFlag(const std::string& setting, const std::string& key
         if (setting == key + "=" + word) flag = false;
 }
 
+// Calls `f` with each line of `block` (split at line feeds), its line-end characters
+// removed; a last line without a line feed counts too.
+template <class F>
+void NetCompForEachLine(const std::string& block, F f) {
+    size_t start = 0;
+    while (start < block.size()) {
+        size_t end = block.find('\n', start);
+        if (end == std::string::npos) end = block.size();
+        std::string line = block.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        f(line);
+    }
+}
+
 // The interrupt method of a component with an interruptible transfer: raises the flag
 // and answers true; any other method clears it for the method's own run.
 inline bool NetCompInterrupt(std::atomic<bool>& flag, bool isInterrupt) {

@@ -54,17 +54,10 @@ void NetFtpEmitTrail(NetFtp* c, int direction, const std::string& line) {
 int NetFtpDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     auto* c = static_cast<NetFtp*>(user);
     if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT) return 0;
-    std::string block(data, size);
-    size_t start = 0;
-    while (start < block.size()) {
-        size_t end = block.find('\n', start);
-        if (end == std::string::npos) end = block.size();
-        std::string line = block.substr(start, end - start);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    NetCompForEachLine(std::string(data, size), [&](const std::string& line) {
         if (type == CURLINFO_HEADER_IN && line.size() >= 3 && isdigit((unsigned char)line[0])) c->lastReply = line;
         NetFtpEmitTrail(c, type == CURLINFO_HEADER_IN ? 1 : 0, line);
-        start = end + 1;
-    }
+    });
     return 0;
 }
 
@@ -287,15 +280,8 @@ bool NetFtpParseLine(const std::string& line, std::string& name, bool& isDir, in
 }
 
 void NetFtpEmitListing(NetFtp* c, bool namesOnly) {
-    size_t start = 0;
-    const std::string& body = c->listing;
-    while (start < body.size()) {
-        size_t end = body.find('\n', start);
-        if (end == std::string::npos) end = body.size();
-        std::string line = body.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && (line.back() == '\r')) line.pop_back();
-        if (line.empty()) continue;
+    NetCompForEachLine(c->listing, [&](const std::string& line) {
+        if (line.empty()) return;
         std::string name = line, time;
         bool isDir = false;
         int64_t size = 0;
@@ -303,10 +289,10 @@ void NetFtpEmitListing(NetFtp* c, bool namesOnly) {
             size_t slash = name.find_last_of('/');
             if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
         } else if (!NetFtpParseLine(line, name, isDir, size, time))
-            continue;
+            return;
         NetCompFtpDirEntry rec{line.c_str(), name.c_str(), isDir ? 1 : 0, namesOnly ? nullptr : &size, time.c_str()};
         if (c->sink) c->sink(c->owner, kNetCompFtpDirEntry, &rec);
-    }
+    });
 }
 
 int NetFtpNeedsConnection(NetFtp* c) {

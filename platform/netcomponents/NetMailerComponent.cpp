@@ -71,15 +71,8 @@ std::string NetMailMaskCommand(NetMailer* c, const std::string& line) {
 int NetMailDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     auto* c = static_cast<NetMailer*>(user);
     if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT && type != CURLINFO_TEXT) return 0;
-    std::string block(data, size);
-    size_t start = 0;
-    while (start < block.size()) {
-        size_t end = block.find('\n', start);
-        if (end == std::string::npos) end = block.size();
-        std::string line = block.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        if (line.empty()) continue;
+    NetCompForEachLine(std::string(data, size), [&](const std::string& line) {
+        if (line.empty()) return;
         if (type == CURLINFO_HEADER_IN) {
             if (line.size() >= 3 && std::isdigit((unsigned char)line[0]) && !c->quitting) {
                 c->lastReply = line;
@@ -92,7 +85,7 @@ int NetMailDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
         } else {
             NetMailTrail(c, 2, line);
         }
-    }
+    });
     return 0;
 }
 

@@ -45,18 +45,9 @@ struct RpScope {
 };
 
 // Intent names of the profile's intent codes: 0 absolute colorimetric, 2 perceptual,
-// 3 saturation, anything else relative colorimetric.
+// 3 saturation, anything else relative colorimetric (the change-intent fix's own mapping).
 GBuffer RpIntentName(long code) {
-    switch (code) {
-        case 0:
-            return GBuffer("AbsoluteColorimetric");
-        case 2:
-            return GBuffer("Perceptual");
-        case 3:
-            return GBuffer("Saturation");
-        default:
-            return GBuffer("RelativeColorimetric");
-    }
+    return GOVChangeRenderingIntent::TranslateToGBuffer(code);
 }
 
 // The halftone, under-colour removal and black generation builders differ only in their
