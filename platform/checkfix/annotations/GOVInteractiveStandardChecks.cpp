@@ -12,7 +12,7 @@
 #include "GOPage.h"
 #include "GOVAnnotationVisitors.h"
 #include "GOVInteractiveStandardsIDs.h"
-#include "GOVLookupTable.h"
+#include "GLookupTable.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 
@@ -78,7 +78,7 @@ GString GOVCheckAnnotFlags::FlagName(long flag) {
         {GOAnnotation::kToggleNoView, "ToggleNoView"},
         {GOAnnotation::kLockedContents, "LockedContents"},
     };
-    if (const char* name = GOVLookup(kFlagNames, flag, nullptr)) return name;
+    if (const char* name = GLookup(kFlagNames, flag, nullptr)) return name;
     return IAText("flag " + std::to_string(flag));
 }
 

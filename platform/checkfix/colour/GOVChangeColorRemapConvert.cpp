@@ -11,7 +11,7 @@
 #include "GCColorManipulationEnums.h"
 #include "GException.h"
 #include "GOColorFunction.h"
-#include "GOVLookupTable.h"
+#include "GLookupTable.h"
 
 namespace {
 using E = GCColorManipulationEnums;
@@ -55,14 +55,14 @@ std::shared_ptr<GOColorSpaceResource> MakeCIESpace(const char* family, QPDFObjec
 
 uint32_t ICCInputFormat(int components) {
     static const std::pair<int, uint32_t> kFormats[] = {{1, TYPE_GRAY_DBL}, {3, TYPE_RGB_DBL}, {4, TYPE_CMYK_DBL}};
-    return GOVLookup(kFormats, components, 0);
+    return GLookup(kFormats, components, 0);
 }
 // The colour type a space's samples are in for the colour library (0: none of its types).
 int32_t SampleType(const GOColorSpaceResource& space) {
     static const std::pair<long, int32_t> kSampleTypes[] = {
         {T::eDeviceGray, E::kColorGray}, {T::eCalGray, E::kColorGray},    {T::eDeviceRGB, E::kColorRGB},
         {T::eCalRGB, E::kColorRGB},      {T::eDeviceCMYK, E::kColorCMYK}, {T::eLab, E::kColorLab}};
-    return GOVLookup(kSampleTypes, space.GetType(), 0);
+    return GLookup(kSampleTypes, space.GetType(), 0);
 }
 
 }  // namespace

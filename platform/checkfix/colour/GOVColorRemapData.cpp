@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "GAArray.h"
-#include "GOVLookupTable.h"
+#include "GLookupTable.h"
 #include "GOObjectFactory.h"
 #include "GOVRemapSpaceCodes.h"
 #include "GOVisitorSettings.h"
@@ -27,7 +27,7 @@ int JudgedComponents(const GOColorSpaceResource& space, bool includeICC) {
         const int n = space.GetNumComponents();
         return includeICC && (n == 1 || n == 3 || n == 4) ? n : 0;
     }
-    return GOVLookup(kDeviceComponents, space.GetType(), 0);
+    return GLookup(kDeviceComponents, space.GetType(), 0);
 }
 
 double Spread(double a, double b, double c) {
@@ -61,14 +61,14 @@ long GOVRemapTargetCode(long family) {
         {T::eDeviceGray, GOVColorRemapData::kDeviceGray}, {T::eDeviceRGB, GOVColorRemapData::kDeviceRGB},
         {T::eDeviceCMYK, GOVColorRemapData::kDeviceCMYK}, {T::eCalGray, GOVColorRemapData::kCalGray},
         {T::eCalRGB, GOVColorRemapData::kCalRGB},         {T::eLab, GOVColorRemapData::kLab}};
-    return GOVLookup(kTargetCodes, family, GOVColorRemapData::kSpaceNone);
+    return GLookup(kTargetCodes, family, GOVColorRemapData::kSpaceNone);
 }
 
 long GOVColorRemapData::SpaceCodeOf(const GOColorSpaceResource& space) {
     static const std::pair<long, long> kOtherCodes[] = {{T::eICCBased, kICCBased}, {T::eSeparation, kSeparation}};
     if (space.GetType() == T::eIndexed) return space.GetBaseSpace() ? SpaceCodeOf(*space.GetBaseSpace()) : kSpaceNone;
     const long code = GOVRemapTargetCode(space.GetType());
-    return code != kSpaceNone ? code : GOVLookup(kOtherCodes, space.GetType(), kSpaceNone);
+    return code != kSpaceNone ? code : GLookup(kOtherCodes, space.GetType(), kSpaceNone);
 }
 
 bool GOVColorRemapData::IsImpureGray(const GOColorSpaceResource& space, const std::vector<double>& v, bool includeICC) {

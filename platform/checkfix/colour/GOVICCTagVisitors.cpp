@@ -16,7 +16,7 @@
 #include "GOVDefaultColorVisitors.h"
 #include "GOVFixFailures.h"
 #include "GOVICCProfileData.h"
-#include "GOVLookupTable.h"
+#include "GLookupTable.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
@@ -78,7 +78,7 @@ long SpaceCode(const GOColorSpaceResource& tag) {
     std::shared_ptr<GOColorSpaceResource> device = DeviceSpaceOf(tag);
     static const std::pair<T::ColorSpaceType, long> kSpaceCodes[] = {
         {T::eDeviceGray, 0}, {T::eDeviceRGB, 1}, {T::eDeviceCMYK, 2}, {T::eLab, 5}};
-    return device ? GOVLookup(kSpaceCodes, device->GetType(), -1) : -1;
+    return device ? GLookup(kSpaceCodes, device->GetType(), -1) : -1;
 }
 
 // The colour-space code of a profile.

@@ -16,7 +16,7 @@
 #include "GOVFixFailures.h"
 #include "GOVICCProfileData.h"
 #include "GOVLoggers.h"
-#include "GOVLookupTable.h"
+#include "GLookupTable.h"
 #include "GOVNewConfiguration.h"
 #include "GOVOutputIntentIDs.h"
 #include "GOVRegistration.h"
@@ -156,7 +156,7 @@ int32_t GOVOutputIntentSupport::GetIntentColorType(QPDF& pdf, long version) {
 
 long GOVOutputIntentSupport::ComponentsOf(int32_t colorType) {
     static const std::pair<int32_t, long> kComponents[] = {{E::kColorGray, 1}, {E::kColorRGB, 3}, {E::kColorCMYK, 4}};
-    return GOVLookup(kComponents, colorType, 0);
+    return GLookup(kComponents, colorType, 0);
 }
 
 // GOVOutputIntentExpectation -----------------------------------------------------------------

@@ -26,7 +26,7 @@
 #include "GOVFontUsage.h"
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
-#include "GOVLookupTable.h"
+#include "GLookupTable.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
@@ -335,11 +335,11 @@ const std::pair<ProgramForm, ProgramFormRow> kProgramForms[] = {
 };
 
 const char* FormName(ProgramForm form) {
-    return GOVLookup(kProgramForms, form, kProgramForms[3].second).name;
+    return GLookup(kProgramForms, form, kProgramForms[3].second).name;
 }
 
 double FormVersion(ProgramForm form) {
-    return GOVLookup(kProgramForms, form, kProgramForms[3].second).version;
+    return GLookup(kProgramForms, form, kProgramForms[3].second).version;
 }
 
 // A Type 1 font dictionary takes Type 1 and CFF programs, a TrueType one TrueType programs.

@@ -18,7 +18,7 @@
 #include "GComparatorBase.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
-#include "GOVLookupTable.h"
+#include "GLookupTable.h"
 #include "GODocument.h"
 #include "GOPage.h"
 #include "GOPath.h"
@@ -115,7 +115,7 @@ const char* BoxOption(long pageBoxType) {
                                                                {GOPage::kBleedBox, "-dUseBleedBox"},
                                                                {GOPage::kTrimBox, "-dUseTrimBox"},
                                                                {GOPage::kArtBox, "-dUseArtBox"}};
-    return GOVLookup(kBoxOptions, pageBoxType, nullptr);
+    return GLookup(kBoxOptions, pageBoxType, nullptr);
 }
 // The finding of a coverage check: "Coverage", percent to one decimal.
 void InkLogCoverage(GOVisitorBase& visitor, double coverage) {

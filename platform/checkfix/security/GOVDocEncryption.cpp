@@ -10,7 +10,7 @@
 #include "GException.h"
 #include "GODocument.h"
 #include "GOVDocumentLevelIDs.h"
-#include "GOVLookupTable.h"
+#include "GLookupTable.h"
 #include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -28,7 +28,7 @@ const std::pair<long, const char*> kMethodNames[] = {
 };
 
 const char* MethodName(long methodKind) {
-    return GOVLookup(kMethodNames, methodKind, "other security handler");
+    return GLookup(kMethodNames, methodKind, "other security handler");
 }
 
 // The revision of the standard security handler (0 without encryption).
