@@ -243,6 +243,7 @@ TW_TJobHost::TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& optio
     }
     fNames.SetDefaultLocalizationFile(fOrder.localizationFile);
     // No file the job writes may be one of its inputs.
+    NoteInputFiles();
     CheckJobFile(fResultFile, "result file");
     CheckJobFile(fLogFile, "task log");
     MakeOutputNames();
@@ -271,9 +272,25 @@ void TW_TJobHost::CheckJobFile(const std::string& path, const char* what) const 
                                    QX_TAny(QX_TString(path))));
 }
 
+void TW_TJobHost::NoteInputFiles() {
+    fInputFiles.clear();
+    fUnfoundInputs.clear();
+    for (size_t i = 0; i < fOrder.inputs.size(); ++i) {
+        struct stat st {};
+        if (::stat(GPathName(fOrder.inputs[i].GetPath().Get8Bit()).GetNativePath().c_str(), &st) == 0)
+            fInputFiles.emplace(st.st_dev, st.st_ino);
+        else
+            fUnfoundInputs.push_back(i);
+    }
+}
+
 bool TW_TJobHost::WouldOverwriteInput(const std::string& file) const {
-    for (const QX_TURL& in : fOrder.inputs)
-        if (GFileSystemBase::NameIsFile(GPathName(file), GPathName(in.GetPath().Get8Bit()))) return true;
+    struct stat st {};
+    if (::lstat(GPathName(file).GetNativePath().c_str(), &st) != 0) return false;
+    if (fInputFiles.count({st.st_dev, st.st_ino})) return true;
+    // An input that was missing when the job started may have appeared since.
+    for (size_t i : fUnfoundInputs)
+        if (GFileSystemBase::NameIsFile(GPathName(file), GPathName(fOrder.inputs[i].GetPath().Get8Bit()))) return true;
     return false;
 }
 

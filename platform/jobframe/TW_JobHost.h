@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "AT_TTicket.h"
@@ -121,6 +122,9 @@ private:
     void Line(const std::string& text);
     std::string JobTempRoot();
     void MakeOutputNames();
+    // Notes the device and inode of every input that exists now (WouldOverwriteInput then
+    // costs one lstat and a look-up instead of a stat per input).
+    void NoteInputFiles();
     void CheckJobFile(const std::string& path, const char* what) const;
     void PlaceOutputs();
     std::string PlaceFile(int source, int folderFd, const std::string& leaf, bool jobsOwn);
@@ -145,6 +149,8 @@ private:
     std::string fTempRoot;
     std::vector<std::string> fTempFiles;
     std::vector<std::string> fOutputNames;  // one per input, distinct
+    std::set<std::pair<dev_t, ino_t>> fInputFiles;  // device and inode of each input found
+    std::vector<size_t> fUnfoundInputs;             // inputs that did not exist when noted
     int32_t fCurrentInput = -1;
     int fLastPercent = -1;
     QX_TString fLastStage;

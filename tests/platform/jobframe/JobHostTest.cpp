@@ -304,7 +304,8 @@ TEST_F(JobHostTest, FailuresOfTheRunAreRecorded) {
 
 // Every input of a job gets an output name of its own: the input's name without its final
 // extension, then ".pdf"; names equal but for the case of letters, and names that reach
-// an input lying in the output folder, are numbered.
+// an input lying in the output folder (also through a hard link, or when the input is named
+// through a symbolic link), are numbered.
 TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn) {
     for (const char* name : {"x.pdf", "x.PDF", "x.ai", "4.1-a.pdf", "4.1-b.pdf"}) std::ofstream(fDir / name) << name;
     fs::create_directories(fDir / "in");
@@ -312,6 +313,12 @@ TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn) {
     std::ofstream(fDir / "in" / "x.pdf") << "in/x";
     std::ofstream(fDir / "out" / "y.pdf") << "out/y";
     std::ofstream(fDir / "y.pdf") << "y";
+    // An input with a second name (a hard link) in the output folder, and an input named
+    // through a symbolic link to a file in the output folder.
+    std::ofstream(fDir / "h.pdf") << "h";
+    fs::create_hard_link(fDir / "h.pdf", fDir / "out" / "h.pdf");
+    std::ofstream(fDir / "out" / "s.pdf") << "s";
+    fs::create_symlink(fDir / "out" / "s.pdf", fDir / "s.pdf");
     struct Case {
         const char* output;
         std::vector<std::string> inputs;
@@ -326,6 +333,8 @@ TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn) {
         // The output folder holds the second input under the first one's name.
         {"<Output folder=\"out\"/>", {"y.pdf", "out/y.pdf"}, {"y (2).pdf", "y (3).pdf"}},
         {"<Output folder=\"out\" name=\"y\"/>", {"out/y.pdf"}, {"y (2).pdf"}},
+        {"<Output folder=\"out\"/>", {"h.pdf", "s.pdf"}, {"h (2).pdf", "s (2).pdf"}},
+        {"<Output folder=\"out\" name=\"s\"/>", {"s.pdf"}, {"s (2).pdf"}},
     };
     for (const Case& c : cases) {
         std::string inputs;
@@ -338,7 +347,10 @@ TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn) {
                 t.GetTaskInputContext(i);
                 names.push_back(t.OutputName().Get8Bit());
                 EXPECT_FALSE(t.WouldOverwriteInput(t.OutputDir().Child(t.OutputName()))) << names.back();
-                EXPECT_TRUE(t.WouldOverwriteInput(t.GetTaskInputContext(i).InputFile()));
+                // An input's own name reaches it (a link at the name would be replaced,
+                // not written through).
+                const QX_TURL input = t.GetTaskInputContext(i).InputFile();
+                if (!fs::is_symlink(input.GetPath().Get8Bit())) EXPECT_TRUE(t.WouldOverwriteInput(input));
             }
             return 0u;
         });
