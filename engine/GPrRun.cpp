@@ -350,6 +350,22 @@ void GPrRun::TakeFindingsFromCertificate() {
     }
 }
 
+namespace {
+// Whether a visitor of the run may edit the document (one that is missing counts as one).
+bool EditsTheDocument(const GOVisitorBase* visitor) {
+    switch (visitor ? visitor->GetType() : GOVisitorBase::kChange) {
+        case GOVisitorBase::kCheck:
+        case GOVisitorBase::kInform:
+        case GOVisitorBase::kSelect:
+        case GOVisitorBase::kSettings:
+        case GOVisitorBase::kCosmetic:
+            return false;
+        default:
+            return true;
+    }
+}
+}  // namespace
+
 void GPrRun::Process(bool certify) {
     GOVScope scope(fPages.IsEmpty() ? GOVScope::kWholeDocument : GOVScope::kPageRange, fPages);
     GrReportDatabase* database = fChain->GetPreflightRDB(true);
@@ -365,17 +381,16 @@ void GPrRun::Process(bool certify) {
             // an earlier run left is not this run's.
             GOVChangeLoggerCertify* changes = GOVChangeLoggerCertify::GetCertifyInstance();
             if (changes) changes->ClearRecords();
-            // A run of checks, inventories and selections alone edits nothing: the save
-            // keeps the document's file and appends what the run adds to it. A run that
-            // edits has its document written anew, and the checks of the file's own bytes
-            // judge what that save writes (they learn it before the visitors act).
+            // A run of checks, inventories and selections alone edits nothing (nor do the
+            // settings visitors, which change the run's report context or colour
+            // management, and the cosmetic groups, which never run): the save keeps the
+            // document's file and appends what the run adds to it. A run that edits has its
+            // document written anew, and the checks of the file's own bytes judge what that
+            // save writes (they learn it before the visitors act).
             bool edits = false;
             const GTable<GOVisitorBase*>& visitors = fTable->visitors.GetVisitors();
-            for (size_t i = 0; i < visitors.GetSize(); ++i) {
-                const long type = visitors[i] ? visitors[i]->GetType() : GOVisitorBase::kChange;
-                if (type != GOVisitorBase::kCheck && type != GOVisitorBase::kInform && type != GOVisitorBase::kSelect)
-                    edits = true;
-            }
+            for (size_t i = 0; i < visitors.GetSize(); ++i)
+                if (EditsTheDocument(visitors[i])) edits = true;
             GASetSavedAnew(fDocument->GetGADoc(), edits);
             actor->Act(fTable->visitors, *fDocument, scope, database);
             GASetKeepsFileOnSave(fDocument->GetGADoc(), !edits);

@@ -21,6 +21,8 @@
 #include <qpdf/QPDFCryptoImpl.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_StdioFile.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "GADict.h"
@@ -1103,6 +1105,60 @@ bool FileContains(const std::string& file, const std::string& needle) {
     return false;
 }
 
+// The writer's output: the bytes go on to the file, and the pieces are watched for a
+// sequence of bytes (also where it spans two pieces), so that the written file need not be
+// read again to learn whether it holds them.
+class WatchedOutput : public Pipeline {
+public:
+    WatchedOutput(const std::string& path, std::string needle)
+        : Pipeline("saved file", nullptr), fNeedle(std::move(needle)) {
+        fFile = std::fopen(path.c_str(), "wb");
+        if (!fFile) throw std::runtime_error("the file cannot be written");
+        fOut = std::make_unique<Pl_StdioFile>("saved file", fFile);
+    }
+    ~WatchedOutput() override {
+        if (fFile) std::fclose(fFile);
+    }
+    WatchedOutput(const WatchedOutput&) = delete;
+    WatchedOutput& operator=(const WatchedOutput&) = delete;
+
+    void write(unsigned char const* data, size_t len) override {
+        if (!fFound && len > 0) Watch(reinterpret_cast<const char*>(data), len);
+        fOut->write(data, len);
+    }
+    void finish() override { fOut->finish(); }
+    // Writes what is buffered and closes the file.
+    void Close() {
+        FILE* f = fFile;
+        fFile = nullptr;
+        if (f && std::fclose(f) != 0) throw std::runtime_error("the file cannot be written");
+    }
+    bool Found() const { return fFound; }
+
+private:
+    void Watch(const char* data, size_t len) {
+        const size_t keep = fNeedle.size() - 1;
+        // Where the sequence starts in the bytes kept from the pieces before.
+        if (!fTail.empty()) {
+            std::string joint = fTail;
+            joint.append(data, std::min(len, keep));
+            if (joint.find(fNeedle) != std::string::npos) fFound = true;
+        }
+        if (!fFound && len >= fNeedle.size() && ::memmem(data, len, fNeedle.data(), fNeedle.size())) fFound = true;
+        if (len >= keep) {
+            fTail.assign(data + len - keep, keep);
+        } else {
+            fTail.append(data, len);
+            if (fTail.size() > keep) fTail.erase(0, fTail.size() - keep);
+        }
+    }
+    std::string fNeedle;
+    std::string fTail;  // the last bytes written, fewer than the sequence has
+    bool fFound = false;
+    FILE* fFile = nullptr;
+    std::unique_ptr<Pl_StdioFile> fOut;
+};
+
 void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion,
                      const GBuffer& forcedVersion, bool encryptedOutput, long objectStreamsOnSave) {
     const long objectStreams =
@@ -1232,7 +1288,10 @@ void GADoc::Save(const GADocSaveParams& params) const {
                 if (entry.getType() == 1) offsets[og] = static_cast<int64_t>(entry.getOffset());
             for (const auto& [og, offset] : writer.GetOffsets()) offsets[og] = offset;
         } else {
-            QPDFWriter w(*d.qpdf, temp.c_str());
+            // Data that end in a CR meet the writer's end-of-line before endstream.
+            WatchedOutput output(temp, "\r\nendstream");
+            QPDFWriter w(*d.qpdf);
+            w.setOutputPipeline(&output);
             const bool keepsEncryption =
                 d.qpdf->isEncrypted() && !params.GetRemoveSecurity() && !params.HasNewEncryption();
             const bool encryptedOutput = params.HasNewEncryption() || keepsEncryption;
@@ -1244,14 +1303,18 @@ void GADoc::Save(const GADocSaveParams& params) const {
             {
                 KeepUnchangedStreams keep(d, params);
                 w.write();
+                output.Close();
             }
             // 7-bit text where the writer would not (its header comment, high bytes of
             // strings), when the input had no binary mark and no fix asked for one, or a fix
             // asked for ASCII.
-            if (d.asciiOnSave || (!d.binaryHeaderComment && !d.binaryCommentOnSave))
-                RewriteWrittenFile(temp, GARewriteAsTextOutput);
-            // Data that end in a CR get an end-of-line of their own before endstream.
-            if (FileContains(temp, "\r\nendstream")) RewriteWrittenFile(temp, GAMendStreamEnds);
+            const bool asText = d.asciiOnSave || (!d.binaryHeaderComment && !d.binaryCommentOnSave);
+            if (asText) RewriteWrittenFile(temp, GARewriteAsTextOutput);
+            // Data that end in a CR get an end-of-line of their own before endstream (the
+            // text rewrite may have changed the bytes the writer wrote: then it is looked for
+            // in what that rewrite left).
+            if (output.Found() || (asText && FileContains(temp, "\r\nendstream")))
+                RewriteWrittenFile(temp, GAMendStreamEnds);
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }
         if (!appended) {
