@@ -44,6 +44,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "BenchJobs.h"
 #include "BenchSupport.h"
 #include "GmProfileFile.h"
 #include "GpetDocumentItems.h"
@@ -53,99 +54,17 @@
 namespace fs = std::filesystem;
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Measured;
+using bench::SideBySide;
 
-struct Timing {
-    double seconds = 0;
-    long peakKiB = 0;
-    bool ok = false;
-};
+bench::Goals gGoals;
 
-// Runs the commands one after the other (standard output and error to /dev/null); the
-// wall time of all, the largest peak resident size (KiB) of any of them and whether every
-// one exited with 0.
-Timing RunCommands(const std::vector<std::vector<std::string>>& commands) {
-    Timing t;
-    t.ok = true;
-    const Clock::time_point start = Clock::now();
-    for (const auto& args : commands) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            const int devnull = ::open("/dev/null", O_WRONLY);
-            if (devnull >= 0) {
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-            }
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        struct rusage usage {};
-        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
-            t.ok = false;
-            continue;
-        }
-        t.peakKiB = std::max(t.peakKiB, usage.ru_maxrss);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) t.ok = false;
-    }
-    t.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return t;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The medians of the runs of a command list.
-struct Measured {
-    double seconds = 0;
-    long peakKiB = 0;
-    bool ok = true;
-};
-
-// Runs the reference and the job alternately `runs` times; their medians.
-std::pair<Measured, Measured> SideBySide(const std::vector<std::vector<std::string>>& reference,
-                                         const std::vector<std::vector<std::string>>& job, int runs,
-                                         const std::function<void()>& beforeJob) {
-    std::vector<double> rt, rm, jt, jm;
-    Measured r, j;
-    for (int i = 0; i < runs; ++i) {
-        const Timing a = RunCommands(reference);
-        beforeJob();
-        const Timing b = RunCommands(job);
-        rt.push_back(a.seconds);
-        rm.push_back(static_cast<double>(a.peakKiB));
-        jt.push_back(b.seconds);
-        jm.push_back(static_cast<double>(b.peakKiB));
-        r.ok = r.ok && a.ok;
-        j.ok = j.ok && b.ok;
-    }
-    r.seconds = Median(rt);
-    r.peakKiB = static_cast<long>(Median(rm));
-    j.seconds = Median(jt);
-    j.peakKiB = static_cast<long>(Median(jm));
-    return {r, j};
-}
-
-int gFailures = 0;
-
-// Prints a goal "figure <= limit" with its verdict.
 void Goal(const std::string& what, double figure, double limit, const char* unit) {
-    const char* verdict = figure <= limit ? "PASS" : figure <= limit * 1.5 ? "MISSED" : "FAIL";
-    if (figure > limit * 1.5) ++gFailures;
-    std::printf("  goal %-44s %10.3f %-4s (limit %.3f) %s\n", what.c_str(), figure, unit, limit, verdict);
+    gGoals.Goal(what, figure, limit, unit);
 }
 
 void Check(bool ok, const std::string& what) {
-    if (ok) return;
-    ++gFailures;
-    std::printf("  ERROR: %s\n", what.c_str());
+    gGoals.Check(ok, what);
 }
 
 QPDFObjectHandle Font(QPDF& pdf, const char* base) {
@@ -218,44 +137,13 @@ void WriteProfile(const fs::path& path) {
     if (!file.Save()) throw std::runtime_error("cannot write the profile");
 }
 
-void WriteTicket(const fs::path& path, const std::vector<fs::path>& inputs, const fs::path& profile,
-                 const fs::path& out) {
-    std::ofstream t(path);
-    t << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Bench\" alternate=\"\"/><Inputs>";
-    for (const fs::path& input : inputs) t << "<Input>" << input.string() << "</Input>";
-    t << "</Inputs><Output folder=\"" << out.string() << "\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>"
-      << profile.string() << "</URL></Parameter></Parameters></Ticket>\n";
-}
-
 std::string gWorker = TARVEX_WORKER;
 
 std::vector<std::string> Job(const fs::path& ticket) {
     return {gWorker, "--ticket", ticket.string()};
 }
 
-// Runs the generator in a child process, so that this process stays small: a child
-// process's peak resident size counts what it had before its program started, which is
-// this process's size at the fork.
-void Generate(const std::function<void()>& write) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            write();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "generating failed: %s\n", e.what());
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("a benchmark input could not be generated");
-}
-
-double MB(const fs::path& p) {
-    return static_cast<double>(fs::file_size(p)) / 1e6;
-}
+using bench::MB;
 
 // One document measured against its reference; checks that the job routed it to OK.
 void MeasureDocument(const fs::path& folder, const std::string& name, const fs::path& input, const fs::path& profile,
@@ -263,7 +151,7 @@ void MeasureDocument(const fs::path& folder, const std::string& name, const fs::
                      double ratioGoal, int runs) {
     const fs::path out = folder / ("out-" + name);
     const fs::path ticket = folder / ("job-" + name + ".xml");
-    WriteTicket(ticket, {input}, profile, out);
+    bench::WriteTicket(ticket, {input}, profile, out);
     auto [r, j] = SideBySide(reference, {Job(ticket)}, runs, [&] { fs::remove_all(out); });
     std::printf("%s (%.1f MB)\n", name.c_str(), MB(input));
     std::printf("  %-26s median %7.3f s, peak %7.1f MB\n", referenceName, r.seconds, r.peakKiB / 1024.0);
@@ -306,20 +194,20 @@ int main(int argc, char** argv) {
         keep.empty() ? fs::temp_directory_path() / ("bench_job_" + std::to_string(getpid())) : fs::path(keep);
     fs::create_directories(folder);
     const fs::path profile = folder / "inventories.kfp";
-    Generate([&] { WriteProfile(profile); });
+    bench::GenerateInChild([&] { WriteProfile(profile); });
     std::printf("medians of %d runs; worker %s\n", runs, gWorker.c_str());
 
     for (int pages : sizes) {
         const std::string name = "text-" + std::to_string(pages);
         const fs::path input = folder / (name + ".pdf");
-        Generate([&] { WriteTextDocument(input, pages); });
+        bench::GenerateInChild([&] { WriteTextDocument(input, pages); });
         MeasureDocument(folder, name, input, profile, {{"/usr/bin/qpdf", "--check", input.string()}}, "qpdf --check",
                         1.3, runs);
     }
 
     if (images) {
         const fs::path input = folder / "images-200.pdf";
-        Generate([&] { WriteImageDocument(input, 200); });
+        bench::GenerateInChild([&] { WriteImageDocument(input, 200); });
         const std::vector<std::vector<std::string>> reference = {{"/usr/bin/pdffonts", input.string()},
                                                                  {"/usr/bin/pdfimages", "-list", input.string()},
                                                                  {"/usr/bin/pdfinfo", "-box", input.string()}};
@@ -327,7 +215,7 @@ int main(int argc, char** argv) {
         // The memory goal is against qpdf --check on the same file.
         const fs::path out = folder / "out-images-mem";
         const fs::path ticket = folder / "job-images-mem.xml";
-        WriteTicket(ticket, {input}, profile, out);
+        bench::WriteTicket(ticket, {input}, profile, out);
         auto [q, j] =
             SideBySide({{"/usr/bin/qpdf", "--check", input.string()}}, {Job(ticket)}, 1, [&] { fs::remove_all(out); });
         std::printf("  %-26s peak %7.1f MB\n", "qpdf --check", q.peakKiB / 1024.0);
@@ -336,10 +224,10 @@ int main(int argc, char** argv) {
 
     {
         const fs::path input = folder / "one-page.pdf";
-        Generate([&] { WriteTextDocument(input, 1); });
+        bench::GenerateInChild([&] { WriteTextDocument(input, 1); });
         const fs::path out = folder / "out-one";
         const fs::path ticket = folder / "job-one.xml";
-        WriteTicket(ticket, {input}, profile, out);
+        bench::WriteTicket(ticket, {input}, profile, out);
         auto [r, j] = SideBySide({{"/usr/bin/qpdf", "--check", input.string()}}, {Job(ticket)}, runs,
                                  [&] { fs::remove_all(out); });
         std::printf("one page\n  %-26s median %7.3f s\n  %-26s median %7.3f s, peak %7.1f MB\n", "qpdf --check",
@@ -352,7 +240,7 @@ int main(int argc, char** argv) {
         // 300 and 30 inputs of 20 pages each (one file under many names).
         const fs::path source = folder / "inputs" / "page20.pdf";
         fs::create_directories(source.parent_path());
-        Generate([&] { WriteTextDocument(source, 20); });
+        bench::GenerateInChild([&] { WriteTextDocument(source, 20); });
         std::vector<fs::path> inputs;
         for (int i = 0; i < 300; ++i) {
             const fs::path p = folder / "inputs" / ("in" + std::to_string(i) + ".pdf");
@@ -360,8 +248,9 @@ int main(int argc, char** argv) {
             inputs.push_back(p);
         }
         const fs::path out30 = folder / "out-30", out300 = folder / "out-300";
-        WriteTicket(folder / "job-30.xml", std::vector<fs::path>(inputs.begin(), inputs.begin() + 30), profile, out30);
-        WriteTicket(folder / "job-300.xml", inputs, profile, out300);
+        bench::WriteTicket(folder / "job-30.xml", std::vector<fs::path>(inputs.begin(), inputs.begin() + 30), profile,
+                           out30);
+        bench::WriteTicket(folder / "job-300.xml", inputs, profile, out300);
         auto [a, b] =
             SideBySide({Job(folder / "job-30.xml")}, {Job(folder / "job-300.xml")}, 1, [&] { fs::remove_all(out300); });
         std::printf("inputs of 20 pages\n  %-26s %7.3f s, peak %7.1f MB\n  %-26s %7.3f s, peak %7.1f MB\n",
@@ -372,6 +261,5 @@ int main(int argc, char** argv) {
     }
 
     if (keep.empty()) fs::remove_all(folder);
-    std::printf("%s\n", gFailures ? "FAIL: a goal is missed by far or a job failed" : "no goal missed by far");
-    return gFailures ? 1 : 0;
+    return gGoals.Finish();
 }
