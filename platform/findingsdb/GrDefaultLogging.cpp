@@ -73,10 +73,8 @@ GrLoggedValues* GrDefaultLogging::GrLog(GrRecordConfiguration* configuration, co
     if (!fLogging || !fDatabase || !configuration) return nullptr;
     GrLoggedValues& logged = fDatabase->AddLog(*configuration, id, pageIndex, bbox, GrLocation::GetCurrentSliceID(),
                                                GrLocation::GetReportContext());
-    for (const auto& v : values) {
-        configuration->AddVariableName(v.name);
-        logged.SetValue(v.name, v.value);
-    }
+    for (const auto& v : values) configuration->AddVariableName(v.name);
+    fDatabase->SetLogValues(logged, values);
     FindingLogged();
     return &logged;
 }

@@ -39,6 +39,9 @@ public:
     const GrNamedValues& GetValues() const { return fValues; }
     const GrValue* GetValue(const GName& name) const { return GrFindNamedValue(fValues, name); }
     void SetValue(const GName& name, const GrValue& value) { GrSetNamedValue(fValues, name, value); }
+    // Room for `count` more values, so that an occurrence whose values are known at once
+    // takes no more memory than they need.
+    void ReserveValues(size_t count) { fValues.reserve(fValues.size() + count); }
 
     bool operator==(const GrLoggedValues& o) const {
         return fID->IsEqual(*o.fID) && fPage == o.fPage && fHasBBox == o.fHasBBox && (!fHasBBox || fBBox == o.fBBox) &&

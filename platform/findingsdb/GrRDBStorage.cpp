@@ -542,7 +542,7 @@ void GrRDBStorage::Read(GrReportDatabase& db, const GBuffer& bytes) {
         int32_t context = r.I32();
         GrLoggedValues& values =
             db.AddLog(*db.fConfigurations[index], *id, page, hasBox ? &box : nullptr, slice, context);
-        for (const auto& v : r.NamedValues()) values.SetValue(v.name, v.value);
+        db.SetLogValues(values, r.NamedValues());
     }
     if (r.Left() != 0) Bad("trailing bytes");
     db.fFinished = finished;

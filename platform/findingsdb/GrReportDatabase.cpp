@@ -37,13 +37,13 @@ GrLoggedValues& GrRecord::Log(const GName& name, const GrValue& value, const GrO
         if (last.configuration == fConfig && last.sliceID == fSlice && last.values->GetPageIndex() == pageIndex &&
             last.values->GetObjectID().IsEqual(id) && !last.values->GetValue(name)) {
             GrLoggedValues& values = fDatabase->GetLogValues(n - 1);
-            values.SetValue(name, value);
+            values.SetValue(name, fDatabase->SharedValue(value));
             if (bbox && !values.HasBBox()) values.SetBBox(*bbox);
             return values;
         }
     }
     GrLoggedValues& values = Log(id, pageIndex, bbox);
-    values.SetValue(name, value);
+    values.SetValue(name, fDatabase->SharedValue(value));
     return values;
 }
 
@@ -78,6 +78,11 @@ GrLoggedValues& GrReportDatabase::AddLog(GrRecordConfiguration& configuration, c
     values->SetReportContext(reportContext);
     fLogs.push_back(LogEntry{&configuration, std::move(values), sliceID});
     return *fLogs.back().values;
+}
+
+void GrReportDatabase::SetLogValues(GrLoggedValues& logged, const GrNamedValues& values) {
+    logged.ReserveValues(values.size());
+    for (const auto& v : values) logged.SetValue(v.name, SharedValue(v.value));
 }
 
 void GrReportDatabase::FinishLogging(const GRange&) {
@@ -115,6 +120,7 @@ void GrReportDatabase::Clear() {
     fLogs.clear();
     fConfigurations.clear();
     fSlices.clear();
+    fTexts = GrTextPool();
     fNextNumber = 1;
     fFinished = false;
 }

@@ -147,6 +147,12 @@ public:
     void SaveToFile(const GPathName& path) const;
     void LoadFromFile(const GPathName& path);
 
+    // Sets the named values of an occurrence of this database (as GrSetNamedValue does, in
+    // order), its texts shared with equal texts of the database's other occurrences.
+    void SetLogValues(GrLoggedValues& logged, const GrNamedValues& values);
+    // The value as an occurrence of this database keeps it (see SetLogValues).
+    GrValue SharedValue(const GrValue& value) { return value.SharedIn(fTexts); }
+
 private:
     friend class GrRDBStorage;
     GrRecordConfiguration* NewConfigurationWithNumber(uint32_t number, GrWarningLevel::Type level, bool allowSignOff);
@@ -157,4 +163,5 @@ private:
     std::vector<std::unique_ptr<GrRDBSliceDoc>> fSlices;
     uint32_t fNextNumber = 1;
     bool fFinished = false;
+    GrTextPool fTexts;
 };

@@ -196,6 +196,29 @@ bool GrValue::operator==(const GrValue& o) const {
     return false;
 }
 
+namespace {
+// Texts longer than this are seldom repeated: the pool does not keep them.
+constexpr size_t kPooledTextLength = 256;
+// Nor does it grow without end when the texts are all different.
+constexpr size_t kPooledTexts = 1 << 16;
+}  // namespace
+
+std::shared_ptr<const GString> GrTextPool::Share(const std::shared_ptr<const GString>& text) {
+    if (!text || text->GetUnicode().size() > kPooledTextLength) return text;
+    const auto found = fTexts.find(text);
+    if (found != fTexts.end()) return *found;
+    if (fTexts.size() < kPooledTexts) fTexts.insert(text);
+    return text;
+}
+
+GrValue GrValue::SharedIn(GrTextPool& pool) const {
+    if (fType != eString) return *this;
+    GrValue shared;
+    shared.fType = eString;
+    shared.fData = pool.Share(std::get<std::shared_ptr<const GString>>(fData));
+    return shared;
+}
+
 const GrValue* GrFindNamedValue(const GrNamedValues& values, const GName& name) {
     for (const auto& v : values)
         if (v.name == name) return &v.value;

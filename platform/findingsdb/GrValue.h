@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -137,6 +138,10 @@ public:
     bool operator==(const GrValue& o) const;
     bool operator!=(const GrValue& o) const { return !(*this == o); }
 
+    // The same value; a text keeps the characters of an equal text the pool already holds
+    // (the findings of many objects name the same few fonts, types and spaces).
+    GrValue SharedIn(class GrTextPool& pool) const;
+
 private:
     using Data =
         std::variant<std::monostate, bool, int64_t, double, GName, GRect, std::shared_ptr<const GString>,
@@ -146,6 +151,24 @@ private:
                      std::shared_ptr<const GrValueFileInfo>, std::shared_ptr<const GrValueInkCoverage>>;
     Type fType = eNone;
     Data fData;
+};
+
+// Texts of findings held once: equal short texts share one copy.
+class GrTextPool {
+public:
+    // The pool's text equal to `text`, or `text` itself (then kept for the next).
+    std::shared_ptr<const GString> Share(const std::shared_ptr<const GString>& text);
+
+private:
+    struct Hash {
+        size_t operator()(const std::shared_ptr<const GString>& t) const { return GStringHash()(*t); }
+    };
+    struct Equal {
+        bool operator()(const std::shared_ptr<const GString>& a, const std::shared_ptr<const GString>& b) const {
+            return a->GetUnicode() == b->GetUnicode();
+        }
+    };
+    std::unordered_set<std::shared_ptr<const GString>, Hash, Equal> fTexts;
 };
 
 // A named value, as findings and configurations keep them (in logging order).
