@@ -7,6 +7,7 @@
 #include "GODocument.h"
 #include "GOVActor.h"
 #include "GOVChangeLoggerCertify.h"
+#include "GOVChangesDocument.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
 #include "GPrConfig.h"
@@ -350,22 +351,6 @@ void GPrRun::TakeFindingsFromCertificate() {
     }
 }
 
-namespace {
-// Whether a visitor of the run may edit the document (one that is missing counts as one).
-bool EditsTheDocument(const GOVisitorBase* visitor) {
-    switch (visitor ? visitor->GetType() : GOVisitorBase::kChange) {
-        case GOVisitorBase::kCheck:
-        case GOVisitorBase::kInform:
-        case GOVisitorBase::kSelect:
-        case GOVisitorBase::kSettings:
-        case GOVisitorBase::kCosmetic:
-            return false;
-        default:
-            return true;
-    }
-}
-}  // namespace
-
 void GPrRun::Process(bool certify) {
     GOVScope scope(fPages.IsEmpty() ? GOVScope::kWholeDocument : GOVScope::kPageRange, fPages);
     GrReportDatabase* database = fChain->GetPreflightRDB(true);
@@ -390,7 +375,7 @@ void GPrRun::Process(bool certify) {
             bool edits = false;
             const GTable<GOVisitorBase*>& visitors = fTable->visitors.GetVisitors();
             for (size_t i = 0; i < visitors.GetSize(); ++i)
-                if (EditsTheDocument(visitors[i])) edits = true;
+                if (!visitors[i] || GOVChangesDocument(*visitors[i])) edits = true;
             GASetSavedAnew(fDocument->GetGADoc(), edits);
             actor->Act(fTable->visitors, *fDocument, scope, database);
             GASetKeepsFileOnSave(fDocument->GetGADoc(), !edits);

@@ -6,6 +6,7 @@
 
 #include "GException.h"
 #include "GOContent.h"
+#include "GOVChangesDocument.h"
 #include "GOPDFXSupport.h"
 #include "GOVLoggers.h"
 #include "GOVReportActionIDs.h"
@@ -199,9 +200,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     stopAll();
 }
 
-namespace {
-// Visitors of these types change the document (or may); a table without them only reads it.
-bool ChangesDocument(const GOVisitorBase& v) {
+bool GOVChangesDocument(const GOVisitorBase& v) {
     switch (v.GetType()) {
         case GOVisitorBase::kChange:
         case GOVisitorBase::kAdd:
@@ -212,6 +211,8 @@ bool ChangesDocument(const GOVisitorBase& v) {
             return false;
     }
 }
+
+namespace {
 
 // Asks the access to keep page content between segments, and takes the request back
 // (dropping what is kept) when the run ends, also by an exception.
@@ -242,7 +243,7 @@ void GOVRun::Execute() {
     // allows), and dropped after the last one.
     bool readOnly = true;
     for (const Segment& s : fSegments)
-        for (const GOVisitorBase* v : s.visitors) readOnly = readOnly && !ChangesDocument(*v);
+        for (const GOVisitorBase* v : s.visitors) readOnly = readOnly && !GOVChangesDocument(*v);
     std::vector<bool> contentLater(fSegments.size(), false);
     for (size_t i = fSegments.size(); i-- > 1;) contentLater[i - 1] = contentLater[i] || fSegments[i].content;
     KeptContentGuard kept(fAccess);

@@ -148,7 +148,7 @@ private:
     std::string fLogFile;
     std::string fTempRoot;
     std::vector<std::string> fTempFiles;
-    std::vector<std::string> fOutputNames;  // one per input, distinct
+    std::vector<std::string> fOutputNames;          // one per input, distinct
     std::set<std::pair<dev_t, ino_t>> fInputFiles;  // device and inode of each input found
     std::vector<size_t> fUnfoundInputs;             // inputs that did not exist when noted
     int32_t fCurrentInput = -1;
