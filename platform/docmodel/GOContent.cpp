@@ -47,12 +47,16 @@ std::vector<QPDFObjectHandle> GOContentObject::GetOptionalContent() const {
 
 GOForm* GOContentObject::GetEnclosingAppearance() const {
     const GOContentObject* at = this;
+    // Classes told by their class bits (one bit each), not by casts: this runs for every
+    // object of a page in every annotation selection.
     for (int depth = 0; at && depth < 256; ++depth) {
-        if (auto* form = dynamic_cast<const GOForm*>(at))
+        if (at->GetObjectType() == GOForm::GetClassType()) {
+            auto* form = static_cast<const GOForm*>(at);
             if (form->IsAnnotationAppearance()) return const_cast<GOForm*>(form);
+        }
         const GOContent* parent = at->GetParentContent();
-        auto* fc = dynamic_cast<const GOFormContent*>(parent);
-        at = fc ? fc->GetForm() : nullptr;
+        const bool inForm = parent && parent->GetObjectType() == GOFormContent::GetClassType();
+        at = inForm ? static_cast<const GOFormContent*>(parent)->GetForm() : nullptr;
     }
     return nullptr;
 }
@@ -142,8 +146,10 @@ long GOContent::IndexOf(const GOContentObject* object) const {
 void GOContent::Flatten(std::vector<GOContentObject*>& out) const {
     for (const auto& obj : fObjects) {
         out.push_back(obj.get());
-        if (auto* form = dynamic_cast<const GOForm*>(obj.get()))
+        if (obj && obj->GetObjectType() == GOForm::GetClassType()) {
+            auto* form = static_cast<const GOForm*>(obj.get());
             if (form->GetContent()) form->GetContent()->Flatten(out);
+        }
     }
     for (const auto& form : fResourceForms) {
         out.push_back(form.get());

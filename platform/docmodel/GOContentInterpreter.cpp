@@ -243,10 +243,17 @@ private:
     // with the state the content started with, in the pattern's space. Forms, shadings and
     // images other than stencil masks do not paint with the current colour.
     void ReadPatternCells(const GOElement& element) {
+        const GOColorSpec* colors[] = {&element.GetGraphicState().GetFillColor(),
+                                       &element.GetGraphicState().GetStrokeColor()};
+        // Most elements paint with no pattern: asked first, before the element's class.
+        auto hasPatternStream = [](const GOColorSpec* color) {
+            QPDFObjectHandle pattern = color->GetPattern();
+            return pattern.isInitialized() && pattern.isStream();
+        };
+        if (!hasPatternStream(colors[0]) && !hasPatternStream(colors[1])) return;
         if (dynamic_cast<const GOForm*>(&element) || dynamic_cast<const GOShading*>(&element)) return;
         if (auto* image = dynamic_cast<const GOImageInterface*>(&element); image && !image->IsImageMask()) return;
-        for (const GOColorSpec* color :
-             {&element.GetGraphicState().GetFillColor(), &element.GetGraphicState().GetStrokeColor()}) {
+        for (const GOColorSpec* color : colors) {
             QPDFObjectHandle pattern = color->GetPattern();
             if (!pattern.isInitialized() || !pattern.isStream()) continue;
             QPDFObjectHandle type = pattern.getDict().getKey("/PatternType");

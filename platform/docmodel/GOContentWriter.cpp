@@ -539,9 +539,13 @@ std::string GOContentWriter::Write(const GOContent& content) {
 
 bool GOContentWriter::HasChanges(const GOContent& content) {
     if (content.IsChanged()) return true;
-    for (size_t i = 0; i < content.GetCount(); ++i)
-        if (auto* f = dynamic_cast<const GOForm*>(content.GetObject(i)))
-            if (f->GetContent() && HasChanges(*f->GetContent())) return true;
+    // Forms told by their class bits: this runs for every object of every page closed.
+    for (size_t i = 0; i < content.GetCount(); ++i) {
+        const GOContentObject* object = content.GetObject(i);
+        if (!object || object->GetObjectType() != GOForm::GetClassType()) continue;
+        const auto* f = static_cast<const GOForm*>(object);
+        if (f->GetContent() && HasChanges(*f->GetContent())) return true;
+    }
     for (size_t i = 0; i < content.GetResourceFormCount(); ++i) {
         const GOForm* f = content.GetResourceForm(i);
         if (f->GetContent() && HasChanges(*f->GetContent())) return true;

@@ -238,17 +238,23 @@ void GOVRun::Execute() {
     } forget;
     BuildSegments();
     GrLocation::Scope location(fDatabase ? fDatabase : GrLocation::GetCurrentRDB(), GrLocation::GetCurrentSliceID());
-    // A table that changes nothing reads each page's content the same way in every segment:
-    // what one segment read is kept for the next one that reads it (as far as the access
-    // allows), and dropped after the last one.
-    bool readOnly = true;
-    for (const Segment& s : fSegments)
-        for (const GOVisitorBase* v : s.visitors) readOnly = readOnly && !GOVChangesDocument(*v);
+    // Each page's content is read once and shared by the segments that read it, as long as
+    // nothing may have changed the document in between: what a segment read is kept for the
+    // next one that reads it (as far as the access allows). A segment with a step that may
+    // change the document (its document steps run before its first page, and a change made
+    // on one page may reach the content of another, through a shared form or resource)
+    // starts from pages read anew and keeps nothing; a page it changed is written back.
+    std::vector<bool> changes(fSegments.size(), false);
+    for (size_t i = 0; i < fSegments.size(); ++i)
+        for (const GOVisitorBase* v : fSegments[i].visitors) changes[i] = changes[i] || GOVChangesDocument(*v);
+    // Whether a segment after i reads content before the next one that may change the document.
     std::vector<bool> contentLater(fSegments.size(), false);
-    for (size_t i = fSegments.size(); i-- > 1;) contentLater[i - 1] = contentLater[i] || fSegments[i].content;
+    for (size_t i = fSegments.size(); i-- > 1;)
+        contentLater[i - 1] = !changes[i] && (fSegments[i].content || contentLater[i]);
     KeptContentGuard kept(fAccess);
     for (size_t i = 0; i < fSegments.size(); ++i) {
-        kept.Keep(readOnly && contentLater[i]);
+        if (changes[i]) fAccess.DropKeptPageContent();
+        kept.Keep(!changes[i] && contentLater[i]);
         RunSegment(fSegments[i], i + 1 < fSegments.size());
     }
 }

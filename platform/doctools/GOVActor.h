@@ -47,6 +47,9 @@ private:
 //   and the page is released before the next one; finally every visitor ends its document
 //   step (EndVisit(GODocument&), where aggregate checks such as page counts report) and
 //   stops (StopLogging, StopProcessing).
+// - A page's content read by one segment serves the next segments that read it, until a
+//   segment with a step that may change the document (a change, add, remove or other
+//   change step) starts: that segment and the ones after it read the page anew.
 // - The selection states (GOVSelectionState.h) of the document scope and of each page live
 //   across segments, so a selection made before a barrier is still in force after it. When
 //   no segment follows, a page's state is dropped with the page.

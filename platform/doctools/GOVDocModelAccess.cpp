@@ -85,8 +85,15 @@ public:
         fObjects.clear();
         if (fContent) FlattenContent(*fContent, fObjects);
     }
+    // Content kept from an earlier open, with its objects in the run's numbering as they were
+    // when the page was closed unchanged.
+    void SetContent(std::unique_ptr<GOPageContent> content, std::vector<GOContentObject*> objects) {
+        fContent = std::move(content);
+        fObjects = std::move(objects);
+    }
     void ReadAnnotations() { fAnnotations = fPage->GetAnnotations(); }
-    std::unique_ptr<GOPageContent> TakeContent() {
+    std::unique_ptr<GOPageContent> TakeContent(std::vector<GOContentObject*>& objects) {
+        objects = std::move(fObjects);
         fObjects.clear();
         return std::move(fContent);
     }
@@ -124,7 +131,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
             auto kept = fKept.find(pageIndex);
             if (kept != fKept.end()) {
                 // Read before in this run and closed unchanged: the same objects again.
-                objects->SetContent(std::move(kept->second.content));
+                objects->SetContent(std::move(kept->second.content), std::move(kept->second.flat));
                 fKeptObjects -= kept->second.objects;
                 fKept.erase(kept);
             } else {
@@ -152,7 +159,7 @@ void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
         if (fKeep && objects && fKeptObjects + size <= fKeptObjectsLimit) {
             KeptContent& kept = fKept[objects->GetPageIndex()];
             fKeptObjects += size - kept.objects;
-            kept.content = objects->TakeContent();
+            kept.content = objects->TakeContent(kept.flat);
             kept.objects = size;
         }
         return;

@@ -14,8 +14,8 @@ class GOPageContent;
 // their content interpreted once (only when a visitor of the segment needs content), and
 // released when the run closes them. Fonts and colour spaces are shared by all pages
 // through one resource cache for the whole run.
-// Between passes of a run that changes nothing (KeepPageContent), the content of a page
-// closed unchanged is kept for the page's next open instead of being interpreted again,
+// Between passes of a run in which nothing changes the document (KeepPageContent), the content
+// of a page closed unchanged is kept for the page's next open instead of being interpreted again,
 // up to a bound on the number of content objects kept (kKeptObjectsLimit unless set; pages beyond it
 // are interpreted again). The annotations are read at every open.
 // A page whose content a visitor changed is written back (GOContentWriter::SavePage) when
@@ -62,6 +62,7 @@ private:
     // The content kept between passes, by page index, and how many objects it has.
     struct KeptContent {
         std::unique_ptr<GOPageContent> content;
+        std::vector<GOContentObject*> flat;  // its objects in the run's numbering
         size_t objects = 0;
     };
     bool fKeep = false;

@@ -49,8 +49,8 @@ public:
     virtual std::unique_ptr<GOVScopeObjects> OpenPage(long pageIndex, bool content, bool annotations) = 0;
     virtual void ClosePage(GOVScopeObjects& page, bool changed) = 0;
     // Whether the content of a page, once read and closed unchanged, may be kept for the
-    // next open of the same page (the run asks for it between passes over the pages of a
-    // table that changes nothing). With false nothing more is kept, but what is kept still
+    // next open of the same page (the run asks for it between passes over the pages in
+    // which no step may change the document). With false nothing more is kept, but what is kept still
     // serves the next open of its page; DropKeptPageContent lets it go. An access may keep
     // less, or nothing.
     virtual void KeepPageContent(bool keep) { (void)keep; }

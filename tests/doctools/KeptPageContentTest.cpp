@@ -67,6 +67,34 @@ private:
     long fType;
 };
 
+// A page-by-page change: on one page it edits what the page draws, either through the
+// object model (takes the page's first content object out, so the run writes the page back)
+// or directly in the file's objects (draws the shared form /Fm anew), as fixes do.
+class EditOnePage : public GOVChange {
+public:
+    enum How { kRemoveFirstObject, kRedrawSharedForm };
+    EditOnePage(long pageIndex, How how) : GOVChange(900103), fPageIndex(pageIndex), fHow(how) {}
+    GOV_DECLARE_CLONE(EditOnePage)
+    bool WantsContent() const override { return true; }
+    void RunPage(GOVRunScope& scope) override {
+        if (scope.GetPageIndex() != fPageIndex) return;
+        if (fHow == kRemoveFirstObject) {
+            scope.RemoveContentObject(0);
+            scope.MarkChanged();
+            return;
+        }
+        QPDFObjectHandle page = scope.GetPage()->GetPageDict().GetHandle();
+        page.getKey("/Resources")
+            .getKey("/XObject")
+            .getKey("/Fm")
+            .replaceStreamData("250 250 40 40 re f", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+
+private:
+    long fPageIndex;
+    How fHow;
+};
+
 class KeptPageContentTest : public PdfBuilderTestDir {
 protected:
     void SetUp() override {
@@ -110,6 +138,41 @@ protected:
         interpreted = access.GetNumInterpretedPages();
         return {*records[0], *records[1], *records[2]};
     }
+
+    // Three pages that each draw a rectangle of their own and the form /Fm that all of them
+    // share (a 10 x 10 square at 0 0).
+    std::string BuildSharedForm() {
+        PdfBuilder b;
+        const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 400 400]", "0 0 10 10 re f");
+        for (int p = 0; p < 3; ++p)
+            b.AddPage("/MediaBox [0 0 400 400] /Resources << /XObject << /Fm " + std::to_string(form) + " 0 R >> >>",
+                      std::to_string(50 + 40 * p) + " 100 20 20 re f /Fm Do");
+        const std::string path = Path("shared-form.pdf");
+        EXPECT_TRUE(b.WriteTo(path));
+        return path;
+    }
+
+    // Runs: records, the edit, records, a whole-document check, records; each of them a pass
+    // of its own (whole-document checks between them). Returns the three records.
+    std::vector<std::vector<std::string>> RunEdit(const std::string& path, GOVisitorBase* edit, long& interpreted) {
+        std::vector<Records> records = {std::make_shared<std::vector<std::string>>(),
+                                        std::make_shared<std::vector<std::string>>(),
+                                        std::make_shared<std::vector<std::string>>()};
+        GOVTable table;
+        table.Append(new RecordContent(records[0]));
+        table.Append(new WholeDocument());
+        table.Append(edit);
+        table.Append(new WholeDocument());
+        table.Append(new RecordContent(records[1]));
+        table.Append(new WholeDocument());
+        table.Append(new RecordContent(records[2]));
+        GODocument doc{GPathName(path)};
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), nullptr);
+        run.Execute();
+        interpreted = access.GetNumInterpretedPages();
+        return {*records[0], *records[1], *records[2]};
+    }
 };
 
 }  // namespace
@@ -125,19 +188,20 @@ TEST_F(KeptPageContentTest, ATableThatChangesNothingReadsEachPageOnce) {
     EXPECT_EQ(seen[2], seen[0]);
     EXPECT_NE(seen[0][1].find("[50 20 80 60]"), std::string::npos) << seen[0][1];
 
-    // The same as a table in which a step may change the document (read every pass).
+    // The same as a table whose first pass may change the document: that pass reads every
+    // page anew and keeps nothing; the passes after it share what they read.
     long again = 0;
     const auto fresh = Run(fPages, GOVisitorBase::kCheck, GOVisitorBase::kChange, again);
-    EXPECT_EQ(again, 12);
+    EXPECT_EQ(again, 8);
     EXPECT_EQ(fresh, seen);
 }
 
-// A change between the passes is seen by the passes after it: nothing is kept in a table
-// that may change the document.
+// A change between the passes is seen by the passes after it: what the pass before the
+// change read is not kept over it; the two passes after it share what they read.
 TEST_F(KeptPageContentTest, APassAfterAChangeReadsThePageAsChanged) {
     long interpreted = 0;
     const auto seen = Run(fPages, GOVisitorBase::kChange, GOVisitorBase::kCheck, interpreted);
-    EXPECT_EQ(interpreted, 12);
+    EXPECT_EQ(interpreted, 8);
     ASSERT_EQ(seen[1].size(), 4u);
     EXPECT_NE(seen[0][1], seen[1][1]);
     EXPECT_NE(seen[1][1].find("[300 300 320 320]"), std::string::npos) << seen[1][1];
@@ -159,5 +223,43 @@ TEST_F(KeptPageContentTest, ContentBeyondTheBoundIsReadAgain) {
         EXPECT_EQ(interpreted, c.interpreted);
         EXPECT_EQ(seen[1], seen[0]);
         EXPECT_EQ(seen[2], seen[0]);
+    }
+}
+
+// A fix that edits one page, through the object model or directly in the file's objects,
+// and the checks after it: they see every page as the fix left it (also pages the fix did
+// not visit but whose shared form it drew anew), never what was read before the fix; and
+// the checks after the last fix share each page's content (read once for both).
+TEST_F(KeptPageContentTest, ChecksAfterAFixSeeTheEditedContent) {
+    struct Case {
+        const char* name;
+        EditOnePage::How how;
+        bool sharedForm;  // the file of BuildSharedForm (else Build)
+        long editedPage;
+        std::vector<bool> changed;  // per page: whether the checks after the fix see it changed
+        const char* mark;           // a box page 0 shows after the fix (present) or no more (absent)
+        bool markPresent;
+        long interpreted;  // the first pass, the fix's pass, one read shared by the two checks
+    };
+    const Case cases[] = {
+        {"object taken out of page 0", EditOnePage::kRemoveFirstObject, false, 0, {true, false, false, false},
+         "[10 20 40 60]", false, 12},
+        {"object taken out of page 1", EditOnePage::kRemoveFirstObject, false, 1, {false, true, false, false},
+         "[10 20 40 60]", true, 12},
+        {"shared form drawn anew on page 1", EditOnePage::kRedrawSharedForm, true, 1, {true, true, true},
+         "[250 250 290 290]", true, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long interpreted = 0;
+        const std::string file = c.sharedForm ? BuildSharedForm() : Build();
+        const auto seen = RunEdit(file, new EditOnePage(c.editedPage, c.how), interpreted);
+        ASSERT_EQ(seen[0].size(), c.changed.size());
+        ASSERT_EQ(seen[1].size(), c.changed.size());
+        for (size_t p = 0; p < c.changed.size(); ++p)
+            EXPECT_EQ(seen[1][p] != seen[0][p], c.changed[p]) << "page " << p << "\n" << seen[0][p] << "\n" << seen[1][p];
+        EXPECT_EQ(seen[1][0].find(c.mark) != std::string::npos, c.markPresent) << seen[1][0];
+        EXPECT_EQ(seen[2], seen[1]);
+        EXPECT_EQ(interpreted, c.interpreted);
     }
 }

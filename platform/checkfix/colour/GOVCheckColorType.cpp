@@ -90,17 +90,65 @@ void AddName(std::vector<GString>& names, const GOColorSpaceResource& space) {
 }
 }  // namespace
 
+GOVPaintedKind GOVPaintedKindOf(const GOContentObject& object) {
+    const GOObjectType type = object.GetObjectType();
+    if (!type.GetWord(1) && !type.GetWord(2)) switch (type.GetWord(0)) {
+            case GOClassBits::kText:
+                return GOVPaintedKind::kText;
+            case GOClassBits::kPath:
+                return GOVPaintedKind::kPath;
+            case GOClassBits::kImageXObject:
+            case GOClassBits::kInlineImage:
+                return GOVPaintedKind::kImage;
+            case GOClassBits::kForm:
+                return GOVPaintedKind::kForm;
+            case GOClassBits::kShading:
+                return GOVPaintedKind::kShading;
+            case GOClassBits::kClipText:
+            case GOClassBits::kClipPath:
+            case GOClassBits::kInlinePS:
+            case GOClassBits::kPSXObject:
+            case GOClassBits::kUnknownObject:
+                return GOVPaintedKind::kElement;
+            case GOClassBits::kPageContent:
+            case GOClassBits::kFormContent:
+            case GOClassBits::kTextClippingGroup:
+            case GOClassBits::kMarkedContentPoint:
+            case GOClassBits::kRawOperator:
+                return GOVPaintedKind::kNothing;
+            default:
+                break;
+        }
+    // A class the bits do not tell: by its C++ class.
+    if (dynamic_cast<const GOForm*>(&object)) return GOVPaintedKind::kForm;
+    if (dynamic_cast<const GOImageInterface*>(&object)) return GOVPaintedKind::kImage;
+    if (dynamic_cast<const GOShading*>(&object)) return GOVPaintedKind::kShading;
+    if (dynamic_cast<const GOPath*>(&object)) return GOVPaintedKind::kPath;
+    if (dynamic_cast<const GOText*>(&object)) return GOVPaintedKind::kText;
+    if (dynamic_cast<const GOElement*>(&object)) return GOVPaintedKind::kElement;
+    return GOVPaintedKind::kNothing;
+}
+
 void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke) {
     fill = stroke = false;
-    if (auto* path = dynamic_cast<const GOPath*>(&element)) {
-        fill = path->IsFilled();
-        stroke = path->IsStroked();
-    } else if (dynamic_cast<const GOText*>(&element)) {
-        const int mode = element.GetGraphicState().GetTextRenderMode();
-        fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
-        stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
-    } else if (auto* image = dynamic_cast<const GOImageInterface*>(&element)) {
-        fill = image->IsImageMask();
+    switch (GOVPaintedKindOf(element)) {
+        case GOVPaintedKind::kPath: {
+            const auto& path = static_cast<const GOPath&>(element);
+            fill = path.IsFilled();
+            stroke = path.IsStroked();
+            return;
+        }
+        case GOVPaintedKind::kText: {
+            const int mode = element.GetGraphicState().GetTextRenderMode();
+            fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
+            stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
+            return;
+        }
+        case GOVPaintedKind::kImage:
+            fill = static_cast<const GOImageInterface&>(element).IsImageMask();
+            return;
+        default:
+            return;
     }
 }
 

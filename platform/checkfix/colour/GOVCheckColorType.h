@@ -102,6 +102,12 @@ private:
 
 // The colours an element paints with: fill and stroke by what it draws.
 void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke);
+
+// What a content object is for the colour it paints: told from its class bits (no chain of
+// casts for every object of every colour step). kElement is any other painted element,
+// kNothing an object that paints nothing itself (contents, clipping groups, operators).
+enum class GOVPaintedKind { kText, kPath, kImage, kForm, kShading, kElement, kNothing };
+GOVPaintedKind GOVPaintedKindOf(const GOContentObject& object);
 // The colour specs of the graphic state that the element paints with (fill first, then stroke).
 std::vector<const GOColorSpec*> GOVPaintedColorSpecs(const GOElement& element);
 // Names (of colour spaces, colorants) as a finding lists them: joined by ", ".

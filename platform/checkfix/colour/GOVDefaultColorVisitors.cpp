@@ -31,27 +31,36 @@ using T = GOColorSpaceResource;
 
 const char* const kDefaultNames[] = {"/DefaultGray", "/DefaultRGB", "/DefaultCMYK"};
 
-// The default entry that replaces a device space (empty for other spaces).
-std::string DefaultKeyOf(const GOColorSpaceResource& space) {
+// The default entry that replaces a device space (null for other spaces).
+const std::string* DefaultKeyOf(const GOColorSpaceResource& space) {
+    static const std::string kKeys[] = {kDefaultNames[0], kDefaultNames[1], kDefaultNames[2]};
     switch (space.GetType()) {
         case T::eDeviceGray:
-            return kDefaultNames[0];
+            return &kKeys[0];
         case T::eDeviceRGB:
-            return kDefaultNames[1];
+            return &kKeys[1];
         case T::eDeviceCMYK:
-            return kDefaultNames[2];
+            return &kKeys[2];
         default:
-            return std::string();
+            return nullptr;
     }
 }
 
-// The default space entry of the resources for the device space, or null.
-QPDFObjectHandle DefaultSpaceFor(QPDFObjectHandle resources, const GOColorSpaceResource& space) {
-    const std::string key = DefaultKeyOf(space);
-    if (key.empty() || !resources.isDictionary()) return QPDFObjectHandle::newNull();
-    QPDFObjectHandle spaces = resources.getKey("/ColorSpace");
-    if (!spaces.isDictionary() || !spaces.hasKey(key)) return QPDFObjectHandle::newNull();
-    return spaces.getKey(key);
+// The resources' colour space dictionary (null when they have none). Asked with hasKey
+// first: a missing key would cost qpdf a described null object each time.
+QPDFObjectHandle ColorSpacesOf(QPDFObjectHandle& resources) {
+    static const std::string kColorSpace = "/ColorSpace";
+    if (!resources.isDictionary() || !resources.hasKey(kColorSpace)) return QPDFObjectHandle();
+    QPDFObjectHandle spaces = resources.getKey(kColorSpace);
+    return spaces.isDictionary() ? spaces : QPDFObjectHandle();
+}
+
+// Whether the resources replace the device space by a default space.
+bool HasDefaultSpace(QPDFObjectHandle& resources, const GOColorSpaceResource& space) {
+    const std::string* key = DefaultKeyOf(space);
+    if (!key) return false;
+    QPDFObjectHandle spaces = ColorSpacesOf(resources);
+    return spaces.isInitialized() && spaces.hasKey(*key) && !spaces.getKey(*key).isNull();
 }
 
 bool IsICC(const GOColorSpaceResource& space) {
@@ -72,32 +81,33 @@ enum DefaultColorSettingsKey : long {
 };
 }  // namespace
 
-std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object) {
+std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, bool defaultNames) {
     std::vector<GOVPaintedSpace> out;
-    if (dynamic_cast<const GOForm*>(&object)) return out;
-    QPDFObjectHandle resources;
-    if (const GOContent* parent = object.GetParentContent()) resources = parent->GetResources();
+    const GOVPaintedKind kind = GOVPaintedKindOf(object);
+    if (kind == GOVPaintedKind::kForm || kind == GOVPaintedKind::kNothing) return out;
+    const GOContent* parent = defaultNames ? object.GetParentContent() : nullptr;
+    QPDFObjectHandle resources = parent ? parent->GetResources() : QPDFObjectHandle();
+    out.reserve(2);
     auto add = [&](GOVPaintedSpace::Use use, const std::shared_ptr<GOColorSpaceResource>& space) {
         if (!space) return;
-        GOVPaintedSpace painted{use, space, std::string()};
-        const std::string key = DefaultKeyOf(*space);
-        if (!key.empty() && !DefaultSpaceFor(resources, *space).isNull()) painted.defaultName = key.substr(1);
-        out.push_back(painted);
+        out.push_back(GOVPaintedSpace{use, space, std::string()});
+        if (defaultNames && HasDefaultSpace(resources, *space)) out.back().defaultName = DefaultKeyOf(*space)->substr(1);
     };
-    if (auto* image = dynamic_cast<const GOImageInterface*>(&object); image && !image->IsImageMask()) {
-        add(GOVPaintedSpace::kImage, image->GetColorSpace());
+    if (kind == GOVPaintedKind::kImage) {
+        const auto& image = static_cast<const GOImageInterface&>(object);
+        if (!image.IsImageMask()) {
+            add(GOVPaintedSpace::kImage, image.GetColorSpace());
+            return out;
+        }
+    } else if (kind == GOVPaintedKind::kShading) {
+        add(GOVPaintedSpace::kImage, static_cast<const GOShading&>(object).GetColorSpace());
         return out;
     }
-    if (auto* shading = dynamic_cast<const GOShading*>(&object)) {
-        add(GOVPaintedSpace::kImage, shading->GetColorSpace());
-        return out;
-    }
-    auto* element = dynamic_cast<const GOElement*>(&object);
-    if (!element) return out;
+    const auto& element = static_cast<const GOElement&>(object);
     bool fill = false, stroke = false;
-    GOVPaintedColors(*element, fill, stroke);
-    if (fill) add(GOVPaintedSpace::kFill, element->GetGraphicState().GetFillColor().GetColorSpace());
-    if (stroke) add(GOVPaintedSpace::kStroke, element->GetGraphicState().GetStrokeColor().GetColorSpace());
+    GOVPaintedColors(element, fill, stroke);
+    if (fill) add(GOVPaintedSpace::kFill, element.GetGraphicState().GetFillColor().GetColorSpace());
+    if (stroke) add(GOVPaintedSpace::kStroke, element.GetGraphicState().GetStrokeColor().GetColorSpace());
     return out;
 }
 
@@ -196,7 +206,7 @@ void AddUncoveredDevice(const std::shared_ptr<GOColorSpaceResource>& space, QPDF
         case T::eDeviceGray:
         case T::eDeviceRGB:
         case T::eDeviceCMYK: {
-            if (!DefaultSpaceFor(resources, *space).isNull()) return;
+            if (HasDefaultSpace(resources, *space)) return;
             GOVDeviceColorUse found{space->GetFamilyName(), use};
             if (std::none_of(out.begin(), out.end(), [&](const GOVDeviceColorUse& u) {
                     return u.space == found.space && u.use == found.use;
@@ -255,23 +265,25 @@ std::string IntentName(int32_t type) {
 
 std::vector<GOVDeviceColorUse> GOVUncoveredDeviceColor(const GOContentObject& object) {
     std::vector<GOVDeviceColorUse> out;
-    if (dynamic_cast<const GOForm*>(&object)) return out;
+    const GOVPaintedKind kind = GOVPaintedKindOf(object);
+    if (kind == GOVPaintedKind::kForm || kind == GOVPaintedKind::kNothing) return out;
     QPDFObjectHandle resources;
     if (const GOContent* parent = object.GetParentContent()) resources = parent->GetResources();
-    if (auto* image = dynamic_cast<const GOImageInterface*>(&object); image && !image->IsImageMask()) {
-        AddUncoveredDevice(image->GetColorSpace(), resources, "image", 0, out);
+    if (kind == GOVPaintedKind::kImage) {
+        const auto& image = static_cast<const GOImageInterface&>(object);
+        if (!image.IsImageMask()) {
+            AddUncoveredDevice(image.GetColorSpace(), resources, "image", 0, out);
+            return out;
+        }
+    } else if (kind == GOVPaintedKind::kShading) {
+        AddUncoveredDevice(static_cast<const GOShading&>(object).GetColorSpace(), resources, "shading", 0, out);
         return out;
     }
-    if (auto* shading = dynamic_cast<const GOShading*>(&object)) {
-        AddUncoveredDevice(shading->GetColorSpace(), resources, "shading", 0, out);
-        return out;
-    }
-    auto* element = dynamic_cast<const GOElement*>(&object);
-    if (!element) return out;
+    const auto& element = static_cast<const GOElement&>(object);
     bool fill = false, stroke = false;
-    GOVPaintedColors(*element, fill, stroke);
-    if (fill) AddColorSpec(element->GetGraphicState().GetFillColor(), resources, "fill", out);
-    if (stroke) AddColorSpec(element->GetGraphicState().GetStrokeColor(), resources, "stroke", out);
+    GOVPaintedColors(element, fill, stroke);
+    if (fill) AddColorSpec(element.GetGraphicState().GetFillColor(), resources, "fill", out);
+    if (stroke) AddColorSpec(element.GetGraphicState().GetStrokeColor(), resources, "stroke", out);
     return out;
 }
 

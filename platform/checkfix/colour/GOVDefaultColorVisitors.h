@@ -29,7 +29,9 @@ struct GOVPaintedSpace {
     // The name of the default space that applies to a device space ("DefaultRGB"), else empty.
     std::string defaultName;
 };
-std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object);
+// Without defaultNames the default names are left empty (for callers that only look at the
+// spaces themselves).
+std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, bool defaultNames = true);
 
 // A colour-space object usable in the document `pdf`: names as they are; an array of
 // another document (or holding references into one) with those objects copied in.

@@ -8,6 +8,7 @@
 #include "GOContent.h"
 #include "GOForm.h"
 #include "GOImage.h"
+#include "GOVCheckColorType.h"
 #include "GOVColorStandardsIDs.h"
 #include "GOVDefaultColorVisitors.h"
 #include "GOVNewConfiguration.h"
@@ -140,11 +141,13 @@ bool IsOneInOneOutFunction(QPDFObjectHandle function) {
 
 std::vector<std::shared_ptr<GOColorSpaceResource>> GOVDeviceNSpacesOf(const GOContentObject& object) {
     std::vector<std::shared_ptr<T>> out;
-    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object)) AddDeviceN(painted.space, out);
-    if (auto* shading = dynamic_cast<const GOShading*>(&object)) AddShadingSpace(shading->GetShading(), out);
-    auto* element = dynamic_cast<const GOElement*>(&object);
-    if (element && !dynamic_cast<const GOForm*>(&object) && !dynamic_cast<const GOImageInterface*>(&object)) {
-        const GOGraphicState& state = element->GetGraphicState();
+    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object, false)) AddDeviceN(painted.space, out);
+    const GOVPaintedKind kind = GOVPaintedKindOf(object);
+    if (kind == GOVPaintedKind::kShading)
+        AddShadingSpace(static_cast<const GOShading&>(object).GetShading(), out);
+    if (kind == GOVPaintedKind::kText || kind == GOVPaintedKind::kPath || kind == GOVPaintedKind::kShading ||
+        kind == GOVPaintedKind::kElement) {
+        const GOGraphicState& state = static_cast<const GOElement&>(object).GetGraphicState();
         for (const GOColorSpec* color : {&state.GetFillColor(), &state.GetStrokeColor()})
             if (color->GetColorSpace() && color->GetColorSpace()->GetFamilyName() == "Pattern")
                 AddShadingSpace(color->GetPatternShading(), out);
