@@ -329,17 +329,12 @@ bool GOFontResource::IsStandard14() const {
     return !fEmbedded && fType != eType0 && fType != eType3 && !GFAFMMetrics::GetStandard14Name(fBaseFont).empty();
 }
 
-size_t GOFontResource::NextCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const {
-    if (fType == eType0 && fCMap) {
-        code = fCMap->NextCode(bytes, pos, &length);
-        return pos;
-    }
-    code = static_cast<unsigned char>(bytes[pos]);
-    length = 1;
-    return pos + 1;
+size_t GOFontResource::NextCompositeCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const {
+    code = fCMap->NextCode(bytes, pos, &length);
+    return pos;
 }
 
-double GOFontResource::GetWidth(uint32_t code) const {
+double GOFontResource::FindWidth(uint32_t code) const {
     if (fType == eType0) {
         const auto it = fCIDWidths.find(code);
         return it != fCIDWidths.end() ? it->second : fDefaultWidth;
@@ -424,7 +419,7 @@ const GEncoding& GOFontResource::GetEncoding() const {
     return *fCompositeEncoding;
 }
 
-std::shared_ptr<GFFontProgram> GOFontResource::GetFontProgram() const {
+const std::shared_ptr<GFFontProgram>& GOFontResource::ReadFontProgram() const {
     std::call_once(*fProgramOnce, [this] {
         if (fType == eType3) return;
         if (!fEmbedded) {
@@ -440,19 +435,18 @@ std::shared_ptr<GFFontProgram> GOFontResource::GetFontProgram() const {
             fProgram = nullptr;  // a damaged program: the text keeps its metrics, without outlines
         }
     });
+    fProgramRead->store(true, std::memory_order_release);
     return fProgram;
 }
 
-unsigned GOFontResource::GetGlyph(uint32_t code, int length) const {
-    auto program = GetFontProgram();
+unsigned GOFontResource::FindGlyph(uint32_t code, int length) const {
+    const std::shared_ptr<GFFontProgram>& program = GetFontProgram();
     if (!program) return 0;
     if (fType == eType0) {
         const uint32_t cid = GetCID(code, length);
         if (fCIDSubtype == "CIDFontType2" && !fCIDToGIDIdentity) return cid < fCIDToGID.size() ? fCIDToGID[cid] : 0;
         return program->GetGlyphByCID(cid);
     }
-    // A simple font's code always reaches the same glyph: the checks ask for every character.
-    if (code < 256 && fGlyphOfCode[code] >= 0) return unsigned(fGlyphOfCode[code]);
     const unsigned glyph = LookUpSimpleGlyph(*program, code);
     if (code < 256) fGlyphOfCode[code] = int32_t(glyph);
     return glyph;

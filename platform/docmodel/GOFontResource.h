@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -95,9 +96,18 @@ public:
     bool HasWidths() const { return fHasWidths; }
 
     // Reads the character code at pos of a shown string; returns the position after it.
-    size_t NextCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const;
+    size_t NextCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const {
+        // Text is measured and judged code by code: one-byte codes are read here.
+        if (fType == eType0 && fCMap) return NextCompositeCode(bytes, pos, code, length);
+        code = static_cast<unsigned char>(bytes[pos]);
+        length = 1;
+        return pos + 1;
+    }
     // Horizontal advance of a code in 1/1000 text space units (before the font size).
-    double GetWidth(uint32_t code) const;
+    double GetWidth(uint32_t code) const {
+        if (fType != eType0 && code < 256 && fCodeWidthKnown[code]) return fCodeWidths[code];
+        return FindWidth(code);
+    }
     // Vertical advance (w1y) of a code for vertical writing, in 1/1000 units (negative downwards).
     double GetVerticalAdvance(uint32_t code) const;
     // The Unicode text of a code: ToUnicode, then the encoding's glyph names; empty when unknown.
@@ -110,15 +120,22 @@ public:
     // The encoding that turns Unicode text into codes of this font (for simple fonts its
     // font encoding, for Type 0 the reverse of its ToUnicode map).
     const GEncoding& GetEncoding() const;
-    std::shared_ptr<GFSimpleEncoding> GetSimpleEncoding() const { return fSimpleEncoding; }
-    std::shared_ptr<const GFCMap> GetCMap() const { return fCMap; }
+    const std::shared_ptr<GFSimpleEncoding>& GetSimpleEncoding() const { return fSimpleEncoding; }
+    const std::shared_ptr<const GFCMap>& GetCMap() const { return fCMap; }
     std::shared_ptr<const GFCMap> GetToUnicode() const { return fToUnicode; }
 
     // The font program: the embedded one, or for a font that is not embedded the one that
     // FindFontProgram finds (null for Type 3, fonts without one, and damaged ones).
-    std::shared_ptr<GFFontProgram> GetFontProgram() const;
+    const std::shared_ptr<GFFontProgram>& GetFontProgram() const {
+        if (fProgramRead->load(std::memory_order_acquire)) return fProgram;
+        return ReadFontProgram();
+    }
     // The glyph of a code in the font program (0 when not found).
-    unsigned GetGlyph(uint32_t code, int length) const;
+    unsigned GetGlyph(uint32_t code, int length) const {
+        // A simple font's code always reaches the same glyph: the checks ask for every character.
+        if (fType != eType0 && code < 256 && fGlyphOfCode[code] >= 0) return unsigned(fGlyphOfCode[code]);
+        return FindGlyph(code, length);
+    }
     // The glyph outline of a code in 1/1000 units (glyph space); false without a program or glyph.
     bool GetGlyphOutline(uint32_t code, int length, GOutline& out) const;
 
@@ -139,6 +156,10 @@ protected:
     virtual bool FindFontProgram(std::shared_ptr<GFFontProgram>& program) const { return false; }
 
 private:
+    size_t NextCompositeCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const;
+    double FindWidth(uint32_t code) const;
+    unsigned FindGlyph(uint32_t code, int length) const;
+    const std::shared_ptr<GFFontProgram>& ReadFontProgram() const;
     double LookUpWidth(uint32_t code) const;
     unsigned LookUpSimpleGlyph(const GFFontProgram& program, uint32_t code) const;
     void Read();
@@ -171,6 +192,8 @@ private:
 
     // Held apart so that a reloaded font starts with a program that is not read yet.
     mutable std::shared_ptr<std::once_flag> fProgramOnce = std::make_shared<std::once_flag>();
+    // Set once the program has been looked for (fProgram then holds what was found).
+    std::shared_ptr<std::atomic<bool>> fProgramRead = std::make_shared<std::atomic<bool>>(false);
     mutable std::shared_ptr<GFFontProgram> fProgram;
     mutable std::unordered_map<uint32_t, double> fProgramWidths;
     // Widths of the one-byte codes once looked up.

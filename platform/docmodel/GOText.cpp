@@ -104,6 +104,22 @@ double GOTextBase::GetAdvance() const {
     const GOTextState& ts = *GetGraphicState().GetTextState();
     const bool vertical = font->IsVertical();
     double total = 0;
+    if (!vertical && font->IsSimple()) {
+        // Every text shown is measured while its page is read: a simple font's codes are its
+        // bytes, each measured as Displacement does.
+        const double th = ts.horizontalScale / 100.0;
+        for (const auto& r : fRuns) {
+            for (const char byte : r.codes) {
+                const unsigned char code = static_cast<unsigned char>(byte);
+                const double w = font->GetWidth(code);
+                total += (w / 1000.0 * ts.fontSize + ts.charSpacing + (code == 32 ? ts.wordSpacing : 0)) * th;
+            }
+            total += KerningDisplacement(ts, r.kerning, vertical);
+        }
+        fAdvance = total;
+        fAdvanceKnown = true;
+        return total;
+    }
     for (const auto& r : fRuns) {
         for (size_t pos = 0; pos < r.codes.size();) {
             uint32_t code;

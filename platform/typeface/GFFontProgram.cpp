@@ -100,6 +100,9 @@ void GFFontProgram::Init() {
         fFormat = (FT_IS_SFNT(fFace) ? eOpenType : eCFF);
     else
         fFormat = eUnknown;
+    // Asked for every code the checks judge; FreeType finds the answer through a service look-up.
+    FT_Bool cid = 0;
+    fCIDKeyed = FT_Get_CID_Is_Internally_CID_Keyed(fFace, &cid) == 0 && cid;
 }
 
 GFFontProgram::~GFFontProgram() {
@@ -126,8 +129,7 @@ bool GFFontProgram::HasGlyphNames() const {
     return FT_HAS_GLYPH_NAMES(fFace);
 }
 bool GFFontProgram::IsCIDKeyed() const {
-    FT_Bool cid = 0;
-    return FT_Get_CID_Is_Internally_CID_Keyed(fFace, &cid) == 0 && cid;
+    return fCIDKeyed;
 }
 double GFFontProgram::GetAscender() const {
     return fFace->ascender * 1000.0 / fUnitsPerEm;

@@ -73,6 +73,7 @@ private:
     FT_FaceRec_* fFace = nullptr;
     Format fFormat = eUnknown;
     double fUnitsPerEm = 1000;
+    bool fCIDKeyed = false;
     // Look-ups the checks repeat for every character shown: FreeType finds a glyph by name
     // by comparing it with every name of the program, and loads a glyph to measure it. Like
     // the face itself, a program is used by one thread at a time.

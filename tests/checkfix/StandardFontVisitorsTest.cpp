@@ -12,6 +12,7 @@
 #include "FixRunSupport.h"
 #include "GFSystemFonts.h"
 #include "GOPDFXSupport.h"
+#include "GOVCheckfixStrings.h"
 #include "GOVFontKindChecks.h"
 #include "GOVFontStandards.h"
 #include "GOVFontStandardsIDs.h"
@@ -611,6 +612,117 @@ TEST_F(StandardFontVisitors, StripOpenTypeLeavesTheProgramItWraps) {
         EXPECT_TRUE(Ids(out, {new GOVCheckMissingCharacters, new GOVCheckFontWidths}).empty());
         EXPECT_LT(RenderDifference(in, out, 72), 0.01);
     }
+}
+
+// One page that shows the same codes in fonts that judge them differently, each font in
+// several text objects: RightSans (the program's widths, no glyph for 7F), NarrowSans (every
+// width 500), DiffSans (/Differences give 7F the glyph H), RangeSans (right widths, but only
+// for H..d: l and o fall back to the missing width 0), the composite BoxCID (CID 70 has width
+// 450) and a Type 3 font whose /Widths entry (400) disagrees with its glyph procedure (500).
+bool WriteSharedCodes(const std::string& path) {
+    PdfBuilder pdf;
+    const std::string program = BoxFont();
+    const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
+    const auto simple = [&](const std::string& name, const std::string& entries) {
+        const int descriptor = AddFontDescriptor(
+            pdf, name, DescriptorMetrics(32, "0 -200 1000 800", 800, -200, 700) + ObjectEntry("FontFile2", file));
+        return pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " " + entries +
+                             ObjectEntry("FontDescriptor", descriptor) + " >>");
+    };
+    const int right = simple("RightSans", "/Encoding /WinAnsiEncoding " + Widths(32, 127, 600));
+    const int narrow = simple("NarrowSans", "/Encoding /WinAnsiEncoding " + Widths(32, 127, 500));
+    const int diff =
+        simple("DiffSans", "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [127 /H] >> " + Widths(32, 127, 600));
+    const int range = simple("RangeSans", "/Encoding /WinAnsiEncoding " + Widths(72, 100, 600));
+    const int composite = AddCompositeFont(
+        pdf, "BoxCID", "CIDFontType2",
+        DescriptorMetrics(32, "0 -200 1000 800", 800, -200, 700) + ObjectEntry("FontFile2", file),
+        "/CIDToGIDMap /Identity /W [41 [600] 70 [450] 77 [600] 80 [600]]");
+    const int proc = pdf.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
+    const int type3 = pdf.AddObject(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /sq " +
+        std::to_string(proc) +
+        " 0 R >> /Encoding << /Type /Encoding /Differences [72 /sq] >> /FirstChar 72 /LastChar 72 /Widths [400] "
+        "/Resources << >> >>");
+    std::string fonts;
+    for (const auto& [key, number] : {std::pair<const char*, int>{"FA", right}, {"FB", narrow}, {"FD", diff},
+                                      {"FE", range}, {"FC", composite}, {"FT", type3}})
+        fonts += std::string(" /") + key + " " + std::to_string(number) + " 0 R";
+    pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /Font <<" + fonts + " >> >>",
+                "BT /FA 10 Tf 10 280 Td (Hello) Tj /FB 10 Tf 0 -12 Td (Hello) Tj /FD 10 Tf 0 -12 Td (He\\177llo) Tj "
+                "/FA 10 Tf 0 -12 Td (He\\177llo) Tj /FE 10 Tf 0 -12 Td (Hello) Tj /FB 10 Tf 0 -12 Td (olleH) Tj "
+                "/FC 10 Tf 0 -12 Td <00290046004D004D0050> Tj /FT 10 Tf 0 -12 Td (HH) Tj "
+                "/FD 10 Tf 0 -12 Td (\\177H) Tj /FA 10 Tf 0 -12 Td (\\177\\177o) Tj /FC 10 Tf 0 -12 Td <0046> Tj "
+                "/FE 10 Tf 0 -12 Td (dH) Tj /FT 10 Tf 0 -12 Td (H) Tj ET");
+    return pdf.WriteTo(path);
+}
+
+// Each finding as "message font codes count", sorted.
+std::vector<std::string> FindingTexts(const std::vector<const GrLoggedValues*>& logged, const std::vector<int32_t>& ids) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < logged.size() && i < ids.size(); ++i) {
+        std::string line = std::to_string(ids[i]);
+        for (const char* name : {"FontName", "Codes", "MissingCodes", "Count"}) {
+            const GrValue* value = logged[i]->GetValue(name);
+            if (!value) continue;
+            line += " " + (value->GetType() == GrValue::eInt ? std::to_string(value->GetInt())
+                                                             : std::string(value->GetString().GetUTF8()));
+        }
+        out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(StandardFontVisitors, EachFontJudgesItsOwnCodesAlsoWhenTheyRepeat) {
+    const std::string path = Path("shared-codes.pdf"), fixed = Path("shared-codes-fixed.pdf");
+    ASSERT_TRUE(WriteSharedCodes(path));
+    ASSERT_TRUE(QpdfCheck(path));
+    const auto id = [](int32_t message) { return std::to_string(message); };
+    const std::string differ = id(kStrFontWidthsDiffer), invalid = id(kStrInvalidCharacters),
+                      missing = id(kStrFontMissingCharacters), written = id(kStrFontWidthsWritten);
+    const auto run = [&](std::vector<GOVisitorBase*> visitors, const std::string& in, const std::string& saveTo) {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        for (GOVisitorBase* v : visitors) table.Append(Logging(v));
+        std::vector<int32_t> ids;
+        const auto logged = Run(in, table, saveTo, &ids);
+        return FindingTexts(logged, ids);
+    };
+    const struct {
+        const char* name;
+        std::function<std::vector<GOVisitorBase*>()> visitors;
+        std::vector<std::string> expected;
+        std::string saveTo;
+    } cases[] = {
+        {"widths",
+         [] { return std::vector<GOVisitorBase*>{new GOVCheckFontWidths}; },
+         {differ + " NarrowSans 48 65 6C 6F 4", differ + " NarrowSans 6F 6C 65 48 4", differ + " RangeSans 65 6C 6F 3",
+          differ + " BoxCID 0046 1", differ + " BoxCID 0046 1", differ + "  48 1", differ + "  48 1"},
+         ""},
+        {"codes without a glyph",
+         [] { return std::vector<GOVisitorBase*>{new GOVCheckInvalidCharacters(true, true, true, true)}; },
+         {invalid + " RightSans 7F 1", invalid + " RightSans 7F 2"},
+         ""},
+        {"missing characters",
+         [] { return std::vector<GOVisitorBase*>{new GOVCheckMissingCharacters}; },
+         {missing + " RightSans 7F 1", missing + " RightSans 7F 2"},
+         ""},
+        {"widths written, then judged again in the same run",
+         [] { return std::vector<GOVisitorBase*>{new GOVChangeFontWidths, new GOVCheckFontWidths}; },
+         {written + " BoxCID 1", written + " NarrowSans 95", written + " RangeSans 11", written + "  1"},
+         fixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(run(c.visitors(), path, c.saveTo), expected);
+    }
+    // The fixed fonts keep their findings of codes without a glyph, and no width is wrong.
+    ASSERT_TRUE(QpdfCheck(fixed));
+    EXPECT_EQ(run({new GOVCheckFontWidths, new GOVCheckInvalidCharacters(true, true, true, true)}, fixed, ""),
+              (std::vector<std::string>{invalid + " RightSans 7F 1", invalid + " RightSans 7F 2"}));
 }
 
 }  // namespace standard_font_test

@@ -2,6 +2,7 @@
 #include "GOVStreamData.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -34,11 +35,31 @@ GOTextBase* StandardTextOf(GOContentObject& object) {
     return dynamic_cast<GOTextBase*>(&object);
 }
 
-// The embedded, readable program of a font other than Type 3 (null otherwise).
-std::shared_ptr<GFFontProgram> ProgramOf(const GOFontResource& font) {
+// The embedded, readable program of a font other than Type 3 (null otherwise). The font
+// keeps it: the checks ask for it for every code.
+const GFFontProgram* ProgramOf(const GOFontResource& font) {
     if (font.GetType() == GOFontResource::eType3 || !font.IsEmbedded()) return nullptr;
-    return font.GetFontProgram();
+    return font.GetFontProgram().get();
 }
+
+// The codes met so far in a text, each with its length: one-byte codes (every code of a
+// simple font) in a bit set, longer ones in a set.
+class CodesSeen {
+public:
+    // True when the code was not there yet.
+    bool Insert(uint32_t code, int length) {
+        if (length == 1 && code < 256) {
+            if (fBytes[code]) return false;
+            fBytes[code] = true;
+            return true;
+        }
+        return fLonger.emplace(code, length).second;
+    }
+
+private:
+    std::bitset<256> fBytes;
+    std::set<std::pair<uint32_t, int>> fLonger;
+};
 
 std::string HexCode(uint32_t code, int length) {
     char hex[16];
@@ -188,7 +209,7 @@ void GOVCheckFontWidths::LogConfiguration() {
 }
 
 bool GOVCheckFontWidths::ProgramWidth(const GOFontResource& font, uint32_t code, int length, double& width) {
-    const std::shared_ptr<GFFontProgram> program = ProgramOf(font);
+    const GFFontProgram* program = ProgramOf(font);
     if (!program || GOVJudgeCode(font, *program, code, length) != GOVCodeGlyph::kValid) return false;
     width = program->GetAdvance(font.GetGlyph(code, length));
     return width >= 0;
@@ -197,9 +218,9 @@ bool GOVCheckFontWidths::ProgramWidth(const GOFontResource& font, uint32_t code,
 std::vector<std::pair<uint32_t, int>> GOVCheckFontWidths::WrongWidths(const GOFontResource& font,
                                                                       const std::string& codes) {
     std::vector<std::pair<uint32_t, int>> wrong;
-    std::set<std::pair<uint32_t, int>> seen;
+    CodesSeen seen;
     ForEachCode(font, codes, [&](uint32_t code, int length, size_t, size_t) {
-        if (!seen.insert({code, length}).second) return;
+        if (!seen.Insert(code, length)) return;
         double width = 0;
         if (!ProgramWidth(font, code, length, width)) return;
         if (std::fabs(font.GetWidth(WidthKey(font, code, length)) - width) > kTolerance)
@@ -290,10 +311,10 @@ void GOVCheckFontWidths::Visit(GOContentObject& object) {
     // Text that is neither filled nor stroked is not rendered.
     if (!font || text->GetRenderMode() == 3) return;
     GrNamedValues values;
-    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     if (font->GetType() == GOFontResource::eType3) {
         const auto wrong = WrongType3Widths(*font, text->GetCodes());
         if (wrong.empty()) return;
+        GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
         GrSetNamedValue(values, "Codes", GrValue(GString(HexCodes(wrong))));
         GrSetNamedValue(values, "Count", GrValue(int32_t(wrong.size())));
         LogFinding(values, fWrong);
@@ -301,17 +322,35 @@ void GOVCheckFontWidths::Visit(GOContentObject& object) {
     }
     if (!ProgramOf(*font)) return;
     if (font->IsSimple() && !font->HasWidths()) {
+        GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
         LogFinding(values, fMissing);
         return;
     }
     const auto wrong = WrongWidths(*font, text->GetCodes());
     if (wrong.empty()) return;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     GrSetNamedValue(values, "Codes", GrValue(GString(HexCodes(wrong))));
     GrSetNamedValue(values, "Count", GrValue(int32_t(wrong.size())));
     LogFinding(values, fWrong);
 }
 
 // GOVChangeFontWidths ------------------------------------------------------------------------
+
+namespace {
+// Whether a code of a simple font would have its width written: it reaches a glyph whose
+// advance differs from the dictionary's width, or the dictionary has no widths.
+bool SimpleWidthDiffers(const GOFontResource& font, uint32_t code) {
+    double width = 0;
+    return GOVCheckFontWidths::ProgramWidth(font, code, 1, width) &&
+           (std::fabs(font.GetWidth(code) - width) > GOVCheckFontWidths::kTolerance || !font.HasWidths());
+}
+
+bool SimpleWidthsDiffer(const GOFontResource& font) {
+    for (uint32_t code = 0; code < 256; ++code)
+        if (SimpleWidthDiffers(font, code)) return true;
+    return false;
+}
+}  // namespace
 
 GOVChangeFontWidths::GOVChangeFontWidths()
     : GOVFontFix(kGOVActionChangeFontWidths, 1, kStrTitleChangeFontWidths, kGOVFixFindings) {}
@@ -321,12 +360,15 @@ void GOVChangeFontWidths::LogConfiguration() {
 }
 
 long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
-    const std::shared_ptr<GFFontProgram> program = ProgramOf(font);
+    const GFFontProgram* program = ProgramOf(font);
     if (!program) throw GException(kGErrBadFormat, std::vector<GString>{GString("the font program cannot be read")});
     QPDFObjectHandle dict = font.GetHandle();
     if (!dict.isIndirect())
         throw GException(kGErrBadFormat,
                          std::vector<GString>{GString("the font dictionary is not an object of its own")});
+    // A simple font whose one-byte codes all have the program's widths already is left as it
+    // is whatever the document shows, and its usage need not be read from every page.
+    if (font.GetType() != GOFontResource::eType0 && !SimpleWidthsDiffer(font)) return 0;
     const GOVFontUsage usage = GOVFontUsage::Collect(font);
     long changed = 0;
     if (font.GetType() == GOFontResource::eType0) {
@@ -363,13 +405,10 @@ long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
         if (last < first) return 0;
         QPDFObjectHandle widths = QPDFObjectHandle::newArray();
         for (int code = first; code <= last; ++code) {
-            const double old = font.GetWidth(uint32_t(code));
-            double width = 0;
-            if (GOVCheckFontWidths::ProgramWidth(font, uint32_t(code), 1, width) &&
-                (std::fabs(old - width) > GOVCheckFontWidths::kTolerance || !font.HasWidths())) {
+            double width = font.GetWidth(uint32_t(code));
+            if (SimpleWidthDiffers(font, uint32_t(code))) {
+                GOVCheckFontWidths::ProgramWidth(font, uint32_t(code), 1, width);
                 ++changed;
-            } else {
-                width = old;
             }
             widths.appendItem(Number(width));
         }
@@ -457,17 +496,17 @@ bool GOVCheckInvalidCharacters::Reports(GOVCodeGlyph kind) const {
 void GOVCheckInvalidCharacters::Visit(GOContentObject& object) {
     GOTextBase* text = StandardTextOf(object);
     const GOFontResource* font = text ? text->GetFont().get() : nullptr;
-    const std::shared_ptr<GFFontProgram> program = font ? ProgramOf(*font) : nullptr;
+    const GFFontProgram* program = font ? ProgramOf(*font) : nullptr;
     if (!program) return;
     const int mode = text->GetRenderMode();
     if (!fInvisible && (mode == 3 || mode == 7 || dynamic_cast<GOClipText*>(text))) return;
     std::vector<std::pair<uint32_t, int>> invalid;
-    std::set<std::pair<uint32_t, int>> listed;
+    CodesSeen listed;
     long count = 0;
     ForEachCode(*font, text->GetCodes(), [&](uint32_t code, int length, size_t, size_t) {
         if (!Reports(GOVJudgeCode(*font, *program, code, length))) return;
         ++count;
-        if (listed.insert({code, length}).second) invalid.emplace_back(code, length);
+        if (listed.Insert(code, length)) invalid.emplace_back(code, length);
     });
     if (count == 0) return;
     GrNamedValues values;
@@ -493,13 +532,22 @@ void GOVChangeInvalidCharacters::LogConfiguration() {
 
 long GOVChangeInvalidCharacters::Change(GOTextBase& text) {
     const GOFontResource* font = text.GetFont().get();
-    const std::shared_ptr<GFFontProgram> program = font ? ProgramOf(*font) : nullptr;
+    const GFFontProgram* program = font ? ProgramOf(*font) : nullptr;
     if (!program) return kUnchanged;
+    // Most text has no such code: it is left without being taken apart.
+    bool any = false;
+    for (const GOTextRun& run : text.GetTextRuns()) {
+        ForEachCode(*font, run.codes, [&](uint32_t code, int length, size_t, size_t) {
+            any = any || GOVJudgeCode(*font, *program, code, length) != GOVCodeGlyph::kValid;
+        });
+        if (any) break;
+    }
+    if (!any) return kUnchanged;
     const double size = text.GetFontSize();
     const bool vertical = text.InVerticalWritingMode();
     std::vector<GOTextRun> runs;
     std::vector<std::pair<uint32_t, int>> removedCodes;
-    std::set<std::pair<uint32_t, int>> listed;
+    CodesSeen listed;
     long removed = 0;
     for (const GOTextRun& run : text.GetTextRuns()) {
         GOTextRun current;
@@ -513,7 +561,7 @@ long GOVChangeInvalidCharacters::Change(GOTextBase& text) {
                 return;
             }
             ++removed;
-            if (listed.insert({code, length}).second) removedCodes.emplace_back(code, length);
+            if (listed.Insert(code, length)) removedCodes.emplace_back(code, length);
             // An adjustment that moves the next code as far as the removed one did.
             const uint32_t key = WidthKey(*font, code, length);
             const double advance = vertical ? font->GetVerticalAdvance(key) : font->GetWidth(key);
@@ -628,7 +676,7 @@ void GOVCheckPDFX4TrueTypeFont::LogConfiguration() {
 
 std::string GOVCheckPDFX4TrueTypeFont::Violation(const GOFontResource& font) {
     if (font.GetType() != GOFontResource::eTrueType) return std::string();
-    const std::shared_ptr<GFFontProgram> program = ProgramOf(font);
+    const GFFontProgram* program = ProgramOf(font);
     if (!program) return std::string();
     const auto maps = program->GetCharMaps();
     auto hasMap = [&](int platform, int encoding) {
