@@ -74,6 +74,10 @@ std::string BuildPage(PdfBuilder& pdf, const Page& page) {
     };
     const int t3d0 = type3("1000 0 d0 1 0 0 rg 0 0 1000 1000 re f\n");
     const int t3d1 = type3("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f\n");
+    // Glyphs that paint ICC-based colour with constant alpha, and that draw the RGB group (both
+    // with the page's resources: the fonts have none of their own).
+    const int t3alpha = type3("1000 0 d0 /Half gs /ICC cs 1 0 0 sc 0 0 1000 1000 re f\n");
+    const int t3group = type3("1000 0 d0 /GroupRGB Do\n");
     const std::string tint = "<< /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] /N 1 >>";
     std::string colorSpaces = page.colorSpaces;
     if (const size_t at = colorSpaces.find("ICCREF"); at != std::string::npos) colorSpaces.replace(at, 6, icc);
@@ -84,7 +88,8 @@ std::string BuildPage(PdfBuilder& pdf, const Page& page) {
         std::to_string(pShRGB) + " 0 R >> /ColorSpace << /SepRGB [/Separation /Spot /DeviceRGB " + tint +
         "] /IdxRGB [/Indexed /DeviceRGB 1 <ff000000ff00>] /ICC [/ICCBased " + icc + "] " + page.colorSpaces +
         " >> /ExtGState << /Half << /ca 0.5 /CA 0.5 >> >> /Font << /T3d0 " + std::to_string(t3d0) + " 0 R /T3d1 " +
-        std::to_string(t3d1) + " 0 R >> >>";
+        std::to_string(t3d1) + " 0 R /T3alpha " + std::to_string(t3alpha) + " 0 R /T3group " +
+        std::to_string(t3group) + " 0 R >> >>";
     std::string entries = "/MediaBox [0 0 200 200] " + resources + " " + page.pageEntries;
     if (!page.annotation.empty()) {
         const int ap = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", page.annotation);
@@ -194,6 +199,10 @@ TEST_F(DeviceColourIntent, DeviceColourAgainstTheOutputIntent) {
         {"X-4 Type 3 glyph taking the text's CMYK", X::kPDFX4,
          {"CMYK", x, "0 0 0 1 k BT /T3d1 12 Tf 10 10 Td (a) Tj ET\n"}, none},
         {"X-4 group blending in RGB", X::kPDFX4, {"CMYK", x, "/GroupRGB Do\n"}, blending},
+        {"X-4 Type 3 glyph drawing a group blending in RGB", X::kPDFX4,
+         {"CMYK", x, "BT /T3group 12 Tf 10 10 Td (a) Tj ET\n"}, blending},
+        {"X-4 Type 3 glyph drawing a group blending in RGB, DefaultRGB", X::kPDFX4,
+         {"CMYK", x, "BT /T3group 12 Tf 10 10 Td (a) Tj ET\n", kDefaultRGB}, none},
         {"X-4 page group blending in RGB", X::kPDFX4,
          {"CMYK", x, kCMYK, "", "/Group << /S /Transparency /CS /DeviceRGB >>"}, blending},
         {"X-4 page group blending in CMYK", X::kPDFX4,
@@ -216,6 +225,12 @@ TEST_F(DeviceColourIntent, DeviceColourAgainstTheOutputIntent) {
          {"", a, std::string("/Half gs ") + kICC, "", "/Group << /S /Transparency /CS /ICC >>"}, none},
         {"A-2 page blending in DeviceRGB, no output intent", X::kPDFAPart2Rules,
          {"", a, kICC, "", "/Group << /S /Transparency /CS /DeviceRGB >>"}, noIntent},
+        {"A-2 Type 3 glyph with transparency without a blending space", X::kPDFAPart2Rules,
+         {"", a, "/ICC cs 1 0 0 sc BT /T3alpha 12 Tf 10 10 Td (a) Tj ET\n"}, noIntent},
+        {"A-2 Type 3 glyph with transparency and the page's blending space", X::kPDFAPart2Rules,
+         {"", a, "/ICC cs 1 0 0 sc BT /T3alpha 12 Tf 10 10 Td (a) Tj ET\n", "",
+          "/Group << /S /Transparency /CS /ICC >>"},
+         none},
         {"A-1 device colour without an output intent", X::kPDFAPart1Rules, {"", a, kRGB}, noIntent},
         {"A-1 RGB on an RGB intent", X::kPDFAPart1Rules, {"RGB", a, kRGB}, none},
         {"A-1 CMYK on an RGB intent", X::kPDFAPart1Rules, {"RGB", a, kCMYK}, device},
