@@ -15,6 +15,7 @@
 
 #include "GOPDFXSupport.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVArchiveFontIDs.h"
 #include "GOVColorStandardsIDs.h"
 #include "GOVExternalContentIDs.h"
 #include "GOVFontStandardsIDs.h"
@@ -409,8 +410,9 @@ TEST_F(PDFAGraphicsClauses, OutputIntentsAndICCProfiles) {
     });
 }
 
-// Font dictionaries (ISO 19005-1 6.3.2, ISO 19005-2 6.2.11.2): a simple font other than the
-// standard 14 gives /FirstChar, /LastChar and one width per code of that range.
+// Font dictionaries (ISO 19005-1 6.3.2, ISO 19005-2 6.2.11.2): /Type /Font, a font type PDF
+// defines, a /BaseFont name; a simple font other than the standard 14 gives /FirstChar,
+// /LastChar and one width per code of that range.
 TEST_F(PDFAGraphicsClauses, FontDictionaries) {
     // Changes each simple font of page 1 that has widths.
     auto eachFont = [](std::function<void(QPDFObjectHandle)> change) {
@@ -427,6 +429,14 @@ TEST_F(PDFAGraphicsClauses, FontDictionaries) {
          kStrFontWidthsMissing},
         {"last-char", {1, 2}, eachFont([](QPDFObjectHandle) {}),
          eachFont([](QPDFObjectHandle font) { font.removeKey("/LastChar"); }), kStrFontWidthsMissing},
+        // The font dictionary's own entries: /Type /Font, a font type, /BaseFont.
+        {"font-type", {1, 2}, eachFont([](QPDFObjectHandle font) { font.replaceKey("/Type", QPDFObjectHandle::newName("/Font")); }),
+         eachFont([](QPDFObjectHandle font) { font.removeKey("/Type"); }), kStrFontDictionaryForm},
+        {"font-subtype", {1, 2}, eachFont([](QPDFObjectHandle) {}),
+         eachFont([](QPDFObjectHandle font) { font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type2")); }),
+         kStrFontDictionaryForm},
+        {"base-font", {1, 2}, eachFont([](QPDFObjectHandle) {}),
+         eachFont([](QPDFObjectHandle font) { font.removeKey("/BaseFont"); }), kStrFontDictionaryForm},
     });
 }
 
