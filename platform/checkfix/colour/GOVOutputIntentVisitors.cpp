@@ -224,28 +224,6 @@ std::vector<GOVOutputIntentExpectation::Problem> GOVOutputIntentExpectation::Exa
         }
         if (differs) problems.push_back({kStrConditionDiffers, Values(entry.identifier, expectedID)});
     }
-    // ISO 19005: where the file has several output intents (for PDF/X or PDF/E as well), every
-    // one that has a destination profile has the same profile object.
-    if (IsPDFAVersion(version)) {
-        QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
-        QPDFObjectHandle shared;
-        if (intents.isArray())
-            for (QPDFObjectHandle intent : intents.aitems()) {
-                if (!intent.isDictionary()) continue;
-                QPDFObjectHandle profile = intent.getKey("/DestOutputProfile");
-                if (profile.isNull()) continue;
-                if (!shared.isInitialized()) {
-                    shared = profile;
-                    continue;
-                }
-                if (profile.isIndirect() && shared.isIndirect() && profile.getObjGen() == shared.getObjGen()) continue;
-                QPDFObjectHandle id = intent.getKey("/OutputConditionIdentifier");
-                GrNamedValues values = Values(id.isString() ? id.getUTF8Value() : std::string(), entry.identifier);
-                GrSetNamedValue(values, "DestOutputProfile", GrValue(GString("not the profile of the other output intents")));
-                problems.push_back({kStrDestOutputProfileDiffers, values});
-                break;
-            }
-    }
     if (iccFlag && usable && !profileData.IsEmpty() && !SameProfile(entry.profileData, entry.profile, profileData)) {
         GrNamedValues values = Values(entry.identifier, expectedID);
         GrSetNamedValue(values, "DestOutputProfile", GrValue(entry.profile->GetDescription()));

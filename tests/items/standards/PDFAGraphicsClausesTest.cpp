@@ -361,17 +361,6 @@ TEST_F(PDFAGraphicsClauses, GraphicStatesImagesXObjectsAndTransparency) {
 
 // Output intents and ICC-based colour (ISO 19005-1 6.2.2, 6.2.3; ISO 19005-2 6.2.3, 6.2.4.2).
 TEST_F(PDFAGraphicsClauses, OutputIntentsAndICCProfiles) {
-    auto secondIntent = [](bool sameProfile) {
-        return [sameProfile](QPDF& q) {
-            QPDFObjectHandle intents = q.getRoot().getKey("/OutputIntents");
-            QPDFObjectHandle first = intents.getArrayItem(0);
-            QPDFObjectHandle second = QPDFObjectHandle::parse(
-                "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (sRGB) >>");
-            second.replaceKey("/DestOutputProfile", sameProfile ? first.getKey("/DestOutputProfile")
-                                                                : Stream(q, "/N 3", SRGBProfileBytes()));
-            intents.appendItem(q.makeIndirectObject(second));
-        };
-    };
     auto iccFill = [](const std::string& bytes, int n) {
         return [bytes, n](QPDF& q) {
             QPDFObjectHandle icc = QPDFObjectHandle::newArray();
@@ -399,7 +388,6 @@ TEST_F(PDFAGraphicsClauses, OutputIntentsAndICCProfiles) {
     ASSERT_EQ(version2.at(8), 2);
     ASSERT_EQ(version4.at(8), 4);
     RunClauses({
-        {"output-intents-share-a-profile", {1, 2}, secondIntent(true), secondIntent(false), kStrDestOutputProfileDiffers},
         {"icc-components", {1, 2}, iccFill(version2, 3), iccFill(version2, 4), kStrICCProfileComponents},
         {"icc-version-of-part-1", {1}, iccFill(version2, 3), iccFill(version4, 3), kStrICCProfileVersionTooHigh},
         {"icc-version-of-part-2", {2}, iccFill(version4, 3), iccFill(version4, 4), kStrICCProfileComponents},
