@@ -213,12 +213,14 @@ const Group& StructureChecks() {
     return group;
 }
 
-// One overprint run of the PDF/A-2 colour checks: objects of the CMYK output intent painted
-// in the colour spaces of the pairs, checked for overprint mode 1.
+// One overprint run of the PDF/A-2 colour checks: objects painted in the colour spaces of the
+// pairs (ICC-based CMYK), checked for overprint mode 1. ISO 19005-2 forbids overprint mode 1
+// there whatever the output intent, so the run starts from every object, not from those of a
+// CMYK output intent.
 Group OverprintRun(long context, long pairs[6], bool imagesToo, bool fill, bool stroke) {
     Group run = {
         SetContext(When::kP7, context),
-        Select(When::kP7, [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
+        Operator(When::kP7, Op::kNewSelectionOfAll),
         Select(When::kP7, [p = std::vector<long>(pairs, pairs + 6)](
                               const Pass&) { return new GOVSelectByColorSpace(p[0], p[1], p[2], p[3], p[4], p[5]); }),
         Operator(When::kP7, Op::kIntersection),
@@ -252,7 +254,9 @@ const Group& ColorChecks() {
                   }),
             Check(When::kNotP7, [](const Pass&) { return new GOVCheckNChannel; }),
             Check(When::kAlways, [](const Pass& pass) { return new GOVCheckDefaultColors(pass.parent); }),
-            Check(When::kAlways, [](const Pass&) { return new GOVCheckICCProfileVersion(4, -1, -1); }),
+            // PDF/A-1 takes the ICC profiles of PDF 1.4 (version 2); PDF/A-2 up to version 4.
+            Check(When::kAlways,
+                  [](const Pass& pass) { return new GOVCheckICCProfileVersion(ByParent(pass, 2, 4), -1, -1); }),
         };
         long fillPairs[6] = {6, 4, -1, -1, -1, -1};
         long strokePairs[6] = {-1, -1, 6, 4, -1, -1};

@@ -26,6 +26,7 @@ void GOVRegisterArchiveFontStrings() {
         {kStrTrueTypeDifferences, "Non-symbolic TrueType font's differences name glyphs outside the standard list"},
         {kStrNonSymbolicTrueTypeCMap, "Non-symbolic TrueType font program without a Unicode cmap"},
         {kStrTrueTypeSymbolicFlags, "TrueType font flagged both symbolic and non-symbolic"},
+        {kStrFontDictionaryForm, "Font dictionary not of the form PDF defines"},
         {kStrTitleCheckFontEncoding, "Check font encodings"},
         {kStrCharSetMissing, "Type 1 font subset without a glyph list (CharSet)"},
         {kStrCharSetIncomplete, "Glyph list (CharSet) does not match the font program"},

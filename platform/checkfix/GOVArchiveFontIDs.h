@@ -25,6 +25,7 @@ enum GOVArchiveFontStringIDs : int32_t {
     kStrTrueTypeDifferences = 4603004,
     kStrNonSymbolicTrueTypeCMap = 4603005,
     kStrTrueTypeSymbolicFlags = 4603006,
+    kStrFontDictionaryForm = 4603007,
     kStrTitleCheckFontEncoding = 4603100,
     kStrCharSetMissing = 4726001,
     kStrCharSetIncomplete = 4726002,

@@ -20,6 +20,7 @@ void GOVRegisterColorStandardsActions() {
 void GOVRegisterColorStandardsStrings() {
     static const GStringPoolEntry kTexts[] = {
         {kStrICCProfileVersionTooHigh, "ICC profile version is higher than allowed"},
+        {kStrICCProfileComponents, "ICC profile with another number of colour components than its stream declares"},
         {kStrTitleCheckICCProfileVersion, "Check ICC profile versions"},
         {kStrNChannelUsed, "NChannel colour space used"},
         {kStrTitleCheckNChannel, "Check for NChannel colour spaces"},

@@ -16,6 +16,7 @@
 #include "OutsideJudges.h"
 #include "PDFXProfileFile.h"
 #include "ProcessRunner.h"
+#include "SRGBProfileBytes.h"
 #include "TaskTestSupport.h"
 
 namespace {
@@ -85,13 +86,46 @@ TEST_F(PDFXCompliancyJob, TheSamplePDFX4ProfileMakesAPDFX4File) {
     EXPECT_EQ(PdfInfoValue(job.saved, "GTS_PDFXVersion", "-custom"), "PDF/X-4");
 }
 
-// The ghostscript file with a red rectangle in DeviceRGB painted over its CMYK art.
-void AddRGB(const fs::path& in, const fs::path& out) {
+// How a copy of the ghostscript file paints over its CMYK art.
+enum class Over {
+    kRGB,            // a red rectangle in DeviceRGB
+    kRGBImage,       // an image in DeviceRGB
+    kRGBWithDefault, // a red rectangle in DeviceRGB, the page's DefaultRGB an ICC-based sRGB space
+    kGray,           // a gray rectangle in DeviceGray
+};
+
+// The ghostscript file with something painted over its CMYK art.
+void AddRGB(const fs::path& in, const fs::path& out, Over over = Over::kRGB) {
     QPDF pdf;
     pdf.processFile(in.string().c_str());
     QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
-    QPDFPageObjectHelper(page).addPageContents(QPDFObjectHandle::newStream(&pdf, "1 0 0 rg 250 40 100 100 re f\n"),
-                                               false);
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    std::string content = "1 0 0 rg 250 40 100 100 re f\n";
+    if (over == Over::kGray) content = "0.5 g 250 40 100 100 re f\n";
+    if (over == Over::kRGBImage) {
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, std::string("\xff\x00\x00", 3));
+        image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(1));
+        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(1));
+        image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+        if (!resources.getKey("/XObject").isDictionary())
+            resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+        resources.getKey("/XObject").replaceKey("/ImRGB", image);
+        content = "q 100 0 0 100 250 40 cm /ImRGB Do Q\n";
+    }
+    if (over == Over::kRGBWithDefault) {
+        QPDFObjectHandle profile = QPDFObjectHandle::newStream(&pdf, SRGBProfileBytes());
+        profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+        QPDFObjectHandle icc = QPDFObjectHandle::newArray();
+        icc.appendItem(QPDFObjectHandle::newName("/ICCBased"));
+        icc.appendItem(profile);
+        if (!resources.getKey("/ColorSpace").isDictionary())
+            resources.replaceKey("/ColorSpace", QPDFObjectHandle::newDictionary());
+        resources.getKey("/ColorSpace").replaceKey("/DefaultRGB", icc);
+    }
+    QPDFPageObjectHelper(page).addPageContents(QPDFObjectHandle::newStream(&pdf, content), false);
     QPDFWriter writer(pdf, out.string().c_str());
     writer.write();
 }
@@ -110,8 +144,18 @@ size_t CountInQDF(const fs::path& file, const std::string& name) {
 TEST_F(PDFXCompliancyJob, DeviceRGBOnACMYKIntentIsReportedAndTheSampleProfileMendsIt) {
     RequireTools("gs", "qpdf");
     ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "x3.pdf"));
+    ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 0, folder / "x1a.pdf"));
     AddRGB(folder / "x3.pdf", folder / "rgb.pdf");
+    AddRGB(folder / "x3.pdf", folder / "rgb-image.pdf", Over::kRGBImage);
+    AddRGB(folder / "x3.pdf", folder / "rgb-default.pdf", Over::kRGBWithDefault);
+    AddRGB(folder / "x3.pdf", folder / "gray.pdf", Over::kGray);
+    AddRGB(folder / "x1a.pdf", folder / "x1a-rgb.pdf");
+    AddRGB(folder / "x1a.pdf", folder / "x1a-rgb-image.pdf", Over::kRGBImage);
+    AddRGB(folder / "x1a.pdf", folder / "x1a-gray.pdf", Over::kGray);
     // The gs file is no PDF/X-4 file in other ways: the device-colour finding is looked for.
+    // PDF/X-3 and PDF/X-4 allow device colour of the output intent's model (DeviceGray on a
+    // CMYK intent too) and device colour a default space replaces; PDF/X-1a allows CMYK and
+    // gray only.
     const std::string device = "Device colour of a colour model the output intent does not allow";
     const struct Case {
         const char* name;
@@ -120,9 +164,21 @@ TEST_F(PDFXCompliancyJob, DeviceRGBOnACMYKIntentIsReportedAndTheSampleProfileMen
         std::string finding;
         bool found;
     } checks[] = {
-        {"X-4 clean", 4, "x3.pdf", device, false}, {"X-4 RGB", 4, "rgb.pdf", device, true},
-        {"X-3 clean", 1, "x3.pdf", device, false}, {"X-3 RGB", 1, "rgb.pdf", device, true},
-        {"X-1a RGB", 0, "rgb.pdf", "RGB used", true},
+        {"X-4 clean", 4, "x3.pdf", device, false},
+        {"X-4 RGB", 4, "rgb.pdf", device, true},
+        {"X-4 RGB image", 4, "rgb-image.pdf", device, true},
+        {"X-4 RGB replaced by DefaultRGB", 4, "rgb-default.pdf", device, false},
+        {"X-4 gray", 4, "gray.pdf", device, false},
+        {"X-3 clean", 1, "x3.pdf", device, false},
+        {"X-3 RGB", 1, "rgb.pdf", device, true},
+        {"X-3 RGB image", 1, "rgb-image.pdf", device, true},
+        {"X-3 RGB replaced by DefaultRGB", 1, "rgb-default.pdf", device, false},
+        {"X-3 gray", 1, "gray.pdf", device, false},
+        {"X-1a clean", 0, "x1a.pdf", "RGB used", false},
+        {"X-1a gray", 0, "x1a-gray.pdf", "RGB used", false},
+        {"X-1a RGB", 0, "x1a-rgb.pdf", "RGB used", true},
+        {"X-1a RGB image", 0, "x1a-rgb-image.pdf", "RGB used", true},
+        {"X-1a RGB of the X-3 file", 0, "rgb.pdf", "RGB used", true},
     };
     for (const Case& c : checks) {
         SCOPED_TRACE(c.name);

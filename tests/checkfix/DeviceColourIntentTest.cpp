@@ -57,6 +57,19 @@ std::string BuildPage(PdfBuilder& pdf, const Page& page) {
     const int groupRGB = pdf.AddStream(
         "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /CS /DeviceRGB >>",
         "0 1 0 0 k 0 0 50 50 re f\n");
+    // An ICC-based RGB image with a soft mask (the mask's samples in DeviceGray, as soft-mask
+    // images are); a graphic state whose luminosity soft mask is the RGB group.
+    const int mask = pdf.AddStream(image + "/ColorSpace /DeviceGray", std::string("\x80", 1));
+    const int imMasked = pdf.AddStream(image + "/ColorSpace [/ICCBased " + icc + "] /SMask " + std::to_string(mask) +
+                                           " 0 R",
+                                       std::string("\xff\x00\x00", 3));
+    // The same group with a DefaultRGB space of its own (only where the content uses it: the
+    // fix cases count the DefaultRGB entries of the file).
+    const bool withGroupDefault = page.content.find("/SMDefault") != std::string::npos;
+    const int groupRGBDefault = !withGroupDefault ? 0 : pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S "
+                                              "/Transparency /CS /DeviceRGB >> /Resources << /ColorSpace << "
+                                              "/DefaultRGB [/ICCBased " + icc + "] >> >>",
+                                              "0 1 0 0 k 0 0 50 50 re f\n");
     const int formRGB = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << >>",
                                       "0 0 1 rg 0 0 50 50 re f\n");
     const std::string shading = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
@@ -74,17 +87,26 @@ std::string BuildPage(PdfBuilder& pdf, const Page& page) {
     };
     const int t3d0 = type3("1000 0 d0 1 0 0 rg 0 0 1000 1000 re f\n");
     const int t3d1 = type3("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f\n");
+    // Glyphs that paint ICC-based colour with constant alpha, and that draw the RGB group (both
+    // with the page's resources: the fonts have none of their own).
+    const int t3alpha = type3("1000 0 d0 /Half gs /ICC cs 1 0 0 sc 0 0 1000 1000 re f\n");
+    const int t3group = type3("1000 0 d0 /GroupRGB Do\n");
     const std::string tint = "<< /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] /N 1 >>";
     std::string colorSpaces = page.colorSpaces;
     if (const size_t at = colorSpaces.find("ICCREF"); at != std::string::npos) colorSpaces.replace(at, 6, icc);
     std::string resources =
         "/Resources << /XObject << /ImRGB " + std::to_string(imRGB) + " 0 R /ImCMYK " + std::to_string(imCMYK) +
         " 0 R /GroupRGB " + std::to_string(groupRGB) + " 0 R /FormRGB " + std::to_string(formRGB) +
-        " 0 R >> /Shading << /ShRGB " + std::to_string(shRGB) + " 0 R >> /Pattern << /PShRGB " +
+        " 0 R /ImMasked " + std::to_string(imMasked) + " 0 R >> /Shading << /ShRGB " + std::to_string(shRGB) + " 0 R >> /Pattern << /PShRGB " +
         std::to_string(pShRGB) + " 0 R >> /ColorSpace << /SepRGB [/Separation /Spot /DeviceRGB " + tint +
         "] /IdxRGB [/Indexed /DeviceRGB 1 <ff000000ff00>] /ICC [/ICCBased " + icc + "] " + page.colorSpaces +
-        " >> /ExtGState << /Half << /ca 0.5 /CA 0.5 >> >> /Font << /T3d0 " + std::to_string(t3d0) + " 0 R /T3d1 " +
-        std::to_string(t3d1) + " 0 R >> >>";
+        " >> /ExtGState << /Half << /ca 0.5 /CA 0.5 >> /SM << /SMask << /S /Luminosity /G " +
+        std::to_string(groupRGB) + " 0 R >> >> " +
+        (withGroupDefault ? "/SMDefault << /SMask << /S /Luminosity /G " + std::to_string(groupRGBDefault) + " 0 R >> >> "
+                          : std::string()) +
+        ">> /Font << /T3d0 " + std::to_string(t3d0) + " 0 R /T3d1 " +
+        std::to_string(t3d1) + " 0 R /T3alpha " + std::to_string(t3alpha) + " 0 R /T3group " +
+        std::to_string(t3group) + " 0 R >> >>";
     std::string entries = "/MediaBox [0 0 200 200] " + resources + " " + page.pageEntries;
     if (!page.annotation.empty()) {
         const int ap = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", page.annotation);
@@ -194,6 +216,13 @@ TEST_F(DeviceColourIntent, DeviceColourAgainstTheOutputIntent) {
         {"X-4 Type 3 glyph taking the text's CMYK", X::kPDFX4,
          {"CMYK", x, "0 0 0 1 k BT /T3d1 12 Tf 10 10 Td (a) Tj ET\n"}, none},
         {"X-4 group blending in RGB", X::kPDFX4, {"CMYK", x, "/GroupRGB Do\n"}, blending},
+        {"X-4 soft mask group blending in RGB", X::kPDFX4, {"CMYK", x, std::string("/SM gs ") + kCMYK}, blending},
+        {"X-4 soft mask group blending in RGB replaced by its DefaultRGB", X::kPDFX4,
+         {"CMYK", x, std::string("/SMDefault gs ") + kCMYK}, none},
+        {"X-4 Type 3 glyph drawing a group blending in RGB", X::kPDFX4,
+         {"CMYK", x, "BT /T3group 12 Tf 10 10 Td (a) Tj ET\n"}, blending},
+        {"X-4 Type 3 glyph drawing a group blending in RGB, DefaultRGB", X::kPDFX4,
+         {"CMYK", x, "BT /T3group 12 Tf 10 10 Td (a) Tj ET\n", kDefaultRGB}, none},
         {"X-4 page group blending in RGB", X::kPDFX4,
          {"CMYK", x, kCMYK, "", "/Group << /S /Transparency /CS /DeviceRGB >>"}, blending},
         {"X-4 page group blending in CMYK", X::kPDFX4,
@@ -216,6 +245,17 @@ TEST_F(DeviceColourIntent, DeviceColourAgainstTheOutputIntent) {
          {"", a, std::string("/Half gs ") + kICC, "", "/Group << /S /Transparency /CS /ICC >>"}, none},
         {"A-2 page blending in DeviceRGB, no output intent", X::kPDFAPart2Rules,
          {"", a, kICC, "", "/Group << /S /Transparency /CS /DeviceRGB >>"}, noIntent},
+        // A soft-masked image paints with transparency; its mask's gray is no painted colour.
+        {"A-2 soft-masked image without a blending space", X::kPDFAPart2Rules,
+         {"", a, "q 10 0 0 10 0 0 cm /ImMasked Do Q\n"}, noIntent},
+        {"A-2 soft-masked image with the page's blending space", X::kPDFAPart2Rules,
+         {"", a, "q 10 0 0 10 0 0 cm /ImMasked Do Q\n", "", "/Group << /S /Transparency /CS /ICC >>"}, none},
+        {"A-2 Type 3 glyph with transparency without a blending space", X::kPDFAPart2Rules,
+         {"", a, "/ICC cs 1 0 0 sc BT /T3alpha 12 Tf 10 10 Td (a) Tj ET\n"}, noIntent},
+        {"A-2 Type 3 glyph with transparency and the page's blending space", X::kPDFAPart2Rules,
+         {"", a, "/ICC cs 1 0 0 sc BT /T3alpha 12 Tf 10 10 Td (a) Tj ET\n", "",
+          "/Group << /S /Transparency /CS /ICC >>"},
+         none},
         {"A-1 device colour without an output intent", X::kPDFAPart1Rules, {"", a, kRGB}, noIntent},
         {"A-1 RGB on an RGB intent", X::kPDFAPart1Rules, {"RGB", a, kRGB}, none},
         {"A-1 CMYK on an RGB intent", X::kPDFAPart1Rules, {"RGB", a, kCMYK}, device},

@@ -12,11 +12,12 @@
 #include "SRGBProfileBytes.h"
 
 // Ghostscript's PDF/A file of the part (1 or 2) made in the folder from the page's PostScript,
-// with an sRGB output intent written by a definition file of its own; the file's path.
+// with an sRGB output intent written by a definition file of its own (an ICC version 2
+// profile for PDF/A-1, which takes the profiles of PDF 1.4); the file's path.
 inline std::string MakeGhostscriptPDFA(const std::string& folder, int part, const std::string& pagePostScript) {
     const std::string icc = folder + "/srgb.icc", def = folder + "/pdfa_intent.ps", ps = folder + "/page.ps";
     const std::string pdf = folder + "/gs-pdfa" + std::to_string(part) + ".pdf";
-    PdfBuilder::WriteFile(icc, SRGBProfileBytes());
+    PdfBuilder::WriteFile(icc, part == 1 ? SRGBVersion2ProfileBytes() : SRGBProfileBytes());
     PdfBuilder::WriteFile(def, "%!\n/ICCProfile (" + icc +
                                    ") def\n"
                                    "[/_objdef {icc_PDFA} /type /stream /OBJ pdfmark\n"

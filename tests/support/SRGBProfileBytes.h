@@ -14,3 +14,13 @@ inline std::string SRGBProfileBytes() {
     cmsCloseProfile(profile);
     return data;
 }
+
+// The same sRGB profile written as an ICC version 2 profile, as PDF 1.4 (and so PDF/A-1)
+// knows them.
+inline std::string SRGBVersion2ProfileBytes() {
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsSetProfileVersion(profile, 2.1);
+    const std::string data = ICCProfileBytesWithFixedDate(profile);
+    cmsCloseProfile(profile);
+    return data;
+}

@@ -307,11 +307,23 @@ std::vector<GOVDeviceColorUse> GOVUncoveredGroupColor(QPDFObjectHandle group, QP
 }
 
 namespace {
-// Reads a glyph procedure's operators and adds the device colour it paints with.
+// Forms and pattern cells that glyphs draw nest; a hostile file cannot make this deeper.
+const int kGlyphContentMaxDepth = 8;
+
+// Reads a glyph procedure's operators (and those of the forms and coloured tiling patterns it
+// draws, each with its own resources) and adds the device colour it paints with, the device
+// blending colour spaces of the transparency groups it draws, and whether it paints with
+// transparency.
 class Type3GlyphColors : public QPDFObjectHandle::ParserCallbacks {
 public:
-    Type3GlyphColors(QPDFObjectHandle resources, std::vector<GOVDeviceColorUse>& out)
-        : fResources(resources), fOut(out) {}
+    struct Found {
+        std::vector<GOVDeviceColorUse>& uses;
+        std::vector<GOVDeviceColorUse>& blending;
+        bool& transparency;
+        std::set<QPDFObjGen>& drawing;  // the forms and cells being read (a cycle is read once)
+    };
+    Type3GlyphColors(QPDFObjectHandle resources, Found found, const std::string& use = "Type 3 glyph", int depth = 0)
+        : fResources(resources), fFound(found), fUse(use), fDepth(depth), fFirst(depth == 0) {}
     void handleObject(QPDFObjectHandle object) override {
         if (fStop) return;
         if (!object.isOperator()) {
@@ -331,10 +343,14 @@ public:
             Add(GOColorSpaceResource::GetDeviceGray());
         else if ((op == "cs" || op == "CS") && !fOperands.empty())
             Add(Space(fOperands.back()));
+        else if ((op == "scn" || op == "SCN") && !fOperands.empty() && fOperands.back().isName())
+            Pattern(Resource("/Pattern", fOperands.back()));
         else if (op == "Do" && !fOperands.empty())
-            Add(XObjectSpace(fOperands.back()));
+            XObject(Resource("/XObject", fOperands.back()));
         else if (op == "sh" && !fOperands.empty())
             Add(ShadingSpaceOf(Resource("/Shading", fOperands.back())));
+        else if (op == "gs" && !fOperands.empty())
+            GraphicState(Resource("/ExtGState", fOperands.back()));
         else if (op == "ID")
             for (size_t i = 0; i + 1 < fOperands.size(); i += 2)
                 if (fOperands[i].isNameAndEquals("/CS") || fOperands[i].isNameAndEquals("/ColorSpace"))
@@ -344,8 +360,11 @@ public:
     void handleEOF() override {}
 
 private:
-    void Add(const std::shared_ptr<GOColorSpaceResource>& space) {
-        AddUncoveredDevice(space, fResources, "Type 3 glyph", 0, fOut);
+    void Add(const std::shared_ptr<GOColorSpaceResource>& space, const std::string& how = std::string()) {
+        const size_t before = fFound.uses.size();
+        AddUncoveredDevice(space, fResources, fUse + how, 0, fFound.uses);
+        // The resources whose default spaces would replace what was found.
+        for (size_t i = before; i < fFound.uses.size(); ++i) fFound.uses[i].resources = fResources;
     }
     QPDFObjectHandle Resource(const char* kind, QPDFObjectHandle name) const {
         if (!name.isName() || !fResources.isDictionary()) return QPDFObjectHandle::newNull();
@@ -368,30 +387,84 @@ private:
                 if (name.getName() == abbreviation.first) return Space(QPDFObjectHandle::newName(abbreviation.second));
         return Space(name);
     }
-    std::shared_ptr<GOColorSpaceResource> XObjectSpace(QPDFObjectHandle name) const {
-        QPDFObjectHandle xobject = Resource("/XObject", name);
-        if (!xobject.isStream()) return nullptr;
+    // Reads the content of a form or tiling cell drawn here, with its own resources (the
+    // glyph's where it has none).
+    void Draw(QPDFObjectHandle stream, const std::string& use) {
+        if (fDepth >= kGlyphContentMaxDepth || !stream.isStream()) return;
+        if (stream.isIndirect() && !fFound.drawing.insert(stream.getObjGen()).second) return;
+        QPDFObjectHandle resources = stream.getDict().getKey("/Resources");
+        if (!resources.isDictionary()) resources = fResources;
+        QPDFObjectHandle group = stream.getDict().getKey("/Group");
+        for (GOVDeviceColorUse found : GOVUncoveredGroupColor(group, resources)) {
+            found.use = fUse + use + ", " + found.use;
+            found.resources = resources;
+            fFound.blending.push_back(found);
+        }
+        try {
+            Type3GlyphColors inner(resources, fFound, fUse + use, fDepth + 1);
+            stream.parseAsContents(&inner);
+        } catch (const std::exception&) {
+            // What cannot be read paints nothing more than what was read.
+        }
+        if (stream.isIndirect()) fFound.drawing.erase(stream.getObjGen());
+    }
+    void XObject(QPDFObjectHandle xobject) {
+        if (!xobject.isStream()) return;
         QPDFObjectHandle dict = xobject.getDict();
-        if (!dict.getKey("/Subtype").isNameAndEquals("/Image") || dict.getKey("/ImageMask").isBool()) return nullptr;
-        return Space(dict.getKey("/ColorSpace"));
+        if (dict.getKey("/Subtype").isNameAndEquals("/Form")) {
+            Draw(xobject, ", form");
+            return;
+        }
+        if (!dict.getKey("/Subtype").isNameAndEquals("/Image")) return;
+        if (dict.getKey("/SMask").isStream() ||
+            (dict.getKey("/SMaskInData").isInteger() && dict.getKey("/SMaskInData").getIntValue() != 0))
+            fFound.transparency = true;
+        QPDFObjectHandle mask = dict.getKey("/ImageMask");
+        if (mask.isBool() && mask.getBoolValue()) return;
+        Add(Space(dict.getKey("/ColorSpace")), ", image");
+    }
+    void Pattern(QPDFObjectHandle pattern) {
+        QPDFObjectHandle dict = pattern.isStream() ? pattern.getDict() : pattern;
+        if (!dict.isDictionary()) return;
+        QPDFObjectHandle type = dict.getKey("/PatternType");
+        if (type.isInteger() && type.getIntValue() == 2) {
+            Add(ShadingSpaceOf(dict.getKey("/Shading")), ", shading pattern");
+            return;
+        }
+        // A coloured tiling pattern paints with its cell's own colour.
+        QPDFObjectHandle paint = dict.getKey("/PaintType");
+        if (pattern.isStream() && paint.isInteger() && paint.getIntValue() == 1) Draw(pattern, ", pattern");
+    }
+    void GraphicState(QPDFObjectHandle state) {
+        if (!state.isDictionary()) return;
+        for (const char* alpha : {"/ca", "/CA"}) {
+            QPDFObjectHandle value = state.getKey(alpha);
+            if (value.isNumber() && value.getNumericValue() < 1) fFound.transparency = true;
+        }
+        QPDFObjectHandle mask = state.getKey("/SMask");
+        if (mask.isDictionary()) fFound.transparency = true;
+        QPDFObjectHandle blend = state.getKey("/BM");
+        if (blend.isArray() && blend.getArrayNItems() > 0) blend = blend.getArrayItem(0);
+        if (blend.isName() && !blend.isNameAndEquals("/Normal") && !blend.isNameAndEquals("/Compatible"))
+            fFound.transparency = true;
     }
 
     mutable QPDFObjectHandle fResources;
-    std::vector<GOVDeviceColorUse>& fOut;
+    Found fFound;
+    std::string fUse;
+    int fDepth;
     std::vector<QPDFObjectHandle> fOperands;
-    bool fFirst = true;
+    bool fFirst;
     bool fStop = false;
 };
 }  // namespace
 
-const std::vector<GOVDeviceColorUse>& GOVType3DeviceColor::Of(const GOContentObject& object,
-                                                              QPDFObjectHandle* resources) {
-    static const std::vector<GOVDeviceColorUse> kNone;
+const GOVType3DeviceColor::Font* GOVType3DeviceColor::Read(const GOContentObject& object) {
     auto* text = dynamic_cast<const GOText*>(&object);
     const std::shared_ptr<GOFontResource> font = text ? text->GetFont() : nullptr;
-    if (!font) return kNone;
+    if (!font) return nullptr;
     QPDFObjectHandle dict = font->GetObject();
-    if (!dict.isDictionary() || !dict.getKey("/Subtype").isNameAndEquals("/Type3")) return kNone;
+    if (!dict.isDictionary() || !dict.getKey("/Subtype").isNameAndEquals("/Type3")) return nullptr;
     const QPDFObjGen key = dict.isIndirect() ? dict.getObjGen() : QPDFObjGen();
     auto found = fFonts.find(key);
     if (found == fFonts.end() || !key.isIndirect()) {
@@ -400,12 +473,14 @@ const std::vector<GOVDeviceColorUse>& GOVType3DeviceColor::Of(const GOContentObj
         if (!read.resources.isDictionary())
             if (const GOContent* parent = object.GetParentContent()) read.resources = parent->GetResources();
         QPDFObjectHandle procs = dict.getKey("/CharProcs");
+        std::set<QPDFObjGen> drawing;
         if (procs.isDictionary())
             for (const std::string& glyph : procs.getKeys()) {
                 QPDFObjectHandle proc = procs.getKey(glyph);
                 if (!proc.isStream()) continue;
                 try {
-                    Type3GlyphColors colors(read.resources, read.uses);
+                    Type3GlyphColors colors(read.resources,
+                                            {read.uses, read.blending, read.transparency, drawing});
                     proc.parseAsContents(&colors);
                 } catch (const std::exception&) {
                     // A glyph that cannot be read paints nothing more than what was read.
@@ -413,8 +488,27 @@ const std::vector<GOVDeviceColorUse>& GOVType3DeviceColor::Of(const GOContentObj
             }
         found = fFonts.insert_or_assign(key, std::move(read)).first;
     }
-    if (resources) *resources = found->second.resources;
-    return found->second.uses;
+    return &found->second;
+}
+
+const std::vector<GOVDeviceColorUse>& GOVType3DeviceColor::Of(const GOContentObject& object,
+                                                              QPDFObjectHandle* resources) {
+    static const std::vector<GOVDeviceColorUse> kNone;
+    const Font* font = Read(object);
+    if (!font) return kNone;
+    if (resources) *resources = font->resources;
+    return font->uses;
+}
+
+const std::vector<GOVDeviceColorUse>& GOVType3DeviceColor::BlendingOf(const GOContentObject& object) {
+    static const std::vector<GOVDeviceColorUse> kNone;
+    const Font* font = Read(object);
+    return font ? font->blending : kNone;
+}
+
+bool GOVType3DeviceColor::PaintsTransparency(const GOContentObject& object) {
+    const Font* font = Read(object);
+    return font && font->transparency;
 }
 
 bool GOVJudgesDeviceColor(long version) {
@@ -502,6 +596,7 @@ void GOVCheckDefaultColors::JudgeAgainstIntent(GOContentObject& object) {
     if (fIntentType == GCColorManipulationEnums::kColorNone) return;
     LogUses(GOVUncoveredDeviceColor(object), 0);
     LogUses(fType3.Of(object), 0);
+    LogUses(fType3.BlendingOf(object), 1);
     if (auto* form = dynamic_cast<GOForm*>(&object); form && form->IsTransparencyGroup())
         LogUses(GOVUncoveredGroupColor(form->GetGroup(), form->GetResources()), 1);
     // The page's own group, once per page (with the first object of the page seen).

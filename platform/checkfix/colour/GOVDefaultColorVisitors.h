@@ -82,6 +82,9 @@ std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object);
 struct GOVDeviceColorUse {
     std::string space;
     std::string use;
+    // Where it is read from a Type 3 glyph: the resources whose default spaces would replace
+    // it (those of the glyph, or of the form or pattern cell the glyph draws).
+    QPDFObjectHandle resources = QPDFObjectHandle();
 };
 // The device colour an object paints with that no default space of its resources replaces:
 // operators, images and image masks, inline images, shadings, shading and uncoloured tiling
@@ -92,21 +95,30 @@ std::vector<GOVDeviceColorUse> GOVUncoveredDeviceColor(const GOContentObject& ob
 std::vector<GOVDeviceColorUse> GOVUncoveredGroupColor(QPDFObjectHandle group, QPDFObjectHandle resources);
 // The device colour that the glyph procedures of a Type 3 font paint with where they set
 // their own colour (glyphs that begin with d0; d1 glyphs take the text's colour): colour
-// operators, images, inline images and shadings, judged against the default spaces of the
-// resources the glyphs use (the font's, else those of the content that shows the text).
-// Read once per font for the life of the object.
+// operators, images, inline images, shadings and shading patterns, and what the forms and
+// coloured tiling patterns they draw paint, each judged against the default spaces of the
+// resources that paint it (a glyph's are the font's, else those of the content that shows the
+// text); also the device blending colour spaces of the transparency groups the glyphs draw, and
+// whether they paint with transparency. Read once per font for the life of the object.
 class GOVType3DeviceColor {
 public:
     // The uses of a text object's Type 3 font (none for other objects); with resources, the
     // resources the glyphs paint with.
     const std::vector<GOVDeviceColorUse>& Of(const GOContentObject& object, QPDFObjectHandle* resources = nullptr);
+    // The device blending colour spaces of the groups the glyphs draw.
+    const std::vector<GOVDeviceColorUse>& BlendingOf(const GOContentObject& object);
+    // Whether the glyphs paint with transparency (constant alpha, soft masks, blend modes).
+    bool PaintsTransparency(const GOContentObject& object);
     void Clear() { fFonts.clear(); }
 
 private:
     struct Font {
         std::vector<GOVDeviceColorUse> uses;
+        std::vector<GOVDeviceColorUse> blending;
+        bool transparency = false;
         QPDFObjectHandle resources;
     };
+    const Font* Read(const GOContentObject& object);
     std::map<QPDFObjGen, Font> fFonts;
 };
 

@@ -69,8 +69,20 @@ GOVCheckICCProfileVersion::GOVCheckICCProfileVersion(long major, long minor, lon
       fBugfix(bugfix) {}
 
 void GOVCheckICCProfileVersion::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrICCProfileVersionTooHigh, {"ICCProfile", "Version", "Limit"});
+    fVersionConfiguration = GOVNewConfiguration(*this, kStrICCProfileVersionTooHigh, {"ICCProfile", "Version", "Limit"});
+    fComponentsConfiguration = GOVNewConfiguration(*this, kStrICCProfileComponents, {"ICCProfile", "N", "ColorSpace"});
 }
+
+namespace {
+// The number of colour components of an ICC data colour space signature (0 for one the
+// standards do not use for ICC-based colour).
+long ComponentsOf(const std::string& space) {
+    if (space == "GRAY") return 1;
+    if (space == "RGB " || space == "Lab " || space == "LAB ") return 3;
+    if (space == "CMYK") return 4;
+    return 0;
+}
+}  // namespace
 
 bool GOVCheckICCProfileVersion::ReadVersion(const GBuffer& data, long version[3]) {
     if (data.GetLength() < 128) return false;
@@ -109,13 +121,24 @@ void GOVCheckICCProfileVersion::Visit(GODocument& document) {
     const long limit[3] = {fMajor, fMinor, fBugfix};
     for (QPDFObjectHandle stream : streams) {
         const GBuffer data = StreamBytes(stream);
+        // The stream's /N is the number of components of the profile's colour space (ISO
+        // 32000); a profile of another number cannot describe the colour it is given.
+        QPDFObjectHandle n = stream.getDict().getKey("/N");
+        const std::string space = HeaderSpace(data);
+        if (n.isInteger() && data.GetLength() >= 128 && n.getIntValue() != ComponentsOf(space)) {
+            GrNamedValues values;
+            GrSetNamedValue(values, "ICCProfile", GrValue(DescriptionOf(data)));
+            GrSetNamedValue(values, "N", GrValue(int32_t(n.getIntValue())));
+            GrSetNamedValue(values, "ColorSpace", GrValue(GString(space.c_str())));
+            LogFinding(values, fComponentsConfiguration);
+        }
         long version[3];
         if (!ReadVersion(data, version) || !Exceeds(version, limit)) continue;
         GrNamedValues values;
         GrSetNamedValue(values, "ICCProfile", GrValue(DescriptionOf(data)));
         GrSetNamedValue(values, "Version", GrValue(GString(VersionText(version))));
         GrSetNamedValue(values, "Limit", GrValue(GString(LimitText(limit))));
-        LogFinding(values);
+        LogFinding(values, fVersionConfiguration);
     }
 }
 

@@ -23,7 +23,8 @@ class QPDF;
 // limit major.minor.bugfix; -1 leaves a part (and the parts after it) free: (2, -1, -1)
 // allows version 2 profiles only, (4, -1, -1) versions up to 4. The version is read from
 // the profile header. One finding per profile stream, logging "ICCProfile" (description),
-// "Version" (found) and "Limit".
+// "Version" (found) and "Limit". Also reports every such profile whose colour space has
+// another number of components than the stream's /N ("ICCProfile", "N", "ColorSpace").
 class GOVCheckICCProfileVersion : public GOVStandardCheck {
 public:
     GOVCheckICCProfileVersion(long major = 4, long minor = -1, long bugfix = -1);
@@ -42,6 +43,8 @@ public:
 
 private:
     long fMajor, fMinor, fBugfix;
+    GrRecordConfiguration* fVersionConfiguration = nullptr;
+    GrRecordConfiguration* fComponentsConfiguration = nullptr;
 };
 
 // How the ICC tag of painted colour stands to the document's output intent profile (the

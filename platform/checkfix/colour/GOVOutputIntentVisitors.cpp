@@ -318,12 +318,14 @@ void GOVCheckPDFXOutputIntent::Visit(GOContentObject& object) {
         QPDFObjectHandle resources = content ? content->GetResources() : page.getKey("/Resources");
         if (!GOVUncoveredGroupColor(group, resources).empty()) fIntentNeeded = true;
     }
-    if (!GOVUncoveredDeviceColor(object).empty() || !fType3.Of(object).empty()) fIntentNeeded = true;
+    if (!GOVUncoveredDeviceColor(object).empty() || !fType3.Of(object).empty() || !fType3.BlendingOf(object).empty())
+        fIntentNeeded = true;
     if (auto* form = dynamic_cast<GOForm*>(&object); form && form->IsTransparencyGroup())
         if (!GOVUncoveredGroupColor(form->GetGroup(), form->GetResources()).empty()) fIntentNeeded = true;
     // PDF/A-2: a page that paints with transparency needs an output intent or a blending
     // colour space of its own group.
-    if (fExpect.version == GOPDFXSupport::kPDFAPart2Rules && !fPageHasBlendingSpace && GOVPaintsTransparency(object))
+    if (fExpect.version == GOPDFXSupport::kPDFAPart2Rules && !fPageHasBlendingSpace &&
+        (GOVPaintsTransparency(object) || fType3.PaintsTransparency(object)))
         fIntentNeeded = true;
 }
 
@@ -595,11 +597,19 @@ void GOVChangePDFX3DeviceColors::Visit(GOContentObject& object) {
     };
     const std::vector<GOVDeviceColorUse> uses = GOVUncoveredDeviceColor(object);
     if (!uses.empty()) fix(uses, ResourcesOf(*parent, scope->GetPage()));
+    // A glyph's device colour gets its default space in the resources that paint it (the
+    // glyph's, or those of the form or pattern cell it draws).
     QPDFObjectHandle glyphResources;
-    const std::vector<GOVDeviceColorUse>& glyphs = fType3.Of(object, &glyphResources);
-    if (!glyphs.empty() &&
-        fix(glyphs, glyphResources.isDictionary() ? glyphResources : ResourcesOf(*parent, scope->GetPage())))
-        fType3.Clear();  // read again: the glyphs' resources have changed
+    std::vector<GOVDeviceColorUse> glyphs = fType3.Of(object, &glyphResources);
+    for (const GOVDeviceColorUse& blending : fType3.BlendingOf(object)) glyphs.push_back(blending);
+    bool glyphsChanged = false;
+    for (const GOVDeviceColorUse& use : glyphs) {
+        QPDFObjectHandle resources = use.resources;
+        if (!resources.isDictionary()) resources = glyphResources;
+        glyphsChanged = fix({use}, resources.isDictionary() ? resources : ResourcesOf(*parent, scope->GetPage())) ||
+                        glyphsChanged;
+    }
+    if (glyphsChanged) fType3.Clear();  // read again: the glyphs' resources have changed
     if (auto* form = dynamic_cast<GOForm*>(&object); form && form->IsTransparencyGroup()) {
         QPDFObjectHandle resources = form->GetResources();
         const std::vector<GOVDeviceColorUse> group = GOVUncoveredGroupColor(form->GetGroup(), resources);

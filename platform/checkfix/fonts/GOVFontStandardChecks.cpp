@@ -219,12 +219,44 @@ GOVCheckFontEncoding::GOVCheckFontEncoding(long pdfaVersion)
 
 void GOVCheckFontEncoding::LogConfiguration() {
     NewFontConfigurations({kStrSymbolicTrueTypeEncoding, kStrSymbolicTrueTypeCMap, kStrNonSymbolicTrueTypeEncoding,
-                           kStrTrueTypeDifferences, kStrNonSymbolicTrueTypeCMap, kStrTrueTypeSymbolicFlags});
+                           kStrTrueTypeDifferences, kStrNonSymbolicTrueTypeCMap, kStrTrueTypeSymbolicFlags,
+                           kStrFontDictionaryForm});
 }
+
+namespace {
+// What a font dictionary (or a composite font's CIDFont) lacks of the form PDF defines: /Type
+// /Font, a font type PDF knows as /Subtype and, for all but Type 3 fonts, a /BaseFont name.
+// Empty when it has all.
+std::string FontFormFault(QPDFObjectHandle dict, bool descendant) {
+    if (!dict.isDictionary()) return "the font is no dictionary";
+    if (!dict.getKey("/Type").isNameAndEquals("/Font")) return "/Type is not /Font";
+    static const char* const kSimple[] = {"/Type1", "/MMType1", "/TrueType", "/Type3", "/Type0"};
+    static const char* const kDescendant[] = {"/CIDFontType0", "/CIDFontType2"};
+    QPDFObjectHandle subtype = dict.getKey("/Subtype");
+    bool known = false;
+    if (subtype.isName())
+        for (const char* name : descendant ? std::vector<const char*>(std::begin(kDescendant), std::end(kDescendant))
+                                           : std::vector<const char*>(std::begin(kSimple), std::end(kSimple)))
+            known = known || subtype.getName() == name;
+    if (!known) return "/Subtype is not a font type PDF defines";
+    if (!subtype.isNameAndEquals("/Type3") && !dict.getKey("/BaseFont").isName()) return "no /BaseFont name";
+    return std::string();
+}
+}  // namespace
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontEncoding, GOVField<&GOVCheckFontEncoding::fPDFAVersion>(1, "PDFAVersion"))
 
 void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
+    QPDFObjectHandle dict = font.GetHandle();
+    std::string fault = FontFormFault(dict, false);
+    if (fault.empty() && dict.getKey("/Subtype").isNameAndEquals("/Type0")) {
+        QPDFObjectHandle descendants = dict.getKey("/DescendantFonts");
+        fault = descendants.isArray() && descendants.getArrayNItems() == 1
+                    ? FontFormFault(descendants.getArrayItem(0), true)
+                    : std::string("no single CIDFont in /DescendantFonts");
+        if (!fault.empty()) fault = "CIDFont: " + fault;
+    }
+    if (!fault.empty()) Report(font, kStrFontDictionaryForm, fault);
     if (font.GetType() != GOFontResource::eTrueType || !font.IsEmbedded()) return;
     const bool part1 = Part1();
     QPDFObjectHandle descriptor = ArchiveDescriptor(font);

@@ -75,6 +75,8 @@ private:
 //   for part 2 the Symbolic and Nonsymbolic flags must not both be set (a font with
 //   neither counts as non-symbolic).
 // Fonts that are not embedded are left to the embedding check.
+// Also reports every font (and a composite font's CIDFont) whose dictionary is not of the form
+// PDF defines: /Type /Font, a font type as /Subtype, and a /BaseFont name but in Type 3 fonts.
 class GOVCheckFontEncoding : public GOVFontStandardCheck {
 public:
     explicit GOVCheckFontEncoding(long pdfaVersion = GOPDFXSupport::kPDFA1b);

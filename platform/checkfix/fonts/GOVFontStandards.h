@@ -33,7 +33,9 @@ GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& progr
 
 // Reports text whose codes have a width in the font dictionary (/Widths, or /W and /DW of a
 // CIDFont) that differs from the advance of the glyph in the embedded program by more than
-// kTolerance thousandths of an em, and text in an embedded simple font without /Widths. For
+// kTolerance thousandths of an em, and text in an embedded simple font (or a Type 3 font)
+// whose dictionary does not give its widths as PDF asks: integer /FirstChar and /LastChar and
+// a /Widths array of one entry per code of that range. For
 // Type 3 fonts the glyph's program is its glyph procedure: the /Widths entry must agree with
 // the width its d0 or d1 operator gives (both in glyph space). Text drawn with rendering mode
 // 3 (neither filled nor stroked) is not used for rendering and is not judged (ISO 19005-1

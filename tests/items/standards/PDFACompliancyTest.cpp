@@ -119,7 +119,7 @@ Strings ExpectedChecks(long v, bool fixRuns) {
     const char* modes[] = {"GOVCheckOverprintMode", "GOVCheckOverprintMode", "GOVCheckOverprintMode"};
     for (int run = 0; run < 3 && p7; ++run) {
         add(true, "context " + std::to_string(4310990 + run));
-        add(true, "GOVSelectByOutputIntentCS");
+        add(true, "GOVSelectOperator 1");
         add(true, std::string("GOVSelectByColorSpace ") + pairs[run]);
         add(true, "GOVSelectOperator 4");
         if (run == 2) {
