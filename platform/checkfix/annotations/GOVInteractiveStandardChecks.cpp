@@ -63,8 +63,11 @@ QPDFObjectHandle IAInherited(QPDFObjectHandle dict, const std::string& key) {
 
 // GOVCheckAnnotFlags ------------------------------------------------------------------------
 
-GOVCheckAnnotFlags::GOVCheckAnnotFlags(long flag, bool mustBeSet)
-    : GOVAnnotationsVisitor(kGOVActionCheckAnnotFlags, kStrTitleCheckAnnotFlags), fFlag(flag), fMustBeSet(mustBeSet) {}
+GOVCheckAnnotFlags::GOVCheckAnnotFlags(long flag, bool mustBeSet, bool popupWithoutFlagsExempt)
+    : GOVAnnotationsVisitor(kGOVActionCheckAnnotFlags, kStrTitleCheckAnnotFlags),
+      fFlag(flag),
+      fMustBeSet(mustBeSet),
+      fPopupExempt(popupWithoutFlagsExempt) {}
 
 GString GOVCheckAnnotFlags::FlagName(long flag) {
     static const std::pair<long, const char*> kFlagNames[] = {
@@ -90,7 +93,7 @@ void GOVCheckAnnotFlags::Visit(GOAnnotation& annotation) {
     if (fFlag == 0) return;
     QPDFObjectHandle dict = annotation.GetDict().GetHandle();
     if (!dict.isDictionary()) return;
-    if (annotation.GetSubType().Str() == "Popup" && !dict.hasKey("/F")) return;
+    if (fPopupExempt && annotation.GetSubType().Str() == "Popup" && !dict.hasKey("/F")) return;
     const bool set = (annotation.GetFlags() & fFlag) == fFlag;
     if (set == fMustBeSet) return;
     const size_t index = fMustBeSet ? 0 : 1;
@@ -99,7 +102,8 @@ void GOVCheckAnnotFlags::Visit(GOAnnotation& annotation) {
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckAnnotFlags, GOVField<&GOVCheckAnnotFlags::fFlag>(1, "Flag"),
-                          GOVField<&GOVCheckAnnotFlags::fMustBeSet>(2, "MustBeSet"))
+                          GOVField<&GOVCheckAnnotFlags::fMustBeSet>(2, "MustBeSet"),
+                          GOVField<&GOVCheckAnnotFlags::fPopupExempt>(3, "PopupExempt"))
 
 // GOVCheckAppearances -----------------------------------------------------------------------
 
@@ -114,23 +118,28 @@ std::string GOVCheckAppearances::AppearanceProblem(QPDFObjectHandle annotation, 
     if (!annotation.isDictionary()) return std::string();
     QPDFObjectHandle subtype = annotation.getKey("/Subtype");
     const std::string type = subtype.isName() ? subtype.getName() : std::string();
-    if (type == "/Popup" || type == "/Link") return std::string();
-    QPDFObjectHandle rect = annotation.getKey("/Rect");
-    if (rect.isArray() && rect.getArrayNItems() == 4) {
-        double v[4];
-        bool numbers = true;
-        for (int i = 0; i < 4; ++i) {
-            QPDFObjectHandle item = rect.getArrayItem(i);
-            if (!item.isNumber())
-                numbers = false;
-            else
-                v[i] = item.getNumericValue();
-        }
-        if (numbers && v[0] == v[2] && v[1] == v[3]) return std::string();
-    }
     QPDFObjectHandle ap = annotation.getKey("/AP");
-    if (!requireAppearance && ap.isNull()) return std::string();
-    if (!ap.isDictionary()) return "no appearance dictionary";
+    if (ap.isNull()) {
+        // Only the duty to have an appearance knows exceptions: popups, links and
+        // annotations whose rectangle has neither width nor height. What an appearance
+        // dictionary may hold is judged for every annotation that has one.
+        if (!requireAppearance || type == "/Popup" || type == "/Link") return std::string();
+        QPDFObjectHandle rect = annotation.getKey("/Rect");
+        if (rect.isArray() && rect.getArrayNItems() == 4) {
+            double v[4];
+            bool numbers = true;
+            for (int i = 0; i < 4; ++i) {
+                QPDFObjectHandle item = rect.getArrayItem(i);
+                if (!item.isNumber())
+                    numbers = false;
+                else
+                    v[i] = item.getNumericValue();
+            }
+            if (numbers && v[0] == v[2] && v[1] == v[3]) return std::string();
+        }
+        return "no appearance dictionary";
+    }
+    if (!ap.isDictionary()) return "appearance entry is not a dictionary";
     if (!ap.hasKey("/N")) return "no normal appearance";
     for (const std::string& key : ap.getKeys())
         if (key != "/N") return "appearance dictionary holds " + key + " besides the normal appearance";
@@ -140,6 +149,7 @@ std::string GOVCheckAppearances::AppearanceProblem(QPDFObjectHandle annotation, 
     if (button) {
         if (!normal.isDictionary() || normal.isStream())
             return "normal appearance of a button is not a dictionary of states";
+        if (normal.getKeys().empty()) return "normal appearance of a button holds no state";
         for (const std::string& state : normal.getKeys())
             if (!normal.getKey(state).isStream()) return "appearance state " + state + " is not a stream";
     } else if (!normal.isStream()) {

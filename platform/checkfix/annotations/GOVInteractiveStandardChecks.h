@@ -21,7 +21,7 @@ class GOPage;
 // The finding logs "AnnotationType" and "Flag" (the flag's name).
 class GOVCheckAnnotFlags : public GOVAnnotationsVisitor<GOVStandardCheck> {
 public:
-    explicit GOVCheckAnnotFlags(long flag = 4, bool mustBeSet = true);
+    explicit GOVCheckAnnotFlags(long flag = 4, bool mustBeSet = true, bool popupWithoutFlagsExempt = true);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckAnnotFlags)
     void Visit(GOAnnotation& annotation) override;
 
@@ -31,6 +31,9 @@ public:
 private:
     long fFlag;
     bool fMustBeSet;
+    // A popup without /F is left alone (ISO 19005-2 6.3.2); ISO 19005-1 6.5.3 asks /F of
+    // every annotation.
+    bool fPopupExempt;
 };
 
 // Reports the selected annotations whose appearance breaks the archive standard. Under
