@@ -37,6 +37,7 @@
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "SRGBProfileBytes.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -267,6 +268,41 @@ TEST_F(PDFAClauseRules, AppearanceDictionaryHoldsOnlyTheNormalAppearance) {
         const std::string in = Write(pdf, std::string(c.name) + ".pdf");
         EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA1)).size(), c.findings) << "PDF/A-1";
         EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA2)).size(), c.findings) << "PDF/A-2";
+    }
+}
+
+// ISO 19005-1 6.5.3: an annotation's constant opacity is 1.0 where given, and its colour
+// arrays are used only with an RGB output intent; ISO 19005-2 asks neither.
+TEST_F(PDFAClauseRules, AnnotationOpacityAndColoursOfPart1) {
+    const struct Case {
+        const char* name;
+        const char* entries;
+        bool rgbIntent;
+        size_t part1, part2;
+    } cases[] = {
+        {"opaque", "/CA 1.0", false, 0, 0},
+        {"half-opaque", "/CA 0.5", true, 1, 0},
+        {"colour-with-rgb-intent", "/C [0 0 1] /IC [1 0 0]", true, 0, 0},
+        {"colour-without-intent", "/C [0 0 1]", false, 1, 0},
+        {"empty-colour-without-intent", "/C []", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        if (c.rgbIntent) {
+            const int profile = pdf.AddStream("/N 3", SRGBProfileBytes());
+            pdf.SetCatalogEntries(
+                "/OutputIntents [ << /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier "
+                "(sRGB) /DestOutputProfile " +
+                std::to_string(profile) + " 0 R >> ]");
+        }
+        const int stream = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "0 0 9 9 re S");
+        const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Square /F 4 /Rect [0 0 9 9] /AP << /N " +
+                                        std::to_string(stream) + " 0 R >> " + c.entries + " >>");
+        pdf.AddPage(std::string(kPage) + " /Annots [ " + std::to_string(annot) + " 0 R ]", "0 0 5 5 re f");
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA1)).size(), c.part1) << "PDF/A-1";
+        EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA2)).size(), c.part2) << "PDF/A-2";
     }
 }
 

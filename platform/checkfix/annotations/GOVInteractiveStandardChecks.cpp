@@ -12,7 +12,9 @@
 #include "GOPage.h"
 #include "GOPDFXSupport.h"
 #include "GOVAnnotationVisitors.h"
+#include "GCColorManipulationEnums.h"
 #include "GOVInteractiveStandardsIDs.h"
+#include "GOVOutputIntentVisitors.h"
 #include "GLookupTable.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -160,9 +162,30 @@ std::string GOVCheckAppearances::AppearanceProblem(QPDFObjectHandle annotation, 
 
 void GOVCheckAppearances::Visit(GOAnnotation& annotation) {
     const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fPDFAVersion) == GOPDFXSupport::kPDFAPart1Rules;
-    const std::string problem = AppearanceProblem(annotation.GetDict().GetHandle(), !part1);
-    if (problem.empty()) return;
-    LogFinding(IAValues({{"AnnotationType", GOVAnnotationTypeName(annotation)}, {"Problem", IAText(problem)}}));
+    QPDFObjectHandle dict = annotation.GetDict().GetHandle();
+    auto log = [&](const std::string& problem) {
+        LogFinding(IAValues({{"AnnotationType", GOVAnnotationTypeName(annotation)}, {"Problem", IAText(problem)}}));
+    };
+    const std::string problem = AppearanceProblem(dict, !part1);
+    if (!problem.empty()) log(problem);
+    if (!part1 || !dict.isDictionary()) return;
+    // ISO 19005-1 6.5.3: an annotation is drawn opaque, and in colours of its own only where
+    // the output intent is RGB (the colour arrays are DeviceRGB, DeviceGray or DeviceCMYK
+    // values a viewer paints as they are).
+    QPDFObjectHandle opacity = dict.getKey("/CA");
+    if (opacity.isNumber() && opacity.getNumericValue() != 1.0)
+        log("constant opacity CA is " + opacity.unparse() + ", not 1.0");
+    std::string colours;
+    for (const char* key : {"/C", "/IC"}) {
+        QPDFObjectHandle array = dict.getKey(key);
+        if (array.isArray() && array.getArrayNItems() > 0)
+            colours += (colours.empty() ? "" : " and ") + std::string(key + 1);
+    }
+    if (colours.empty()) return;
+    QPDF* pdf = dict.getOwningQPDF();
+    const bool rgbIntent = pdf && GOVOutputIntentSupport::GetIntentColorType(*pdf, GOPDFXSupport::kPDFAPart1Rules) ==
+                                      GCColorManipulationEnums::kColorRGB;
+    if (!rgbIntent) log("colour array " + colours + " without an RGB output intent");
 }
 
 // GOVCheckAdditionalActions -----------------------------------------------------------------

@@ -41,7 +41,9 @@ private:
 // dictionary, unless its rectangle has neither width nor height; ISO 19005-1 (6.5.3) asks
 // for none. Where /AP is present it holds only a normal appearance /N, a stream, except for
 // check-box and radio-button widgets (field type /Btn), whose /N is a dictionary of state
-// streams. The setting is the PDF/A version (GOPDFXSupport::PDFAVersion) whose rules apply.
+// streams. Under ISO 19005-1 (6.5.3) an annotation's constant opacity /CA is 1.0 where
+// given, and the colour arrays /C and /IC are used only with an RGB output intent. The
+// setting is the PDF/A version (GOPDFXSupport::PDFAVersion) whose rules apply.
 // The finding logs "AnnotationType" and "Problem".
 class GOVCheckAppearances : public GOVAnnotationsVisitor<GOVStandardCheck> {
 public:
