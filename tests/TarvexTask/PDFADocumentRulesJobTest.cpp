@@ -51,6 +51,17 @@ QPDFObjectHandle Appearance(QPDF& q) {
     return stream;
 }
 
+// A link with a normal appearance, and a down appearance beside it when asked.
+void AddLink(QPDF& q, bool downAppearance) {
+    QPDFObjectHandle link =
+        QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /F 4 /Rect [100 100 120 120] /Border [0 0 0] >>");
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", Appearance(q));
+    if (downAppearance) ap.replaceKey("/D", Appearance(q));
+    link.replaceKey("/AP", ap);
+    AddAnnotation(q, link);
+}
+
 // A text field whose widget has an appearance; the interactive form gets the extra entries.
 void AddTextField(QPDF& q, const std::string& widgetEntries, const std::string& formEntries) {
     QPDFObjectHandle widget = QPDFObjectHandle::parse(
@@ -177,32 +188,12 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
     };
     const std::vector<Copy> copies = {
         {"good", [](QPDF&) {}, kOK, kOK},
-        // ISO 19005-1 6.1.4 (object streams need cross-reference streams, which PDF/A-1
-        // forbids); ISO 19005-2 allows them.
+        // Compressed object streams: PDF/A-1 (on PDF 1.4) has none; ISO 19005-2 allows them.
         {"object-streams", nullptr, kError, kOK},
         // Appearance dictionaries hold only /N, for links as for any annotation (ISO 19005-1
         // 6.5.3, ISO 19005-2 6.3.3).
-        {"link-normal-appearance",
-         [](QPDF& q) {
-             QPDFObjectHandle link = QPDFObjectHandle::parse(
-                 "<< /Type /Annot /Subtype /Link /F 4 /Rect [100 100 120 120] /Border [0 0 0] >>");
-             QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-             ap.replaceKey("/N", Appearance(q));
-             link.replaceKey("/AP", ap);
-             AddAnnotation(q, link);
-         },
-         kOK, kOK},
-        {"link-down-appearance",
-         [](QPDF& q) {
-             QPDFObjectHandle link = QPDFObjectHandle::parse(
-                 "<< /Type /Annot /Subtype /Link /F 4 /Rect [100 100 120 120] /Border [0 0 0] >>");
-             QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-             ap.replaceKey("/N", Appearance(q));
-             ap.replaceKey("/D", Appearance(q));
-             link.replaceKey("/AP", ap);
-             AddAnnotation(q, link);
-         },
-         kError, kError},
+        {"link-normal-appearance", [](QPDF& q) { AddLink(q, false); }, kOK, kOK},
+        {"link-down-appearance", [](QPDF& q) { AddLink(q, true); }, kError, kError},
         // A popup needs /F under ISO 19005-1 6.5.3, not under ISO 19005-2 6.3.2.
         {"popup-without-flags",
          [](QPDF& q) {
