@@ -382,10 +382,11 @@ const Group& InteractiveChecks() {
                   return new GOVCheckAnnotationType(
                       ByParent(pass, long(kGOVAnnotForbiddenPDFA1), long(kGOVAnnotForbiddenPDFA2)));
               }),
-        Select(When::kAlways, [](const Pass&) { return new GOVSelectAnnotation(kGOVAnnotAllButPopup); }),
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectAnnotation(kGOVAnnotPDFAJudged); }),
         Select(When::kAlways, [](const Pass&) { return new GOVSelectPages(GOVSelectPages::tPageType(3)); }),
         Operator(Op::kUnion),
-        Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(4, true); }),
+        // ISO 19005-1 asks /F of every annotation; ISO 19005-2 not of a popup.
+        Check(When::kAlways, [](const Pass& pass) { return new GOVCheckAnnotFlags(4, true, pass.parent != P6); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(2, false); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(1, false); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(32, false); }),

@@ -69,9 +69,10 @@ enum GOVAnnotationTypeMasks : long {
                              kGOVAnnotCaret | kGOVAnnotInk | kGOVAnnotPopup | kGOVAnnotFileAttachment |
                              kGOVAnnotWidget | kGOVAnnotPrinterMark | kGOVAnnotTrapNet | kGOVAnnotWatermark |
                              kGOVAnnotRedact),
-    // The annotations whose flags and appearances PDF/A judges: all but Popup (ISO 19005-2
-    // 6.3.2 exempts it; a Popup without /F is also left alone under ISO 19005-1).
-    kGOVAnnotAllButPopup = kGOVAnnotAnyType & ~kGOVAnnotPopup,
+    // The annotations whose flags and appearances PDF/A judges: every one. The popup's
+    // exemptions (no /F under ISO 19005-2 6.3.2, no appearance under 6.3.3) are the checks'
+    // own; what an appearance dictionary holds and the flags a popup sets are judged as any.
+    kGOVAnnotPDFAJudged = kGOVAnnotAnyType,
     // The annotations PDF/X keeps out of the printed area (ISO 15930): all but TrapNet; the
     // 2001 and 2003 versions also leave PrinterMark annotations to their own rule (outside
     // the TrimBox).

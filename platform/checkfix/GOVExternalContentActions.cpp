@@ -25,6 +25,7 @@ void GOVRegisterExternalContentStrings() {
         {kStrTitleCheckFileSpecs, "Check file specifications"},
         {kStrFileSpecKeysMissing, "File specification of an embedded file lacks the F or UF key"},
         {kStrFileSpecRelationshipMissing, "File specification of an embedded file lacks the AFRelationship key"},
+        {kStrEmbeddedFileNotPDFA, "Embedded file is not a PDF/A-1 or PDF/A-2 file"},
         {kStrTitleCheckFileSpecKeys, "Check keys of file specifications"},
         {kStrPostScriptXObjectRemoved, "PostScript XObject removed"},
         {kStrInlinePostScriptRemoved, "Inline PostScript removed"},

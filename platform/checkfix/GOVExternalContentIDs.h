@@ -24,6 +24,7 @@ enum GOVExternalContentStringIDs : int32_t {
     kStrTitleCheckFileSpecs = 4403100,
     kStrFileSpecKeysMissing = 4753001,
     kStrFileSpecRelationshipMissing = 4753002,
+    kStrEmbeddedFileNotPDFA = 4753003,
     kStrTitleCheckFileSpecKeys = 4753100,
     kStrPostScriptXObjectRemoved = 4995001,
     kStrInlinePostScriptRemoved = 4995002,

@@ -18,12 +18,16 @@
 #include "GOVCheckPS.h"
 #include "GOVCodes.h"
 #include "GOVContentStreamRules.h"
+#include "GOVDocumentProperties.h"
+#include "GOVExternalContentIDs.h"
+#include "GOVExternalContentVisitors.h"
 #include "GOVFontStandardChecks.h"
 #include "GOVFontStandards.h"
 #include "GOVArchiveFontIDs.h"
 #include "GOVFontStandardsIDs.h"
 #include "GOVInteractiveStandardChecks.h"
 #include "GOVInteractiveStandardsIDs.h"
+#include "GOVOptionalContent.h"
 #include "GOVOtherObjectVisitors.h"
 #include "GOVOutputIntentIDs.h"
 #include "GOVOutputIntentVisitors.h"
@@ -33,6 +37,7 @@
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "SRGBProfileBytes.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -200,34 +205,104 @@ TEST_F(PDFAClauseRules, AnnotationTypesEachPartAllows) {
     }
 }
 
-TEST_F(PDFAClauseRules, FlagsAndAppearancesReachEveryAnnotationButPopup) {
-    // Annotations without /F and without an appearance: each is judged but the popup.
+TEST_F(PDFAClauseRules, FlagsAndAppearancesReachEveryAnnotation) {
+    // Annotations without /F and without an appearance; a popup needs /F under PDF/A-1 only
+    // and an appearance under neither part.
     const struct Case {
         const char* subtype;
-        size_t flags, appearance1, appearance2;
+        const char* flags;  // the /F entry
+        size_t flags1, flags2, appearance1, appearance2;
     } cases[] = {
-        {"Stamp", 1, 0, 1},
-        {"FileAttachment", 1, 0, 1},
-        {"Sound", 1, 0, 1},
-        {"Popup", 0, 0, 0},
-        {"Link", 1, 0, 0},
+        {"Stamp", "", 1, 1, 0, 1}, {"FileAttachment", "", 1, 1, 0, 1}, {"Sound", "", 1, 1, 0, 1},
+        {"Popup", "", 1, 0, 0, 0}, {"Popup", "/F 4", 0, 0, 0, 0},      {"Popup", "/F 0", 1, 1, 0, 0},
+        {"Link", "", 1, 1, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.subtype);
+        SCOPED_TRACE(std::string(c.subtype) + " " + c.flags);
         PdfBuilder pdf;
-        const int annot = pdf.AddObject(std::string("<< /Type /Annot /Subtype /") + c.subtype + " /Rect [0 0 9 9] >>");
+        const int annot = pdf.AddObject(std::string("<< /Type /Annot /Subtype /") + c.subtype + " /Rect [0 0 9 9] " +
+                                        c.flags + " >>");
         pdf.AddPage(std::string(kPage) + " /Annots [ " + std::to_string(annot) + " 0 R ]", "0 0 5 5 re f");
         const std::string in = Write(pdf, std::string("flags-") + c.subtype + ".pdf");
         auto run = [&](GOVisitorBase* check) {
             GOVTable table;
             table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-            table.Append(new GOVSelectAnnotation(kGOVAnnotAllButPopup));
+            table.Append(new GOVSelectAnnotation(kGOVAnnotPDFAJudged));
             table.Append(check);
             return Run(in, table).size();
         };
-        EXPECT_EQ(run(new GOVCheckAnnotFlags(4, true)), c.flags);
+        EXPECT_EQ(run(new GOVCheckAnnotFlags(4, true, false)), c.flags1) << "PDF/A-1";
+        EXPECT_EQ(run(new GOVCheckAnnotFlags(4, true, true)), c.flags2) << "PDF/A-2";
         EXPECT_EQ(run(new GOVCheckAppearances(kPDFA1)), c.appearance1);
         EXPECT_EQ(run(new GOVCheckAppearances(kPDFA2)), c.appearance2);
+    }
+}
+
+// What an appearance dictionary holds is judged for every annotation that has one, links,
+// popups and annotations without width and height among them; only the duty to have one
+// knows exceptions.
+TEST_F(PDFAClauseRules, AppearanceDictionaryHoldsOnlyTheNormalAppearance) {
+    const struct Case {
+        const char* name;
+        const char* annotation;  // entries; AP names the stream object as STREAM
+        size_t findings;         // under either part
+    } cases[] = {
+        {"link-normal", "/Subtype /Link /Rect [0 0 9 9] /AP << /N STREAM >>", 0},
+        {"link-down", "/Subtype /Link /Rect [0 0 9 9] /AP << /N STREAM /D STREAM >>", 1},
+        {"popup-rollover", "/Subtype /Popup /Rect [0 0 9 9] /AP << /N STREAM /R STREAM >>", 1},
+        {"point-down", "/Subtype /Square /Rect [5 5 5 5] /AP << /N STREAM /D STREAM >>", 1},
+        {"point-normal", "/Subtype /Square /Rect [5 5 5 5] /AP << /N STREAM >>", 0},
+        {"button-states", "/Subtype /Widget /FT /Btn /T (b) /Rect [0 0 9 9] /AP << /N << /On STREAM /Off STREAM >> >>",
+         0},
+        {"button-no-state", "/Subtype /Widget /FT /Btn /T (b) /Rect [0 0 9 9] /AP << /N << >> >>", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int stream = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "0 0 9 9 re S");
+        std::string entries = c.annotation;
+        for (size_t at = entries.find("STREAM"); at != std::string::npos; at = entries.find("STREAM"))
+            entries.replace(at, 6, std::to_string(stream) + " 0 R");
+        const int annot = pdf.AddObject("<< /Type /Annot /F 4 " + entries + " >>");
+        pdf.AddPage(std::string(kPage) + " /Annots [ " + std::to_string(annot) + " 0 R ]", "0 0 5 5 re f");
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA1)).size(), c.findings) << "PDF/A-1";
+        EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA2)).size(), c.findings) << "PDF/A-2";
+    }
+}
+
+// ISO 19005-1 6.5.3: an annotation's constant opacity is 1.0 where given, and its colour
+// arrays are used only with an RGB output intent; ISO 19005-2 asks neither.
+TEST_F(PDFAClauseRules, AnnotationOpacityAndColoursOfPart1) {
+    const struct Case {
+        const char* name;
+        const char* entries;
+        bool rgbIntent;
+        size_t part1, part2;
+    } cases[] = {
+        {"opaque", "/CA 1.0", false, 0, 0},
+        {"half-opaque", "/CA 0.5", true, 1, 0},
+        {"colour-with-rgb-intent", "/C [0 0 1] /IC [1 0 0]", true, 0, 0},
+        {"colour-without-intent", "/C [0 0 1]", false, 1, 0},
+        {"empty-colour-without-intent", "/C []", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        if (c.rgbIntent) {
+            const int profile = pdf.AddStream("/N 3", SRGBProfileBytes());
+            pdf.SetCatalogEntries(
+                "/OutputIntents [ << /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier "
+                "(sRGB) /DestOutputProfile " +
+                std::to_string(profile) + " 0 R >> ]");
+        }
+        const int stream = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "0 0 9 9 re S");
+        const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Square /F 4 /Rect [0 0 9 9] /AP << /N " +
+                                        std::to_string(stream) + " 0 R >> " + c.entries + " >>");
+        pdf.AddPage(std::string(kPage) + " /Annots [ " + std::to_string(annot) + " 0 R ]", "0 0 5 5 re f");
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA1)).size(), c.part1) << "PDF/A-1";
+        EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA2)).size(), c.part2) << "PDF/A-2";
     }
 }
 
@@ -314,6 +389,88 @@ TEST_F(PDFAClauseRules, ActionTypesEachPartAllows) {
         };
         EXPECT_EQ(allowed(true), c.part1) << "PDF/A-1";
         EXPECT_EQ(allowed(false), c.part2) << "PDF/A-2";
+    }
+}
+
+// Optional content and embedded files -------------------------------------------------------------
+
+// ISO 19005-2 6.9: every configuration, the default and those of /Configs, has a name that no
+// other configuration of the file has; the fix renames the later ones.
+TEST_F(PDFAClauseRules, OptionalContentConfigurationsHaveNamesOfTheirOwn) {
+    const struct Case {
+        const char* name;
+        const char* defaultName;
+        std::vector<const char*> others;
+        size_t findings;
+    } cases[] = {
+        {"names-apart", "Default", {"Print", "Screen"}, 0},
+        {"other-named-as-default", "Default", {"Default"}, 1},
+        {"others-named-alike", "Default", {"Print", "Print"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int group = pdf.AddObject("<< /Type /OCG /Name (Layer) >>");
+        const std::string ref = std::to_string(group) + " 0 R";
+        std::string configs;
+        for (const char* other : c.others)
+            configs += std::string("<< /Name (") + other + ") /Order [ " + ref + " ] >> ";
+        pdf.SetCatalogEntries("/OCProperties << /OCGs [ " + ref + " ] /D << /Name (" + c.defaultName + ") /Order [ " +
+                              ref + " ] >> /Configs [ " + configs + "] >>");
+        pdf.AddPage(std::string(kPage) + " /Resources << /Properties << /L " + ref + " >> >>",
+                    "/OC /L BDC 0 0 5 5 re f EMC");
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        auto named = [&](const std::string& path) {
+            const auto ids = Findings(path, new GOVCheckOptionalContent(120L));
+            return size_t(std::count(ids.begin(), ids.end(), int32_t(kStrOCConfigName)));
+        };
+        EXPECT_EQ(named(in), c.findings);
+        const std::string out = Path(std::string(c.name) + "-fixed.pdf");
+        IdsAfterSelectingAll(in, {Logging(new GOVChangeOptionalContent(15))}, out);
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(named(out), 0u);
+    }
+}
+
+// ISO 19005-2 6.8: an embedded file is itself a PDF/A-1 or PDF/A-2 file; its specification
+// holds /F and /UF.
+TEST_F(PDFAClauseRules, EmbeddedFilesArePDFAFilesOfPart1Or2) {
+    auto pdfWithXmp = [](const std::string& part) {
+        PdfBuilder inner;
+        if (!part.empty()) {
+            const std::string xmp =
+                "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+                "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+                "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"" +
+                part + "\" pdfaid:conformance=\"B\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+            const int metadata = inner.AddStream("/Type /Metadata /Subtype /XML", xmp);
+            inner.SetCatalogEntries("/Metadata " + std::to_string(metadata) + " 0 R");
+        }
+        inner.AddPage(kPage, "0 0 5 5 re f");
+        return inner.Build();
+    };
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        const char* keys;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"embedded-pdfa1", pdfWithXmp("1"), "/F (a.pdf) /UF (a.pdf)", {}},
+        {"embedded-pdfa2", pdfWithXmp("2"), "/F (a.pdf) /UF (a.pdf)", {}},
+        {"embedded-pdfa3", pdfWithXmp("3"), "/F (a.pdf) /UF (a.pdf)", {kStrEmbeddedFileNotPDFA}},
+        {"embedded-plain-pdf", pdfWithXmp(""), "/F (a.pdf) /UF (a.pdf)", {kStrEmbeddedFileNotPDFA}},
+        {"embedded-text", "plain text\n", "/F (a.txt) /UF (a.txt)", {kStrEmbeddedFileNotPDFA}},
+        {"embedded-pdfa1-without-uf", pdfWithXmp("1"), "/F (a.pdf)", {kStrFileSpecKeysMissing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int data = pdf.AddStream("/Type /EmbeddedFile", c.bytes);
+        const int spec = pdf.AddObject(std::string("<< /Type /Filespec ") + c.keys + " /EF << /F " +
+                                       std::to_string(data) + " 0 R >> >>");
+        pdf.SetCatalogEntries("/Names << /EmbeddedFiles << /Names [ (a) " + std::to_string(spec) + " 0 R ] >> >>");
+        pdf.AddPage(kPage, "0 0 5 5 re f");
+        EXPECT_EQ(Findings(Write(pdf, std::string(c.name) + ".pdf"), new GOVCheckFileSpecKeys), c.expected);
     }
 }
 

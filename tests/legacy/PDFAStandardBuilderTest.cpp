@@ -49,13 +49,16 @@ void Build(GmProfile& profile, PDFALists& lists) {
 }
 
 // The rows that several of the lists below share, group by group.
-// Document checks and the image-alternates check.
+// Document checks and the image-alternates check; the object-stream check under PDF/A-1
+// only (PDF/A-2 allows compressed object streams).
 const Texts kDocumentChecks = {"SelectOperator(1)",
                                "CheckSeparatedPage W3 st",
                                "CheckDocumentFlags(1,true) W3 st",
                                "CheckComprObjStreams(false) W3 st",
                                "CheckScalingFactor W3 st",
                                "CheckImageAlternates(false) W3 st"};
+const Texts kPart2DocumentChecks = {"SelectOperator(1)", "CheckSeparatedPage W3 st", "CheckDocumentFlags(1,true) W3 st",
+                                    "CheckScalingFactor W3 st", "CheckImageAlternates(false) W3 st"};
 // ICC-based colour compared with the output intent, then bits per channel.
 const Texts kICCDiffChecks = {"SelectByOutputIntentCS(4)", "CheckICCDiffOutputIntent(true,true) W3 st",
                               "SelectOperator(1)", "CheckBitsPerChannel(16) W3 st"};
@@ -75,13 +78,17 @@ const Texts kXMPChecks = {"CheckMetadataPresent W3 st", "CheckMetadataWellFormed
                           "CheckDeprecatedXMPAttr W3 st"};
 const Texts kSecurityChecks = {"SelectOperator(1)", "CheckDocEncryption(0,(),true) W3 st"};
 // The annotations in the page of every box (after the annotation-type check) and their flags.
-const Texts kAnnotationFlagChecks = {"SelectAnnotation(1341915135)",
-                                     "SelectPages(3,1,3)",
-                                     "SelectOperator(3)",
-                                     "CheckAnnotFlags(4,true) W3 st",
-                                     "CheckAnnotFlags(2,false) W3 st",
-                                     "CheckAnnotFlags(1,false) W3 st",
-                                     "CheckAnnotFlags(32,false) W3 st"};
+// Every annotation is selected; a popup without /F is exempt from the print flag under
+// PDF/A-2 only.
+Texts AnnotationFlagChecks(bool part1) {
+    return {"SelectAnnotation(1342177279)",
+            "SelectPages(3,1,3)",
+            "SelectOperator(3)",
+            std::string("CheckAnnotFlags(4,true,") + (part1 ? "false" : "true") + ") W3 st",
+            "CheckAnnotFlags(2,false,true) W3 st",
+            "CheckAnnotFlags(1,false,true) W3 st",
+            "CheckAnnotFlags(32,false,true) W3 st"};
+}
 // The bytes of the header, PostScript, unknown objects and garbage before the header.
 // (and, after the unknown-object check, the content-stream rules of the PDF/A version)
 Texts HeaderChecks(long v) {
@@ -112,18 +119,16 @@ const Texts kPart1ChecksFixesOff = Joined({
     // metadata: the version-key check takes no shared status
     kXMPChecks,
     {"CheckMetadataConsistent(true,1,false) W3 st", "CheckPDFAXMPSchemas(6) W3 st", "CheckFontMetadata W3 st",
-     "CheckMetadataFilter W3 st", "CheckPDFX4XMPPrefixes W3 st", "CheckPDFAVersionKey(1) W3",
-     "CheckDocumentID W3 st"},
+     "CheckMetadataFilter W3 st", "CheckPDFX4XMPPrefixes W3 st", "CheckPDFAVersionKey(1) W3", "CheckDocumentID W3 st"},
     // rendering
     {"CheckTransfer(3) W3 st", "CheckRenderingIntent(5241856,(),6973) W3 st",
      "CheckTransparency(false,false,false) W3 st", "CheckImageInterpolate(false) W3 st"},
     kSecurityChecks,
     // interactive content
     {"CheckAnnotationType(1303585160) W3 st"},
-    kAnnotationFlagChecks,
+    AnnotationFlagChecks(true),
     {"CheckAppearances(1) W3 st", "SelectOperator(1)", "SelectOperator(1)", "CheckActions([ 1 2 4 5 9 14 ]) W3 st",
-     "CheckAdditionalActions(1) W3 st", "CheckJavascript W3 st",
-     "CheckOptionalContent(false,3) W3 st"},
+     "CheckAdditionalActions(1) W3 st", "CheckJavascript W3 st", "CheckOptionalContent(false,3) W3 st"},
     // file structure
     HeaderChecks(1),
     {"CheckTrailingGarbage W3 st", "CheckPDFAFileStructure(1) W3 st", "ResetReportContext"},
@@ -132,7 +137,7 @@ const Texts kPart1ChecksFixesOff = Joined({
 // The check list of PDF/A-2b (parent rules 7) with the fixes on.
 const Texts kPart2ChecksFixesOn = Joined({
     {"SetReportContext(4310265)"},
-    kDocumentChecks,
+    kPart2DocumentChecks,
     // colour: DeviceN rules, then three overprint groups in report contexts of their own
     {"CheckPDFXOutputIntent(7,false,false,(),(),(),()) W3 st", "CheckDeviceNColorants(32) W3 st",
      "CheckDeviceNProcessCS W3 st", "CheckSolidities W3 st", "CheckSpotAmbiguity(true) W3 st",
@@ -161,8 +166,7 @@ const Texts kPart2ChecksFixesOn = Joined({
     {"SelectOperator(1)", "SelectOperator(1)", "CheckPDFXStreamFilters(7) W3 st", "CheckImageFilters(32,false) W3 st"},
     // metadata: the version key is checked in the final-check list
     kXMPChecks,
-    {"CheckPDFAXMPSchemas(7) W3 st", "CheckFontMetadata W3 st", "CheckPDFX4XMPPrefixes W3 st",
-     "CheckDocumentID W3 st"},
+    {"CheckPDFAXMPSchemas(7) W3 st", "CheckFontMetadata W3 st", "CheckPDFX4XMPPrefixes W3 st", "CheckDocumentID W3 st"},
     // rendering
     {"CheckTransfer(4) W3 st", "CheckHalftonePhase W3 st", "CheckPDFXHalftone W3 st",
      "CheckRenderingIntent(5241856,(),6973) W3 st", "CheckBlendModes W3 st", "CheckImageInterpolate(false) W3 st"},
@@ -171,11 +175,11 @@ const Texts kPart2ChecksFixesOn = Joined({
     {"CheckAccessControl(11) W3 st"},
     // interactive content
     {"CheckAnnotationType(1293025288) W3 st"},
-    kAnnotationFlagChecks,
-    {"CheckAnnotFlags(256,false) W3 st", "CheckAppearances(3) W3 st", "SelectOperator(1)",
+    AnnotationFlagChecks(false),
+    {"CheckAnnotFlags(256,false,true) W3 st", "CheckAppearances(3) W3 st", "SelectOperator(1)",
      "CheckActions([ 1 2 4 5 9 14 15 ]) W3 st", "CheckAdditionalActions(3) W3 st", "CheckJavascript W3 st",
-     "CheckAltPresentations W3 st",
-     "CheckXFAForm(true) W3 st", "CheckSubPageNavigation W3 st", "CheckOptionalContent(false,120) W3 st"},
+     "CheckAltPresentations W3 st", "CheckXFAForm(true) W3 st", "CheckSubPageNavigation W3 st",
+     "CheckOptionalContent(false,120) W3 st"},
     // file structure
     HeaderChecks(3),
     {"CheckNameEncoding(0) W3 st", "CheckNameEncoding(1) W3 st", "CheckNameEncoding(2) W3 st",
@@ -305,10 +309,9 @@ const Texts kUnknownVersionChecksFixesOn = Joined({
     {"CheckTransfer(3) W3 st", "CheckRenderingIntent(5241856,(),6973) W3 st", "CheckImageInterpolate(false) W3 st"},
     kSecurityChecks,
     {"CheckAnnotationType(1293025288) W3 st"},
-    kAnnotationFlagChecks,
+    AnnotationFlagChecks(false),
     {"CheckAppearances(5) W3 st", "SelectOperator(1)", "CheckActions([ 1 2 4 5 9 14 15 ]) W3 st",
-     "CheckAdditionalActions(5) W3 st",
-     "CheckJavascript W3 st", "CheckOptionalContent(false,120) W3 st"},
+     "CheckAdditionalActions(5) W3 st", "CheckJavascript W3 st", "CheckOptionalContent(false,120) W3 st"},
     HeaderChecks(5),
     {"CheckTrailingGarbage W3 st", "CheckPDFAFileStructure(5) W3 st", "ResetReportContext"},
 });

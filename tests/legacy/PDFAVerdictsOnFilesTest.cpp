@@ -123,12 +123,17 @@ TEST_F(PDFAVerdicts, SectionAndItemJudgeFilesAlike) {
         {"UnfilteredImage", 2, [](QPDF& q) { AddImage(q, ""); }, true, Agreement::kSame},
         {"LZWImagePart1", 1, [](QPDF& q) { AddImage(q, "/LZWDecode"); }, false, Agreement::kSame},
         {"LZWImagePart2", 2, [](QPDF& q) { AddImage(q, "/LZWDecode"); }, false, Agreement::kSame},
+        // Compressed object streams (a qpdf rewrite): PDF/A-1 forbids them, PDF/A-2 allows them.
+        {"ObjectStreams", 1, nullptr, false, Agreement::kSame},
+        {"ObjectStreams", 2, nullptr, true, Agreement::kSame},
     };
     for (const Case& c : cases) {
         const std::string& good = Good(c.part);
         std::string file = good;
         if (std::string(c.name) == "Encrypted") {
             file = EncryptedPDFACopy(fDir, good, c.name);
+        } else if (std::string(c.name) == "ObjectStreams") {
+            file = ObjectStreamPDFACopy(fDir, good, std::string(c.name) + std::to_string(c.part));
         } else if (c.edit) {
             file = Broken(good, c.name, c.edit);
         }

@@ -82,6 +82,17 @@ inline std::string EncryptedPDFACopy(const std::filesystem::path& folder, const 
     return out;
 }
 
+// A copy of the good file in the folder, named after the case, rewritten by qpdf with its
+// objects in compressed object streams and an end-of-line before each endstream (as the
+// stream rule of PDF/A asks); its path.
+inline std::string ObjectStreamPDFACopy(const std::filesystem::path& folder, const std::string& good,
+                                        const std::string& name) {
+    const std::string out = (folder / (name + ".pdf")).string();
+    RunTestCommand("qpdf --object-streams=generate --newline-before-endstream -- " + ShellQuote(good) + " " +
+                   ShellQuote(out));
+    return out;
+}
+
 // Edits that break a conforming PDF/A file in one point.
 inline QPDFObjectHandle PDFAFirstPage(QPDF& q) {
     return QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle();

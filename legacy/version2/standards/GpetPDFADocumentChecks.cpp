@@ -18,7 +18,7 @@
 #include "GpetPDFASectionSupport.h"
 
 void BuildPDFADocumentChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const GmProfile& profile, bool fixesOn,
-                             bool logging, GrWarningLevel::Type level, bool signOff, GOPDFXSupport::PDFAVersion,
+                             bool logging, GrWarningLevel::Type level, bool signOff, GOPDFXSupport::PDFAVersion version,
                              const GSmartPtr<bool>& status) {
     GpetPDFAAppender out(checks, fixes, logging, level, signOff, status);
     out.CheckOperator(GOVSelectOperator::kNewSelectionOfAll);
@@ -27,7 +27,9 @@ void BuildPDFADocumentChecks(GpetVisitorList& checks, GpetVisitorList& fixes, co
     out.Check(std::make_unique<GOVCheckSeparatedPage>());
     out.Check(std::make_unique<GOVCheckDocumentFlags>(1, true));
     if (fixesOn) out.Fix(std::make_unique<GOVRemoveComprObjStreams>());
-    out.Check(std::make_unique<GOVCheckComprObjStreams>(false));
+    // PDF/A-1 forbids compressed object streams; PDF/A-2 allows them.
+    if (GOPDFXSupport::GetPDFAParentVersion(version) != GOPDFXSupport::kPDFAPart2Rules)
+        out.Check(std::make_unique<GOVCheckComprObjStreams>(false));
     if (fixesOn && GetLegacyFlag(profile, kPDFAScalingFixKey))
         out.Fix(std::make_unique<GOVRemoveScalingFactor>(GetLegacyInt(profile, kPDFAScalingModeKey) == 0));
     out.Check(std::make_unique<GOVCheckScalingFactor>());

@@ -17,7 +17,7 @@ namespace {
 // flags and appearances are examined.
 constexpr long kPDFAPart1AnnotationMask = kGOVAnnotForbiddenPDFA1;
 constexpr long kPDFAAnnotationMask = kGOVAnnotForbiddenPDFA2;
-constexpr long kPDFAAnnotationSelection = kGOVAnnotAllButPopup;
+constexpr long kPDFAAnnotationSelection = kGOVAnnotPDFAJudged;
 
 GTable<GOActionTypes::Type> PDFAActionTable(const std::vector<GOActionTypes::Type>& types) {
     GTable<GOActionTypes::Type> table;
@@ -39,7 +39,8 @@ void BuildPDFAInteractiveChecks(GpetVisitorList& checks, GpetVisitorList& fixes,
     out.CheckSelect(std::make_unique<GOVSelectAnnotation>(kPDFAAnnotationSelection));
     out.CheckSelect(std::make_unique<GOVSelectPages>(GOVSelectPages::tPageType(3)));
     out.CheckOperator(Op::kUnion);
-    out.Check(std::make_unique<GOVCheckAnnotFlags>(4, true));
+    // ISO 19005-1 asks /F of every annotation; ISO 19005-2 not of a popup.
+    out.Check(std::make_unique<GOVCheckAnnotFlags>(4, true, !part1));
     out.Check(std::make_unique<GOVCheckAnnotFlags>(2, false));
     out.Check(std::make_unique<GOVCheckAnnotFlags>(1, false));
     out.Check(std::make_unique<GOVCheckAnnotFlags>(32, false));

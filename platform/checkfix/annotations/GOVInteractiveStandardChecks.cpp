@@ -12,7 +12,9 @@
 #include "GOPage.h"
 #include "GOPDFXSupport.h"
 #include "GOVAnnotationVisitors.h"
+#include "GCColorManipulationEnums.h"
 #include "GOVInteractiveStandardsIDs.h"
+#include "GOVOutputIntentVisitors.h"
 #include "GLookupTable.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -63,8 +65,11 @@ QPDFObjectHandle IAInherited(QPDFObjectHandle dict, const std::string& key) {
 
 // GOVCheckAnnotFlags ------------------------------------------------------------------------
 
-GOVCheckAnnotFlags::GOVCheckAnnotFlags(long flag, bool mustBeSet)
-    : GOVAnnotationsVisitor(kGOVActionCheckAnnotFlags, kStrTitleCheckAnnotFlags), fFlag(flag), fMustBeSet(mustBeSet) {}
+GOVCheckAnnotFlags::GOVCheckAnnotFlags(long flag, bool mustBeSet, bool popupWithoutFlagsExempt)
+    : GOVAnnotationsVisitor(kGOVActionCheckAnnotFlags, kStrTitleCheckAnnotFlags),
+      fFlag(flag),
+      fMustBeSet(mustBeSet),
+      fPopupExempt(popupWithoutFlagsExempt) {}
 
 GString GOVCheckAnnotFlags::FlagName(long flag) {
     static const std::pair<long, const char*> kFlagNames[] = {
@@ -90,7 +95,7 @@ void GOVCheckAnnotFlags::Visit(GOAnnotation& annotation) {
     if (fFlag == 0) return;
     QPDFObjectHandle dict = annotation.GetDict().GetHandle();
     if (!dict.isDictionary()) return;
-    if (annotation.GetSubType().Str() == "Popup" && !dict.hasKey("/F")) return;
+    if (fPopupExempt && annotation.GetSubType().Str() == "Popup" && !dict.hasKey("/F")) return;
     const bool set = (annotation.GetFlags() & fFlag) == fFlag;
     if (set == fMustBeSet) return;
     const size_t index = fMustBeSet ? 0 : 1;
@@ -99,7 +104,8 @@ void GOVCheckAnnotFlags::Visit(GOAnnotation& annotation) {
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckAnnotFlags, GOVField<&GOVCheckAnnotFlags::fFlag>(1, "Flag"),
-                          GOVField<&GOVCheckAnnotFlags::fMustBeSet>(2, "MustBeSet"))
+                          GOVField<&GOVCheckAnnotFlags::fMustBeSet>(2, "MustBeSet"),
+                          GOVField<&GOVCheckAnnotFlags::fPopupExempt>(3, "PopupExempt"))
 
 // GOVCheckAppearances -----------------------------------------------------------------------
 
@@ -114,23 +120,28 @@ std::string GOVCheckAppearances::AppearanceProblem(QPDFObjectHandle annotation, 
     if (!annotation.isDictionary()) return std::string();
     QPDFObjectHandle subtype = annotation.getKey("/Subtype");
     const std::string type = subtype.isName() ? subtype.getName() : std::string();
-    if (type == "/Popup" || type == "/Link") return std::string();
-    QPDFObjectHandle rect = annotation.getKey("/Rect");
-    if (rect.isArray() && rect.getArrayNItems() == 4) {
-        double v[4];
-        bool numbers = true;
-        for (int i = 0; i < 4; ++i) {
-            QPDFObjectHandle item = rect.getArrayItem(i);
-            if (!item.isNumber())
-                numbers = false;
-            else
-                v[i] = item.getNumericValue();
-        }
-        if (numbers && v[0] == v[2] && v[1] == v[3]) return std::string();
-    }
     QPDFObjectHandle ap = annotation.getKey("/AP");
-    if (!requireAppearance && ap.isNull()) return std::string();
-    if (!ap.isDictionary()) return "no appearance dictionary";
+    if (ap.isNull()) {
+        // Only the duty to have an appearance knows exceptions: popups, links and
+        // annotations whose rectangle has neither width nor height. What an appearance
+        // dictionary may hold is judged for every annotation that has one.
+        if (!requireAppearance || type == "/Popup" || type == "/Link") return std::string();
+        QPDFObjectHandle rect = annotation.getKey("/Rect");
+        if (rect.isArray() && rect.getArrayNItems() == 4) {
+            double v[4];
+            bool numbers = true;
+            for (int i = 0; i < 4; ++i) {
+                QPDFObjectHandle item = rect.getArrayItem(i);
+                if (!item.isNumber())
+                    numbers = false;
+                else
+                    v[i] = item.getNumericValue();
+            }
+            if (numbers && v[0] == v[2] && v[1] == v[3]) return std::string();
+        }
+        return "no appearance dictionary";
+    }
+    if (!ap.isDictionary()) return "appearance entry is not a dictionary";
     if (!ap.hasKey("/N")) return "no normal appearance";
     for (const std::string& key : ap.getKeys())
         if (key != "/N") return "appearance dictionary holds " + key + " besides the normal appearance";
@@ -140,6 +151,7 @@ std::string GOVCheckAppearances::AppearanceProblem(QPDFObjectHandle annotation, 
     if (button) {
         if (!normal.isDictionary() || normal.isStream())
             return "normal appearance of a button is not a dictionary of states";
+        if (normal.getKeys().empty()) return "normal appearance of a button holds no state";
         for (const std::string& state : normal.getKeys())
             if (!normal.getKey(state).isStream()) return "appearance state " + state + " is not a stream";
     } else if (!normal.isStream()) {
@@ -150,9 +162,30 @@ std::string GOVCheckAppearances::AppearanceProblem(QPDFObjectHandle annotation, 
 
 void GOVCheckAppearances::Visit(GOAnnotation& annotation) {
     const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fPDFAVersion) == GOPDFXSupport::kPDFAPart1Rules;
-    const std::string problem = AppearanceProblem(annotation.GetDict().GetHandle(), !part1);
-    if (problem.empty()) return;
-    LogFinding(IAValues({{"AnnotationType", GOVAnnotationTypeName(annotation)}, {"Problem", IAText(problem)}}));
+    QPDFObjectHandle dict = annotation.GetDict().GetHandle();
+    auto log = [&](const std::string& problem) {
+        LogFinding(IAValues({{"AnnotationType", GOVAnnotationTypeName(annotation)}, {"Problem", IAText(problem)}}));
+    };
+    const std::string problem = AppearanceProblem(dict, !part1);
+    if (!problem.empty()) log(problem);
+    if (!part1 || !dict.isDictionary()) return;
+    // ISO 19005-1 6.5.3: an annotation is drawn opaque, and in colours of its own only where
+    // the output intent is RGB (the colour arrays are DeviceRGB, DeviceGray or DeviceCMYK
+    // values a viewer paints as they are).
+    QPDFObjectHandle opacity = dict.getKey("/CA");
+    if (opacity.isNumber() && opacity.getNumericValue() != 1.0)
+        log("constant opacity CA is " + opacity.unparse() + ", not 1.0");
+    std::string colours;
+    for (const char* key : {"/C", "/IC"}) {
+        QPDFObjectHandle array = dict.getKey(key);
+        if (array.isArray() && array.getArrayNItems() > 0)
+            colours += (colours.empty() ? "" : " and ") + std::string(key + 1);
+    }
+    if (colours.empty()) return;
+    QPDF* pdf = dict.getOwningQPDF();
+    const bool rgbIntent = pdf && GOVOutputIntentSupport::GetIntentColorType(*pdf, GOPDFXSupport::kPDFAPart1Rules) ==
+                                      GCColorManipulationEnums::kColorRGB;
+    if (!rgbIntent) log("colour array " + colours + " without an RGB output intent");
 }
 
 // GOVCheckAdditionalActions -----------------------------------------------------------------

@@ -21,7 +21,7 @@ class GOPage;
 // The finding logs "AnnotationType" and "Flag" (the flag's name).
 class GOVCheckAnnotFlags : public GOVAnnotationsVisitor<GOVStandardCheck> {
 public:
-    explicit GOVCheckAnnotFlags(long flag = 4, bool mustBeSet = true);
+    explicit GOVCheckAnnotFlags(long flag = 4, bool mustBeSet = true, bool popupWithoutFlagsExempt = true);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckAnnotFlags)
     void Visit(GOAnnotation& annotation) override;
 
@@ -31,6 +31,9 @@ public:
 private:
     long fFlag;
     bool fMustBeSet;
+    // A popup without /F is left alone (ISO 19005-2 6.3.2); ISO 19005-1 6.5.3 asks /F of
+    // every annotation.
+    bool fPopupExempt;
 };
 
 // Reports the selected annotations whose appearance breaks the archive standard. Under
@@ -38,7 +41,9 @@ private:
 // dictionary, unless its rectangle has neither width nor height; ISO 19005-1 (6.5.3) asks
 // for none. Where /AP is present it holds only a normal appearance /N, a stream, except for
 // check-box and radio-button widgets (field type /Btn), whose /N is a dictionary of state
-// streams. The setting is the PDF/A version (GOPDFXSupport::PDFAVersion) whose rules apply.
+// streams. Under ISO 19005-1 (6.5.3) an annotation's constant opacity /CA is 1.0 where
+// given, and the colour arrays /C and /IC are used only with an RGB output intent. The
+// setting is the PDF/A version (GOPDFXSupport::PDFAVersion) whose rules apply.
 // The finding logs "AnnotationType" and "Problem".
 class GOVCheckAppearances : public GOVAnnotationsVisitor<GOVStandardCheck> {
 public:

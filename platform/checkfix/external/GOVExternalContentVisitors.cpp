@@ -1,10 +1,12 @@
 #include "GOVExternalContentVisitors.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,12 +203,57 @@ GOVCheckFileSpecKeys::GOVCheckFileSpecKeys()
     : GOVStandardDocumentCheck(kGOVActionCheckFileSpecKeys, kStrTitleCheckFileSpecKeys) {}
 
 GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckFileSpecKeys, {kStrFileSpecKeysMissing, {"Object", "File", "Missing"}},
-                              {kStrFileSpecRelationshipMissing, {"Object", "File"}})
+                              {kStrFileSpecRelationshipMissing, {"Object", "File"}},
+                              {kStrEmbeddedFileNotPDFA, {"Object", "File", "Reason"}})
+
+namespace {
+
+const char* const kEmbeddedFilePDFAIdNs = "http://www.aiim.org/pdfa/ns/id/";
+
+// Why the embedded file of the specification is not a PDF/A-1 or PDF/A-2 file ("" when it
+// is one): it must be a PDF that opens and whose metadata identifies part 1 or 2.
+std::string NotPDFA12(QPDFObjectHandle spec) {
+    QPDFObjectHandle ef = spec.getKey("/EF");
+    QPDFObjectHandle file;
+    for (const char* key : {"/F", "/UF"})
+        if (ef.getKey(key).isStream()) {
+            file = ef.getKey(key);
+            break;
+        }
+    if (!file.isStream()) return std::string();  // nothing embedded: the keys' rule speaks
+    std::string data;
+    try {
+        std::shared_ptr<Buffer> bytes = file.getStreamData(qpdf_dl_all);
+        data.assign(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+    } catch (const std::exception&) {
+        return "its data cannot be decoded";
+    }
+    const size_t header = data.find("%PDF-");
+    if (header == std::string::npos || header > 1024) return "it is not a PDF file";
+    try {
+        QPDF embedded;
+        embedded.setSuppressWarnings(true);
+        embedded.processMemoryFile("embedded file", data.data(), data.size());
+        if (embedded.isEncrypted()) return "it is encrypted";
+        QPDFObjectHandle metadata = embedded.getRoot().getKey("/Metadata");
+        if (!metadata.isStream()) return "it has no metadata identifying a PDF/A part";
+        std::shared_ptr<Buffer> packet = metadata.getStreamData(qpdf_dl_all);
+        GString part;
+        GOVXMPSupport::GetProperty(GBuffer(packet->getBuffer(), packet->getSize()), kEmbeddedFilePDFAIdNs, "part",
+                                   part);
+        const std::string claimed = part.GetUTF8();
+        if (claimed == "1" || claimed == "2") return std::string();
+        return claimed.empty() ? "its metadata identifies no PDF/A part" : "it claims PDF/A part " + claimed;
+    } catch (const std::exception&) {
+        return "it cannot be read as a PDF file";
+    }
+}
+
+}  // namespace
 
 void GOVCheckFileSpecKeys::Visit(GODocument& document) {
-    static const char* const kNsPDFAId = "http://www.aiim.org/pdfa/ns/id/";
     GString part;
-    GOVXMPSupport::GetDocumentProperty(document, kNsPDFAId, "part", part);
+    GOVXMPSupport::GetDocumentProperty(document, kEmbeddedFilePDFAIdNs, "part", part);
     const bool relationship = std::atol(part.GetUTF8().c_str()) >= 3;
     for (GOVFileSpecUse use : GOVCollectFileSpecs(document.GetGADoc().GetQPDF())) {
         if (!use.spec.isDictionary() || !use.spec.hasKey("/EF")) continue;
@@ -222,6 +269,12 @@ void GOVCheckFileSpecKeys::Visit(GODocument& document) {
         if (relationship && !use.spec.getKey("/AFRelationship").isName())
             LogFinding(ObjectValues(use.object, "File", file.c_str()),
                        GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
+        if (relationship) continue;  // PDF/A-3 and later embed files of any kind
+        const std::string reason = NotPDFA12(use.spec);
+        if (reason.empty()) continue;
+        GrNamedValues values = ObjectValues(use.object, "File", file.c_str());
+        GrSetNamedValue(values, "Reason", GrValue(GString(reason.c_str())));
+        LogFinding(values, GetNumLoggingConfigurations() > 2 ? GetLoggingConfiguration(2) : nullptr);
     }
 }
 

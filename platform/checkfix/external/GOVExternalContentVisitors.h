@@ -65,7 +65,9 @@ private:
 
 // Reports file specifications of embedded files (with /EF) that lack /F or /UF, and, in a
 // document that claims PDF/A-3 or later (pdfaid:part of its XMP), those that lack
-// /AFRelationship. Logs "Object", "File" and, for the keys, "Missing".
+// /AFRelationship. In any other document an embedded file must itself be a PDF/A-1 or
+// PDF/A-2 file (ISO 19005-2 6.8): a PDF whose XMP identifies part 1 or 2; anything else is
+// reported with the reason ("Reason"). Logs "Object", "File" and, for the keys, "Missing".
 class GOVCheckFileSpecKeys : public GOVStandardDocumentCheck {
 public:
     GOVCheckFileSpecKeys();

@@ -178,6 +178,19 @@ std::vector<GOVOptionalContentSupport::Problem> GOVOptionalContentSupport::FindP
     for (size_t c = 1; c < configs.size() && (requirements & kConfigsNamed); ++c)
         if (configs[c].isDictionary() && !configs[c].getKey("/Name").isString())
             out.push_back({kConfigsNamed, "the " + OCConfigurationName(c) + " has no name"});
+    // Each configuration's name is its own among all configurations of the file.
+    if (requirements & kConfigsNamed) {
+        std::map<std::string, size_t> named;
+        for (size_t c = 0; c < configs.size(); ++c) {
+            QPDFObjectHandle name = configs[c].isDictionary() ? configs[c].getKey("/Name") : QPDFObjectHandle();
+            if (!name.isString()) continue;
+            auto [first, added] = named.emplace(name.getUTF8Value(), c);
+            if (!added)
+                out.push_back({kConfigsNamed, "the " + OCConfigurationName(c) + " has the name \"" +
+                                                  name.getUTF8Value() + "\" of the " +
+                                                  OCConfigurationName(first->second)});
+        }
+    }
     for (size_t c = 0; c < configs.size() && (requirements & kNoAutoState); ++c)
         if (configs[c].isDictionary() && configs[c].hasKey("/AS"))
             out.push_back({kNoAutoState, "the " + OCConfigurationName(c) + " changes states automatically (AS)"});
@@ -238,11 +251,29 @@ std::vector<std::string> GOVOptionalContentSupport::Repair(QPDF& q, long repairs
         }
     }
     std::vector<QPDFObjectHandle> configs = OCConfigurations(properties);
-    for (size_t c = 1; c < configs.size() && (repairs & kNameConfigs); ++c)
-        if (configs[c].isDictionary() && !configs[c].getKey("/Name").isString()) {
-            configs[c].replaceKey("/Name", QPDFObjectHandle::newUnicodeString("Configuration " + std::to_string(c)));
-            done.push_back(OCConfigurationName(c) + " named");
+    if (repairs & kNameConfigs) {
+        // Names already taken stay with the first configuration that has them; a
+        // configuration without a name, or with one taken before, gets a new one.
+        std::set<std::string> taken;
+        for (size_t c = 0; c < configs.size(); ++c) {
+            QPDFObjectHandle name = configs[c].isDictionary() ? configs[c].getKey("/Name") : QPDFObjectHandle();
+            if (name.isString()) taken.insert(name.getUTF8Value());
         }
+        std::set<std::string> kept;
+        for (size_t c = 0; c < configs.size(); ++c) {
+            if (!configs[c].isDictionary()) continue;
+            QPDFObjectHandle name = configs[c].getKey("/Name");
+            if (name.isString() && kept.insert(name.getUTF8Value()).second) continue;
+            if (c == 0 && !name.isString()) continue;  // the default's name is kNameDefault's
+            std::string fresh = "Configuration " + std::to_string(c);
+            for (int n = 2; taken.count(fresh); ++n)
+                fresh = "Configuration " + std::to_string(c) + " " + std::to_string(n);
+            taken.insert(fresh);
+            kept.insert(fresh);
+            configs[c].replaceKey("/Name", QPDFObjectHandle::newUnicodeString(fresh));
+            done.push_back(OCConfigurationName(c) + (name.isString() ? " renamed" : " named"));
+        }
+    }
     for (size_t c = 0; c < configs.size() && (repairs & kRemoveAutoState); ++c)
         if (configs[c].isDictionary() && configs[c].hasKey("/AS")) {
             configs[c].removeKey("/AS");

@@ -21,14 +21,14 @@ public:
         kNoGroupsUsed = 2,   // no optional content groups or membership dictionaries in use
         kGroupsListed = 8,   // every group in use is in /OCGs and in each configuration's /Order
         kDefaultNamed = 16,  // the default configuration /D exists and has a /Name
-        kConfigsNamed = 32,  // every configuration of /Configs has a /Name
+        kConfigsNamed = 32,  // every configuration of /Configs has a /Name, and no two share one
         kNoAutoState = 64,   // no configuration has /AS
     };
     // Repairs of the configuration (bits), as GOVChangeOptionalContent makes them.
     enum Repair : long {
         kListGroups = 1,      // adds the groups in use to /OCGs and to each configuration's /Order
         kNameDefault = 2,     // gives the default configuration a /Name (and makes one if missing)
-        kNameConfigs = 4,     // gives every configuration of /Configs a /Name
+        kNameConfigs = 4,     // gives every configuration of /Configs a /Name, each its own
         kRemoveAutoState = 8  // removes /AS from every configuration
     };
     // The views a flattening keeps (GOVChangeOCFlatten).

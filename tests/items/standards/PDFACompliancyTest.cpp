@@ -188,13 +188,13 @@ Strings ExpectedChecks(long v, bool fixRuns) {
     add(p7, "GOVCheckAccessControl");
     // Interactive content.
     // The types each part forbids (ISO 19005-1 6.5.2, ISO 19005-2 6.3.1), by the named bits;
-    // flags and appearances of every annotation but Popup.
+    // flags and appearances of every annotation (a popup without /F is exempt under part 2).
     add(true, "GOVCheckAnnotationType " + std::to_string(long(p6 ? kGOVAnnotForbiddenPDFA1 : kGOVAnnotForbiddenPDFA2)));
-    add(true, "GOVSelectAnnotation " + std::to_string(long(kGOVAnnotAllButPopup)));
+    add(true, "GOVSelectAnnotation " + std::to_string(long(kGOVAnnotPDFAJudged)));
     add(true, "GOVSelectPages");
     add(true, "GOVSelectOperator 3");
-    for (const char* flag : {"4 true", "2 false", "1 false", "32 false"})
-        add(true, std::string("GOVCheckAnnotFlags ") + flag);
+    add(true, std::string("GOVCheckAnnotFlags 4 true ") + (p6 ? "false" : "true"));
+    for (const char* flag : {"2 false", "1 false", "32 false"}) add(true, std::string("GOVCheckAnnotFlags ") + flag);
     add(p7, "GOVCheckAnnotFlags 256 false");
     add(true, "GOVCheckAppearances");
     add(true, "GOVSelectOperator 1");

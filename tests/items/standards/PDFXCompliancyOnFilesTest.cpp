@@ -94,6 +94,42 @@ TEST_F(PDFXCompliancyOnFiles, GhostscriptPDFXFilesPass) {
     }
 }
 
+// Annotations in the printed area, by their type: a TrapNet annotation is allowed anywhere;
+// under the 2003 versions and PDF/X-4 (which know PrinterMark annotations) a PrinterMark
+// annotation only outside the TrimBox, and every other annotation outside the printing area
+// (the TrimBox less an eighth of an inch); PDF/X-1a:2001 and PDF/X-3:2002 judge a
+// PrinterMark annotation as any other.
+TEST_F(PDFXCompliancyOnFiles, AnnotationsInThePrintedAreaByTheirType) {
+    const struct Case {
+        const char* name;
+        const char* subtype;
+        const char* rect;
+        size_t v0, v2, v4;  // findings of PDF/X-1a:2001, PDF/X-1a:2003 and PDF/X-4
+    } cases[] = {
+        {"trapnet-inside", "TrapNet", "[50 50 100 100]", 0, 0, 0},
+        {"printermark-inside", "PrinterMark", "[50 50 100 100]", 1, 1, 1},
+        {"printermark-inside-trim-margin", "PrinterMark", "[172 100 178 110]", 0, 1, 1},
+        {"printermark-outside-trim", "PrinterMark", "[182 100 190 110]", 0, 0, 0},
+        {"square-inside", "Square", "[50 50 100 100]", 1, 1, 1},
+        {"square-inside-trim-margin", "Square", "[172 100 178 110]", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int annot =
+            pdf.AddObject(std::string("<< /Type /Annot /Subtype /") + c.subtype + " /F 4 /Rect " + c.rect + " >>");
+        pdf.AddPage("/MediaBox [0 0 200 200] /BleedBox [10 10 190 190] /TrimBox [20 20 180 180] /Annots [ " +
+                        std::to_string(annot) + " 0 R ]",
+                    "0 0 0 1 k 30 30 10 10 re f");
+        const std::string in = Path(std::string(c.name) + ".pdf");
+        ASSERT_TRUE(pdf.WriteTo(in));
+        for (const auto& [version, expected] : {std::pair<long, size_t>{0, c.v0}, {2, c.v2}, {4, c.v4}}) {
+            const Ids found = Run(version, in);
+            EXPECT_EQ(found.count(kStrAnnotationInArea), expected) << "version " << version << DescribeIds(found);
+        }
+    }
+}
+
 // Each fault gives the findings of the checks that look for it; the fixes mend the
 // repairable ones (the fix items tuned where the default leaves the repair off), and the
 // same check then finds nothing; qpdf accepts every file the fixes saved.

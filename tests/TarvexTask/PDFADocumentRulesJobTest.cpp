@@ -1,0 +1,250 @@
+// The document-level rules of ISO 19005-1 and -2 as a user meets them: the shipped check
+// profiles PDFA-1b-check.kfp and PDFA-2b-check.kfp run as worker jobs over ghostscript's
+// PDF/A-1b and PDF/A-2b files and copies of them changed in one point each, each profile over
+// the copies of its own part's file. Each copy either keeps the file conforming (it must end
+// OK) or breaks one clause (it must end in the Error output); the route is the verdict.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "GhostscriptPDFA.h"
+#include "GpetDocumentItems.h"
+#include "GpetStandardsItems.h"
+#include "ItemsJobSupport.h"
+#include "OutsideJudges.h"
+#include "PdfBuilder.h"
+#include "ProcessRunner.h"
+#include "ProcessSupport.h"
+#include "TaskTestSupport.h"
+
+namespace {
+namespace TARVEX_UNITY_ID {
+namespace fs = std::filesystem;
+
+fs::path ShippedProfile(int part) {
+    return fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / ("PDFA-" + std::to_string(part) + "b-check.kfp");
+}
+
+QPDFObjectHandle FirstPage(QPDF& q) {
+    return QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
+}
+
+void AddAnnotation(QPDF& q, QPDFObjectHandle annotation) {
+    QPDFObjectHandle page = FirstPage(q);
+    if (!page.getKey("/Annots").isArray()) page.replaceKey("/Annots", QPDFObjectHandle::newArray());
+    page.getKey("/Annots").appendItem(q.makeIndirectObject(annotation));
+}
+
+// An appearance stream of a 20 x 20 box.
+QPDFObjectHandle Appearance(QPDF& q) {
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q, "0 0 20 20 re S\n");
+    stream.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>"));
+    return stream;
+}
+
+// A link with a normal appearance, and a down appearance beside it when asked.
+void AddLink(QPDF& q, bool downAppearance) {
+    QPDFObjectHandle link =
+        QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /F 4 /Rect [100 100 120 120] /Border [0 0 0] >>");
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", Appearance(q));
+    if (downAppearance) ap.replaceKey("/D", Appearance(q));
+    link.replaceKey("/AP", ap);
+    AddAnnotation(q, link);
+}
+
+// A text field whose widget has an appearance; the interactive form gets the extra entries.
+void AddTextField(QPDF& q, const std::string& widgetEntries, const std::string& formEntries) {
+    QPDFObjectHandle widget = QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /F 4 "
+        "/Rect [100 100 120 120] " +
+        widgetEntries + " >>");
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", Appearance(q));
+    widget.replaceKey("/AP", ap);
+    widget = q.makeIndirectObject(widget);
+    QPDFObjectHandle page = FirstPage(q);
+    widget.replaceKey("/P", page);
+    if (!page.getKey("/Annots").isArray()) page.replaceKey("/Annots", QPDFObjectHandle::newArray());
+    page.getKey("/Annots").appendItem(widget);
+    QPDFObjectHandle form = QPDFObjectHandle::parse("<< " + formEntries + " >>");
+    QPDFObjectHandle fields = QPDFObjectHandle::newArray();
+    fields.appendItem(widget);
+    form.replaceKey("/Fields", fields);
+    q.getRoot().replaceKey("/AcroForm", form);
+}
+
+// Optional content of one group drawn on page 1, with the default configuration and one
+// more, named as given.
+void AddLayers(QPDF& q, const std::string& defaultName, const std::string& otherName) {
+    QPDFObjectHandle group = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Layer) >>"));
+    QPDFObjectHandle properties = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle groups = QPDFObjectHandle::newArray();
+    groups.appendItem(group);
+    properties.replaceKey("/OCGs", groups);
+    auto configuration = [&](const std::string& name) {
+        QPDFObjectHandle config = QPDFObjectHandle::parse("<< /Name (" + name + ") >>");
+        config.replaceKey("/Order", groups);
+        return config;
+    };
+    properties.replaceKey("/D", configuration(defaultName));
+    QPDFObjectHandle configs = QPDFObjectHandle::newArray();
+    configs.appendItem(configuration(otherName));
+    properties.replaceKey("/Configs", configs);
+    q.getRoot().replaceKey("/OCProperties", properties);
+    QPDFObjectHandle page = FirstPage(q);
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    if (!resources.getKey("/Properties").isDictionary())
+        resources.replaceKey("/Properties", QPDFObjectHandle::newDictionary());
+    resources.getKey("/Properties").replaceKey("/L1", group);
+    page.addPageContents(QPDFObjectHandle::newStream(&q, "/OC /L1 BDC 0 0 1 rg 300 600 20 20 re f EMC\n"), false);
+}
+
+// An embedded file of the bytes given, named in the document's embedded-files name tree.
+void AddEmbeddedFile(QPDF& q, const std::string& name, const std::string& bytes) {
+    QPDFObjectHandle data = QPDFObjectHandle::newStream(&q, bytes);
+    data.replaceDict(QPDFObjectHandle::parse("<< /Type /EmbeddedFile >>"));
+    QPDFObjectHandle spec = QPDFObjectHandle::parse("<< /Type /Filespec /F (" + name + ") /UF (" + name + ") >>");
+    QPDFObjectHandle ef = QPDFObjectHandle::newDictionary();
+    ef.replaceKey("/F", data);
+    spec.replaceKey("/EF", ef);
+    QPDFObjectHandle names = QPDFObjectHandle::newArray();
+    names.appendItem(QPDFObjectHandle::newString(name));
+    names.appendItem(q.makeIndirectObject(spec));
+    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Names", names);
+    QPDFObjectHandle catalogNames = QPDFObjectHandle::newDictionary();
+    catalogNames.replaceKey("/EmbeddedFiles", tree);
+    q.getRoot().replaceKey("/Names", catalogNames);
+}
+
+enum Route { kOK, kError };
+
+// A change made in a copy of each part's file, and the route of each copy under its part's
+// profile.
+struct Copy {
+    const char* name;
+    std::function<void(QPDF&)> edit;  // none: a qpdf rewrite with compressed object streams
+    Route part1, part2;
+};
+
+class PDFADocumentRulesJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GpetRegisterDocumentItems();
+        GpetRegisterStandardsItems();
+    }
+    TestFolder folder;
+};
+
+// One job per profile over every copy of the part's file; the route each input took.
+std::map<std::string, Route> RoutesOfJob(const TestFolder& folder, const std::vector<std::string>& inputs, int part) {
+    const std::string out = "out" + std::to_string(part);
+    const fs::path ticket = folder / (out + ".xml");
+    std::ofstream(ticket) << PreflightTicket(
+        inputs, "<Output folder=\"" + out + "\" name=\"p\"/>",
+        TicketParameter("TarvexTask.Profile", "<URL>" + ShippedProfile(part).string() + "</URL>"));
+    const ProcessResult run = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::map<std::string, Route> routes;
+    for (const auto& [folderName, route] : {std::pair<const char*, Route>{"TarvexOK", kOK}, {"TarvexError", kError}}) {
+        const fs::path dir = folder / out / folderName;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& entry : fs::directory_iterator(dir))
+            for (const std::string& input : inputs) {
+                const std::string stem = fs::path(input).stem().string();
+                const std::string file = entry.path().filename().string();
+                if (file == "p-" + stem + ".pdf") routes[input] = route;
+            }
+    }
+    return routes;
+}
+
+TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
+    RequireTools("gs", "qpdf");
+    const std::string page =
+        "%!PS\n/Helvetica findfont 18 scalefont setfont 0 0 1 setrgbcolor 72 500 moveto (Archive) show\n"
+        "1 0 0 setrgbcolor 72 300 200 100 rectfill showpage\n";
+    std::map<int, std::string> good;
+    for (int part : {1, 2}) {
+        const fs::path dir = folder / ("gs" + std::to_string(part));
+        fs::create_directories(dir);
+        good[part] = MakeGhostscriptPDFA(dir.string(), part, page);
+        ASSERT_FALSE(PdfBuilder::ReadFile(good[part]).empty());
+    }
+    const std::string archiveBytes = PdfBuilder::ReadFile(good[1]);
+    // An additional-actions dictionary whose trigger opens a web page.
+    auto uri = [](const char* trigger) {
+        return std::string("<< ") + trigger + " << /S /URI /URI (http://example.org/) >> >>";
+    };
+    const std::vector<Copy> copies = {
+        {"good", [](QPDF&) {}, kOK, kOK},
+        // Compressed object streams: PDF/A-1 (on PDF 1.4) has none; ISO 19005-2 allows them.
+        {"object-streams", nullptr, kError, kOK},
+        // Appearance dictionaries hold only /N, for links as for any annotation (ISO 19005-1
+        // 6.5.3, ISO 19005-2 6.3.3).
+        {"link-normal-appearance", [](QPDF& q) { AddLink(q, false); }, kOK, kOK},
+        {"link-down-appearance", [](QPDF& q) { AddLink(q, true); }, kError, kError},
+        // A popup needs /F under ISO 19005-1 6.5.3, not under ISO 19005-2 6.3.2.
+        {"popup-without-flags",
+         [](QPDF& q) {
+             AddAnnotation(q, QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Popup /Rect [100 100 200 150] >>"));
+         },
+         kError, kOK},
+        {"popup-printed",
+         [](QPDF& q) {
+             AddAnnotation(q,
+                           QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Popup /F 4 /Rect [100 100 200 150] >>"));
+         },
+         kOK, kOK},
+        // Additional actions of a page: forbidden by ISO 19005-2 6.5.2 only.
+        {"page-additional-actions",
+         [uri](QPDF& q) { FirstPage(q).replaceKey("/AA", QPDFObjectHandle::parse(uri("/O"))); }, kOK, kError},
+        // Forms: a clean text field passes; widget additional actions and NeedAppearances do
+        // not (ISO 19005-1 6.6.2 and 6.9, ISO 19005-2 6.4.1).
+        {"text-field", [](QPDF& q) { AddTextField(q, "", "/NeedAppearances false"); }, kOK, kOK},
+        {"widget-additional-actions", [uri](QPDF& q) { AddTextField(q, "/AA " + uri("/Fo"), ""); }, kError, kError},
+        {"need-appearances", [](QPDF& q) { AddTextField(q, "", "/NeedAppearances true"); }, kError, kError},
+        // Optional content: none under ISO 19005-1 6.1.13; under ISO 19005-2 6.9 each
+        // configuration has a name of its own.
+        {"layers-named-apart", [](QPDF& q) { AddLayers(q, "Default", "Print"); }, kError, kOK},
+        {"layers-named-alike", [](QPDF& q) { AddLayers(q, "Default", "Default"); }, kError, kError},
+        // Embedded files: none under ISO 19005-1 6.1.11; PDF/A files only under ISO 19005-2
+        // 6.8.
+        {"embedded-archive", [archiveBytes](QPDF& q) { AddEmbeddedFile(q, "archive.pdf", archiveBytes); }, kError, kOK},
+        {"embedded-text", [](QPDF& q) { AddEmbeddedFile(q, "notes.txt", "plain text\n"); }, kError, kError},
+    };
+    for (int part : {1, 2}) {
+        std::vector<std::string> inputs;
+        for (const Copy& c : copies) {
+            const std::string input = std::string(c.name) + "-" + std::to_string(part) + ".pdf";
+            const std::string path = (folder / input).string();
+            if (c.edit)
+                WriteEditedPDFACopy(good[part], path, c.edit);
+            else
+                RunTestCommand("qpdf --object-streams=generate --newline-before-endstream -- " +
+                               ShellQuote(good[part]) + " " + ShellQuote(path));
+            ASSERT_TRUE(QpdfCheck(path)) << input;
+            inputs.push_back(input);
+        }
+        const std::map<std::string, Route> routes = RoutesOfJob(folder, inputs, part);
+        for (const Copy& c : copies) {
+            SCOPED_TRACE(std::string(c.name) + " under PDFA-" + std::to_string(part) + "b-check.kfp");
+            const auto found = routes.find(std::string(c.name) + "-" + std::to_string(part) + ".pdf");
+            ASSERT_NE(found, routes.end()) << "no route";
+            EXPECT_EQ(found->second, part == 1 ? c.part1 : c.part2);
+        }
+    }
+}
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace
