@@ -520,6 +520,7 @@ const Group& MetadataFixes() {
              auto change = std::make_unique<GOVChangePDFAVersionKey>(pass.version);
              change->SetLogging(false);
              change->SetSharedLogVersionChangeStatus(pass.item.GetSharedLogVersionChangeStatus());
+             change->SetSharedReplacedVersion(pass.item.GetSharedReplacedVersion());
              VisitorListAppendChange(list, std::move(change));
          }},
         Operator(Op::kNewSelectionOfAll),
@@ -600,6 +601,7 @@ void GpetAppendPDFAFinalFix(const GpetPDFAPass& pass, GpetVisitorList& list) {
     change->SetLogging(pass.logging);
     change->SetSharedPDFXCheckStatus(pass.item.GetSharedPDFXCheckStatus());
     change->SetSharedLogVersionChangeStatus(pass.item.GetSharedLogVersionChangeStatus());
+    change->SetSharedReplacedVersion(pass.item.GetSharedReplacedVersion());
     VisitorListAppendChange(list, std::move(change));
 }
 
