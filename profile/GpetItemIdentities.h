@@ -38,6 +38,7 @@ enum GpetItemType : long {
     kGpetItemDocumentEncoding = 12,
     kGpetItemPDFXCompliancy = 47,
     kGpetItemPDFACompliancy = 48,
+    kGpetItemUnusedDestinations = 130,
     kGpetItemColourManagement = 140,
     kGpetItemGeneral = 141,
     kGpetItemRestriction = 143,

@@ -253,7 +253,19 @@ long GpetProfileCompiler::CompileItems(GOVTable& table) {
         failed = true;
 
     const auto& order = GpetGetExecutionOrder();
-    for (const auto& pair : order) AddItemFixes(pair.first, pair.second, fixingEnabled, logFixes);
+    size_t afterUnusedDestinations = 0;
+    for (const auto& pair : order) {
+        const size_t before = fFixList.visitors.GetCount();
+        AddItemFixes(pair.first, pair.second, fixingEnabled, logFixes);
+        if (pair == GpetCategoryTypePair(kGpetCategoryOtherObjects, kGpetItemUnusedDestinations) &&
+            fFixList.visitors.GetCount() > before)
+            afterUnusedDestinations = fFixList.visitors.GetCount();
+    }
+    // Fixes after the unused-destination clean-up (annotations in the printable area, trap
+    // networks, security items) may remove the links that used a destination: the clean-up
+    // runs once more after them, so that the run leaves no destination its own check reports.
+    if (afterUnusedDestinations > 0 && fFixList.visitors.GetCount() > afterUnusedDestinations)
+        AddItemFixes(kGpetCategoryOtherObjects, kGpetItemUnusedDestinations, fixingEnabled, logFixes);
     AddItemChecks(kGpetCategoryColourManagement, kGpetItemColourManagement);
     for (const auto& pair : order) AddItemChecks(pair.first, pair.second);
 

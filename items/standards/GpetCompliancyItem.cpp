@@ -10,17 +10,20 @@ GpetCompliancyItem::GpetCompliancyItem(long typeId, long titleStringId, long des
     : GpetPDFStandardsProblemItem(typeId, titleStringId, descriptionStringId, isPDFX, true, true),
       fKeys(keys),
       fSharedPDFXCheckStatus(std::make_shared<bool>(false)),
-      fSharedLogVersionChangeStatus(std::make_shared<bool>(false)) {}
+      fSharedLogVersionChangeStatus(std::make_shared<bool>(false)),
+      fSharedReplacedVersion(std::make_shared<std::string>()) {}
 
 GpetCompliancyItem::GpetCompliancyItem(const GpetCompliancyItem& other)
     : GpetPDFStandardsProblemItem(other),
       fKeys(other.fKeys),
       fSharedPDFXCheckStatus(std::make_shared<bool>(false)),
-      fSharedLogVersionChangeStatus(std::make_shared<bool>(false)) {}
+      fSharedLogVersionChangeStatus(std::make_shared<bool>(false)),
+      fSharedReplacedVersion(std::make_shared<std::string>()) {}
 
 GpetCompliancyItem::~GpetCompliancyItem() {
     // The visitors that still hold a flag keep it alive; the last holder deletes it.
     fSharedLogVersionChangeStatus.reset();
+    fSharedReplacedVersion.reset();
     fSharedPDFXCheckStatus.reset();
 }
 

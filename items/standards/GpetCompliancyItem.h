@@ -30,6 +30,7 @@ public:
     // The flags the item hands to its visitors (shared by every list built from the item).
     const GSmartPtr<bool>& GetSharedPDFXCheckStatus() const { return fSharedPDFXCheckStatus; }
     const GSmartPtr<bool>& GetSharedLogVersionChangeStatus() const { return fSharedLogVersionChangeStatus; }
+    const GSmartPtr<std::string>& GetSharedReplacedVersion() const { return fSharedReplacedVersion; }
 
 protected:
     GpetCompliancyItem(long typeId, long titleStringId, long descriptionStringId, bool isPDFX, const Keys& keys);
@@ -41,6 +42,7 @@ private:
     const Keys& fKeys;
     GSmartPtr<bool> fSharedPDFXCheckStatus;
     GSmartPtr<bool> fSharedLogVersionChangeStatus;
+    GSmartPtr<std::string> fSharedReplacedVersion;
 };
 
 // Inside a compliance item's class: declares the slots each of them fills in its own way, its

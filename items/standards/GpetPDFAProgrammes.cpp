@@ -525,6 +525,7 @@ const Group& MetadataFixes() {
              auto change = std::make_unique<GOVChangePDFAVersionKey>(pass.version);
              change->SetLogging(false);
              change->SetSharedLogVersionChangeStatus(pass.item.GetSharedLogVersionChangeStatus());
+             change->SetSharedReplacedVersion(pass.item.GetSharedReplacedVersion());
              VisitorListAppendChange(list, std::move(change));
          }},
         Operator(Op::kNewSelectionOfAll),
@@ -605,6 +606,7 @@ void GpetAppendPDFAFinalFix(const GpetPDFAPass& pass, GpetVisitorList& list) {
     change->SetLogging(pass.logging);
     change->SetSharedPDFXCheckStatus(pass.item.GetSharedPDFXCheckStatus());
     change->SetSharedLogVersionChangeStatus(pass.item.GetSharedLogVersionChangeStatus());
+    change->SetSharedReplacedVersion(pass.item.GetSharedReplacedVersion());
     VisitorListAppendChange(list, std::move(change));
 }
 

@@ -603,6 +603,11 @@ QPDFObjectHandle GOContentWriter::DropUnusedResources(const GOContent& content, 
         if (!names.isDictionary()) continue;
         for (const std::string& key : names.getKeys()) {
             const std::string name = key.substr(1);
+            // DefaultGray, DefaultRGB and DefaultCMYK are never named by the content: they
+            // stand in for the device spaces it paints in (ISO 32000-1, 8.6.5.6).
+            if (std::string(category) == "/ColorSpace" &&
+                (key == "/DefaultGray" || key == "/DefaultRGB" || key == "/DefaultCMYK"))
+                continue;
             if (!writer.fUsed.count(std::make_pair(std::string(category), name)) && !writer.fUsedAnywhere.count(name))
                 unused[category].push_back(key);
         }

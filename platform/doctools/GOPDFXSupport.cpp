@@ -71,3 +71,11 @@ void GOPDFXVersionSupport::GOPartialPDFXVersionChange::MarkVersionChanged() cons
 bool GOPDFXVersionSupport::GOPartialPDFXVersionChange::WasVersionChanged() const {
     return fSharedLogVersionChangeStatus && *fSharedLogVersionChangeStatus;
 }
+
+void GOPDFXVersionSupport::GOPartialPDFXVersionChange::RecordReplacedVersion(const std::string& claim) const {
+    if (fSharedReplacedVersion && !WasVersionChanged()) *fSharedReplacedVersion = claim;
+}
+
+bool GOPDFXVersionSupport::GOPartialPDFXVersionChange::ReplacedAClaim() const {
+    return !fSharedReplacedVersion || !fSharedReplacedVersion->empty();
+}

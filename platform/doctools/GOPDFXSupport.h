@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "GContainers.h"
 
 // The PDF/X and PDF/A versions the check and fix visitors take, and what the items and the
@@ -107,10 +109,25 @@ public:
         // Whether a change sharing the flag has changed the version key.
         bool WasVersionChanged() const;
 
+        // The claim the first change replaced (empty when the document made none), so that
+        // taking back a claim the run wrote itself leaves the document as it came without
+        // counting as a change. Nothing is known without a shared record.
+        void SetSharedReplacedVersion(const GSmartPtr<std::string>& record) { fSharedReplacedVersion = record; }
+        const GSmartPtr<std::string>& GetSharedReplacedVersion() const { return fSharedReplacedVersion; }
+        // Records the claim a change replaces; only the first change of the run records.
+        void RecordReplacedVersion(const std::string& claim) const;
+        // Whether the first change replaced a claim the document made (true when unknown).
+        bool ReplacedAClaim() const;
+        // The claim the first change replaced (empty when unknown or none).
+        std::string GetReplacedVersion() const {
+            return fSharedReplacedVersion ? *fSharedReplacedVersion : std::string();
+        }
+
     protected:
         ~GOPartialPDFXVersionChange() = default;
 
     private:
         GSmartPtr<bool> fSharedLogVersionChangeStatus;
+        GSmartPtr<std::string> fSharedReplacedVersion;
     };
 };

@@ -21,6 +21,7 @@
 #include "GOutline.h"
 #include "GOVDocModelAccess.h"
 #include "GOVFontEmbedding.h"
+#include "GOVFontStandards.h"
 #include "GOVFontVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
@@ -1231,3 +1232,34 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
 }
 
 }  // namespace
+
+// A standard font embedded without widths of its own gets the widths its program draws with:
+// a code the standard metrics give no width (WinAnsi's second hyphen, 173) takes the advance
+// of the program's glyph, so that the width check finds nothing and the width fix nothing
+// to take from the program.
+TEST_F(FixRunTest, WidthsWrittenWithAnEmbeddedStandardFontAgreeWithItsProgram) {
+    RequireTools("qpdf");
+    const struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"letters", "(Hello)"}, {"second hyphen", "(a\\255b)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int font =
+            pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+        pdf.AddPage("/MediaBox [0 0 200 100] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    std::string("BT /F1 20 Tf 10 40 Td ") + c.shown + " Tj ET");
+        const std::string in = Write(pdf, std::string("embed-widths-") + (c.name[0] == 'l' ? "a" : "b") + ".pdf");
+        const std::string out = ::testing::TempDir() + "embed-widths-fixed.pdf";
+        GOVTable fix;
+        fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false));
+        Run(in, fix, out);
+        ASSERT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(IdsAfterSelectingAll(out, {new GOVCheckFontWidths}), std::vector<int32_t>{});
+        auto* widths = new GOVChangeFontWidths;
+        widths->SetLogging(true);
+        EXPECT_EQ(IdsAfterSelectingAll(out, {widths}), std::vector<int32_t>{});
+    }
+}

@@ -208,11 +208,10 @@ TEST_F(StandardsAuxVisitors, DocumentIdCheckAndChangeAgreeWithQpdf) {
     EXPECT_EQ(TrailerFirstID(out), written);
     EXPECT_EQ(Count(out, new GOVCheckDocumentID), 0u);
 
-    // Renewing keeps the permanent part.
+    // A sound identifier stays: the fix run again changes nothing, and the saved file keeps
+    // the permanent part.
     const std::string again = Path("noid-renewed.pdf");
-    const auto renewed = Run(out, fix, again);
-    ASSERT_EQ(renewed.size(), 1u);
-    EXPECT_EQ(renewed[0]->GetValue("OldID")->GetString().GetUTF8(), written);
+    EXPECT_TRUE(Run(out, fix, again).empty());
     EXPECT_EQ(TrailerFirstID(again), written);
 }
 

@@ -785,6 +785,47 @@ TEST_F(StandardMetadata, VersionKeyChangeClaimsOnlyConformingDocuments) {
     }
 }
 
+// With the record of the claim the silent pass replaced, a document that does not conform
+// loses only a claim it made itself: taking back the claim the run wrote to a document that
+// made none is no change (a second run over the output logs nothing), while a claim of
+// another part the document made is withdrawn and named.
+TEST_F(StandardMetadata, VersionKeyWithdrawalNamesOnlyClaimsTheDocumentMade) {
+    const struct Case {
+        const char* name;
+        std::string body;
+        std::vector<int32_t> logged;
+        std::string oldValue;
+    } cases[] = {
+        {"no claim", "", {}, ""},
+        {"claim of part 1",
+         "<pdfaid:part>1</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>",
+         {kStrPDFAVersionKeyWithdrawn},
+         "1B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(std::string("withdrawal-") + (c.body.empty() ? "none" : "part1"),
+                                       Document(c.body.empty() ? "" : Packet(c.body, kPDFAIDNs)));
+        const std::string fixed = ::testing::TempDir() + "stdvis_md_withdrawal_fixed.pdf";
+        GSmartPtr<bool> checkStatus(new bool(true));
+        GSmartPtr<bool> versionChanged(new bool(false));
+        GSmartPtr<std::string> replaced(new std::string);
+        auto* silent = new GOVChangePDFAVersionKey(GOPDFXSupport::kPDFA2b);
+        silent->SetLogging(false);
+        silent->SetSharedLogVersionChangeStatus(versionChanged);
+        silent->SetSharedReplacedVersion(replaced);
+        auto* final = new GOVChangePDFAVersionKey(GOPDFXSupport::kPDFA2b);
+        final->SetSharedPDFXCheckStatus(checkStatus);
+        final->SetSharedLogVersionChangeStatus(versionChanged);
+        final->SetSharedReplacedVersion(replaced);
+        EXPECT_EQ(Ids(path, {silent, final}, fixed), c.logged);
+        if (!c.logged.empty()) EXPECT_EQ(Value(0, "OldValue"), c.oldValue);
+        EXPECT_TRUE(QpdfCheck(fixed));
+        // No claim is left.
+        EXPECT_EQ(Ids(fixed, {new GOVCheckPDFAVersionKey(GOPDFXSupport::kPDFA1b)}).size(), 1u);
+    }
+}
+
 // Ghostscript's PDF/A-2b files pass the metadata checks of PDF/A-2b, except that they declare
 // the media management schema under its old prefix "xapMM"; the prefix change mends that.
 TEST_F(StandardMetadata, GhostscriptPDFAFilePassesTheMetadataChecks) {

@@ -284,3 +284,25 @@ TEST_F(ContentTest, RemovedRenderingParametersDoNotCarryOver) {
     for (QPDFObjectHandle value : {reset.blackGeneration, reset.undercolorRemoval, reset.halftone, reset.transfer})
         EXPECT_TRUE(!value.isInitialized() || (value.isName() && value.getName() == "/Default")) << value.unparse();
 }
+
+// A rewritten page keeps the resources its content names and the default colour spaces
+// (which the content never names: they stand in for the device spaces it paints in); a
+// resource nothing names goes.
+TEST_F(ContentTest, RewrittenPageKeepsItsDefaultColourSpaces) {
+    const std::string kICC = "[/ICCBased << /N 3 /Alternate /DeviceRGB >> ]";
+    const struct Case {
+        const char* key;
+        bool kept;
+    } cases[] = {
+        {"/DefaultRGB", true}, {"/DefaultGray", true}, {"/DefaultCMYK", true}, {"/CS9", false}};
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        "/ColorSpace << /DefaultRGB " + kICC + " /DefaultGray /DeviceGray /DefaultCMYK /DeviceCMYK /CS9 " + kICC +
+            " /CS1 " + kICC + " >>",
+        "1 0 0 rg 0 0 10 10 re f /CS1 cs 0 1 0 sc 20 20 10 10 re f"));
+    auto c = Interpret(*q);
+    GOContentWriter::SavePage(*c, true);
+    QPDFObjectHandle page = q->getAllPages().at(0);
+    QPDFObjectHandle spaces = page.getKey("/Resources").getKey("/ColorSpace");
+    ASSERT_TRUE(spaces.isDictionary());
+    for (const Case& k : cases) EXPECT_EQ(spaces.hasKey(k.key), k.kept) << k.key;
+}

@@ -679,7 +679,8 @@ void GOVCheckUnusedDests::Visit(GODocument& document) {
 }
 
 GOVChangeRemoveUnusedDests::GOVChangeRemoveUnusedDests()
-    : GOVDocumentChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests, kGOVFixFindings) {}
+    : GOVWholeDocumentChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests,
+                             kGOVFixFindings) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveUnusedDests, kStrUnusedDestRemoved, "Name")
 

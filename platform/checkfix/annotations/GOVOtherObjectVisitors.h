@@ -184,18 +184,22 @@ public:
     void Visit(GODocument& document) override;
 };
 
-// Reports named destinations that no link, action or bookmark refers to ("Name").
+// Reports named destinations that no link, action or bookmark refers to ("Name"). It
+// judges the whole document as the visitors before it left it (links they removed from
+// pages included), so it runs after them, not at the start of their pass.
 class GOVCheckUnusedDests : public GOVDefaultCheck {
 public:
     GOVCheckUnusedDests();
     GOV_DECLARE_LOGGING_CLONE(GOVCheckUnusedDests)
+    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
 
     static std::vector<std::string> FindUnused(GODocument& document);
 };
 
-// Removes the named destinations that nothing refers to.
-class GOVChangeRemoveUnusedDests : public GOVDocumentChange {
+// Removes the named destinations that nothing refers to (after the visitors before it, as
+// the check).
+class GOVChangeRemoveUnusedDests : public GOVWholeDocumentChange {
 public:
     GOVChangeRemoveUnusedDests();
     GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveUnusedDests)

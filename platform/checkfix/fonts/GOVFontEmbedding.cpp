@@ -24,6 +24,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVContentSelection.h"
 #include "GOVFixFailures.h"
+#include "GOVFontStandards.h"
 #include "GOVFontUsage.h"
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
@@ -814,6 +815,8 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
         return;
     }
     Embedded embedded;
+    // A simple font without widths of its own gets them from this fix.
+    const bool widthsMade = !composite && !font->HasWidths();
     try {
         if (composite) {
             embedded =
@@ -831,6 +834,16 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     // The visitors after this one (the checks of the same run among them) see the font as
     // it is now, not as it was read before the change.
     font->Reload();
+    // Widths this fix made from metrics agree with the program now embedded, as the width
+    // checks judge them (a code the metrics give no width but the program draws, such as
+    // WinAnsi's second hyphen), so that a second run finds nothing to take from the program.
+    if (widthsMade) {
+        try {
+            if (GOVChangeFontWidths::WriteProgramWidths(*font) > 0) font->Reload();
+        } catch (const GException&) {
+            // The widths stay as the metrics gave them; the width checks report what differs.
+        }
+    }
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(GString(name)));

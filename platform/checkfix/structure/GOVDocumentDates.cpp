@@ -105,10 +105,16 @@ void GOVChangeDocumentDates::Visit(GODocument& document) {
         GrSetNamedValue(values, "NewValue", GrValue(value));
         LogCurrentObject(values);
     };
+    // Whether the run changed the document before this fix: then it was modified now.
+    const bool changed = document.GetGADoc().IsDirty();
     const GString oldModified = document.GetInfo(kModDate);
     if (!ParseDate(document.GetInfo(kCreationDate)).IsValid())
         set(kCreationDate, ParseDate(oldModified).IsValid() ? oldModified : now);
-    set(kModDate, now);
+    // An unchanged document keeps a modification date that is a date and not before the
+    // creation: a run that changes nothing leaves nothing changed.
+    const GDateTime created = ParseDate(document.GetInfo(kCreationDate));
+    const GDateTime previous = ParseDate(oldModified);
+    if (changed || !previous.IsValid() || (created.IsValid() && previous < created)) set(kModDate, now);
 
     // A document with an XMP packet keeps the same dates there (xmp:CreateDate,
     // xmp:ModifyDate), and the packet's own date (xmp:MetadataDate) is the modification.

@@ -104,9 +104,11 @@ GOV_DEFINE_LOG_CONFIGURATION(GOVChangeDocumentID, kStrDocumentIDChanged, "OldID"
 
 void GOVChangeDocumentID::Visit(GODocument& document) {
     GBuffer permanent, changing;
-    const bool had = GOVDocumentIDSupport::GetID(document, permanent, changing);
-    const std::string old = had ? Hex(permanent) : std::string();
-    if (!had) permanent = GOVDocumentIDSupport::NewIDBytes(document);
+    // A sound identifier stays: the check reports nothing in it, and the writer gives a saved
+    // document a new changing part of its own.
+    if (GOVDocumentIDSupport::GetID(document, permanent, changing)) return;
+    const std::string old;
+    permanent = GOVDocumentIDSupport::NewIDBytes(document);
     GOVDocumentIDSupport::SetID(document, permanent, GOVDocumentIDSupport::NewIDBytes(document));
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;

@@ -783,7 +783,9 @@ void GOVChangePDFAVersionKey::Visit(GODocument& document) {
                 return;
             }
             document.SetXMPMetadata(packet);
-            log(1, found, "");
+            // Taking back a claim only this run made changes nothing the document claimed;
+            // otherwise the claim it made is what goes.
+            if (ReplacedAClaim()) log(1, GetSharedReplacedVersion() ? GetReplacedVersion() : found, "");
         }
         return;
     }
@@ -799,6 +801,7 @@ void GOVChangePDFAVersionKey::Visit(GODocument& document) {
         return;
     }
     document.SetXMPMetadata(packet);
+    RecordReplacedVersion(found);
     MarkVersionChanged();
     log(0, found, wanted);
 }

@@ -560,5 +560,59 @@ TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported) {
     }
 }
 
+// A page with a link to the named destination "linked" (inside the printable area) and an
+// outline entry that goes to "outlined"; both names are in the catalog's name tree.
+std::string MakeLinkedDestinationsPdf(const std::string& name) {
+    PdfBuilder b;
+    const int link =
+        b.AddObject("<< /Type /Annot /Subtype /Link /Rect [50 50 100 70] /Border [0 0 0] /Dest (linked) >>");
+    const int outlines = b.ReserveObject();
+    const int entry =
+        b.AddObject("<< /Title (Start) /Parent " + std::to_string(outlines) + " 0 R /Dest (outlined) >>");
+    b.SetObject(outlines, "<< /Type /Outlines /First " + std::to_string(entry) + " 0 R /Last " +
+                              std::to_string(entry) + " 0 R /Count 1 >>");
+    const int page = b.AddPage("/MediaBox [0 0 200 200] /Annots [" + std::to_string(link) + " 0 R]", "0 0 1 1 re f\n");
+    const std::string pageRef = std::to_string(page) + " 0 R";
+    b.SetCatalogEntries("/Outlines " + std::to_string(outlines) + " 0 R /Names << /Dests << /Names [(linked) [" +
+                        pageRef + " /Fit] (outlined) [" + pageRef + " /Fit]] >> >>");
+    return WrittenPdf(b, std::filesystem::temp_directory_path().string() + "/" + name);
+}
+
+// The printable-area fix runs after the unused-destination clean-up: a link it removes
+// leaves its destination unused, and the same run still removes that destination, so that
+// its own check finds nothing in what it wrote; a link moved out of the area keeps it.
+TEST_F(AnnotationItems, DestinationsOfRemovedLinksGoInTheSameRun) {
+    RequireTools("qpdf");
+    const std::string input = MakeLinkedDestinationsPdf("annotation-items-dests-in.pdf");
+    const struct Case {
+        const char* name;
+        long areaFixKind;  // 0 removes the annotations of the printable area, 1 moves them out
+        size_t removed;    // destinations the run removes
+        bool linkedKept;
+    } cases[] = {
+        {"link removed", 0, 1, false},
+        {"link moved", 1, 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = std::filesystem::temp_directory_path().string() + "/annotation-items-dests-" +
+                                   std::to_string(n++) + ".pdf";
+        ItemTestProfile fix(true);
+        fix.Add(*ItemOfType(6, {{30039, On()}, {30040, Num(c.areaFixKind)}}));
+        fix.Add(*ItemOfType(130, {{29004, On()}}));
+        const auto ids = RunItemProfile(fix, input, output);
+        EXPECT_EQ(CountFindings(ids, kStrUnusedDestRemoved), c.removed);
+        EXPECT_TRUE(QpdfAccepts(output));
+        const std::string qdf =
+            RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " - 2>/dev/null").output;
+        EXPECT_EQ(qdf.find("(linked)") != std::string::npos, c.linkedKept);
+        EXPECT_NE(qdf.find("(outlined)"), std::string::npos);
+        // The unused-destination check over what the run wrote finds nothing.
+        ItemTestProfile check(*ItemOfType(130));
+        EXPECT_EQ(CountFindings(RunItemProfile(check, output), kStrUnusedDest), 0u);
+    }
+}
+
 }  // namespace TARVEX_UNITY_ID
 }  // namespace

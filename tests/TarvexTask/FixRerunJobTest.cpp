@@ -1,0 +1,238 @@
+// The shipped fix profiles run as a user runs them, over the sample inputs and over
+// ghostscript's files (plain text without embedded fonts, RGB images, transparency, links
+// and notes on two pages, PDF/A-1 and -2, PDF/X-3). What a fix job writes must stand up to a
+// second look:
+//   - the route of the fix job is the route the matching check profile gives what it wrote;
+//   - the fix profile run again over what it wrote fixes nothing;
+//   - the written file has the pages of the input (no page-removal fix is part of these
+//     profiles);
+//   - the first page shows the marks of the input's first page (pdftoppm, annotations
+//     hidden: moving annotations is a fix these profiles make).
+// Each profile's jobs take every input at once, so that the test stays cheap.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GhostscriptPDFA.h"
+#include "GhostscriptPDFX.h"
+#include "OutsideJudges.h"
+#include "PdfBuilder.h"
+#include "ProcessRunner.h"
+#include "ProcessSupport.h"
+#include "TaskTestSupport.h"
+
+namespace {
+namespace TARVEX_UNITY_ID {
+namespace fs = std::filesystem;
+
+fs::path Examples() {
+    return fs::path(TARVEX_SOURCE_DIR) / "examples";
+}
+
+// What a job did to one input: its route (the output folder), the fixes it logged and where
+// it put the document.
+struct InputOutcome {
+    std::string route;
+    std::vector<std::string> fixes;
+    fs::path saved;
+};
+
+// Runs the profile over the inputs (names relative to the folder) into the output folder;
+// the outcome of each input by its file name.
+std::map<std::string, InputOutcome> RunJob(const fs::path& folder, const std::vector<std::string>& inputs,
+                                           const fs::path& profile, const std::string& out) {
+    const fs::path ticket = folder / (out + ".xml");
+    std::ofstream(ticket) << PreflightTicket(
+        inputs, "<Output folder=\"" + out + "\"/>",
+        TicketParameter("TarvexTask.Profile", "<URL>" + profile.string() + "</URL>"));
+    const ProcessResult run = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::map<std::string, InputOutcome> outcomes;
+    // The messages of an input follow its InputFile line; the outputs come at the end.
+    const std::regex inputLine(R"(TarvexTask\.Message\.InputFile \S*/([^/\s]+)$)");
+    const std::regex fixLine(R"(TarvexTask\.Message\.LogInfo (.*)$)");
+    const std::regex outputLine(R"(^OUTPUT \d+ (\S+) \S*/([^/\s]+) -> (\S+)$)");
+    std::istringstream lines(run.out);
+    std::string line, current;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, inputLine)) {
+            current = m[1].str();
+        } else if (std::regex_search(line, m, fixLine) && !current.empty()) {
+            outcomes[current].fixes.push_back(m[1].str());
+        } else if (std::regex_search(line, m, outputLine)) {
+            outcomes[m[2].str()].route = m[1].str();
+            outcomes[m[2].str()].saved = m[3].str();
+        }
+    }
+    for (const std::string& input : inputs) {
+        const std::string name = fs::path(input).filename().string();
+        EXPECT_FALSE(outcomes[name].saved.empty()) << name << " was not saved\n" << run.out;
+    }
+    return outcomes;
+}
+
+int PageCount(const fs::path& pdf) {
+    const GTestCommandResult r = RunTestCommand("qpdf --show-npages " + ShellQuote(pdf.string()) + " 2>/dev/null");
+    return r.exitCode == 0 ? std::atoi(r.output.c_str()) : -1;
+}
+
+// The gray render of the first page (annotations hidden) at a low resolution.
+struct Render {
+    int width = 0, height = 0;
+    std::string pixels;
+};
+
+Render RenderFirstPage(const fs::path& pdf, const fs::path& stem) {
+    RunTestCommand("pdftoppm -r 20 -gray -hide-annotations -f 1 -l 1 -singlefile " + ShellQuote(pdf.string()) + " " +
+                   ShellQuote(stem.string()) + " >/dev/null 2>&1");
+    const std::string data = PdfBuilder::ReadFile(stem.string() + ".pgm");
+    Render r;
+    std::istringstream in(data);
+    std::string magic;
+    int maxValue = 0;
+    if (!(in >> magic >> r.width >> r.height >> maxValue) || magic != "P5") return Render();
+    in.get();
+    r.pixels = data.substr(size_t(in.tellg()));
+    if (r.pixels.size() != size_t(r.width) * size_t(r.height)) return Render();
+    return r;
+}
+
+// The share of the input's dark pixels that are light in the output; 1 when the renders
+// differ in size or one is missing.
+double LostMarks(const Render& in, const Render& out) {
+    if (in.pixels.empty() || in.width != out.width || in.height != out.height) return 1.0;
+    size_t dark = 0, lost = 0;
+    for (size_t i = 0; i < in.pixels.size(); ++i) {
+        const int a = uint8_t(in.pixels[i]), b = uint8_t(out.pixels[i]);
+        if (a >= 160) continue;
+        ++dark;
+        if (b - a > 96) ++lost;
+    }
+    return dark == 0 ? 0.0 : double(lost) / double(dark);
+}
+
+// Ghostscript's file of the PostScript, written to out with the extra options.
+void Ghostscript(const fs::path& folder, const std::string& postScript, const std::string& options,
+                 const fs::path& out) {
+    const fs::path ps = folder / (out.stem().string() + ".ps");
+    std::ofstream(ps) << postScript;
+    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite " + options +
+                   " -sOutputFile=" + ShellQuote(out.string()) + " " + ShellQuote(ps.string()) + " >/dev/null 2>&1");
+    ASSERT_TRUE(fs::exists(out)) << out;
+}
+
+const char* const kTextPage =
+    "%!PS\n/Helvetica findfont 18 scalefont setfont 0 0 1 setrgbcolor 72 700 moveto (Plain text page) show\n"
+    "/Times-Roman findfont 12 scalefont setfont 0 setgray 72 680 moveto (Not embedded) show\n"
+    "1 0 0 setrgbcolor 72 500 200 100 rectfill 0 setgray 2 setlinewidth 72 400 moveto 300 450 lineto stroke\n"
+    "showpage\n";
+
+const char* const kImagePage =
+    "%!PS\n/Helvetica findfont 14 scalefont setfont 0 setgray 72 720 moveto (RGB image) show\n"
+    "gsave 72 400 translate 200 200 scale 4 4 8 [4 0 0 -4 0 4]\n"
+    "<ff000000ff000000ffffff00 ff000000ff000000ffffff00 ff000000ff000000ffffff00 ff000000ff000000ffffff00>\n"
+    "false 3 colorimage grestore showpage\n";
+
+const char* const kTransparentPage =
+    "%!PS\n/Helvetica findfont 14 scalefont setfont 0 setgray 72 720 moveto (Transparency) show\n"
+    "0 0 1 setrgbcolor 72 400 200 200 rectfill\n"
+    "0.5 .setfillconstantalpha /Multiply .setblendmode 1 0 0 setrgbcolor 172 500 200 200 rectfill showpage\n";
+
+const char* const kAnnotatedPages =
+    "%!PS\n/Helvetica findfont 14 scalefont setfont 0 setgray 72 720 moveto (Annotations) show\n"
+    "[ /Dest /there /Page 2 /View [/XYZ 0 792 0] /DEST pdfmark\n"
+    "[ /Rect [72 600 300 630] /Border [0 0 1] /Dest /there /Subtype /Link /ANN pdfmark\n"
+    "[ /Rect [72 500 300 530] /Action << /S /URI /URI (http://example.com/) >> /Subtype /Link /ANN pdfmark\n"
+    "[ /Rect [400 600 420 620] /Contents (A note) /Open false /Subtype /Text /ANN pdfmark\n"
+    "0 0.5 0 setrgbcolor 72 300 100 100 rectfill showpage\n"
+    "/Helvetica findfont 14 scalefont setfont 72 720 moveto (Second page) show showpage\n";
+
+struct ProfilePair {
+    const char* name;
+    const char* fix;
+    const char* check;
+};
+
+class FixRerunJob : public ::testing::TestWithParam<ProfilePair> {
+protected:
+    void SetUp() override {
+        RequireTools("gs", "qpdf", "pdftoppm");
+        for (const char* sample : {"Flyer.pdf", "Brochure.pdf", "Poster.pdf"}) {
+            fs::copy_file(Examples() / "input" / sample, folder / sample);
+            inputs.push_back(sample);
+        }
+        const std::string prepress = "-dPDFSETTINGS=/prepress";
+        ASSERT_NO_FATAL_FAILURE(Ghostscript(folder.Path(), kTextPage, "", folder / "gs-text.pdf"));
+        ASSERT_NO_FATAL_FAILURE(Ghostscript(folder.Path(), kImagePage, prepress, folder / "gs-image.pdf"));
+        ASSERT_NO_FATAL_FAILURE(Ghostscript(folder.Path(), kTransparentPage, prepress + " -dALLOWPSTRANSPARENCY",
+                                            folder / "gs-transparency.pdf"));
+        ASSERT_NO_FATAL_FAILURE(Ghostscript(folder.Path(), kAnnotatedPages, prepress, folder / "gs-annotations.pdf"));
+        for (int part : {1, 2}) {
+            const std::string made = MakeGhostscriptPDFA(folder.Path(), part, kTextPage);
+            const std::string name = "gs-pdfa" + std::to_string(part) + "-input.pdf";
+            fs::copy_file(made, folder / name);
+            inputs.push_back(name);
+        }
+        ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "gs-pdfx3.pdf"));
+        for (const char* made :
+             {"gs-text.pdf", "gs-image.pdf", "gs-transparency.pdf", "gs-annotations.pdf", "gs-pdfx3.pdf"})
+            inputs.push_back(made);
+    }
+    TestFolder folder;
+    std::vector<std::string> inputs;
+};
+
+TEST_P(FixRerunJob, WhatTheFixWritesStandsUpToASecondRun) {
+    const ProfilePair& p = GetParam();
+    const fs::path profiles = Examples() / "profiles";
+    const auto fixed = RunJob(folder.Path(), inputs, profiles / (std::string(p.fix) + ".kfp"), "fixed");
+    // The written files, under their own names, as the inputs of the second runs.
+    fs::create_directories(folder / "written");
+    std::vector<std::string> written;
+    for (const std::string& input : inputs) {
+        const auto it = fixed.find(input);
+        if (it == fixed.end() || it->second.saved.empty()) continue;
+        fs::copy_file(it->second.saved, folder / "written" / input);
+        written.push_back("written/" + input);
+    }
+    const auto checked = RunJob(folder.Path(), written, profiles / (std::string(p.check) + ".kfp"), "checked");
+    const auto refixed = std::string(p.fix) == p.check
+                             ? checked
+                             : RunJob(folder.Path(), written, profiles / (std::string(p.fix) + ".kfp"), "refixed");
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        const auto first = fixed.find(input);
+        if (first == fixed.end() || first->second.saved.empty()) continue;  // reported by RunJob
+        const fs::path out = folder / "written" / input;
+        const auto again = checked.find(input);
+        ASSERT_NE(again, checked.end());
+        EXPECT_EQ(first->second.route, again->second.route) << "fix job and check of its output disagree";
+        std::string fixes;
+        for (const std::string& f : refixed.at(input).fixes) fixes += "\n  " + f;
+        EXPECT_TRUE(refixed.at(input).fixes.empty()) << "the second run fixed:" << fixes;
+        EXPECT_EQ(PageCount(out), PageCount(folder / input));
+        const double lost = LostMarks(RenderFirstPage(folder / input, folder / (input + "-in")),
+                                      RenderFirstPage(out, folder / (input + "-out")));
+        EXPECT_LT(lost, 0.01) << "marks of the first page lost";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FixRerunJob, FixRerunJob,
+                         ::testing::Values(ProfilePair{"PDFA2b", "PDFA-2b-fix", "PDFA-2b-check"},
+                                           ProfilePair{"PDFA1b", "PDFA-1b-fix", "PDFA-1b-check"},
+                                           ProfilePair{"PDFX4", "PDFX-4", "PDFX-4"}),
+                         [](const ::testing::TestParamInfo<ProfilePair>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace
