@@ -331,6 +331,7 @@ TEST_F(DeviceColourIntent, FixAddsDefaultSpacesWherePaintedAndTheCheckAccepts) {
         {"RGB in a form only", {"CMYK", "GTS_PDFX", std::string(kCMYK) + "/FormRGB Do\n"}, 1, 1, false},
         {"RGB of a Type 3 glyph", {"CMYK", "GTS_PDFX", "0 0 0 1 k BT /T3d0 12 Tf 10 10 Td (a) Tj ET\n"}, 1, 1, true},
         {"RGB already replaced", {"CMYK", "GTS_PDFX", kRGB, kDefaultRGB}, 0, 1, true},
+        {"RGB of an appearance without resources", {"CMYK", "GTS_PDFX", kCMYK, "", "", kRGB}, 1, 1, false},
     };
     for (const FixCase& c : cases) {
         SCOPED_TRACE(c.name);

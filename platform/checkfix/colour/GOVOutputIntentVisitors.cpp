@@ -516,11 +516,23 @@ void GOVChangePDFX3DeviceColors::LogConfiguration() {
 
 QPDFObjectHandle GOVChangePDFX3DeviceColors::ResourcesOf(GOContent& content, GOPage* page) {
     QPDFObjectHandle resources = content.GetResources();
+    if (auto* form = dynamic_cast<GOFormContent*>(&content); form && form->GetForm()) {
+        QPDFObjectHandle dict = form->GetForm()->GetStream().getDict();
+        QPDFObjectHandle own = dict.getKey("/Resources");
+        if (own.isDictionary()) return resources.isDictionary() ? resources : own;
+        // A form without resources of its own (an annotation appearance, an old form) reads
+        // those of what draws it: an entry added there is not written with the form, or lands
+        // in a scratch dictionary. The form gets a copy of them to hold its default spaces.
+        QPDFObjectHandle copy = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
+        if (copy.getKey("/ColorSpace").isDictionary())
+            copy.replaceKey("/ColorSpace", copy.getKey("/ColorSpace").shallowCopy());
+        dict.replaceKey("/Resources", copy);
+        content.SetResources(copy);
+        return copy;
+    }
     if (resources.isDictionary()) return resources;
     resources = QPDFObjectHandle::newDictionary();
-    if (auto* form = dynamic_cast<GOFormContent*>(&content); form && form->GetForm()) {
-        form->GetForm()->GetStream().getDict().replaceKey("/Resources", resources);
-    } else if (dynamic_cast<GOPageContent*>(&content) && page) {
+    if (dynamic_cast<GOPageContent*>(&content) && page) {
         page->GetPageDict().GetHandle().replaceKey("/Resources", resources);
     } else {
         return QPDFObjectHandle();
