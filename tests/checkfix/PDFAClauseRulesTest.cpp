@@ -432,8 +432,8 @@ TEST_F(PDFAClauseRules, OptionalContentConfigurationsHaveNamesOfTheirOwn) {
     }
 }
 
-// ISO 19005-2 6.8: an embedded file is itself a PDF/A-1 or PDF/A-2 file; its specification
-// holds /F and /UF.
+// ISO 19005-2 6.8: an embedded file is itself a PDF/A-1 or PDF/A-2 file; its file
+// specification dictionary holds /F and /UF.
 TEST_F(PDFAClauseRules, EmbeddedFilesArePDFAFilesOfPart1Or2) {
     auto pdfWithXmp = [](const std::string& part) {
         PdfBuilder inner;

@@ -210,7 +210,7 @@ namespace {
 
 const char* const kEmbeddedFilePDFAIdNs = "http://www.aiim.org/pdfa/ns/id/";
 
-// Why the embedded file of the specification is not a PDF/A-1 or PDF/A-2 file ("" when it
+// Why the file embedded by this file specification dictionary is not PDF/A-1 or PDF/A-2 ("" when it
 // is one): it must be a PDF that opens and whose metadata identifies part 1 or 2.
 std::string NotPDFA12(QPDFObjectHandle spec) {
     QPDFObjectHandle ef = spec.getKey("/EF");
