@@ -236,6 +236,8 @@ GvScriptEvaluateFunction ScriptModule() {
 
 QVariant EvaluateJavascriptFunction(const GString& source, const GString& functionName, GvArguments& arguments) {
     const GvScriptEvaluateFunction evaluate = ScriptModule();
+    // The script engine cannot be made without an application object.
+    EnsureVariableApplication();
     const QString name = GStringToQString(functionName);
     ScriptCall call{&arguments, nullptr};
     GvScriptHost host;

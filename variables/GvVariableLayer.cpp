@@ -1,5 +1,9 @@
 #include "GvVariableLayer.h"
 
+#include <clocale>
+#include <mutex>
+#include <string>
+
 #include <QCoreApplication>
 
 #include "GCorekitLayer.h"
@@ -94,13 +98,26 @@ bool IsVariableEngineLayerStarted() {
     return gStartCount > 0;
 }
 
+void EnsureVariableApplication() {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (gStartCount == 0 || QCoreApplication::instance()) return;
+    // Making the application sets the process locale from the environment; numbers are
+    // written and read by the C library in the rest of the job, so their locale stays as the
+    // job had it, whenever the first evaluation comes.
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string previousNumeric = numeric ? numeric : "C";
+    new QCoreApplication(gApplicationArgc, gApplicationArgv);
+    AddSharedObjectRefs(QCoreApplication::instance(), 1);
+    gCreatedApplication = true;
+    std::setlocale(LC_NUMERIC, previousNumeric.c_str());
+}
+
 void InitializeVariableEngineLayer() {
     if (gStartCount++ > 0) return;
-    if (!QCoreApplication::instance()) {
-        new QCoreApplication(gApplicationArgc, gApplicationArgv);
-        AddSharedObjectRefs(QCoreApplication::instance(), 1);
-        gCreatedApplication = true;
-    }
+    // The application object is made by the first evaluation that needs one (a script):
+    // making it reads the locale databases and starts an event dispatcher, which most jobs
+    // (no script variables) would pay for at every start.
     GCorekitLayer::Initialize();
     GCipherkitLayer::Initialize();
     GfmtToolsLayer::Initialize();

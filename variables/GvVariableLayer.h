@@ -16,6 +16,10 @@ struct GvVariable;
 // The variable layer: counted start and stop of everything the variable engine needs.
 void InitializeVariableEngineLayer();
 void FinalizeVariableEngineLayer();
+// The application object the script engine needs, made once while the layer is started and
+// none exists (a host's own application is used as it is); released by the last stop. The
+// C library's numeric locale is left as it was.
+void EnsureVariableApplication();
 
 // Environment prototypes by id.
 class GvEnvironmentRegistry : GNonCopyable {

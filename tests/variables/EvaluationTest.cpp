@@ -276,7 +276,14 @@ TEST(VariableLayer, CountedStartAndStop) {
     FinalizeVariableEngineLayer();  // a stop without a start does nothing
     InitializeVariableEngineLayer();
     InitializeVariableEngineLayer();
+    // A start makes no application object; the first script evaluation does (below: asked
+    // for directly), and a second request keeps it.
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EnsureVariableApplication();
     ASSERT_NE(QCoreApplication::instance(), nullptr);
+    QCoreApplication* made = QCoreApplication::instance();
+    EnsureVariableApplication();
+    EXPECT_EQ(QCoreApplication::instance(), made);
     FinalizeVariableEngineLayer();
     EXPECT_NE(GetVariableOperatorRegistry(), nullptr);
     EXPECT_NE(GvAppliedVariableSet::GetInstance(), nullptr);
@@ -297,6 +304,7 @@ TEST(VariableLayer, HostApplicationIsNeitherCreatedNorReleased) {
     char* argv[] = {arg0, nullptr};
     QCoreApplication app(argc, argv);
     InitializeVariableEngineLayer();
+    EnsureVariableApplication();
     EXPECT_EQ(QCoreApplication::instance(), &app);
     EXPECT_EQ(GetSharedObjectRefCount(&app), 0u);
     FinalizeVariableEngineLayer();

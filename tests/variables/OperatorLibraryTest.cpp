@@ -1,11 +1,15 @@
+#include <clocale>
 #include <cstdlib>
 #include <sstream>
 
 #include "GvControlOperators.h"
 #include "GvOperatorLibrary.h"
+#include "GvVariableLayer.h"
 #include "ProcessSupport.h"
 #include "VariablesTestSupport.h"
 #include "OutsideJudges.h"
+
+#include <QCoreApplication>
 
 namespace {
 struct ScriptCase {
@@ -253,4 +257,19 @@ TEST_F(OperatorLibraryTest, BadRegularExpressionIsAScriptError) {
     // A pattern that backtracks without end in naive engines ends here (the script engine
     // bounds its regular-expression matching).
     EXPECT_EQ(EvaluateOver(GvOperatorIds::kMatchRegExp, {QString(45, QChar('a')) + "c", "(a+)+b"}), QVariant(false));
+}
+
+// A started layer has no application object until a script needs one: jobs without script
+// variables do not pay for it. The script evaluation that makes it leaves the C library's
+// numeric locale (in which the rest of the job writes its numbers) as it was.
+TEST_F(OperatorLibraryTest, FirstScriptMakesTheApplicationAndKeepsTheNumericLocale) {
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    // The environment names another numeric locale, which the application object would take.
+    ::unsetenv("LC_ALL");
+    ::setenv("LC_NUMERIC", "C.UTF-8", 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
+    EXPECT_EQ(Json(EvaluateOver(GName("com.brenmoor.javascript.substring.before"), {"X", "aXbXc"})), "\"aXb\"");
+    EXPECT_NE(QCoreApplication::instance(), nullptr);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(Json(EvaluateOver(GvOperatorIds::kMultiply, {2, 3.5})), Json(QVariant(7.0)));
 }
