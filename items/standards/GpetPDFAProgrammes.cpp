@@ -326,13 +326,14 @@ const Group& MetadataChecks() {
     static const Group group = {
         Check(When::kAlways, [](const Pass&) { return new GOVCheckMetadataPresent; }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckMetadataWellFormed; }),
-        Check(When::kAlways, [](const Pass&) { return new GOVCheckMetadataType; }),
+        // The type and the filter rules name the catalog's metadata stream only.
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckMetadataType(true); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckDeprecatedXMPAttr; }),
         // Only PDF/A-1 asks the information dictionary and the XMP packet to agree.
         Check(When::kP6, [](const Pass&) { return new GOVCheckMetadataConsistent(true, 1, false); }),
         Check(When::kAlways, [](const Pass& pass) { return new GOVCheckPDFAXMPSchemas(pass.parent); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckFontMetadata; }),
-        Check(When::kP6, [](const Pass&) { return new GOVCheckMetadataFilter; }),
+        Check(When::kP6, [](const Pass&) { return new GOVCheckMetadataFilter(true); }),
         // The prefixes PDF/A requires of its own schemas (both parts; PDF/A allows any prefix
         // for the predefined schemas).
         Check(When::kP6OrP7,

@@ -80,3 +80,4 @@ inline constexpr char kGOVNameTypeSetting[] = "NameType";
 inline constexpr char kGOVPDFAVersionSetting[] = "PDFAVersion";
 inline constexpr char kGOVPDFXVersionSetting[] = "PDFXVersion";
 inline constexpr char kGOVXMPWinsSetting[] = "XMPWins";
+inline constexpr char kGOVCatalogOnlySetting[] = "CatalogOnly";

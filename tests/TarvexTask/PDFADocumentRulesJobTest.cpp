@@ -9,9 +9,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -127,6 +130,25 @@ void AddEmbeddedFile(QPDF& q, const std::string& name, const std::string& bytes)
     q.getRoot().replaceKey("/Names", catalogNames);
 }
 
+// A metadata stream of the first page, deflated, without /Type and /Subtype.
+void AddDeflatedPageMetadata(QPDF& q) {
+    const std::string packet =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
+        "<xmp:CreatorTool>page tool</xmp:CreatorTool></rdf:Description></rdf:RDF></x:xmpmeta>"
+        "<?xpacket end=\"r\"?>";
+    Pl_Buffer buffer("deflated");
+    Pl_Flate deflate("deflate", &buffer, Pl_Flate::a_deflate);
+    deflate.write(reinterpret_cast<unsigned char*>(const_cast<char*>(packet.data())), packet.size());
+    deflate.finish();
+    std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
+    stream.replaceStreamData(std::string(reinterpret_cast<char*>(data->getBuffer()), data->getSize()),
+                             QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    FirstPage(q).replaceKey("/Metadata", stream);
+}
+
 enum Route { kOK, kError };
 
 // A change made in a copy of each part's file, and the route of each copy under its part's
@@ -222,6 +244,16 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
         // 6.8.
         {"embedded-archive", [archiveBytes](QPDF& q) { AddEmbeddedFile(q, "archive.pdf", archiveBytes); }, kError, kOK},
         {"embedded-text", [](QPDF& q) { AddEmbeddedFile(q, "notes.txt", "plain text\n"); }, kError, kError},
+        // Document requirements in the catalog: ISO 19005-2 6.11 forbids them.
+        {"requirements",
+         [](QPDF& q) {
+             q.getRoot().replaceKey("/Requirements",
+                                    QPDFObjectHandle::parse("[<< /Type /Requirement /S /EnableJavaScripts >>]"));
+         },
+         kOK, kError},
+        // The metadata stream rules on /Type, /Subtype and /Filter (ISO 19005-1 6.7.2,
+        // ISO 19005-2 6.6.2.1) name the catalog's stream; a page's may be deflated and untyped.
+        {"page-metadata-deflated", AddDeflatedPageMetadata, kOK, kOK},
     };
     for (int part : {1, 2}) {
         std::vector<std::string> inputs;

@@ -2,6 +2,7 @@
 // built byte by byte with one fault each.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -192,6 +193,92 @@ std::string ManyKeys(size_t count) {
     return out + " >>";
 }
 
+// A DER element of the tag and contents.
+std::string Der(unsigned char tag, const std::string& content) {
+    std::string out(1, char(tag));
+    const size_t n = content.size();
+    if (n < 0x80) {
+        out += char(n);
+    } else if (n < 0x100) {
+        out += '\x81';
+        out += char(n);
+    } else {
+        out += '\x82';
+        out += char(n >> 8);
+        out += char(n & 0xFF);
+    }
+    return out + content;
+}
+
+// A PKCS#7 signed-data object (ContentInfo) of the count of signers; only its shape counts.
+std::string SignedData(int signers) {
+    const std::string oidSignedData = Der(0x06, std::string("\x2A\x86\x48\x86\xF7\x0D\x01\x07\x02", 9));
+    const std::string oidData = Der(0x06, std::string("\x2A\x86\x48\x86\xF7\x0D\x01\x07\x01", 9));
+    const std::string version = Der(0x02, std::string(1, '\x01'));
+    std::string infos;
+    for (int i = 0; i < signers; ++i) infos += Der(0x30, version + Der(0x04, "signature value"));
+    const std::string content =
+        Der(0x30, version + Der(0x31, "") + Der(0x30, oidData) + Der(0xA0, Der(0x30, "certificate")) + Der(0x31, infos));
+    return Der(0x30, oidSignedData + Der(0xA0, content));
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* const kDigits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+// A one-page file signed through a signature field: the signature's /Contents is the DER
+// object given (padded with zeros, as signers reserve room), its /ByteRange leaves out exactly
+// the /Contents string unless adjust changes it. sigEntries go into the signature
+// dictionary; with docMDP the catalog's /Perms names the signature as its DocMDP signature.
+std::string SignedFile(const std::string& der, const std::string& sigEntries = "", bool docMDP = false,
+                       const std::function<void(long long*)>& adjust = nullptr) {
+    PdfBuilder b = OnePage();
+    const std::string placeholder = "/ByteRange [0 0000000000 0000000000 0000000000]";
+    const int sig = b.AddObject("<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached " +
+                                placeholder + " /Contents <" + Hex(der) + std::string(64, '0') + "> " + sigEntries +
+                                " >>");
+    const int field = b.AddObject("<< /FT /Sig /T (Signature1) /V " + std::to_string(sig) + " 0 R >>");
+    b.SetCatalogEntries("/AcroForm << /Fields [" + std::to_string(field) + " 0 R] /SigFlags 3 >>" +
+                        (docMDP ? " /Perms << /DocMDP " + std::to_string(sig) + " 0 R >>" : std::string()));
+    std::string bytes = b.Build();
+    const size_t from = bytes.find("/Contents <") + 10;
+    const size_t to = bytes.find('>', from) + 1;
+    long long range[4] = {0, static_cast<long long>(from), static_cast<long long>(to),
+                          static_cast<long long>(bytes.size() - to)};
+    if (adjust) adjust(range);
+    char text[80];
+    std::snprintf(text, sizeof(text), "/ByteRange [%lld %010lld %010lld %010lld]", range[0], range[1], range[2],
+                  range[3]);
+    return Replace(bytes, placeholder, std::string(text).substr(0, placeholder.size()));
+}
+
+// The bytes with an incremental update appended: one new object, a cross-reference section
+// for it and a trailer naming the previous section.
+std::string WithIncrementalUpdate(const std::string& bytes) {
+    const size_t startxref = bytes.rfind("startxref");
+    const std::string prev = std::to_string(std::stoll(bytes.substr(startxref + 10)));
+    const size_t size = bytes.rfind("/Size ");
+    const long long objects = std::stoll(bytes.substr(size + 6));
+    std::string update = std::to_string(objects) + " 0 obj\n(added later)\nendobj\n";
+    const size_t objectAt = bytes.size();
+    const size_t xrefAt = objectAt + update.size();
+    char entry[32];
+    std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", objectAt);
+    update += "xref\n" + std::to_string(objects) + " 1\n" + entry + "trailer\n<< /Size " +
+              std::to_string(objects + 1) + " /Root 1 0 R /Prev " + prev + " >>\nstartxref\n" +
+              std::to_string(xrefAt) + "\n%%EOF\n";
+    return bytes + update;
+}
+
+const std::string kDigestReference =
+    "/Reference [<< /Type /SigRef /TransformMethod /DocMDP /DigestMethod /MD5 /DigestValue <00> >>]";
+
 class FileStructureRules : public StandardFileChecks, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(FileStructureRules, ReportEachBreachOnce) {
@@ -316,6 +403,59 @@ INSTANTIATE_TEST_SUITE_P(
                      return b.Build();
                  },
                  {},
+                 {}},
+        // Document requirements: none in the catalog under ISO 19005-2 6.11 (PDF 1.4 knows
+        // none).
+        RuleCase{"catalog with requirements",
+                 [] {
+                     PdfBuilder b = OnePage();
+                     b.SetCatalogEntries("/Requirements [<< /Type /Requirement /S /EnableJavaScripts >>]");
+                     return b.Build();
+                 },
+                 {},
+                 {kRuleRequirements}},
+        // Signatures (ISO 19005-2 6.4.3): the byte range covers the file less /Contents, up
+        // to the end of the revision signed; one signer in a PKCS#7 object.
+        RuleCase{"signed by one signer", [] { return SignedFile(SignedData(1)); }, {}, {}},
+        RuleCase{"signed, then updated incrementally",
+                 [] { return WithIncrementalUpdate(SignedFile(SignedData(1))); },
+                 {},
+                 {}},
+        RuleCase{"signed by two signers", [] { return SignedFile(SignedData(2)); }, {}, {kRuleSignatureSigners}},
+        RuleCase{"signature value not signed data",
+                 [] { return SignedFile(Der(0x04, "raw signature bytes")); },
+                 {},
+                 {kRuleSignatureSigners}},
+        RuleCase{"byte range short of the end",
+                 [] { return SignedFile(SignedData(1), "", false, [](long long* r) { r[3] -= 10; }); },
+                 {},
+                 {kRuleSignatureByteRange}},
+        RuleCase{"byte range leaving out more than the contents",
+                 [] { return SignedFile(SignedData(1), "", false, [](long long* r) { r[1] -= 5; }); },
+                 {},
+                 {kRuleSignatureByteRange}},
+        // DocMDP (ISO 19005-2 6.1.12): no digest entries in the signature references.
+        RuleCase{"DocMDP without digest entries",
+                 [] {
+                     return SignedFile(SignedData(1),
+                                       "/Reference [<< /Type /SigRef /TransformMethod /DocMDP "
+                                       "/TransformParams << /Type /TransformParams /P 2 /V /1.2 >> >>]",
+                                       true);
+                 },
+                 {},
+                 {}},
+        RuleCase{"DocMDP with digest entries",
+                 [] { return SignedFile(SignedData(1), kDigestReference, true); },
+                 {},
+                 {kRuleDocMDPDigest}},
+        // Cross-reference streams: not in PDF/A-1 (ISO 19005-1 6.1.4, on PDF 1.4).
+        RuleCase{"cross-reference stream",
+                 [] { return WithCrossReferenceStream(OnePage().Build(), true, false); },
+                 {kRuleXRefStream},
+                 {}},
+        RuleCase{"digest entries without DocMDP",
+                 [] { return SignedFile(SignedData(1), kDigestReference, false); },
+                 {},
                  {}}),
     ParamCaseName());
 
@@ -395,6 +535,10 @@ TEST_F(StandardFileChecks, FileWrittenAnewIsJudgedAsWritten) {
          {kStrHighASCIIBytesMissing}},
         {"no binary comment, written with one", Replace(clean, "%\xE2\xE3\xCF\xD3\n", ""),
          [] { return new GOVCheckHighASCIIBytesInHeader; }, true, {kStrHighASCIIBytesMissing}, {}},
+        // A save anew moves every byte: no signature's byte range covers the written file.
+        {"signed file", SignedFile(SignedData(1)),
+         [] { return new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA2b); }, false, {},
+         {int32_t(kStrFileStructureFirst + kRuleSignatureByteRange)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,6 +553,38 @@ TEST_F(StandardFileChecks, FileWrittenAnewIsJudgedAsWritten) {
             table.Append(c.visitor());
             EXPECT_EQ(RunVisitorTable(table, doc), anew ? c.written : c.input) << (anew ? "written anew" : "input");
         }
+    }
+}
+
+// A linearized file (qpdf linearizes it) whose first-page trailer names another /ID than its
+// last trailer breaks ISO 19005-1 6.1.3; ISO 19005-2 asks nothing of it.
+TEST_F(StandardFileChecks, LinearizedFileIdentifiersAreCompared) {
+    RequireTools("qpdf");
+    const std::string plain = ::testing::TempDir() + "stdvis_unlinearized.pdf";
+    const std::string linearized = ::testing::TempDir() + "stdvis_linearized.pdf";
+    ASSERT_TRUE(OnePage().WriteTo(plain));
+    RunTestCommand("qpdf --linearize --object-streams=disable --newline-before-endstream --static-id -- " + ShellQuote(plain) + " " +
+                   ShellQuote(linearized));
+    const std::string same = PdfBuilder::ReadFile(linearized);
+    ASSERT_NE(same.find("/Linearized"), std::string::npos);
+    // The first /ID in the file is the first-page trailer's: one digit of it changed.
+    const size_t id = same.find("/ID [<");
+    ASSERT_NE(id, std::string::npos);
+    std::string differ = same;
+    differ[id + 6] = differ[id + 6] == '0' ? '1' : '0';
+    const int32_t rule = int32_t(kStrFileStructureFirst + kRuleLinearizedID);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<int32_t> part1, part2;
+    } cases[] = {
+        {"same identifiers", same, {}, {}},
+        {"first-page identifier differs", differ, {rule}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Check("linearized", c.bytes, new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA1b)), c.part1);
+        EXPECT_EQ(Check("linearized", c.bytes, new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA2b)), c.part2);
     }
 }
 

@@ -134,11 +134,21 @@ const VisitorFactory kPresent = [] { return new GOVCheckMetadataPresent; };
 const VisitorFactory kWellFormed = [] { return new GOVCheckMetadataWellFormed; };
 const VisitorFactory kType = [] { return new GOVCheckMetadataType; };
 const VisitorFactory kFilter = [] { return new GOVCheckMetadataFilter; };
+const VisitorFactory kTypeOfCatalog = [] { return new GOVCheckMetadataType(true); };
+const VisitorFactory kFilterOfCatalog = [] { return new GOVCheckMetadataFilter(true); };
 const VisitorFactory kDate = [] { return new GOVCheckMetadataDate; };
 const VisitorFactory kDeprecated = [] { return new GOVCheckDeprecatedXMPAttr; };
 
 PdfBuilder Good() {
     return Document(Packet(kDated, kXMPNs));
+}
+
+// A conforming document whose page has a metadata stream of its own, with the entries given.
+PdfBuilder WithOwnPageMetadata(const std::string& entries, const std::string& data) {
+    PdfBuilder b = Good();
+    const int md = b.AddStream(entries, data);
+    b.AddPage("/MediaBox [0 0 200 200] /Metadata " + std::to_string(md) + " 0 R", "");
+    return b;
 }
 
 PdfBuilder WithPageMetadata(const std::string& packet) {
@@ -181,7 +191,38 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    kType,
                    {kStrMetadataType}},
+        // The PDF/A rules name the catalog's metadata stream only.
+        StreamCase{"page metadata untyped, catalog judged",
+                   [] { return WithOwnPageMetadata("", Packet(kDated, kXMPNs)); },
+                   kTypeOfCatalog,
+                   {}},
+        StreamCase{"catalog metadata without subtype, catalog judged",
+                   [] { return Document(Packet(kDated, kXMPNs), "", "/Type /Metadata"); },
+                   kTypeOfCatalog,
+                   {kStrMetadataType}},
+        StreamCase{"typed, catalog judged", Good, kTypeOfCatalog, {}},
         StreamCase{"unfiltered", Good, kFilter, {}},
+        StreamCase{"page metadata deflated",
+                   [] {
+                       return WithOwnPageMetadata("/Type /Metadata /Subtype /XML /Filter /FlateDecode",
+                                                  Deflate(Packet(kDated, kXMPNs)));
+                   },
+                   kFilter,
+                   {kStrMetadataFiltered}},
+        StreamCase{"page metadata deflated, catalog judged",
+                   [] {
+                       return WithOwnPageMetadata("/Type /Metadata /Subtype /XML /Filter /FlateDecode",
+                                                  Deflate(Packet(kDated, kXMPNs)));
+                   },
+                   kFilterOfCatalog,
+                   {}},
+        StreamCase{"deflated, catalog judged",
+                   [] {
+                       return Document(Deflate(Packet(kDated, kXMPNs)), "",
+                                       "/Type /Metadata /Subtype /XML /Filter /FlateDecode");
+                   },
+                   kFilterOfCatalog,
+                   {kStrMetadataFiltered}},
         StreamCase{"deflated",
                    [] {
                        return Document(Deflate(Packet(kDated, kXMPNs)), "",

@@ -74,7 +74,7 @@ Texts FontMapChecks(long v) {
 }
 const Texts kExternalStreamChecks = {"CheckExternalStreams W3 st", "CheckReferenceXObjects W3 st"};
 // Presence, well-formedness, type and deprecated attributes of the XMP metadata.
-const Texts kXMPChecks = {"CheckMetadataPresent W3 st", "CheckMetadataWellFormed W3 st", "CheckMetadataType W3 st",
+const Texts kXMPChecks = {"CheckMetadataPresent W3 st", "CheckMetadataWellFormed W3 st", "CheckMetadataType(false) W3 st",
                           "CheckDeprecatedXMPAttr W3 st"};
 const Texts kSecurityChecks = {"SelectOperator(1)", "CheckDocEncryption(0,(),true) W3 st"};
 // The annotations in the page of every box (after the annotation-type check) and their flags.
@@ -119,7 +119,7 @@ const Texts kPart1ChecksFixesOff = Joined({
     // metadata: the version-key check takes no shared status
     kXMPChecks,
     {"CheckMetadataConsistent(true,1,false) W3 st", "CheckPDFAXMPSchemas(6) W3 st", "CheckFontMetadata W3 st",
-     "CheckMetadataFilter W3 st", "CheckPDFX4XMPPrefixes W3 st", "CheckPDFAVersionKey(1) W3", "CheckDocumentID W3 st"},
+     "CheckMetadataFilter(false) W3 st", "CheckPDFX4XMPPrefixes W3 st", "CheckPDFAVersionKey(1) W3", "CheckDocumentID W3 st"},
     // rendering
     {"CheckTransfer(3) W3 st", "CheckRenderingIntent(5241856,(),6973) W3 st",
      "CheckTransparency(false,false,false) W3 st", "CheckImageInterpolate(false) W3 st"},

@@ -218,7 +218,7 @@ std::vector<Row> SectionRows() {
         {kX4,
          W::kAlways,
          In::kCheck,
-         {"capped:GOVCheckMetadataFilter()", "GOVCheckMetadataWellFormed()", "capped:GOVCheckMetadataType()"}},
+         {"capped:GOVCheckMetadataFilter(false)", "GOVCheckMetadataWellFormed()", "capped:GOVCheckMetadataType(false)"}},
         {kX4, W::kFixesOn, In::kFix, {"GOVSelectPDFX4XMPPrefixes()", "GOVChangePDFX4XMPPrefixes()"}},
         {kX4, W::kAlways, In::kCheck, {"GOVCheckPDFX4XMPPrefixes()", "capped:GOVCheckDeprecatedXMPAttr()"}},
         {kX4,

@@ -20,6 +20,7 @@
 #include "GOVNewConfiguration.h"
 #include "GOVObjectWalk.h"
 #include "GOVSettingsTable.h"
+#include "GOVSignatureRules.h"
 #include "GOVStandardsIDs.h"
 
 namespace {
@@ -379,6 +380,26 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
         CheckBytes(document, input->View(), part1, report);
     }
     CheckObjects(qpdf, part1, report);
+
+    // The rules on signatures, identifiers and the catalog.
+    auto reportAll = [&](long rule, const std::vector<GOVSignatureRules::Breach>& breaches) {
+        for (const auto& breach : breaches) report(rule, breach.object, breach.offset, breach.detail);
+    };
+    try {
+        if (part1) {
+            if (!savedAnew) reportAll(kRuleLinearizedID, GOVSignatureRules::LinearizedIDBreaches(qpdf, input->View()));
+        } else {
+            QPDFObjectHandle root = qpdf.getRoot();
+            if (root.hasKey("/Requirements") && !root.getKey("/Requirements").isNull())
+                report(kRuleRequirements, root.getObjectID(), -1, "the catalog has a /Requirements entry");
+            reportAll(kRuleSignatureByteRange, GOVSignatureRules::ByteRangeBreaches(
+                                                   qpdf, savedAnew ? std::string_view() : input->View(), savedAnew));
+            reportAll(kRuleSignatureSigners, GOVSignatureRules::SignerBreaches(qpdf));
+            reportAll(kRuleDocMDPDigest, GOVSignatureRules::DocMDPDigestBreaches(qpdf));
+        }
+    } catch (const std::exception&) {
+        // Objects that cannot be read leave these rules to the findings made so far.
+    }
 }
 
 void GOVCheckPDFAFileStructure::CheckBytes(GODocument& document, std::string_view bytes, bool part1,
@@ -416,7 +437,14 @@ void GOVCheckPDFAFileStructure::CheckBytes(GODocument& document, std::string_vie
     while (!sections.empty()) {
         const size_t x = sections.back();
         sections.pop_back();
-        if (!seen.insert(x).second || x >= bytes.size() || bytes.substr(x, 4) != "xref") continue;
+        if (!seen.insert(x).second || x >= bytes.size()) continue;
+        if (bytes.substr(x, 4) != "xref") {
+            // ISO 19005-1 (on PDF 1.4) knows cross-reference tables only.
+            const ObjectHeader h = ReadObjectHeader(bytes, x);
+            if (part1 && h.valid)
+                report(kRuleXRefStream, h.number, static_cast<long long>(x), "the file has a cross-reference stream");
+            continue;
+        }
         size_t p = x + 4;
         const size_t eolStart = p;
         if (p < bytes.size() && bytes[p] == '\r') ++p;
@@ -468,6 +496,9 @@ void GOVCheckPDFAFileStructure::CheckBytes(GODocument& document, std::string_vie
         // The trailer's /Prev names the section before.
         if (bytes.substr(p, 7) == "trailer") {
             const size_t stop = std::min(bytes.find("startxref", p), bytes.size());
+            if (part1 && bytes.substr(0, stop).find("/XRefStm", p) != std::string_view::npos)
+                report(kRuleXRefStream, 0, static_cast<long long>(p),
+                       "the trailer names a cross-reference stream (/XRefStm)");
             const size_t prev = bytes.substr(0, stop).find("/Prev", p);
             if (prev != std::string_view::npos) {
                 size_t q = prev + 5;

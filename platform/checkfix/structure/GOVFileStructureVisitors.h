@@ -71,7 +71,17 @@ enum GOVFileStructureRule : long {
     kRuleHexString = 15,      // hexadecimal strings of an odd count of digits or with other bytes
     kRuleHeader = 16,         // the header "%PDF-1.n": n 0 to 7 and an EOL right after it for
                               // part 2, a digit for part 1
-    kFileStructureRuleCount = 17
+    kRuleLinearizedID = 17,   // a linearized file's first-page trailer /ID differs from the
+                              // last trailer's (part 1)
+    kRuleSignatureByteRange = 18,  // a signature's /ByteRange does not cover the file up to the
+                                   // end of its revision, less its /Contents (part 2)
+    kRuleSignatureSigners = 19,    // a signature's /Contents is not PKCS#7 signed data with one
+                                   // signer (part 2)
+    kRuleDocMDPDigest = 20,   // with /DocMDP in /Perms, a signature reference dictionary holds
+                              // /DigestLocation, /DigestMethod or /DigestValue (part 2)
+    kRuleRequirements = 21,   // a /Requirements entry in the catalog (part 2)
+    kRuleXRefStream = 22,     // a cross-reference stream (part 1)
+    kFileStructureRuleCount = 23
 };
 
 // Reports every breach of the PDF/A file-structure rules for the PDF/A version
@@ -82,7 +92,8 @@ enum GOVFileStructureRule : long {
 // anew, the rules of the bytes' own syntax (keywords, cross-reference data, stream lengths,
 // hexadecimal strings) hold for the written file by the writer's making and are not judged
 // on the input's bytes; the header is judged by the version the save writes, and the rules
-// of the objects (limits, filters, encryption) by the document as the run leaves it.
+// of the objects (limits, filters, encryption) by the document as the run leaves it. A
+// signature's byte range cannot cover a file written anew: each signature is then reported.
 class GOVCheckPDFAFileStructure : public GOVOneSettingVisitor<GOVStandardDocumentCheck, long, kGOVPDFAVersionSetting> {
 public:
     explicit GOVCheckPDFAFileStructure(long pdfaVersion = GOPDFXSupport::kPDFA1b);

@@ -135,14 +135,14 @@ void GOVCheckMetadataWellFormed::Visit(GODocument& document) {
 
 // GOVCheckMetadataType ---------------------------------------------------------------------
 
-GOVCheckMetadataType::GOVCheckMetadataType()
-    : GOVStandardDocumentCheck(kGOVActionCheckMetadataType, kStrTitleCheckMetadataType) {}
+GOVCheckMetadataType::GOVCheckMetadataType(bool catalogOnly)
+    : GOVOneSettingVisitor(catalogOnly, kGOVActionCheckMetadataType, kStrTitleCheckMetadataType) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckMetadataType, kStrMetadataType, "Object", "Type", "Subtype")
 
 void GOVCheckMetadataType::Visit(GODocument& document) {
     for (auto entry : GOVMetadataSupport::GetMetadataStreams(document)) {
-        if (HasMetadataType(entry.stream)) continue;
+        if ((fSetting && !entry.isDocument) || HasMetadataType(entry.stream)) continue;
         GrNamedValues values = ObjectValues(entry.ownerNumber);
         GrSetNamedValue(values, "Type", GrValue(MetaText(NameOf(entry.stream.getDict(), "/Type"))));
         GrSetNamedValue(values, "Subtype", GrValue(MetaText(NameOf(entry.stream.getDict(), "/Subtype"))));
@@ -152,14 +152,14 @@ void GOVCheckMetadataType::Visit(GODocument& document) {
 
 // GOVCheckMetadataFilter -------------------------------------------------------------------
 
-GOVCheckMetadataFilter::GOVCheckMetadataFilter()
-    : GOVStandardDocumentCheck(kGOVActionCheckMetadataFilter, kStrTitleCheckMetadataFilter) {}
+GOVCheckMetadataFilter::GOVCheckMetadataFilter(bool catalogOnly)
+    : GOVOneSettingVisitor(catalogOnly, kGOVActionCheckMetadataFilter, kStrTitleCheckMetadataFilter) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckMetadataFilter, kStrMetadataFiltered, "Object", "Filters")
 
 void GOVCheckMetadataFilter::Visit(GODocument& document) {
     for (auto entry : GOVMetadataSupport::GetMetadataStreams(document)) {
-        if (!HasFilter(entry.stream.getDict())) continue;
+        if ((fSetting && !entry.isDocument) || !HasFilter(entry.stream.getDict())) continue;
         GrNamedValues values = ObjectValues(entry.ownerNumber);
         GrSetNamedValue(values, "Filters", GrValue(MetaFilterText(entry.stream.getDict())));
         LogFinding(values);

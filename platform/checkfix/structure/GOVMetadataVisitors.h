@@ -5,6 +5,7 @@
 
 #include "GOVStandardCheck.h"
 #include "GOVFamilyDeclarations.h"
+#include "GOVSettingVisitor.h"
 
 class GODocument;
 class GrRecordConfiguration;
@@ -44,20 +45,23 @@ public:
     void Visit(GODocument& document) override;
 };
 
-// Reports each metadata stream without /Type /Metadata and /Subtype /XML. Logs "Object",
-// "Type" and "Subtype" (as found; empty when missing).
-class GOVCheckMetadataType : public GOVStandardDocumentCheck {
+// Reports each metadata stream without /Type /Metadata and /Subtype /XML; with catalogOnly,
+// only the catalog's (the PDF/A rule names the document's metadata stream; those of fonts,
+// images and pages are not bound by it). Logs "Object", "Type" and "Subtype" (as found; empty
+// when missing).
+class GOVCheckMetadataType : public GOVOneSettingVisitor<GOVStandardDocumentCheck, bool, kGOVCatalogOnlySetting> {
 public:
-    GOVCheckMetadataType();
+    explicit GOVCheckMetadataType(bool catalogOnly = false);
     GOV_DECLARE_LOGGING_CLONE(GOVCheckMetadataType)
     void Visit(GODocument& document) override;
 };
 
 // Reports each metadata stream stored with a filter (XMP must be readable without
-// decoding). Logs "Object" and "Filters".
-class GOVCheckMetadataFilter : public GOVStandardDocumentCheck {
+// decoding); with catalogOnly, only the catalog's (ISO 19005-1 forbids the filter on the
+// document's metadata stream only). Logs "Object" and "Filters".
+class GOVCheckMetadataFilter : public GOVOneSettingVisitor<GOVStandardDocumentCheck, bool, kGOVCatalogOnlySetting> {
 public:
-    GOVCheckMetadataFilter();
+    explicit GOVCheckMetadataFilter(bool catalogOnly = false);
     GOV_DECLARE_LOGGING_CLONE(GOVCheckMetadataFilter)
     void Visit(GODocument& document) override;
 };

@@ -208,9 +208,9 @@ std::vector<std::vector<TopicRow>> CheckTopics(bool fixWillRun) {
             {Only({0}), {"GOVCheckPDFVersion(7 2)"}},
             {kNotX4, {"GOVCheckDocumentDates(2)"}},
             {kNotX4, {"GOVCheckInfoString(1 3 () false 2 false)"}},
-            {kX4, {"capped:GOVCheckMetadataFilter()"}},
+            {kX4, {"capped:GOVCheckMetadataFilter(false)"}},
             {kX4, {"GOVCheckMetadataWellFormed()"}},
-            {kX4, {"capped:GOVCheckMetadataType()"}},
+            {kX4, {"capped:GOVCheckMetadataType(false)"}},
             {kX4, {"GOVCheckPDFX4XMPPrefixes()"}},
             {kX4, {"capped:GOVCheckDeprecatedXMPAttr()"}},
             {kX4, {"GOVCheckXMPFileIdentifiers()"}},
@@ -602,7 +602,7 @@ TEST_F(PDFXCompliancy, CappedMetadataChecksAreWarningsWithoutSignOff) {
         auto item = MakeItem(4, false, c.severity);
         const Strings checks = CheckProgramme(*item);
         auto has = [&](const std::string& row) { return std::count(checks.begin(), checks.end(), row) == 1; };
-        for (const char* capped : {"GOVCheckMetadataFilter()", "GOVCheckMetadataType()", "GOVCheckDeprecatedXMPAttr()",
+        for (const char* capped : {"GOVCheckMetadataFilter(false)", "GOVCheckMetadataType(false)", "GOVCheckDeprecatedXMPAttr()",
                                    "GOVCheckMetadataDate()"})
             EXPECT_TRUE(has(capped + c.capped + " F")) << capped;
         EXPECT_TRUE(has("GOVCheckMetadataWellFormed()" + c.full + " F"));
