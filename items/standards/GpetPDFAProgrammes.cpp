@@ -80,6 +80,7 @@ enum class When {
     kP4P5OrP7,         // the access-control rule of the later standards
     kUnlessFixRuns,    // left out when the fix pass handles it
     kWithoutFixKind2,  // the colour fallback when the item holds no default colour fix
+    kP6WithFixKind9,   // PDF/A-1 when the item holds the transparency fix
 };
 
 bool Applies(When when, const Pass& pass) {
@@ -102,6 +103,8 @@ bool Applies(When when, const Pass& pass) {
             return !pass.fixRuns;
         case When::kWithoutFixKind2:
             return pass.item.FindFix(2) == nullptr;
+        case When::kP6WithFixKind9:
+            return pass.parent == P6 && pass.item.FindFix(9) != nullptr;
     }
     return false;
 }
@@ -281,10 +284,12 @@ const Group& ColorChecks() {
 const Group& FontChecks() {
     static const Group group = {
         Check(When::kNotP7, [](const Pass&) { return new GOVCheckOpenTypeEmbedded(false); }),
+        // Text that is not drawn (rendering mode 3) needs neither a program nor its glyphs
+        // (ISO 19005-1 6.3.4, 6.3.5; ISO 19005-2 6.2.11.4.1).
         Select(When::kAlways, [](const Pass&) { return new GOVSelectFontEmbedded(false); }),
-        Check(When::kAlways, [](const Pass&) { return new GOVCheckFontEmbedded(true, false); }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckFontEmbedded(true, false, true); }),
         Select(When::kAlways, [](const Pass&) { return new GOVSelectFontEmbedded(true); }),
-        Check(When::kAlways, [](const Pass&) { return new GOVCheckMissingCharacters(false); }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckMissingCharacters(false, true); }),
         Operator(Op::kNewSelectionOfAll),
         Check(When::kP7, [](const Pass&) { return new GOVCheckInvalidCharacters(true, true, true, true); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckFontWidths; }),
@@ -543,6 +548,10 @@ const Group& RenderingFixes() {
         Select(When::kP7, [](const Pass&) { return new GOVSelectExtGState(1); }),
         Change(When::kP7, [](const Pass&) { return new GOVChangeRemoveHT(0); }),
         FixKind(When::kP6, 9),
+        // ISO 19005-1 6.4 forbids transparency groups of pages and forms; once the objects are
+        // opaque a group changes nothing that is drawn.
+        Operator(When::kP6WithFixKind9, Op::kNewSelectionOfAll),
+        Change(When::kP6WithFixKind9, [](const Pass&) { return new GOVChangeRemoveTransparencyGroups; }),
     };
     return group;
 }
@@ -575,6 +584,9 @@ const Group& PostScriptFixes() {
                    return new GOVSelectType(types);
                }),
         Remove(When::kAlways, [](const Pass&) { return new GOVRemovePSX; }),
+        // The PostScript a form carries for printing (the form's own content stays).
+        Operator(Op::kNewSelectionOfAll),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveFormPostScript; }),
     };
     return group;
 }

@@ -10,6 +10,7 @@ void GOVRegisterExternalContentActions() {
     GOActionRegistry::AddVisitor(new GOVCheckFileSpecs);
     GOActionRegistry::AddVisitor(new GOVCheckFileSpecKeys);
     GOActionRegistry::AddVisitor(new GOVRemovePSX);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveFormPostScript);
 }
 
 void GOVRegisterExternalContentStrings() {
@@ -30,6 +31,8 @@ void GOVRegisterExternalContentStrings() {
         {kStrPostScriptXObjectRemoved, "PostScript XObject removed"},
         {kStrInlinePostScriptRemoved, "Inline PostScript removed"},
         {kStrTitleRemovePSX, "Remove PostScript"},
+        {kStrFormPostScriptRemoved, "PostScript for printing removed from a form XObject"},
+        {kStrTitleChangeRemoveFormPostScript, "Remove PostScript from form XObjects"},
         {kStrExternalDataDropped, "Reference to external stream data removed"},
         {kStrExternalImageUseRemoved, "Image whose data lies outside the document removed"},
         {kStrExternalStreamNotMended, "Stream has no data of its own: its external data could not be removed"},

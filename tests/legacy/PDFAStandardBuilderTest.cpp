@@ -64,8 +64,8 @@ const Texts kICCDiffChecks = {"SelectByOutputIntentCS(4)", "CheckICCDiffOutputIn
                               "SelectOperator(1)", "CheckBitsPerChannel(16) W3 st"};
 // Glyph widths, embedding and missing characters.
 const Texts kFontEmbeddingChecks = {
-    "CheckFontWidths W3 st",    "SelectFontEmbedded(false)",           "CheckFontEmbedded(true,false) W3 st",
-    "SelectFontEmbedded(true)", "CheckMissingCharacters(false) W3 st", "SelectOperator(1)"};
+    "CheckFontWidths W3 st",    "SelectFontEmbedded(false)",           "CheckFontEmbedded(true,false,false) W3 st",
+    "SelectFontEmbedded(true)", "CheckMissingCharacters(false,false) W3 st", "SelectOperator(1)"};
 // CMaps, CIDToGIDMaps and glyph sets (between the encoding and ToUnicode checks).
 // (the CMap and glyph-set checks judge by the section's PDF/A version)
 Texts FontMapChecks(long v) {

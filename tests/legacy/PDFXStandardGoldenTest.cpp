@@ -158,10 +158,10 @@ std::vector<Row> SectionRows() {
         {kAll, W::kAlways, In::kCheck, {"GOVSelectFontEmbedded(false)"}},
         {kX4, W::kAlways, In::kCheck, invisible},
         {kX4, W::kAlways, In::kCheck, {"AAS"}},
-        {kAll, W::kAlways, In::kCheck, {"GOVCheckFontEmbedded(true false)", "GOVSelectFontEmbedded(true)"}},
+        {kAll, W::kAlways, In::kCheck, {"GOVCheckFontEmbedded(true false false)", "GOVSelectFontEmbedded(true)"}},
         {kX4, W::kAlways, In::kCheck, invisible},
         {kX4, W::kAlways, In::kCheck, {"AAS"}},
-        {kAll, W::kAlways, In::kCheck, {"GOVCheckMissingCharacters(false)"}},
+        {kAll, W::kAlways, In::kCheck, {"GOVCheckMissingCharacters(false false)"}},
 
         // external content
         {kAll, W::kAlways, In::kCheck, {"GOVSelectOperator(1)"}},

@@ -87,8 +87,8 @@ TEST_F(FontBuilders, FixesOffKeepsEveryCheck) {
     EXPECT_TRUE(Fixes().empty());
     EXPECT_EQ(Checks(), (Lines{"SelectType(TextBase)", "GOVCheckByFontName((Arial) false) w2", "Op1",
                                "GOVCheckOpenTypeEmbedded(false) w2", "GOVSelectFontCanBeEmulated()",
-                               "GOVCheckFontEmbedded(false false) w2", "GOVSelectFontEmbedded(false)",
-                               "GOVCheckFontEmbedded(true false) w2", "GOVSelectFontEmbedded(true)",
+                               "GOVCheckFontEmbedded(false false false) w2", "GOVSelectFontEmbedded(false)",
+                               "GOVCheckFontEmbedded(true false false) w2", "GOVSelectFontEmbedded(true)",
                                "GOVCheckFontComplSubset(true false) w2", "GOVSelectFontEmbedded(true)",
                                "GOVSelectFontType(3)", "Op4", "GOVCheckFontComplSubset(true true) w2"}));
 }
@@ -124,9 +124,9 @@ TEST_F(FontBuilders, EmbeddingFixesAndChecksWithEveryScope) {
                               "Op3",
                               "GOVChangeEmbedFont(2 true false) log"}));
     EXPECT_EQ(Checks(), (Lines{"Op1", "GOVCheckOpenTypeEmbedded(false) w2", "GOVSelectFontCanBeEmulated()",
-                               "GOVCheckFontEmbedded(false false) w2", "GOVSelectFontEmbedded(false)",
+                               "GOVCheckFontEmbedded(false false false) w2", "GOVSelectFontEmbedded(false)",
                                "GOVSelectFontStandard14()", "Op5", "Op4", "GOVSelectFontCanBeEmulated()", "Op5", "Op4",
-                               region, "Op4", "GOVCheckFontEmbedded(true false) w2", "GOVSelectFontEmbedded(true)",
+                               region, "Op4", "GOVCheckFontEmbedded(true false false) w2", "GOVSelectFontEmbedded(true)",
                                "GOVCheckFontComplSubset(false false) w2"}));
     EXPECT_TRUE(LegacyProfileValid);
 }

@@ -133,6 +133,19 @@ std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QP
     return out;
 }
 
+std::vector<QPDFObjectHandle> GOVOutputIntentSupport::GetAllIntents(QPDF& pdf) {
+    std::vector<QPDFObjectHandle> out;
+    try {
+        QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
+        if (!intents.isArray()) return out;
+        for (QPDFObjectHandle dict : intents.aitems())
+            if (dict.isDictionary()) out.push_back(dict);
+    } catch (const std::exception&) {
+        // A damaged catalog counts as no output intent.
+    }
+    return out;
+}
+
 bool GOVOutputIntentSupport::NeedsProfile(long version, const std::string& identifier) {
     if (version == GOPDFXSupport::kPDFX4 || IsPDFAVersion(version)) return true;
     return !IsRegistered(identifier);
@@ -223,6 +236,35 @@ std::vector<GOVOutputIntentExpectation::Problem> GOVOutputIntentExpectation::Exa
             if (!actual.IsEmpty() && actual != colorSpace) differs = true;
         }
         if (differs) problems.push_back({kStrConditionDiffers, Values(entry.identifier, expectedID)});
+    }
+    if (IsPDFAVersion(version)) {
+        // ISO 19005-1 6.2.2, ISO 19005-2 6.2.3: where the file has several output intents (for
+        // PDF/X or PDF/E as well), every one that has a destination profile has the same
+        // profile object.
+        QPDFObjectHandle shared;
+        for (QPDFObjectHandle intent : S::GetAllIntents(pdf)) {
+            QPDFObjectHandle profile = intent.getKey("/DestOutputProfile");
+            if (profile.isNull()) continue;
+            if (!shared.isInitialized()) {
+                shared = profile;
+                continue;
+            }
+            if (profile.isIndirect() && shared.isIndirect() && profile.getObjGen() == shared.getObjGen()) continue;
+            GrNamedValues values = Values(TextOf(intent, "/OutputConditionIdentifier"), entry.identifier);
+            GrSetNamedValue(values, "DestOutputProfile", GrValue(GString("not the profile of the other output intents")));
+            problems.push_back({kStrDestOutputProfileDiffers, values});
+            break;
+        }
+        // ISO 19005-2 6.2.3: no PDF/X output intent refers to its profile from outside.
+        if (version == GOPDFXSupport::kPDFAPart2Rules)
+            for (QPDFObjectHandle intent : S::GetAllIntents(pdf)) {
+                QPDFObjectHandle s = intent.getKey("/S");
+                if (!s.isName() || s.getName() != "/GTS_PDFX" || !intent.hasKey("/DestOutputProfileRef")) continue;
+                GrNamedValues values = Values(TextOf(intent, "/OutputConditionIdentifier"), entry.identifier);
+                GrSetNamedValue(values, "DestOutputProfile", GrValue(GString("a DestOutputProfileRef of a PDF/X output intent")));
+                problems.push_back({kStrDestOutputProfileDiffers, values});
+                break;
+            }
     }
     if (iccFlag && usable && !profileData.IsEmpty() && !SameProfile(entry.profileData, entry.profile, profileData)) {
         GrNamedValues values = Values(entry.identifier, expectedID);
@@ -385,6 +427,16 @@ void GOVChangePDFXOutputIntent::Visit(GODocument& document) {
                 QPDFObjectHandle dict = old->dict;
                 profileStream = dict.getKey("/DestOutputProfile");
                 description = old->profile->GetDescription();
+            } else if (IsPDFAVersion(fVersion)) {
+                // A PDF/X output intent's usable profile serves the PDF/A intent as well (and
+                // is then the one profile both have, as ISO 19005 asks).
+                for (const S::Entry& other : S::GetEntries(pdf, GOPDFXSupport::kPDFX4))
+                    if (S::IsUsableProfile(other, fVersion)) {
+                        QPDFObjectHandle dict = other.dict;
+                        profileStream = dict.getKey("/DestOutputProfile");
+                        description = other.profile->GetDescription();
+                        break;
+                    }
             }
         }
     } catch (...) {
@@ -449,8 +501,13 @@ void GOVChangePDFXOutputIntent::Visit(GODocument& document) {
                 const std::string name = s.isName() ? s.getName() : std::string();
                 if (name == S::SubtypeOf(fVersion) || std::find(extra.begin(), extra.end(), name) != extra.end())
                     continue;
-                if (fLastFlag && hasProfile && entry.hasKey("/DestOutputProfile"))
+                // ISO 19005 wants every output intent that has a destination profile to
+                // have the PDF/A one (the same object); the flag asks the same of PDF/X.
+                if ((fLastFlag || IsPDFAVersion(fVersion)) && hasProfile && entry.hasKey("/DestOutputProfile"))
                     entry.replaceKey("/DestOutputProfile", profileStream);
+                // ISO 19005-2 forbids a PDF/X output intent's reference to an outside profile.
+                if (fVersion == GOPDFXSupport::kPDFAPart2Rules && name == "/GTS_PDFX")
+                    entry.removeKey("/DestOutputProfileRef");
                 intents.appendItem(entry);
             }
         pdf.getRoot().replaceKey("/OutputIntents", intents);

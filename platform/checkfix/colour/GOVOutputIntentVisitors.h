@@ -45,6 +45,8 @@ public:
     static const char* SubtypeOf(long version);
     // The document's output intents of the version's subtype, in array order.
     static std::vector<Entry> GetEntries(QPDF& pdf, long version);
+    // Every output intent dictionary of the document, whatever its subtype, in array order.
+    static std::vector<QPDFObjectHandle> GetAllIntents(QPDF& pdf);
     // Whether the standard of the version needs a destination profile for the condition
     // identifier: PDF/X-4 and the PDF/A parents always, the other PDF/X versions when the
     // identifier names no registered output condition.

@@ -12,6 +12,7 @@
 
 #include "GADoc.h"
 #include "GOContentPostScript.h"
+#include "GODocChange.h"
 #include "GODocument.h"
 #include "GOForm.h"
 #include "GOImage.h"
@@ -291,4 +292,49 @@ void GOVRemovePSX::RunPage(GOVRunScope& scope) {
         return std::function<void()>(
             [this, inlinePS] { LogCurrentObject(GrNamedValues(), inlinePS ? GetLoggingConfiguration(1) : nullptr); });
     });
+}
+
+// GOVChangeRemoveFormPostScript --------------------------------------------------------------
+
+GOVChangeRemoveFormPostScript::GOVChangeRemoveFormPostScript()
+    : GOVWholeDocumentChange(kGOVActionChangeRemoveFormPostScript, 1, kStrTitleChangeRemoveFormPostScript,
+                             kGOVFixFindings) {}
+
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveFormPostScript, kStrFormPostScriptRemoved, "Object")
+
+void GOVChangeRemoveFormPostScript::Visit(GODocument& document) {
+    QPDF& pdf = document.GetGADoc().GetQPDF();
+    std::vector<QPDFObjectHandle> objects;
+    try {
+        objects = pdf.getAllObjects();
+    } catch (const std::exception&) {
+        return;  // an unreadable cross-reference table: nothing to walk
+    }
+    std::vector<std::string> changed;
+    for (QPDFObjectHandle& object : objects) {
+        try {
+            // Streams are always indirect objects: the top-level walk reaches every form.
+            if (!object.isStream()) continue;
+            QPDFObjectHandle dict = object.getDict();
+            QPDFObjectHandle subtype = dict.getKey("/Subtype");
+            if (!subtype.isName() || subtype.getName() != "/Form") continue;
+            // A form of /Subtype2 /PS holds PostScript itself: its uses go with the PostScript
+            // XObjects (GOVRemovePSX), it is not made a form of PDF content here.
+            QPDFObjectHandle subtype2 = dict.getKey("/Subtype2");
+            if (subtype2.isName() && subtype2.getName() == "/PS") continue;
+            if (!dict.hasKey("/PS")) continue;
+            dict.removeKey("/PS");
+            changed.push_back("object " + std::to_string(object.getObjectID()));
+        } catch (const std::exception&) {
+            // A damaged object is left to the checks.
+        }
+    }
+    if (changed.empty()) return;
+    GOMarkChanged(&pdf);
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    for (const std::string& where : changed) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Object", GrValue(GString(where)));
+        LogCurrentObject(values);
+    }
 }

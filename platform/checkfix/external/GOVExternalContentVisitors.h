@@ -85,3 +85,14 @@ public:
     GOV_DECLARE_LOGGING_CLONE(GOVRemovePSX)
     void RunPage(GOVRunScope& scope) override;
 };
+
+// Removes the PostScript that form XObjects carry for printing, their /PS entry (ISO 19005-1
+// 6.2.5, ISO 19005-2 6.2.9.1). The form's own content, which viewers draw, stays as it is. A
+// form of /Subtype2 /PS is PostScript itself and is left to GOVRemovePSX, which removes its
+// uses. Each form changed is a finding (category "Fix") naming its object.
+class GOVChangeRemoveFormPostScript : public GOVWholeDocumentChange {
+public:
+    GOVChangeRemoveFormPostScript();
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveFormPostScript)
+    void Visit(GODocument& document) override;
+};

@@ -300,8 +300,10 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontArtificial, GOVField<&GOVCheckFontArtifici
 
 // GOVCheckMissingCharacters ---------------------------------------------------------------
 
-GOVCheckMissingCharacters::GOVCheckMissingCharacters(bool damagedOnly)
-    : GOVContentCheck(kGOVActionCheckMissingCharacters, 1, kStrTitleCheckMissingCharacters), fDamagedOnly(damagedOnly) {
+GOVCheckMissingCharacters::GOVCheckMissingCharacters(bool damagedOnly, bool ignoreInvisible)
+    : GOVContentCheck(kGOVActionCheckMissingCharacters, 1, kStrTitleCheckMissingCharacters),
+      fDamagedOnly(damagedOnly),
+      fIgnoreInvisible(ignoreInvisible) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -333,6 +335,7 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
         }
     }
     if (fDamagedOnly) return;
+    if (fIgnoreInvisible && text->GetRenderMode() == 3) return;
     QPDFObjectHandle charProcs = type3 ? font->GetHandle().getKey("/CharProcs") : QPDFObjectHandle();
     const std::shared_ptr<GFSimpleEncoding> encoding = font->GetSimpleEncoding();
     const long numGlyphs = program ? program->GetNumGlyphs() : 0;
@@ -368,4 +371,5 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
     LogCurrentObject(values, fMissing);
 }
 
-GOV_DEFINE_SETTINGS_TABLE(GOVCheckMissingCharacters, GOVField<&GOVCheckMissingCharacters::fDamagedOnly>(1, nullptr))
+GOV_DEFINE_SETTINGS_TABLE(GOVCheckMissingCharacters, GOVField<&GOVCheckMissingCharacters::fDamagedOnly>(1, nullptr),
+                          GOVField<&GOVCheckMissingCharacters::fIgnoreInvisible>(2, "IgnoreInvisible"))

@@ -107,7 +107,9 @@ private:
 class GOVCheckMissingCharacters : public GOVContentCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
-    explicit GOVCheckMissingCharacters(bool damagedOnly = false);
+    // ignoreInvisible leaves out text that is not drawn (text rendering mode 3): ISO 19005 asks
+    // only for the glyphs referenced for rendering.
+    explicit GOVCheckMissingCharacters(bool damagedOnly = false, bool ignoreInvisible = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckMissingCharacters)
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
@@ -115,6 +117,7 @@ public:
 
 private:
     bool fDamagedOnly;
+    bool fIgnoreInvisible;
     GrRecordConfiguration* fDamaged = nullptr;
     GrRecordConfiguration* fMissing = nullptr;
 };

@@ -285,7 +285,9 @@ void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
     if (symbolic) {
         if (!encoding.isNull())
             Report(font, kStrSymbolicTrueTypeEncoding, "the font dictionary has an /Encoding entry");
-        if (program && cmaps.size() != 1 && !has(3, 0))
+        // ISO 19005-1 asks for exactly one encoding; ISO 19005-2 also accepts several when one
+        // of them is (3,0).
+        if (program && cmaps.size() != 1 && (part1 || !has(3, 0)))
             Report(font, kStrSymbolicTrueTypeCMap, "the program's cmap subtables: " + cmapList());
         return;
     }
@@ -298,10 +300,14 @@ void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
                encoding.isNull() ? std::string("the font dictionary has no /Encoding")
                                  : "the encoding is " + (base.empty() ? std::string("not named") : base));
     const std::vector<std::string> differences = ArchiveDifferenceNames(encoding);
+    // ISO 19005-1 (with its second corrigendum): an encoding dictionary of a non-symbolic
+    // TrueType font has no /Differences at all.
+    const bool forbidden = part1 && encoding.isDictionary() && encoding.hasKey("/Differences");
+    if (forbidden) Report(font, kStrTrueTypeDifferences, "the encoding dictionary has a /Differences entry");
     std::vector<std::string> unknown;
     for (const std::string& name : differences)
         if (!ArchiveIsStandardGlyphName(name)) unknown.push_back(name);
-    if (!unknown.empty())
+    if (!forbidden && !unknown.empty())
         Report(font, kStrTrueTypeDifferences,
                "not standard glyph names: " + ArchiveListed(unknown, [](const std::string& s) { return s; }));
     if (!part1 && program) {

@@ -40,10 +40,11 @@ GOV_DEFINE_SETTINGS_TABLE(GOVSelectFontEmbedded, GOVField<&GOVSelectFontEmbedded
 
 // GOVCheckFontEmbedded ------------------------------------------------------------------
 
-GOVCheckFontEmbedded::GOVCheckFontEmbedded(bool expectEmbedded, bool ignoreStandard14)
+GOVCheckFontEmbedded::GOVCheckFontEmbedded(bool expectEmbedded, bool ignoreStandard14, bool ignoreInvisible)
     : GOVContentCheck(kGOVActionCheckFontEmbedded, 1, kStrTitleCheckFontEmbedded),
       fExpectEmbedded(expectEmbedded),
-      fIgnoreStandard14(ignoreStandard14) {
+      fIgnoreStandard14(ignoreStandard14),
+      fIgnoreInvisible(ignoreInvisible) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -73,6 +74,7 @@ void GOVCheckFontEmbedded::Visit(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
     if (!font || font->IsEmbedded() == fExpectEmbedded) return;
     if (fIgnoreStandard14 && font->IsStandard14()) return;
+    if (fIgnoreInvisible && static_cast<GOTextBase&>(object).GetRenderMode() == 3) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     GrSetNamedValue(values, "FontType", GrValue(FontTypeName(*font)));
@@ -82,7 +84,8 @@ void GOVCheckFontEmbedded::Visit(GOContentObject& object) {
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontEmbedded, GOVField<&GOVCheckFontEmbedded::fExpectEmbedded>(1, "ExpectEmbedded"),
-                          GOVField<&GOVCheckFontEmbedded::fIgnoreStandard14>(2, "IgnoreStandard14"))
+                          GOVField<&GOVCheckFontEmbedded::fIgnoreStandard14>(2, "IgnoreStandard14"),
+                          GOVField<&GOVCheckFontEmbedded::fIgnoreInvisible>(3, "IgnoreInvisible"))
 
 // Font selections by kind -----------------------------------------------------------------
 

@@ -33,7 +33,10 @@ private:
 class GOVCheckFontEmbedded : public GOVContentCheck {
 public:
     bool DecidesPDFXVerdictItself() const override { return true; }
-    explicit GOVCheckFontEmbedded(bool expectEmbedded = true, bool ignoreStandard14 = false);
+    // ignoreInvisible leaves out text that is not drawn (text rendering mode 3): ISO 19005 asks
+    // no program of a font used only so.
+    explicit GOVCheckFontEmbedded(bool expectEmbedded = true, bool ignoreStandard14 = false,
+                                  bool ignoreInvisible = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckFontEmbedded)
     void Visit(GOContentObject& object) override;
 
@@ -43,6 +46,7 @@ public:
 private:
     bool fExpectEmbedded;
     bool fIgnoreStandard14;
+    bool fIgnoreInvisible;
 };
 
 // Selects the text objects set in one of the 14 standard fonts (by name, embedded or not).

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,7 +14,11 @@
 #include "GOForm.h"
 #include "GOImage.h"
 #include "GOPage.h"
+#include "GODocChange.h"
+#include "GODocument.h"
 #include "GOVContentSelection.h"
+#include "GOVLoggers.h"
+#include "GOVObjectWalk.h"
 #include "GOVFixFailures.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRegistration.h"
@@ -450,12 +456,66 @@ bool GOVSelectFormFromContents::Note(const GOVObjectSet& input, long object, lon
 GOV_DEFINE_SETTINGS_TABLE(GOVSelectFormFromContents,
                           GOVField<&GOVSelectFormFromContents::fInnermostOnly>(1, "InnermostOnly"))
 
+// GOVChangeRemoveTransparencyGroups -------------------------------------------------------------
+
+GOVChangeRemoveTransparencyGroups::GOVChangeRemoveTransparencyGroups()
+    : GOVWholeDocumentChange(kGOVActionChangeRemoveTransparencyGroups, 1, kStrTitleChangeRemoveTransparencyGroups,
+                             kGOVFixFindings) {}
+
+GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveTransparencyGroups, kStrTransparencyGroupRemoved, "Object")
+
+void GOVChangeRemoveTransparencyGroups::Visit(GODocument& document) {
+    QPDF& pdf = document.GetGADoc().GetQPDF();
+    auto isGroup = [](QPDFObjectHandle dict) {
+        QPDFObjectHandle group = dict.getKey("/Group");
+        if (!group.isDictionary()) return false;
+        QPDFObjectHandle s = group.getKey("/S");
+        return s.isName() && s.getName() == "/Transparency";
+    };
+    std::vector<std::string> changed;
+    try {
+        // The groups soft masks are drawn from, wherever a mask dictionary is.
+        std::set<QPDFObjGen> maskGroups;
+        GOVWalkObjects(pdf, [&](long long, QPDFObjectHandle& node) {
+            if (!node.isDictionary()) return;
+            QPDFObjectHandle s = node.getKey("/S"), g = node.getKey("/G");
+            if (s.isName() && (s.getName() == "/Luminosity" || s.getName() == "/Alpha") && g.isStream())
+                maskGroups.insert(g.getObjGen());
+        });
+        const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            QPDFObjectHandle page = pages[i];
+            if (!page.isDictionary() || !isGroup(page)) continue;
+            page.removeKey("/Group");
+            changed.push_back("page " + std::to_string(i + 1));
+        }
+        for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+            if (!object.isStream() || maskGroups.count(object.getObjGen())) continue;
+            QPDFObjectHandle dict = object.getDict();
+            QPDFObjectHandle subtype = dict.getKey("/Subtype");
+            if (!subtype.isName() || subtype.getName() != "/Form" || !isGroup(dict)) continue;
+            dict.removeKey("/Group");
+            changed.push_back("form XObject " + std::to_string(object.getObjectID()));
+        }
+    } catch (const std::exception&) {
+        // A damaged page tree or object: what was changed before it is kept and logged.
+    }
+    if (changed.empty()) return;
+    GOMarkChanged(&pdf);
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    for (const std::string& where : changed) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Object", GrValue(GString(where)));
+        LogCurrentObject(values);
+    }
+}
+
 // Registration ----------------------------------------------------------------------------------
 
 void GOVRegisterTransparencyActions() {
     GOVAddVisitors<GOVCheckTransparency, GOVSelectTransparency, GOVChangeRemoveTrans, GOVSelectTransparentPages,
                    GOVCheckBlendingColorSpace, GOVChangeBlendingColorSpace, GOVCheckLogSelection,
-                   GOVSelectContentsFromForm, GOVSelectFormFromContents>();
+                   GOVSelectContentsFromForm, GOVSelectFormFromContents, GOVChangeRemoveTransparencyGroups>();
 }
 
 void GOVRegisterTransparencyStrings() {
@@ -476,6 +536,8 @@ void GOVRegisterTransparencyStrings() {
         {kStrTitleCheckLogSelection, "Report selected objects"},
         {kStrTitleSelectContentsFromForm, "Select contents of forms"},
         {kStrTitleSelectFormFromContents, "Select forms holding the selection"},
+        {kStrTransparencyGroupRemoved, "Transparency group removed"},
+        {kStrTitleChangeRemoveTransparencyGroups, "Remove transparency groups"},
     };
     GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);
 }

@@ -5,6 +5,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "GOVFamilies.h"
+#include "GOVFamilyDeclarations.h"
 #include "GString.h"
 #include "GOVFixFailures.h"
 
@@ -27,6 +28,7 @@ enum GOVTransparencyActionIDs : long {
     kGOVActionCheckLogSelection = 2407,
     kGOVActionSelectContentsFromForm = 2408,
     kGOVActionSelectFormFromContents = 2409,
+    kGOVActionChangeRemoveTransparencyGroups = 2410,
 };
 
 // Message ids: the action id times 1000 plus 1 (the finding), 2 (a failure), 100 (the title).
@@ -47,6 +49,8 @@ enum GOVTransparencyStringIDs : int32_t {
     kStrTitleCheckLogSelection = 2407100,
     kStrTitleSelectContentsFromForm = 2408100,
     kStrTitleSelectFormFromContents = 2409100,
+    kStrTransparencyGroupRemoved = 2410001,
+    kStrTitleChangeRemoveTransparencyGroups = 2410100,
 };
 
 // Registers the visitors with the action registry and their texts with the string pool.
@@ -220,4 +224,16 @@ protected:
 
 private:
     bool fInnermostOnly;
+};
+
+// Removes the transparency group (/Group with /S /Transparency) of every page and form XObject,
+// which ISO 19005-1 6.4 forbids. The groups of soft masks stay (a mask is drawn from a group;
+// the masks themselves are the transparency fix's to remove). Meant to follow the removal of
+// transparency, after which a group no longer changes what is drawn. Each page or form changed
+// is a finding (category "Fix") naming it.
+class GOVChangeRemoveTransparencyGroups : public GOVWholeDocumentChange {
+public:
+    GOVChangeRemoveTransparencyGroups();
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveTransparencyGroups)
+    void Visit(GODocument& document) override;
 };

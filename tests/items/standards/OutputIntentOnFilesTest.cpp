@@ -47,6 +47,7 @@ struct IntentSpec {
     std::string profile;     // profile stream data; empty: no /DestOutputProfile
     int components = 4;
     std::string streamEntries = std::string();  // more entries of the profile stream
+    std::string intentEntries = std::string();  // more entries of the intent
 };
 std::string WritePdf(const std::string& path, const std::vector<IntentSpec>& intents) {
     PdfBuilder pdf;
@@ -56,6 +57,7 @@ std::string WritePdf(const std::string& path, const std::vector<IntentSpec>& int
     for (const IntentSpec& spec : intents) {
         std::string body = "<< /Type /OutputIntent /S /" + spec.subtype;
         if (!spec.identifier.empty()) body += " /OutputConditionIdentifier (" + spec.identifier + ")";
+        if (!spec.intentEntries.empty()) body += " " + spec.intentEntries;
         if (!spec.profile.empty()) {
             const int stream =
                 pdf.AddStream("/N " + std::to_string(spec.components) + " " + spec.streamEntries, spec.profile);
@@ -207,6 +209,47 @@ TEST_F(OutputIntentOnFiles, FixesWriteAnOutputIntentThatLcmsReads) {
                 EXPECT_EQ(std::count(read.subtypes.begin(), read.subtypes.end(), "GTS_PDFA1"), 1);
             }
         }
+}
+
+// ISO 19005: every output intent that has a destination profile has the same profile object,
+// and under PDF/A-2 a PDF/X output intent has no /DestOutputProfileRef. The PDF/A output
+// intent fix (kind 14) gives the other intents the profile it writes and drops the
+// reference; qpdf reads one profile object in what it wrote, and the PDF/A check of the part
+// passes it while it reports the input.
+TEST_F(OutputIntentOnFiles, PDFAFixGivesEveryIntentTheOneProfile) {
+    struct Case {
+        const char* name;
+        long pdfaVersion;  // of the fix: 1 (PDF/A-1b), 3 (PDF/A-2b)
+        long checkVersion;
+        std::vector<IntentSpec> intents;
+    };
+    const std::string ref = "/DestOutputProfileRef << /URLs [(http://example.org/p.icc)] >>";
+    const std::vector<Case> cases = {
+        {"PDFXOwnProfilePart1", 1, 6, {{"GTS_PDFX", "CGATS TR 001", "PROFILE", 4}, {"GTS_PDFA1", "Custom", "PROFILE", 4}}},
+        {"PDFXOwnProfilePart2", 3, 7, {{"GTS_PDFX", "CGATS TR 001", "PROFILE", 4}, {"GTS_PDFA1", "Custom", "PROFILE", 4}}},
+        {"PDFXProfileRefPart2",
+         3,
+         7,
+         {{"GTS_PDFX", "CGATS TR 001", "PROFILE", 4, "", ref}, {"GTS_PDFA1", "Custom", "PROFILE", 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = WriteCasePdf(c.name, c.intents);
+        EXPECT_NE(CheckIntent(in, c.checkVersion), Ids{}) << "the input breaks the rule";
+        std::unique_ptr<GpetPDFStandardsFixesItem> fix(GetProfileItemManager()->CreateFix(14, c.pdfaVersion, false));
+        GpetVisitorList list;
+        fix->CreateFixVisitors(nullptr, true, list);
+        const std::string out = Path(std::string(c.name) + "-out.pdf");
+        RunVisitorList(list, in, out);
+        EXPECT_TRUE(QpdfCheck(out));
+        const ReadIntents read = QpdfIntents(out);
+        EXPECT_EQ(read.subtypes.size(), 2u);
+        ASSERT_FALSE(read.profileObjects.empty());
+        for (int object : read.profileObjects) EXPECT_EQ(object, read.profileObjects.front());
+        EXPECT_EQ(RunTestCommand("qpdf --json " + ShellQuote(out)).output.find("DestOutputProfileRef"),
+                  std::string::npos);
+        EXPECT_EQ(CheckIntent(out, c.checkVersion), Ids{}) << "the fixed file passes the check";
+    }
 }
 
 TEST_F(OutputIntentOnFiles, CheckFindsEachProblem) {

@@ -136,9 +136,9 @@ Strings ExpectedChecks(long v, bool fixRuns) {
     // Fonts.
     add(!p7, "GOVCheckOpenTypeEmbedded false");
     add(true, "GOVSelectFontEmbedded false");
-    add(true, "GOVCheckFontEmbedded true false");
+    add(true, "GOVCheckFontEmbedded true false true");
     add(true, "GOVSelectFontEmbedded true");
-    add(true, "GOVCheckMissingCharacters false");
+    add(true, "GOVCheckMissingCharacters false true");
     add(true, "GOVSelectOperator 1");
     add(p7, "GOVCheckInvalidCharacters");
     add(true, "GOVCheckFontWidths");
@@ -299,6 +299,9 @@ Strings ExpectedFixes(long v, const std::vector<long>& held) {
     add(p7, "GOVSelectExtGState");
     add(p7, "GOVChangeRemoveHT 0");
     fix(p6, 9);
+    // ISO 19005-1: the transparency groups, once what they hold is opaque.
+    add(p6 && holds(9), "GOVSelectOperator 1");
+    add(p6 && holds(9), "GOVChangeRemoveTransparencyGroups");
     // Actions.
     add(true, "GOVSelectOperator 1");
     // Every action type the part does not allow.
@@ -312,6 +315,8 @@ Strings ExpectedFixes(long v, const std::vector<long>& held) {
     // PostScript.
     add(true, "GOVSelectType");
     add(true, "GOVRemovePSX");
+    add(true, "GOVSelectOperator 1");
+    add(true, "GOVChangeRemoveFormPostScript");
     add(true, "reset");
     return rows;
 }

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -361,6 +363,23 @@ TEST_F(PDFAGraphicsClauses, GraphicStatesImagesXObjectsAndTransparency) {
 
 // Output intents and ICC-based colour (ISO 19005-1 6.2.2, 6.2.3; ISO 19005-2 6.2.3, 6.2.4.2).
 TEST_F(PDFAGraphicsClauses, OutputIntentsAndICCProfiles) {
+    // A PDF/X output intent next to the PDF/A one, with the PDF/A profile object or a copy of
+    // its bytes in an object of its own, and more entries given.
+    auto secondIntent = [](bool sameProfile, const std::string& more = "") {
+        return [sameProfile, more](QPDF& q) {
+            QPDFObjectHandle intents = q.getRoot().getKey("/OutputIntents");
+            QPDFObjectHandle first = intents.getArrayItem(0);
+            QPDFObjectHandle second = QPDFObjectHandle::parse(
+                "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (sRGB) " + more + " >>");
+            QPDFObjectHandle profile = first.getKey("/DestOutputProfile");
+            if (!sameProfile) {
+                const std::shared_ptr<Buffer> bytes = profile.getStreamData(qpdf_dl_all);
+                profile = Stream(q, "/N 3", std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()));
+            }
+            second.replaceKey("/DestOutputProfile", profile);
+            intents.appendItem(q.makeIndirectObject(second));
+        };
+    };
     auto iccFill = [](const std::string& bytes, int n) {
         return [bytes, n](QPDF& q) {
             QPDFObjectHandle icc = QPDFObjectHandle::newArray();
@@ -388,6 +407,10 @@ TEST_F(PDFAGraphicsClauses, OutputIntentsAndICCProfiles) {
     ASSERT_EQ(version2.at(8), 2);
     ASSERT_EQ(version4.at(8), 4);
     RunClauses({
+        {"output-intents-share-a-profile", {1, 2}, secondIntent(true), secondIntent(false), kStrDestOutputProfileDiffers},
+        {"pdfx-intent-profile-ref", {2}, secondIntent(true),
+         secondIntent(true, "/DestOutputProfileRef << /URLs [(http://example.org/p.icc)] >>"),
+         kStrDestOutputProfileDiffers},
         {"icc-components", {1, 2}, iccFill(version2, 3), iccFill(version2, 4), kStrICCProfileComponents},
         {"icc-version-of-part-1", {1}, iccFill(version2, 3), iccFill(version4, 3), kStrICCProfileVersionTooHigh},
         {"icc-version-of-part-2", {2}, iccFill(version4, 3), iccFill(version4, 4), kStrICCProfileComponents},
@@ -425,6 +448,40 @@ TEST_F(PDFAGraphicsClauses, FontDictionaries) {
          kStrFontDictionaryForm},
         {"base-font", {1, 2}, eachFont([](QPDFObjectHandle) {}),
          eachFont([](QPDFObjectHandle font) { font.removeKey("/BaseFont"); }), kStrFontDictionaryForm},
+    });
+}
+
+// Text that is not drawn (rendering mode 3), as OCR layers of scans have it, needs neither an
+// embedded program nor the glyphs it shows (ISO 19005-1 6.3.4, 6.3.5; ISO 19005-2 6.2.11.4.1);
+// the same text drawn needs both.
+TEST_F(PDFAGraphicsClauses, InvisibleTextNeedsNoProgramAndNoGlyphs) {
+    // Page 1 shows the text in the mode given, in a font not embedded.
+    auto unembedded = [](int mode) {
+        return [mode](QPDF& q) {
+            Paint(q, "/Font", "/FH",
+                  Object(q, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"),
+                  "BT /FH 12 Tf " + std::to_string(mode) + " Tr 72 72 Td (Scanned words) Tj ET\n");
+        };
+    };
+    // Page 1 shows a code the embedded subset of the page's font lacks (ghostscript keeps the
+    // glyphs of "Hello PDF/A" only), in the mode given.
+    auto missingGlyph = [](int mode) {
+        return [mode](QPDF& q) {
+            QPDFObjectHandle fonts = PDFAFirstPage(q).getKey("/Resources").getKey("/Font");
+            ASSERT_TRUE(fonts.isDictionary());
+            const std::string name = fonts.getKeys().begin()->substr(1);
+            PDFAFirstPage(q).addPageContents(
+                QPDFObjectHandle::newStream(&q, "BT /" + name + " 12 Tf " + std::to_string(mode) +
+                                                    " Tr 72 72 Td (ZQ) Tj ET\n"),
+                false);
+        };
+    };
+    RunClauses({
+        {"invisible-text-font-not-embedded", {1, 2}, unembedded(3), unembedded(0), kStrFontNotEmbedded},
+        // ISO 19005-2 6.2.11.8 forbids a reference to .notdef in any rendering mode, so
+        // invisible text of a missing glyph breaks a PDF/A-2 file all the same.
+        {"invisible-text-glyph-missing", {1}, missingGlyph(3), missingGlyph(0), kStrFontMissingCharacters},
+        {"invisible-text-notdef", {2}, unembedded(3), missingGlyph(3), kStrInvalidCharacters},
     });
 }
 
