@@ -331,7 +331,10 @@ std::vector<GString> FindJavaScript(GODocument& document, bool remove) {
         };
         std::vector<Hit> hits;
         std::vector<QPDFObjectHandle> renditions;
-        WalkEntries(
+        // The check judges what the document uses (an object nothing refers to is not part of
+        // it); the removal also clears objects no longer referred to.
+        const auto walk = remove ? WalkEntries : WalkReachableEntries;
+        walk(
             q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
                 if (!IsActionEntry(dict, key, holder)) return;
                 for (QPDFObjectHandle action : ActionsOf(key, value))
@@ -430,8 +433,10 @@ GOV_DEFINE_LOG_CONFIGURATION(GOVCheckActions, kStrAction, "ActionType", "Object"
 void GOVCheckActions::Visit(GODocument& document) {
     std::vector<GrNamedValues> findings;
     Guarded([&] {
-        WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key,
-                                          QPDFObjectHandle value) {
+        // Only what the document uses: an object nothing refers to (left behind by an
+        // editor, or by a fix that removed an annotation) performs no action.
+        WalkReachableEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict,
+                                                   const std::string& key, QPDFObjectHandle value) {
             if (!IsActionEntry(dict, key, holder)) return;
             for (QPDFObjectHandle action : ActionsOf(key, value)) {
                 const GOActionTypes::Type type = GOActionTypes::FromAction(action);
