@@ -145,7 +145,8 @@ void ClaimUnicodeLevel(QPDF& q) {
     QPDFObjectHandle metadata = q.getRoot().getKey("/Metadata");
     std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_all);
     std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-    const bool part1 = xmp.find("pdfaid:part='1'") != std::string::npos || xmp.find("pdfaid:part=\"1\"") != std::string::npos;
+    const bool part1 =
+        xmp.find("pdfaid:part='1'") != std::string::npos || xmp.find("pdfaid:part=\"1\"") != std::string::npos;
     for (const char* claim : {"pdfaid:conformance='B'", "pdfaid:conformance=\"B\""}) {
         const size_t at = xmp.find(claim);
         if (at != std::string::npos) xmp[at + std::string(claim).size() - 2] = part1 ? 'A' : 'U';
@@ -164,11 +165,12 @@ void AddType3Text(QPDF& q, bool toUnicode) {
     procs.replaceKey("/g1", glyph);
     font.replaceKey("/CharProcs", procs);
     if (toUnicode)
-        font.replaceKey("/ToUnicode",
-                        QPDFObjectHandle::newStream(
-                            &q, "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
-                                "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <0041> "
-                                "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end\n"));
+        font.replaceKey(
+            "/ToUnicode",
+            QPDFObjectHandle::newStream(&q,
+                                        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                                        "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <0041> "
+                                        "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end\n"));
     QPDFObjectHandle page = FirstPage(q);
     QPDFObjectHandle resources = page.getKey("/Resources");
     if (!resources.getKey("/Font").isDictionary()) resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
@@ -286,8 +288,9 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
              AddAnnotation(q, "/Subtype /FileAttachment /F 4 /FS << /Type /Filespec /F (notes.txt) >>", true);
          },
          kError, kOK},
-        {"polygon-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Polygon /F 4 /Vertices [100 100 120 120 100 120]", true); },
-         kError, kOK},
+        {"polygon-annotation",
+         [](QPDF& q) { AddAnnotation(q, "/Subtype /Polygon /F 4 /Vertices [100 100 120 120 100 120]", true); }, kError,
+         kOK},
         // Flags (ISO 19005-1 6.5.3, ISO 19005-2 6.3.2): printed, never hidden; ToggleNoView
         // is a rule of part 2.
         {"hidden-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Square /F 6", true); }, kError, kError},
@@ -295,7 +298,8 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
         // Appearances: required by ISO 19005-2 6.3.3 only.
         {"stamp-without-appearance", [](QPDF& q) { AddAnnotation(q, "/Subtype /Stamp /F 4", false); }, kOK, kError},
         // Opacity and colours of annotations (ISO 19005-1 6.5.3; the file's output intent is RGB).
-        {"half-opaque-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Square /F 4 /CA 0.5", true); }, kError, kOK},
+        {"half-opaque-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Square /F 4 /CA 0.5", true); }, kError,
+         kOK},
         {"coloured-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Square /F 4 /C [1 0 0] /IC [0 0 1]", true); },
          kOK, kOK},
         // Action types (ISO 19005-1 6.6.1, ISO 19005-2 6.5.1).
@@ -308,23 +312,26 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
         {"link-named-print",
          [](QPDF& q) { AddAnnotation(q, "/Subtype /Link /F 4 /A << /S /Named /N /Print >>", false); }, kError, kError},
         {"link-embedded-go-to",
-         [](QPDF& q) { AddAnnotation(q, "/Subtype /Link /F 4 /A << /S /GoToE /T << /R /C /N (a) >> /D [0 /Fit] >>", false); },
+         [](QPDF& q) {
+             AddAnnotation(q, "/Subtype /Link /F 4 /A << /S /GoToE /T << /R /C /N (a) >> /D [0 /Fit] >>", false);
+         },
          kError, kOK},
         {"open-action-hide",
-         [](QPDF& q) { q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /Hide /T (a) >>")); }, kError,
-         kError},
+         [](QPDF& q) { q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /Hide /T (a) >>")); },
+         kError, kError},
         {"document-javascript",
          [](QPDF& q) {
              q.getRoot().replaceKey(
-                 "/Names", QPDFObjectHandle::parse("<< /JavaScript << /Names [ (a) << /S /JavaScript /JS (1) >> ] >> >>"));
+                 "/Names",
+                 QPDFObjectHandle::parse("<< /JavaScript << /Names [ (a) << /S /JavaScript /JS (1) >> ] >> >>"));
          },
          kError, kError},
         // Additional actions of the catalog (both parts) and a widget's action (ISO 19005-1
         // 6.6.1, ISO 19005-2 6.4.1).
         {"catalog-additional-actions",
          [uri](QPDF& q) { q.getRoot().replaceKey("/AA", QPDFObjectHandle::parse(uri("/WC"))); }, kError, kError},
-        {"widget-action",
-         [](QPDF& q) { AddTextField(q, "/A << /S /URI /URI (http://example.org/) >>", ""); }, kError, kError},
+        {"widget-action", [](QPDF& q) { AddTextField(q, "/A << /S /URI /URI (http://example.org/) >>", ""); }, kError,
+         kError},
         // XFA forms (ISO 19005-2 6.4.2).
         {"xfa-form", [](QPDF& q) { AddTextField(q, "", "/XFA (<xdp/>)"); }, kOK, kError},
         {"needs-rendering", [](QPDF& q) { q.getRoot().replaceKey("/NeedsRendering", QPDFObjectHandle::newBool(true)); },

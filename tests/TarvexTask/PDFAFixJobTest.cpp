@@ -137,12 +137,13 @@ TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleare
             form.replaceKey("/Fields", annots.shallowCopy());
             q.getRoot().replaceKey("/AcroForm", form);
         });
-        const Job checked = ItemsJob::RunItemsJob(folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
-                                                  "checked" + std::to_string(part));
+        const Job checked =
+            ItemsJob::RunItemsJob(folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
+                                  "checked" + std::to_string(part));
         ASSERT_EQ(checked.process.exitCode, 0) << checked.process.err;
         EXPECT_NE(checked.saved.string().find("TarvexError"), std::string::npos) << checked.process.out;
-        const Job fixed = ItemsJob::RunItemsJob(folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-fix.kfp"),
-                                                "fixed" + std::to_string(part));
+        const Job fixed = ItemsJob::RunItemsJob(
+            folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-fix.kfp"), "fixed" + std::to_string(part));
         ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
         EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
         ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
@@ -160,8 +161,9 @@ TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleare
         EXPECT_TRUE(field.getKey("/AP").getKey("/N").isStream());
         // Part 1 allows additional actions of pages; part 2 does not.
         EXPECT_EQ(QPDFPageDocumentHelper(written).getAllPages().at(0).getObjectHandle().hasKey("/AA"), part == 1);
-        const Job again = ItemsJob::ExpectCleanRecheck(folder, fixed, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
-                                                       "recheck" + std::to_string(part));
+        const Job again =
+            ItemsJob::ExpectCleanRecheck(folder, fixed, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
+                                         "recheck" + std::to_string(part));
         EXPECT_NE(again.saved.string().find("TarvexOK"), std::string::npos) << again.process.out;
         fs::remove(folder / "again.pdf");
     }

@@ -383,8 +383,8 @@ TEST_F(PDFAClauseRules, FixRemovesAdditionalActionsAndWidgetActionsOfAnyType) {
         {"field-aa-uri", "", "", "", "/AA << /F " + uri + " >>", "", "", true, kPDFA2, 1, 0, 1, 0, false, false},
         {"link-aa-kept", "", "", "", "", "/AA << /E " + uri + " >>", "", true, kPDFA2, 0, 0, 0, 0, true, false},
         {"need-appearances", "", "", "", "", "", "/NeedAppearances true", true, kPDFA2, 1, 0, 1, 0, false, false},
-        {"need-appearances-without-appearance", "", "", "", "", "", "/NeedAppearances true", false, kPDFA1, 1, 1, 0,
-         1, false, false},
+        {"need-appearances-without-appearance", "", "", "", "", "", "/NeedAppearances true", false, kPDFA1, 1, 1, 0, 1,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,7 +394,8 @@ TEST_F(PDFAClauseRules, FixRemovesAdditionalActionsAndWidgetActionsOfAnyType) {
             c.widgetAppearance ? " /AP << /N " + std::to_string(stream) + " 0 R >>" : std::string();
         const int widget = pdf.AddObject("<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /F 4 /FT /Tx /T (w)" +
                                          appearance + " " + c.widget + " >>");
-        const int field = pdf.AddObject("<< /T (group) /Kids [ " + std::to_string(widget) + " 0 R ] " + c.field + " >>");
+        const int field =
+            pdf.AddObject("<< /T (group) /Kids [ " + std::to_string(widget) + " 0 R ] " + c.field + " >>");
         const int link = pdf.AddObject("<< /Type /Annot /Subtype /Link /Rect [20 20 30 30] /F 4 " + c.link + " >>");
         pdf.SetCatalogEntries(c.catalog + " /AcroForm << /Fields [ " + std::to_string(field) + " 0 R ] " + c.acroform +
                               " >>");
@@ -484,9 +485,10 @@ TEST_F(PDFAClauseRules, ClaimedUnicodeLevelIsJudgedByTheLevelBCheck) {
         if (c.toUnicode)
             unicode = " /ToUnicode " +
                       std::to_string(pdf.AddStream(
-                          "", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
-                              "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <0041> endbfchar "
-                              "endcmap CMapName currentdict /CMap defineresource pop end end")) +
+                          "",
+                          "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                          "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <0041> endbfchar "
+                          "endcmap CMapName currentdict /CMap defineresource pop end end")) +
                       " 0 R";
         const int font = pdf.AddObject(
             "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 600] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << "
@@ -535,6 +537,11 @@ TEST_F(PDFAClauseRules, ActionsOfObjectsNothingRefersToAreNotJudged) {
             EXPECT_EQ(Findings(in, new GOVCheckActions(allowed)).size(), c.findings) << part1;
         }
         EXPECT_EQ(Findings(in, new GOVCheckJavascript).size(), c.findings);
+        // The removals log only what the saved file loses.
+        GSet<GOActionTypes::Type> forbidden(GDictUtil::GetAllocation(5));
+        for (GOActionTypes::Type t : GOActionTypes::PDFAForbidden(false)) forbidden.AddItem(t);
+        EXPECT_EQ(IdsAfterSelectingAll(in, {Logging(new GOVChangeRemoveActions(forbidden))}).size(), c.findings);
+        EXPECT_EQ(IdsAfterSelectingAll(in, {Logging(new GOVChangeRemoveJavascript)}).size(), c.findings);
     }
 }
 

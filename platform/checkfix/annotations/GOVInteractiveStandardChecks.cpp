@@ -355,7 +355,9 @@ void GOVChangeAdditionalActions::Visit(GODocument& document) {
     if (removed.empty() && cleared.empty()) return;
     GOMarkChanged(&q);
     if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
-    auto configuration = [&](size_t i) { return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr; };
+    auto configuration = [&](size_t i) {
+        return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
+    };
     for (const GrNamedValues& values : removed) LogFix(values, configuration(0));
     for (const GrNamedValues& values : cleared) LogFix(values, configuration(1));
 }

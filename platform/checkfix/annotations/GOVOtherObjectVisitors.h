@@ -138,7 +138,8 @@ public:
 
 // Removes every action (the entries that hold them: /OpenAction, /AA, /A of annotations,
 // fields and bookmarks), or, given a set of types, the entries that hold an action of one of
-// those types (an entry goes as a whole, with the actions chained to it).
+// those types (an entry goes as a whole, with the actions chained to it); in the objects the
+// document refers to.
 class GOVChangeRemoveActions : public GOVActionTypesVisitor<GOVWholeDocumentChange, GSet<GOActionTypes::Type>> {
 public:
     GOVChangeRemoveActions();

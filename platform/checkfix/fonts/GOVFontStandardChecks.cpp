@@ -334,8 +334,8 @@ void GOVCheckFontToUnicode::Visit(GODocument& document) {
     const std::string claimed = level.GetUTF8();
     const long part = GOVFontStandardPart::IsPart1(fPDFAVersion) ? 1 : 2;
     // Part 1 knows levels a and b; part 2 also u.
-    fClaimsUnicodeLevel = GOVFontStandardPart::ClaimedPart(document) == part &&
-                          (claimed == "A" || (claimed == "U" && part == 2));
+    fClaimsUnicodeLevel =
+        GOVFontStandardPart::ClaimedPart(document) == part && (claimed == "A" || (claimed == "U" && part == 2));
 }
 
 void GOVCheckFontToUnicode::LogConfiguration() {
