@@ -568,6 +568,10 @@ const Group& ActionFixes() {
         Change(When::kAlways, [](const Pass& pass) { return new GOVChangeRemoveActions(RemovedActions(pass)); }),
         Operator(Op::kNewSelectionOfAll),
         Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveJavascript; }),
+        // What the parts forbid whatever the action type (the removal above goes by type):
+        // additional actions and widget actions, and NeedAppearances where the widgets have
+        // appearances.
+        Change(When::kAlways, [](const Pass& pass) { return new GOVChangeAdditionalActions(pass.version); }),
         Operator(Op::kNewSelectionOfAll),
         Change(When::kP6, [](const Pass&) { return new GOVChangeOCFlatten(2, false); }),
         Change(When::kNotP6, [](const Pass&) { return new GOVChangeOptionalContent(15); }),

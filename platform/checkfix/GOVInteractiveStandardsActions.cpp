@@ -8,6 +8,7 @@
 void GOVRegisterInteractiveStandardsActions() {
     GOActionRegistry::AddVisitor(new GOVCheckAnnotFlags);
     GOActionRegistry::AddVisitor(new GOVCheckAppearances);
+    GOActionRegistry::AddVisitor(new GOVChangeAdditionalActions);
     GOActionRegistry::AddVisitor(new GOVCheckAdditionalActions);
     GOActionRegistry::AddVisitor(new GOVCheckAltPresentations);
     GOActionRegistry::AddVisitor(new GOVCheckXFAForm);
@@ -42,6 +43,10 @@ void GOVRegisterInteractiveStandardsStrings() {
         {kStrTitleCheckAdditionalActions, "Check additional actions"},
         {kStrAppearanceMissing, "Annotation appearance missing or not as required"},
         {kStrTitleCheckAppearances, "Check annotation appearances"},
+        {kStrArchiveActionRemoved, "Additional actions or widget action removed"},
+        {kStrNeedAppearancesCleared, "NeedAppearances set to false: every widget has an appearance"},
+        {kStrNeedAppearancesKept, "NeedAppearances kept: a widget has no appearance"},
+        {kStrTitleChangeAdditionalActions, "Remove additional actions and widget actions"},
         {kStrNameTree, "Document has a name tree that is not allowed"},
         {kStrTitleCheckNameTree, "Check name trees"},
         {kStrOptionalContentRepaired, "Optional content configuration repaired"},

@@ -15,6 +15,7 @@
 
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -149,6 +150,56 @@ void AddDeflatedPageMetadata(QPDF& q) {
     FirstPage(q).replaceKey("/Metadata", stream);
 }
 
+// An annotation of the entries given on page 1; with appearance, a normal appearance of a box.
+void AddAnnotation(QPDF& q, const std::string& entries, bool appearance) {
+    QPDFObjectHandle annotation = QPDFObjectHandle::parse("<< /Type /Annot /Rect [100 100 120 120] " + entries + " >>");
+    if (appearance) {
+        QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+        ap.replaceKey("/N", Appearance(q));
+        annotation.replaceKey("/AP", ap);
+    }
+    AddAnnotation(q, annotation);
+}
+
+// The document's XMP claims the conformance level that asks for Unicode text of its part: A
+// for part 1, U for part 2 (the copies are ghostscript's, which claim B).
+void ClaimUnicodeLevel(QPDF& q) {
+    QPDFObjectHandle metadata = q.getRoot().getKey("/Metadata");
+    std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_all);
+    std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    const bool part1 =
+        xmp.find("pdfaid:part='1'") != std::string::npos || xmp.find("pdfaid:part=\"1\"") != std::string::npos;
+    for (const char* claim : {"pdfaid:conformance='B'", "pdfaid:conformance=\"B\""}) {
+        const size_t at = xmp.find(claim);
+        if (at != std::string::npos) xmp[at + std::string(claim).size() - 2] = part1 ? 'A' : 'U';
+    }
+    metadata.replaceStreamData(xmp, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+}
+
+// Text on page 1 in a Type 3 font whose glyph name is none of the standard glyph list, so
+// that only a /ToUnicode map (given when asked) tells its characters.
+void AddType3Text(QPDF& q, bool toUnicode) {
+    QPDFObjectHandle glyph = QPDFObjectHandle::newStream(&q, "600 0 0 0 600 600 d1 0 0 600 600 re f\n");
+    QPDFObjectHandle font = QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 600] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/Encoding << /Type /Encoding /Differences [65 /g1] >> /FirstChar 65 /LastChar 65 /Widths [600] >>");
+    QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
+    procs.replaceKey("/g1", glyph);
+    font.replaceKey("/CharProcs", procs);
+    if (toUnicode)
+        font.replaceKey(
+            "/ToUnicode",
+            QPDFObjectHandle::newStream(&q,
+                                        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                                        "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <0041> "
+                                        "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end\n"));
+    QPDFObjectHandle page = FirstPage(q);
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    if (!resources.getKey("/Font").isDictionary()) resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
+    resources.getKey("/Font").replaceKey("/T3x", q.makeIndirectObject(font));
+    page.addPageContents(QPDFObjectHandle::newStream(&q, "BT 0 0 1 rg /T3x 20 Tf 300 700 Td (AA) Tj ET\n"), false);
+}
+
 enum Route { kOK, kError };
 
 // A change made in a copy of each part's file, and the route of each copy under its part's
@@ -254,6 +305,108 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
         // The metadata stream rules on /Type, /Subtype and /Filter (ISO 19005-1 6.7.2,
         // ISO 19005-2 6.6.2.1) name the catalog's stream; a page's may be deflated and untyped.
         {"page-metadata-deflated", AddDeflatedPageMetadata, kOK, kOK},
+}
+
+        // ISO 19005-2 6.8: the file specification of an embedded file holds /F and /UF.
+        {"embedded-archive-without-uf",
+         [archiveBytes](QPDF& q) {
+             AddEmbeddedFile(q, "archive.pdf", archiveBytes);
+             QPDFObjectHandle names = q.getRoot().getKey("/Names").getKey("/EmbeddedFiles").getKey("/Names");
+             names.getArrayItem(1).removeKey("/UF");
+         },
+         kError, kError},
+        // Annotation types (ISO 19005-1 6.5.2, ISO 19005-2 6.3.1).
+        {"sound-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Sound /F 4 /Sound 0", true); }, kError, kError},
+        {"file-attachment-annotation",
+         [](QPDF& q) {
+             AddAnnotation(q, "/Subtype /FileAttachment /F 4 /FS << /Type /Filespec /F (notes.txt) >>", true);
+         },
+         kError, kOK},
+        {"polygon-annotation",
+         [](QPDF& q) { AddAnnotation(q, "/Subtype /Polygon /F 4 /Vertices [100 100 120 120 100 120]", true); }, kError,
+         kOK},
+        // Flags (ISO 19005-1 6.5.3, ISO 19005-2 6.3.2): printed, never hidden; ToggleNoView
+        // is a rule of part 2.
+        {"hidden-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Square /F 6", true); }, kError, kError},
+        {"toggle-no-view-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Square /F 260", true); }, kOK, kError},
+        // Appearances: required by ISO 19005-2 6.3.3 only.
+        {"stamp-without-appearance", [](QPDF& q) { AddAnnotation(q, "/Subtype /Stamp /F 4", false); }, kOK, kError},
+        // Opacity and colours of annotations (ISO 19005-1 6.5.3; the file's output intent is RGB).
+        {"half-opaque-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Square /F 4 /CA 0.5", true); }, kError,
+         kOK},
+        {"coloured-annotation", [](QPDF& q) { AddAnnotation(q, "/Subtype /Square /F 4 /C [1 0 0] /IC [0 0 1]", true); },
+         kOK, kOK},
+        // Action types (ISO 19005-1 6.6.1, ISO 19005-2 6.5.1).
+        {"link-web-address",
+         [](QPDF& q) { AddAnnotation(q, "/Subtype /Link /F 4 /A << /S /URI /URI (http://example.org/) >>", false); },
+         kOK, kOK},
+        {"link-javascript",
+         [](QPDF& q) { AddAnnotation(q, "/Subtype /Link /F 4 /A << /S /JavaScript /JS (app.alert(1)) >>", false); },
+         kError, kError},
+        {"link-named-print",
+         [](QPDF& q) { AddAnnotation(q, "/Subtype /Link /F 4 /A << /S /Named /N /Print >>", false); }, kError, kError},
+        {"link-embedded-go-to",
+         [](QPDF& q) {
+             AddAnnotation(q, "/Subtype /Link /F 4 /A << /S /GoToE /T << /R /C /N (a) >> /D [0 /Fit] >>", false);
+         },
+         kError, kOK},
+        {"open-action-hide",
+         [](QPDF& q) { q.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /Hide /T (a) >>")); },
+         kError, kError},
+        {"document-javascript",
+         [](QPDF& q) {
+             q.getRoot().replaceKey(
+                 "/Names",
+                 QPDFObjectHandle::parse("<< /JavaScript << /Names [ (a) << /S /JavaScript /JS (1) >> ] >> >>"));
+         },
+         kError, kError},
+        // Additional actions of the catalog (both parts) and a widget's action (ISO 19005-1
+        // 6.6.1, ISO 19005-2 6.4.1).
+        {"catalog-additional-actions",
+         [uri](QPDF& q) { q.getRoot().replaceKey("/AA", QPDFObjectHandle::parse(uri("/WC"))); }, kError, kError},
+        {"widget-action", [](QPDF& q) { AddTextField(q, "/A << /S /URI /URI (http://example.org/) >>", ""); }, kError,
+         kError},
+        // XFA forms (ISO 19005-2 6.4.2).
+        {"xfa-form", [](QPDF& q) { AddTextField(q, "", "/XFA (<xdp/>)"); }, kOK, kError},
+        {"needs-rendering", [](QPDF& q) { q.getRoot().replaceKey("/NeedsRendering", QPDFObjectHandle::newBool(true)); },
+         kOK, kError},
+        // Optional content configurations (ISO 19005-2 6.9): named, every group in /Order,
+        // no /AS.
+        {"layers-default-unnamed",
+         [](QPDF& q) {
+             AddLayers(q, "Default", "Print");
+             q.getRoot().getKey("/OCProperties").getKey("/D").removeKey("/Name");
+         },
+         kError, kError},
+        {"layers-missing-from-order",
+         [](QPDF& q) {
+             AddLayers(q, "Default", "Print");
+             q.getRoot().getKey("/OCProperties").getKey("/D").replaceKey("/Order", QPDFObjectHandle::newArray());
+         },
+         kError, kError},
+        {"layers-automatic-states",
+         [](QPDF& q) {
+             AddLayers(q, "Default", "Print");
+             q.getRoot().getKey("/OCProperties").getKey("/D").replaceKey("/AS", QPDFObjectHandle::newArray());
+         },
+         kError, kError},
+        // A file claiming level A (part 1) or U (part 2) is judged by the level B check as
+        // what it claims: its text maps to Unicode (ISO 19005-1 6.3.8, ISO 19005-2
+        // 6.2.11.7.2), which a file claiming B need not.
+        {"claims-unicode-level", [](QPDF& q) { ClaimUnicodeLevel(q); }, kOK, kOK},
+        {"unmapped-text", [](QPDF& q) { AddType3Text(q, false); }, kOK, kOK},
+        {"unmapped-text-claims-unicode-level",
+         [](QPDF& q) {
+             AddType3Text(q, false);
+             ClaimUnicodeLevel(q);
+         },
+         kError, kError},
+        {"mapped-text-claims-unicode-level",
+         [](QPDF& q) {
+             AddType3Text(q, true);
+             ClaimUnicodeLevel(q);
+         },
+         kOK, kOK},
     };
     for (int part : {1, 2}) {
         std::vector<std::string> inputs;

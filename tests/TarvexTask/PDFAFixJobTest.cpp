@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include "GhostscriptPDFA.h"
 #include "GpetDocumentItems.h"
 #include "GpetStandardsItems.h"
@@ -97,6 +100,74 @@ INSTANTIATE_TEST_SUITE_P(PDFAFixJob, PDFAFixProfiles,
                                            PDFAFixCase{"Flyer1b", 1, "Flyer.pdf"}, PDFAFixCase{"Brochure1b", 1, "Brochure.pdf"},
                                            PDFAFixCase{"Poster1b", 1, "Poster.pdf"}, PDFAFixCase{"Ghostscript1b", 1, "gs"}),
                          [](const ::testing::TestParamInfo<PDFAFixCase>& info) { return std::string(info.param.name); });
+
+// Additional actions and widget actions of allowed types and a true NeedAppearances break
+// ISO 19005 whatever the action type (ISO 19005-1 6.6.1, 6.6.2, 6.9; ISO 19005-2 6.4.1, 6.5.2):
+// the check profile routes such a copy of ghostscript's file to Error, and the fix profile
+// removes them (NeedAppearances becomes false: the widget has an appearance), ends OK and
+// writes what the check profile passes, with the field and its appearance kept.
+TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleared) {
+    RequireTools("gs", "qpdf");
+    const fs::path profiles = Examples() / "profiles";
+    for (int part : {1, 2}) {
+        SCOPED_TRACE("PDF/A-" + std::to_string(part) + "b");
+        const fs::path dir = folder / ("gs" + std::to_string(part));
+        fs::create_directories(dir);
+        const std::string good = MakeGhostscriptPDFA(
+            dir.string(), part, "%!PS\n/Helvetica findfont 18 scalefont setfont 72 500 moveto (Form) show showpage\n");
+        const std::string input = "actions" + std::to_string(part) + ".pdf";
+        WriteEditedPDFACopy(good, (folder / input).string(), [](QPDF& q) {
+            const std::string uri = "<< /S /URI /URI (http://example.org/) >>";
+            QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
+            QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&q, "0 0 20 20 re S\n");
+            appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>"));
+            QPDFObjectHandle widget = q.makeIndirectObject(QPDFObjectHandle::parse(
+                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /F 4 /Rect [100 100 120 120] /A " + uri +
+                " /AA << /Fo " + uri + " >> >>"));
+            QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+            ap.replaceKey("/N", appearance);
+            widget.replaceKey("/AP", ap);
+            widget.replaceKey("/P", page);
+            QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+            annots.appendItem(widget);
+            page.replaceKey("/Annots", annots);
+            page.replaceKey("/AA", QPDFObjectHandle::parse("<< /O " + uri + " >>"));
+            q.getRoot().replaceKey("/AA", QPDFObjectHandle::parse("<< /WC " + uri + " >>"));
+            QPDFObjectHandle form = QPDFObjectHandle::parse("<< /NeedAppearances true >>");
+            form.replaceKey("/Fields", annots.shallowCopy());
+            q.getRoot().replaceKey("/AcroForm", form);
+        });
+        const Job checked =
+            ItemsJob::RunItemsJob(folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
+                                  "checked" + std::to_string(part));
+        ASSERT_EQ(checked.process.exitCode, 0) << checked.process.err;
+        EXPECT_NE(checked.saved.string().find("TarvexError"), std::string::npos) << checked.process.out;
+        const Job fixed = ItemsJob::RunItemsJob(
+            folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-fix.kfp"), "fixed" + std::to_string(part));
+        ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
+        EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
+        ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
+        EXPECT_NE(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
+        EXPECT_TRUE(QpdfCheck(fixed.saved.string()));
+        QPDF written;
+        written.processFile(fixed.saved.string().c_str());
+        QPDFObjectHandle form = written.getRoot().getKey("/AcroForm");
+        ASSERT_TRUE(form.isDictionary());
+        EXPECT_TRUE(form.getKey("/NeedAppearances").isBool() && !form.getKey("/NeedAppearances").getBoolValue());
+        EXPECT_FALSE(written.getRoot().hasKey("/AA"));
+        QPDFObjectHandle field = form.getKey("/Fields").getArrayItem(0);
+        EXPECT_FALSE(field.hasKey("/A"));
+        EXPECT_FALSE(field.hasKey("/AA"));
+        EXPECT_TRUE(field.getKey("/AP").getKey("/N").isStream());
+        // Part 1 allows additional actions of pages; part 2 does not.
+        EXPECT_EQ(QPDFPageDocumentHelper(written).getAllPages().at(0).getObjectHandle().hasKey("/AA"), part == 1);
+        const Job again =
+            ItemsJob::ExpectCleanRecheck(folder, fixed, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
+                                         "recheck" + std::to_string(part));
+        EXPECT_NE(again.saved.string().find("TarvexOK"), std::string::npos) << again.process.out;
+        fs::remove(folder / "again.pdf");
+    }
+}
 
 // The README's PDF/A job, as the ticket in examples/ gives it, ends in TarvexOK.
 TEST_F(PDFAFixJob, TheSampleTicketEndsOK) {

@@ -360,6 +360,67 @@ TEST_F(PDFAClauseRules, WidgetActionsAdditionalActionsAndNeedAppearances) {
     }
 }
 
+// The fix removes what the rules of the part forbid whatever the action type: the catalog's and
+// (part 2) the pages' additional actions, the actions and additional actions of widgets and
+// fields; NeedAppearances becomes false where every widget has an appearance. Link
+// annotations keep theirs, and so do pages under part 1.
+TEST_F(PDFAClauseRules, FixRemovesAdditionalActionsAndWidgetActionsOfAnyType) {
+    const std::string uri = "<< /S /URI /URI (http://example.org/) >>";
+    struct Case {
+        const char* name;
+        std::string catalog, page, widget, field, link, acroform;
+        bool widgetAppearance;
+        long version;
+        size_t before, after, fixed, failures;
+        bool linkKeepsAA, pageKeepsAA;
+    } cases[] = {
+        {"clean", "", "", "", "", "", "", true, kPDFA2, 0, 0, 0, 0, false, false},
+        {"catalog-aa", "/AA << /WC " + uri + " >>", "", "", "", "", "", true, kPDFA1, 1, 0, 1, 0, false, false},
+        {"page-aa-part2", "", "/AA << /O " + uri + " >>", "", "", "", "", true, kPDFA2, 1, 0, 1, 0, false, false},
+        {"page-aa-part1", "", "/AA << /O " + uri + " >>", "", "", "", "", true, kPDFA1, 0, 0, 0, 0, false, true},
+        {"widget-a-uri", "", "", "/A " + uri, "", "", "", true, kPDFA2, 1, 0, 1, 0, false, false},
+        {"widget-aa-uri", "", "", "/AA << /K " + uri + " >>", "", "", "", true, kPDFA1, 1, 0, 1, 0, false, false},
+        {"field-aa-uri", "", "", "", "/AA << /F " + uri + " >>", "", "", true, kPDFA2, 1, 0, 1, 0, false, false},
+        {"link-aa-kept", "", "", "", "", "/AA << /E " + uri + " >>", "", true, kPDFA2, 0, 0, 0, 0, true, false},
+        {"need-appearances", "", "", "", "", "", "/NeedAppearances true", true, kPDFA2, 1, 0, 1, 0, false, false},
+        {"need-appearances-without-appearance", "", "", "", "", "", "/NeedAppearances true", false, kPDFA1, 1, 1, 0, 1,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int stream = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re S");
+        const std::string appearance =
+            c.widgetAppearance ? " /AP << /N " + std::to_string(stream) + " 0 R >>" : std::string();
+        const int widget = pdf.AddObject("<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /F 4 /FT /Tx /T (w)" +
+                                         appearance + " " + c.widget + " >>");
+        const int field =
+            pdf.AddObject("<< /T (group) /Kids [ " + std::to_string(widget) + " 0 R ] " + c.field + " >>");
+        const int link = pdf.AddObject("<< /Type /Annot /Subtype /Link /Rect [20 20 30 30] /F 4 " + c.link + " >>");
+        pdf.SetCatalogEntries(c.catalog + " /AcroForm << /Fields [ " + std::to_string(field) + " 0 R ] " + c.acroform +
+                              " >>");
+        pdf.AddPage(std::string(kPage) + " " + c.page + " /Annots [ " + std::to_string(widget) + " 0 R " +
+                        std::to_string(link) + " 0 R ]",
+                    "0 0 m 9 9 l S");
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        EXPECT_EQ(Findings(in, new GOVCheckAdditionalActions(c.version)).size(), c.before);
+        const std::string out = Path(std::string(c.name) + "-fixed.pdf");
+        const std::vector<int32_t> logged =
+            IdsAfterSelectingAll(in, {Logging(new GOVChangeAdditionalActions(c.version))}, out);
+        const auto count = [&](int32_t id) { return size_t(std::count(logged.begin(), logged.end(), id)); };
+        EXPECT_EQ(count(kStrArchiveActionRemoved) + count(kStrNeedAppearancesCleared), c.fixed);
+        EXPECT_EQ(count(kStrNeedAppearancesKept), c.failures);
+        if (c.fixed == 0) continue;  // nothing changed: nothing written
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(Findings(out, new GOVCheckAdditionalActions(c.version)).size(), c.after);
+        QPDF fixed;
+        fixed.processFile(out.c_str());
+        EXPECT_EQ(fixed.getObjectByID(link, 0).hasKey("/AA"), c.linkKeepsAA);
+        QPDFObjectHandle firstPage = fixed.getAllPages().at(0);
+        EXPECT_EQ(firstPage.hasKey("/AA"), c.pageKeepsAA);
+    }
+}
+
 TEST_F(PDFAClauseRules, ActionTypesEachPartAllows) {
     const struct Case {
         const char* action;
@@ -389,6 +450,98 @@ TEST_F(PDFAClauseRules, ActionTypesEachPartAllows) {
         };
         EXPECT_EQ(allowed(true), c.part1) << "PDF/A-1";
         EXPECT_EQ(allowed(false), c.part2) << "PDF/A-2";
+    }
+}
+
+// Level u and a of a part need text that maps to Unicode (ISO 19005-1 6.3.8, ISO 19005-2
+// 6.2.11.7.2). A level b check accepts a file claiming u or a (a file that conforms to a higher
+// level conforms to the lower one) and so judges what the claim says: the Unicode rule holds
+// for such a file, not for one that claims b.
+TEST_F(PDFAClauseRules, ClaimedUnicodeLevelIsJudgedByTheLevelBCheck) {
+    const struct Case {
+        const char* name;
+        const char* part;
+        const char* conformance;  // empty: no XMP
+        bool toUnicode;
+        long version;
+        bool reported;
+    } cases[] = {
+        {"2b-claims-b", "2", "B", false, kPDFA2, false},
+        {"2b-claims-u", "2", "U", false, kPDFA2, true},
+        {"2b-claims-a", "2", "A", false, kPDFA2, true},
+        {"2b-claims-u-mapped", "2", "U", true, kPDFA2, false},
+        {"2b-no-claim", "", "", false, kPDFA2, false},
+        {"2b-claims-lower-case-u", "2", "u", false, kPDFA2, false},
+        {"1b-claims-a", "1", "A", false, kPDFA1, true},
+        {"1b-claims-b", "1", "B", false, kPDFA1, false},
+        {"1b-claims-2u", "2", "U", false, kPDFA1, false},
+        {"2u-claims-b", "2", "B", false, GOPDFXSupport::kPDFA2u, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int proc = pdf.AddStream("", "600 0 0 0 600 600 d1 0 0 600 600 re f");
+        std::string unicode;
+        if (c.toUnicode)
+            unicode = " /ToUnicode " +
+                      std::to_string(pdf.AddStream(
+                          "",
+                          "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                          "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <0041> endbfchar "
+                          "endcmap CMapName currentdict /CMap defineresource pop end end")) +
+                      " 0 R";
+        const int font = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 600] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << "
+            "/g1 " +
+            std::to_string(proc) +
+            " 0 R >> /Encoding << /Type /Encoding /Differences [65 /g1] >> /FirstChar 65 /LastChar 65 /Widths [600]" +
+            unicode + " >>");
+        if (*c.part) {
+            const std::string xmp =
+                "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+                "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+                "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"" +
+                std::string(c.part) + "\" pdfaid:conformance=\"" + c.conformance +
+                "\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+            pdf.SetCatalogEntries("/Metadata " + std::to_string(pdf.AddStream("/Type /Metadata /Subtype /XML", xmp)) +
+                                  " 0 R");
+        }
+        pdf.AddPage(std::string(kPage) + " /Resources << /Font << /T3 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /T3 20 Tf 10 10 Td (AA) Tj ET");
+        const std::vector<int32_t> ids =
+            Findings(Write(pdf, std::string(c.name) + ".pdf"), new GOVCheckFontToUnicode(c.version));
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrUnicodeMissing)) > 0, c.reported)
+            << ::testing::PrintToString(ids);
+    }
+}
+
+// Actions are judged in what the document uses: a link object that no page refers to (left
+// behind by an editor, or by a fix that took the annotation off its page) performs nothing.
+TEST_F(PDFAClauseRules, ActionsOfObjectsNothingRefersToAreNotJudged) {
+    const struct Case {
+        const char* name;
+        bool onPage;
+        size_t findings;
+    } cases[] = {{"link-on-page", true, 1}, {"link-nothing-refers-to", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int link = pdf.AddObject(
+            "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /F 4 /A << /S /JavaScript /JS (app.alert(1)) >> >>");
+        pdf.AddPage(std::string(kPage) + (c.onPage ? " /Annots [ " + std::to_string(link) + " 0 R ]" : std::string()),
+                    "0 0 5 5 re f");
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        for (bool part1 : {true, false}) {
+            GTable<GOActionTypes::Type> allowed;
+            for (GOActionTypes::Type t : GOActionTypes::PDFAAllowed(part1)) allowed.Add(t);
+            EXPECT_EQ(Findings(in, new GOVCheckActions(allowed)).size(), c.findings) << part1;
+        }
+        EXPECT_EQ(Findings(in, new GOVCheckJavascript).size(), c.findings);
+        // The removals log only what the saved file loses.
+        GSet<GOActionTypes::Type> forbidden(GDictUtil::GetAllocation(5));
+        for (GOActionTypes::Type t : GOActionTypes::PDFAForbidden(false)) forbidden.AddItem(t);
+        EXPECT_EQ(IdsAfterSelectingAll(in, {Logging(new GOVChangeRemoveActions(forbidden))}).size(), c.findings);
+        EXPECT_EQ(IdsAfterSelectingAll(in, {Logging(new GOVChangeRemoveJavascript)}).size(), c.findings);
     }
 }
 

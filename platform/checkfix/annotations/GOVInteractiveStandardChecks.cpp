@@ -17,6 +17,8 @@
 #include "GOVOutputIntentVisitors.h"
 #include "GLookupTable.h"
 #include "GOVSettingsTable.h"
+#include "GODocChange.h"
+#include "GOVRunScope.h"
 #include "GOVisitorSettings.h"
 
 namespace {
@@ -195,49 +197,65 @@ GOVCheckAdditionalActions::GOVCheckAdditionalActions(long pdfaVersion)
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckAdditionalActions, kStrAdditionalActions, "Object", "Triggers")
 
-void GOVCheckAdditionalActions::Visit(GODocument& document) {
-    const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fSetting) == GOPDFXSupport::kPDFAPart1Rules;
+namespace {
+
+// An entry of the document that the archive standards forbid: additional actions (/AA), a
+// widget's action (/A) or a true /NeedAppearances, with where it is and what it triggers.
+struct IAForbiddenEntry {
+    QPDFObjectHandle dict;
+    std::string key;
+    std::string where;
+    std::string triggers;
+};
+
+bool IAIsWidget(QPDFObjectHandle dict) {
+    QPDFObjectHandle subtype = dict.isDictionary() ? dict.getKey("/Subtype") : QPDFObjectHandle();
+    return subtype.isName() && subtype.getName() == "/Widget";
+}
+
+// The forbidden entries in the order of the document: the catalog's /AA, each page's /AA
+// (ISO 19005-2 only), the /AA and /A of the widgets on the pages, a true NeedAppearances,
+// then the /AA of the form fields (and the /A of fields merged with their widget). Each entry
+// of an indirect object once. What was found before an object that cannot be read is kept.
+std::vector<IAForbiddenEntry> IAForbiddenEntries(QPDF& q, bool part1) {
+    std::vector<IAForbiddenEntry> out;
     std::set<std::pair<QPDFObjGen, std::string>> seen;
-    auto log = [&](QPDFObjectHandle dict, const std::string& key, const std::string& where,
+    auto add = [&](QPDFObjectHandle dict, const std::string& key, const std::string& where,
                    const std::string& triggers) {
         if (dict.isIndirect() && !seen.insert({dict.getObjGen(), key}).second) return;
-        LogFinding(IAValues({{"Object", IAText(where)}, {"Triggers", IAText(triggers)}}));
+        out.push_back({dict, key, where, triggers});
     };
-    auto report = [&](QPDFObjectHandle dict, const std::string& where) {
+    auto additional = [&](QPDFObjectHandle dict, const std::string& where) {
         if (!dict.isDictionary()) return;
         QPDFObjectHandle aa = dict.getKey("/AA");
         if (aa.isNull()) return;
         std::string triggers;
         if (aa.isDictionary())
             for (const std::string& key : aa.getKeys()) triggers += (triggers.empty() ? "" : " ") + key;
-        log(dict, "/AA", where, triggers);
-    };
-    auto isWidget = [](QPDFObjectHandle dict) {
-        QPDFObjectHandle subtype = dict.isDictionary() ? dict.getKey("/Subtype") : QPDFObjectHandle();
-        return subtype.isName() && subtype.getName() == "/Widget";
+        add(dict, "/AA", where, triggers);
     };
     try {
-        QPDF& q = document.GetGADoc().GetQPDF();
         QPDFObjectHandle catalog = q.getRoot();
-        report(catalog, "catalog");
+        additional(catalog, "catalog");
         std::vector<QPDFObjectHandle> pages = q.getAllPages();
         for (size_t i = 0; i < pages.size(); ++i) {
             const std::string page = "page " + std::to_string(i + 1);
-            if (!part1) report(pages[i], page);
+            if (!part1) additional(pages[i], page);
             QPDFObjectHandle annots = pages[i].getKey("/Annots");
             if (!annots.isArray()) continue;
             for (int a = 0; a < annots.getArrayNItems(); ++a) {
                 QPDFObjectHandle annot = annots.getArrayItem(a);
-                if (!isWidget(annot)) continue;
-                report(annot, "Widget annotation on " + page);
-                if (!annot.getKey("/A").isNull()) log(annot, "/A", "Widget annotation on " + page, "A");
+                if (!IAIsWidget(annot)) continue;
+                additional(annot, "Widget annotation on " + page);
+                if (!annot.getKey("/A").isNull()) add(annot, "/A", "Widget annotation on " + page, "A");
             }
         }
         // Form fields (the non-terminal ones hold /AA too).
         QPDFObjectHandle acroform = catalog.getKey("/AcroForm");
         if (acroform.isDictionary()) {
             QPDFObjectHandle need = acroform.getKey("/NeedAppearances");
-            if (need.isBool() && need.getBoolValue()) log(acroform, "/NeedAppearances", "interactive form", "NeedAppearances");
+            if (need.isBool() && need.getBoolValue())
+                add(acroform, "/NeedAppearances", "interactive form", "NeedAppearances");
         }
         std::vector<std::pair<QPDFObjectHandle, std::string>> stack;
         QPDFObjectHandle fields = acroform.isDictionary() ? acroform.getKey("/Fields") : QPDFObjectHandle();
@@ -252,16 +270,96 @@ void GOVCheckAdditionalActions::Visit(GODocument& document) {
             QPDFObjectHandle t = field.getKey("/T");
             const std::string name = parent + (parent.empty() ? "" : ".") + (t.isString() ? t.getUTF8Value() : "");
             const std::string where = "form field " + (name.empty() ? std::string("(unnamed)") : name);
-            report(field, where);
+            additional(field, where);
             // A field merged with its widget performs the widget's action.
-            if (isWidget(field) && !field.getKey("/A").isNull()) log(field, "/A", where, "A");
+            if (IAIsWidget(field) && !field.getKey("/A").isNull()) add(field, "/A", where, "A");
             QPDFObjectHandle kids = field.getKey("/Kids");
             if (kids.isArray())
                 for (int i = kids.getArrayNItems() - 1; i >= 0; --i) stack.push_back({kids.getArrayItem(i), name});
         }
     } catch (const std::exception&) {
-        // A document whose objects cannot be read reports what was found before.
+        // A document whose objects cannot be read gives what was found before.
     }
+    return out;
+}
+
+// Whether every widget of the document (on its pages and in its form) has a normal
+// appearance, so that a viewer need not make any.
+bool IAEveryWidgetHasAnAppearance(QPDF& q) {
+    std::vector<QPDFObjectHandle> widgets;
+    for (QPDFObjectHandle page : q.getAllPages()) {
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        for (int a = 0; annots.isArray() && a < annots.getArrayNItems(); ++a)
+            if (IAIsWidget(annots.getArrayItem(a))) widgets.push_back(annots.getArrayItem(a));
+    }
+    QPDFObjectHandle acroform = q.getRoot().getKey("/AcroForm");
+    std::vector<QPDFObjectHandle> stack;
+    QPDFObjectHandle fields = acroform.isDictionary() ? acroform.getKey("/Fields") : QPDFObjectHandle();
+    for (int i = 0; fields.isArray() && i < fields.getArrayNItems(); ++i) stack.push_back(fields.getArrayItem(i));
+    std::set<QPDFObjGen> walked;
+    while (!stack.empty() && walked.size() < 100000) {
+        QPDFObjectHandle field = stack.back();
+        stack.pop_back();
+        if (!field.isDictionary()) continue;
+        if (field.isIndirect() && !walked.insert(field.getObjGen()).second) continue;
+        QPDFObjectHandle kids = field.getKey("/Kids");
+        if (kids.isArray())
+            for (int i = 0; i < kids.getArrayNItems(); ++i) stack.push_back(kids.getArrayItem(i));
+        else if (IAIsWidget(field))
+            widgets.push_back(field);  // a terminal field merged with its widget
+    }
+    for (QPDFObjectHandle widget : widgets) {
+        QPDFObjectHandle ap = widget.getKey("/AP");
+        QPDFObjectHandle normal = ap.isDictionary() ? ap.getKey("/N") : QPDFObjectHandle();
+        if (!normal.isStream() && !normal.isDictionary()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void GOVCheckAdditionalActions::Visit(GODocument& document) {
+    const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fSetting) == GOPDFXSupport::kPDFAPart1Rules;
+    for (const IAForbiddenEntry& entry : IAForbiddenEntries(document.GetGADoc().GetQPDF(), part1))
+        LogFinding(IAValues({{"Object", IAText(entry.where)}, {"Triggers", IAText(entry.triggers)}}));
+}
+
+// GOVChangeAdditionalActions ----------------------------------------------------------------
+
+GOVChangeAdditionalActions::GOVChangeAdditionalActions(long pdfaVersion)
+    : GOVOneSettingVisitor(pdfaVersion, kGOVActionChangeAdditionalActions, kStrTitleChangeAdditionalActions) {}
+
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVChangeAdditionalActions, {kStrArchiveActionRemoved, {"Object", "Triggers"}},
+                              {kStrNeedAppearancesCleared, {"Object"}})
+
+void GOVChangeAdditionalActions::Visit(GODocument& document) {
+    QPDF& q = document.GetGADoc().GetQPDF();
+    const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fSetting) == GOPDFXSupport::kPDFAPart1Rules;
+    std::vector<GrNamedValues> removed, cleared;
+    try {
+        for (IAForbiddenEntry& entry : IAForbiddenEntries(q, part1)) {
+            if (entry.key != "/NeedAppearances") {
+                entry.dict.removeKey(entry.key);
+                removed.push_back(IAValues({{"Object", IAText(entry.where)}, {"Triggers", IAText(entry.triggers)}}));
+            } else if (IAEveryWidgetHasAnAppearance(q)) {
+                // The appearances the form holds are what a viewer shows without making its own.
+                entry.dict.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(false));
+                cleared.push_back(IAValues({{"Object", IAText(entry.where)}}));
+            } else {
+                LogFixFailure(kStrNeedAppearancesKept, IAValues({{"Object", IAText(entry.where)}}));
+            }
+        }
+    } catch (const std::exception& e) {
+        LogFixFailure(kStrNeedAppearancesKept, IAValues({{"Object", IAText(e.what())}}));
+    }
+    if (removed.empty() && cleared.empty()) return;
+    GOMarkChanged(&q);
+    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    auto configuration = [&](size_t i) {
+        return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
+    };
+    for (const GrNamedValues& values : removed) LogFix(values, configuration(0));
+    for (const GrNamedValues& values : cleared) LogFix(values, configuration(1));
 }
 
 // GOVCheckAltPresentations ------------------------------------------------------------------

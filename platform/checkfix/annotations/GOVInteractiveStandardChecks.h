@@ -75,6 +75,21 @@ public:
     void Visit(GODocument& document) override;
 };
 
+// Removes what GOVCheckAdditionalActions reports for the PDF/A version given, whatever the
+// action types: the catalog's /AA, each page's /AA (ISO 19005-2), the /AA and /A of widget
+// annotations and the /AA of form fields (a removed widget action leaves the field without
+// the action, as ISO 19005 asks). A true NeedAppearances becomes false where every widget has
+// a normal appearance; otherwise it is kept and logged as a fix failure, since the fields
+// would show nothing. Logs "Object" and "Triggers" per removed entry, "Object" for
+// NeedAppearances.
+class GOVChangeAdditionalActions : public GOVOneSettingVisitor<GOVStandardFix, long, kGOVPDFAVersionSetting> {
+public:
+    explicit GOVChangeAdditionalActions(long pdfaVersion = 3);
+    GOV_DECLARE_LOGGING_CLONE(GOVChangeAdditionalActions)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+};
+
 // Reports alternate presentations (slide shows): /AlternatePresentations in the catalog's
 // /Names. The finding logs "Entries" (how many the name tree holds).
 class GOVCheckAltPresentations : public GOVStandardCheck {

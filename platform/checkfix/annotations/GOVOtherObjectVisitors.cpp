@@ -78,14 +78,9 @@ void WalkDirect(QPDFObjectHandle holder, QPDFObjectHandle object, const EntryVis
     }
 }
 
-void WalkEntries(QPDF& q, const EntryVisit& visit) {
-    for (QPDFObjectHandle object : q.getAllObjects()) WalkDirect(object, object, visit, 0);
-    QPDFObjectHandle trailer = q.getTrailer();
-    WalkDirect(trailer, trailer, visit, 0);
-}
-
-// The same over the objects reachable from the trailer only: an object that a change left
-// without any reference (a removed annotation) is not written, so what it names is not used.
+// Calls visit for the entries of the objects reachable from the trailer only: an object that a
+// change left without any reference (a removed annotation) is not written, so what it names is
+// not used.
 void WalkReachableEntries(QPDF& q, const EntryVisit& visit) {
     std::set<QPDFObjGen> seen;
     std::vector<QPDFObjectHandle> pending;
@@ -331,7 +326,9 @@ std::vector<GString> FindJavaScript(GODocument& document, bool remove) {
         };
         std::vector<Hit> hits;
         std::vector<QPDFObjectHandle> renditions;
-        WalkEntries(
+        // What the document uses: an object nothing refers to is not part of it (nor of the
+        // file saved).
+        WalkReachableEntries(
             q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
                 if (!IsActionEntry(dict, key, holder)) return;
                 for (QPDFObjectHandle action : ActionsOf(key, value))
@@ -430,8 +427,10 @@ GOV_DEFINE_LOG_CONFIGURATION(GOVCheckActions, kStrAction, "ActionType", "Object"
 void GOVCheckActions::Visit(GODocument& document) {
     std::vector<GrNamedValues> findings;
     Guarded([&] {
-        WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key,
-                                          QPDFObjectHandle value) {
+        // Only what the document uses: an object nothing refers to (left behind by an
+        // editor, or by a fix that removed an annotation) performs no action.
+        WalkReachableEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict,
+                                                   const std::string& key, QPDFObjectHandle value) {
             if (!IsActionEntry(dict, key, holder)) return;
             for (QPDFObjectHandle action : ActionsOf(key, value)) {
                 const GOActionTypes::Type type = GOActionTypes::FromAction(action);
@@ -464,8 +463,8 @@ void GOVChangeRemoveActions::Visit(GODocument& document) {
             std::string key;
         };
         std::vector<Hit> hits;
-        WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key,
-                                          QPDFObjectHandle value) {
+        WalkReachableEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict,
+                                                   const std::string& key, QPDFObjectHandle value) {
             // A chain goes with its first action; with a set of types, a chained action of
             // one of them goes with the rest of its chain.
             if ((key == "/Next" && fTypes.empty()) || !IsActionEntry(dict, key, holder)) return;

@@ -92,7 +92,8 @@ public:
     static std::vector<GString> Find(GODocument& document, long what);
 };
 
-// Reports JavaScript: document-level scripts and every JavaScript action. The finding logs
+// Reports JavaScript: document-level scripts and every JavaScript action of the objects the
+// document refers to. The finding logs
 // "Object" (where it was found).
 class GOVCheckJavascript : public GOVDefaultCheck {
 public:
@@ -125,7 +126,8 @@ protected:
 
 // Reports actions (the document's open action, additional actions, and the actions of
 // annotations, form fields and bookmarks) whose type is not one of the allowed types the
-// table gives; with an empty table every action is reported. The finding logs "ActionType"
+// table gives; with an empty table every action is reported. Only objects the document
+// refers to are judged. The finding logs "ActionType"
 // and "Object".
 class GOVCheckActions : public GOVActionTypesVisitor<GOVDefaultCheck, GTable<GOActionTypes::Type>> {
 public:
@@ -136,7 +138,8 @@ public:
 
 // Removes every action (the entries that hold them: /OpenAction, /AA, /A of annotations,
 // fields and bookmarks), or, given a set of types, the entries that hold an action of one of
-// those types (an entry goes as a whole, with the actions chained to it).
+// those types (an entry goes as a whole, with the actions chained to it); in the objects the
+// document refers to.
 class GOVChangeRemoveActions : public GOVActionTypesVisitor<GOVWholeDocumentChange, GSet<GOActionTypes::Type>> {
 public:
     GOVChangeRemoveActions();

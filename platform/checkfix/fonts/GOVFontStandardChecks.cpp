@@ -328,6 +328,20 @@ void GOVCheckFontToUnicode::StartProcessing() {
     GOVFontStandardCheck::StartProcessing();
     fNeedsMapping.clear();
     fReportedUnmapped.clear();
+    fClaimsUnicodeLevel = false;
+}
+
+void GOVCheckFontToUnicode::Visit(GODocument& document) {
+    GOVFontStandardCheck::Visit(document);
+    fClaimsUnicodeLevel = false;
+    if (GOPDFXSupport::GetPDFAConformance(fPDFAVersion) != GOPDFXSupport::kConformanceB) return;
+    GString level;
+    if (!GOVXMPSupport::GetDocumentProperty(document, kArchiveNsPDFAID, "conformance", level)) return;
+    const std::string claimed = level.GetUTF8();
+    const long part = GOVFontStandardPart::IsPart1(fPDFAVersion) ? 1 : 2;
+    // Part 1 knows levels a and b; part 2 also u.
+    fClaimsUnicodeLevel =
+        GOVFontStandardPart::ClaimedPart(document) == part && (claimed == "A" || (claimed == "U" && part == 2));
 }
 
 void GOVCheckFontToUnicode::LogConfiguration() {
@@ -338,7 +352,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckFontToUnicode, GOVField<&GOVCheckFontToUnicode
 
 bool GOVCheckFontToUnicode::Applies() const {
     const GOPDFXSupport::PDFAConformance level = GOPDFXSupport::GetPDFAConformance(fPDFAVersion);
-    return level == GOPDFXSupport::kConformanceA || level == GOPDFXSupport::kConformanceU;
+    return level == GOPDFXSupport::kConformanceA || level == GOPDFXSupport::kConformanceU || fClaimsUnicodeLevel;
 }
 
 bool GOVCheckFontToUnicode::IsExempt(const GOFontResource& font, bool part1) {

@@ -97,11 +97,16 @@ private:
 // character collection. Any other font needs a /ToUnicode CMap stream that maps every code
 // shown. For every level, a /ToUnicode map that is no readable stream, or that maps a code
 // to U+0000, U+FEFF or U+FFFE, is reported (for levels a and u).
+// Under level b the rules are judged for a document whose XMP claims level u or a of the
+// same part: its claim of conformance (ISO 19005 6.6.4 / 6.7.11) is true only when the text
+// maps to Unicode, so a level b check that accepts the claim judges what it claims.
 class GOVCheckFontToUnicode : public GOVFontStandardCheck {
 public:
     explicit GOVCheckFontToUnicode(long pdfaVersion = GOPDFXSupport::kPDFA1b);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckFontToUnicode)
     void StartProcessing() override;
+    void Visit(GODocument& document) override;
+    using GOVFontStandardCheck::Visit;
     long GetPDFAVersion() const { return fPDFAVersion; }
 
     // Whether a font needs no ToUnicode map (see above).
@@ -115,6 +120,8 @@ private:
     bool Applies() const;
     // Fonts (by object) that need their shown codes looked at, and those reported for them.
     std::set<QPDFObjGen> fNeedsMapping, fReportedUnmapped;
+    // The document claims level u or a of the part this level b check judges.
+    bool fClaimsUnicodeLevel = false;
 };
 
 // Reports composite (Type 0) fonts whose CMap breaks the rules:

@@ -309,6 +309,8 @@ Strings ExpectedFixes(long v, const std::vector<long>& held) {
                  : "GOVChangeRemoveActions [ 0 3 6 7 8 10 11 12 13 16 17 18 19 20 21 22 23 ]");
     add(true, "GOVSelectOperator 1");
     add(true, "GOVChangeRemoveJavascript");
+    // Additional actions and widget actions of any type; NeedAppearances.
+    add(true, "GOVChangeAdditionalActions");
     add(true, "GOVSelectOperator 1");
     add(p6, "GOVChangeOCFlatten");
     add(!p6, "GOVChangeOptionalContent");
