@@ -84,4 +84,6 @@ public:
     GOVRemovePSX();
     GOV_DECLARE_LOGGING_CLONE(GOVRemovePSX)
     void RunPage(GOVRunScope& scope) override;
+    // It only takes content objects out of the page it is given.
+    bool ChangesOnlyThroughPageScope() const override { return true; }
 };
