@@ -3,8 +3,13 @@
 #include "GSignals.h"
 #include "GAStreamLimits.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
+#include <zlib.h>
+
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -1101,6 +1106,13 @@ void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle
 struct GOContentInterpreter::ParseSlot {
     GOContentStreamParser parser;
     std::string data;
+    // Plain Flate content: its raw bytes and the decompressor, kept for the next stream.
+    std::string raw;
+    z_stream inflater{};
+    bool inflaterReady = false;
+    ~ParseSlot() {
+        if (inflaterReady) inflateEnd(&inflater);
+    }
 };
 
 void GOContentInterpreter::ParseSlotDeleter::operator()(ParseSlot* slot) const {
@@ -1127,7 +1139,84 @@ std::string UndecodedFilter(QPDFObjectHandle stream) {
 
 // Decoded data larger than this are not kept for the next content.
 constexpr size_t kKeptParseBuffer = 4 << 20;
+
+// Whether a stream's only filter is /FlateDecode, without parameters.
+bool IsPlainFlate(QPDFObjectHandle stream) {
+    QPDFObjectHandle dict = stream.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray()) {
+        if (filter.getArrayNItems() != 1) return false;
+        filter = filter.getArrayItem(0);
+    }
+    if (!filter.isName() || filter.getName() != "/FlateDecode") return false;
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    if (parms.isArray()) {
+        if (parms.getArrayNItems() > 1) return false;
+        if (parms.getArrayNItems() == 1) parms = parms.getArrayItem(0);
+    }
+    return parms.isNull();
+}
+
+class StringSink : public Pipeline {
+public:
+    explicit StringSink(std::string& out) : Pipeline("content-raw", nullptr), fOut(out) {}
+    void write(unsigned char const* data, size_t len) override {
+        fOut.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override {}
+
+private:
+    std::string& fOut;
+};
 }  // namespace
+
+// Every pass over the pages reads their content again, and most content streams are plain
+// Flate streams: those are inflated here with the decompressor the slot keeps, instead of a
+// decoding pipeline built anew for each read. Only a stream read cleanly counts (its raw bytes
+// read without a warning, one complete zlib stream that uses all of them, well inside the
+// decoding limits); for anything else this answers false and the stream is decoded the
+// library's way, which decodes and reports it as it always has.
+bool GOContentInterpreter::InflatePlain(ParseSlot& slot, QPDFObjectHandle stream, std::string& out) {
+    if (!IsPlainFlate(stream)) return false;
+    std::string& raw = slot.raw;
+    raw.clear();
+    StringSink sink(raw);
+    try {
+        if (!stream.pipeStreamData(&sink, 0, qpdf_dl_none, true, false)) return false;
+    } catch (...) {
+        return false;
+    }
+    if (raw.empty() || raw.size() > UINT_MAX) return false;
+    z_stream& z = slot.inflater;
+    if (!slot.inflaterReady) {
+        z = z_stream{};
+        if (inflateInit(&z) != Z_OK) return false;
+        slot.inflaterReady = true;
+    } else if (inflateReset(&z) != Z_OK) {
+        return false;
+    }
+    const GAStreamLimits limits = GAStreamLimits::Get();
+    // Larger content is left to the library's bounded decoding.
+    const size_t cap = size_t(std::min<uint64_t>({limits.floorBytes, limits.maxBytes, uint64_t(8) << 20}));
+    const size_t start = out.size();
+    z.next_in = reinterpret_cast<Bytef*>(&raw[0]);
+    z.avail_in = uInt(raw.size());
+    size_t produced = start;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (out.size() - produced < 4096) out.resize(std::max(out.size() * 2, produced + 4 * raw.size() + 4096));
+        z.next_out = reinterpret_cast<Bytef*>(&out[produced]);
+        z.avail_out = uInt(std::min<size_t>(out.size() - produced, UINT_MAX));
+        const uInt before = z.avail_out;
+        rc = inflate(&z, Z_NO_FLUSH);
+        produced += before - z.avail_out;
+        if (produced - start > cap) rc = Z_MEM_ERROR;
+    }
+    out.resize(produced);
+    if (rc == Z_STREAM_END && z.avail_in == 0) return true;
+    out.resize(start);
+    return false;
+}
 
 void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, GOContentParser& handler, GOContent& into,
                                  const char* what) {
@@ -1160,14 +1249,16 @@ void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, GOContentParser
                 }
                 part.clear();
                 bool filtered = true;
-                complete = GADecodeStreamBounded(item, qpdf_dl_generalized, part, &filtered) && complete;
+                if (!InflatePlain(slot, item, part))
+                    complete = GADecodeStreamBounded(item, qpdf_dl_generalized, part, &filtered) && complete;
                 if (!filtered) undecoded = UndecodedFilter(item);
                 data += part;
                 data += '\n';
             }
         } else if (streamOrArray.isStream()) {
             bool filtered = true;
-            complete = GADecodeStreamBounded(streamOrArray, qpdf_dl_generalized, data, &filtered);
+            if (!InflatePlain(slot, streamOrArray, data))
+                complete = GADecodeStreamBounded(streamOrArray, qpdf_dl_generalized, data, &filtered);
             if (!filtered) undecoded = UndecodedFilter(streamOrArray);
         }
     } catch (const std::exception& e) {

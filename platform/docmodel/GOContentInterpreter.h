@@ -99,6 +99,9 @@ private:
     std::function<void(const std::string&)> fWarningHandler;
     // A reader and a data buffer for each level of forms being read.
     struct ParseSlot;
+    // Decodes a plain Flate content stream with the slot's own decompressor (appending to out);
+    // false, with out as it was, when the stream is not one or is not read cleanly.
+    static bool InflatePlain(ParseSlot& slot, QPDFObjectHandle stream, std::string& out);
     struct ParseSlotDeleter {
         void operator()(ParseSlot* slot) const;
     };

@@ -557,6 +557,7 @@ void GOContentStreamParser::Parse(std::string_view data, Handler& handler) {
             fItems.resize(before);
         }
     }
+    if (!fTop.empty()) handler.TrailingOperands(operands);
 }
 
 size_t GOContentStreamParser::Operands::ElementCount(const Item& array) const {

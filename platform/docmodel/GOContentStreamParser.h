@@ -74,6 +74,8 @@ public:
         virtual void Operator(std::string_view op, const Operands& operands) = 0;
         // The data of an inline image, after its ID operator.
         virtual void InlineImageData(std::string_view data) = 0;
+        // Operands left at the end of the data with no operator after them (none by default).
+        virtual void TrailingOperands(const Operands& operands) {}
     };
 
     static constexpr size_t kMaxOperands = 10000;

@@ -168,6 +168,10 @@ void GOFontResource::Read() {
             for (int i = 0; i < n; ++i) fWidths.push_back(Num(widths.getArrayItem(i)));
             fHasWidths = n > 0;
         }
+        QPDFObjectHandle first = fDict.getKey("/FirstChar"), last = fDict.getKey("/LastChar");
+        fWidthsWellFormed = first.isInteger() && last.isInteger() && widths.isArray() &&
+                            last.getIntValue() >= first.getIntValue() &&
+                            widths.getArrayNItems() == int(last.getIntValue() - first.getIntValue() + 1);
         if (fType == eType3) {
             auto m = fDict.getKey("/FontMatrix");
             if (m.isArray() && m.getArrayNItems() == 6) {

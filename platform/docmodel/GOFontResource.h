@@ -94,6 +94,10 @@ public:
     bool IsSimple() const { return fType != eType0; }
     // Whether the font has widths of its own (/Widths or /W); otherwise they come from elsewhere.
     bool HasWidths() const { return fHasWidths; }
+    // Whether a simple or Type 3 font's dictionary gives its widths in the form PDF asks of
+    // them: integer /FirstChar and /LastChar and a /Widths array of one entry per code of
+    // that range (as read with the dictionary).
+    bool HasWellFormedWidths() const { return fWidthsWellFormed; }
 
     // Reads the character code at pos of a shown string; returns the position after it.
     size_t NextCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const {
@@ -170,7 +174,7 @@ private:
     mutable QPDFObjectHandle fDict, fDescendant, fFontFile;
     FontType fType = eUnknown;
     std::string fSubtype, fCIDSubtype, fBaseFont, fEmbeddedKey, fEmbeddedSubtype;
-    bool fSubset = false, fEmbedded = false, fVertical = false, fHasWidths = false;
+    bool fSubset = false, fEmbedded = false, fVertical = false, fHasWidths = false, fWidthsWellFormed = false;
     int fFlags = 0;
     GRect fBBox;
     double fAscent = 0, fDescent = 0, fCapHeight = 0, fItalicAngle = 0, fMissingWidth = 0;

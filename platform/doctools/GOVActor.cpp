@@ -102,7 +102,7 @@ void GOVRun::LogPageNotRead(long pageIndex, const std::string& reason) {
     logging.StopLogging();
 }
 
-void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
+void GOVRun::RunSegment(const Segment& segment, bool keepPageStates, bool dropOnWrite) {
     std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
     fDocumentState.SetExtent(docObjects->GetExtent());
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
@@ -188,7 +188,10 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                     pageScope.ClearStructureChange();
                 }
             }
+            const long written = fAccess.GetNumPagesWritten();
             RunStep(nullptr, [&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });
+            if (dropOnWrite && (pageScope.IsChanged() || fAccess.GetNumPagesWritten() != written))
+                fAccess.DropKeptPageContent();
             pageObjects.reset();
             if (!keepPageStates) fPageStates.erase(pageIndex);
             progress.SetFraction(double(p + 1) / double(pages.size()));
@@ -244,18 +247,30 @@ void GOVRun::Execute() {
     // change the document (its document steps run before its first page, and a change made
     // on one page may reach the content of another, through a shared form or resource)
     // starts from pages read anew and keeps nothing; a page it changed is written back.
-    std::vector<bool> changes(fSegments.size(), false);
-    for (size_t i = 0; i < fSegments.size(); ++i)
-        for (const GOVisitorBase* v : fSegments[i].visitors) changes[i] = changes[i] || GOVChangesDocument(*v);
-    // Whether a segment after i reads content before the next one that may change the document.
+    // A page-by-page segment whose changes all go through the page scope changes the document
+    // only by writing pages back: it shares what is kept like a segment that only reads, and
+    // lets go of all of it as soon as it writes a page. Changes of document-level entries that
+    // no page's content is read from count as no change here.
+    std::vector<bool> changes(fSegments.size(), false), pageScoped(fSegments.size(), false);
+    for (size_t i = 0; i < fSegments.size(); ++i) {
+        bool throughScope = !fSegments[i].barrier;
+        for (const GOVisitorBase* v : fSegments[i].visitors) {
+            if (!GOVChangesDocument(*v) || v->ChangesNoPageContent()) continue;
+            changes[i] = true;
+            throughScope = throughScope && v->ChangesOnlyThroughPageScope();
+        }
+        pageScoped[i] = changes[i] && throughScope;
+    }
+    // Whether a segment after i reads content before the next one that may change the document
+    // other than through the page scope.
     std::vector<bool> contentLater(fSegments.size(), false);
     for (size_t i = fSegments.size(); i-- > 1;)
-        contentLater[i - 1] = !changes[i] && (fSegments[i].content || contentLater[i]);
+        contentLater[i - 1] = (!changes[i] || pageScoped[i]) && (fSegments[i].content || contentLater[i]);
     KeptContentGuard kept(fAccess);
     for (size_t i = 0; i < fSegments.size(); ++i) {
-        if (changes[i]) fAccess.DropKeptPageContent();
-        kept.Keep(!changes[i] && contentLater[i]);
-        RunSegment(fSegments[i], i + 1 < fSegments.size());
+        if (changes[i] && !pageScoped[i]) fAccess.DropKeptPageContent();
+        kept.Keep((!changes[i] || pageScoped[i]) && contentLater[i]);
+        RunSegment(fSegments[i], i + 1 < fSegments.size(), pageScoped[i]);
     }
 }
 

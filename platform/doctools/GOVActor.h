@@ -85,7 +85,9 @@ private:
         bool annotations = false;
     };
     void BuildSegments();
-    void RunSegment(const Segment& segment, bool keepPageStates);
+    // With dropOnWrite, a page the segment writes back (or changes through its scope) lets go
+    // of the content kept so far: a change on one page may reach others through what they share.
+    void RunSegment(const Segment& segment, bool keepPageStates, bool dropOnWrite = false);
     std::vector<long> PagesInScope() const;
     void LogPageNotRead(long pageIndex, const std::string& reason);
     // Runs one step of a visitor (null: of the run itself); what it raises is reported and

@@ -164,6 +164,7 @@ void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
         }
         return;
     }
+    ++fWritten;
     try {
         GOContentWriter::SavePage(*content, changed);
     } catch (...) {

@@ -39,6 +39,7 @@ public:
     void ClosePage(GOVScopeObjects& page, bool changed) override;
     void KeepPageContent(bool keep) override { fKeep = keep; }
     void DropKeptPageContent() override;
+    long GetNumPagesWritten() const override { return fWritten; }
 
     // The most content objects kept between passes, over all pages (a bound on memory).
     static constexpr size_t kKeptObjectsLimit = 200000;
@@ -59,6 +60,7 @@ private:
     std::shared_ptr<GOContentResourceCache> fCache;
     std::unique_ptr<GOContentInterpreter> fInterpreter;
     long fInterpreted = 0;
+    long fWritten = 0;
     // The content kept between passes, by page index, and how many objects it has.
     struct KeptContent {
         std::unique_ptr<GOPageContent> content;

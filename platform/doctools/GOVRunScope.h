@@ -55,6 +55,9 @@ public:
     // less, or nothing.
     virtual void KeepPageContent(bool keep) { (void)keep; }
     virtual void DropKeptPageContent() {}
+    // How many times ClosePage wrote a page back so far (an access that keeps nothing need
+    // not count).
+    virtual long GetNumPagesWritten() const { return 0; }
 };
 
 // What a visitor sees of the run while it works: the scope, the selection state of the

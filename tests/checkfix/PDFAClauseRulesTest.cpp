@@ -858,5 +858,89 @@ TEST_F(PDFAClauseRules, GhostscriptArchiveFilesPassTheseRules) {
     }
 }
 
+// The content-stream rules read content with the object model's tokeniser; what they find in a
+// stream must be what the PDF library's own parser finds in it (operators not defined, limits
+// exceeded, named resources), also for content the tokeniser finds damaged.
+namespace content_judgement {
+
+struct Expected {
+    std::vector<std::string> undefined;
+    std::vector<std::string> limits;
+    bool namesResources = false;
+};
+
+std::string Repeat(const std::string& piece, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += piece;
+    return s;
+}
+
+void ExpectJudged(QPDFObjectHandle contents, long version, const Expected& expected) {
+    for (const bool library : {false, true}) {
+        SCOPED_TRACE(library ? "library parser" : "tokeniser");
+        const GOVContentStreamJudgement j = GOVJudgeContentStream(contents, version, library);
+        EXPECT_EQ(j.undefined, expected.undefined);
+        EXPECT_EQ(j.limits, expected.limits);
+        EXPECT_EQ(j.namesResources, expected.namesResources);
+    }
+}
+
+}  // namespace content_judgement
+
+TEST(ContentStreamJudgement, TokeniserFindsWhatTheLibraryParserFinds) {
+    constexpr long k1 = GOPDFXSupport::kPDFA1b, k2 = GOPDFXSupport::kPDFA2b;
+    const std::string hugeReal = "1" + std::string(400, '0') + ".0";
+    struct Case {
+        const char* name;
+        std::string content;
+        long version;
+        content_judgement::Expected expected;
+    };
+    const Case cases[] = {
+        {"defined operators", "q 1 0 0 1 0 0 cm BT /F1 12 Tf 10 10 Td (a) Tj ET Q 0 g 0 0 5 5 re f", k2, {{}, {}, true}},
+        {"no named resource", "q 0.5 g 0 0 5 5 re f Q /DeviceRGB cs 1 0 0 sc", k2, {{}, {}, false}},
+        {"undefined operators once each, in order", "1 zz 2 yy 3 zz BX 4 xx EX", k1, {{"zz", "yy", "xx"}, {}, false}},
+        {"operator inside an array is no operator", "[1 foo 2] 0 d", k1, {{}, {}, false}},
+        {"integer beyond range, each kind once", "3000000000 0 0 1 0 0 cm -3000000001 0 0 1 0 0 cm", k1,
+         {{}, {"integer 3000000000"}, false}},
+        {"operands left at the end are judged", "0 0 5 5 re f 3000000000", k2, {{}, {"integer 3000000000"}, false}},
+        {"real beyond part 1", "1 0 0 1 40000.5 0 cm", k1, {{}, {"real 40000.5"}, false}},
+        {"real within part 2", "1 0 0 1 40000.5 0 cm", k2, {{}, {}, false}},
+        {"real beyond what a double holds", hugeReal + " 0 0 1 0 0 cm", k2, {{}, {"real " + hugeReal}, false}},
+        {"hex string counted decoded", "BT <" + std::string(2 * 32768, '4') + "> Tj ET", k2,
+         {{}, {"string of 32768 bytes"}, false}},
+        {"literal string with escapes counted decoded", "BT (" + Repeat("\\101", 32768) + ") Tj ET", k2,
+         {{}, {"string of 32768 bytes"}, false}},
+        {"name counted decoded", "/" + Repeat("#41", 128) + " gs", k2, {{}, {"name of 128 bytes"}, true}},
+        {"name of 127 bytes", "/" + Repeat("#41", 127) + " gs", k2, {{}, {}, true}},
+        {"long key of a property dictionary", "/Span << /" + std::string(130, 'K') + " 1 >> BDC EMC", k2,
+         {{}, {"name of 130 bytes"}, false}},
+        {"long name inside an array", "[/" + std::string(128, 'N') + "] 0 d", k2, {{}, {"name of 128 bytes"}, false}},
+        {"marked content naming a property resource", "/Span /P0 BDC EMC", k2, {{}, {}, true}},
+        {"inline image of a colour space resource", "BI /W 1 /H 1 /CS /Cs0 /BPC 8 ID \x01 EI", k2, {{}, {}, true}},
+        {"inline image of a device colour space", "BI /W 1 /H 1 /CS /G /BPC 8 ID \x01 EI 1 zz", k2,
+         {{"zz"}, {}, false}},
+        {"q nested 29 deep", Repeat("q ", 29) + Repeat("Q ", 29), k1, {{}, {"q nested 29 deep"}, false}},
+        {"damaged: stray closing bracket and brace", "0 0 5 5 re f ] 1 zz { 2 yy", k1, {{"zz", "yy"}, {}, false}},
+        {"damaged: dictionary left open", "/Span << /A 1 BDC 1 zz", k1, {{}, {}, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPDF pdf;
+        pdf.emptyPDF();
+        content_judgement::ExpectJudged(QPDFObjectHandle::newStream(&pdf, c.content), c.version, c.expected);
+    }
+}
+
+// The streams of a page's /Contents array are joined as one content: an operator may take
+// operands from the stream before it.
+TEST(ContentStreamJudgement, StreamsOfAnArrayAreReadAsOne) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle contents = QPDFObjectHandle::newArray(
+        {QPDFObjectHandle::newStream(&pdf, "1 0 0 1 0"), QPDFObjectHandle::newStream(&pdf, "0 cm 3000000000 zz")});
+    content_judgement::ExpectJudged(contents, GOPDFXSupport::kPDFA2b, {{"zz"}, {"integer 3000000000"}, false});
+}
+
 }  // namespace TARVEX_UNITY_ID
 }  // namespace

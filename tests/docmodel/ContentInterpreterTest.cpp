@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <zlib.h>
+
 #include "ContentTestSupport.h"
 #include "GOColor.h"
 #include "GOContentOperator.h"
@@ -362,4 +364,76 @@ TEST_F(ContentTest, TransparencyGroupsStartTheirContentOpaque) {
     EXPECT_EQ(inPlain[0]->GetGraphicState().GetBlendMode(), "Multiply");
     // The halftone origin is part of the colour state, also inside the group.
     EXPECT_TRUE(inGroup[0]->GetGraphicState().GetColorState()->halftoneOrigin.isArray());
+}
+
+// Content streams compressed with Flate, in the forms files hold them: clean ones are read
+// whole, damaged ones are read as far as they go and mark the page as not read completely.
+// One interpreter reads them all in turn, so that what one stream leaves behind cannot leak
+// into the next.
+namespace flate_content {
+
+std::string Deflate(const std::string& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+                        uLong(data.size()), 9),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+std::string Hex(const std::string& data) {
+    static const char* const kDigits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : data) {
+        out.push_back(kDigits[c >> 4]);
+        out.push_back(kDigits[c & 15]);
+    }
+    return out + ">";
+}
+
+}  // namespace flate_content
+
+TEST_F(ContentTest, FlateContentIsReadAsTheLibraryDecodesIt) {
+    const std::string content = "0 0 1 rg 0 0 10 10 re f 5 5 m 20 20 l S 1 0 0 rg 30 30 5 5 re f\n";
+    const std::string z = flate_content::Deflate(content);
+    std::string corrupt = z;
+    for (size_t i = z.size() / 3; i < z.size() / 3 + 4; ++i) corrupt[i] = char(corrupt[i] ^ 0x5A);
+    struct Case {
+        const char* name;
+        std::string data;
+        std::string filter, parms;  // as written in the stream dictionary ("" for none)
+        size_t paths;               // paths read (npos: any number)
+        bool damaged;
+    };
+    const size_t any = std::string::npos;
+    const Case cases[] = {
+        {"plain Flate", z, "/FlateDecode", "", 3, false},
+        {"Flate in an array", z, "[/FlateDecode]", "", 3, false},
+        {"Flate with a null parameter", z, "[/FlateDecode]", "[null]", 3, false},
+        {"plain Flate again", z, "/FlateDecode", "", 3, false},
+        {"Flate under hexadecimal", flate_content::Hex(z), "[/ASCIIHexDecode /FlateDecode]", "", 3, false},
+        {"Flate with an empty parameter dictionary", z, "/FlateDecode", "<< >>", 3, false},
+        {"Flate cut short", z.substr(0, z.size() / 2), "/FlateDecode", "", any, true},
+        {"Flate with damaged bytes", corrupt, "/FlateDecode", "", any, true},
+        {"plain Flate after damaged ones", z, "/FlateDecode", "", 3, false},
+        {"no Flate at all", content, "", "", 3, false},
+    };
+    GOContentInterpreter interp(fCache);
+    std::vector<std::shared_ptr<QPDF>> documents;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        b.AddPage("/MediaBox [0 0 100 100]", "");
+        documents.push_back(OpenBytes(b.Build()));
+        QPDFObjectHandle page = Page(*documents.back(), 0);
+        page.getKey("/Contents")
+            .replaceStreamData(c.data,
+                               c.filter.empty() ? QPDFObjectHandle::newNull() : QPDFObjectHandle::parse(c.filter),
+                               c.parms.empty() ? QPDFObjectHandle::newNull() : QPDFObjectHandle::parse(c.parms));
+        auto read = interp.InterpretPage(page);
+        ASSERT_NE(read, nullptr);
+        if (c.paths != any) EXPECT_EQ(All<GOPath>(*read).size(), c.paths);
+        EXPECT_EQ(!read->GetDamage().empty(), c.damaged) << read->GetDamage();
+    }
 }

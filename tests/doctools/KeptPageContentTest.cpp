@@ -69,13 +69,16 @@ private:
 
 // A page-by-page change: on one page it edits what the page draws, either through the
 // object model (takes the page's first content object out, so the run writes the page back)
-// or directly in the file's objects (draws the shared form /Fm anew), as fixes do.
+// or directly in the file's objects (draws the shared form /Fm anew), as fixes do. With
+// `scoped` it tells the run that its changes all go through the page scope.
 class EditOnePage : public GOVChange {
 public:
     enum How { kRemoveFirstObject, kRedrawSharedForm };
-    EditOnePage(long pageIndex, How how) : GOVChange(900103), fPageIndex(pageIndex), fHow(how) {}
+    EditOnePage(long pageIndex, How how, bool scoped = false)
+        : GOVChange(900103), fPageIndex(pageIndex), fHow(how), fScoped(scoped) {}
     GOV_DECLARE_CLONE(EditOnePage)
     bool WantsContent() const override { return true; }
+    bool ChangesOnlyThroughPageScope() const override { return fScoped; }
     void RunPage(GOVRunScope& scope) override {
         if (scope.GetPageIndex() != fPageIndex) return;
         if (fHow == kRemoveFirstObject) {
@@ -93,6 +96,7 @@ public:
 private:
     long fPageIndex;
     How fHow;
+    bool fScoped;
 };
 
 class KeptPageContentTest : public PdfBuilderTestDir {
@@ -262,4 +266,44 @@ TEST_F(KeptPageContentTest, ChecksAfterAFixSeeTheEditedContent) {
         EXPECT_EQ(seen[2], seen[1]);
         EXPECT_EQ(interpreted, c.interpreted);
     }
+}
+
+// A pass of changes made through the page scope alone shares what the pass before it read, as a
+// pass of checks does, as long as it writes no page back. A page it writes back lets go of all
+// that was kept (a change may reach other pages through what they share), so the passes after it
+// see every page as the change left it, each page read once more at most.
+TEST_F(KeptPageContentTest, ChangesThroughThePageScopeKeepWhatTheyLeaveAlone) {
+    struct Case {
+        const char* name;
+        long editedPage;            // -1: none
+        std::vector<bool> changed;  // per page: whether the checks after the change see it changed
+        long interpreted;
+    };
+    const Case cases[] = {
+        // Read once, shared by the change and the two checks.
+        {"nothing taken out", -1, {false, false, false, false}, 4},
+        // The change reads pages 1 to 3 anew after writing page 0; the checks read page 0 anew.
+        {"object taken out of page 0", 0, {true, false, false, false}, 8},
+        // The change reads page 3 anew after writing page 2; the checks read pages 0 to 2 anew.
+        {"object taken out of page 2", 2, {false, false, true, false}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long interpreted = 0;
+        const auto seen =
+            RunEdit(fPages, new EditOnePage(c.editedPage, EditOnePage::kRemoveFirstObject, true), interpreted);
+        ASSERT_EQ(seen[0].size(), c.changed.size());
+        ASSERT_EQ(seen[1].size(), c.changed.size());
+        for (size_t p = 0; p < c.changed.size(); ++p)
+            EXPECT_EQ(seen[1][p] != seen[0][p], c.changed[p]) << "page " << p << "\n" << seen[0][p] << "\n" << seen[1][p];
+        EXPECT_EQ(seen[2], seen[1]);
+        EXPECT_EQ(interpreted, c.interpreted);
+    }
+
+    // The same edits by a change that does not say so: its pass reads every page anew.
+    long interpreted = 0;
+    const auto seen = RunEdit(fPages, new EditOnePage(2, EditOnePage::kRemoveFirstObject), interpreted);
+    EXPECT_EQ(interpreted, 12);
+    long scoped = 0;
+    EXPECT_EQ(RunEdit(fPages, new EditOnePage(2, EditOnePage::kRemoveFirstObject, true), scoped), seen);
 }

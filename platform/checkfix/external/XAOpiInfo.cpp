@@ -4,6 +4,7 @@
 
 #include "GOForm.h"
 #include "GOImage.h"
+#include "GOVCheckColorType.h"
 
 namespace {
 // The file a version dictionary names: /F as a string, or a file specification's /UF or /F.
@@ -22,8 +23,11 @@ std::string FileOf(QPDFObjectHandle versionDict) {
 }  // namespace
 
 QPDFObjectHandle XAOpiInfo::XObjectStreamOf(GOContentObject& object) {
-    if (auto* image = dynamic_cast<GOImageXObject*>(&object)) return image->GetStream();
-    if (auto* form = dynamic_cast<GOForm*>(&object)) return form->GetStream();
+    // Asked of every object of every page: the kind comes from the class bits.
+    const GOVPaintedKind kind = GOVPaintedKindOf(object);
+    if (kind == GOVPaintedKind::kImage)
+        if (auto* image = dynamic_cast<GOImageXObject*>(&object)) return image->GetStream();
+    if (kind == GOVPaintedKind::kForm) return static_cast<GOForm&>(object).GetStream();
     return QPDFObjectHandle::newNull();
 }
 

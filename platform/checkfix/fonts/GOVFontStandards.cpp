@@ -305,20 +305,6 @@ std::vector<std::pair<uint32_t, int>> GOVCheckFontWidths::WrongType3Widths(const
     return wrong;
 }
 
-namespace {
-// Whether a simple font's dictionary gives its widths as PDF asks of every simple font but the
-// standard 14: integer /FirstChar and /LastChar and a /Widths array of one entry per code of
-// that range.
-bool WidthsWellFormed(const GOFontResource& font) {
-    QPDFObjectHandle dict = font.GetObject();
-    if (!dict.isDictionary()) return false;
-    QPDFObjectHandle first = dict.getKey("/FirstChar"), last = dict.getKey("/LastChar"), widths = dict.getKey("/Widths");
-    if (!first.isInteger() || !last.isInteger() || !widths.isArray()) return false;
-    return last.getIntValue() >= first.getIntValue() &&
-           widths.getArrayNItems() == int(last.getIntValue() - first.getIntValue() + 1);
-}
-}  // namespace
-
 void GOVCheckFontWidths::Visit(GOContentObject& object) {
     GOTextBase* text = StandardTextOf(object);
     const GOFontResource* font = text ? text->GetFont().get() : nullptr;
@@ -326,7 +312,7 @@ void GOVCheckFontWidths::Visit(GOContentObject& object) {
     if (!font || text->GetRenderMode() == 3) return;
     GrNamedValues values;
     if (font->GetType() == GOFontResource::eType3) {
-        if (!WidthsWellFormed(*font)) {
+        if (!font->HasWellFormedWidths()) {
             GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
             LogFinding(values, fMissing);
             return;
@@ -340,7 +326,7 @@ void GOVCheckFontWidths::Visit(GOContentObject& object) {
         return;
     }
     if (!ProgramOf(*font)) return;
-    if (font->IsSimple() && (!font->HasWidths() || !WidthsWellFormed(*font))) {
+    if (font->IsSimple() && (!font->HasWidths() || !font->HasWellFormedWidths())) {
         GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
         LogFinding(values, fMissing);
         return;

@@ -1,5 +1,7 @@
 #include "GOVImageVisitors.h"
 
+#include "GOVCheckColorType.h"
+
 #include <algorithm>
 
 #include "GOColor.h"
@@ -36,7 +38,8 @@ long GOVSelectImageType::ImageTypeOf(const GOImageInterface& image) {
 }
 
 bool GOVSelectImageType::Select(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    // Most objects are no images: their class bits say so without a look at their C++ class.
+    auto* image = GOVPaintedKindOf(object) == GOVPaintedKind::kImage ? dynamic_cast<GOImageInterface*>(&object) : nullptr;
     if (!image) return false;
     if (fType == kAllButMasks) return !image->IsImageMask();
     return ImageTypeOf(*image) == fType;

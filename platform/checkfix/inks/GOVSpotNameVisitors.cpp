@@ -149,19 +149,21 @@ bool SpotRenameKeys(QPDFObjectHandle dict, const std::map<std::string, std::stri
 
 std::vector<std::shared_ptr<GOColorSpaceResource>> GOVSpotSpacesOf(GOContentObject& object) {
     std::vector<std::shared_ptr<T>> out;
-    if (dynamic_cast<GOForm*>(&object)) return out;
-    if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
+    // Asked of every object of every page: the kind comes from the class bits.
+    const GOVPaintedKind kind = GOVPaintedKindOf(object);
+    if (kind == GOVPaintedKind::kForm) return out;
+    if (auto* image = kind == GOVPaintedKind::kImage ? dynamic_cast<GOImageInterface*>(&object) : nullptr) {
         if (!image->IsImageMask()) {
             AddSpotSpaces(image->GetColorSpace(), out);
             return out;
         }
     }
-    if (auto* shading = dynamic_cast<GOShading*>(&object)) {
-        AddSpotSpaces(shading->GetColorSpace(), out);
+    if (kind == GOVPaintedKind::kShading) {
+        AddSpotSpaces(static_cast<GOShading&>(object).GetColorSpace(), out);
         return out;
     }
-    auto* element = dynamic_cast<GOElement*>(&object);
-    if (!element) return out;
+    if (kind == GOVPaintedKind::kNothing) return out;
+    auto* element = static_cast<GOElement*>(&object);
     for (const GOColorSpec* color : GOVPaintedColorSpecs(*element)) {
         AddSpotSpaces(color->GetColorSpace(), out);
         AddShadingSpaces(color->GetPatternShading(), out);

@@ -1,5 +1,7 @@
 #include "GOVSelectInvisible.h"
 
+#include "GOVCheckColorType.h"
+
 #include "GOContent.h"
 #include "GOPage.h"
 #include "GOPath.h"
@@ -26,15 +28,17 @@ GOVSelectInvisible::GOVSelectInvisible(long kinds)
     : GOVContentSelect(kGOVActionSelectInvisible, 1, kStrTitleSelectInvisible), fKinds(kinds) {}
 
 bool GOVSelectInvisible::Select(GOContentObject& object) {
-    auto* text = dynamic_cast<const GOText*>(&object);
-    auto* path = dynamic_cast<const GOPath*>(&object);
+    // Selections run over every object of every page: the kind comes from the class bits.
+    const GOVPaintedKind kind = GOVPaintedKindOf(object);
+    auto* text = kind == GOVPaintedKind::kText ? static_cast<const GOText*>(&object) : nullptr;
+    auto* path = kind == GOVPaintedKind::kPath ? static_cast<const GOPath*>(&object) : nullptr;
     if (fKinds & kNotPainted) {
         if (text && text->GetRenderMode() == 3) return true;
         if (path && (path->GetNrSubPaths() == 0 || (!path->IsFilled() && !path->IsStroked()))) return true;
     }
     if ((fKinds & kFullyTransparent) && ((text && GOVTextIsInvisible(*text)) || (path && GOVPathIsInvisible(*path))))
         return true;
-    auto* element = dynamic_cast<const GOElement*>(&object);
+    auto* element = kind != GOVPaintedKind::kNothing ? static_cast<const GOElement*>(&object) : nullptr;
     if (!element || !InvisiblePaintsMarks(object)) return false;
     if (fKinds & kClippedAway) {
         GRect clip, box;

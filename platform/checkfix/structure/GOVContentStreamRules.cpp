@@ -4,15 +4,20 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/Pl_Concatenate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "GOContentStreamParser.h"
 #include "GODocument.h"
 #include "GOVNewConfiguration.h"
 #include "GOVObjectWalk.h"
@@ -22,8 +27,8 @@
 namespace {
 
 // The operators of ISO 32000-1 (Annex A); PDF Reference 1.4 has the same set.
-const std::set<std::string>& DefinedOperators() {
-    static const std::set<std::string> kOperators = {
+const std::set<std::string, std::less<>>& DefinedOperators() {
+    static const std::set<std::string, std::less<>> kOperators = {
         "b",  "B",  "b*", "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",  "d0", "d1",
         "Do", "DP", "EI", "EMC", "ET", "EX", "f",  "F",  "f*", "G",  "g",  "gs", "h",  "i",  "ID", "j",
         "J",  "K",  "k",  "l",  "m",  "M",  "MP", "n",  "q",  "Q",  "re", "RG", "rg", "ri", "s",  "S",
@@ -32,10 +37,10 @@ const std::set<std::string>& DefinedOperators() {
     return kOperators;
 }
 
-// Colour space names that need no resource.
-bool IsDirectColorSpaceName(const std::string& name) {
-    static const std::set<std::string> kNames = {"/DeviceGray", "/DeviceRGB", "/DeviceCMYK", "/Pattern",
-                                                 "/G",          "/RGB",       "/CMYK",       "/I"};
+// Colour space names that need no resource (without their slash).
+bool IsDirectColorSpaceName(std::string_view name) {
+    static const std::set<std::string, std::less<>> kNames = {"DeviceGray", "DeviceRGB", "DeviceCMYK", "Pattern",
+                                                              "G",          "RGB",       "CMYK",       "I"};
     return kNames.count(name) != 0;
 }
 
@@ -54,65 +59,60 @@ struct Job {
     std::string where;
 };
 
-class Reader : public QPDFObjectHandle::ParserCallbacks {
+// What the rules find in one content stream, operand by operand and operator by operator.
+class StreamFindings {
 public:
-    Reader(const Limits& limits) : fLimits(limits) {}
-
-    void handleObject(QPDFObjectHandle object) override {
-        if (object.isOperator()) {
-            Operator(object.getOperatorValue());
-            fOperands.clear();
-            return;
-        }
-        if (object.isInlineImage()) return;
-        Operand(object, 0);
-        fOperands.push_back(object);
-    }
-    void handleEOF() override {}
+    explicit StreamFindings(const Limits& limits) : fLimits(limits) {}
 
     std::vector<std::string> undefined;  // operators not defined, each once
     std::vector<std::string> limits;     // implementation limits exceeded, each kind once
     bool namesResources = false;         // the stream uses a named resource
     int maxDepth = 0;
 
-private:
-    void Limit(const std::string& text) {
-        for (const std::string& known : limits)
-            if (known.compare(0, known.find(' '), text, 0, text.find(' ')) == 0) return;
-        limits.push_back(text);
+    void Integer(long long v) {
+        if (v > 2147483647LL || v < -2147483648LL) Limit("integer " + std::to_string(v));
     }
-
+    // A real as written; `value` is its value when known (0 reads the text).
+    void Real(std::string_view written, double value) {
+        if (value == 0) value = std::strtod(std::string(written).c_str(), nullptr);
+        if (std::fabs(value) > fLimits.maxReal) Limit("real " + std::string(written));
+    }
+    void String(size_t n) {
+        if (n > size_t(fLimits.maxString)) Limit("string of " + std::to_string(n) + " bytes");
+    }
+    // The length of a name without its slash.
+    void Name(size_t n) {
+        if (n > 127) Limit("name of " + std::to_string(n) + " bytes");
+    }
+    // A library object as operand (or inside one), down to 64 levels.
     void Operand(QPDFObjectHandle object, int nesting) {
         if (nesting > 64) return;
         if (object.isInteger()) {
-            const long long v = object.getIntValue();
-            if (v > 2147483647LL || v < -2147483648LL) Limit("integer " + std::to_string(v));
+            Integer(object.getIntValue());
         } else if (object.isReal()) {
-            const double v = std::strtod(object.getRealValue().c_str(), nullptr);
-            if (std::fabs(v) > fLimits.maxReal) Limit("real " + object.getRealValue());
+            Real(object.getRealValue(), 0);
         } else if (object.isString()) {
-            const size_t n = object.getStringValue().size();
-            if (n > size_t(fLimits.maxString)) Limit("string of " + std::to_string(n) + " bytes");
+            String(object.getStringValue().size());
         } else if (object.isName()) {
-            const size_t n = object.getName().size() - 1;
-            if (n > 127) Limit("name of " + std::to_string(n) + " bytes");
+            Name(object.getName().size() - 1);
         } else if (object.isArray()) {
             for (QPDFObjectHandle item : object.aitems()) Operand(item, nesting + 1);
         } else if (object.isDictionary()) {
             for (auto& entry : object.ditems()) {
-                if (entry.first.size() - 1 > 127) Limit("name of " + std::to_string(entry.first.size() - 1) + " bytes");
+                Name(entry.first.size() - 1);
                 Operand(entry.second, nesting + 1);
             }
         }
     }
 
-    bool LastIsName() { return !fOperands.empty() && fOperands.back().isName(); }
-
-    void Operator(const std::string& op) {
+    // An operator: whether its first operand is a name, its last operand's name (without the
+    // slash) when the last is a name, and for ID whether the inline image names a colour space
+    // resource.
+    void Operator(std::string_view op, bool firstIsName, const std::string_view* lastName, bool inlineNamesResource) {
         if (!DefinedOperators().count(op)) {
             bool known = false;
             for (const std::string& u : undefined) known = known || u == op;
-            if (!known) undefined.push_back(op);
+            if (!known) undefined.emplace_back(op);
             return;
         }
         if (op == "q") {
@@ -121,26 +121,180 @@ private:
         } else if (op == "Q") {
             if (fDepth > 0) --fDepth;
         } else if (op == "Tf" || op == "Do" || op == "gs" || op == "sh") {
-            if (!fOperands.empty() && fOperands.front().isName()) namesResources = true;
+            if (firstIsName) namesResources = true;
         } else if (op == "cs" || op == "CS") {
-            if (LastIsName() && !IsDirectColorSpaceName(fOperands.back().getName())) namesResources = true;
-        } else if (op == "scn" || op == "SCN") {
-            if (LastIsName()) namesResources = true;
-        } else if (op == "BDC" || op == "DP") {
-            if (LastIsName()) namesResources = true;
+            if (lastName && !IsDirectColorSpaceName(*lastName)) namesResources = true;
+        } else if (op == "scn" || op == "SCN" || op == "BDC" || op == "DP") {
+            if (lastName) namesResources = true;
         } else if (op == "ID") {
-            // The inline image dictionary: a colour space named by a resource.
-            for (size_t i = 0; i + 1 < fOperands.size(); ++i)
-                if (fOperands[i].isName() && (fOperands[i].getName() == "/CS" || fOperands[i].getName() == "/ColorSpace") &&
-                    fOperands[i + 1].isName() && !IsDirectColorSpaceName(fOperands[i + 1].getName()))
-                    namesResources = true;
+            if (inlineNamesResource) namesResources = true;
         }
     }
 
+private:
+    void Limit(const std::string& text) {
+        for (const std::string& known : limits)
+            if (known.compare(0, known.find(' '), text, 0, text.find(' ')) == 0) return;
+        limits.push_back(text);
+    }
+
     const Limits& fLimits;
-    std::vector<QPDFObjectHandle> fOperands;
     int fDepth = 0;
 };
+
+// Reads a content stream through the PDF library's own parser, object by object.
+class LibraryReader : public QPDFObjectHandle::ParserCallbacks {
+public:
+    explicit LibraryReader(StreamFindings& findings) : fFindings(findings) {}
+
+    void handleObject(QPDFObjectHandle object) override {
+        if (object.isOperator()) {
+            Operator(object.getOperatorValue());
+            fOperands.clear();
+            return;
+        }
+        if (object.isInlineImage()) return;
+        fFindings.Operand(object, 0);
+        fOperands.push_back(object);
+    }
+    void handleEOF() override {}
+
+private:
+    void Operator(const std::string& op) {
+        const bool firstIsName = !fOperands.empty() && fOperands.front().isName();
+        std::string last;
+        std::string_view lastView;
+        const bool lastIsName = !fOperands.empty() && fOperands.back().isName();
+        if (lastIsName) {
+            last = fOperands.back().getName().substr(1);
+            lastView = last;
+        }
+        bool inlineNamesResource = false;
+        if (op == "ID") {
+            // The inline image dictionary: a colour space named by a resource.
+            for (size_t i = 0; i + 1 < fOperands.size(); ++i)
+                if (fOperands[i].isName() && (fOperands[i].getName() == "/CS" || fOperands[i].getName() == "/ColorSpace") &&
+                    fOperands[i + 1].isName() && !IsDirectColorSpaceName(fOperands[i + 1].getName().substr(1)))
+                    inlineNamesResource = true;
+        }
+        fFindings.Operator(op, firstIsName, lastIsName ? &lastView : nullptr, inlineNamesResource);
+    }
+
+    StreamFindings& fFindings;
+    std::vector<QPDFObjectHandle> fOperands;
+};
+
+// Reads decoded content with the object model's tokeniser, which makes no library object per
+// operand. Content it finds damaged (or too long an operand list) is left to the library's
+// parser, which reports the damage as it always has.
+class TokenReader : public GOContentStreamParser::Handler {
+public:
+    using Parser = GOContentStreamParser;
+    explicit TokenReader(StreamFindings& findings) : fFindings(findings) {}
+
+    bool Incomplete() const { return fIncomplete; }
+
+    void Operator(std::string_view op, const Parser::Operands& operands) override {
+        if (operands.size() >= Parser::kMaxOperands) fIncomplete = true;
+        Operands(operands);
+        const size_t n = operands.size();
+        const bool firstIsName = n && operands[0].type == Parser::kName;
+        std::string_view last;
+        const bool lastIsName = n && operands[n - 1].type == Parser::kName;
+        if (lastIsName) last = operands.Text(operands[n - 1]);
+        bool inlineNamesResource = false;
+        if (op == "ID") {
+            for (size_t i = 0; i + 1 < n; ++i) {
+                if (operands[i].type != Parser::kName || operands[i + 1].type != Parser::kName) continue;
+                const std::string_view key = operands.Text(operands[i]);
+                if ((key == "CS" || key == "ColorSpace") && !IsDirectColorSpaceName(operands.Text(operands[i + 1])))
+                    inlineNamesResource = true;
+            }
+        }
+        fFindings.Operator(op, firstIsName, lastIsName ? &last : nullptr, inlineNamesResource);
+    }
+    void InlineImageData(std::string_view) override {}
+    // Operands at the end of the data are judged like all others.
+    void TrailingOperands(const Parser::Operands& operands) override {
+        if (operands.size() >= Parser::kMaxOperands) fIncomplete = true;
+        Operands(operands);
+    }
+
+private:
+    void Operands(const Parser::Operands& operands) {
+        for (size_t i = 0; i < operands.size(); ++i) Operand(operands, operands[i], 0);
+    }
+    void Operand(const Parser::Operands& operands, const Parser::Item& item, int nesting) {
+        if (nesting > 64) return;
+        switch (item.type) {
+            case Parser::kInteger:
+                fFindings.Integer(item.integer);
+                break;
+            case Parser::kReal:
+                fFindings.Real(operands.Text(item), item.number);
+                break;
+            case Parser::kString:
+                fFindings.String(item.textSize);
+                break;
+            case Parser::kName:
+                fFindings.Name(item.textSize);
+                break;
+            case Parser::kArray:
+                for (const Parser::Item* p = &item + 1; p < &item + 1 + item.span; p += 1 + p->span)
+                    Operand(operands, *p, nesting + 1);
+                break;
+            case Parser::kDictionary:
+                // Keys as the library reads them (repeated keys, keys that are no names).
+                fFindings.Operand(operands.ToHandle(item), nesting);
+                break;
+            default:
+                break;
+        }
+    }
+
+    StreamFindings& fFindings;
+    bool fIncomplete = false;
+};
+
+// Judges one content stream (or array of them): its data joined as the library joins them for
+// its own parser, read by the tokeniser, or by the library's parser where that finds damage.
+void ReadContent(QPDFObjectHandle contents, const Limits& limits, GOContentStreamParser& parser,
+                 std::unique_ptr<StreamFindings>& findings, bool libraryParser = false) {
+    if (libraryParser) {
+        LibraryReader library(*findings);
+        try {
+            QPDFObjectHandle::parseContentStream(contents, &library);
+        } catch (const std::exception&) {
+        }
+        return;
+    }
+    std::string data;
+    try {
+        Pl_String collect("content", nullptr, data);
+        Pl_Concatenate joined("content", &collect);
+        std::string description;
+        contents.pipeContentStreams(&joined, "content stream objects", description);
+        joined.manualFinish();
+    } catch (const std::exception&) {
+        // Undecodable content is judged elsewhere; the library's parser reads none of it either.
+        return;
+    }
+    TokenReader reader(*findings);
+    bool complete = true;
+    try {
+        parser.Parse(data, reader);
+    } catch (const std::exception&) {
+        complete = false;
+    }
+    if (complete && !parser.IsDamaged() && !reader.Incomplete()) return;
+    findings = std::make_unique<StreamFindings>(limits);
+    LibraryReader library(*findings);
+    try {
+        QPDFObjectHandle::parseContentStream(contents, &library);
+    } catch (const std::exception&) {
+        // What was read counts.
+    }
+}
 
 bool IsTransparencyGroup(QPDFObjectHandle dict) {
     QPDFObjectHandle group = dict.isDictionary() ? dict.getKey("/Group") : QPDFObjectHandle();
@@ -155,6 +309,22 @@ std::string NameOf(const std::string& key) {
 
 }  // namespace
 
+namespace {
+Limits LimitsOf(long pdfaVersion) {
+    const bool part1 = GOPDFXSupport::GetPDFAParentVersion(pdfaVersion) == GOPDFXSupport::kPDFAPart1Rules;
+    return Limits{part1 ? 65535LL : 32767LL, part1 ? 32767.0 : 3.403e38, part1 ? size_t(8) : size_t(32)};
+}
+}  // namespace
+
+GOVContentStreamJudgement GOVJudgeContentStream(QPDFObjectHandle contents, long pdfaVersion, bool libraryParser) {
+    const Limits limits = LimitsOf(pdfaVersion);
+    GOContentStreamParser parser;
+    parser.SetUseLengthHint(false);
+    auto found = std::make_unique<StreamFindings>(limits);
+    if (contents.isStream() || contents.isArray()) ReadContent(contents, limits, parser, found, libraryParser);
+    return GOVContentStreamJudgement{found->undefined, found->limits, found->namesResources};
+}
+
 GOVCheckPDFAContentRules::GOVCheckPDFAContentRules(long pdfaVersion)
     : GOVOneSettingVisitor(pdfaVersion, kGOVActionCheckPDFAContentRules, kStrTitleCheckPDFAContentRules) {}
 
@@ -165,7 +335,7 @@ GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckPDFAContentRules, {kStrUndefinedOperator, 
 void GOVCheckPDFAContentRules::Visit(GODocument& document) {
     QPDF& qpdf = document.GetGADoc().GetQPDF();
     const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fSetting) == GOPDFXSupport::kPDFAPart1Rules;
-    const Limits limits{part1 ? 65535LL : 32767LL, part1 ? 32767.0 : 3.403e38, part1 ? size_t(8) : size_t(32)};
+    const Limits limits = LimitsOf(fSetting);
 
     auto log = [&](Rule rule, std::initializer_list<std::pair<const char*, std::string>> entries) {
         GrNamedValues values;
@@ -271,17 +441,16 @@ void GOVCheckPDFAContentRules::Visit(GODocument& document) {
         // What was reached before the damage is read.
     }
 
+    GOContentStreamParser parser;
+    // Inline image data end where the library's parser ends them.
+    parser.SetUseLengthHint(false);
+    std::unique_ptr<StreamFindings> found;
     for (Job& job : jobs) {
-        Reader reader(limits);
-        try {
-            if (job.contents.isStream() || job.contents.isArray())
-                QPDFObjectHandle::parseContentStream(job.contents, &reader);
-        } catch (const std::exception&) {
-            // Undecodable content is judged elsewhere; what was read counts.
-        }
-        for (const std::string& op : reader.undefined) log(kUndefinedOperator, {{"Operator", op}, {"Where", job.where}});
-        for (const std::string& limit : reader.limits) log(kLimit, {{"Where", job.where}, {"Detail", limit}});
-        if (!part1 && reader.namesResources && !job.ownResources)
+        found = std::make_unique<StreamFindings>(limits);
+        if (job.contents.isStream() || job.contents.isArray()) ReadContent(job.contents, limits, parser, found);
+        for (const std::string& op : found->undefined) log(kUndefinedOperator, {{"Operator", op}, {"Where", job.where}});
+        for (const std::string& limit : found->limits) log(kLimit, {{"Where", job.where}, {"Detail", limit}});
+        if (!part1 && found->namesResources && !job.ownResources)
             log(kNoResources, {{"Where", job.where}, {"Detail", "no Resources dictionary of its own"}});
     }
 

@@ -1,4 +1,9 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include "GOPDFXSupport.h"
 #include "GOVStandardCheck.h"
 #include "GOVFamilyDeclarations.h"
@@ -33,3 +38,15 @@ public:
     // The findings' configurations, in this order.
     enum Rule : long { kUndefinedOperator = 0, kLimit = 1, kNoResources = 2, kTransparencyGroup = 3 };
 };
+
+// What the rules above find in one content stream (or array of streams): the operators not
+// defined and the limits exceeded (each once, in the order met) and whether it names a resource.
+// Content is read with the object model's tokeniser, and with the PDF library's own parser where
+// the tokeniser finds it damaged; with libraryParser, with the library's parser alone (the two
+// read alike).
+struct GOVContentStreamJudgement {
+    std::vector<std::string> undefined;
+    std::vector<std::string> limits;
+    bool namesResources = false;
+};
+GOVContentStreamJudgement GOVJudgeContentStream(QPDFObjectHandle contents, long pdfaVersion, bool libraryParser = false);

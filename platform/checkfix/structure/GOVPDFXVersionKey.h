@@ -50,6 +50,8 @@ public:
     explicit GOVChangePDFXVersionKey(long version = GOPDFXSupport::kPDFX1a2001);
     GOV_DECLARE_LOGGING_CLONE(GOVChangePDFXVersionKey)
     void Visit(GODocument& document) override;
+    // It writes the document information dictionary and the XMP packet only.
+    bool ChangesNoPageContent() const override { return true; }
 
 private:
     // Writes the marks; true when something changed. False with failed when it could not.
