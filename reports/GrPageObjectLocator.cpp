@@ -31,9 +31,10 @@ GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageInde
         const GrRDBSlicePage* kept = fSlice ? fSlice->FindSliceForPage(pageIndex) : nullptr;
         if (!info.page || !kept || kept->GetLinkedPageSignature().IsEmpty()) return info;
         // The page's content as it stands in the document now (a fresh reading, so that
-        // no content parsed before the run's changes is used).
-        GOContentInterpreter interpreter;
-        info.content = interpreter.InterpretPage(info.page->GetPageDict().GetHandle());
+        // no content parsed before the run's changes is used; the fonts and colour spaces
+        // read for one page of the report serve the others).
+        if (!fInterpreter) fInterpreter = std::make_unique<GOContentInterpreter>();
+        info.content = fInterpreter->InterpretPage(info.page->GetPageDict().GetHandle());
         std::vector<GRect> annotations;
         for (const GOAnnotation& annotation : info.page->GetAnnotations()) annotations.push_back(annotation.GetRect());
         info.signature = GOPageSignature(*info.content, annotations);

@@ -6,6 +6,7 @@
 #include "GGeometry.h"
 #include "GOPageSignature.h"
 
+class GOContentInterpreter;
 class GODocument;
 class GOPage;
 class GOPageContent;
@@ -53,4 +54,6 @@ private:
     GODocument* fDocument;
     const GrRDBSliceDoc* fSlice;
     std::map<int32_t, PageInfo> fPages;
+    // One interpreter for the pages read, so that their fonts and colour spaces are read once.
+    std::unique_ptr<GOContentInterpreter> fInterpreter;
 };

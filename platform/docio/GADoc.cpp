@@ -1045,17 +1045,17 @@ public:
             if (d.memory)
                 input.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(), password);
             else
-                input.processFile(d.path.GetNativePath().c_str(), password);
+                GAReadFile(input, d.path.GetNativePath(), d.openPassword);
             for (auto& h : candidates) {
                 QPDFObjectHandle original = input.getObjectByObjGen(h.getObjGen());
                 if (!original.isStream() || HasFilter(original)) continue;
                 const auto before = original.getRawStreamData();
                 const auto now = h.getRawStreamData();
-                if (before->getSize() == now->getSize() &&
-                    std::memcmp(before->getBuffer(), now->getBuffer(), now->getSize()) == 0) {
-                    h.setFilterOnWrite(false);
-                    fKept.push_back(h);
-                }
+                if (before->getSize() != now->getSize() ||
+                    std::memcmp(before->getBuffer(), now->getBuffer(), now->getSize()) != 0)
+                    continue;
+                h.setFilterOnWrite(false);
+                fKept.push_back(h);
             }
         } catch (...) {
             // The input cannot be compared: the writer compresses as it always did.
@@ -1063,6 +1063,12 @@ public:
     }
     ~KeepUnchangedStreams() {
         for (auto& h : fKept) h.setFilterOnWrite(true);
+    }
+    // The streams the writer writes with their data as they are.
+    std::set<QPDFObjGen> Kept() const {
+        std::set<QPDFObjGen> kept;
+        for (const auto& h : fKept) kept.insert(h.getObjGen());
+        return kept;
     }
 
 private:
@@ -1264,6 +1270,7 @@ void GADoc::Save(const GADocSaveParams& params) const {
         const std::string& temp = file->Path();
         std::map<QPDFObjGen, int64_t> offsets;
         std::map<QPDFObjGen, QPDFObjGen> renumbered;
+        std::set<QPDFObjGen> dataAsTheyAre;  // streams the writer wrote with their data as they are
         const bool incremental = params.GetSaveMode() == GADocSaveParams::kSaveIncremental;
         bool appended = false;
         if (!incremental && KeepsInputBytes(d, params)) {
@@ -1304,6 +1311,7 @@ void GADoc::Save(const GADocSaveParams& params) const {
                 KeepUnchangedStreams keep(d, params);
                 w.write();
                 output.Close();
+                dataAsTheyAre = keep.Kept();
             }
             // 7-bit text where the writer would not (its header comment, high bytes of
             // strings), when the input had no binary mark and no fix asked for one, or a fix
@@ -1315,6 +1323,8 @@ void GADoc::Save(const GADocSaveParams& params) const {
             // in what that rewrite left).
             if (output.Found() || (asText && FileContains(temp, "\r\nendstream")))
                 RewriteWrittenFile(temp, GAMendStreamEnds);
+            // A file rewritten after the writer is read back in full.
+            if (asText || output.Found()) dataAsTheyAre.clear();
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }
         if (!appended) {
@@ -1322,7 +1332,7 @@ void GADoc::Save(const GADocSaveParams& params) const {
             readPassword = params.HasNewEncryption()    ? params.GetNewUserPassword().GetUTF8()
                            : params.GetRemoveSecurity() ? std::string()
                                                         : d.openPassword;
-            GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8());
+            GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8(), &dataAsTheyAre);
         }
         // The file digest the document holds covers the file as written, so it is filled in last.
         if (d.fillsFileDigest) GAFileDigest::Fill(temp);

@@ -138,14 +138,64 @@ bool DataAsRead(QPDFObjectHandle original, QPDFObjectHandle current) {
            length.getIntValue() == originalLength.getIntValue();
 }
 
+// True when the two values read the same in PDF syntax (unparse; the objects themselves at
+// the top, references below), without writing either out: values of one kind compare by
+// value (which their syntax follows one for one), references by object number, dictionaries
+// key by key leaving out null values as the syntax does, arrays item by item; values of
+// different kinds compare by their syntax.
+bool SameSyntax(QPDFObjectHandle a, QPDFObjectHandle b, int depth = 0) {
+    if (depth > 0 && (a.isIndirect() || b.isIndirect())) {
+        if (a.isIndirect() && b.isIndirect()) return a.getObjGen() == b.getObjGen();
+        return a.unparse() == b.unparse();
+    }
+    const qpdf_object_type_e type = a.getTypeCode();
+    if (type != b.getTypeCode() || depth > 400) return a.unparseResolved() == b.unparseResolved();
+    switch (type) {
+        case ::ot_null:
+            return true;
+        case ::ot_boolean:
+            return a.getBoolValue() == b.getBoolValue();
+        case ::ot_integer:
+            return a.getIntValue() == b.getIntValue();
+        case ::ot_real:
+            return a.getRealValue() == b.getRealValue();
+        case ::ot_name:
+            return a.getName() == b.getName();
+        case ::ot_string:
+            return a.getStringValue() == b.getStringValue();
+        case ::ot_array: {
+            const int n = a.getArrayNItems();
+            if (n != b.getArrayNItems()) return false;
+            for (int i = 0; i < n; ++i)
+                if (!SameSyntax(a.getArrayItem(i), b.getArrayItem(i), depth + 1)) return false;
+            return true;
+        }
+        case ::ot_dictionary: {
+            // Keys with a null value (also a reference to a missing object) are not written.
+            const std::map<std::string, QPDFObjectHandle> am = a.getDictAsMap(), bm = b.getDictAsMap();
+            auto ai = am.begin(), bi = bm.begin();
+            for (;;) {
+                while (ai != am.end() && QPDFObjectHandle(ai->second).isNull()) ++ai;
+                while (bi != bm.end() && QPDFObjectHandle(bi->second).isNull()) ++bi;
+                if (ai == am.end() || bi == bm.end()) return ai == am.end() && bi == bm.end();
+                if (ai->first != bi->first || !SameSyntax(ai->second, bi->second, depth + 1)) return false;
+                ++ai;
+                ++bi;
+            }
+        }
+        default:
+            return a.unparseResolved() == b.unparseResolved();
+    }
+}
+
 // True when the object reads the same in the original file: same PDF syntax and, for
 // streams, the same bytes.
 bool Unchanged(QPDFObjectHandle h, QPDF& original) {
     try {
         QPDFObjectHandle o = original.getObjectByID(h.getObjectID(), h.getGeneration());
         if (o.getTypeCode() != h.getTypeCode()) return false;
-        if (!h.isStream()) return o.unparseResolved() == h.unparseResolved();
-        if (o.getDict().unparse() != h.getDict().unparse()) return false;
+        if (!h.isStream()) return SameSyntax(o, h);
+        if (!SameSyntax(o.getDict(), h.getDict())) return false;
         // Data nobody replaced are still the file's bytes where the file has them: the same
         // as the original's, without reading either.
         if (DataAsRead(o, h)) return true;

@@ -55,7 +55,8 @@ std::unique_ptr<QPDF> GAOpenReadBack(const std::string& file, const std::string&
 }
 
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
-                      const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName) {
+                      const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName,
+                      const std::set<QPDFObjGen>* dataAsTheyAre) {
     std::string error;
     std::unique_ptr<QPDF> saved = GAOpenReadBack(file, password, &error);
     if (!saved) Refuse(targetName, error);
@@ -85,9 +86,12 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
         } catch (const std::exception& e) {
             Refuse(targetName, e.what());
         }
-        if (!object.isStream() || Decodes(object)) continue;
+        if (!object.isStream()) continue;
         auto it = source.find(og);
         const QPDFObjGen ours = it == source.end() ? og : it->second;
+        // Data written as they are, under the same filters, decode as the document's do.
+        if (dataAsTheyAre && dataAsTheyAre->count(ours)) continue;
+        if (Decodes(object)) continue;
         QPDFObjectHandle original = document.getObjectByObjGen(ours);
         if (original.isStream() && Decodes(original))
             Refuse(targetName, "the data of object " + std::to_string(og.getObj()) + " no longer decode");

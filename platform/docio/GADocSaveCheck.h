@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,12 @@ class QPDF;
 // a damaged file behind.
 //
 // written maps the document's objects to their numbers in the file (an object missing
-// from the map kept its number).
+// from the map kept its number). dataAsTheyAre, when given, names the document's streams
+// whose data the writer wrote as they were, under the filters the document gives them:
+// they decode in the file as they do in the document and are not decoded again.
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
-                      const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName);
+                      const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName,
+                      const std::set<QPDFObjGen>* dataAsTheyAre = nullptr);
 
 // The same for a file that keeps the bytes of the document's own file, as read, and
 // appends an update with the objects in `appended`: the file must open and its catalog

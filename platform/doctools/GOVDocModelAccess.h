@@ -41,8 +41,10 @@ public:
     void DropKeptPageContent() override;
     long GetNumPagesWritten() const override { return fWritten; }
 
-    // The most content objects kept between passes, over all pages (a bound on memory).
-    static constexpr size_t kKeptObjectsLimit = 200000;
+    // The most content objects kept between passes, over all pages (a bound on memory: a
+    // kept text object costs about 420 bytes, so the bound holds the kept content near 32 MB;
+    // pages past it are interpreted again).
+    static constexpr size_t kKeptObjectsLimit = 75000;
     void SetKeptObjectsLimit(size_t limit) { fKeptObjectsLimit = limit; }
 
     // The content objects of a page content in the run's numbering.

@@ -771,6 +771,54 @@ TEST_F(FixRunTest, CFFProgramsOfEveryFormAreMadeIntoSubsets) {
     }
 }
 
+// The usage of a font is read from every page and form that can show it: a page shows the
+// font only through its own font resources or through a form it holds, whatever names its
+// content uses; a page with neither (or with an image only) adds nothing.
+TEST_F(FixRunTest, TheUsageOfAFontComesFromThePagesAndFormsThatCanShowIt) {
+    PdfBuilder pdf;
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int other = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+    const std::string named = "/F1 " + std::to_string(font) + " 0 R";
+    const std::string otherNamed = "/F1 " + std::to_string(other) + " 0 R";
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << " +
+                                       named + " >> >>",
+                                   "BT /F1 12 Tf (C) Tj ET");
+    const int formWithout = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << " +
+                                              otherNamed + " >> >>",
+                                          "BT /F1 12 Tf (X) Tj ET");
+    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                                    "/BitsPerComponent 8",
+                                    std::string(1, '\0'));
+    struct Page {
+        const char* name;
+        std::string resources;
+        std::string content;
+    } pages[] = {
+        {"names the font", "<< /Font << " + named + " >> >>", "BT /F1 12 Tf (AB) Tj ET"},
+        {"names another font under the same name", "<< /Font << " + otherNamed + " >> >>", "BT /F1 12 Tf (Y) Tj ET"},
+        {"holds a form that names the font",
+         "<< /Font << " + otherNamed + " >> /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>",
+         "BT /F1 12 Tf (Z) Tj ET /Fm1 Do"},
+        {"holds a form that does not name it",
+         "<< /XObject << /Fm1 " + std::to_string(formWithout) + " 0 R >> >>", "/Fm1 Do"},
+        {"holds an image only", "<< /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
+         "q 10 0 0 10 0 0 cm /Im1 Do Q BT /F1 12 Tf (W) Tj ET"},
+        {"names the font for a later code", "<< /Font << /F2 " + std::to_string(font) + " 0 R >> >>",
+         "BT /F2 12 Tf (D) Tj ET"},
+    };
+    for (const Page& page : pages) pdf.AddPage("/MediaBox [0 0 200 200] /Resources " + page.resources, page.content);
+    const std::string in = ::testing::TempDir() + "usage-in.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+    GODocument doc{GPathName(in)};
+    auto resource = GOFontResource::Create(doc.GetGADoc().GetQPDF().getObjectByID(font, 0));
+    const GOVFontUsage usage = GOVFontUsage::Collect(*resource);
+    std::string shown;
+    for (const auto& [code, length] : usage.codes) shown += char(code);
+    EXPECT_EQ(shown, "ABCD");
+    EXPECT_FALSE(usage.incomplete);
+    EXPECT_FALSE(usage.shared);
+}
+
 // Embedding subsets (mode 3) from an installed OpenType file: its CFF program goes in as a
 // Type 1C subset with a tag, which draws and reads as the complete program does.
 TEST_F(FixRunTest, InstalledOpenTypeProgramsAreEmbeddedAsCFFSubsets) {

@@ -1,6 +1,7 @@
 // Saved documents read back as well as their inputs: encrypted inputs of every kind keep
 // decrypting, and a written file that would not is refused.
 #include <algorithm>
+#include <functional>
 #include <regex>
 
 #include <qpdf/QPDF.hh>
@@ -414,6 +415,85 @@ TEST_F(DocioTest, AStreamIsAppendedOnlyWhenItsBytesChanged) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
                   c.data ? c.data : first);
         EXPECT_EQ(PdfBuilder::ReadFile(in), before) << "the input changed";
+    }
+}
+
+// A dictionary of a document its run did not edit goes into the appended update only when
+// its PDF syntax changed: a key set to null (or to a reference to an object that does not
+// exist) is not written, so it changes nothing; values of one kind compare by value, a
+// real by the digits it is written with, and values of different kinds by how they are
+// written (a real written "612" is the integer 612).
+TEST_F(DocioTest, ADictionaryIsAppendedOnlyWhenItsSyntaxChanged) {
+    PdfBuilder b;
+    const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    b.AddPage("/MediaBox [0 0 612 792] /Rotate 0 /Resources << /Font << /F1 " + std::to_string(font) +
+                  " 0 R >> >> /PieceName (Name) /Flag true /Scale 1.50 /Nested [[1 2] << /K /V >>]",
+              "0 0 1 rg 100 100 200 200 re f");
+    ASSERT_TRUE(WriteThroughQpdf(b, Path("syntax-plain.pdf"), "--stream-data=preserve", Path("syntax.pdf")));
+    const std::string in = Path("syntax.pdf");
+    const std::string before = PdfBuilder::ReadFile(in);
+    using Edit = std::function<void(QPDFObjectHandle page, QPDF& q)>;
+    const auto set = [](const char* key, QPDFObjectHandle value) {
+        return Edit([=](QPDFObjectHandle page, QPDF&) { page.replaceKey(key, value); });
+    };
+    struct Case {
+        const char* name;
+        Edit edit;
+        bool appended;
+    } cases[] = {
+        {"untouched", [](QPDFObjectHandle, QPDF&) {}, false},
+        {"a new key set to null", set("/Absent", QPDFObjectHandle::newNull()), false},
+        {"a key set to null", set("/Flag", QPDFObjectHandle::newNull()), true},
+        {"a new key set to a missing object",
+         [](QPDFObjectHandle page, QPDF& q) { page.replaceKey("/Absent", q.getObjectByID(9999, 0)); }, false},
+        {"the same integer again", set("/Rotate", QPDFObjectHandle::newInteger(0)), false},
+        {"another integer", set("/Rotate", QPDFObjectHandle::newInteger(90)), true},
+        {"a real written as the integer was", set("/Rotate", QPDFObjectHandle::newReal("0")), false},
+        {"a real written with other digits", set("/Scale", QPDFObjectHandle::newReal("1.5")), true},
+        {"the same real again", set("/Scale", QPDFObjectHandle::newReal("1.50")), false},
+        {"the same string again", set("/PieceName", QPDFObjectHandle::newString("Name")), false},
+        {"another string", set("/PieceName", QPDFObjectHandle::newString("Nome")), true},
+        {"a name for the string", set("/PieceName", QPDFObjectHandle::newName("/Name")), true},
+        {"the same boolean again", set("/Flag", QPDFObjectHandle::newBool(true)), false},
+        {"another boolean", set("/Flag", QPDFObjectHandle::newBool(false)), true},
+        {"the same nested values again",
+         set("/Nested", QPDFObjectHandle::parse("[[1 2] << /K /V /Gone null >>]")), false},
+        {"a nested name changed", set("/Nested", QPDFObjectHandle::parse("[[1 2] << /K /W >>]")), true},
+        {"a nested array longer", set("/Nested", QPDFObjectHandle::parse("[[1 2 3] << /K /V >>]")), true},
+        {"a key removed", [](QPDFObjectHandle page, QPDF&) { page.removeKey("/PieceName"); }, true},
+        {"a reference to the same object",
+         [](QPDFObjectHandle page, QPDF&) {
+             QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
+             fonts.replaceKey("/F1", fonts.getKey("/F1"));
+         },
+         false},
+        {"a reference to another object",
+         [](QPDFObjectHandle page, QPDF& q) {
+             page.getKey("/Resources").getKey("/Font").replaceKey(
+                 "/F1", q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 "
+                                                                     "/BaseFont /Helvetica >>")));
+         },
+         true},
+        {"a referenced object changed",
+         [](QPDFObjectHandle page, QPDF&) {
+             page.getKey("/Resources").getKey("/Font").getKey("/F1").replaceKey("/BaseFont",
+                                                                               QPDFObjectHandle::newName("/Courier"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = Path(std::string("out-") + c.name + ".pdf");
+        GADoc doc{GPathName(in)};
+        GASetKeepsFileOnSave(doc, true);
+        c.edit(doc.GetQPDF().getAllPages().front(), doc.GetQPDF());
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(out)));
+        const std::string saved = PdfBuilder::ReadFile(out);
+        std::string check;
+        EXPECT_TRUE(QpdfCheck(out, &check)) << check;
+        ASSERT_GE(saved.size(), before.size());
+        EXPECT_EQ(saved.compare(0, before.size(), before), 0);
+        EXPECT_EQ(saved.size() > before.size(), c.appended);
     }
 }
 

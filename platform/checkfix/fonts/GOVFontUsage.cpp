@@ -120,6 +120,18 @@ bool NamesFont(QPDFObjectHandle resources, QPDFObjGen target) {
     return false;
 }
 
+// Whether a resource dictionary's external objects hold a form (which the scanner reads).
+bool HoldsForm(QPDFObjectHandle resources) {
+    if (!resources.isDictionary()) return false;
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary()) return false;
+    for (const auto& entry : xobjects.ditems()) {
+        QPDFObjectHandle object = entry.second;
+        if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) return true;
+    }
+    return false;
+}
+
 // The descriptor and font program of a font dictionary (its descendant's for Type 0).
 void DescriptorAndProgram(QPDFObjectHandle font, QPDFObjGen& descriptor, QPDFObjGen& program) {
     if (!font.isDictionary()) return;
@@ -152,6 +164,8 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font) {
     try {
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*qpdf).getAllPages()) {
             QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+            // A page whose resources neither name the font nor hold a form shows nothing in it.
+            if (!NamesFont(resources, target) && !HoldsForm(resources)) continue;
             UsageScanner scanner(font, target, resources, page.getObjectHandle().getObjGen(), false, context, usage);
             page.parseContents(&scanner);
         }
