@@ -305,8 +305,6 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
         // The metadata stream rules on /Type, /Subtype and /Filter (ISO 19005-1 6.7.2,
         // ISO 19005-2 6.6.2.1) name the catalog's stream; a page's may be deflated and untyped.
         {"page-metadata-deflated", AddDeflatedPageMetadata, kOK, kOK},
-}
-
         // ISO 19005-2 6.8: the file specification of an embedded file holds /F and /UF.
         {"embedded-archive-without-uf",
          [archiveBytes](QPDF& q) {
