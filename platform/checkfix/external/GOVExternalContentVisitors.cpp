@@ -17,6 +17,7 @@
 #include "GOForm.h"
 #include "GOImage.h"
 #include "GOVRemoveSelectedContent.h"
+#include "GOVChangedObjects.h"
 #include "GOVExternalContentIDs.h"
 #include "GOVFileSpecSupport.h"
 #include "GOVLoggers.h"
@@ -329,12 +330,5 @@ void GOVChangeRemoveFormPostScript::Visit(GODocument& document) {
             // A damaged object is left to the checks.
         }
     }
-    if (changed.empty()) return;
-    GOMarkChanged(&pdf);
-    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
-    for (const std::string& where : changed) {
-        GrNamedValues values;
-        GrSetNamedValue(values, "Object", GrValue(GString(where)));
-        LogCurrentObject(values);
-    }
+    GOVLogChangedObjects(*this, pdf, changed);
 }

@@ -25,17 +25,9 @@
 
 namespace {
 
-bool IsEOL(char c) {
-    return c == '\r' || c == '\n';
-}
-
-bool IsWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using GOVPDFBytes::IsDigit;
+using GOVPDFBytes::IsEOL;
+using GOVPDFBytes::IsWhite;
 
 size_t FindHeader(std::string_view bytes) {
     const size_t pos = bytes.substr(0, 1024).find("%PDF-");

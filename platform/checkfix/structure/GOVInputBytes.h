@@ -9,6 +9,19 @@
 
 class GODocument;
 
+// The byte classes of PDF syntax that the checks of a file's bytes read by.
+namespace GOVPDFBytes {
+inline bool IsEOL(char c) {
+    return c == '\r' || c == '\n';
+}
+inline bool IsWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+}  // namespace GOVPDFBytes
+
 // The bytes of the file a document was read from, for checks of the file's own syntax
 // (header, trailer, keywords, offsets). A document read from memory gives the bytes it holds;
 // one read from a file gives the file mapped read-only (nothing is copied). New documents

@@ -13,20 +13,14 @@
 #include <string>
 #include <utility>
 
+#include "GOVInputBytes.h"
+
 namespace GOVSignatureRules {
 namespace {
 
-bool IsEOL(char c) {
-    return c == '\r' || c == '\n';
-}
-
-bool IsWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using GOVPDFBytes::IsDigit;
+using GOVPDFBytes::IsEOL;
+using GOVPDFBytes::IsWhite;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -16,6 +16,7 @@
 #include "GOPage.h"
 #include "GODocChange.h"
 #include "GODocument.h"
+#include "GOVChangedObjects.h"
 #include "GOVContentSelection.h"
 #include "GOVLoggers.h"
 #include "GOVObjectWalk.h"
@@ -500,14 +501,7 @@ void GOVChangeRemoveTransparencyGroups::Visit(GODocument& document) {
     } catch (const std::exception&) {
         // A damaged page tree or object: what was changed before it is kept and logged.
     }
-    if (changed.empty()) return;
-    GOMarkChanged(&pdf);
-    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
-    for (const std::string& where : changed) {
-        GrNamedValues values;
-        GrSetNamedValue(values, "Object", GrValue(GString(where)));
-        LogCurrentObject(values);
-    }
+    GOVLogChangedObjects(*this, pdf, changed);
 }
 
 // Registration ----------------------------------------------------------------------------------
