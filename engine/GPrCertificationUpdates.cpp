@@ -42,6 +42,10 @@ void PrepareCertificationForSave(GADoc& doc) {
 }
 
 void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, GmProfile* profileRun) {
+    UpdateCertificationAfterRun(doc, resultReused, [profileRun] { return profileRun; });
+}
+
+void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, const std::function<GmProfile*()>& profileRun) {
     GcwCertifyWorkflowInterface& workflow = GcwCertifyWorkflowInterface::GetInstance();
     const bool certified = workflow.IsDocumentCertified(doc);
     const GPrCertifiedWFParams& params = CurrentCertificationParams();
@@ -55,7 +59,7 @@ void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, GmProfile* profi
         if (params.GetCertifyMode() != GPrCertifiedWFParams::kMakeCertified) return;
         workflow.MakeDocumentCertified(doc, GcwCoreLayer::GetOperatorInfo(), GcwCoreLayer::GetSystemInfo());
     }
-    PreflightDataOf(doc).SetCertificateProfile(profileRun);
+    PreflightDataOf(doc).SetCertificateProfile(profileRun());
 }
 
 void MakeSavedDatabaseFile(GPathName& out) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "GPathName.h"
 
@@ -21,6 +22,9 @@ void PrepareCertificationForSave(GADoc& doc);
 // parameters do not ask to store the profile. GDCException 2215 without a current
 // configuration.
 void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, GmProfile* profileRun);
+// The same, with the profile that ran asked for only when it is stored (a copy of the
+// profile is made for that alone).
+void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, const std::function<GmProfile*()>& profileRun);
 
 // A new unique file "SavedDB*.rdb" in the library's temporary folder.
 void MakeSavedDatabaseFile(GPathName& out);

@@ -169,8 +169,11 @@ public:
     // The visitor table of one run: [certification removal] [pre-visitors] [action lists]
     // select-all [OPI change] [OPI check], then the profile's visitors or select-all, page
     // and filter informs. 0 or an engine error id; a failure leaves the table empty.
+    // profileOut gets the profile the table was built from. With profileDeferred, a table
+    // built from the configured profile as it is (no variables) leaves profileOut alone and
+    // sets *profileDeferred: the caller copies the configured profile when it needs it.
     int32_t BuildRunVisitorTable(GOVTable& table, bool documentCertified, GTable<GOVisitorBase*>& preVisitors,
-                                 GpetVariableContext* context, GmProfile* profileOut);
+                                 GpetVariableContext* context, GmProfile* profileOut, bool* profileDeferred = nullptr);
     int32_t CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut);
     int32_t AppendCachedVisitors(GOVTable& table, GmProfile* profileOut);
     int32_t RebuildVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut);

@@ -427,7 +427,7 @@ int32_t GPrConfigPreflight::AppendCachedVisitors(GOVTable& table, GmProfile* pro
 
 int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentCertified,
                                                  GTable<GOVisitorBase*>& preVisitors, GpetVariableContext* context,
-                                                 GmProfile* profileOut) {
+                                                 GmProfile* profileOut, bool* profileDeferred) {
     // A certified document in the mode "make uncertified" loses its certification in the
     // run's certification step; the removal visitor makes sure the saved document carries
     // none and that the findings say the certification stopped.
@@ -447,7 +447,8 @@ int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentC
         fCachedResult = 0;
         result = CompileVisitors(context, table, profileOut);
     } else {
-        result = AppendCachedVisitors(table, profileOut);
+        result = AppendCachedVisitors(table, profileDeferred ? nullptr : profileOut);
+        if (profileDeferred) *profileDeferred = result == 0;
     }
     if (result != 0) table.Clear();
     return result;

@@ -257,6 +257,10 @@ void GPrRun::CheckConfiguration() {
 void GPrRun::BuildTable(bool certified) {
     GTable<GOVisitorBase*> preVisitors;
     fProfileRun = std::make_unique<GmAcquiredProfile>();
+    // Compiled with variables, the profile that runs is the one the compilation writes here.
+    // A configuration without variables runs its cached table of the configured profile (locked
+    // for the run), which is copied only when the certification step stores it (RunProfile).
+    fProfileRunDeferred = false;
     GmAcquiredProfile* profile = fProfileRun.get();
     // Variables of the profile and the action lists take their values from the variable set
     // the current configuration applied (the job's set); variables that read the job's
@@ -266,7 +270,8 @@ void GPrRun::BuildTable(bool certified) {
     if (!fConfig.GetPreflight().GetVariableSetFile().IsEmpty() && context->engine)
         SetXmlVariableSourcePath(*context->engine, kGvxExternalXml, fInfo.GetExternalXMLFile());
     const int32_t result = fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors,
-                                                                       context, profile->GetProfile());
+                                                                       context, profile->GetProfile(),
+                                                                       &fProfileRunDeferred);
     if (result == 0) return;
     LogLibraryMessage(*fChain, fDocument,
                       GDCException::kMessageBase + (HasOwnBuildMessage(result) ? result : kDCErrorGeneric));
@@ -285,6 +290,20 @@ void GPrRun::BuildTable(bool certified) {
         }
     }
     throw GDCException(result);
+}
+
+GmProfile* GPrRun::RunProfile() {
+    if (!fProfileRun) return nullptr;
+    if (fProfileRunDeferred) {
+        // What the cached table's build gives as the profile that runs: a copy of the
+        // configured profile with its date (none without a profile).
+        fProfileRunDeferred = false;
+        if (GmProfile* configured = fConfig.GetPreflight().GetProfile()) {
+            fProfileRun->GetProfile()->CopyFrom(*configured);
+            fProfileRun->GetProfile()->SetLastChangedDate(configured->GetLastChangedDate());
+        }
+    }
+    return fProfileRun->GetProfile();
 }
 
 void GPrRun::PrepareCertification(bool certified) {
@@ -463,7 +482,7 @@ void GPrRun::Execute() {
             }
             // The certification step: mode 2 removes the document's certification, mode 0
             // certifies a document that is not; the profile that ran is stored as asked.
-            UpdateCertificationAfterRun(doc, decision.reuse, fProfileRun ? fProfileRun->GetProfile() : nullptr);
+            UpdateCertificationAfterRun(doc, decision.reuse, [this] { return RunProfile(); });
             certifiedAfter = GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc);
             if (!certified && !certifiedAfter) fInfo.SetSealmarkWorkflowInfo(nullptr);
         }

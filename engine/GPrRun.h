@@ -93,6 +93,8 @@ private:
     void CheckConfiguration();
     void BuildTable(bool certified);
     void PrepareCertification(bool certified);
+    // The profile that ran, for the certification step to store.
+    GmProfile* RunProfile();
     Decision DecideForDocument(bool certified);
     void TakeFindingsFromCertificate();
     void Process(bool certify);
@@ -105,6 +107,8 @@ private:
     std::unique_ptr<GrRDBChain> fChain;
     struct Table;
     std::unique_ptr<Table> fTable;
-    // The profile that runs, as the table was built from it.
+    // The profile that runs, as the table was built from it (see RunProfile).
     std::unique_ptr<GmAcquiredProfile> fProfileRun;
+    // fProfileRun is still to be copied from the configured profile.
+    bool fProfileRunDeferred = false;
 };

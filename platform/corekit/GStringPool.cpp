@@ -31,6 +31,31 @@ void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* en
         table.texts.push_back(Text{entries[i].id, table.added++, entries[i].text, &encoding, nullptr});
 }
 
+namespace {
+// Puts texts[first, last) in the order of `before` (a strict total order). The texts come as
+// whole tables, one after another, each mostly in id order: the runs already in order are
+// merged pairwise, a few passes over the texts where a sort of some thousands of them was
+// most of what the layers' start cost.
+template <class It, class Before>
+void OrderRuns(It first, It last, Before before) {
+    if (last - first < 2) return;
+    std::vector<It> bounds{first};
+    for (It i = first + 1; i != last; ++i)
+        if (!before(*(i - 1), *i)) bounds.push_back(i);
+    bounds.push_back(last);
+    while (bounds.size() > 2) {
+        std::vector<It> merged{bounds[0]};
+        size_t i = 0;
+        for (; i + 2 < bounds.size(); i += 2) {
+            std::inplace_merge(bounds[i], bounds[i + 1], bounds[i + 2], before);
+            merged.push_back(bounds[i + 2]);
+        }
+        if (i + 1 < bounds.size()) merged.push_back(bounds.back());
+        bounds.swap(merged);
+    }
+}
+}  // namespace
+
 void GStringPool::Order(Table& table) {
     std::vector<Text>& texts = table.texts;
     if (table.ordered == texts.size()) return;
@@ -39,7 +64,7 @@ void GStringPool::Order(Table& table) {
     // merged into the ordered part.
     const auto before = [](const Text& a, const Text& b) { return a.id != b.id ? a.id < b.id : a.added < b.added; };
     const auto middle = texts.begin() + static_cast<std::ptrdiff_t>(table.ordered);
-    if (!std::is_sorted(middle, texts.end(), before)) std::sort(middle, texts.end(), before);
+    OrderRuns(middle, texts.end(), before);
     if (middle != texts.begin() && before(*middle, *(middle - 1)))
         std::inplace_merge(texts.begin(), middle, texts.end(), before);
     // Of the texts of one id, the one added last counts.

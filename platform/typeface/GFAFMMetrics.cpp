@@ -79,6 +79,21 @@ std::string_view NextWord(std::string_view text, size_t& pos) {
 bool ReadNumber(std::string_view text, size_t& pos, double& out) {
     const std::string_view word = NextWord(text, pos);
     if (word.empty()) return false;
+    // Most numbers of a metrics file are whole words of digits: read directly (exact as a
+    // double up to 15 digits); anything else, and "-0", as from_chars reads it.
+    {
+        const bool negative = word[0] == '-';
+        const size_t first = negative ? 1 : 0;
+        if (word.size() > first && word.size() - first <= 15) {
+            int64_t value = 0;
+            size_t i = first;
+            for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) value = value * 10 + (word[i] - '0');
+            if (i == word.size() && !(negative && value == 0)) {
+                out = static_cast<double>(negative ? -value : value);
+                return true;
+            }
+        }
+    }
     const auto parsed = std::from_chars(word.data(), word.data() + word.size(), out);
     if (parsed.ec != std::errc()) return false;
     // (A word such as "12;" yields 12 and leaves the rest for the next read, as a stream does.)
@@ -238,20 +253,30 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
             if (parsed.ec != std::errc()) continue;
             double width = 0;
             std::string_view name, boxItem;
-            std::string_view rest = text.substr(static_cast<size_t>(parsed.ptr - text.data()));
-            while (!rest.empty()) {
-                const size_t end = rest.find(';');
-                const std::string_view item = rest.substr(0, end);
-                rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-                size_t at = 0;
-                const std::string_view k = NextWord(item, at);
-                if (k == "WX") {
-                    ReadNumber(item, at, width);
-                } else if (k == "N") {
-                    name = NextWord(item, at);
-                } else if (k == "B") {
-                    boxItem = item.substr(at);
+            // The items after the code, each up to its ';': a key word and its values. One
+            // pass over the line's characters (a metrics file is some hundreds of these lines,
+            // read by every process that meets a standard font).
+            const char* p = parsed.ptr;
+            const char* const end = text.data() + text.size();
+            while (p < end) {
+                const char* itemEnd = p;
+                while (itemEnd < end && *itemEnd != ';') ++itemEnd;
+                const char* k = p;
+                while (k < itemEnd && IsAFMSpace(*k)) ++k;
+                const char* kEnd = k;
+                while (kEnd < itemEnd && !IsAFMSpace(*kEnd)) ++kEnd;
+                const std::string_view values(kEnd, static_cast<size_t>(itemEnd - kEnd));
+                const size_t keySize = static_cast<size_t>(kEnd - k);
+                if (keySize == 2 && k[0] == 'W' && k[1] == 'X') {
+                    size_t at = 0;
+                    ReadNumber(values, at, width);
+                } else if (keySize == 1 && k[0] == 'N') {
+                    size_t at = 0;
+                    name = NextWord(values, at);
+                } else if (keySize == 1 && k[0] == 'B') {
+                    boxItem = values;
                 }
+                p = itemEnd < end ? itemEnd + 1 : end;
             }
             if (name.empty()) continue;
             // Only the boxes of the glyphs that stand for missing global values are read.
@@ -324,14 +349,32 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
     if (m->fCapHeight == 0) m->fCapHeight = top("H");
     if (m->fXHeight == 0) m->fXHeight = top("x");
     if (!sawStart || lines.empty()) throw GException(kGErrBadFormat, std::vector<GString>{GString(path)});
-    // Sorted by name; of the lines of one name, the last one counts.
-    const GFAFMMetrics& names = *m;
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&names](const Glyph& a, const Glyph& b) { return names.Name(a.name) < names.Name(b.name); });
-    m->fGlyphs.reserve(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (i + 1 == lines.size() || m->Name(lines[i].name) != m->Name(lines[i + 1].name))
-            m->fGlyphs.push_back(lines[i]);
+    // Sorted by name; of the lines of one name, the last one counts. Names are compared by
+    // their first eight bytes packed into a number (big-endian, so that the numbers compare as
+    // the bytes do), and in full only where those agree.
+    const char* const base = m->fNames.data();
+    struct Keyed {
+        uint64_t key;
+        Glyph glyph;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(lines.size());
+    for (const Glyph& g : lines) {
+        uint64_t key = 0;
+        for (uint32_t i = 0; i < 8; ++i)
+            key = (key << 8) | (i < g.name.size ? static_cast<unsigned char>(base[g.name.offset + i]) : 0u);
+        keyed.push_back(Keyed{key, g});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [base](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return std::string_view(base + a.glyph.name.offset, a.glyph.name.size) <
+               std::string_view(base + b.glyph.name.offset, b.glyph.name.size);
+    });
+    m->fGlyphs.reserve(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        if (i + 1 == keyed.size() || keyed[i].key != keyed[i + 1].key ||
+            m->Name(keyed[i].glyph.name) != m->Name(keyed[i + 1].glyph.name))
+            m->fGlyphs.push_back(keyed[i].glyph);
     return m;
 }
 

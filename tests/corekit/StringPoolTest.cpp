@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GStringPool.h"
 
 namespace {
@@ -63,6 +66,40 @@ TEST(StringPool, TablesOutOfIdOrderAreMergedAfterEachLookUp) {
     } cases[] = {{91000000, "zero"},  {91000001, "one again"},  {91000005, "five again"},
                  {91000007, "seven"}, {91000009, "nine given"}, {91000008, ""}};
     for (const auto& c : cases) EXPECT_EQ(Text(c.id), c.text) << c.id;
+}
+
+// The layers add their tables one after another, each in id order, in no order of their
+// ranges: the tables are laid end to end by range where the ranges are apart, and sorted
+// where they overlap, interleave, or a table is out of order itself.
+TEST(StringPool, TablesInIdOrderOfRangesApartOrOverlappingFindEveryText) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<GStringPoolEntry>> tables;
+        std::vector<std::pair<int32_t, const char*>> expected;
+    } cases[] = {
+        {"ranges apart, added last first",
+         {{{91000300, "c1"}, {91000301, "c2"}}, {{91000100, "a1"}, {91000102, "a2"}}, {{91000200, "b1"}}},
+         {{91000100, "a1"}, {91000101, ""}, {91000102, "a2"}, {91000200, "b1"}, {91000300, "c1"}, {91000301, "c2"}}},
+        {"interleaved ranges",
+         {{{91000100, "a1"}, {91000300, "a3"}}, {{91000200, "b2"}, {91000400, "b4"}}},
+         {{91000100, "a1"}, {91000200, "b2"}, {91000300, "a3"}, {91000400, "b4"}}},
+        {"a later table repeats an id of an earlier one at its edge",
+         {{{91000100, "a1"}, {91000200, "a2"}}, {{91000200, "b2"}, {91000300, "b3"}}, {{91000050, "c0"}}},
+         {{91000050, "c0"}, {91000100, "a1"}, {91000200, "b2"}, {91000300, "b3"}}},
+        {"a table out of order between ordered ones",
+         {{{91000500, "a5"}}, {{91000400, "b4"}, {91000100, "b1"}, {91000400, "b4 again"}}, {{91000200, "c2"}}},
+         {{91000100, "b1"}, {91000200, "c2"}, {91000400, "b4 again"}, {91000500, "a5"}}},
+    };
+    // Each case in a language of its own, so that the cases do not see each other's texts.
+    int language = 0;
+    for (const Case& c : cases) {
+        const std::string name = "x-test-" + std::to_string(language++);
+        for (const auto& table : c.tables)
+            GStringPoolSupport::AddStringPoolData(name.c_str(), "WinAnsiEncoding", table.data(), table.size());
+        for (const auto& [id, text] : c.expected)
+            EXPECT_EQ(GStringPool::GetInstance().GetString(GBuffer(name.c_str()), id).GetUTF8(), text)
+                << c.name << " " << id;
+    }
 }
 
 }  // namespace

@@ -383,7 +383,10 @@ GPrConfig* JobParameters::CreateJobConfiguration(bool changesForbidden) const {
         if (haveActionLists && changesForbidden)
             QX_THROW(TX_ECannotEditNormalizedPDFException(QX_TString(TaskKeys::kMsgNormalizedPDFActionLists)));
         if (!haveActionLists && !haveProfile) QX_THROW(TX_ENoProfileNoActionListException());
-        if (fTask) {
+        // The job's variable set (one variable per Runename) is written only for a profile or
+        // action list that names variables: nothing else reads it, and a job without variables
+        // then never builds, writes and parses it.
+        if (fTask && preflight.UsesVariables()) {
             const QX_TURL variables = fTask->TempFile(QX_TString(".tmp"));
             WriteJobVariableSet(variables);
             preflight.SetVariableSetFile(PathOf(variables));
