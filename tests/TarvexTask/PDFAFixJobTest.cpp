@@ -56,6 +56,26 @@ double RenderDifference(const fs::path& a, const fs::path& b, const fs::path& st
     return double(differ) / double(ra.size());
 }
 
+// A text field on page 1 (the page's only annotation) whose widget has a normal appearance;
+// widgetEntries go into the widget, formEntries into the interactive form dictionary.
+void AddTextField(QPDF& q, const std::string& widgetEntries, const std::string& formEntries) {
+    QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&q, "0 0 20 20 re S\n");
+    appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>"));
+    QPDFObjectHandle widget = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /F 4 /Rect [100 100 120 120] " + widgetEntries + " >>"));
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", appearance);
+    widget.replaceKey("/AP", ap);
+    widget.replaceKey("/P", page);
+    QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+    annots.appendItem(widget);
+    page.replaceKey("/Annots", annots);
+    QPDFObjectHandle form = QPDFObjectHandle::parse("<< " + formEntries + " >>");
+    form.replaceKey("/Fields", annots.shallowCopy());
+    q.getRoot().replaceKey("/AcroForm", form);
+}
+
 // The input of a case, copied into the test's folder under its own name.
 struct PDFAFixCase {
     const char* name;
@@ -118,24 +138,10 @@ TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleare
         const std::string input = "actions" + std::to_string(part) + ".pdf";
         WriteEditedPDFACopy(good, (folder / input).string(), [](QPDF& q) {
             const std::string uri = "<< /S /URI /URI (http://example.org/) >>";
-            QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
-            QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&q, "0 0 20 20 re S\n");
-            appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>"));
-            QPDFObjectHandle widget = q.makeIndirectObject(QPDFObjectHandle::parse(
-                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /F 4 /Rect [100 100 120 120] /A " + uri +
-                " /AA << /Fo " + uri + " >> >>"));
-            QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-            ap.replaceKey("/N", appearance);
-            widget.replaceKey("/AP", ap);
-            widget.replaceKey("/P", page);
-            QPDFObjectHandle annots = QPDFObjectHandle::newArray();
-            annots.appendItem(widget);
-            page.replaceKey("/Annots", annots);
-            page.replaceKey("/AA", QPDFObjectHandle::parse("<< /O " + uri + " >>"));
+            AddTextField(q, "/A " + uri + " /AA << /Fo " + uri + " >>", "/NeedAppearances true");
+            QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle().replaceKey(
+                "/AA", QPDFObjectHandle::parse("<< /O " + uri + " >>"));
             q.getRoot().replaceKey("/AA", QPDFObjectHandle::parse("<< /WC " + uri + " >>"));
-            QPDFObjectHandle form = QPDFObjectHandle::parse("<< /NeedAppearances true >>");
-            form.replaceKey("/Fields", annots.shallowCopy());
-            q.getRoot().replaceKey("/AcroForm", form);
         });
         const Job checked =
             ItemsJob::RunItemsJob(folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
@@ -180,21 +186,7 @@ TEST_F(PDFAFixJob, XFAFormGoesWhereThePagesDrawTheForm) {
                                                  "show showpage\n");
     const std::string input = "xfa2.pdf";
     WriteEditedPDFACopy(good, (folder / input).string(), [](QPDF& q) {
-        QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
-        QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&q, "0 0 20 20 re S\n");
-        appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>"));
-        QPDFObjectHandle widget = q.makeIndirectObject(
-            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /F 4 /Rect [100 100 120 120] >>"));
-        QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-        ap.replaceKey("/N", appearance);
-        widget.replaceKey("/AP", ap);
-        widget.replaceKey("/P", page);
-        QPDFObjectHandle annots = QPDFObjectHandle::newArray();
-        annots.appendItem(widget);
-        page.replaceKey("/Annots", annots);
-        QPDFObjectHandle form = QPDFObjectHandle::parse("<< /XFA (<xdp:xdp/>) >>");
-        form.replaceKey("/Fields", annots.shallowCopy());
-        q.getRoot().replaceKey("/AcroForm", form);
+        AddTextField(q, "", "/XFA (<xdp:xdp/>)");
         q.getRoot().replaceKey("/NeedsRendering", QPDFObjectHandle::newBool(false));
     });
     const Job checked = ItemsJob::RunItemsJob(folder, input, profiles / "PDFA-2b-check.kfp", "checked");
