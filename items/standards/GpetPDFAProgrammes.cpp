@@ -258,8 +258,13 @@ const Group& ColorChecks() {
             Check(When::kNotP7, [](const Pass&) { return new GOVCheckNChannel; }),
             Check(When::kAlways, [](const Pass& pass) { return new GOVCheckDefaultColors(pass.parent); }),
             // PDF/A-1 takes the ICC profiles of PDF 1.4 (version 2); PDF/A-2 up to version 4.
+            // Under either part the profile of an ICC-based space is one PDF allows there
+            // (ISO 19005-1 6.2.3.2, ISO 19005-2 6.2.4.2).
             Check(When::kAlways,
-                  [](const Pass& pass) { return new GOVCheckICCProfileVersion(ByParent(pass, 2, 4), -1, -1); }),
+                  [](const Pass& pass) {
+                      return new GOVCheckICCProfileVersion(ByParent(pass, 2, 4), -1, -1,
+                                                           pass.parent == P6 || pass.parent == P7);
+                  }),
         };
         long fillPairs[6] = {6, 4, -1, -1, -1, -1};
         long strokePairs[6] = {-1, -1, 6, 4, -1, -1};

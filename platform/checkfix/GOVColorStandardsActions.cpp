@@ -21,6 +21,7 @@ void GOVRegisterColorStandardsStrings() {
     static const GStringPoolEntry kTexts[] = {
         {kStrICCProfileVersionTooHigh, "ICC profile version is higher than allowed"},
         {kStrICCProfileComponents, "ICC profile with another number of colour components than its stream declares"},
+        {kStrICCProfileClassNotAllowed, "ICC profile of an ICC-based colour space has a device class or colour space not allowed"},
         {kStrTitleCheckICCProfileVersion, "Check ICC profile versions"},
         {kStrNChannelUsed, "NChannel colour space used"},
         {kStrTitleCheckNChannel, "Check for NChannel colour spaces"},

@@ -20,6 +20,7 @@ enum GOVColorStandardsActionIDs : long {
 enum GOVColorStandardsStringIDs : int32_t {
     kStrICCProfileVersionTooHigh = 4328001,
     kStrICCProfileComponents = 4328002,
+    kStrICCProfileClassNotAllowed = 4328003,
     kStrTitleCheckICCProfileVersion = 4328100,
     kStrNChannelUsed = 4337001,
     kStrTitleCheckNChannel = 4337100,

@@ -46,6 +46,8 @@ void GOVRegisterInteractiveStandardsStrings() {
         {kStrArchiveActionRemoved, "Additional actions or widget action removed"},
         {kStrNeedAppearancesCleared, "NeedAppearances set to false: every widget has an appearance"},
         {kStrNeedAppearancesKept, "NeedAppearances kept: a widget has no appearance"},
+        {kStrXFARemoved, "XFA form data removed: the form's fields and widgets remain"},
+        {kStrXFAKept, "XFA form kept: the document asks to be drawn from its XFA data"},
         {kStrTitleChangeAdditionalActions, "Remove additional actions and widget actions"},
         {kStrNameTree, "Document has a name tree that is not allowed"},
         {kStrTitleCheckNameTree, "Check name trees"},

@@ -46,6 +46,8 @@ enum GOVInteractiveStandardsStringIDs : int32_t {
     kStrArchiveActionRemoved = 4609001,
     kStrNeedAppearancesCleared = 4609002,
     kStrNeedAppearancesKept = 4609003,
+    kStrXFARemoved = 4609004,
+    kStrXFAKept = 4609005,
     kStrTitleChangeAdditionalActions = 4609100,
     kStrNameTree = 4990001,
     kStrTitleCheckNameTree = 4990100,

@@ -63,6 +63,7 @@ void GOVRegisterStandardsStrings() {
         {kStrExtensionSchemaMissing, "XMP property without an extension schema description"},
         {kStrExtensionSchemaIncomplete, "XMP extension schema description incomplete"},
         {kStrXMPValueTypeInvalid, "XMP property value does not fit its value type"},
+        {kStrXMPPacketNotUTF8, "XMP packet not encoded in UTF-8"},
         {kStrTitleCheckPDFAXMPSchemas, "Check XMP schemas for PDF/A"},
         {kStrTrailingGarbage, "Data after the end-of-file marker"},
         {kStrEOFMarkerMissing, "End-of-file marker missing"},

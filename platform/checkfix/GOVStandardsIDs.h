@@ -59,6 +59,7 @@ enum GOVStandardsStringIDs : int32_t {
     kStrExtensionSchemaMissing = 4613002,
     kStrExtensionSchemaIncomplete = 4613003,
     kStrXMPValueTypeInvalid = 4613004,
+    kStrXMPPacketNotUTF8 = 4613005,
     kStrTitleCheckPDFAXMPSchemas = 4613100,
     kStrTrailingGarbage = 4727001,
     kStrEOFMarkerMissing = 4727002,

@@ -61,6 +61,12 @@ const GCryptoLibrary* LoadCryptoLibrary() {
     TARVEX_CRYPTO_RESOLVE(PKCS5_PBKDF2_HMAC);
     TARVEX_CRYPTO_RESOLVE(RAND_bytes);
     TARVEX_CRYPTO_RESOLVE(CRYPTO_memcmp);
+    TARVEX_CRYPTO_RESOLVE(d2i_PKCS7);
+    TARVEX_CRYPTO_RESOLVE(PKCS7_free);
+    TARVEX_CRYPTO_RESOLVE(PKCS7_get_signer_info);
+    TARVEX_CRYPTO_RESOLVE(OPENSSL_sk_num);
+    TARVEX_CRYPTO_RESOLVE(OBJ_obj2nid);
+    TARVEX_CRYPTO_RESOLVE(ERR_clear_error);
 #undef TARVEX_CRYPTO_RESOLVE
     int (*init)(uint64_t, const OPENSSL_INIT_SETTINGS*) = nullptr;
     ResolveCryptoFunction(handle, init, "OPENSSL_init_crypto");

@@ -1,5 +1,7 @@
 #pragma once
 #include <openssl/evp.h>
+#include <openssl/pkcs7.h>
+#include <openssl/stack.h>
 
 // The functions of the system's crypto library that the digests, ciphers, secure random
 // numbers and password locks use. The library is loaded when they are first needed, not
@@ -29,6 +31,13 @@ struct GCryptoLibrary {
     int (*PKCS5_PBKDF2_HMAC)(const char*, int, const unsigned char*, int, int, const EVP_MD*, int, unsigned char*);
     int (*RAND_bytes)(unsigned char*, int);
     int (*CRYPTO_memcmp)(const void*, const void*, size_t);
+    // PKCS#7 / CMS signed data, as signatures of PDF files hold it.
+    PKCS7* (*d2i_PKCS7)(PKCS7**, const unsigned char**, long);
+    void (*PKCS7_free)(PKCS7*);
+    STACK_OF(PKCS7_SIGNER_INFO) * (*PKCS7_get_signer_info)(PKCS7*);
+    int (*OPENSSL_sk_num)(const OPENSSL_STACK*);
+    int (*OBJ_obj2nid)(const ASN1_OBJECT*);
+    void (*ERR_clear_error)();
 
     // The loaded library (loaded and initialised with every cipher and digest on the first
     // call, once for the process); throws GException (kGErrUnknown) when it cannot be loaded.

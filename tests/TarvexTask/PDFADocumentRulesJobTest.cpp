@@ -150,6 +150,43 @@ void AddDeflatedPageMetadata(QPDF& q) {
     FirstPage(q).replaceKey("/Metadata", stream);
 }
 
+// A metadata stream of the first page holding one property in the packet's rdf:Description
+// (with the namespace declarations given); in UTF-16 (little-endian, with a byte-order mark)
+// when asked.
+void AddPageMetadata(QPDF& q, const std::string& ns, const std::string& property, bool utf16) {
+    const std::string packet =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" " +
+        ns + ">" + property + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"r\"?>";
+    std::string bytes = packet;
+    if (utf16) {
+        // The packet is ASCII but for the mark of its header, which becomes FF FE.
+        bytes = "\xFF\xFE";
+        const std::string mark = "\xEF\xBB\xBF";
+        std::string ascii = packet;
+        ascii.erase(ascii.find(mark), mark.size());
+        for (char c : ascii) {
+            bytes += c;
+            bytes += '\0';
+        }
+    }
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q, bytes);
+    stream.replaceDict(QPDFObjectHandle::parse("<< /Type /Metadata /Subtype /XML >>"));
+    FirstPage(q).replaceKey("/Metadata", stream);
+}
+
+// The first font descriptor of the file gets a metadata stream of the bytes given, without
+// /Type and /Subtype.
+void AddFontMetadata(QPDF& q, const std::string& bytes) {
+    for (QPDFObjectHandle object : q.getAllObjects()) {
+        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/FontDescriptor")) continue;
+        object.replaceKey("/Metadata", QPDFObjectHandle::newStream(&q, bytes));
+        return;
+    }
+    FAIL() << "no font descriptor";
+}
+
 // An annotation of the entries given on page 1; with appearance, a normal appearance of a box.
 void AddAnnotation(QPDF& q, const std::string& entries, bool appearance) {
     QPDFObjectHandle annotation = QPDFObjectHandle::parse("<< /Type /Annot /Rect [100 100 120 120] " + entries + " >>");
@@ -198,6 +235,40 @@ void AddType3Text(QPDF& q, bool toUnicode) {
     if (!resources.getKey("/Font").isDictionary()) resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
     resources.getKey("/Font").replaceKey("/T3x", q.makeIndirectObject(font));
     page.addPageContents(QPDFObjectHandle::newStream(&q, "BT 0 0 1 rg /T3x 20 Tf 300 700 Td (AA) Tj ET\n"), false);
+}
+
+// The output intent's profile with another device class and colour space in its header.
+std::string IntentProfileAs(QPDF& q, const std::string& deviceClass, const std::string& space) {
+    QPDFObjectHandle profile = q.getRoot().getKey("/OutputIntents").getArrayItem(0).getKey("/DestOutputProfile");
+    std::shared_ptr<Buffer> data = profile.getStreamData(qpdf_dl_generalized);
+    std::string bytes(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    bytes.replace(12, 4, deviceClass);
+    bytes.replace(16, 4, space);
+    return bytes;
+}
+
+// The output intent's destination profile rewritten with another device class and colour
+// space.
+void ReclassIntentProfile(QPDF& q, const std::string& deviceClass, const std::string& space) {
+    QPDFObjectHandle profile = q.getRoot().getKey("/OutputIntents").getArrayItem(0).getKey("/DestOutputProfile");
+    profile.replaceStreamData(IntentProfileAs(q, deviceClass, space), QPDFObjectHandle::newNull(),
+                              QPDFObjectHandle::newNull());
+}
+
+// A square on page 1 painted in an ICC-based space whose profile is a copy of the output
+// intent's with another device class.
+void PaintICCBased(QPDF& q, const std::string& deviceClass) {
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q, IntentProfileAs(q, deviceClass, "RGB "));
+    stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+    QPDFObjectHandle space = QPDFObjectHandle::newArray();
+    space.appendItem(QPDFObjectHandle::newName("/ICCBased"));
+    space.appendItem(stream);
+    QPDFObjectHandle page = FirstPage(q);
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    if (!resources.getKey("/ColorSpace").isDictionary())
+        resources.replaceKey("/ColorSpace", QPDFObjectHandle::newDictionary());
+    resources.getKey("/ColorSpace").replaceKey("/CSI", space);
+    page.addPageContents(QPDFObjectHandle::newStream(&q, "q /CSI cs 0 0 1 sc 300 600 20 20 re f Q\n"), false);
 }
 
 enum Route { kOK, kError };
@@ -305,6 +376,28 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
         // The metadata stream rules on /Type, /Subtype and /Filter (ISO 19005-1 6.7.2,
         // ISO 19005-2 6.6.2.1) name the catalog's stream; a page's may be deflated and untyped.
         {"page-metadata-deflated", AddDeflatedPageMetadata, kOK, kOK},
+        // The packets of pages are XMP of the predefined or described schemas (ISO 19005-1
+        // 6.7.9, ISO 19005-2 6.6.2.3.1), and under ISO 19005-2 6.6.2.1 UTF-8 as XMP asks of PDF.
+        {"page-metadata-undescribed",
+         [](QPDF& q) { AddPageMetadata(q, "xmlns:ex=\"http://example.com/ns/\"", "<ex:Rating>5</ex:Rating>", false); },
+         kError, kError},
+        {"page-metadata-utf16",
+         [](QPDF& q) {
+             AddPageMetadata(q, "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"", "<xmp:CreatorTool>t</xmp:CreatorTool>",
+                             true);
+         },
+         kOK, kError},
+        // A font's metadata is XMP (ISO 19005-1 6.7.9, ISO 19005-2 6.6.2.1); the /Type and
+        // /Subtype rule names the catalog's stream only.
+        {"font-metadata-untyped",
+         [](QPDF& q) {
+             AddFontMetadata(q,
+                             "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta "
+                             "xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                             "<rdf:Description rdf:about=\"\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"r\"?>");
+         },
+         kOK, kOK},
+        {"font-metadata-broken", [](QPDF& q) { AddFontMetadata(q, "<x:xmpmeta"); }, kError, kError},
         // ISO 19005-2 6.8: the file specification of an embedded file holds /F and /UF.
         {"embedded-archive-without-uf",
          [archiveBytes](QPDF& q) {
@@ -388,6 +481,15 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
              q.getRoot().getKey("/OCProperties").getKey("/D").replaceKey("/AS", QPDFObjectHandle::newArray());
          },
          kError, kError},
+        // The output intent's profile is an output or a monitor profile of Gray, RGB or CMYK
+        // colour (ISO 19005-1 6.2.2, ISO 19005-2 6.2.3); ghostscript's copy holds a monitor one.
+        {"output-intent-output-profile", [](QPDF& q) { ReclassIntentProfile(q, "prtr", "RGB "); }, kOK, kOK},
+        {"output-intent-input-profile", [](QPDF& q) { ReclassIntentProfile(q, "scnr", "RGB "); }, kError, kError},
+        {"output-intent-lab-profile", [](QPDF& q) { ReclassIntentProfile(q, "mntr", "Lab "); }, kError, kError},
+        // The profile of an ICC-based space is an input, display, output or colour space
+        // conversion profile (ISO 19005-1 6.2.3.2, ISO 19005-2 6.2.4.2).
+        {"icc-based-input-profile", [](QPDF& q) { PaintICCBased(q, "scnr"); }, kOK, kOK},
+        {"icc-based-abstract-profile", [](QPDF& q) { PaintICCBased(q, "abst"); }, kError, kError},
         // A file claiming level A (part 1) or U (part 2) is judged by the level B check as
         // what it claims: its text maps to Unicode (ISO 19005-1 6.3.8, ISO 19005-2
         // 6.2.11.7.2), which a file claiming B need not.

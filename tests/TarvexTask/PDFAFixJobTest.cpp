@@ -56,6 +56,26 @@ double RenderDifference(const fs::path& a, const fs::path& b, const fs::path& st
     return double(differ) / double(ra.size());
 }
 
+// A text field on page 1 (the page's only annotation) whose widget has a normal appearance;
+// widgetEntries go into the widget, formEntries into the interactive form dictionary.
+void AddTextField(QPDF& q, const std::string& widgetEntries, const std::string& formEntries) {
+    QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&q, "0 0 20 20 re S\n");
+    appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>"));
+    QPDFObjectHandle widget = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /F 4 /Rect [100 100 120 120] " + widgetEntries + " >>"));
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", appearance);
+    widget.replaceKey("/AP", ap);
+    widget.replaceKey("/P", page);
+    QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+    annots.appendItem(widget);
+    page.replaceKey("/Annots", annots);
+    QPDFObjectHandle form = QPDFObjectHandle::parse("<< " + formEntries + " >>");
+    form.replaceKey("/Fields", annots.shallowCopy());
+    q.getRoot().replaceKey("/AcroForm", form);
+}
+
 // The input of a case, copied into the test's folder under its own name.
 struct PDFAFixCase {
     const char* name;
@@ -118,24 +138,10 @@ TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleare
         const std::string input = "actions" + std::to_string(part) + ".pdf";
         WriteEditedPDFACopy(good, (folder / input).string(), [](QPDF& q) {
             const std::string uri = "<< /S /URI /URI (http://example.org/) >>";
-            QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
-            QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&q, "0 0 20 20 re S\n");
-            appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>"));
-            QPDFObjectHandle widget = q.makeIndirectObject(QPDFObjectHandle::parse(
-                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /F 4 /Rect [100 100 120 120] /A " + uri +
-                " /AA << /Fo " + uri + " >> >>"));
-            QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-            ap.replaceKey("/N", appearance);
-            widget.replaceKey("/AP", ap);
-            widget.replaceKey("/P", page);
-            QPDFObjectHandle annots = QPDFObjectHandle::newArray();
-            annots.appendItem(widget);
-            page.replaceKey("/Annots", annots);
-            page.replaceKey("/AA", QPDFObjectHandle::parse("<< /O " + uri + " >>"));
+            AddTextField(q, "/A " + uri + " /AA << /Fo " + uri + " >>", "/NeedAppearances true");
+            QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle().replaceKey(
+                "/AA", QPDFObjectHandle::parse("<< /O " + uri + " >>"));
             q.getRoot().replaceKey("/AA", QPDFObjectHandle::parse("<< /WC " + uri + " >>"));
-            QPDFObjectHandle form = QPDFObjectHandle::parse("<< /NeedAppearances true >>");
-            form.replaceKey("/Fields", annots.shallowCopy());
-            q.getRoot().replaceKey("/AcroForm", form);
         });
         const Job checked =
             ItemsJob::RunItemsJob(folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
@@ -167,6 +173,39 @@ TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleare
         EXPECT_NE(again.saved.string().find("TarvexOK"), std::string::npos) << again.process.out;
         fs::remove(folder / "again.pdf");
     }
+}
+
+// An XFA form beside the form's own fields breaks ISO 19005-2 6.4.2: the PDF/A-2 check routes
+// it to Error; the fix removes /XFA and /NeedsRendering (false), keeps the field with its
+// appearance, ends OK and writes what the check passes.
+TEST_F(PDFAFixJob, XFAFormGoesWhereThePagesDrawTheForm) {
+    RequireTools("gs", "qpdf");
+    const fs::path profiles = Examples() / "profiles";
+    const std::string good = MakeGhostscriptPDFA(folder.Path(), 2,
+                                                 "%!PS\n/Helvetica findfont 18 scalefont setfont 72 500 moveto (XFA) "
+                                                 "show showpage\n");
+    const std::string input = "xfa2.pdf";
+    WriteEditedPDFACopy(good, (folder / input).string(), [](QPDF& q) {
+        AddTextField(q, "", "/XFA (<xdp:xdp/>)");
+        q.getRoot().replaceKey("/NeedsRendering", QPDFObjectHandle::newBool(false));
+    });
+    const Job checked = ItemsJob::RunItemsJob(folder, input, profiles / "PDFA-2b-check.kfp", "checked");
+    ASSERT_EQ(checked.process.exitCode, 0) << checked.process.err;
+    EXPECT_NE(checked.saved.string().find("TarvexError"), std::string::npos) << checked.process.out;
+    const Job fixed = ItemsJob::RunItemsJob(folder, input, profiles / "PDFA-2b-fix.kfp", "fixed");
+    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
+    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
+    EXPECT_NE(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
+    EXPECT_TRUE(QpdfCheck(fixed.saved.string()));
+    QPDF written;
+    written.processFile(fixed.saved.string().c_str());
+    QPDFObjectHandle form = written.getRoot().getKey("/AcroForm");
+    ASSERT_TRUE(form.isDictionary());
+    EXPECT_FALSE(form.hasKey("/XFA"));
+    EXPECT_FALSE(written.getRoot().hasKey("/NeedsRendering"));
+    EXPECT_TRUE(form.getKey("/Fields").getArrayItem(0).getKey("/AP").getKey("/N").isStream());
+    const Job again = ItemsJob::ExpectCleanRecheck(folder, fixed, profiles / "PDFA-2b-check.kfp", "recheck");
+    EXPECT_NE(again.saved.string().find("TarvexOK"), std::string::npos) << again.process.out;
 }
 
 // The README's PDF/A job, as the ticket in examples/ gives it, ends in TarvexOK.

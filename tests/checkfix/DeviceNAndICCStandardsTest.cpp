@@ -331,6 +331,60 @@ TEST_F(DeviceNAndICCStandards, IccProfileVersionsAboveTheLimitAreFoundOncePerPro
     EXPECT_EQ(Ids(Path("shared-profile.pdf"), new GOVCheckICCProfileVersion(2, -1, -1)).size(), 1u);
 }
 
+// The profile of an ICC-based colour space is an input, display, output or colour space
+// conversion profile of Gray, RGB, CMYK or Lab colour (ISO 32000-1 8.6.5.5, which PDF/A asks
+// for); destination profiles of output intents are judged by the output-intent check.
+TEST_F(DeviceNAndICCStandards, IccBasedProfilesHaveAnAllowedDeviceClassAndColourSpace) {
+    // The sRGB profile with another device class and colour space in its header.
+    auto header = [](const std::string& deviceClass, const std::string& space) {
+        std::string bytes = SRGBBytes(2.1);
+        bytes.replace(12, 4, deviceClass);
+        bytes.replace(16, 4, space);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> profiles;
+        std::string intent;
+        bool checkClass;
+        size_t findings;
+    };
+    const std::vector<Case> cases = {
+        {"display RGB", {{header("mntr", "RGB "), 3}}, "", true, 0},
+        {"input RGB", {{header("scnr", "RGB "), 3}}, "", true, 0},
+        {"output CMYK", {{ReadIcc("default_cmyk.icc"), 4}}, "", true, 0},
+        {"colour space conversion Lab", {{header("spac", "Lab "), 3}}, "", true, 0},
+        {"display Gray", {{header("mntr", "GRAY"), 1}}, "", true, 0},
+        {"abstract", {{header("abst", "RGB "), 3}}, "", true, 1},
+        {"device link", {{header("link", "RGB "), 3}}, "", true, 1},
+        {"named colour", {{header("nmcl", "RGB "), 3}}, "", true, 1},
+        {"display XYZ", {{header("mntr", "XYZ "), 3}}, "", true, 1},
+        {"abstract, check off", {{header("abst", "RGB "), 3}}, "", false, 0},
+        {"abstract output intent only", {}, header("abst", "RGB "), true, 0},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = IccPdf("iccclass-" + std::to_string(index++) + ".pdf", c.profiles, c.intent);
+        const std::vector<int32_t> ids = Ids(path, new GOVCheckICCProfileVersion(4, -1, -1, c.checkClass));
+        size_t found = 0;
+        for (int32_t id : ids) found += id == kStrICCProfileClassNotAllowed;
+        EXPECT_EQ(found, c.findings);
+    }
+    // A profile named by an ICC-based space and an output intent is judged as the space's.
+    PdfBuilder pdf;
+    const int stream = pdf.AddStream("/N 3", header("abst", "RGB "));
+    pdf.SetCatalogEntries("/OutputIntents [<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (x) "
+                          "/DestOutputProfile " +
+                          std::to_string(stream) + " 0 R >>]");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /A [/ICCBased " + std::to_string(stream) +
+                    " 0 R] >> >>",
+                "/A cs 1 0 0 sc 0 0 9 9 re f");
+    ASSERT_TRUE(pdf.WriteTo(Path("shared-abstract.pdf")));
+    EXPECT_EQ(Ids(Path("shared-abstract.pdf"), new GOVCheckICCProfileVersion(4, -1, -1, true)),
+              std::vector<int32_t>{kStrICCProfileClassNotAllowed});
+}
+
 TEST_F(DeviceNAndICCStandards, IccColourIsComparedWithTheOutputIntentProfile) {
     const std::string same = ReadIcc("default_cmyk.icc"), other = ReadIcc("ps_cmyk.icc"), rgb = SRGBBytes(2.1);
     // Squares in order: the output intent's own profile, another CMYK profile, an RGB one.

@@ -421,6 +421,47 @@ TEST_F(PDFAClauseRules, FixRemovesAdditionalActionsAndWidgetActionsOfAnyType) {
     }
 }
 
+// ISO 19005-2 6.4.2: no /XFA in the interactive form, no /NeedsRendering in the catalog. The
+// PDF/A-2 fix removes both where the document is drawn from its own pages; a document that
+// asks to be drawn from its XFA data keeps them (a fix failure). PDF/A-1 has no such rule.
+TEST_F(PDFAClauseRules, FixRemovesXFAWhereThePagesDrawTheForm) {
+    struct Case {
+        const char* name;
+        std::string catalog, acroform;
+        long version;
+        size_t before, removed, failures, after;
+    } cases[] = {
+        {"no-xfa", "", "", kPDFA2, 0, 0, 0, 0},
+        {"xfa", "", "/XFA (<xdp:xdp/>)", kPDFA2, 1, 1, 0, 0},
+        {"xfa-needs-rendering-false", "/NeedsRendering false", "/XFA (<xdp:xdp/>)", kPDFA2, 2, 2, 0, 0},
+        {"xfa-needs-rendering-true", "/NeedsRendering true", "/XFA (<xdp:xdp/>)", kPDFA2, 2, 0, 1, 2},
+        {"xfa-part1", "", "/XFA (<xdp:xdp/>)", kPDFA1, 1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int stream = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re S");
+        const int widget = pdf.AddObject("<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /F 4 /FT /Tx /T (w) /AP << /N " +
+                                         std::to_string(stream) + " 0 R >> >>");
+        pdf.SetCatalogEntries(c.catalog + " /AcroForm << /Fields [ " + std::to_string(widget) + " 0 R ] " + c.acroform +
+                              " >>");
+        pdf.AddPage(std::string(kPage) + " /Annots [ " + std::to_string(widget) + " 0 R ]", "0 0 m 9 9 l S");
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        EXPECT_EQ(Findings(in, new GOVCheckXFAForm(true)).size(), c.before);
+        const std::string out = Path(std::string(c.name) + "-fixed.pdf");
+        const std::vector<int32_t> logged =
+            IdsAfterSelectingAll(in, {Logging(new GOVChangeAdditionalActions(c.version))}, out);
+        EXPECT_EQ(size_t(std::count(logged.begin(), logged.end(), kStrXFARemoved)), c.removed);
+        EXPECT_EQ(size_t(std::count(logged.begin(), logged.end(), kStrXFAKept)), c.failures);
+        if (c.removed == 0) continue;  // nothing changed: nothing written
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(Findings(out, new GOVCheckXFAForm(true)).size(), c.after);
+        // The form's field stays.
+        const std::string json = RunTestCommand("qpdf --json=2 --json-key=acroform " + ShellQuote(out)).output;
+        EXPECT_NE(json.find("\"fullname\": \"w\""), std::string::npos) << json;
+    }
+}
+
 TEST_F(PDFAClauseRules, ActionTypesEachPartAllows) {
     const struct Case {
         const char* action;

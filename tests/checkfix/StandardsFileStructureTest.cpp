@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,16 +212,31 @@ std::string Der(unsigned char tag, const std::string& content) {
     return out + content;
 }
 
-// A PKCS#7 signed-data object (ContentInfo) of the count of signers; only its shape counts.
-std::string SignedData(int signers) {
-    const std::string oidSignedData = Der(0x06, std::string("\x2A\x86\x48\x86\xF7\x0D\x01\x07\x02", 9));
-    const std::string oidData = Der(0x06, std::string("\x2A\x86\x48\x86\xF7\x0D\x01\x07\x01", 9));
-    const std::string version = Der(0x02, std::string(1, '\x01'));
-    std::string infos;
-    for (int i = 0; i < signers; ++i) infos += Der(0x30, version + Der(0x04, "signature value"));
-    const std::string content =
-        Der(0x30, version + Der(0x31, "") + Der(0x30, oidData) + Der(0xA0, Der(0x30, "certificate")) + Der(0x31, infos));
-    return Der(0x30, oidSignedData + Der(0xA0, content));
+// A PKCS#7 signed-data object (ContentInfo, DER) of the count of signers, made by the openssl
+// tool: a detached signature over a few bytes by self-signed EC keys; made once per count
+// and options of "openssl cms" ("-stream": BER with indefinite lengths).
+std::string SignedData(int signers, const std::string& options = "") {
+    static std::map<std::pair<int, std::string>, std::string> made;
+    const std::pair<int, std::string> key(signers, options);
+    if (made.count(key)) return made[key];
+    char folder[] = "/tmp/stdvis_sigXXXXXX";
+    if (!mkdtemp(folder)) return std::string();
+    const std::string dir = folder;
+    PdfBuilder::WriteFile(dir + "/data", "signed bytes");
+    std::string signing;
+    for (int i = 0; i < signers; ++i) {
+        const std::string n = std::to_string(i);
+        RunTestCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=s" +
+                       n + " -keyout " + ShellQuote(dir + "/k" + n + ".pem") + " -out " +
+                       ShellQuote(dir + "/c" + n + ".pem") + " 2>&1");
+        signing += " -signer " + ShellQuote(dir + "/c" + n + ".pem") + " -inkey " + ShellQuote(dir + "/k" + n + ".pem");
+    }
+    RunTestCommand("openssl cms -sign -binary " + options + " -outform DER -in " + ShellQuote(dir + "/data") + signing +
+                   " -out " + ShellQuote(dir + "/sig.der") + " 2>&1");
+    made[key] = PdfBuilder::ReadFile(dir + "/sig.der");
+    RunTestCommand("rm -rf " + ShellQuote(dir));
+    EXPECT_FALSE(made[key].empty()) << "openssl made no signature";
+    return made[key];
 }
 
 std::string Hex(const std::string& bytes) {
@@ -422,6 +439,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {}},
         RuleCase{"signed by two signers", [] { return SignedFile(SignedData(2)); }, {}, {kRuleSignatureSigners}},
+        RuleCase{"signed in BER with indefinite lengths", [] { return SignedFile(SignedData(1, "-stream")); }, {}, {}},
+        RuleCase{"signed data cut short",
+                 [] {
+                     const std::string whole = SignedData(1);
+                     return SignedFile(whole.substr(0, whole.size() - 40));
+                 },
+                 {},
+                 {kRuleSignatureSigners}},
         RuleCase{"signature value not signed data",
                  [] { return SignedFile(Der(0x04, "raw signature bytes")); },
                  {},

@@ -265,7 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {kStrDeprecatedXMPAttr}}),
     ParamCaseName());
 
-// Font metadata: a broken packet goes, an untyped one gets its type; the check then passes.
+// Font metadata: the check reports only the packet that is no XMP (PDF/A asks every metadata
+// stream to be XMP; the /Type and /Subtype rule names the catalog's stream). The fix removes
+// the broken packet and gives the untyped one its type; the check then passes.
 TEST_F(StandardMetadata, FontMetadataIsRepaired) {
     PdfBuilder b;
     const int broken = b.AddStream("/Type /Metadata /Subtype /XML", "<x:xmpmeta");
@@ -282,7 +284,10 @@ TEST_F(StandardMetadata, FontMetadataIsRepaired) {
                   std::to_string(f2) + " 0 R >> >>",
               "BT /F1 12 Tf 10 10 Td (a) Tj /F2 12 Tf (b) Tj ET");
     const std::string path = Write("fontmd", b);
-    EXPECT_EQ(Ids(path, {new GOVCheckFontMetadata}), (std::vector<int32_t>{kStrFontMetadata, kStrFontMetadata}));
+    EXPECT_EQ(Ids(path, {new GOVCheckFontMetadata}), (std::vector<int32_t>{kStrFontMetadata}));
+    // The broken packet's finding (a packet that is XMP but untyped is not reported).
+    EXPECT_NE(Value(0, "Problem"), "<none>");
+    EXPECT_EQ(Value(0, "Problem").find("/Type"), std::string::npos) << Value(0, "Problem");
     const std::string fixed = ::testing::TempDir() + "stdvis_md_fontmd_fixed.pdf";
     EXPECT_EQ(Ids(path, {new GOVChangeFontMetadata}, fixed),
               (std::vector<int32_t>{kStrFontMetadataChanged, kStrFontMetadataChanged}));
@@ -924,23 +929,68 @@ std::string Encoded(const std::string& utf8, int width, bool bigEndian, bool mar
     return out;
 }
 
+// The packets of pages (as of images and fonts) are judged by the schema rules too: their
+// properties are predefined or described, by the packet itself or, under PDF/A-2, by the
+// document's packet; values fit their types; under PDF/A-2 they are UTF-8.
+TEST_F(StandardMetadata, ObjectPacketsFollowTheSchemaRules) {
+    const std::string pagePacketNs = kExtNs + " xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\"";
+    const std::string rating = "<ex:Rating>5</ex:Rating>";
+    const struct Case {
+        const char* name;
+        std::string documentBody;  // beside kPDFA2B
+        std::string pageBytes;
+        std::vector<int32_t> part1, part2;
+    } cases[] = {
+        {"predefined", "", Packet(kDated, kXMPNs), {}, {}},
+        {"undescribed", "", Packet(rating, kExtNs), {kStrExtensionSchemaMissing}, {kStrExtensionSchemaMissing}},
+        {"described by itself", "", Packet(rating + kRatingDescribed, kExtNs), {}, {}},
+        {"described by the document", kRatingDescribed, Packet(rating, kExtNs), {kStrExtensionSchemaMissing}, {}},
+        {"value of another type", "", Packet("<tiff:ImageWidth>256 mm</tiff:ImageWidth>", pagePacketNs),
+         {kStrXMPValueTypeInvalid}, {kStrXMPValueTypeInvalid}},
+        {"incomplete description", "",
+         Packet(ExtensionFor(kSchemaHead + ValueTypes("<pdfaType:type>Pt</pdfaType:type>"
+                                                      "<pdfaType:namespaceURI>http://example.com/pt#"
+                                                      "</pdfaType:namespaceURI><pdfaType:description>p"
+                                                      "</pdfaType:description>")),
+                kExtNs),
+         {kStrExtensionSchemaIncomplete}, {kStrExtensionSchemaIncomplete}},
+        {"UTF-16", "", Encoded(Packet(kDated, kXMPNs), 2, false, true), {}, {kStrXMPPacketNotUTF8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        const int pageStream = b.AddStream("/Type /Metadata /Subtype /XML", c.pageBytes);
+        b.AddPage("/MediaBox [0 0 200 200] /Metadata " + std::to_string(pageStream) + " 0 R", "0 0 1 rg 10 10 50 50 re f");
+        b.SetCatalogEntries("/Metadata " +
+                            std::to_string(b.AddStream("/Type /Metadata /Subtype /XML",
+                                                       Packet(kPDFA2B + c.documentBody, kExtNs))) +
+                            " 0 R");
+        const std::string path = Write("object_packets", b);
+        EXPECT_EQ(Ids(path, {new GOVCheckPDFAXMPSchemas(GOPDFXSupport::kPDFAPart1Rules)}), c.part1);
+        EXPECT_EQ(Ids(path, {new GOVCheckPDFAXMPSchemas(GOPDFXSupport::kPDFAPart2Rules)}), c.part2);
+    }
+}
+
 // XMP packets may be written in UTF-16 or UTF-32; the visitors read them as they read UTF-8
-// packets, and the XML parser prints nothing on standard error.
+// packets, and the XML parser prints nothing on standard error. Under the PDF/A-2 rules such
+// a packet is reported (XMP asks the packets of PDF files to be UTF-8), under PDF/A-1's not.
 TEST_F(StandardMetadata, PacketsInUTF16AndUTF32AreRead) {
     const std::string packet = Packet(kPDFA2B + Title("\xC3\x89t\xC3\xA9"), std::string(kPDFAIDNs) + " " + kDCNs);
+    const std::vector<int32_t> notUTF8{kStrXMPPacketNotUTF8};
     const struct Case {
         const char* name;
         std::string bytes;
-        std::vector<int32_t> expected;
+        std::vector<int32_t> expected;  // with the PDF/A-2 schema rules
+        bool readable;
     } cases[] = {
-        {"UTF-8", packet, {}},
-        {"UTF-16LE with mark", Encoded(packet, 2, false, true), {}},
-        {"UTF-16BE with mark", Encoded(packet, 2, true, true), {}},
-        {"UTF-16BE", Encoded(packet, 2, true, false), {}},
-        {"UTF-32LE", Encoded(packet, 4, false, false), {}},
-        {"UTF-32BE with mark", Encoded(packet, 4, true, true), {}},
+        {"UTF-8", packet, {}, true},
+        {"UTF-16LE with mark", Encoded(packet, 2, false, true), notUTF8, true},
+        {"UTF-16BE with mark", Encoded(packet, 2, true, true), notUTF8, true},
+        {"UTF-16BE", Encoded(packet, 2, true, false), notUTF8, true},
+        {"UTF-32LE", Encoded(packet, 4, false, false), notUTF8, true},
+        {"UTF-32BE with mark", Encoded(packet, 4, true, true), notUTF8, true},
         {"UTF-32LE broken", Encoded(packet.substr(0, packet.size() / 2), 4, false, false),
-         {kStrMetadataNotWellFormed, kStrPDFAVersionKey}},
+         {kStrMetadataNotWellFormed, kStrPDFAVersionKey, kStrXMPPacketNotUTF8}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -951,7 +1001,9 @@ TEST_F(StandardMetadata, PacketsInUTF16AndUTF32AreRead) {
                              new GOVCheckPDFAXMPSchemas(GOPDFXSupport::kPDFAPart2Rules)}),
                   c.expected);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        if (!c.expected.empty()) continue;
+        if (c.readable)
+            EXPECT_EQ(Ids(path, {new GOVCheckPDFAXMPSchemas(GOPDFXSupport::kPDFAPart1Rules)}), std::vector<int32_t>{});
+        if (!c.readable) continue;
         GODocument doc{GPathName(path)};
         GString title;
         EXPECT_TRUE(GOVXMPSupport::GetDocumentProperty(doc, GOVXMPSupport::kNsDC, "title", title));

@@ -102,7 +102,7 @@ const Texts kPart1ChecksFixesOff = Joined({
     kDocumentChecks,
     // colour
     {"CheckPDFXOutputIntent(6,false,false,(),(),(),()) W3 st", "CheckNChannel W3 st", "CheckDefaultColors(6) W3 st",
-     "CheckICCProfileVersion(4,-1,-1) W3 st"},
+     "CheckICCProfileVersion(4,-1,-1,false) W3 st"},
     kICCDiffChecks,
     // fonts
     {"CheckOpenTypeEmbedded(false) W3 st"},
@@ -142,7 +142,7 @@ const Texts kPart2ChecksFixesOn = Joined({
     {"CheckPDFXOutputIntent(7,false,false,(),(),(),()) W3 st", "CheckDeviceNColorants(32) W3 st",
      "CheckDeviceNProcessCS W3 st", "CheckSolidities W3 st", "CheckSpotAmbiguity(true) W3 st",
      "CheckPrintingOrder W3 st", "CheckDeviceNAttr(2,32) W3 st", "CheckDefaultColors(7) W3 st",
-     "CheckICCProfileVersion(4,-1,-1) W3 st"},
+     "CheckICCProfileVersion(4,-1,-1,false) W3 st"},
     // (the colour-space selection stores its three types, then its three counts)
     {"SetReportContext(4310990)", "SelectByOutputIntentCS(4)", "SelectByColorSpace(6,-1,-1,4,-1,-1)",
      "SelectOperator(4)", "CheckOverprintMode(true,false,0) W3 st", "ResetReportContext"},
@@ -295,7 +295,7 @@ const Texts kPart1FixesOn = Joined({
 const Texts kUnknownVersionChecksFixesOn = Joined({
     kDocumentChecks,
     {"CheckPDFXOutputIntent(-1,false,false,(),(),(),()) W3 st", "CheckNChannel W3 st", "CheckDefaultColors(-1) W3 st",
-     "CheckICCProfileVersion(4,-1,-1) W3 st"},
+     "CheckICCProfileVersion(4,-1,-1,false) W3 st"},
     kICCDiffChecks,
     {"CheckOpenTypeEmbedded(false) W3 st"},
     kFontEmbeddingChecks,

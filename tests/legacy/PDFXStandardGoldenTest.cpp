@@ -93,7 +93,7 @@ std::vector<Row> SectionRows() {
         {overprint,
          W::kAlways,
          In::kCheck,
-         {"GOVCheckICCProfileVersion(4 -1 -1)",
+         {"GOVCheckICCProfileVersion(4 -1 -1 false)",
           "raw:GOVSetReportContext(4310990)",
           "GOVSelectByOutputIntentCS(4)",
           "GOVSelectByColorSpace(6 -1 -1 4 -1 -1)",
@@ -127,7 +127,7 @@ std::vector<Row> SectionRows() {
          W::kAlways,
          In::kCheck,
          {"GOVSelectByOutputIntentCS(4)", "AAS", "GOVCheckICCDiffOutputIntent(true true)"}},
-        {Only({1, 3}), W::kAlways, In::kCheck, {"GOVCheckICCProfileVersion(2 -1 -1)"}},
+        {Only({1, 3}), W::kAlways, In::kCheck, {"GOVCheckICCProfileVersion(2 -1 -1 false)"}},
         // colour: colour types and their conversion (PDF/X-1a)
         {x1a, W::kFixesOn, In::kFix, {"GOVSelectOperator(1)", "AAS", "GOVSelectOperator(1)", "REMAP"}},
         {x1a, W::kFixesOn, In::kFix, {"GOVSelectOperator(1)", "AAS", "GOVChangeConvertAltToCMYK(true)"}},

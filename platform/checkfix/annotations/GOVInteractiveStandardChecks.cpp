@@ -330,12 +330,36 @@ GOVChangeAdditionalActions::GOVChangeAdditionalActions(long pdfaVersion)
     : GOVOneSettingVisitor(pdfaVersion, kGOVActionChangeAdditionalActions, kStrTitleChangeAdditionalActions) {}
 
 GOV_DEFINE_LOG_CONFIGURATIONS(GOVChangeAdditionalActions, {kStrArchiveActionRemoved, {"Object", "Triggers"}},
-                              {kStrNeedAppearancesCleared, {"Object"}})
+                              {kStrNeedAppearancesCleared, {"Object"}}, {kStrXFARemoved, {"Key"}})
 
 void GOVChangeAdditionalActions::Visit(GODocument& document) {
     QPDF& q = document.GetGADoc().GetQPDF();
-    const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fSetting) == GOPDFXSupport::kPDFAPart1Rules;
-    std::vector<GrNamedValues> removed, cleared;
+    const long parent = GOPDFXSupport::GetPDFAParentVersion(fSetting);
+    const bool part1 = parent == GOPDFXSupport::kPDFAPart1Rules;
+    std::vector<GrNamedValues> removed, cleared, xfa;
+    if (parent == GOPDFXSupport::kPDFAPart2Rules) {
+        try {
+            QPDFObjectHandle catalog = q.getRoot();
+            QPDFObjectHandle acroform = catalog.getKey("/AcroForm");
+            const bool hasXFA = acroform.isDictionary() && acroform.hasKey("/XFA") && !acroform.getKey("/XFA").isNull();
+            const bool hasRendering = catalog.hasKey("/NeedsRendering") && !catalog.getKey("/NeedsRendering").isNull();
+            QPDFObjectHandle rendering = catalog.getKey("/NeedsRendering");
+            if (rendering.isBool() && rendering.getBoolValue()) {
+                LogFixFailure(kStrXFAKept, IAValues({{"Key", "NeedsRendering"}}));
+            } else {
+                if (hasXFA) {
+                    acroform.removeKey("/XFA");
+                    xfa.push_back(IAValues({{"Key", "XFA"}}));
+                }
+                if (hasRendering) {
+                    catalog.removeKey("/NeedsRendering");
+                    xfa.push_back(IAValues({{"Key", "NeedsRendering"}}));
+                }
+            }
+        } catch (const std::exception& e) {
+            LogFixFailure(kStrXFAKept, IAValues({{"Key", IAText(e.what())}}));
+        }
+    }
     try {
         for (IAForbiddenEntry& entry : IAForbiddenEntries(q, part1)) {
             if (entry.key != "/NeedAppearances") {
@@ -352,7 +376,7 @@ void GOVChangeAdditionalActions::Visit(GODocument& document) {
     } catch (const std::exception& e) {
         LogFixFailure(kStrNeedAppearancesKept, IAValues({{"Object", IAText(e.what())}}));
     }
-    if (removed.empty() && cleared.empty()) return;
+    if (removed.empty() && cleared.empty() && xfa.empty()) return;
     GOMarkChanged(&q);
     if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
     auto configuration = [&](size_t i) {
@@ -360,6 +384,7 @@ void GOVChangeAdditionalActions::Visit(GODocument& document) {
     };
     for (const GrNamedValues& values : removed) LogFix(values, configuration(0));
     for (const GrNamedValues& values : cleared) LogFix(values, configuration(1));
+    for (const GrNamedValues& values : xfa) LogFix(values, configuration(2));
 }
 
 // GOVCheckAltPresentations ------------------------------------------------------------------

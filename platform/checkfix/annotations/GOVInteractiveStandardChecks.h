@@ -82,6 +82,11 @@ public:
 // a normal appearance; otherwise it is kept and logged as a fix failure, since the fields
 // would show nothing. Logs "Object" and "Triggers" per removed entry, "Object" for
 // NeedAppearances.
+// Under the PDF/A-2 rules (ISO 19005-2 6.4.2) it also removes /XFA from the interactive form
+// dictionary and /NeedsRendering from the catalog: the form's fields and widgets, which a
+// conforming file draws from, stay. A document whose /NeedsRendering is true is drawn from
+// its XFA data (its pages hold no more than a stand-in), so both keys are kept and logged as a
+// fix failure. Logs "Key" per key removed.
 class GOVChangeAdditionalActions : public GOVOneSettingVisitor<GOVStandardFix, long, kGOVPDFAVersionSetting> {
 public:
     explicit GOVChangeAdditionalActions(long pdfaVersion = 3);

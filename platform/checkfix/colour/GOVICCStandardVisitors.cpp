@@ -2,6 +2,7 @@
 #include "GOVStreamData.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 
 #include <qpdf/QPDF.hh>
@@ -62,15 +63,18 @@ std::string ProfileID(const GBuffer& data) {
 
 // GOVCheckICCProfileVersion -----------------------------------------------------------------
 
-GOVCheckICCProfileVersion::GOVCheckICCProfileVersion(long major, long minor, long bugfix)
+GOVCheckICCProfileVersion::GOVCheckICCProfileVersion(long major, long minor, long bugfix, bool checkDeviceClass)
     : GOVStandardCheck(kGOVActionCheckICCProfileVersion, kStrTitleCheckICCProfileVersion),
       fMajor(major),
       fMinor(minor),
-      fBugfix(bugfix) {}
+      fBugfix(bugfix),
+      fCheckDeviceClass(checkDeviceClass) {}
 
 void GOVCheckICCProfileVersion::LogConfiguration() {
     fVersionConfiguration = GOVNewConfiguration(*this, kStrICCProfileVersionTooHigh, {"ICCProfile", "Version", "Limit"});
     fComponentsConfiguration = GOVNewConfiguration(*this, kStrICCProfileComponents, {"ICCProfile", "N", "ColorSpace"});
+    fClassConfiguration =
+        GOVNewConfiguration(*this, kStrICCProfileClassNotAllowed, {"ICCProfile", "DeviceClass", "ColorSpace"});
 }
 
 namespace {
@@ -93,6 +97,19 @@ bool GOVCheckICCProfileVersion::ReadVersion(const GBuffer& data, long version[3]
     return true;
 }
 
+bool GOVCheckICCProfileVersion::IsAllowedInICCBased(const GBuffer& data) {
+    if (data.GetLength() < 128) return false;
+    // ISO 32000-1 8.6.5.5: input, display, output and colour space conversion profiles; the
+    // colour spaces PDF gives ICC-based colour (the PDF 1.4 reference that PDF/A-1 names
+    // allows the same).
+    const std::string deviceClass = data.Str().substr(12, 4);
+    const std::string space = HeaderSpace(data);
+    const bool classAllowed =
+        deviceClass == "scnr" || deviceClass == "mntr" || deviceClass == "prtr" || deviceClass == "spac";
+    const bool spaceAllowed = space == "GRAY" || space == "RGB " || space == "CMYK" || space == "Lab ";
+    return classAllowed && spaceAllowed;
+}
+
 bool GOVCheckICCProfileVersion::Exceeds(const long version[3], const long limit[3]) {
     for (int i = 0; i < 3; ++i) {
         if (limit[i] < 0) return false;
@@ -104,23 +121,37 @@ bool GOVCheckICCProfileVersion::Exceeds(const long version[3], const long limit[
 void GOVCheckICCProfileVersion::Visit(GODocument& document) {
     QPDF& pdf = document.GetGADoc().GetQPDF();
     // The profile streams: ICC-based spaces ([/ICCBased stream]) and destination profiles.
-    std::vector<QPDFObjectHandle> streams;
-    std::set<QPDFObjGen> seen;
-    auto add = [&](QPDFObjectHandle stream) {
+    // Each stream once, marked when some ICC-based space names it.
+    std::vector<std::pair<QPDFObjectHandle, bool>> streams;
+    std::map<QPDFObjGen, size_t> seen;
+    auto add = [&](QPDFObjectHandle stream, bool iccBased) {
         if (!stream.isStream()) return;
-        if (stream.isIndirect() && !seen.insert(stream.getObjGen()).second) return;
-        streams.push_back(stream);
+        if (stream.isIndirect()) {
+            const auto [at, added] = seen.emplace(stream.getObjGen(), streams.size());
+            if (!added) {
+                streams[at->second].second = streams[at->second].second || iccBased;
+                return;
+            }
+        }
+        streams.emplace_back(stream, iccBased);
     };
     GOVWalkObjects(pdf, [&](long long, QPDFObjectHandle& node) {
         if (node.isArray() && node.getArrayNItems() == 2 && node.getArrayItem(0).isName() &&
             node.getArrayItem(0).getName() == "/ICCBased")
-            add(node.getArrayItem(1));
+            add(node.getArrayItem(1), true);
         else if (node.isDictionary() && node.hasKey("/DestOutputProfile"))
-            add(node.getKey("/DestOutputProfile"));
+            add(node.getKey("/DestOutputProfile"), false);
     });
     const long limit[3] = {fMajor, fMinor, fBugfix};
-    for (QPDFObjectHandle stream : streams) {
+    for (auto& [stream, iccBased] : streams) {
         const GBuffer data = StreamBytes(stream);
+        if (fCheckDeviceClass && iccBased && data.GetLength() >= 128 && !IsAllowedInICCBased(data)) {
+            GrNamedValues values;
+            GrSetNamedValue(values, "ICCProfile", GrValue(DescriptionOf(data)));
+            GrSetNamedValue(values, "DeviceClass", GrValue(GString(data.Str().substr(12, 4).c_str())));
+            GrSetNamedValue(values, "ColorSpace", GrValue(GString(HeaderSpace(data).c_str())));
+            LogFinding(values, fClassConfiguration);
+        }
         // The stream's /N is the number of components of the profile's colour space (ISO
         // 32000); a profile of another number cannot describe the colour it is given.
         QPDFObjectHandle n = stream.getDict().getKey("/N");
@@ -144,7 +175,8 @@ void GOVCheckICCProfileVersion::Visit(GODocument& document) {
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckICCProfileVersion, GOVField<&GOVCheckICCProfileVersion::fMajor>(1, "MajorVersion"),
                           GOVField<&GOVCheckICCProfileVersion::fMinor>(2, "MinorVersion"),
-                          GOVField<&GOVCheckICCProfileVersion::fBugfix>(3, "BugfixVersion"))
+                          GOVField<&GOVCheckICCProfileVersion::fBugfix>(3, "BugfixVersion"),
+                          GOVField<&GOVCheckICCProfileVersion::fCheckDeviceClass>(4, "CheckDeviceClass"))
 
 // GOVOutputIntentComparison -----------------------------------------------------------------
 

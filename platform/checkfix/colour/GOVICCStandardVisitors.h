@@ -25,13 +25,19 @@ class QPDF;
 // the profile header. One finding per profile stream, logging "ICCProfile" (description),
 // "Version" (found) and "Limit". Also reports every such profile whose colour space has
 // another number of components than the stream's /N ("ICCProfile", "N", "ColorSpace").
+// With the setting "CheckDeviceClass" (key 4) it also reports the profile of every ICC-based
+// colour space that is not an input, display, output or colour space conversion profile
+// (scnr, mntr, prtr, spac) of a Gray, RGB, CMYK or Lab colour space, as ISO 32000 allows
+// there ("ICCProfile", "DeviceClass", "ColorSpace"); destination profiles of output intents
+// have rules of their own and are not judged by it.
 class GOVCheckICCProfileVersion : public GOVStandardCheck {
 public:
-    GOVCheckICCProfileVersion(long major = 4, long minor = -1, long bugfix = -1);
+    GOVCheckICCProfileVersion(long major = 4, long minor = -1, long bugfix = -1, bool checkDeviceClass = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckICCProfileVersion)
     long GetMajor() const { return fMajor; }
     long GetMinor() const { return fMinor; }
     long GetBugfix() const { return fBugfix; }
+    bool GetCheckDeviceClass() const { return fCheckDeviceClass; }
     bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
 
@@ -40,11 +46,16 @@ public:
     static bool ReadVersion(const GBuffer& data, long version[3]);
     // Whether a version is above the limit (parts of -1 are free).
     static bool Exceeds(const long version[3], const long limit[3]);
+    // Whether ICC data's header names a device class and a colour space that an ICC-based
+    // colour space may have (false for data too short to be a profile).
+    static bool IsAllowedInICCBased(const GBuffer& data);
 
 private:
     long fMajor, fMinor, fBugfix;
+    bool fCheckDeviceClass;
     GrRecordConfiguration* fVersionConfiguration = nullptr;
     GrRecordConfiguration* fComponentsConfiguration = nullptr;
+    GrRecordConfiguration* fClassConfiguration = nullptr;
 };
 
 // How the ICC tag of painted colour stands to the document's output intent profile (the

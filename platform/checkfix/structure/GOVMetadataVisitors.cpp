@@ -272,6 +272,9 @@ GOV_DEFINE_LOG_CONFIGURATION(GOVCheckFontMetadata, kStrFontMetadata, "Object", "
 
 void GOVCheckFontMetadata::Visit(GODocument& document) {
     for (auto p : GOVFontMetadataSupport::Find(document)) {
+        // PDF/A asks every metadata stream to hold XMP; /Type /Metadata /Subtype /XML is asked
+        // of the catalog's stream only (the fix still types the font's).
+        if (p.wellFormed) continue;
         GrNamedValues values = ObjectValues(p.entry.ownerNumber);
         GrSetNamedValue(values, "Problem", GrValue(p.detail));
         LogFinding(values);

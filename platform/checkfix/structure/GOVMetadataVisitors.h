@@ -99,8 +99,10 @@ public:
     static std::vector<Problem> Find(const GODocument& document);
 };
 
-// Reports each font object whose metadata is not well-formed XMP or lacks /Type /Metadata
-// /Subtype /XML. Logs "Object" and "Problem".
+// Reports each font object whose metadata is not well-formed XMP (a stream that cannot be
+// decoded, is no XML or holds no rdf:RDF). Metadata without /Type /Metadata /Subtype /XML is
+// not reported: PDF/A asks that of the catalog's metadata stream only. Logs "Object" and
+// "Problem".
 class GOVCheckFontMetadata : public GOVStandardDocumentCheck {
 public:
     GOVCheckFontMetadata();

@@ -5,6 +5,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFTokenizer.hh>
 
+#include <openssl/objects.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "GCryptoLibrary.h"
 #include "GOVInputBytes.h"
 
 namespace GOVSignatureRules {
@@ -27,61 +30,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// One BER/DER element: its tag and where its contents and the whole element end.
-struct Element {
-    unsigned char tag = 0;
-    size_t contentStart = 0;
-    size_t contentEnd = 0;
-    size_t end = 0;
-};
-
-// Reads the element at pos, within [pos, limit). Definite lengths of up to four bytes and
-// the indefinite length of constructed elements (closed by two zero bytes).
-bool ReadElement(std::string_view d, size_t pos, size_t limit, Element& e, int depth = 0) {
-    if (depth > 32 || pos + 2 > limit) return false;
-    e.tag = static_cast<unsigned char>(d[pos]);
-    if ((e.tag & 0x1F) == 0x1F) return false;  // multi-byte tags are not part of signed data
-    size_t p = pos + 1;
-    const unsigned char first = static_cast<unsigned char>(d[p++]);
-    if (first == 0x80) {
-        if (!(e.tag & 0x20)) return false;
-        e.contentStart = p;
-        while (true) {
-            if (p + 2 <= limit && d[p] == '\0' && d[p + 1] == '\0') {
-                e.contentEnd = p;
-                e.end = p + 2;
-                return true;
-            }
-            Element child;
-            if (!ReadElement(d, p, limit, child, depth + 1)) return false;
-            p = child.end;
-        }
-    }
-    size_t length = first;
-    if (first > 0x80) {
-        const size_t count = first & 0x7F;
-        if (count > 4 || p + count > limit) return false;
-        length = 0;
-        for (size_t i = 0; i < count; ++i) length = (length << 8) | static_cast<unsigned char>(d[p++]);
-    }
-    if (length > limit - p) return false;
-    e.contentStart = p;
-    e.contentEnd = p + length;
-    e.end = e.contentEnd;
-    return true;
-}
-
-// The elements inside a constructed element.
-bool ReadChildren(std::string_view d, const Element& parent, std::vector<Element>& children) {
-    for (size_t p = parent.contentStart; p < parent.contentEnd;) {
-        Element child;
-        if (!ReadElement(d, p, parent.contentEnd, child)) return false;
-        children.push_back(child);
-        p = child.end;
-    }
-    return true;
 }
 
 // The signature dictionaries of the document, each with the number of the object that holds
@@ -199,24 +147,19 @@ bool SameIDs(QPDFObjectHandle a, QPDFObjectHandle b) {
 }  // namespace
 
 int CountSigners(std::string_view d) {
-    static const std::string_view kSignedData("\x2A\x86\x48\x86\xF7\x0D\x01\x07\x02", 9);
-    Element info, oid, wrapper, signedData;
-    if (!ReadElement(d, 0, d.size(), info) || info.tag != 0x30) return -1;
-    for (size_t i = info.end; i < d.size(); ++i)
+    const GCryptoLibrary& crypto = GCryptoLibrary::Get();
+    const auto* const begin = reinterpret_cast<const unsigned char*>(d.data());
+    const unsigned char* p = begin;
+    std::unique_ptr<PKCS7, void (*)(PKCS7*)> signedData(crypto.d2i_PKCS7(nullptr, &p, static_cast<long>(d.size())),
+                                                        crypto.PKCS7_free);
+    // A value that is no such object leaves the library's reasons in its error queue.
+    crypto.ERR_clear_error();
+    if (!signedData || !signedData->type || crypto.OBJ_obj2nid(signedData->type) != NID_pkcs7_signed) return -1;
+    for (size_t i = static_cast<size_t>(p - begin); i < d.size(); ++i)
         if (d[i] != '\0') return -1;
-    if (!ReadElement(d, info.contentStart, info.contentEnd, oid) || oid.tag != 0x06) return -1;
-    if (d.substr(oid.contentStart, oid.contentEnd - oid.contentStart) != kSignedData) return -1;
-    if (!ReadElement(d, oid.end, info.contentEnd, wrapper) || wrapper.tag != 0xA0) return -1;
-    if (!ReadElement(d, wrapper.contentStart, wrapper.contentEnd, signedData) || signedData.tag != 0x30) return -1;
-    // version, digestAlgorithms, encapContentInfo, [0] certificates, [1] crls, signerInfos
-    std::vector<Element> parts;
-    if (!ReadChildren(d, signedData, parts) || parts.size() < 4) return -1;
-    if (parts[0].tag != 0x02 || parts[1].tag != 0x31 || parts[2].tag != 0x30 || parts.back().tag != 0x31) return -1;
-    for (size_t i = 3; i + 1 < parts.size(); ++i)
-        if (parts[i].tag != 0xA0 && parts[i].tag != 0xA1) return -1;
-    std::vector<Element> signers;
-    if (!ReadChildren(d, parts.back(), signers)) return -1;
-    return static_cast<int>(signers.size());
+    STACK_OF(PKCS7_SIGNER_INFO)* signers = crypto.PKCS7_get_signer_info(signedData.get());
+    if (!signers) return -1;
+    return crypto.OPENSSL_sk_num(reinterpret_cast<const OPENSSL_STACK*>(signers));
 }
 
 std::vector<Breach> ByteRangeBreaches(QPDF& qpdf, std::string_view bytes, bool writtenAnew) {

@@ -17,8 +17,9 @@ struct Breach {
 };
 
 // The signers a /Contents value of a signature names: the SignerInfo entries of a DER (or BER)
-// encoded PKCS#7 / CMS signed-data object. -1 when the value is no such object. Padding after
-// the object (zero bytes) is allowed.
+// encoded PKCS#7 / CMS signed-data object, read by the system's crypto library. -1 when the
+// value is no such object. Padding after the object (zero bytes) is allowed. Throws
+// GException when the crypto library cannot be loaded.
 int CountSigners(std::string_view contents);
 
 // ISO 19005-2 6.4.3: the /ByteRange of every signature (the /V of a signature field and the

@@ -9,9 +9,11 @@
 #include "GODocument.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVMetadataVisitors.h"
 #include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
 #include "GOVStandardsIDs.h"
+#include "GOVStreamData.h"
 #include "GOVXMPSupport.h"
 #include "GOVXMPValueTypes.h"
 #include "GlxTreeSupport.h"
@@ -349,9 +351,21 @@ std::vector<GOVXMPSchemaSupport::WrongPrefix> GOVXMPSchemaSupport::FindWrongPref
     return out;
 }
 
+namespace {
+// Adds the property descriptions of the shared packet to those of a packet (its own come
+// first).
+void AddSharedDescriptions(SchemaDescriptions& described, const GBuffer* shared) {
+    if (!shared || shared->IsEmpty()) return;
+    GOVXMPTree tree(*shared);
+    if (!tree.IsValid() || !tree.GetRDF()) return;
+    for (const auto& [uri, names] : ReadDescriptions(tree).properties)
+        described.properties[uri].insert(names.begin(), names.end());
+}
+}  // namespace
+
 void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVersion,
                                           std::vector<UndescribedProperty>& missing,
-                                          std::vector<IncompleteDescription>& incomplete) {
+                                          std::vector<IncompleteDescription>& incomplete, const GBuffer* shared) {
     missing.clear();
     incomplete.clear();
     GOVXMPTree tree(packet);
@@ -360,6 +374,7 @@ void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVers
     const GOVXMPValueTypes::Rules rules = RulesOf(parentVersion);
     SchemaDescriptions described = ReadDescriptions(tree);
     incomplete = described.incomplete;
+    AddSharedDescriptions(described, shared);
     std::set<std::pair<std::string, std::string>> seen;
     for (const PropertyRef& p : Properties(tree)) {
         // The identification schema's own rules are checked on their own.
@@ -377,12 +392,14 @@ void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVers
 }
 
 std::vector<GOVXMPSchemaSupport::InvalidValue> GOVXMPSchemaSupport::FindInvalidValues(const GBuffer& packet,
-                                                                                     long parentVersion) {
+                                                                                     long parentVersion,
+                                                                                     const GBuffer* shared) {
     std::vector<InvalidValue> out;
     GOVXMPTree tree(packet);
     if (!tree.IsValid() || !tree.GetRDF()) return out;
     const GOVXMPValueTypes::Rules rules = RulesOf(parentVersion);
     SchemaDescriptions described = ReadDescriptions(tree);
+    AddSharedDescriptions(described, shared);
     for (const PropertyRef& p : Properties(tree)) {
         if (p.uri == kNsPDFAID) continue;
         std::string type;
@@ -512,16 +529,50 @@ GOVCheckPDFAXMPSchemas::GOVCheckPDFAXMPSchemas(long pdfxVersion)
 GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckPDFAXMPSchemas, {kStrPDFAIdentification, {"Property", "Value"}},
                               {kStrExtensionSchemaMissing, {"Namespace", "Property"}},
                               {kStrExtensionSchemaIncomplete, {"Namespace", "Field"}},
-                              {kStrXMPValueTypeInvalid, {"Property", "Value", "ValueType", "Problem"}})
+                              {kStrXMPValueTypeInvalid, {"Property", "Value", "ValueType", "Problem"}},
+                              {kStrXMPPacketNotUTF8, {"Object", "Encoding"}})
+
+namespace {
+// The encoding of a packet that is not UTF-8 ("UTF-16", "UTF-32"; empty for UTF-8 or
+// anything else), told as the decoding of packets tells it.
+std::string OtherUnicodeEncoding(const GBuffer& packet) {
+    const GBuffer text = GOVXMPSupport::DecodePacket(packet);
+    if (text.GetSize() == packet.GetSize() && text.Str() == packet.Str()) return std::string();
+    const auto* b = reinterpret_cast<const unsigned char*>(packet.GetData());
+    const bool wide = packet.GetSize() >= 4 && ((b[0] == 0 && b[1] == 0) || (b[2] == 0 && b[3] == 0));
+    return wide ? "UTF-32" : "UTF-16";
+}
+}  // namespace
 
 void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
     const GBuffer packet = document.GetXMPMetadata();
-    GOVXMPTree tree(packet);
-    if (!tree.IsValid()) return;
     auto configuration = [&](size_t i) {
         return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
     };
     const bool part1 = fSetting == GOPDFXSupport::kPDFAPart1Rules;
+    // The packets of other objects: their properties are described by their own extension
+    // schemas or, under PDF/A-2, by those of the document's packet.
+    for (const GOVMetadataSupport::Entry& entry : GOVMetadataSupport::GetMetadataStreams(document)) {
+        GBuffer objectPacket;
+        try {
+            objectPacket = GBuffer(*GOVDecodeStream(entry.stream, qpdf_dl_specialized, GOVStreamCap::kXMP));
+        } catch (const std::exception&) {
+            continue;  // the well-formedness check reports a stream that cannot be decoded
+        }
+        // XMP asks the packets of PDF files to be UTF-8 (ISO 19005-2 6.6.2.1 makes every
+        // packet follow it); ISO 19005-1's XMP allows UTF-16 and UTF-32 as well.
+        const std::string encoding = part1 ? std::string() : OtherUnicodeEncoding(objectPacket);
+        if (!encoding.empty()) {
+            GrNamedValues values;
+            GrSetNamedValue(values, "Object", GrValue(int32_t(entry.ownerNumber)));
+            GrSetNamedValue(values, "Encoding", GrValue(encoding.c_str()));
+            LogFinding(values, configuration(4));
+        }
+        if (entry.isDocument) continue;
+        LogPacketFindings(objectPacket, part1 ? nullptr : &packet);
+    }
+    GOVXMPTree tree(packet);
+    if (!tree.IsValid()) return;
     for (const PropertyRef& p : Properties(tree)) {
         if (p.uri != kNsPDFAID) continue;
         bool valid = true;
@@ -540,9 +591,16 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
         GrSetNamedValue(values, "Value", GrValue(p.value.c_str()));
         LogFinding(values, configuration(0));
     }
+    LogPacketFindings(packet, nullptr);
+}
+
+void GOVCheckPDFAXMPSchemas::LogPacketFindings(const GBuffer& packet, const GBuffer* shared) {
+    auto configuration = [&](size_t i) {
+        return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
+    };
     std::vector<GOVXMPSchemaSupport::UndescribedProperty> missing;
     std::vector<GOVXMPSchemaSupport::IncompleteDescription> incomplete;
-    GOVXMPSchemaSupport::FindUndescribed(packet, fSetting, missing, incomplete);
+    GOVXMPSchemaSupport::FindUndescribed(packet, fSetting, missing, incomplete, shared);
     for (const auto& m : missing) {
         GrNamedValues values;
         GrSetNamedValue(values, "Namespace", GrValue(m.namespaceURI.c_str()));
@@ -555,7 +613,7 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
         GrSetNamedValue(values, "Field", GrValue(i.field.c_str()));
         LogFinding(values, configuration(2));
     }
-    for (const auto& v : GOVXMPSchemaSupport::FindInvalidValues(packet, fSetting)) {
+    for (const auto& v : GOVXMPSchemaSupport::FindInvalidValues(packet, fSetting, shared)) {
         GrNamedValues values;
         GrSetNamedValue(values, "Namespace", GrValue(v.namespaceURI.c_str()));
         GrSetNamedValue(values, "Property", GrValue((v.prefix + ":" + v.name).c_str()));

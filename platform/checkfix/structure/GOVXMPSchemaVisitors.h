@@ -46,8 +46,11 @@ public:
     // descriptions.
     // Properties of the predefined schemas that the schema does not define count as
     // undescribed too (xmp:Author), unless an extension schema describes them.
+    // The descriptions of `shared` (the document's packet, for the packet of a page, image or
+    // font) describe the packet's properties as well; its own incomplete descriptions are not
+    // reported here.
     static void FindUndescribed(const GBuffer& packet, long parentVersion, std::vector<UndescribedProperty>& missing,
-                                std::vector<IncompleteDescription>& incomplete);
+                                std::vector<IncompleteDescription>& incomplete, const GBuffer* shared = nullptr);
 
     // A property whose value does not have the form of its value type.
     struct InvalidValue {
@@ -61,7 +64,8 @@ public:
     // The properties of the packet whose values do not fit the value type that the predefined
     // schemas of the PDF/A rules (PDFXVersion 6: PDF/A-1, others: PDF/A-2) give them, or that
     // their extension schema description gives (when that is one of XMP's own value types).
-    static std::vector<InvalidValue> FindInvalidValues(const GBuffer& packet, long parentVersion);
+    static std::vector<InvalidValue> FindInvalidValues(const GBuffer& packet, long parentVersion,
+                                                       const GBuffer* shared = nullptr);
 };
 
 // Reports each namespace of a predefined schema declared with another prefix than the
@@ -113,11 +117,22 @@ public:
 // define, or with a container of the wrong array form (third message, "Namespace" and
 // "Field"); property values that do not fit their value type (fourth message, "Namespace",
 // "Property", "Value", "ValueType" and "Problem").
+// The packets of pages, images, fonts and other objects are judged as well (every metadata
+// stream of a PDF/A file is XMP): their undescribed properties, descriptions and values; under
+// the PDF/A-2 rules the descriptions of the document's packet serve them too, under PDF/A-1
+// only their own. Under the PDF/A-2 rules a packet that is not encoded in UTF-8 (UTF-16 or
+// UTF-32, which XMP asks PDF files not to use) is reported (fifth message, "Object": the
+// owner's object number, "Encoding").
 class GOVCheckPDFAXMPSchemas : public GOVOneSettingVisitor<GOVStandardCheck, long, kGOVPDFXVersionSetting> {
 public:
     explicit GOVCheckPDFAXMPSchemas(long pdfxVersion = GOPDFXSupport::kPDFAPart2Rules);
     GOV_DECLARE_LOGGING_CLONE(GOVCheckPDFAXMPSchemas)
     void Visit(GODocument& document) override;
+
+private:
+    // Logs the packet's undescribed properties, incomplete descriptions and values that do
+    // not fit their type (shared: see GOVXMPSchemaSupport::FindUndescribed).
+    void LogPacketFindings(const GBuffer& packet, const GBuffer* shared);
 };
 
 // Adds extension schema descriptions (pdfaExtension:schemas) for every property of the
