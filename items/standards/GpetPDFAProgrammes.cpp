@@ -339,8 +339,9 @@ const Group& MetadataChecks() {
         // The type and the filter rules name the catalog's metadata stream only.
         Check(When::kAlways, [](const Pass&) { return new GOVCheckMetadataType(true); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckDeprecatedXMPAttr; }),
-        // Only PDF/A-1 asks the information dictionary and the XMP packet to agree.
-        Check(When::kP6, [](const Pass&) { return new GOVCheckMetadataConsistent(true, 1, false); }),
+        // Only PDF/A-1 asks the information dictionary and the XMP packet to agree, for the
+        // eight entries of ISO 19005-1 6.7.3 (not /Trapped).
+        Check(When::kP6, [](const Pass&) { return new GOVCheckMetadataConsistent(true, 1, false, false); }),
         Check(When::kAlways, [](const Pass& pass) { return new GOVCheckPDFAXMPSchemas(pass.parent); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckFontMetadata; }),
         Check(When::kP6, [](const Pass&) { return new GOVCheckMetadataFilter(true); }),
@@ -522,7 +523,7 @@ const Group& MetadataFixes() {
         FixKind(When::kAlways, 15),
         Select(When::kAlways,
                [](const Pass& pass) {
-                   return pass.parent == P6 ? new GOVSelectMetadataConsistent(true, 1, false)
+                   return pass.parent == P6 ? new GOVSelectMetadataConsistent(true, 1, false, false)
                                             : new GOVSelectMetadataConsistent(false, 0, false);
                }),
         Change(When::kAlways, [](const Pass&) { return new GOVChangeMetadataConsistent(false); }),

@@ -507,6 +507,17 @@ TEST_F(PDFADocumentRulesJob, ShippedCheckProfilesRouteEachCopyByItsClause) {
              ClaimUnicodeLevel(q);
          },
          kOK, kOK},
+        // Information entries against the XMP packet (ISO 19005-1 6.7.3, not asked by
+        // ISO 19005-2): the eight entries of its table need their properties; /Trapped is not
+        // among them (typesetting programs write /Trapped /False without pdf:Trapped).
+        {"info-trapped-without-xmp",
+         [](QPDF& q) { q.getTrailer().getKey("/Info").replaceKey("/Trapped", QPDFObjectHandle::newName("/False")); },
+         kOK, kOK},
+        {"info-title-without-xmp",
+         [](QPDF& q) {
+             q.getTrailer().getKey("/Info").replaceKey("/Title", QPDFObjectHandle::newString("Archive"));
+         },
+         kError, kOK},
     };
     for (int part : {1, 2}) {
         std::vector<std::string> inputs;

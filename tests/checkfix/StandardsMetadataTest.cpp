@@ -314,6 +314,7 @@ struct ConsistencyCase {
     long location;
     bool ignoreDates;
     std::vector<int32_t> expected;
+    bool compareTrapped = true;
 };
 
 const std::string kAllNs = std::string(kDCNs) + " " + kXMPNs + " " + kPDFNs;
@@ -327,10 +328,13 @@ class MetadataConsistency : public StandardMetadata, public ::testing::WithParam
 TEST_P(MetadataConsistency, CheckAndSelectionAgree) {
     const ConsistencyCase& c = GetParam();
     const std::string path = Write(c.name, Document(c.xmp.empty() ? "" : Packet(c.xmp, kAllNs), c.info));
-    EXPECT_EQ(Ids(path, {new GOVCheckMetadataConsistent(c.reportMissing, c.location, c.ignoreDates)}), c.expected);
+    EXPECT_EQ(Ids(path, {new GOVCheckMetadataConsistent(c.reportMissing, c.location, c.ignoreDates,
+                                                         c.compareTrapped)}),
+              c.expected);
     // The selection picks the document exactly when the check reports it; the check after
     // it sees only what is selected.
-    const auto selected = Ids(path, {new GOVSelectMetadataConsistent(c.reportMissing, c.location, c.ignoreDates),
+    const auto selected = Ids(path, {new GOVSelectMetadataConsistent(c.reportMissing, c.location, c.ignoreDates,
+                                                                     c.compareTrapped),
                                      new GOVCheckMetadataPresent});
     EXPECT_EQ(selected.empty(), c.expected.empty() || !c.xmp.empty());
 }
@@ -382,6 +386,19 @@ INSTANTIATE_TEST_SUITE_P(
                         0,
                         false,
                         {kStrMetadataInconsistent}},
+        // PDF/A-1's pairs (ISO 19005-1 6.7.3) leave /Trapped out: neither a missing
+        // pdf:Trapped nor another value counts there.
+        ConsistencyCase{"trapped needs XMP", "/Trapped /False", Title("x"), true, 1, false,
+                        {kStrMetadataCounterpartMissing}},
+        ConsistencyCase{"trapped not paired, missing", "/Trapped /False", Title("x"), true, 1, false, {}, false},
+        ConsistencyCase{"trapped not paired, other value",
+                        "/Trapped /True",
+                        "<pdf:Trapped>False</pdf:Trapped>",
+                        true,
+                        1,
+                        false,
+                        {},
+                        false},
         ConsistencyCase{"producer", "/Producer (P 1)", "<pdf:Producer>P 1</pdf:Producer>", true, 0, false, {}},
         ConsistencyCase{"no packet", "/Title (Report)", "", false, 0, false, {}},
         ConsistencyCase{

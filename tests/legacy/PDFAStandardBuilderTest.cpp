@@ -118,7 +118,7 @@ const Texts kPart1ChecksFixesOff = Joined({
     {"SelectOperator(1)", "SelectOperator(1)", "CheckPDFXStreamFilters(6) W3 st", "CheckImageFilters(288,false) W3 st"},
     // metadata: the version-key check takes no shared status
     kXMPChecks,
-    {"CheckMetadataConsistent(true,1,false) W3 st", "CheckPDFAXMPSchemas(6) W3 st", "CheckFontMetadata W3 st",
+    {"CheckMetadataConsistent(true,1,false,true) W3 st", "CheckPDFAXMPSchemas(6) W3 st", "CheckFontMetadata W3 st",
      "CheckMetadataFilter(false) W3 st", "CheckPDFX4XMPPrefixes W3 st", "CheckPDFAVersionKey(1) W3", "CheckDocumentID W3 st"},
     // rendering
     {"CheckTransfer(3) W3 st", "CheckRenderingIntent(5241856,(),6973) W3 st",
@@ -258,7 +258,7 @@ const Texts kPart2FixesOn = Joined({
     kFontEmbeddingFixes,
     kExternalContentFixes,
     kCompressionFixes,
-    MetadataFixes("false,0,false", 3),
+    MetadataFixes("false,0,false,true", 3),
     // rendering: applying the transfer functions brings their removal
     kApplyTransferFix,
     {"ChangeRemoveTR(4) L", "ChangeRemoveHTP L", "SelectExtGState(1)", "ChangeRemoveHT(0) L"},
@@ -280,7 +280,7 @@ const Texts kPart1FixesOn = Joined({
     kFontEmbeddingFixes,
     kExternalContentFixes,
     kCompressionFixes,
-    MetadataFixes("true,1,false", 1),
+    MetadataFixes("true,1,false,true", 1),
     // rendering: transparency removed on key 40254
     kApplyTransferFix,
     {"ChangeRemoveTR(3) L", "SelectTransparency(false,false,false)", "ChangeRemoveTrans(false,false,false) L"},
@@ -325,7 +325,7 @@ const Texts kUnknownVersionFixesOn = Joined({
     kFontEmbeddingFixes,
     kExternalContentFixes,
     kCompressionFixes,
-    MetadataFixes("false,0,false", 5),
+    MetadataFixes("false,0,false,true", 5),
     // neither the halftone rows of parent 7 nor the transparency rows of parent 6
     kApplyTransferFix,
     {"ChangeRemoveTR(3) L"},

@@ -98,13 +98,15 @@ bool MetadataValueForOtherSide(const InfoXMPPair& pair, const GString& source, b
 std::vector<GOVMetadataConsistencySupport::Difference> GOVMetadataConsistencySupport::Find(const GODocument& document,
                                                                                            bool reportMissing,
                                                                                            long location,
-                                                                                           bool ignoreDates) {
+                                                                                           bool ignoreDates,
+                                                                                           bool compareTrapped) {
     std::vector<Difference> out;
     const GBuffer packet = document.GetXMPMetadata();
     const bool hasPacket = !packet.IsEmpty();
     if (hasPacket && !GOVXMPTree(packet).IsValid()) return out;
     for (const InfoXMPPair& pair : kInfoXMPPairs) {
         if (ignoreDates && pair.kind == kPairDate) continue;
+        if (!compareTrapped && pair.kind == kPairTrapped) continue;
         Difference d;
         d.infoKey = pair.infoKey;
         d.property = pair.property;
@@ -127,8 +129,12 @@ std::vector<GOVMetadataConsistencySupport::Difference> GOVMetadataConsistencySup
 
 template <class Base>
 GOVMetadataConsistencyTest<Base>::GOVMetadataConsistencyTest(long id, long titleID, bool reportMissing, long location,
-                                                             bool ignoreDates)
-    : Base(id, titleID), fReportMissing(reportMissing), fLocation(location), fIgnoreDates(ignoreDates) {}
+                                                             bool ignoreDates, bool compareTrapped)
+    : Base(id, titleID),
+      fReportMissing(reportMissing),
+      fLocation(location),
+      fIgnoreDates(ignoreDates),
+      fCompareTrapped(compareTrapped) {}
 
 template <class Base>
 const GOVSettingsTable* GOVMetadataConsistencyTest<Base>::GetSettingsTable() const {
@@ -136,6 +142,7 @@ const GOVSettingsTable* GOVMetadataConsistencyTest<Base>::GetSettingsTable() con
         GOVField<&GOVMetadataConsistencyTest<Base>::fReportMissing>(1, "ReportMissing"),
         GOVField<&GOVMetadataConsistencyTest<Base>::fLocation>(2, "Location"),
         GOVField<&GOVMetadataConsistencyTest<Base>::fIgnoreDates>(3, "IgnoreDates"),
+        GOVField<&GOVMetadataConsistencyTest<Base>::fCompareTrapped>(4, "CompareTrapped"),
     };
     return &table;
 }
@@ -145,9 +152,10 @@ template class GOVMetadataConsistencyTest<GOVStandardSelect>;
 
 // GOVCheckMetadataConsistent ---------------------------------------------------------------
 
-GOVCheckMetadataConsistent::GOVCheckMetadataConsistent(bool reportMissing, long location, bool ignoreDates)
+GOVCheckMetadataConsistent::GOVCheckMetadataConsistent(bool reportMissing, long location, bool ignoreDates,
+                                                     bool compareTrapped)
     : GOVMetadataConsistencyTest(kGOVActionCheckMetadataConsistent, kStrTitleCheckMetadataConsistent, reportMissing,
-                                 location, ignoreDates) {}
+                                 location, ignoreDates, compareTrapped) {}
 
 GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckMetadataConsistent,
                               {kStrMetadataInconsistent, {"InfoKey", "Property", "InfoValue", "XMPValue"}},
@@ -168,9 +176,10 @@ void GOVCheckMetadataConsistent::Visit(GODocument& document) {
 
 // GOVSelectMetadataConsistent --------------------------------------------------------------
 
-GOVSelectMetadataConsistent::GOVSelectMetadataConsistent(bool reportMissing, long location, bool ignoreDates)
+GOVSelectMetadataConsistent::GOVSelectMetadataConsistent(bool reportMissing, long location, bool ignoreDates,
+                                                     bool compareTrapped)
     : GOVMetadataConsistencyTest(kGOVActionSelectMetadataConsistent, kStrTitleSelectMetadataConsistent, reportMissing,
-                                 location, ignoreDates) {}
+                                 location, ignoreDates, compareTrapped) {}
 
 bool GOVSelectMetadataConsistent::Select(GODocument& document) {
     return !FindDifferences(document).empty();

@@ -21,7 +21,9 @@ class GrRecordConfiguration;
 //     in the direction the location gives: 1 (XMP) every information entry needs its XMP
 //     property, 2 (information dictionary) every XMP property needs its entry, 0 both ways;
 //   location: that direction (GOMetadataEnums::MetadataLocation);
-//   ignoreDates: the two dates are not compared.
+//   ignoreDates: the two dates are not compared;
+//   compareTrapped: Trapped and pdf:Trapped are a pair too (ISO 19005-1 6.7.3 lists the
+//     other eight only, so PDF/A-1 leaves them out; PDF/X compares them).
 // Two values that are both present are always compared. A packet that does not parse is
 // left to the well-formedness check: it gives no differences.
 class GOVMetadataConsistencySupport {
@@ -35,26 +37,29 @@ public:
         bool xmpPresent = false;
     };
     static std::vector<Difference> Find(const GODocument& document, bool reportMissing, long location,
-                                        bool ignoreDates);
+                                        bool ignoreDates, bool compareTrapped = true);
 };
 
 // The condition shared by the check and the selection, kept as the visitors' settings:
-// "ReportMissing" (key 1), "Location" (key 2), "IgnoreDates" (key 3).
+// "ReportMissing" (key 1), "Location" (key 2), "IgnoreDates" (key 3), "CompareTrapped" (key 4).
 template <class Base>
 class GOVMetadataConsistencyTest : public Base {
 public:
     using MetadataLocation = GOMetadataEnums::MetadataLocation;
 
 protected:
-    GOVMetadataConsistencyTest(long id, long titleID, bool reportMissing, long location, bool ignoreDates);
+    GOVMetadataConsistencyTest(long id, long titleID, bool reportMissing, long location, bool ignoreDates,
+                               bool compareTrapped);
     const GOVSettingsTable* GetSettingsTable() const override;
     std::vector<GOVMetadataConsistencySupport::Difference> FindDifferences(const GODocument& document) const {
-        return GOVMetadataConsistencySupport::Find(document, fReportMissing, fLocation, fIgnoreDates);
+        return GOVMetadataConsistencySupport::Find(document, fReportMissing, fLocation, fIgnoreDates,
+                                                   fCompareTrapped);
     }
 
     bool fReportMissing;
     long fLocation;
     bool fIgnoreDates;
+    bool fCompareTrapped;
 };
 
 // Reports each pair that differs: a value at both places that differs (first message), an
@@ -63,7 +68,7 @@ protected:
 class GOVCheckMetadataConsistent : public GOVMetadataConsistencyTest<GOVStandardCheck> {
 public:
     GOVCheckMetadataConsistent(bool reportMissing = false, long location = GOMetadataEnums::kMetadataDefault,
-                               bool ignoreDates = false);
+                               bool ignoreDates = false, bool compareTrapped = true);
     GOV_DECLARE_LOGGING_CLONE(GOVCheckMetadataConsistent)
     void Visit(GODocument& document) override;
 };
@@ -72,7 +77,7 @@ public:
 class GOVSelectMetadataConsistent : public GOVMetadataConsistencyTest<GOVStandardSelect> {
 public:
     GOVSelectMetadataConsistent(bool reportMissing = false, long location = GOMetadataEnums::kMetadataDefault,
-                                bool ignoreDates = false);
+                                bool ignoreDates = false, bool compareTrapped = true);
     GOV_DECLARE_CLONE(GOVSelectMetadataConsistent)
     bool Select(GODocument& document) override;
 };
