@@ -1,5 +1,6 @@
 #include "GAFlateMemo.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -66,14 +67,19 @@ void Keep(const std::filesystem::path& folder, const std::string& name, const st
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path temp = folder / (name + ".part" + std::to_string(getpid()));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            return;
-        }
+    // A new file of this process only: never one (or a link) that is already there, in case
+    // the folder is one others can write to.
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    size_t written = 0;
+    while (written < encoded.size()) {
+        const ssize_t n = write(fd, encoded.data() + written, encoded.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 || written != encoded.size()) {
+        std::filesystem::remove(temp, ec);
+        return;
     }
     // Renamed into place whole, so a process reading the folder never sees a part.
     std::filesystem::rename(temp, folder / name, ec);

@@ -128,3 +128,29 @@ TEST(FlateMemoFolder, NoFolderKeepsNothing) {
     EXPECT_EQ(GAFlateFilter().Encode(GBuffer(data), GADict()).Str(), Compressed(data, Z_DEFAULT_COMPRESSION));
 }
 }  // namespace
+
+namespace {
+// The part file is made anew: a link already standing in its place (a folder others can
+// write to) is neither followed nor overwritten, and nothing is kept.
+TEST(FlateMemoFolder, ALinkInThePlaceOfThePartFileIsNotFollowed) {
+    const fs::path folder = fs::path(::testing::TempDir()) / ("flate_memo_link_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    GAFlateMemo::SetFolder(folder.string());
+    const std::string data = Bytes(40000, 11);
+    GAFlateMemo::Share(GBuffer(data));
+    GAFlateFilter().Encode(GBuffer(data), GADict());
+    std::vector<fs::path> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    const fs::path kept = files[0];
+    fs::remove(kept);
+    const fs::path victim = folder / "victim.txt";
+    std::ofstream(victim) << "untouched";
+    fs::create_symlink(victim, fs::path(kept.string() + ".part" + std::to_string(getpid())));
+
+    EXPECT_EQ(GAFlateFilter().Encode(GBuffer(data), GADict()).Str(), Compressed(data, Z_DEFAULT_COMPRESSION));
+    EXPECT_EQ(Slurp(victim), "untouched");
+    EXPECT_FALSE(fs::exists(kept));
+    GAFlateMemo::SetFolder(std::string());
+    fs::remove_all(folder);
+}
+}  // namespace
