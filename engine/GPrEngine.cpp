@@ -11,6 +11,7 @@
 #include "GCInkworksLayer.h"
 #include "GDCException.h"
 #include "GODocmodelLayer.h"
+#include "GAFlateMemo.h"
 #include "GFFileManager.h"
 #include "GFTypefaceLayer.h"
 #include "GFileSupportBase.h"
@@ -255,6 +256,8 @@ void StartEngineLibraries(GPrInitializeInfo& info) {
     GString cacheName = base;
     cacheName.Replace(GString("FontInfo"), GString("FontCache"));
     GFontserviceLayer::SetCacheFolder(prefs.Child(cacheName));
+    // Compressed forms of the profiles fixes write into every document.
+    GAFlateMemo::SetFolder(prefs.Child(GString("FlateCache")).GetNativePath());
     GlxXmlbridgeLayer::InitializeMultiThreading();
     InitializeXMLReportLayer();
     s.librariesStep[kStepXMLReportLayer] = true;

@@ -1,6 +1,8 @@
 #include "GpetPDFStandardsItems.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "GAArray.h"
 #include "GException.h"
@@ -135,20 +137,15 @@ long GpetPDFStandardsProblemItem::ImportFromLegacyProfile(GmProfile& profile) {
 }
 
 void GpetPDFStandardsProblemItem::AddFix(long kind) {
-    GTable<GpetPDFStandardsFixesItem*> offered;
-    GetOfferedFixes(offered);
-    bool isOffered = false;
-    for (const GpetPDFStandardsFixesItem* fix : offered)
-        if (fix->GetID() == kind) {
-            isOffered = true;
-            break;
-        }
-    DeleteAll(offered);
-    if (!isOffered) return;
-    if (GpetPDFStandardsFixesItem* fix = GetProfileItemManager()->CreateFix(kind, GetStandardVersion(), IsPDFX())) {
-        fFixes.Add(fix);
-        Notify(kFixAdded);
-    }
+    // Only a fix the standard offers; the offered kinds are looked up, not every offered fix
+    // made (setting a standard's defaults adds each of its fixes in turn).
+    const long version = GetStandardVersion();
+    const std::vector<long>& offered = GpetGetOfferedFixKinds(version, IsPDFX());
+    if (std::find(offered.begin(), offered.end(), kind) == offered.end()) return;
+    std::unique_ptr<GpetPDFStandardsFixesItem> fix(GetProfileItemManager()->CreateFix(kind, version, IsPDFX()));
+    if (!fix || fix->GetID() != kind) return;
+    fFixes.Add(fix.release());
+    Notify(kFixAdded);
 }
 
 void GpetPDFStandardsProblemItem::SetFixes(const GTable<GpetPDFStandardsFixesItem*>& fixes) {

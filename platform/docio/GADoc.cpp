@@ -1084,9 +1084,13 @@ private:
 void RewriteWrittenFile(const std::string& file, bool (*rewrite)(std::string&)) {
     std::string bytes;
     {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in && !in.eof()) throw std::runtime_error("the written file cannot be read again");
+        // Read in one piece (a byte-by-byte copy costs more than the rewrite).
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size < 0) throw std::runtime_error("the written file cannot be read again");
+        bytes.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        if (!in.read(bytes.data(), size)) throw std::runtime_error("the written file cannot be read again");
     }
     if (!rewrite(bytes)) return;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -13,6 +13,7 @@
 #include "GACCITTEncoder.h"
 #include "GADict.h"
 #include "GADocioErrors.h"
+#include "GAFlateMemo.h"
 #include "GAImageSupport.h"
 
 namespace {
@@ -49,13 +50,15 @@ GACCITTFilter CCITTOf(const GAFilter& f) {
 }
 
 GBuffer Deflate(const GBuffer& data) {
-    uLongf size = compressBound(static_cast<uLong>(data.GetSize()));
-    std::string out(size, '\0');
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size, data.GetBytes(),
-                             static_cast<uLong>(data.GetSize()), Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK) throw GException(kGAErrFilter, {GString("FlateDecode"), GString(zError(rc))});
-    out.resize(size);
-    return GBuffer(std::move(out));
+    return GAFlateMemo::Encoded(data, Z_DEFAULT_COMPRESSION, [&] {
+        uLongf size = compressBound(static_cast<uLong>(data.GetSize()));
+        std::string out(size, '\0');
+        const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size, data.GetBytes(),
+                                 static_cast<uLong>(data.GetSize()), Z_DEFAULT_COMPRESSION);
+        if (rc != Z_OK) throw GException(kGAErrFilter, {GString("FlateDecode"), GString(zError(rc))});
+        out.resize(size);
+        return GBuffer(std::move(out));
+    });
 }
 
 // Applies the predictor of a Flate filter to the rows of the data.

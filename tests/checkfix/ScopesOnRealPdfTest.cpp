@@ -15,6 +15,7 @@
 #include "GOVTable.h"
 #include "GPathName.h"
 #include "GrLoggedValues.h"
+#include "FixRunSupport.h"
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"

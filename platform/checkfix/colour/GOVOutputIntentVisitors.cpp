@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "GADict.h"
+#include "GAFlateMemo.h"
 #include "GCColorManipulationEnums.h"
 #include "GCICCSupport.h"
 #include "GCColorManipulation.h"
@@ -421,6 +422,8 @@ void GOVChangePDFXOutputIntent::Visit(GODocument& document) {
             const long components = given ? S::ComponentsOf(given->GetICCColorSpace()) : 0;
             if (components != 0) {
                 profileStream = QPDFObjectHandle::newStream(&pdf, fProfileData.Str());
+                // Every document of the job gets these bytes: their compressed form may be kept.
+                GAFlateMemo::Share(fProfileData);
                 profileStream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
                 description = given->GetDescription();
             } else if (old && S::IsUsableProfile(*old, fVersion)) {

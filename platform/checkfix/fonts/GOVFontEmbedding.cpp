@@ -13,6 +13,7 @@
 #include "GADoc.h"
 #include "GException.h"
 #include "GFFontProgram.h"
+#include "GAFlateMemo.h"
 #include "GFFontSubset.h"
 #include "GFSimpleEncoding.h"
 #include "GFSystemFonts.h"
@@ -527,6 +528,9 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
     QPDFObjectHandle stream = NewStream(font, chosen.data);
+    // A whole program from a font file is the same in every document that gets it: its
+    // compressed form may be kept (a subset depends on the document's text).
+    if (!subset) GAFlateMemo::Share(GBuffer(chosen.data));
     switch (chosen.form) {
         case ProgramForm::kType1:
             key = "/FontFile";

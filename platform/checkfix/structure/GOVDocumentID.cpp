@@ -1,6 +1,7 @@
 #include "GOVDocumentID.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <chrono>
@@ -9,7 +10,6 @@
 
 #include "GAArray.h"
 #include "GADoc.h"
-#include "GMD5Digest.h"
 #include "GODocument.h"
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
@@ -27,8 +27,16 @@ std::string Hex(const GBuffer& bytes) {
     return out;
 }
 
+// The MD5 digest of the data, through the PDF library's own digest (which its writer uses
+// anyway), so that a new identifier does not load the system's crypto library as well.
 GBuffer Digest(const std::string& data) {
-    return GMD5Digest::DigestToBuffer(GBuffer(data));
+    auto md5 = QPDFCryptoProvider::getImpl();
+    md5->MD5_init();
+    md5->MD5_update(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    md5->MD5_finalize();
+    unsigned char digest[16];
+    md5->MD5_digest(digest);
+    return GBuffer(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GODocument.h"
+#include "GlxErrorSupport.h"
 #include "GlxParseSupport.h"
 #include "GlxTreeSupport.h"
 
@@ -111,6 +112,21 @@ DocPtr Parse(const GBuffer& packet) {
     return DocPtr(GlxParseSupport::ParseMemoryQuietly(text.GetData(), text.GetSize(), "XMP", "UTF-8"));
 }
 
+// The packet parsed for reading. The metadata checks ask one packet for one property after
+// another, so the last packet parsed cleanly is kept (per thread) and served again while the
+// same bytes are asked about; a packet whose parse gave a message is parsed anew each time,
+// so that each reading traces its message as before.
+const xmlDoc* ParsedForReading(const GBuffer& packet) {
+    thread_local std::string bytes;
+    thread_local DocPtr doc;
+    thread_local bool reusable = false;
+    if (doc && reusable && bytes == packet.Str()) return doc.get();
+    doc = Parse(packet);
+    reusable = doc && GlxErrorSupport::GetLastError().IsEmpty();
+    bytes = reusable ? packet.Str() : std::string();
+    return doc.get();
+}
+
 // Appends a code point as UTF-8 (a code point outside Unicode as U+FFFD).
 void AppendUTF8(std::string& out, uint32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
@@ -146,10 +162,10 @@ const char* const GOVXMPSupport::kNsRDF = "http://www.w3.org/1999/02/22-rdf-synt
 bool GOVXMPSupport::GetProperty(const GBuffer& packet, const char* ns, const char* name, GString& value,
                                 bool exact) {
     value = GString();
-    DocPtr doc = Parse(packet);
+    const xmlDoc* doc = ParsedForReading(packet);
     if (!doc) return false;
     std::vector<xmlNode*> descriptions;
-    CollectDescriptions(xmlDocGetRootElement(doc.get()), descriptions);
+    CollectDescriptions(xmlDocGetRootElement(doc), descriptions);
     for (xmlNode* d : descriptions) {
         for (xmlAttr* a = d->properties; a; a = a->next) {
             if (a->ns && a->ns->href && xmlStrcmp(a->ns->href, BAD_CAST ns) == 0 &&

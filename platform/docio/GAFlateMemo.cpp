@@ -1,0 +1,125 @@
+#include "GAFlateMemo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string_view>
+
+namespace {
+// Shared bytes below this size compress in little time; they are not worth a file.
+constexpr size_t kSmallest = 16 * 1024;
+// How many shared byte strings are remembered (a job's profiles).
+constexpr size_t kRemembered = 8;
+
+struct Memo {
+    std::mutex lock;
+    std::string folder;
+    std::deque<std::string> shared;
+};
+
+Memo& TheMemo() {
+    static Memo memo;
+    return memo;
+}
+
+bool IsShared(const std::string& data) {
+    Memo& memo = TheMemo();
+    std::lock_guard<std::mutex> guard(memo.lock);
+    for (const std::string& s : memo.shared)
+        if (s.size() == data.size() && s == data) return true;
+    return false;
+}
+
+std::string FileName(const std::string& data, int level) {
+    char name[160];
+    std::snprintf(name, sizeof name, "%016zx-%zu-zlib%s-%d.flate", std::hash<std::string_view>{}(data), data.size(),
+                  zlibVersion(), level);
+    return name;
+}
+
+bool ReadWhole(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(out.data(), size));
+}
+
+// Whether the Flate data are one zlib stream, with nothing after it, of exactly the bytes.
+bool InflatesTo(const std::string& encoded, const std::string& data) {
+    std::string out(data.size(), '\0');
+    uLongf outSize = static_cast<uLongf>(out.size());
+    uLong inSize = static_cast<uLong>(encoded.size());
+    const int rc = uncompress2(reinterpret_cast<Bytef*>(out.data()), &outSize,
+                               reinterpret_cast<const Bytef*>(encoded.data()), &inSize);
+    return rc == Z_OK && inSize == encoded.size() && outSize == data.size() && out == data;
+}
+
+void Keep(const std::filesystem::path& folder, const std::string& name, const std::string& encoded) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path temp = folder / (name + ".part" + std::to_string(getpid()));
+    // A new file of this process only: never one (or a link) that is already there, in case
+    // the folder is one others can write to.
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    size_t written = 0;
+    while (written < encoded.size()) {
+        const ssize_t n = write(fd, encoded.data() + written, encoded.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 || written != encoded.size()) {
+        std::filesystem::remove(temp, ec);
+        return;
+    }
+    // Renamed into place whole, so a process reading the folder never sees a part.
+    std::filesystem::rename(temp, folder / name, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+}  // namespace
+
+namespace GAFlateMemo {
+void SetFolder(const std::string& folder) {
+    Memo& memo = TheMemo();
+    std::lock_guard<std::mutex> guard(memo.lock);
+    memo.folder = folder;
+}
+
+const std::string& GetFolder() {
+    return TheMemo().folder;
+}
+
+void Share(const GBuffer& data) {
+    if (data.GetSize() < kSmallest || IsShared(data.Str())) return;
+    Memo& memo = TheMemo();
+    std::lock_guard<std::mutex> guard(memo.lock);
+    memo.shared.push_back(data.Str());
+    if (memo.shared.size() > kRemembered) memo.shared.pop_front();
+}
+
+GBuffer Encoded(const GBuffer& data, int level, const std::function<GBuffer()>& compress) {
+    std::string folder;
+    {
+        Memo& memo = TheMemo();
+        std::lock_guard<std::mutex> guard(memo.lock);
+        folder = memo.folder;
+    }
+    if (folder.empty() || data.GetSize() < kSmallest || !IsShared(data.Str())) return compress();
+    const std::string name = FileName(data.Str(), level);
+    std::string kept;
+    if (ReadWhole(std::filesystem::path(folder) / name, kept) && InflatesTo(kept, data.Str()))
+        return GBuffer(std::move(kept));
+    GBuffer encoded = compress();
+    Keep(folder, name, encoded.Str());
+    return encoded;
+}
+}  // namespace GAFlateMemo

@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "GBuffer.h"
+
+// Flate data of bytes that every document of a job gets again (the ICC profile an output
+// intent fix writes): compressing a large profile anew for each document costs more than
+// the rest of a small document's run. The compressed form of such bytes is kept in a
+// folder, one file per content (named by a hash of the bytes, their size, the zlib version
+// and the compression level), and served again only after it inflated to exactly those
+// bytes. Bytes not marked as shared are never kept, so documents' own data never reach the
+// folder; without a folder nothing is kept. Failures to read or write the folder only cost
+// the compression.
+namespace GAFlateMemo {
+// The folder of the kept files (created when first written); empty: keep nothing.
+void SetFolder(const std::string& folder);
+const std::string& GetFolder();
+// Marks bytes as shared by the documents of a job (the last few marked are remembered).
+void Share(const GBuffer& data);
+// The Flate data of the bytes: the kept ones when shared bytes have them, else `compress`'s
+// (kept for the next time when the bytes are shared). `level` is the zlib level `compress` uses.
+GBuffer Encoded(const GBuffer& data, int level, const std::function<GBuffer()>& compress);
+}  // namespace GAFlateMemo

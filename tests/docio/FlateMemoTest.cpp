@@ -1,0 +1,156 @@
+// The kept compressed forms of shared bytes (GAFlateMemo): served again only when they
+// inflate to exactly the bytes asked about; never kept for bytes not marked as shared.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "GADict.h"
+#include "GAFilter.h"
+#include "GAFlateMemo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Bytes of a given size that compress somewhat (a profile's tables), different per seed.
+std::string Bytes(size_t size, unsigned seed) {
+    std::string out(size, '\0');
+    unsigned x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        out[i] = static_cast<char>((i % 7 == 0) ? (x >> 16) & 0xFF : (i / 64) & 0xFF);
+    }
+    return out;
+}
+
+std::string Compressed(const std::string& data, int level) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                        static_cast<uLong>(data.size()), level),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) out.push_back(e.path());
+    return out;
+}
+
+// What the folder holds before the bytes are compressed.
+enum class Kept { kNothing, kGarbage, kTrailingBytes, kOtherBytes, kOtherLevel };
+
+struct MemoCase {
+    const char* name;
+    size_t size;
+    bool shared;
+    Kept kept;
+    bool servedFromFolder;  // the result is the kept file's content, not a fresh compression
+    bool fileAfter;         // the folder holds the fresh compression afterwards
+};
+
+class FlateMemo : public ::testing::TestWithParam<MemoCase> {
+protected:
+    void SetUp() override {
+        folder = fs::path(::testing::TempDir()) /
+                 ("flate_memo_" + std::to_string(getpid()) + "_" + std::string(GetParam().name));
+        fs::remove_all(folder);
+        GAFlateMemo::SetFolder(folder.string());
+    }
+    void TearDown() override {
+        GAFlateMemo::SetFolder(std::string());
+        fs::remove_all(folder);
+    }
+    fs::path folder;
+};
+
+TEST_P(FlateMemo, ServesOnlyWhatInflatesToTheSharedBytes) {
+    const MemoCase& c = GetParam();
+    const std::string data = Bytes(c.size, static_cast<unsigned>(std::hash<std::string>{}(c.name)));
+    const std::string fresh = Compressed(data, Z_DEFAULT_COMPRESSION);
+    const std::string otherLevel = Compressed(data, 9);
+    ASSERT_NE(fresh, otherLevel);
+    if (c.shared) GAFlateMemo::Share(GBuffer(data));
+
+    // Plant a file under the name the memo uses: learn it from a first round, then replace it.
+    if (c.kept != Kept::kNothing) {
+        GAFlateFilter().Encode(GBuffer(data), GADict());
+        const std::vector<fs::path> files = FilesIn(folder);
+        ASSERT_EQ(files.size(), 1u);
+        std::string planted;
+        switch (c.kept) {
+            case Kept::kGarbage: planted = std::string(500, 'x'); break;
+            case Kept::kTrailingBytes: planted = fresh + "junk"; break;
+            case Kept::kOtherBytes: planted = Compressed(Bytes(c.size, 99), Z_DEFAULT_COMPRESSION); break;
+            case Kept::kOtherLevel: planted = otherLevel; break;
+            case Kept::kNothing: break;
+        }
+        std::ofstream(files[0], std::ios::binary | std::ios::trunc) << planted;
+    }
+
+    const std::string encoded = GAFlateFilter().Encode(GBuffer(data), GADict()).Str();
+    EXPECT_EQ(encoded, c.servedFromFolder ? otherLevel : fresh);
+    const std::vector<fs::path> files = FilesIn(folder);
+    if (c.fileAfter) {
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(Slurp(files[0]), c.servedFromFolder ? otherLevel : fresh);
+    } else {
+        EXPECT_TRUE(files.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlateMemo,
+    ::testing::Values(MemoCase{"SharedKeptTheFirstTime", 40000, true, Kept::kNothing, false, true},
+                      MemoCase{"SharedServedFromTheFolder", 40000, true, Kept::kOtherLevel, true, true},
+                      MemoCase{"GarbageReplaced", 40000, true, Kept::kGarbage, false, true},
+                      MemoCase{"TrailingBytesReplaced", 40000, true, Kept::kTrailingBytes, false, true},
+                      MemoCase{"OtherBytesReplaced", 40000, true, Kept::kOtherBytes, false, true},
+                      MemoCase{"NotSharedNeverKept", 40000, false, Kept::kNothing, false, false},
+                      MemoCase{"SmallSharedNotKept", 2000, true, Kept::kNothing, false, false}),
+    [](const ::testing::TestParamInfo<MemoCase>& info) { return std::string(info.param.name); });
+
+TEST(FlateMemoFolder, NoFolderKeepsNothing) {
+    GAFlateMemo::SetFolder(std::string());
+    const std::string data = Bytes(40000, 7);
+    GAFlateMemo::Share(GBuffer(data));
+    EXPECT_EQ(GAFlateFilter().Encode(GBuffer(data), GADict()).Str(), Compressed(data, Z_DEFAULT_COMPRESSION));
+}
+}  // namespace
+
+namespace {
+// The part file is made anew: a link already standing in its place (a folder others can
+// write to) is neither followed nor overwritten, and nothing is kept.
+TEST(FlateMemoFolder, ALinkInThePlaceOfThePartFileIsNotFollowed) {
+    const fs::path folder = fs::path(::testing::TempDir()) / ("flate_memo_link_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    GAFlateMemo::SetFolder(folder.string());
+    const std::string data = Bytes(40000, 11);
+    GAFlateMemo::Share(GBuffer(data));
+    GAFlateFilter().Encode(GBuffer(data), GADict());
+    std::vector<fs::path> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    const fs::path kept = files[0];
+    fs::remove(kept);
+    const fs::path victim = folder / "victim.txt";
+    std::ofstream(victim) << "untouched";
+    fs::create_symlink(victim, fs::path(kept.string() + ".part" + std::to_string(getpid())));
+
+    EXPECT_EQ(GAFlateFilter().Encode(GBuffer(data), GADict()).Str(), Compressed(data, Z_DEFAULT_COMPRESSION));
+    EXPECT_EQ(Slurp(victim), "untouched");
+    EXPECT_FALSE(fs::exists(kept));
+    GAFlateMemo::SetFolder(std::string());
+    fs::remove_all(folder);
+}
+}  // namespace
