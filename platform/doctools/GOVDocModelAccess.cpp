@@ -161,10 +161,14 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 }
             }
             if (!reused) {
-                if (fKeep && !inputsTaken) inputs = PageContentInputs(pageDict);
                 objects->SetContent(fInterpreter->InterpretPage(pageDict));
-                objects->SetInputs(inputs);
                 ++fInterpreted;
+                // Reading changes nothing: the fingerprint taken now is that of what was read.
+                // Taken only for content that the bound leaves room to keep.
+                const size_t size = std::max<size_t>(1, size_t(objects->GetExtent().numContents));
+                if (fKeep && !inputsTaken && fKeptObjects + size <= fKeptObjectsLimit)
+                    inputs = PageContentInputs(pageDict);
+                objects->SetInputs(inputs);
             }
             if (GOPageContent* c = objects->GetPageContent())
                 for (const std::string& w : c->GetWarnings())
