@@ -102,7 +102,7 @@ void GOVRun::LogPageNotRead(long pageIndex, const std::string& reason) {
     logging.StopLogging();
 }
 
-void GOVRun::RunSegment(const Segment& segment, bool keepPageStates, bool dropOnWrite) {
+void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
     fDocumentState.SetExtent(docObjects->GetExtent());
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
@@ -188,10 +188,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates, bool dropOn
                     pageScope.ClearStructureChange();
                 }
             }
-            const long written = fAccess.GetNumPagesWritten();
             RunStep(nullptr, [&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });
-            if (dropOnWrite && (pageScope.IsChanged() || fAccess.GetNumPagesWritten() != written))
-                fAccess.DropKeptPageContent();
             pageObjects.reset();
             if (!keepPageStates) fPageStates.erase(pageIndex);
             progress.SetFraction(double(p + 1) / double(pages.size()));
@@ -241,36 +238,28 @@ void GOVRun::Execute() {
     } forget;
     BuildSegments();
     GrLocation::Scope location(fDatabase ? fDatabase : GrLocation::GetCurrentRDB(), GrLocation::GetCurrentSliceID());
-    // Each page's content is read once and shared by the segments that read it, as long as
-    // nothing may have changed the document in between: what a segment read is kept for the
-    // next one that reads it (as far as the access allows). A segment with a step that may
-    // change the document (its document steps run before its first page, and a change made
-    // on one page may reach the content of another, through a shared form or resource)
-    // starts from pages read anew and keeps nothing; a page it changed is written back.
-    // A page-by-page segment whose changes all go through the page scope changes the document
-    // only by writing pages back: it shares what is kept like a segment that only reads, and
-    // lets go of all of it as soon as it writes a page. Changes of document-level entries that
-    // no page's content is read from count as no change here.
-    std::vector<bool> changes(fSegments.size(), false), pageScoped(fSegments.size(), false);
-    for (size_t i = 0; i < fSegments.size(); ++i) {
-        bool throughScope = !fSegments[i].barrier;
-        for (const GOVisitorBase* v : fSegments[i].visitors) {
-            if (!GOVChangesDocument(*v) || v->ChangesNoPageContent()) continue;
-            changes[i] = true;
-            throughScope = throughScope && v->ChangesOnlyThroughPageScope();
-        }
-        pageScoped[i] = changes[i] && throughScope;
-    }
-    // Whether a segment after i reads content before the next one that may change the document
-    // other than through the page scope.
+    // Each page's content is read once and shared by the segments that read it: what a segment
+    // read is kept for the next one that reads it (as far as the access allows). A segment
+    // with a step that may change the document (a change, add, remove or other change step;
+    // its document steps run before its first page, and a change made on one page may reach
+    // the content of another, through a shared form or resource) tells the access before it
+    // starts and after it ends, so that kept content serves a later open only where the
+    // access makes sure nothing it was read from changed; a page it changed through the
+    // object model is written back and read anew. Changes of document-level entries that no
+    // page's content is read from count as no change here.
+    std::vector<bool> changes(fSegments.size(), false);
+    for (size_t i = 0; i < fSegments.size(); ++i)
+        for (const GOVisitorBase* v : fSegments[i].visitors)
+            if (GOVChangesDocument(*v) && !v->ChangesNoPageContent()) changes[i] = true;
+    // Whether a segment after i reads content.
     std::vector<bool> contentLater(fSegments.size(), false);
-    for (size_t i = fSegments.size(); i-- > 1;)
-        contentLater[i - 1] = (!changes[i] || pageScoped[i]) && (fSegments[i].content || contentLater[i]);
+    for (size_t i = fSegments.size(); i-- > 1;) contentLater[i - 1] = fSegments[i].content || contentLater[i];
     KeptContentGuard kept(fAccess);
     for (size_t i = 0; i < fSegments.size(); ++i) {
-        if (changes[i] && !pageScoped[i]) fAccess.DropKeptPageContent();
-        kept.Keep((!changes[i] || pageScoped[i]) && contentLater[i]);
-        RunSegment(fSegments[i], i + 1 < fSegments.size(), pageScoped[i]);
+        if (changes[i]) fAccess.DocumentMayHaveChanged();
+        kept.Keep(contentLater[i]);
+        RunSegment(fSegments[i], i + 1 < fSegments.size());
+        if (changes[i]) fAccess.DocumentMayHaveChanged();
     }
 }
 

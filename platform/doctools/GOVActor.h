@@ -47,9 +47,10 @@ private:
 //   and the page is released before the next one; finally every visitor ends its document
 //   step (EndVisit(GODocument&), where aggregate checks such as page counts report) and
 //   stops (StopLogging, StopProcessing).
-// - A page's content read by one segment serves the next segments that read it, until a
+// - A page's content read by one segment serves the next segments that read it. Around a
 //   segment with a step that may change the document (a change, add, remove or other
-//   change step) starts: that segment and the ones after it read the page anew.
+//   change step) the access is told (GOVDocumentAccess::DocumentMayHaveChanged): after it,
+//   kept content serves only where what the page's content is read from did not change.
 // - The selection states (GOVSelectionState.h) of the document scope and of each page live
 //   across segments, so a selection made before a barrier is still in force after it. When
 //   no segment follows, a page's state is dropped with the page.
@@ -85,9 +86,7 @@ private:
         bool annotations = false;
     };
     void BuildSegments();
-    // With dropOnWrite, a page the segment writes back (or changes through its scope) lets go
-    // of the content kept so far: a change on one page may reach others through what they share.
-    void RunSegment(const Segment& segment, bool keepPageStates, bool dropOnWrite = false);
+    void RunSegment(const Segment& segment, bool keepPageStates);
     std::vector<long> PagesInScope() const;
     void LogPageNotRead(long pageIndex, const std::string& reason);
     // Runs one step of a visitor (null: of the run itself); what it raises is reported and

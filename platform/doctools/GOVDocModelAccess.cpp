@@ -1,7 +1,14 @@
 #include "GOVDocModelAccess.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
+#include <unordered_set>
 #include <unordered_map>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "GException.h"
 #include "GOAnnotation.h"
@@ -92,6 +99,9 @@ public:
         fObjects = std::move(objects);
     }
     void ReadAnnotations() { fAnnotations = fPage->GetAnnotations(); }
+    // The fingerprint of what the content was read from (0: not taken).
+    void SetInputs(uint64_t inputs) { fInputs = inputs; }
+    uint64_t GetInputs() const { return fInputs; }
     std::unique_ptr<GOPageContent> TakeContent(std::vector<GOContentObject*>& objects) {
         objects = std::move(fObjects);
         fObjects.clear();
@@ -106,6 +116,7 @@ private:
     std::unique_ptr<GOPageContent> fContent;
     std::vector<GOContentObject*> fObjects;
     mutable std::vector<GOAnnotation> fAnnotations;
+    uint64_t fInputs = 0;
 };
 
 GOVDocModelAccess::GOVDocModelAccess(GODocument& document)
@@ -128,15 +139,36 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
         auto objects = std::make_unique<PageObjects>(&fDocument, pageIndex, fDocument.GetPage(pageIndex));
         if (annotations) objects->ReadAnnotations();
         if (content) {
+            QPDFObjectHandle pageDict = objects->GetPage()->GetPageDict().GetHandle();
+            uint64_t inputs = 0;
+            bool inputsTaken = false;
+            bool reused = false;
             auto kept = fKept.find(pageIndex);
             if (kept != fKept.end()) {
-                // Read before in this run and closed unchanged: the same objects again.
-                objects->SetContent(std::move(kept->second.content), std::move(kept->second.flat));
-                fKeptObjects -= kept->second.objects;
+                // Read before in this run and closed unchanged: the same objects again, unless
+                // what the page is read from changed since.
+                KeptContent k = std::move(kept->second);
+                fKeptObjects -= k.objects;
                 fKept.erase(kept);
-            } else {
-                objects->SetContent(fInterpreter->InterpretPage(objects->GetPage()->GetPageDict().GetHandle()));
+                if (k.generation != fGeneration) {
+                    inputs = PageContentInputs(pageDict);
+                    inputsTaken = true;
+                }
+                if (!inputsTaken || (inputs != 0 && inputs == k.inputs)) {
+                    objects->SetContent(std::move(k.content), std::move(k.flat));
+                    objects->SetInputs(k.inputs);
+                    reused = true;
+                }
+            }
+            if (!reused) {
+                objects->SetContent(fInterpreter->InterpretPage(pageDict));
                 ++fInterpreted;
+                // Reading changes nothing: the fingerprint taken now is that of what was read.
+                // Taken only for content that the bound leaves room to keep.
+                const size_t size = std::max<size_t>(1, size_t(objects->GetExtent().numContents));
+                if (fKeep && !inputsTaken && fKeptObjects + size <= fKeptObjectsLimit)
+                    inputs = PageContentInputs(pageDict);
+                objects->SetInputs(inputs);
             }
             if (GOPageContent* c = objects->GetPageContent())
                 for (const std::string& w : c->GetWarnings())
@@ -156,11 +188,13 @@ void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
         // Unchanged: kept for the next pass when the run asks for it and the bound allows.
         auto* objects = dynamic_cast<PageObjects*>(&page);
         const size_t size = std::max<size_t>(1, size_t(page.GetExtent().numContents));
-        if (fKeep && objects && fKeptObjects + size <= fKeptObjectsLimit) {
+        if (fKeep && objects && objects->GetInputs() != 0 && fKeptObjects + size <= fKeptObjectsLimit) {
             KeptContent& kept = fKept[objects->GetPageIndex()];
             fKeptObjects += size - kept.objects;
             kept.content = objects->TakeContent(kept.flat);
             kept.objects = size;
+            kept.inputs = objects->GetInputs();
+            kept.generation = fGeneration;
         }
         return;
     }
@@ -175,6 +209,174 @@ void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
 void GOVDocModelAccess::DropKeptPageContent() {
     fKept.clear();
     fKeptObjects = 0;
+}
+
+namespace {
+
+// Builds PageContentInputs: a walk over the objects the interpretation of a page reads, mixing
+// each into a 64-bit hash in a fixed order.
+class InputsFingerprint {
+public:
+    // The walk gives up (no fingerprint) beyond this many objects or this much content data.
+    static constexpr size_t kMaxObjects = 20000;
+    static constexpr size_t kMaxData = size_t(64) << 20;
+
+    // Mixes an object and what it reaches; false when the walk gave up. With content, a
+    // stream's data counts too (it is read as content).
+    bool Add(QPDFObjectHandle object, bool content = false) {
+        fStack.push_back({object, content});
+        while (!fStack.empty()) {
+            Item item = std::move(fStack.back());
+            fStack.pop_back();
+            if (!Visit(item.object, item.content)) return false;
+        }
+        return true;
+    }
+    uint64_t Get() const { return fHash == 0 ? 1 : fHash; }
+
+private:
+    struct Item {
+        QPDFObjectHandle object;
+        bool content;
+    };
+
+    void Mix(uint64_t v) {
+        // Equal inputs give equal hashes, which is all the use asks for; the mixing keeps
+        // order and position in account.
+        fHash = (fHash ^ v) * 0x9E3779B97F4A7C15ULL;
+        fHash ^= fHash >> 29;
+    }
+    void Mix(const char* data, size_t size) {
+        Mix(uint64_t(size));
+        Mix(uint64_t(std::hash<std::string_view>()(std::string_view(data, size))));
+    }
+    void Mix(const std::string& text) { Mix(text.data(), text.size()); }
+
+    // Entries the interpretation never follows: the page tree's parents, popup and reply
+    // links, actions, destinations, metadata, threads, thumbnails; and other pages (an
+    // annotation's page).
+    static bool NotFollowed(const std::string& key, QPDFObjectHandle& value) {
+        static const std::unordered_set<std::string> kKeys = {
+            "/Parent", "/Popup", "/IRT",  "/A",         "/AA",           "/Dest",          "/Next",
+            "/Metadata", "/B",   "/Thumb", "/PieceInfo", "/StructParent", "/StructParents", "/Threads"};
+        if (kKeys.count(key)) return true;
+        if (value.isIndirect() && value.isDictionary()) {
+            QPDFObjectHandle type = value.getKey("/Type");
+            return type.isName() && type.getName() == "/Page";
+        }
+        return false;
+    }
+
+    // Streams whose data the interpretation reads as content.
+    static bool IsContentStream(QPDFObjectHandle dict) {
+        QPDFObjectHandle subtype = dict.getKey("/Subtype");
+        if (subtype.isName() && subtype.getName() == "/Form") return true;
+        QPDFObjectHandle pattern = dict.getKey("/PatternType");
+        return pattern.isInteger() && pattern.getIntValue() == 1;
+    }
+
+    bool Visit(QPDFObjectHandle object, bool content) {
+        if (object.isIndirect()) {
+            const QPDFObjGen og = object.getObjGen();
+            Mix(uint64_t(og.getObj()) << 16 ^ uint64_t(og.getGen()));
+            if (!fSeen.insert(og).second) return true;
+            if (fSeen.size() > kMaxObjects) return false;
+        }
+        const qpdf_object_type_e type = object.getTypeCode();
+        Mix(uint64_t(type) + 0x100);
+        switch (type) {
+            case ::ot_boolean:
+                Mix(uint64_t(object.getBoolValue()));
+                return true;
+            case ::ot_integer:
+                Mix(uint64_t(object.getIntValue()));
+                return true;
+            case ::ot_real:
+                Mix(object.getRealValue());
+                return true;
+            case ::ot_string:
+                Mix(object.getStringValue());
+                return true;
+            case ::ot_name:
+                Mix(object.getName());
+                return true;
+            case ::ot_operator:
+                Mix(object.getOperatorValue());
+                return true;
+            case ::ot_array: {
+                std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
+                Mix(uint64_t(items.size()));
+                // Numbers are mixed here; other items are pushed in reverse, so that the walk
+                // takes them in order.
+                for (size_t i = items.size(); i-- > 0;) {
+                    QPDFObjectHandle& item = items[i];
+                    if (!item.isIndirect() && item.isInteger()) {
+                        Mix(uint64_t(item.getIntValue()) + i * 0x100000001ULL);
+                        continue;
+                    }
+                    Mix(uint64_t(i));
+                    fStack.push_back({std::move(item), content});
+                }
+                return true;
+            }
+            case ::ot_dictionary:
+                return VisitDictionary(object, content);
+            case ::ot_stream: {
+                QPDFObjectHandle dict = object.getDict();
+                if (content || IsContentStream(dict)) {
+                    std::shared_ptr<Buffer> raw = object.getRawStreamData();
+                    if (!raw) return false;
+                    fData += raw->getSize();
+                    if (fData > kMaxData) return false;
+                    Mix(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+                }
+                return VisitDictionary(dict, false);
+            }
+            default:
+                // null, inline images and the like: the type says all.
+                return true;
+        }
+    }
+
+    bool VisitDictionary(QPDFObjectHandle dict, bool content) {
+        // Keys in their order (qpdf keeps dictionaries sorted by key).
+        std::vector<Item> items;
+        for (auto& [key, value] : dict.getDictAsMap()) {
+            if (value.isNull()) continue;
+            if (NotFollowed(key, value)) continue;
+            Mix(key);
+            // A Type 3 font's glyph descriptions and an annotation's appearances are content.
+            items.push_back({value, content || key == "/CharProcs" || key == "/AP"});
+        }
+        Mix(uint64_t(items.size()));
+        for (size_t i = items.size(); i-- > 0;) fStack.push_back(std::move(items[i]));
+        return true;
+    }
+
+    uint64_t fHash = 14695981039346656037ULL;
+    size_t fData = 0;
+    std::set<QPDFObjGen> fSeen;
+    std::vector<Item> fStack;
+};
+
+}  // namespace
+
+uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) {
+    try {
+        if (!page.isDictionary()) return 0;
+        InputsFingerprint print;
+        // What the page draws (as content: the data count), the resources it inherits and its
+        // annotations; the page's other entries (boxes, rotation, ...) are not read.
+        QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        if (!print.Add(page.getKey("/Contents"), true) || !print.Add(resources) || !print.Add(annotations)) return 0;
+        // Appearances without resources of their own read the interactive form's defaults.
+        if (QPDF* owner = page.getOwningQPDF())
+            if (annotations.isArray() && !print.Add(owner->getRoot().getKey("/AcroForm").getKey("/DR"))) return 0;
+        return print.Get();
+    } catch (...) {
+        return 0;
+    }
 }
 
 void GOVDocModelAccess::FlattenContent(const GOContent& content, std::vector<GOContentObject*>& out) {

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include "GOVRunScope.h"
 
@@ -14,10 +17,14 @@ class GOPageContent;
 // their content interpreted once (only when a visitor of the segment needs content), and
 // released when the run closes them. Fonts and colour spaces are shared by all pages
 // through one resource cache for the whole run.
-// Between passes of a run in which nothing changes the document (KeepPageContent), the content
-// of a page closed unchanged is kept for the page's next open instead of being interpreted again,
-// up to a bound on the number of content objects kept (kKeptObjectsLimit unless set; pages beyond it
-// are interpreted again). The annotations are read at every open.
+// While the run asks for it (KeepPageContent), the content of a page closed unchanged is kept
+// for the page's next open instead of being interpreted again, up to a bound on the number of
+// content objects kept (kKeptObjectsLimit unless set; pages beyond it are interpreted again). The
+// annotations are read at every open. Kept content carries a fingerprint of everything its page's
+// content was read from (PageContentInputs); after steps that may have changed the document
+// (DocumentMayHaveChanged) it serves an open only when the fingerprint taken then is the same,
+// else the page is interpreted again: a fix that changed nothing the page is read from leaves
+// the kept content in use, whatever else it changed.
 // A page whose content a visitor changed is written back (GOContentWriter::SavePage) when
 // the run closes it, before the page is released.
 //
@@ -39,6 +46,7 @@ public:
     void ClosePage(GOVScopeObjects& page, bool changed) override;
     void KeepPageContent(bool keep) override { fKeep = keep; }
     void DropKeptPageContent() override;
+    void DocumentMayHaveChanged() override { ++fGeneration; }
     long GetNumPagesWritten() const override { return fWritten; }
 
     // The most content objects kept between passes, over all pages (a bound on memory: a
@@ -46,6 +54,17 @@ public:
     // pages past it are interpreted again).
     static constexpr size_t kKeptObjectsLimit = 75000;
     void SetKeptObjectsLimit(size_t limit) { fKeptObjectsLimit = limit; }
+
+    // A fingerprint of what the interpretation of a page's content reads: the page's content
+    // streams, its (inherited) resources and annotations with their appearances, the
+    // interactive form's default resources, and every object these reach, as they are now
+    // (dictionaries and arrays by their entries, content streams (page contents, forms,
+    // tiling patterns, Type 3 glyphs) also by their data, other streams by their
+    // dictionaries). Links that the interpretation does not follow (the page tree's parents,
+    // an annotation's page, actions, destinations, metadata, threads) are left out. 0 when
+    // no fingerprint could be taken (too many objects, unreadable data): such content is
+    // never taken for unchanged.
+    static uint64_t PageContentInputs(QPDFObjectHandle page);
 
     // The content objects of a page content in the run's numbering.
     static void FlattenContent(const GOContent& content, std::vector<GOContentObject*>& out);
@@ -68,8 +87,12 @@ private:
         std::unique_ptr<GOPageContent> content;
         std::vector<GOContentObject*> flat;  // its objects in the run's numbering
         size_t objects = 0;
+        uint64_t inputs = 0;  // PageContentInputs when the content was read
+        long generation = 0;  // fGeneration when the inputs were last found the same
     };
     bool fKeep = false;
+    // Counts DocumentMayHaveChanged: kept content of an older generation is checked before use.
+    long fGeneration = 0;
     std::map<long, KeptContent> fKept;
     size_t fKeptObjects = 0;
     size_t fKeptObjectsLimit = kKeptObjectsLimit;

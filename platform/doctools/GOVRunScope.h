@@ -49,12 +49,16 @@ public:
     virtual std::unique_ptr<GOVScopeObjects> OpenPage(long pageIndex, bool content, bool annotations) = 0;
     virtual void ClosePage(GOVScopeObjects& page, bool changed) = 0;
     // Whether the content of a page, once read and closed unchanged, may be kept for the
-    // next open of the same page (the run asks for it between passes over the pages in
-    // which no step may change the document). With false nothing more is kept, but what is kept still
-    // serves the next open of its page; DropKeptPageContent lets it go. An access may keep
-    // less, or nothing.
+    // next open of the same page (the run asks for it while a later pass reads content).
+    // With false nothing more is kept, but what is kept still serves the next open of its
+    // page; DropKeptPageContent lets it go. An access may keep less, or nothing.
     virtual void KeepPageContent(bool keep) { (void)keep; }
     virtual void DropKeptPageContent() {}
+    // Tells the access that steps which may change the document run (or ran) since what it
+    // keeps was read: kept content must not serve an open again unless the access makes
+    // sure that what the page's content is read from did not change. The default lets all
+    // of it go.
+    virtual void DocumentMayHaveChanged() { DropKeptPageContent(); }
     // How many times ClosePage wrote a page back so far (an access that keeps nothing need
     // not count).
     virtual long GetNumPagesWritten() const { return 0; }

@@ -211,11 +211,6 @@ public:
     // skips parsing for tables whose visitors need no content).
     virtual bool WantsContent() const { return false; }
     virtual bool WantsAnnotations() const { return false; }
-    // Whether every change the visitor makes goes through the page scope the run gives it
-    // (content objects and annotations of that page, written back when the page closes) and
-    // its document steps change nothing: a pass of such changes that wrote no page back left
-    // the document as it was, so the content read before it still holds after it.
-    virtual bool ChangesOnlyThroughPageScope() const { return false; }
     // Whether the visitor changes nothing a page's content is read from (pages and the page
     // tree, resources, content streams, fonts, annotations and their appearances, the
     // interactive form's default resources): only document-level entries such as the

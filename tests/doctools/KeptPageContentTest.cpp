@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -69,16 +71,13 @@ private:
 
 // A page-by-page change: on one page it edits what the page draws, either through the
 // object model (takes the page's first content object out, so the run writes the page back)
-// or directly in the file's objects (draws the shared form /Fm anew), as fixes do. With
-// `scoped` it tells the run that its changes all go through the page scope.
+// or directly in the file's objects (draws the shared form /Fm anew), as fixes do.
 class EditOnePage : public GOVChange {
 public:
     enum How { kRemoveFirstObject, kRedrawSharedForm };
-    EditOnePage(long pageIndex, How how, bool scoped = false)
-        : GOVChange(900103), fPageIndex(pageIndex), fHow(how), fScoped(scoped) {}
+    EditOnePage(long pageIndex, How how) : GOVChange(900103), fPageIndex(pageIndex), fHow(how) {}
     GOV_DECLARE_CLONE(EditOnePage)
     bool WantsContent() const override { return true; }
-    bool ChangesOnlyThroughPageScope() const override { return fScoped; }
     void RunPage(GOVRunScope& scope) override {
         if (scope.GetPageIndex() != fPageIndex) return;
         if (fHow == kRemoveFirstObject) {
@@ -96,7 +95,6 @@ public:
 private:
     long fPageIndex;
     How fHow;
-    bool fScoped;
 };
 
 class KeptPageContentTest : public PdfBuilderTestDir {
@@ -192,20 +190,20 @@ TEST_F(KeptPageContentTest, ATableThatChangesNothingReadsEachPageOnce) {
     EXPECT_EQ(seen[2], seen[0]);
     EXPECT_NE(seen[0][1].find("[50 20 80 60]"), std::string::npos) << seen[0][1];
 
-    // The same as a table whose first pass may change the document: that pass reads every
-    // page anew and keeps nothing; the passes after it share what they read.
+    // The same for a table whose first pass may change the document but changes nothing:
+    // what that pass read serves the passes after it.
     long again = 0;
     const auto fresh = Run(fPages, GOVisitorBase::kCheck, GOVisitorBase::kChange, again);
-    EXPECT_EQ(again, 8);
+    EXPECT_EQ(again, 4);
     EXPECT_EQ(fresh, seen);
 }
 
-// A change between the passes is seen by the passes after it: what the pass before the
-// change read is not kept over it; the two passes after it share what they read.
+// A change between the passes is seen by the passes after it: the page it drew anew is read
+// again, the pages it left alone are not; the two passes after it share what they read.
 TEST_F(KeptPageContentTest, APassAfterAChangeReadsThePageAsChanged) {
     long interpreted = 0;
     const auto seen = Run(fPages, GOVisitorBase::kChange, GOVisitorBase::kCheck, interpreted);
-    EXPECT_EQ(interpreted, 8);
+    EXPECT_EQ(interpreted, 5);
     ASSERT_EQ(seen[1].size(), 4u);
     EXPECT_NE(seen[0][1], seen[1][1]);
     EXPECT_NE(seen[1][1].find("[300 300 320 320]"), std::string::npos) << seen[1][1];
@@ -232,8 +230,8 @@ TEST_F(KeptPageContentTest, ContentBeyondTheBoundIsReadAgain) {
 
 // A fix that edits one page, through the object model or directly in the file's objects,
 // and the checks after it: they see every page as the fix left it (also pages the fix did
-// not visit but whose shared form it drew anew), never what was read before the fix; and
-// the checks after the last fix share each page's content (read once for both).
+// not visit but whose shared form it drew anew), never what was read before the fix; pages
+// whose content the fix left alone are read once for the whole run.
 TEST_F(KeptPageContentTest, ChecksAfterAFixSeeTheEditedContent) {
     struct Case {
         const char* name;
@@ -243,15 +241,17 @@ TEST_F(KeptPageContentTest, ChecksAfterAFixSeeTheEditedContent) {
         std::vector<bool> changed;  // per page: whether the checks after the fix see it changed
         const char* mark;           // a box page 0 shows after the fix (present) or no more (absent)
         bool markPresent;
-        long interpreted;  // the first pass, the fix's pass, one read shared by the two checks
+        long interpreted;  // pages read: once each, and again where the fix changed them
     };
     const Case cases[] = {
         {"object taken out of page 0", EditOnePage::kRemoveFirstObject, false, 0, {true, false, false, false},
-         "[10 20 40 60]", false, 12},
+         "[10 20 40 60]", false, 5},
         {"object taken out of page 1", EditOnePage::kRemoveFirstObject, false, 1, {false, true, false, false},
-         "[10 20 40 60]", true, 12},
+         "[10 20 40 60]", true, 5},
+        // Page 2 is read anew by the fix's pass (opened after the form changed), pages 0
+        // and 1 by the checks.
         {"shared form drawn anew on page 1", EditOnePage::kRedrawSharedForm, true, 1, {true, true, true},
-         "[250 250 290 290]", true, 9},
+         "[250 250 290 290]", true, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,11 +268,9 @@ TEST_F(KeptPageContentTest, ChecksAfterAFixSeeTheEditedContent) {
     }
 }
 
-// A pass of changes made through the page scope alone shares what the pass before it read, as a
-// pass of checks does, as long as it writes no page back. A page it writes back lets go of all
-// that was kept (a change may reach other pages through what they share), so the passes after it
-// see every page as the change left it, each page read once more at most.
-TEST_F(KeptPageContentTest, ChangesThroughThePageScopeKeepWhatTheyLeaveAlone) {
+// A pass of changes shares what the pass before it read, as a pass of checks does; a page it
+// writes back is read anew by the passes after it, which see every page as the change left it.
+TEST_F(KeptPageContentTest, ChangesKeepWhatTheyLeaveAlone) {
     struct Case {
         const char* name;
         long editedPage;            // -1: none
@@ -282,16 +280,14 @@ TEST_F(KeptPageContentTest, ChangesThroughThePageScopeKeepWhatTheyLeaveAlone) {
     const Case cases[] = {
         // Read once, shared by the change and the two checks.
         {"nothing taken out", -1, {false, false, false, false}, 4},
-        // The change reads pages 1 to 3 anew after writing page 0; the checks read page 0 anew.
-        {"object taken out of page 0", 0, {true, false, false, false}, 8},
-        // The change reads page 3 anew after writing page 2; the checks read pages 0 to 2 anew.
-        {"object taken out of page 2", 2, {false, false, true, false}, 8},
+        // The checks read the page written back anew.
+        {"object taken out of page 0", 0, {true, false, false, false}, 5},
+        {"object taken out of page 2", 2, {false, false, true, false}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         long interpreted = 0;
-        const auto seen =
-            RunEdit(fPages, new EditOnePage(c.editedPage, EditOnePage::kRemoveFirstObject, true), interpreted);
+        const auto seen = RunEdit(fPages, new EditOnePage(c.editedPage, EditOnePage::kRemoveFirstObject), interpreted);
         ASSERT_EQ(seen[0].size(), c.changed.size());
         ASSERT_EQ(seen[1].size(), c.changed.size());
         for (size_t p = 0; p < c.changed.size(); ++p)
@@ -299,11 +295,119 @@ TEST_F(KeptPageContentTest, ChangesThroughThePageScopeKeepWhatTheyLeaveAlone) {
         EXPECT_EQ(seen[2], seen[1]);
         EXPECT_EQ(interpreted, c.interpreted);
     }
+}
 
-    // The same edits by a change that does not say so: its pass reads every page anew.
-    long interpreted = 0;
-    const auto seen = RunEdit(fPages, new EditOnePage(2, EditOnePage::kRemoveFirstObject), interpreted);
-    EXPECT_EQ(interpreted, 12);
-    long scoped = 0;
-    EXPECT_EQ(RunEdit(fPages, new EditOnePage(2, EditOnePage::kRemoveFirstObject, true), scoped), seen);
+// The fingerprint that tells kept content from stale content: it changes with every edit of
+// what the first page's content is read from (also edits that keep a stream's length, of a
+// shared form, of inherited resources, of an appearance without /Subtype, of a Type 3 glyph),
+// and stays the same for edits of what the page's content is not read from.
+TEST_F(KeptPageContentTest, InputsFingerprintSeesWhatThePageIsReadFrom) {
+    PdfBuilder b;
+    const int widths = b.AddObject("[500 600]");
+    const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths " +
+                                 std::to_string(widths) + " 0 R >>");
+    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 400 400]", "0 0 10 10 re f");
+    const int glyph = b.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
+    const int type3 = b.AddObject("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.001 0 0 0.001 0 0] "
+                                  "/FirstChar 65 /LastChar 65 /Widths [500] /Encoding << /Differences [65 /g] >> "
+                                  "/CharProcs << /g " + std::to_string(glyph) + " 0 R >> >>");
+    const int appearance = b.AddStream("/BBox [0 0 20 20]", "0 0 20 20 re f");
+    const int dr = b.AddObject("<< /Font << /Helv " + std::to_string(font) + " 0 R >> >>");
+    b.SetCatalogEntries("/AcroForm << /DR " + std::to_string(dr) + " 0 R /Fields [] >>");
+    b.SetInfoEntries("/Title (Fingerprint)");
+    const int node = b.AddPagesNode(PdfBuilder::kRootPages,
+                                    "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R /T3 " +
+                                        std::to_string(type3) + " 0 R >> /XObject << /Fm " + std::to_string(form) +
+                                        " 0 R >> >>");
+    const std::string annot = "<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] /F 4 /AP << /N " +
+                              std::to_string(appearance) + " 0 R >> /A << /S /URI /URI (http://a.example) >> >>";
+    b.AddPage("/MediaBox [0 0 400 400] /Annots [" + annot + "]", "BT /F1 12 Tf (AB) Tj /T3 12 Tf (A) Tj ET /Fm Do",
+              node);
+    b.AddPage("/MediaBox [0 0 400 400]", "/Fm Do 5 5 m 90 90 l S", node);
+    const std::string path = Path("inputs.pdf");
+    ASSERT_TRUE(b.WriteTo(path));
+
+    auto page = [](GODocument& doc, long i) { return doc.GetPage(i)->GetPageDict().GetHandle(); };
+    auto setData = [](QPDFObjectHandle stream, const std::string& data) {
+        stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GODocument&)> edit;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"nothing", [](GODocument&) {}, false},
+        {"content data of the same length",
+         [&](GODocument& d) { setData(page(d, 0).getKey("/Contents"), "BT /F1 12 Tf (BA) Tj /T3 12 Tf (A) Tj ET /Fm Do"); },
+         true},
+        {"content data written again unchanged",
+         [&](GODocument& d) { setData(page(d, 0).getKey("/Contents"), "BT /F1 12 Tf (AB) Tj /T3 12 Tf (A) Tj ET /Fm Do"); },
+         false},
+        {"a width of the font",
+         [&](GODocument& d) {
+             page(d, 0).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/F1").getKey("/Widths").setArrayItem(
+                 1, QPDFObjectHandle::newInteger(650));
+         },
+         true},
+        {"inherited resources",
+         [&](GODocument& d) {
+             page(d, 0).getKey("/Parent").getKey("/Resources").replaceKey(
+                 "/ExtGState", QPDFObjectHandle::parse("<< /G << /CA 0.5 >> >>"));
+         },
+         true},
+        {"the shared form's data, drawn anew from the other page",
+         [&](GODocument& d) {
+             setData(page(d, 1).getKey("/Parent").getKey("/Resources").getKey("/XObject").getKey("/Fm"), "0 0 20 20 re f");
+         },
+         true},
+        {"a Type 3 glyph's description",
+         [&](GODocument& d) {
+             setData(page(d, 0).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/T3").getKey("/CharProcs").getKey(
+                         "/g"),
+                     "500 0 0 0 500 500 d1 0 0 250 250 re f");
+         },
+         true},
+        {"the appearance's data (no /Subtype)",
+         [&](GODocument& d) {
+             setData(page(d, 0).getKey("/Annots").getArrayItem(0).getKey("/AP").getKey("/N"), "0 0 20 10 re f");
+         },
+         true},
+        {"the annotation's flags",
+         [&](GODocument& d) { page(d, 0).getKey("/Annots").getArrayItem(0).replaceKey("/F", QPDFObjectHandle::newInteger(2)); },
+         true},
+        {"the interactive form's default resources",
+         [&](GODocument& d) {
+             d.GetGADoc().GetQPDF().getRoot().getKey("/AcroForm").getKey("/DR").replaceKey("/Font",
+                                                                                           QPDFObjectHandle::newDictionary());
+         },
+         true},
+        {"the other page's own content", [&](GODocument& d) { setData(page(d, 1).getKey("/Contents"), "0 0 1 1 re f"); },
+         false},
+        {"the document information",
+         [&](GODocument& d) {
+             d.GetGADoc().GetQPDF().getTrailer().getKey("/Info").replaceKey("/Title",
+                                                                            QPDFObjectHandle::newString("Other"));
+         },
+         false},
+        {"the annotation's action",
+         [&](GODocument& d) { page(d, 0).getKey("/Annots").getArrayItem(0).removeKey("/A"); }, false},
+        {"the page's trim box",
+         [&](GODocument& d) { page(d, 0).replaceKey("/TrimBox", QPDFObjectHandle::parse("[10 10 390 390]")); }, false},
+        {"the catalog's output intents",
+         [&](GODocument& d) {
+             d.GetGADoc().GetQPDF().getRoot().replaceKey("/OutputIntents", QPDFObjectHandle::newArray());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GODocument doc{GPathName(path)};
+        const uint64_t before = GOVDocModelAccess::PageContentInputs(page(doc, 0));
+        ASSERT_NE(before, 0u);
+        c.edit(doc);
+        const uint64_t after = GOVDocModelAccess::PageContentInputs(page(doc, 0));
+        ASSERT_NE(after, 0u);
+        EXPECT_EQ(after != before, c.changes);
+    }
 }

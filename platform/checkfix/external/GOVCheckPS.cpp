@@ -11,6 +11,10 @@ GOVCheckPS::GOVCheckPS() : GOVContentCheck(kGOVActionCheckPS, 1, kStrTitleCheckP
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckPS, kStrPostScriptFound, "Kind")
 
 void GOVCheckPS::Visit(GOContentObject& object) {
+    // Most objects are none of the three: told by their class bits, without casting.
+    static const GOObjectType kKinds =
+        GOClassBits::Type(GOClassBits::kPSXObject | GOClassBits::kInlinePS | GOClassBits::kForm);
+    if (!object.GetObjectType().Intersects(kKinds)) return;
     const char* kind = nullptr;
     if (dynamic_cast<GOPSXObject*>(&object))
         kind = "PostScript XObject";

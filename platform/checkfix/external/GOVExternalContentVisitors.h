@@ -84,8 +84,6 @@ public:
     GOVRemovePSX();
     GOV_DECLARE_LOGGING_CLONE(GOVRemovePSX)
     void RunPage(GOVRunScope& scope) override;
-    // It only takes content objects out of the page it is given.
-    bool ChangesOnlyThroughPageScope() const override { return true; }
 };
 
 // Removes the PostScript that form XObjects carry for printing, their /PS entry (ISO 19005-1

@@ -64,6 +64,8 @@ bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage) {
 }
 
 const GOImageXObject* GOVImageWithAlternates(const GOContentObject& object, bool everyImage) {
+    // Most objects are no image XObject: told by their class bits, without casting.
+    if (!object.GetObjectType().Intersects(GOImageXObject::GetClassType())) return nullptr;
     auto* image = dynamic_cast<const GOImageXObject*>(&object);
     return image && GOVHasImageAlternates(*image, everyImage) ? image : nullptr;
 }

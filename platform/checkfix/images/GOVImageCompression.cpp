@@ -120,6 +120,7 @@ bool GOVImageFilterMask::Matches(const std::vector<std::string>& names, unsigned
 
 bool GOVImageFilterMask::ImageMatches(GOContentObject& object, unsigned long mask, bool withSoftMask,
                                       std::vector<std::string>* names) {
+    if (!object.GetObjectType().Intersects(GOImageInterface::GetClassType())) return false;
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return false;
     std::vector<std::string> own = image->GetFilters();
@@ -190,6 +191,7 @@ double GOVCheckImageCompression::CompressionRatio(GOImageInterface& image) {
 }
 
 void GOVCheckImageCompression::Visit(GOContentObject& object) {
+    if (!object.GetObjectType().Intersects(GOImageInterface::GetClassType())) return;
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     const std::vector<std::string> names = image->GetFilters();

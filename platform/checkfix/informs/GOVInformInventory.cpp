@@ -132,6 +132,7 @@ GOVInformFonts::GOVInformFonts()
           {"FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType", "EncodingType"}) {}
 
 void GOVInformFonts::Visit(GOContentObject& object) {
+    if (!object.GetObjectType().Intersects(GOTextBase::GetClassType())) return;
     auto* text = dynamic_cast<GOTextBase*>(&object);
     if (!text || !text->GetFont()) return;
     const GOFontResource& font = *text->GetFont();
@@ -157,9 +158,12 @@ GOVInformColors::GOVInformColors()
 
 void GOVInformColors::Visit(GOContentObject& object) {
     std::vector<const GOColorSpaceResource*> spaces;
-    if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
-        if (image->GetColorSpace()) spaces.push_back(image->GetColorSpace().get());
-    } else if (dynamic_cast<GOForm*>(&object) == nullptr) {
+    // Images and forms told by their class bits (a cast per object costs more than the rest).
+    const GOObjectType type = object.GetObjectType();
+    if (type.Intersects(GOImageInterface::GetClassType())) {
+        auto* image = dynamic_cast<GOImageInterface*>(&object);
+        if (image && image->GetColorSpace()) spaces.push_back(image->GetColorSpace().get());
+    } else if (!type.Intersects(GOForm::GetClassType())) {
         if (const GOGraphicState* state = StateOf(object)) {
             spaces.push_back(state->GetFillColor().GetColorSpace().get());
             spaces.push_back(state->GetStrokeColor().GetColorSpace().get());
@@ -208,6 +212,7 @@ void GOVInformImages::RunDocumentEnd(GOVRunScope& scope) {
 }
 
 void GOVInformImages::Visit(GOContentObject& object) {
+    if (!object.GetObjectType().Intersects(GOImageInterface::GetClassType())) return;
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     ++fImages;
