@@ -176,6 +176,9 @@ public:
                                  GpetVariableContext* context, GmProfile* profileOut, bool* profileDeferred = nullptr);
     int32_t CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut);
     int32_t AppendCachedVisitors(GOVTable& table, GmProfile* profileOut);
+    // The profile a table built without variables runs: a copy of the configured profile with
+    // its date written into out (out stays as it is without a configured profile).
+    void CopyConfiguredProfile(GmProfile& out) const;
     int32_t RebuildVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut);
     const GOVTable& GetCachedTable() const { return fCachedTable; }
     // How often the cached table was compiled (for tests of the cache).

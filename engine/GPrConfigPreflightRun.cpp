@@ -417,12 +417,15 @@ int32_t GPrConfigPreflight::AppendCachedVisitors(GOVTable& table, GmProfile* pro
     // A table whose compilation failed is never run, also when the check compiled it.
     const int32_t result = fCachedResult;
     if (result == 0) table.Append(fCachedTable);
-    GmProfile* profile = GetProfile();
-    if (profileOut && result == 0 && profile) {
-        profileOut->CopyFrom(*profile);
-        profileOut->SetLastChangedDate(profile->GetLastChangedDate());
-    }
+    if (profileOut && result == 0) CopyConfiguredProfile(*profileOut);
     return result;
+}
+
+void GPrConfigPreflight::CopyConfiguredProfile(GmProfile& out) const {
+    if (GmProfile* profile = GetProfile()) {
+        out.CopyFrom(*profile);
+        out.SetLastChangedDate(profile->GetLastChangedDate());
+    }
 }
 
 int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentCertified,

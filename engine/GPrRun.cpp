@@ -298,10 +298,7 @@ GmProfile* GPrRun::RunProfile() {
         // What the cached table's build gives as the profile that runs: a copy of the
         // configured profile with its date (none without a profile).
         fProfileRunDeferred = false;
-        if (GmProfile* configured = fConfig.GetPreflight().GetProfile()) {
-            fProfileRun->GetProfile()->CopyFrom(*configured);
-            fProfileRun->GetProfile()->SetLastChangedDate(configured->GetLastChangedDate());
-        }
+        fConfig.GetPreflight().CopyConfiguredProfile(*fProfileRun->GetProfile());
     }
     return fProfileRun->GetProfile();
 }
