@@ -4,8 +4,19 @@
 #include "GProgress.h"
 #include "GTrace.h"
 
+#include <atomic>
+
 namespace {
 int gStarts = 0;
+std::atomic<bool> gEndsAfterJob{false};
+}  // namespace
+
+void GCorekitLayer::SetProcessEndsAfterJob(bool ends) {
+    gEndsAfterJob.store(ends);
+}
+
+bool GCorekitLayer::ProcessEndsAfterJob() {
+    return gEndsAfterJob.load();
 }
 
 void GCorekitLayer::Initialize() {

@@ -67,10 +67,12 @@ void GStringPool::Order(Table& table) {
     OrderRuns(middle, texts.end(), before);
     if (middle != texts.begin() && before(*middle, *(middle - 1)))
         std::inplace_merge(texts.begin(), middle, texts.end(), before);
-    // Of the texts of one id, the one added last counts.
+    // Of the texts of one id, the one added last counts; a removed one (neither raw nor
+    // text) goes.
     size_t kept = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i + 1 < texts.size() && texts[i + 1].id == texts[i].id) continue;
+        if (!texts[i].raw && !texts[i].text) continue;
         texts[kept++] = texts[i];
     }
     texts.resize(kept);
@@ -81,7 +83,7 @@ const GString* GStringPool::Find(Table& table, int32_t id) {
     Order(table);
     auto it = std::lower_bound(table.texts.begin(), table.texts.end(), id,
                                [](const Text& t, int32_t wanted) { return t.id < wanted; });
-    if (it == table.texts.end() || it->id != id) return nullptr;
+    if (it == table.texts.end() || it->id != id || (!it->raw && !it->text)) return nullptr;
     if (!it->text) {
         it->text = &table.owned.emplace_back(GBuffer(it->raw), *it->encoding);
         it->raw = nullptr;
@@ -94,11 +96,15 @@ void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_
     auto it = fTables.find(language);
     if (it == fTables.end()) return;
     Order(it->second);
+    // The texts of the range are marked removed where they stand (the next ordering drops
+    // them): closing the gap would move, and so write, every text after them.
     std::vector<Text>& texts = it->second.texts;
-    texts.erase(
-        std::remove_if(texts.begin(), texts.end(), [&](const Text& t) { return t.id >= firstId && t.id <= lastId; }),
-        texts.end());
-    it->second.ordered = texts.size();
+    auto first = std::lower_bound(texts.begin(), texts.end(), firstId,
+                                  [](const Text& t, int32_t wanted) { return t.id < wanted; });
+    for (; first != texts.end() && first->id <= lastId; ++first) {
+        first->raw = nullptr;
+        first->text = nullptr;
+    }
 }
 
 GString GStringPool::GetString(const GBuffer& language, int32_t id) const {
@@ -114,6 +120,11 @@ GString GStringPool::GetString(int32_t id) const {
     if (s.IsEmpty() && GetLanguage() != "enUS") s = GetString(GBuffer("enUS"), id);
     if (s.IsEmpty()) s = GetString(GBuffer(cNeutral), id);
     return s;
+}
+
+void GStringPool::OrderAll() {
+    std::lock_guard<std::mutex> guard(fLock);
+    for (auto& table : fTables) Order(table.second);
 }
 
 bool GStringPool::HasString(int32_t id) const {

@@ -47,6 +47,11 @@ public:
     GString GetString(const GBuffer& language, int32_t id) const;
     bool HasString(int32_t id) const;
 
+    // Puts every table in id order now (otherwise done by the first look-up after texts were
+    // added). A process about to fork calls it: the child and the parent each ordering the
+    // same tables afterwards would copy every page of them twice.
+    void OrderAll();
+
     GBuffer GetLanguage() const;
     void SetLanguage(const GBuffer& language);
     std::vector<GBuffer> GetAvailableLanguages() const;
@@ -63,7 +68,7 @@ public:
 
 private:
     // One text: still the bytes of a static table (raw set), or decoded / given as text (kept
-    // in its table's `owned`).
+    // in its table's `owned`); neither when it was removed.
     struct Text {
         int32_t id = 0;
         uint32_t added = 0;  // when it was added: of the texts of one id, the last one counts

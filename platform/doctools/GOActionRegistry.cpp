@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "GCorekitLayer.h"
 #include "GOVisitorBase.h"
 
 namespace {
@@ -106,5 +107,8 @@ GOActionRegistrar::GOActionRegistrar(Callback registration, Callback removal) : 
 
 GOActionRegistrar::~GOActionRegistrar() {
     if (fRemoval) fRemoval();
+    // Removed one by one, the prototypes (some hundreds) would touch every page they were
+    // built on: for nothing when the process ends now.
+    if (GCorekitLayer::ProcessEndsAfterJob()) return;
     for (long id : fIDs) GOActionRegistry::RemoveVisitor(id);
 }

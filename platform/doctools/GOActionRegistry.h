@@ -38,7 +38,8 @@ public:
 
 // Registers actions for as long as it lives: the registration callback runs at construction
 // (it adds prototypes with GOActionRegistry::AddVisitor); at destruction the removal callback
-// runs and the ids the registration added are removed from the registry.
+// runs and the ids the registration added are removed from the registry (not in a process
+// that ends after its job: see GCorekitLayer::ProcessEndsAfterJob).
 class GOActionRegistrar {
 public:
     using Callback = std::function<void()>;

@@ -102,4 +102,77 @@ TEST(StringPool, TablesInIdOrderOfRangesApartOrOverlappingFindEveryText) {
     }
 }
 
+// A removed range is marked where it stands and dropped by the next ordering: its texts stay
+// gone through later additions and orderings, an id of it added again is found again, and
+// its neighbours are untouched.
+TEST(StringPool, RemovedRangesStayGoneThroughLaterAdditionsUntilAddedAgain) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<GStringPoolEntry>> before;  // added before the removal
+        bool lookUpFirst;                                    // a look-up orders them first
+        bool orderAll;                                       // or OrderAll does
+        std::pair<int32_t, int32_t> removed;
+        std::vector<std::vector<GStringPoolEntry>> after;  // added after the removal
+        std::vector<std::pair<int32_t, const char*>> expected;
+    } cases[] = {
+        {"an id of the range added again",
+         {{{91000001, "a"}, {91000002, "b"}, {91000003, "c"}}},
+         true,
+         false,
+         {91000001, 91000002},
+         {{{91000002, "b again"}}},
+         {{91000001, ""}, {91000002, "b again"}, {91000003, "c"}}},
+        {"removed before any look-up, tables out of order",
+         {{{91000003, "c"}, {91000001, "a"}}, {{91000002, "b"}}},
+         false,
+         false,
+         {91000002, 91000003},
+         {},
+         {{91000001, "a"}, {91000002, ""}, {91000003, ""}}},
+        {"ordered again by a later table",
+         {{{91000001, "a"}, {91000002, "b"}, {91000003, "c"}}},
+         true,
+         false,
+         {91000002, 91000002},
+         {{{91000004, "d"}}, {{91000000, "z"}}},
+         {{91000000, "z"}, {91000001, "a"}, {91000002, ""}, {91000003, "c"}, {91000004, "d"}}},
+        {"a range without texts",
+         {{{91000001, "a"}, {91000003, "c"}}},
+         true,
+         false,
+         {91000002, 91000002},
+         {},
+         {{91000001, "a"}, {91000002, ""}, {91000003, "c"}}},
+        {"every text removed, then one added again",
+         {{{91000001, "a"}, {91000002, "b"}}},
+         false,
+         true,
+         {91000000, 91000009},
+         {{{91000001, "a again"}}},
+         {{91000001, "a again"}, {91000002, ""}}},
+        {"ordered by OrderAll, the same id twice in the range",
+         {{{91000002, "b"}, {91000001, "a"}}, {{91000002, "b again"}, {91000005, "e"}}},
+         false,
+         true,
+         {91000002, 91000004},
+         {},
+         {{91000001, "a"}, {91000002, ""}, {91000005, "e"}}},
+    };
+    GStringPool& pool = GStringPool::GetInstance();
+    int language = 0;
+    for (const Case& c : cases) {
+        const std::string name = "x-removed-" + std::to_string(language++);
+        const GBuffer lang(name.c_str());
+        for (const auto& table : c.before)
+            GStringPoolSupport::AddStringPoolData(name.c_str(), "WinAnsiEncoding", table.data(), table.size());
+        if (c.lookUpFirst) pool.GetString(lang, 91000001);
+        if (c.orderAll) pool.OrderAll();
+        pool.RemoveStrings(lang, c.removed.first, c.removed.second);
+        for (const auto& table : c.after)
+            GStringPoolSupport::AddStringPoolData(name.c_str(), "WinAnsiEncoding", table.data(), table.size());
+        for (const auto& [id, text] : c.expected)
+            EXPECT_EQ(pool.GetString(lang, id).GetUTF8(), text) << c.name << " " << id;
+    }
+}
+
 }  // namespace

@@ -157,6 +157,10 @@ void RaiseForTest() {
 }
 }  // namespace
 
+void SetProcessEndsAfterJob() {
+    GCorekitLayer::SetProcessEndsAfterJob(true);
+}
+
 int RunProcess(int argc, char** argv, char** envp) {
     try {
         // The framework keeps the environment it is started with: the program folder is

@@ -42,3 +42,7 @@ void FinalizeProcess();
 // "other", the run step raises a framework exception, a standard exception or an
 // exception of no known kind, so that tests can check the entry's failure path.
 int RunProcess(int argc, char** argv, char** envp);
+
+// Tells the layers that this process ends after its job (the worker executable, which runs
+// the one job it is given): their stops then skip what only gives memory back.
+void SetProcessEndsAfterJob();
