@@ -63,8 +63,9 @@ bool IsRegistered(const std::string& identifier) {
 }
 
 // The same profile: equal data, or equal description and colour space.
-bool SameProfile(const GBuffer& data, const GCICCProfileRef& profile, const GBuffer& expected) {
-    if (data.Str() == expected.Str()) return true;
+bool SameProfile(const std::shared_ptr<const std::string>& data, const GCICCProfileRef& profile,
+                 const GBuffer& expected) {
+    if (data && data->size() == expected.GetSize() && *data == expected.Str()) return true;
     GCICCProfileRef wanted = GOVICCProfileFromBytes(expected);
     if (!profile || !wanted) return false;
     return profile->GetICCColorSpace() == wanted->GetICCColorSpace() && !profile->GetDescription().IsEmpty() &&
@@ -119,12 +120,9 @@ std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QP
             if (stream.isStream()) {
                 QPDFObjectHandle n = stream.getDict().getKey("/N");
                 if (n.isInteger()) entry.streamComponents = long(n.getIntValue());
-                try {
-                    entry.profileData = GBuffer(*GOVDecodeStream(stream, qpdf_dl_generalized, GOVStreamCap::kICC));
-                } catch (const std::exception&) {
-                    entry.profileData = GBuffer();
-                }
-                entry.profile = GOVICCProfileFromBytes(entry.profileData);
+                GOVICCStreamReading reading = GOVReadICCStream(stream);
+                entry.profileData = std::move(reading.data);
+                entry.profile = std::move(reading.profile);
             }
             out.push_back(std::move(entry));
         }

@@ -36,7 +36,9 @@ public:
         std::string info;            // /Info
         bool hasProfile = false;     // /DestOutputProfile present
         bool hasProfileRef = false;  // /DestOutputProfileRef present (referenced profile)
-        GBuffer profileData;         // the decoded profile stream (empty when absent or unreadable)
+        // The decoded profile stream (null when absent or unreadable), shared with the
+        // stream's reading (GOVReadICCStream).
+        std::shared_ptr<const std::string> profileData;
         GCICCProfileRef profile;     // the profile when lcms2 reads it
         long streamComponents = 0;   // /N of the profile stream (0 when absent)
     };
