@@ -21,7 +21,7 @@ constexpr size_t kRemembered = 8;
 struct Memo {
     std::mutex lock;
     std::string folder;
-    std::deque<std::string> shared;
+    std::deque<std::shared_ptr<const std::string>> shared;
 };
 
 Memo& TheMemo() {
@@ -32,8 +32,8 @@ Memo& TheMemo() {
 bool IsShared(const std::string& data) {
     Memo& memo = TheMemo();
     std::lock_guard<std::mutex> guard(memo.lock);
-    for (const std::string& s : memo.shared)
-        if (s.size() == data.size() && s == data) return true;
+    for (const std::shared_ptr<const std::string>& s : memo.shared)
+        if (s->size() == data.size() && *s == data) return true;
     return false;
 }
 
@@ -118,9 +118,14 @@ const std::string& GetFolder() {
 
 void Share(const GBuffer& data) {
     if (data.GetSize() < kSmallest || IsShared(data.Str())) return;
+    Share(std::make_shared<const std::string>(data.Str()));
+}
+
+void Share(std::shared_ptr<const std::string> data) {
+    if (!data || data->size() < kSmallest || IsShared(*data)) return;
     Memo& memo = TheMemo();
     std::lock_guard<std::mutex> guard(memo.lock);
-    memo.shared.push_back(data.Str());
+    memo.shared.push_back(std::move(data));
     if (memo.shared.size() > kRemembered) memo.shared.pop_front();
 }
 

@@ -139,6 +139,10 @@ GCICCProfileRef GOVICCProfileFromBytes(std::string_view data) {
     return ProfileOf(data, nullptr);
 }
 
+GCICCProfileRef GOVICCProfileFromBytes(const std::shared_ptr<const std::string>& data) {
+    return data ? ProfileOf(*data, data) : nullptr;
+}
+
 GOVICCStreamReading GOVReadICCStream(QPDFObjectHandle stream) {
     GOVICCStreamReading reading;
     StreamKey key;

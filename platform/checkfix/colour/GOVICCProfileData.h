@@ -20,6 +20,8 @@ GBuffer GOVICCProfileBytes(const GCICCProfileRef& profile);
 // for by several visitors of every document).
 GCICCProfileRef GOVICCProfileFromBytes(const GBuffer& data);
 GCICCProfileRef GOVICCProfileFromBytes(std::string_view data);
+// The same for bytes the caller holds shared (kept without a copy).
+GCICCProfileRef GOVICCProfileFromBytes(const std::shared_ptr<const std::string>& data);
 
 // An ICC profile stream of a document as read: its decoded data (null when the stream
 // cannot be decoded within the ICC cap) and the profile lcms2 reads from them (null when
