@@ -282,7 +282,8 @@ GBuffer GAFilter::Encode(const GBuffer& data, const GADict& streamDict) const {
             case kNone:
                 return data;
             case kFlate:
-                return Deflate(Predict(FlateOf(*this), data));
+                // Rows are predicted into a new buffer only when a predictor is given.
+                return FlateOf(*this).GetPredictor() <= 1 ? Deflate(data) : Deflate(Predict(FlateOf(*this), data));
             case kASCII85:
                 return EncodeASCII85(data);
             case kASCIIHex:

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,7 @@ constexpr size_t kRemembered = 8;
 struct Memo {
     std::mutex lock;
     std::string folder;
-    std::deque<std::string> shared;
+    std::deque<std::shared_ptr<const std::string>> shared;
 };
 
 Memo& TheMemo() {
@@ -31,8 +32,8 @@ Memo& TheMemo() {
 bool IsShared(const std::string& data) {
     Memo& memo = TheMemo();
     std::lock_guard<std::mutex> guard(memo.lock);
-    for (const std::string& s : memo.shared)
-        if (s.size() == data.size() && s == data) return true;
+    for (const std::shared_ptr<const std::string>& s : memo.shared)
+        if (s->size() == data.size() && *s == data) return true;
     return false;
 }
 
@@ -54,13 +55,30 @@ bool ReadWhole(const std::filesystem::path& file, std::string& out) {
 }
 
 // Whether the Flate data are one zlib stream, with nothing after it, of exactly the bytes.
+// Inflated piece by piece into a small buffer and compared as it comes, so that checking a
+// large profile's kept form needs no buffer of its size.
 bool InflatesTo(const std::string& encoded, const std::string& data) {
-    std::string out(data.size(), '\0');
-    uLongf outSize = static_cast<uLongf>(out.size());
-    uLong inSize = static_cast<uLong>(encoded.size());
-    const int rc = uncompress2(reinterpret_cast<Bytef*>(out.data()), &outSize,
-                               reinterpret_cast<const Bytef*>(encoded.data()), &inSize);
-    return rc == Z_OK && inSize == encoded.size() && outSize == data.size() && out == data;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    unsigned char piece[16384];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(encoded.data()));
+    z.avail_in = static_cast<uInt>(encoded.size());
+    size_t done = 0;
+    int rc = Z_OK;
+    bool same = encoded.size() == z.avail_in;
+    while (same && rc == Z_OK) {
+        z.next_out = piece;
+        z.avail_out = sizeof piece;
+        rc = inflate(&z, Z_NO_FLUSH);
+        const size_t got = sizeof piece - z.avail_out;
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
+        if (got > data.size() - done || std::memcmp(piece, data.data() + done, got) != 0) same = false;
+        done += got;
+        if (rc == Z_OK && got == 0 && z.avail_in == 0) break;  // cut short: no end of the stream
+    }
+    const bool whole = rc == Z_STREAM_END && z.avail_in == 0 && done == data.size();
+    inflateEnd(&z);
+    return same && whole;
 }
 
 void Keep(const std::filesystem::path& folder, const std::string& name, const std::string& encoded) {
@@ -100,9 +118,14 @@ const std::string& GetFolder() {
 
 void Share(const GBuffer& data) {
     if (data.GetSize() < kSmallest || IsShared(data.Str())) return;
+    Share(std::make_shared<const std::string>(data.Str()));
+}
+
+void Share(std::shared_ptr<const std::string> data) {
+    if (!data || data->size() < kSmallest || IsShared(*data)) return;
     Memo& memo = TheMemo();
     std::lock_guard<std::mutex> guard(memo.lock);
-    memo.shared.push_back(data.Str());
+    memo.shared.push_back(std::move(data));
     if (memo.shared.size() > kRemembered) memo.shared.pop_front();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "GBuffer.h"
@@ -18,6 +19,8 @@ void SetFolder(const std::string& folder);
 const std::string& GetFolder();
 // Marks bytes as shared by the documents of a job (the last few marked are remembered).
 void Share(const GBuffer& data);
+// The same for bytes the caller holds shared: they are remembered without a copy.
+void Share(std::shared_ptr<const std::string> data);
 // The Flate data of the bytes: the kept ones when shared bytes have them, else `compress`'s
 // (kept for the next time when the bytes are shared). `level` is the zlib level `compress` uses.
 GBuffer Encoded(const GBuffer& data, int level, const std::function<GBuffer()>& compress);

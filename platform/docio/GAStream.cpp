@@ -14,6 +14,17 @@
 #include "GAStreamLimits.h"
 
 namespace {
+// Appends what is piped through it to a string.
+class StringSink : public Pipeline {
+public:
+    explicit StringSink(std::string& out) : Pipeline("raw data", nullptr), fOut(out) {}
+    void write(unsigned char const* data, size_t len) override { fOut.append(reinterpret_cast<const char*>(data), len); }
+    void finish() override {}
+
+private:
+    std::string& fOut;
+};
+
 // Each decode level's highest filter kind it decodes, and the library's own level.
 struct GAStreamDecodeRow {
     GAFilter::Kind highest;
@@ -116,8 +127,18 @@ bool GAStream::CanDecode(GADecodeLevel level) const {
 GBuffer GAStream::GetRawData() const {
     RequireType(kGAStream);
     try {
-        auto buf = fHandle.getRawStreamData();
-        return GBuffer(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+        // Piped straight into the result (the library's own buffer would be copied twice).
+        std::string out;
+        QPDFObjectHandle length = fHandle.getDict().getKey("/Length");
+        if (length.isInteger() && length.getIntValue() > 0 && length.getIntValue() < (64LL << 20))
+            out.reserve(size_t(length.getIntValue()));
+        StringSink pipe(out);
+        if (!fHandle.pipeStreamData(&pipe, nullptr, 0, qpdf_dl_none, false, false)) {
+            // Read again the library's way, for its own report of what failed.
+            auto buf = fHandle.getRawStreamData();
+            return GBuffer(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+        }
+        return GBuffer(std::move(out));
     } catch (...) {
         GADocioRethrow(kGAErrStreamData, {Describe(*this)});
     }

@@ -1,6 +1,8 @@
 #include "GOColorSupport.h"
 
 #include <lcms2.h>
+#include <deque>
+#include <mutex>
 #include <qpdf/QPDF.hh>
 
 #include "GADoc.h"
@@ -52,6 +54,31 @@ int ComponentsOf(int32_t colorType, const char*& alternate) {
 QPDFObjectHandle LabSpace() {
     return QPDFObjectHandle::parse("[/Lab << /WhitePoint [0.9642 1 0.8249] /Range [-128 127 -128 127] >>]");
 }
+
+// A new ICCBased space in the scratch document over a profile's bytes, whose data colour
+// space is the colour type; null for a colour type no ICCBased space is made of.
+std::shared_ptr<GOColorSpaceResource> SpaceOver(const std::string& profileData, int32_t colorType) {
+    const char* alternate = nullptr;
+    const int components = ComponentsOf(colorType, alternate);
+    if (components == 0) return nullptr;
+    try {
+        QPDF& scratch = GAScratchDoc::GetInstance().GetQPDF();
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch, profileData);
+        stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
+        stream.getDict().replaceKey(
+            "/Alternate", std::string(alternate) == "/Lab" ? LabSpace() : QPDFObjectHandle::newName(alternate));
+        if (std::string(alternate) == "/Lab")
+            stream.getDict().replaceKey("/Range", QPDFObjectHandle::parse("[0 100 -128 127 -128 127]"));
+        QPDFObjectHandle array = QPDFObjectHandle::newArray();
+        array.appendItem(QPDFObjectHandle::newName("/ICCBased"));
+        array.appendItem(stream);
+        return GOColorSpaceResource::Create(scratch.makeIndirectObject(array));
+    } catch (const GException&) {
+        throw;
+    } catch (...) {
+        GRethrowAsGException();
+    }
+}
 }  // namespace
 
 bool GOColorSupport::GetICCDescription(const GOColorSpaceResource& space, GString& description) {
@@ -79,37 +106,30 @@ std::shared_ptr<GOColorSpaceResource> GOColorSupport::GetICCSpace(const GOColorS
     }
 }
 
-std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GCICCProfile& profile, long colorType) {
+std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GCICCProfile& profile, long) {
     if (!profile.IsValid()) return nullptr;
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(profile.GetHandle(), nullptr, &size) || size == 0) return nullptr;
-    std::string data(size, '\0');
-    if (!cmsSaveProfileToMem(profile.GetHandle(), data.data(), &size)) return nullptr;
-    data.resize(size);
-    return CreateGOICCSpace(GBuffer(std::move(data)), colorType);
+    // The spaces made last, by profile: a profile's space is asked for by several items of
+    // a profile compile (the output intent, the default spaces), and each would copy the
+    // profile's data into the scratch document again.
+    static std::mutex lock;
+    static std::deque<std::pair<uint64_t, std::shared_ptr<GOColorSpaceResource>>> made;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const auto& [id, space] : made)
+            if (id == profile.GetId()) return space;
+    }
+    const std::shared_ptr<const std::string> bytes = profile.GetBytes();
+    if (!bytes) return nullptr;
+    std::shared_ptr<GOColorSpaceResource> space = SpaceOver(*bytes, profile.GetICCColorSpace());
+    if (!space) return nullptr;
+    std::lock_guard<std::mutex> guard(lock);
+    made.emplace_front(profile.GetId(), space);
+    if (made.size() > 8) made.pop_back();
+    return space;
 }
 
 std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GBuffer& profileData, long) {
     auto profile = ProfileOf(profileData);
     if (!profile || !profile->IsValid()) return nullptr;
-    const char* alternate = nullptr;
-    const int components = ComponentsOf(profile->GetICCColorSpace(), alternate);
-    if (components == 0) return nullptr;
-    try {
-        QPDF& scratch = GAScratchDoc::GetInstance().GetQPDF();
-        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch, profileData.Str());
-        stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
-        stream.getDict().replaceKey(
-            "/Alternate", std::string(alternate) == "/Lab" ? LabSpace() : QPDFObjectHandle::newName(alternate));
-        if (std::string(alternate) == "/Lab")
-            stream.getDict().replaceKey("/Range", QPDFObjectHandle::parse("[0 100 -128 127 -128 127]"));
-        QPDFObjectHandle array = QPDFObjectHandle::newArray();
-        array.appendItem(QPDFObjectHandle::newName("/ICCBased"));
-        array.appendItem(stream);
-        return GOColorSpaceResource::Create(scratch.makeIndirectObject(array));
-    } catch (const GException&) {
-        throw;
-    } catch (...) {
-        GRethrowAsGException();
-    }
+    return SpaceOver(profileData.Str(), profile->GetICCColorSpace());
 }

@@ -1,8 +1,10 @@
 #include "GCICCProfile.h"
 
 #include <lcms2.h>
+#include <lcms2_plugin.h>
 
 #include <atomic>
+#include <cstring>
 #include <system_error>
 
 #include "GCColorManipulationEnums.h"
@@ -17,6 +19,47 @@ uint64_t NextProfileId() {
     static std::atomic<uint64_t> next{1};
     return next++;
 }
+
+// A read-only colour engine stream over shared bytes: the handler holds a reference to the
+// bytes until the engine closes it with the profile.
+struct SharedBytesStream {
+    std::shared_ptr<const std::string> bytes;
+    cmsUInt32Number pointer = 0;
+};
+
+SharedBytesStream& StreamOf(cmsIOHANDLER* io) {
+    return *static_cast<SharedBytesStream*>(io->stream);
+}
+
+cmsUInt32Number SharedRead(cmsIOHANDLER* io, void* buffer, cmsUInt32Number size, cmsUInt32Number count) {
+    SharedBytesStream& s = StreamOf(io);
+    const uint64_t length = uint64_t(size) * count;
+    if (length == 0 || s.pointer + length > s.bytes->size()) return 0;
+    std::memcpy(buffer, s.bytes->data() + s.pointer, size_t(length));
+    s.pointer += cmsUInt32Number(length);
+    return count;
+}
+
+cmsBool SharedSeek(cmsIOHANDLER* io, cmsUInt32Number offset) {
+    SharedBytesStream& s = StreamOf(io);
+    if (offset > s.bytes->size()) return FALSE;
+    s.pointer = offset;
+    return TRUE;
+}
+
+cmsUInt32Number SharedTell(cmsIOHANDLER* io) {
+    return StreamOf(io).pointer;
+}
+
+cmsBool SharedWrite(cmsIOHANDLER*, cmsUInt32Number, const void*) {
+    return FALSE;
+}
+
+cmsBool SharedClose(cmsIOHANDLER* io) {
+    delete static_cast<SharedBytesStream*>(io->stream);
+    delete io;
+    return TRUE;
+}
 }  // namespace
 
 GCICCProfile::GCICCProfile(const GPathName& path) : fPath(path), fId(NextProfileId()) {
@@ -29,6 +72,37 @@ GCICCProfile::GCICCProfile(const GPathName& path) : fPath(path), fId(NextProfile
 }
 
 GCICCProfile::GCICCProfile(void* handle, const GString& name) : fPath(name), fHandle(handle), fId(NextProfileId()) {}
+
+GCICCProfile::GCICCProfile(std::shared_ptr<const std::string> bytes) : fId(NextProfileId()) {
+    static const bool quiet = (cmsSetLogErrorHandler(QuietErrorHandler), true);
+    (void)quiet;
+    if (!bytes || bytes->empty() || bytes->size() > 0xFFFFFFFFu) return;
+    auto* io = new cmsIOHANDLER{};
+    const cmsUInt32Number size = cmsUInt32Number(bytes->size());
+    io->stream = new SharedBytesStream{std::move(bytes), 0};
+    io->ReportedSize = size;
+    io->Read = SharedRead;
+    io->Seek = SharedSeek;
+    io->Tell = SharedTell;
+    io->Write = SharedWrite;
+    io->Close = SharedClose;
+    // The engine closes the handler with the profile, or at once when the bytes are no profile.
+    fHandle = cmsOpenProfileFromIOhandlerTHR(nullptr, io);
+}
+
+std::shared_ptr<const std::string> GCICCProfile::GetBytes() const {
+    std::call_once(fWritten, [this] {
+        if (!fHandle) return;
+        auto handle = static_cast<cmsHPROFILE>(fHandle);
+        cmsUInt32Number size = 0;
+        if (!cmsSaveProfileToMem(handle, nullptr, &size) || size == 0) return;
+        auto bytes = std::make_shared<std::string>(size, '\0');
+        if (!cmsSaveProfileToMem(handle, bytes->data(), &size)) return;
+        bytes->resize(size);
+        fBytes = std::move(bytes);
+    });
+    return fBytes;
+}
 
 GCICCProfile::~GCICCProfile() {
     // Transforms made with the profile can never be asked for again.

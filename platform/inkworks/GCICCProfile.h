@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "GBuffer.h"
 #include "GDateTime.h"
@@ -15,6 +17,10 @@ public:
     explicit GCICCProfile(const GPathName& path);
     // A profile made in memory; takes ownership of the colour engine's handle.
     GCICCProfile(void* handle, const GString& name);
+    // A profile read from bytes the caller shares with it: the colour engine reads its tags
+    // from them as it needs them, without a copy of its own. Not valid when the bytes are
+    // no ICC profile.
+    explicit GCICCProfile(std::shared_ptr<const std::string> bytes);
     ~GCICCProfile();
 
     bool IsValid() const { return fHandle != nullptr; }
@@ -35,6 +41,9 @@ public:
     uint64_t GetId() const { return fId; }
     // The colour engine's handle (cmsHPROFILE), null when not valid.
     void* GetHandle() const { return fHandle; }
+    // The profile as the colour engine writes it (null when not valid or not writable),
+    // written on first use and kept: every ICC stream made of the profile gets these bytes.
+    std::shared_ptr<const std::string> GetBytes() const;
 
     // Maps an lcms2 colour-space signature to a colour type.
     static int32_t ColorTypeOfSignature(uint32_t signature);
@@ -43,6 +52,8 @@ private:
     GPathName fPath;
     void* fHandle = nullptr;
     uint64_t fId;
+    mutable std::once_flag fWritten;
+    mutable std::shared_ptr<const std::string> fBytes;
 };
 
 using GCICCProfileRef = std::shared_ptr<GCICCProfile>;

@@ -8,7 +8,17 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <functional>
+#include <memory>
 #include <vector>
+
+#include <lcms2.h>
+#include <qpdf/QPDF.hh>
+#include <zlib.h>
+
+#include "GCColorManipulationEnums.h"
+#include "GCICCProfile.h"
+#include "GOVICCProfileData.h"
 
 #include "FixRunSupport.h"
 #include "GhostscriptPDFA.h"
@@ -358,3 +368,181 @@ TEST_F(DeviceColourIntent, FixAddsDefaultSpacesWherePaintedAndTheCheckAccepts) {
 }
 
 }  // namespace device_colour_intent
+
+// The output intent's profile is read once per content: a stream read again unchanged is
+// served from what was kept, and every change of what the reading depends on (the data, the
+// filters, the stream object) is seen.
+namespace output_intent_reading {
+
+using E = GCColorManipulationEnums;
+using S = GOVOutputIntentSupport;
+
+std::string IccFile(const char* leaf) {
+    return PdfBuilder::ReadFile(std::string(TARVEX_BINARY_DIR "/dat/Resources/ICC/") + leaf);
+}
+
+// The same profile with another data colour space in its header (same length).
+std::string WithHeaderSpace(std::string bytes, const char* space) {
+    bytes.replace(16, 4, space, 4);
+    return bytes;
+}
+
+std::string Deflated(const std::string& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              uLong(data.size()), Z_BEST_SPEED);
+    out.resize(size);
+    return out;
+}
+
+// A document whose catalog has one PDF/X output intent with the profile as its destination.
+struct IntentDoc {
+    QPDF pdf;
+    QPDFObjectHandle stream;
+    explicit IntentDoc(const std::string& profile) {
+        pdf.emptyPDF();
+        stream = QPDFObjectHandle::newStream(&pdf, profile);
+        stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(4));
+        QPDFObjectHandle intent = QPDFObjectHandle::newDictionary();
+        intent.replaceKey("/Type", QPDFObjectHandle::newName("/OutputIntent"));
+        intent.replaceKey("/S", QPDFObjectHandle::newName("/GTS_PDFX"));
+        intent.replaceKey("/OutputConditionIdentifier", QPDFObjectHandle::newUnicodeString("Custom"));
+        intent.replaceKey("/DestOutputProfile", stream);
+        QPDFObjectHandle intents = QPDFObjectHandle::newArray();
+        intents.appendItem(pdf.makeIndirectObject(intent));
+        pdf.getRoot().replaceKey("/OutputIntents", intents);
+    }
+    int32_t Type() { return S::GetIntentColorType(pdf, GOPDFXSupport::kPDFX4); }
+};
+
+struct ChangeCase {
+    const char* name;
+    // What is done to the document after its intent was read once.
+    std::function<void(IntentDoc&, const std::string& cmyk)> change;
+    int32_t typeAfter;  // the intent's colour type read after the change
+    bool decodedAgain;  // whether the change needs the stream decoded again
+};
+
+class OutputIntentReading : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(OutputIntentReading, SeesEveryChangeOfWhatItRead) {
+    const ChangeCase& c = GetParam();
+    const std::string cmyk = IccFile("default_cmyk.icc");
+    ASSERT_GT(cmyk.size(), 1000u);
+    GOVICCReadings::Clear();
+    IntentDoc doc(cmyk);
+    ASSERT_EQ(doc.Type(), E::kColorCMYK);
+    const size_t decodes = GOVICCReadings::GetNumDecodes();
+    c.change(doc, cmyk);
+    EXPECT_EQ(doc.Type(), c.typeAfter);
+    EXPECT_EQ(GOVICCReadings::GetNumDecodes() > decodes, c.decodedAgain);
+    // Read again without a change: what was read last is kept.
+    const size_t after = GOVICCReadings::GetNumDecodes();
+    EXPECT_EQ(doc.Type(), c.typeAfter);
+    EXPECT_EQ(GOVICCReadings::GetNumDecodes(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OutputIntentReading,
+    ::testing::Values(
+        ChangeCase{"Unchanged", [](IntentDoc&, const std::string&) {}, E::kColorCMYK, false},
+        // Same length, same (no) filter, same dictionary: only the bytes tell.
+        ChangeCase{"DataOfTheSameLengthReplaced",
+                   [](IntentDoc& d, const std::string& cmyk) {
+                       d.stream.replaceStreamData(WithHeaderSpace(cmyk, "RGB "), QPDFObjectHandle::newNull(),
+                                                  QPDFObjectHandle::newNull());
+                   },
+                   E::kColorRGB, true},
+        ChangeCase{"SameProfileCompressed",
+                   [](IntentDoc& d, const std::string& cmyk) {
+                       d.stream.replaceStreamData(Deflated(cmyk), QPDFObjectHandle::newName("/FlateDecode"),
+                                                  QPDFObjectHandle::newNull());
+                   },
+                   E::kColorCMYK, true},
+        ChangeCase{"CompressedDataOfAnotherProfile",
+                   [](IntentDoc& d, const std::string& cmyk) {
+                       d.stream.replaceStreamData(Deflated(WithHeaderSpace(cmyk, "GRAY")),
+                                                  QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+                   },
+                   E::kColorGray, true},
+        ChangeCase{"FilterAddedToTheSameBytes",
+                   [](IntentDoc& d, const std::string& cmyk) {
+                       // The bytes stay, but are now taken for Flate data: nothing decodes.
+                       d.stream.replaceStreamData(cmyk, QPDFObjectHandle::newName("/FlateDecode"),
+                                                  QPDFObjectHandle::newNull());
+                   },
+                   E::kColorNone, true},
+        ChangeCase{"ProfileStreamReplaced",
+                   [](IntentDoc& d, const std::string&) {
+                       QPDFObjectHandle other = QPDFObjectHandle::newStream(&d.pdf, SRGBProfileBytes());
+                       d.pdf.getRoot().getKey("/OutputIntents").getArrayItem(0).replaceKey("/DestOutputProfile",
+                                                                                           other);
+                   },
+                   E::kColorRGB, true},
+        ChangeCase{"ProfileRemoved",
+                   [](IntentDoc& d, const std::string&) {
+                       d.pdf.getRoot().getKey("/OutputIntents").getArrayItem(0).removeKey("/DestOutputProfile");
+                   },
+                   E::kColorNone, false},
+        // Another document with the same profile bytes gets the reading kept.
+        ChangeCase{"SameBytesInAnotherDocument",
+                   [](IntentDoc&, const std::string& cmyk) {
+                       IntentDoc other(cmyk);
+                       EXPECT_EQ(other.Type(), E::kColorCMYK);
+                   },
+                   E::kColorCMYK, false}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// Equal bytes give the one profile opened first; bytes that differ in one place give their own.
+TEST(ICCProfileFromBytes, SharesOnlyBetweenEqualBytes) {
+    GOVICCReadings::Clear();
+    const std::string cmyk = IccFile("default_cmyk.icc");
+    GCICCProfileRef first = GOVICCProfileFromBytes(GBuffer(cmyk));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetICCColorSpace(), E::kColorCMYK);
+    EXPECT_EQ(GOVICCProfileFromBytes(GBuffer(cmyk)), first);
+    GCICCProfileRef other = GOVICCProfileFromBytes(GBuffer(WithHeaderSpace(cmyk, "RGB ")));
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->GetICCColorSpace(), E::kColorRGB);
+    EXPECT_FALSE(GOVICCProfileFromBytes(GBuffer(std::string(200, 'x'))));
+    EXPECT_FALSE(GOVICCProfileFromBytes(GBuffer()));
+}
+
+// A profile over shared bytes reads as one opened from a copy of them, and writes the bytes
+// the colour engine writes.
+TEST(ICCProfileOverSharedBytes, ReadsAndWritesAsTheEngine) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    };
+    const std::vector<Row> rows = {{"CMYK", IccFile("default_cmyk.icc"), true},
+                                   {"sRGB", SRGBProfileBytes(), true},
+                                   {"CutInTheHeader", IccFile("default_cmyk.icc").substr(0, 100), false},
+                                   {"NoProfile", std::string(500, '\0'), false},
+                                   {"Empty", std::string(), false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto shared = std::make_shared<const std::string>(row.bytes);
+        GCICCProfile profile(shared);
+        cmsHPROFILE copy = row.bytes.empty() ? nullptr
+                                             : cmsOpenProfileFromMem(row.bytes.data(), cmsUInt32Number(row.bytes.size()));
+        EXPECT_EQ(profile.IsValid(), copy != nullptr);
+        EXPECT_EQ(profile.IsValid(), row.valid);
+        if (copy && profile.IsValid()) {
+            GCICCProfile engine(copy, GString());
+            EXPECT_EQ(profile.GetICCColorSpace(), engine.GetICCColorSpace());
+            EXPECT_EQ(profile.GetDescription(), engine.GetDescription());
+            ASSERT_TRUE(profile.GetBytes());
+            ASSERT_TRUE(engine.GetBytes());
+            EXPECT_EQ(*profile.GetBytes(), *engine.GetBytes());
+            EXPECT_EQ(profile.GetBytes(), profile.GetBytes());  // written once
+        } else if (copy) {
+            cmsCloseProfile(copy);
+        }
+    }
+}
+
+}  // namespace output_intent_reading

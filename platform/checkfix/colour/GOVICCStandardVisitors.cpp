@@ -25,15 +25,14 @@
 namespace {
 using T = GOColorSpaceResource;
 
-GBuffer StreamBytes(QPDFObjectHandle stream) {
-    try {
-        return GBuffer(*GOVDecodeStream(stream, qpdf_dl_generalized, GOVStreamCap::kICC));
-    } catch (const std::exception&) {
-        return GBuffer();
-    }
+// The decoded data of an ICC stream (empty when it cannot be decoded), shared with the
+// stream's reading.
+std::shared_ptr<const std::string> StreamBytes(QPDFObjectHandle stream) {
+    std::shared_ptr<const std::string> data = GOVReadICCStream(stream).data;
+    return data ? data : std::make_shared<const std::string>();
 }
 
-GString DescriptionOf(const GBuffer& data) {
+GString DescriptionOf(std::string_view data) {
     GCICCProfileRef profile = GOVICCProfileFromBytes(data);
     return profile ? profile->GetDescription() : GString();
 }
@@ -49,14 +48,18 @@ std::string LimitText(const long limit[3]) {
 }
 
 // The ICC header's data colour space (bytes 16..19), empty for data too short.
+std::string HeaderSpace(std::string_view data) {
+    return data.size() >= 20 ? std::string(data.substr(16, 4)) : std::string();
+}
+
 std::string HeaderSpace(const GBuffer& data) {
-    return data.GetLength() >= 20 ? data.Str().substr(16, 4) : std::string();
+    return HeaderSpace(data.View());
 }
 
 // The profile id (bytes 84..99), empty when the data has none.
-std::string ProfileID(const GBuffer& data) {
-    if (data.GetLength() < 100) return std::string();
-    const std::string id = data.Str().substr(84, 16);
+std::string ProfileID(std::string_view data) {
+    if (data.size() < 100) return std::string();
+    const std::string id(data.substr(84, 16));
     return id == std::string(16, '\0') ? std::string() : id;
 }
 }  // namespace
@@ -88,21 +91,21 @@ long ComponentsOf(const std::string& space) {
 }
 }  // namespace
 
-bool GOVCheckICCProfileVersion::ReadVersion(const GBuffer& data, long version[3]) {
-    if (data.GetLength() < 128) return false;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.Str().data());
+bool GOVCheckICCProfileVersion::ReadVersion(std::string_view data, long version[3]) {
+    if (data.size() < 128) return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
     version[0] = bytes[8];
     version[1] = bytes[9] >> 4;
     version[2] = bytes[9] & 0x0F;
     return true;
 }
 
-bool GOVCheckICCProfileVersion::IsAllowedInICCBased(const GBuffer& data) {
-    if (data.GetLength() < 128) return false;
+bool GOVCheckICCProfileVersion::IsAllowedInICCBased(std::string_view data) {
+    if (data.size() < 128) return false;
     // ISO 32000-1 8.6.5.5: input, display, output and colour space conversion profiles; the
     // colour spaces PDF gives ICC-based colour (the PDF 1.4 reference that PDF/A-1 names
     // allows the same).
-    const std::string deviceClass = data.Str().substr(12, 4);
+    const std::string deviceClass(data.substr(12, 4));
     const std::string space = HeaderSpace(data);
     const bool classAllowed =
         deviceClass == "scnr" || deviceClass == "mntr" || deviceClass == "prtr" || deviceClass == "spac";
@@ -144,11 +147,12 @@ void GOVCheckICCProfileVersion::Visit(GODocument& document) {
     });
     const long limit[3] = {fMajor, fMinor, fBugfix};
     for (auto& [stream, iccBased] : streams) {
-        const GBuffer data = StreamBytes(stream);
-        if (fCheckDeviceClass && iccBased && data.GetLength() >= 128 && !IsAllowedInICCBased(data)) {
+        const std::shared_ptr<const std::string> bytes = StreamBytes(stream);
+        const std::string_view data = *bytes;
+        if (fCheckDeviceClass && iccBased && data.size() >= 128 && !IsAllowedInICCBased(data)) {
             GrNamedValues values;
             GrSetNamedValue(values, "ICCProfile", GrValue(DescriptionOf(data)));
-            GrSetNamedValue(values, "DeviceClass", GrValue(GString(data.Str().substr(12, 4).c_str())));
+            GrSetNamedValue(values, "DeviceClass", GrValue(GString(std::string(data.substr(12, 4)).c_str())));
             GrSetNamedValue(values, "ColorSpace", GrValue(GString(HeaderSpace(data).c_str())));
             LogFinding(values, fClassConfiguration);
         }
@@ -156,7 +160,7 @@ void GOVCheckICCProfileVersion::Visit(GODocument& document) {
         // 32000); a profile of another number cannot describe the colour it is given.
         QPDFObjectHandle n = stream.getDict().getKey("/N");
         const std::string space = HeaderSpace(data);
-        if (n.isInteger() && data.GetLength() >= 128 && n.getIntValue() != ComponentsOf(space)) {
+        if (n.isInteger() && data.size() >= 128 && n.getIntValue() != ComponentsOf(space)) {
             GrNamedValues values;
             GrSetNamedValue(values, "ICCProfile", GrValue(DescriptionOf(data)));
             GrSetNamedValue(values, "N", GrValue(int32_t(n.getIntValue())));
@@ -180,34 +184,37 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckICCProfileVersion, GOVField<&GOVCheckICCProfil
 
 // GOVOutputIntentComparison -----------------------------------------------------------------
 
-const GBuffer& GOVOutputIntentComparison::IntentProfile(QPDF* pdf) {
-    if (pdf == fPdf) return fIntent;
-    fPdf = pdf;
-    fIntent = GBuffer();
-    if (!pdf) return fIntent;
-    for (long version : {long(GOPDFXSupport::kPDFX4), long(GOPDFXSupport::kPDFAPart2Rules)})
-        for (const GOVOutputIntentSupport::Entry& entry : GOVOutputIntentSupport::GetEntries(*pdf, version))
-            if (!entry.profileData.IsEmpty()) {
-                fIntent = entry.profileData;
-                return fIntent;
+std::string_view GOVOutputIntentComparison::IntentProfile(QPDF* pdf) {
+    if (pdf != fPdf) {
+        fPdf = pdf;
+        fIntent = nullptr;
+        if (pdf)
+            for (long version : {long(GOPDFXSupport::kPDFX4), long(GOPDFXSupport::kPDFAPart2Rules)}) {
+                for (const GOVOutputIntentSupport::Entry& entry : GOVOutputIntentSupport::GetEntries(*pdf, version))
+                    if (entry.profileData && !entry.profileData->empty()) {
+                        fIntent = entry.profileData;
+                        break;
+                    }
+                if (fIntent) break;
             }
-    return fIntent;
+    }
+    return fIntent ? std::string_view(*fIntent) : std::string_view();
 }
 
 GOVOutputIntentComparison::Kind GOVOutputIntentComparison::Compare(const GOColorSpaceResource& tag) {
     QPDFObjectHandle stream = tag.GetICCStream();
-    const GBuffer& intent = IntentProfile(stream.isInitialized() ? stream.getOwningQPDF() : nullptr);
-    if (intent.IsEmpty()) return kUnrelated;
+    const std::string_view intent = IntentProfile(stream.isInitialized() ? stream.getOwningQPDF() : nullptr);
+    if (intent.empty()) return kUnrelated;
     GBuffer data;
     try {
         data = tag.GetICCData();
     } catch (const GException&) {
         return kUnrelated;
     }
-    const std::string space = HeaderSpace(data);
+    const std::string space = HeaderSpace(data.View());
     if (space.empty() || space != HeaderSpace(intent)) return kUnrelated;
-    if (data.Str() == intent.Str()) return kEquals;
-    const std::string id = ProfileID(data);
+    if (data.View() == intent) return kEquals;
+    const std::string id = ProfileID(data.View());
     return !id.empty() && id == ProfileID(intent) ? kEquals : kDiffers;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,12 +44,12 @@ public:
 
     // The version of ICC data from its header as major, minor, bugfix; false for data too
     // short to be a profile.
-    static bool ReadVersion(const GBuffer& data, long version[3]);
+    static bool ReadVersion(std::string_view data, long version[3]);
     // Whether a version is above the limit (parts of -1 are free).
     static bool Exceeds(const long version[3], const long limit[3]);
     // Whether ICC data's header names a device class and a colour space that an ICC-based
     // colour space may have (false for data too short to be a profile).
-    static bool IsAllowedInICCBased(const GBuffer& data);
+    static bool IsAllowedInICCBased(std::string_view data);
 
 private:
     long fMajor, fMinor, fBugfix;
@@ -70,11 +71,11 @@ public:
     // kUnrelated: another colour space, or no output intent profile.
     Kind Compare(const GOColorSpaceResource& tag);
     // The output intent profile of the document of a space (empty when there is none).
-    const GBuffer& IntentProfile(QPDF* pdf);
+    std::string_view IntentProfile(QPDF* pdf);
 
 private:
     QPDF* fPdf = nullptr;
-    GBuffer fIntent;
+    std::shared_ptr<const std::string> fIntent;  // the profile's data (shared with its reading)
 };
 
 // The ICC tags an object paints with (fill, stroke, image samples, shading; also as the

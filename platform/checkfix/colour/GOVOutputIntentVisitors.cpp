@@ -44,13 +44,24 @@ std::string TextOf(QPDFObjectHandle dict, const char* key) {
 }
 
 // The ICC data of a space handed to a visitor (empty for no space or no ICC-based one).
-GBuffer ProfileDataOf(const GOColorSpaceResource* space) {
-    if (!space || space->GetType() != GOColorSpaceResource::eICCBased) return GBuffer();
+GOVSharedBytes ProfileDataOf(const GOColorSpaceResource* space) {
+    if (!space || space->GetType() != GOColorSpaceResource::eICCBased) return GOVSharedBytes();
     try {
-        return space->GetICCData();
+        return GOVSharedBytes(space->GetICCData());
     } catch (const GException&) {
-        return GBuffer();
+        return GOVSharedBytes();
     }
+}
+
+// The settings row of profile bytes a visitor holds (stored, offered as no attribute).
+template <class Visitor, GOVSharedBytes& (*Field)(Visitor&)>
+GOVSetting SharedBytesRow(long key) {
+    return GOVSetting(
+        key, nullptr, GOVSetting::kBytes,
+        [](const GOVisitorBase& v) {
+            return GValue(GBuffer(Field(const_cast<Visitor&>(static_cast<const Visitor&>(v))).Str()));
+        },
+        [](GOVisitorBase& v, const GValue& value) { Field(static_cast<Visitor&>(v)) = GOVSharedBytes(value.GetBuffer()); });
 }
 
 bool IsPDFAVersion(long version) {
@@ -63,9 +74,10 @@ bool IsRegistered(const std::string& identifier) {
 }
 
 // The same profile: equal data, or equal description and colour space.
-bool SameProfile(const GBuffer& data, const GCICCProfileRef& profile, const GBuffer& expected) {
-    if (data.Str() == expected.Str()) return true;
-    GCICCProfileRef wanted = GOVICCProfileFromBytes(expected);
+bool SameProfile(const std::shared_ptr<const std::string>& data, const GCICCProfileRef& profile,
+                 const GOVSharedBytes& expected) {
+    if (data && data->size() == expected.GetSize() && *data == expected.Str()) return true;
+    GCICCProfileRef wanted = GOVICCProfileFromBytes(expected.Shared());
     if (!profile || !wanted) return false;
     return profile->GetICCColorSpace() == wanted->GetICCColorSpace() && !profile->GetDescription().IsEmpty() &&
            profile->GetDescription() == wanted->GetDescription();
@@ -90,6 +102,17 @@ std::vector<std::string> SplitLines(const GString& text) {
     return out;
 }
 }  // namespace
+
+// GOVSharedBytes -----------------------------------------------------------------------------
+
+GOVSharedBytes::GOVSharedBytes(GBuffer data) {
+    if (!data.IsEmpty()) fBytes = std::make_shared<const std::string>(std::move(data.Str()));
+}
+
+const std::string& GOVSharedBytes::Str() const {
+    static const std::string kEmpty;
+    return fBytes ? *fBytes : kEmpty;
+}
 
 // GOVOutputIntentSupport ---------------------------------------------------------------------
 
@@ -119,12 +142,9 @@ std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QP
             if (stream.isStream()) {
                 QPDFObjectHandle n = stream.getDict().getKey("/N");
                 if (n.isInteger()) entry.streamComponents = long(n.getIntValue());
-                try {
-                    entry.profileData = GBuffer(*GOVDecodeStream(stream, qpdf_dl_generalized, GOVStreamCap::kICC));
-                } catch (const std::exception&) {
-                    entry.profileData = GBuffer();
-                }
-                entry.profile = GOVICCProfileFromBytes(entry.profileData);
+                GOVICCStreamReading reading = GOVReadICCStream(stream);
+                entry.profileData = std::move(reading.data);
+                entry.profile = std::move(reading.profile);
             }
             out.push_back(std::move(entry));
         }
@@ -288,7 +308,7 @@ const GOVSettingsTable* GOVOutputIntentTest<Base>::GetSettingsTable() const {
         GOVField<&T::fExpect, &X::identifier>(4, "OutputConditionIdentifier"),
         GOVField<&T::fExpect, &X::registry>(5, "RegistryName"),
         GOVField<&T::fExpect, &X::colorSpace>(6, "ColorSpace"),
-        GOVField<&T::fExpect, &X::profileData>(7, nullptr),
+        SharedBytesRow<T, &T::ExpectedProfile>(7),
     };
     return &table;
 }
@@ -418,12 +438,12 @@ void GOVChangePDFXOutputIntent::Visit(GODocument& document) {
     GString description;
     try {
         if (fUseICC) {
-            GCICCProfileRef given = GOVICCProfileFromBytes(fProfileData);
+            GCICCProfileRef given = GOVICCProfileFromBytes(fProfileData.Shared());
             const long components = given ? S::ComponentsOf(given->GetICCColorSpace()) : 0;
             if (components != 0) {
                 profileStream = QPDFObjectHandle::newStream(&pdf, fProfileData.Str());
                 // Every document of the job gets these bytes: their compressed form may be kept.
-                GAFlateMemo::Share(fProfileData);
+                GAFlateMemo::Share(fProfileData.Shared());
                 profileStream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
                 description = given->GetDescription();
             } else if (old && S::IsUsableProfile(*old, fVersion)) {
@@ -536,7 +556,7 @@ const GOVSettingsTable* GOVChangePDFXOutputIntent::GetSettingsTable() const {
         GOVField<&T::fVersion>(1, "Version"),       GOVField<&T::fUseCondition>(2, "UseCondition"),
         GOVField<&T::fUseICC>(3, "UseICC"),         GOVField<&T::fIdentifier>(4, "OutputConditionIdentifier"),
         GOVField<&T::fRegistry>(5, "RegistryName"), GOVField<&T::fColorSpace>(6, "ColorSpace"),
-        GOVField<&T::fProfileData>(7, nullptr),     GOVField<&T::fExtraSubtypes>(8, "ExtraSubtypes"),
+        SharedBytesRow<T, &T::ProfileField>(7),     GOVField<&T::fExtraSubtypes>(8, "ExtraSubtypes"),
         GOVField<&T::fLastFlag>(9, "ShareProfile"),
     };
     return &table;

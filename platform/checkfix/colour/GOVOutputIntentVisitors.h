@@ -22,6 +22,23 @@ class GOColorSpaceResource;
 class GrRecordConfiguration;
 class QPDF;
 
+// Profile bytes a visitor holds, shared with its clones: a visitor is cloned into each table
+// of a profile compile and of a run, and an output profile is large. Stored in the settings
+// as a string of the bytes.
+class GOVSharedBytes {
+public:
+    GOVSharedBytes() = default;
+    explicit GOVSharedBytes(GBuffer data);
+    bool IsEmpty() const { return !fBytes || fBytes->empty(); }
+    size_t GetSize() const { return fBytes ? fBytes->size() : 0; }
+    const std::string& Str() const;
+    // The bytes to share further (null when empty).
+    const std::shared_ptr<const std::string>& Shared() const { return fBytes; }
+
+private:
+    std::shared_ptr<const std::string> fBytes;
+};
+
 // The output intent a PDF/X or PDF/A document declares in its catalog's /OutputIntents: the
 // entries of the standard's subtype (/GTS_PDFX for the PDF/X versions, /GTS_PDFA1 for the
 // PDF/A parents 6 and 7), each with its output condition texts and its destination profile.
@@ -36,7 +53,9 @@ public:
         std::string info;            // /Info
         bool hasProfile = false;     // /DestOutputProfile present
         bool hasProfileRef = false;  // /DestOutputProfileRef present (referenced profile)
-        GBuffer profileData;         // the decoded profile stream (empty when absent or unreadable)
+        // The decoded profile stream (null when absent or unreadable), shared with the
+        // stream's reading (GOVReadICCStream).
+        std::shared_ptr<const std::string> profileData;
         GCICCProfileRef profile;     // the profile when lcms2 reads it
         long streamComponents = 0;   // /N of the profile stream (0 when absent)
     };
@@ -87,7 +106,7 @@ struct GOVOutputIntentExpectation {
     GString identifier;
     GString registry;
     GString colorSpace;
-    GBuffer profileData;  // the ICC data of the expected profile (empty: none given)
+    GOVSharedBytes profileData;  // the ICC data of the expected profile (empty: none given)
 };
 
 // A visitor of the family Base that tests the document's output intent: the check and
@@ -104,6 +123,7 @@ protected:
     GOVOutputIntentTest(long id, long titleID, const GOVOutputIntentExpectation& expect)
         : Base(id, 1, titleID), fExpect(expect) {}
     const GOVSettingsTable* GetSettingsTable() const override;
+    static GOVSharedBytes& ExpectedProfile(GOVOutputIntentTest& v) { return v.fExpect.profileData; }
 
     GOVOutputIntentExpectation fExpect;
 };
@@ -184,19 +204,21 @@ public:
     const GString& GetIdentifier() const { return fIdentifier; }
     const GString& GetRegistry() const { return fRegistry; }
     const GString& GetColorSpace() const { return fColorSpace; }
-    const GBuffer& GetProfileData() const { return fProfileData; }
+    const GOVSharedBytes& GetProfileData() const { return fProfileData; }
     bool GetLastFlag() const { return fLastFlag; }
     // The extra subtypes, one per line.
     const GString& GetExtraSubtypes() const { return fExtraSubtypes; }
 
 private:
+    static GOVSharedBytes& ProfileField(GOVChangePDFXOutputIntent& v) { return v.fProfileData; }
+
     long fVersion;
     bool fUseCondition;
     bool fUseICC;
     GString fIdentifier;
     GString fRegistry;
     GString fColorSpace;
-    GBuffer fProfileData;
+    GOVSharedBytes fProfileData;
     GString fExtraSubtypes;
     bool fLastFlag;
     GrRecordConfiguration* fFailure = nullptr;

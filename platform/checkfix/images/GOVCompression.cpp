@@ -77,7 +77,6 @@ void GOVCompressStreams::Visit(GODocument& document) {
                 return;
             }
             try {
-                const GBuffer oldRaw = stream.GetRawData();
                 const GBuffer data = stream.GetDecodedData(GAStream::kDecodeSpecialized);
                 const GADict dict = stream.GetDict();
                 GBuffer encoded = GAFlateFilter().Encode(data, dict);
@@ -88,7 +87,7 @@ void GOVCompressStreams::Visit(GODocument& document) {
                 }
                 // Flate data compressed anew in the same form are kept only when they got smaller.
                 const bool sameForm = flate && filters.size() == info.filters.size();
-                if (!info.outdated && sameForm && encoded.GetSize() >= oldRaw.GetSize()) return;
+                if (!info.outdated && sameForm && encoded.GetSize() >= stream.GetRawData().GetSize()) return;
                 GOVStreamSupport::StoreEncoded(stream, encoded.Str(), filters, {});
                 GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
                 GrNamedValues values;
