@@ -634,11 +634,12 @@ void GOVCheckPDFAFileStructure::CheckObjects(QPDF& qpdf, bool part1, const Repor
             if (part1 && n > 8191) report(kRuleArrayLimit, num, -1, "an array of " + std::to_string(n) + " elements");
         } else if (node.isDictionary() || node.isStream()) {
             QPDFObjectHandle dict = node.isStream() ? node.getDict() : node;
-            for (const auto& key : dict.getKeys()) {
+            const std::set<std::string> keys = dict.getKeys();
+            for (const auto& key : keys) {
                 if (key.size() - 1 > 127)
                     report(kRuleNameLength, num, -1, "a key of " + std::to_string(key.size() - 1) + " bytes");
             }
-            const size_t n = dict.getKeys().size();
+            const size_t n = keys.size();
             if (part1 && n > 4095) report(kRuleDictLimit, num, -1, "a dictionary of " + std::to_string(n) + " entries");
             if (node.isStream()) {
                 if (HasExternalData(dict))

@@ -21,13 +21,16 @@ void GOVWalkObjects(QPDF& qpdf, const std::function<void(long long objNum, QPDFO
             stack.pop_back();
             try {
                 visit(num, node);
+                // The items are taken in one copy each: the library's item iterators look
+                // every item up again (and copy a dictionary's keys) per step.
                 if (node.isArray()) {
-                    for (auto& item : node.aitems())
-                        if (!item.isIndirect()) stack.push_back(item);
+                    for (QPDFObjectHandle& item : node.getArrayAsVector())
+                        if (!item.isIndirect()) stack.push_back(std::move(item));
                 } else if (node.isDictionary() || node.isStream()) {
                     QPDFObjectHandle dict = node.isStream() ? node.getDict() : node;
-                    for (auto& [key, value] : dict.ditems())
-                        if (!value.isIndirect()) stack.push_back(value);
+                    // Keys with a null value count as absent.
+                    for (auto& [key, value] : dict.getDictAsMap())
+                        if (!value.isIndirect() && !value.isNull()) stack.push_back(std::move(value));
                 }
             } catch (const std::exception&) {
                 // A damaged object: the rest are still visited.

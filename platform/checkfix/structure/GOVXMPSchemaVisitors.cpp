@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "GODocument.h"
@@ -352,31 +353,41 @@ std::vector<GOVXMPSchemaSupport::WrongPrefix> GOVXMPSchemaSupport::FindWrongPref
 }
 
 namespace {
-// Adds the property descriptions of the shared packet to those of a packet (its own come
-// first).
-void AddSharedDescriptions(SchemaDescriptions& described, const GBuffer* shared) {
-    if (!shared || shared->IsEmpty()) return;
-    GOVXMPTree tree(*shared);
-    if (!tree.IsValid() || !tree.GetRDF()) return;
-    for (const auto& [uri, names] : ReadDescriptions(tree).properties)
-        described.properties[uri].insert(names.begin(), names.end());
-}
-}  // namespace
+using DescribedProperties = std::map<std::string, std::map<std::string, std::string>>;
 
-void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVersion,
-                                          std::vector<UndescribedProperty>& missing,
-                                          std::vector<IncompleteDescription>& incomplete, const GBuffer* shared) {
-    missing.clear();
-    incomplete.clear();
-    GOVXMPTree tree(packet);
-    if (!tree.IsValid() || !tree.GetRDF()) return;
+// The property descriptions of a shared packet (none when it does not parse or holds no
+// rdf:RDF).
+DescribedProperties SharedProperties(const GOVXMPTree& shared) {
+    if (!shared.IsValid() || !shared.GetRDF()) return {};
+    return ReadDescriptions(shared).properties;
+}
+
+// What the schema rules read of one parsed packet: its descriptions, with those of the
+// shared packet added after its own, and its properties.
+struct PacketReading {
+    SchemaDescriptions described;
+    std::vector<PropertyRef> properties;
+};
+
+// False when the packet does not parse or holds no rdf:RDF (nothing to judge).
+bool ReadPacket(const GOVXMPTree& tree, const DescribedProperties* shared, PacketReading& out) {
+    if (!tree.IsValid() || !tree.GetRDF()) return false;
+    out.described = ReadDescriptions(tree);
+    if (shared)
+        for (const auto& [uri, names] : *shared) out.described.properties[uri].insert(names.begin(), names.end());
+    out.properties = Properties(tree);
+    return true;
+}
+
+void FindUndescribedIn(const PacketReading& reading, long parentVersion,
+                       std::vector<GOVXMPSchemaSupport::UndescribedProperty>& missing,
+                       std::vector<GOVXMPSchemaSupport::IncompleteDescription>& incomplete) {
     const bool part1 = parentVersion == GOPDFXSupport::kPDFAPart1Rules;
     const GOVXMPValueTypes::Rules rules = RulesOf(parentVersion);
-    SchemaDescriptions described = ReadDescriptions(tree);
+    const SchemaDescriptions& described = reading.described;
     incomplete = described.incomplete;
-    AddSharedDescriptions(described, shared);
     std::set<std::pair<std::string, std::string>> seen;
-    for (const PropertyRef& p : Properties(tree)) {
+    for (const PropertyRef& p : reading.properties) {
         // The identification schema's own rules are checked on their own.
         if (p.uri == kNsPDFAID) continue;
         if (GOVXMPValueTypes::IsListedSchema(p.uri, rules)) {
@@ -391,16 +402,12 @@ void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVers
     }
 }
 
-std::vector<GOVXMPSchemaSupport::InvalidValue> GOVXMPSchemaSupport::FindInvalidValues(const GBuffer& packet,
-                                                                                     long parentVersion,
-                                                                                     const GBuffer* shared) {
-    std::vector<InvalidValue> out;
-    GOVXMPTree tree(packet);
-    if (!tree.IsValid() || !tree.GetRDF()) return out;
+std::vector<GOVXMPSchemaSupport::InvalidValue> FindInvalidValuesIn(const PacketReading& reading,
+                                                                   long parentVersion) {
+    std::vector<GOVXMPSchemaSupport::InvalidValue> out;
     const GOVXMPValueTypes::Rules rules = RulesOf(parentVersion);
-    SchemaDescriptions described = ReadDescriptions(tree);
-    AddSharedDescriptions(described, shared);
-    for (const PropertyRef& p : Properties(tree)) {
+    const SchemaDescriptions& described = reading.described;
+    for (const PropertyRef& p : reading.properties) {
         if (p.uri == kNsPDFAID) continue;
         std::string type;
         if (const char* predefined = GOVXMPValueTypes::PredefinedType(p.uri, p.name, rules)) {
@@ -420,6 +427,37 @@ std::vector<GOVXMPSchemaSupport::InvalidValue> GOVXMPSchemaSupport::FindInvalidV
                        type, problem});
     }
     return out;
+}
+
+// The descriptions of the shared packet, when there is one to read.
+std::unique_ptr<DescribedProperties> SharedPropertiesOf(const GBuffer* shared) {
+    if (!shared || shared->IsEmpty()) return nullptr;
+    return std::make_unique<DescribedProperties>(SharedProperties(GOVXMPTree(*shared)));
+}
+}  // namespace
+
+void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVersion,
+                                          std::vector<UndescribedProperty>& missing,
+                                          std::vector<IncompleteDescription>& incomplete, const GBuffer* shared) {
+    missing.clear();
+    incomplete.clear();
+    GOVXMPTree tree(packet);
+    PacketReading reading;
+    if (!tree.IsValid() || !tree.GetRDF()) return;
+    const auto sharedProperties = SharedPropertiesOf(shared);
+    if (!ReadPacket(tree, sharedProperties.get(), reading)) return;
+    FindUndescribedIn(reading, parentVersion, missing, incomplete);
+}
+
+std::vector<GOVXMPSchemaSupport::InvalidValue> GOVXMPSchemaSupport::FindInvalidValues(const GBuffer& packet,
+                                                                                     long parentVersion,
+                                                                                     const GBuffer* shared) {
+    GOVXMPTree tree(packet);
+    PacketReading reading;
+    if (!tree.IsValid() || !tree.GetRDF()) return {};
+    const auto sharedProperties = SharedPropertiesOf(shared);
+    if (!ReadPacket(tree, sharedProperties.get(), reading)) return {};
+    return FindInvalidValuesIn(reading, parentVersion);
 }
 
 // GOVCheckPDFX4XMPPrefixes ------------------------------------------------------------------
@@ -544,12 +582,20 @@ std::string OtherUnicodeEncoding(const GBuffer& packet) {
 }
 }  // namespace
 
+struct GOVCheckPDFAXMPSchemas::SharedDescriptions {
+    DescribedProperties properties;
+};
+
 void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
     const GBuffer packet = document.GetXMPMetadata();
+    // The document's packet is parsed once: for its own rules and for the descriptions it
+    // lends the other packets.
+    const GOVXMPTree tree(packet);
     auto configuration = [&](size_t i) {
         return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
     };
     const bool part1 = fSetting == GOPDFXSupport::kPDFAPart1Rules;
+    std::unique_ptr<SharedDescriptions> shared;
     // The packets of other objects: their properties are described by their own extension
     // schemas or, under PDF/A-2, by those of the document's packet.
     for (const GOVMetadataSupport::Entry& entry : GOVMetadataSupport::GetMetadataStreams(document)) {
@@ -569,9 +615,9 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
             LogFinding(values, configuration(4));
         }
         if (entry.isDocument) continue;
-        LogPacketFindings(objectPacket, part1 ? nullptr : &packet);
+        if (!part1 && !shared) shared = std::make_unique<SharedDescriptions>(SharedDescriptions{SharedProperties(tree)});
+        LogPacketFindings(GOVXMPTree(objectPacket), part1 ? nullptr : shared.get());
     }
-    GOVXMPTree tree(packet);
     if (!tree.IsValid()) return;
     for (const PropertyRef& p : Properties(tree)) {
         if (p.uri != kNsPDFAID) continue;
@@ -591,16 +637,18 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
         GrSetNamedValue(values, "Value", GrValue(p.value.c_str()));
         LogFinding(values, configuration(0));
     }
-    LogPacketFindings(packet, nullptr);
+    LogPacketFindings(tree, nullptr);
 }
 
-void GOVCheckPDFAXMPSchemas::LogPacketFindings(const GBuffer& packet, const GBuffer* shared) {
+void GOVCheckPDFAXMPSchemas::LogPacketFindings(const GOVXMPTree& tree, const SharedDescriptions* shared) {
+    PacketReading reading;
+    if (!ReadPacket(tree, shared ? &shared->properties : nullptr, reading)) return;
     auto configuration = [&](size_t i) {
         return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
     };
     std::vector<GOVXMPSchemaSupport::UndescribedProperty> missing;
     std::vector<GOVXMPSchemaSupport::IncompleteDescription> incomplete;
-    GOVXMPSchemaSupport::FindUndescribed(packet, fSetting, missing, incomplete, shared);
+    FindUndescribedIn(reading, fSetting, missing, incomplete);
     for (const auto& m : missing) {
         GrNamedValues values;
         GrSetNamedValue(values, "Namespace", GrValue(m.namespaceURI.c_str()));
@@ -613,7 +661,7 @@ void GOVCheckPDFAXMPSchemas::LogPacketFindings(const GBuffer& packet, const GBuf
         GrSetNamedValue(values, "Field", GrValue(i.field.c_str()));
         LogFinding(values, configuration(2));
     }
-    for (const auto& v : GOVXMPSchemaSupport::FindInvalidValues(packet, fSetting, shared)) {
+    for (const auto& v : FindInvalidValuesIn(reading, fSetting)) {
         GrNamedValues values;
         GrSetNamedValue(values, "Namespace", GrValue(v.namespaceURI.c_str()));
         GrSetNamedValue(values, "Property", GrValue((v.prefix + ":" + v.name).c_str()));

@@ -8,6 +8,7 @@
 #include "GOVSettingVisitor.h"
 
 class GODocument;
+class GOVXMPTree;
 class GrRecordConfiguration;
 
 // The XMP schemas of the standards: the preferred prefixes of the predefined schemas, the
@@ -130,9 +131,11 @@ public:
     void Visit(GODocument& document) override;
 
 private:
+    // The property descriptions of the document's packet, read once for the other packets.
+    struct SharedDescriptions;
     // Logs the packet's undescribed properties, incomplete descriptions and values that do
     // not fit their type (shared: see GOVXMPSchemaSupport::FindUndescribed).
-    void LogPacketFindings(const GBuffer& packet, const GBuffer* shared);
+    void LogPacketFindings(const GOVXMPTree& tree, const SharedDescriptions* shared);
 };
 
 // Adds extension schema descriptions (pdfaExtension:schemas) for every property of the

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "GODocument.h"
@@ -113,18 +114,33 @@ DocPtr Parse(const GBuffer& packet) {
 }
 
 // The packet parsed for reading. The metadata checks ask one packet for one property after
-// another, so the last packet parsed cleanly is kept (per thread) and served again while the
-// same bytes are asked about; a packet whose parse gave a message is parsed anew each time,
-// so that each reading traces its message as before.
-const xmlDoc* ParsedForReading(const GBuffer& packet) {
-    thread_local std::string bytes;
-    thread_local DocPtr doc;
-    thread_local bool reusable = false;
-    if (doc && reusable && bytes == packet.Str()) return doc.get();
-    doc = Parse(packet);
-    reusable = doc && GlxErrorSupport::GetLastError().IsEmpty();
-    bytes = reusable ? packet.Str() : std::string();
-    return doc.get();
+// another, so the last packet parsed cleanly is kept and served again while the same bytes
+// are asked about; a packet whose parse gave a message is parsed anew each time, so that
+// each reading traces its message as before. The kept packet is shared by the process's
+// threads (each reader holds its own reference, so a newer packet never frees a tree in
+// use) and lives until the process ends: a thread-local one with a destructor would cost
+// every per-input child a first-use symbol binding that reads the symbol tables of every
+// loaded library.
+std::shared_ptr<const xmlDoc> ParsedForReading(const GBuffer& packet) {
+    struct Kept {
+        std::mutex lock;
+        std::string bytes;
+        std::shared_ptr<const xmlDoc> doc;
+    };
+    static Kept* const kept = new Kept;
+    {
+        std::lock_guard<std::mutex> guard(kept->lock);
+        if (kept->doc && kept->bytes == packet.Str()) return kept->doc;
+    }
+    DocPtr parsed = Parse(packet);
+    const bool reusable = parsed && GlxErrorSupport::GetLastError().IsEmpty();
+    std::shared_ptr<const xmlDoc> doc(parsed.release(), [](const xmlDoc* d) { xmlFreeDoc(const_cast<xmlDoc*>(d)); });
+    if (reusable) {
+        std::lock_guard<std::mutex> guard(kept->lock);
+        kept->bytes = packet.Str();
+        kept->doc = doc;
+    }
+    return doc;
 }
 
 // Appends a code point as UTF-8 (a code point outside Unicode as U+FFFD).
@@ -162,10 +178,10 @@ const char* const GOVXMPSupport::kNsRDF = "http://www.w3.org/1999/02/22-rdf-synt
 bool GOVXMPSupport::GetProperty(const GBuffer& packet, const char* ns, const char* name, GString& value,
                                 bool exact) {
     value = GString();
-    const xmlDoc* doc = ParsedForReading(packet);
+    const std::shared_ptr<const xmlDoc> doc = ParsedForReading(packet);
     if (!doc) return false;
     std::vector<xmlNode*> descriptions;
-    CollectDescriptions(xmlDocGetRootElement(doc), descriptions);
+    CollectDescriptions(xmlDocGetRootElement(doc.get()), descriptions);
     for (xmlNode* d : descriptions) {
         for (xmlAttr* a = d->properties; a; a = a->next) {
             if (a->ns && a->ns->href && xmlStrcmp(a->ns->href, BAD_CAST ns) == 0 &&

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <regex>
 #include <vector>
 
 // (Named, inside the anonymous namespace: the unity build puts other files' helpers beside
@@ -638,32 +637,115 @@ Value ReadValue(const xmlNode* element) {
     return v;
 }
 
+// Forms of the simple types, read by hand: a small scanner over the text (the forms are
+// short and fixed, and compiling them as regular expressions cost more than every packet's
+// reading together).
+class FormScanner {
+public:
+    explicit FormScanner(const std::string& text) : fText(text) {}
+    bool AtEnd() const { return fAt == fText.size(); }
+    bool Take(char c) {
+        if (fAt < fText.size() && fText[fAt] == c) {
+            ++fAt;
+            return true;
+        }
+        return false;
+    }
+    bool TakeSign() { return Take('+') || Take('-'); }
+    // Between min and max ASCII digits (max 0: any number); false, taking nothing, when
+    // fewer than min follow.
+    bool Digits(size_t min, size_t max = 0) {
+        size_t n = 0;
+        while (fAt + n < fText.size() && (max == 0 || n < max) && fText[fAt + n] >= '0' && fText[fAt + n] <= '9') ++n;
+        if (n < min) return false;
+        fAt += n;
+        return true;
+    }
+
+private:
+    const std::string& fText;
+    size_t fAt = 0;
+};
+
+// [+-]?[0-9]+
+bool IsIntegerForm(const std::string& text) {
+    FormScanner s(text);
+    s.TakeSign();
+    return s.Digits(1) && s.AtEnd();
+}
+
+// [+-]?([0-9]+\.?[0-9]*|\.[0-9]+)
+bool IsRealForm(const std::string& text) {
+    FormScanner s(text);
+    s.TakeSign();
+    if (s.Digits(1)) {
+        if (s.Take('.')) s.Digits(0);
+    } else if (!s.Take('.') || !s.Digits(1)) {
+        return false;
+    }
+    return s.AtEnd();
+}
+
+// YYYY[-MM[-DD[Thh:mm[:ss[.s+]][TZD]]]], TZD Z or +hh:mm or -hh:mm
+bool IsDateForm(const std::string& text) {
+    FormScanner s(text);
+    if (!s.Digits(4, 4)) return false;
+    if (s.AtEnd()) return true;
+    if (!s.Take('-') || !s.Digits(2, 2)) return false;
+    if (s.AtEnd()) return true;
+    if (!s.Take('-') || !s.Digits(2, 2)) return false;
+    if (s.AtEnd()) return true;
+    if (!s.Take('T') || !s.Digits(2, 2) || !s.Take(':') || !s.Digits(2, 2)) return false;
+    if (s.Take(':')) {
+        if (!s.Digits(2, 2)) return false;
+        if (s.Take('.') && !s.Digits(1)) return false;
+    }
+    if (s.Take('Z')) return s.AtEnd();
+    if (s.TakeSign() && !(s.Digits(2, 2) && s.Take(':') && s.Digits(2, 2))) return false;
+    return s.AtEnd();
+}
+
+// [+-]?[0-9]+/[+-]?[0-9]+
+bool IsRationalForm(const std::string& text) {
+    FormScanner s(text);
+    s.TakeSign();
+    if (!s.Digits(1) || !s.Take('/')) return false;
+    s.TakeSign();
+    return s.Digits(1) && s.AtEnd();
+}
+
+// DDD,MM,SS[NSEW] or DDD,MM.mm[NSEW] (one to three degree digits, one or two minute digits)
+bool IsGPSForm(const std::string& text) {
+    FormScanner s(text);
+    if (!s.Digits(1, 3) || !s.Take(',') || !s.Digits(1, 2)) return false;
+    if (s.Take(',')) {
+        if (!s.Digits(1, 2)) return false;
+    } else if (!s.Take('.') || !s.Digits(1)) {
+        return false;
+    }
+    return (s.Take('N') || s.Take('S') || s.Take('E') || s.Take('W')) && s.AtEnd();
+}
+
 // Whether a simple text has the form of the simple type.
 bool SimpleFits(const std::string& type, const std::string& raw, std::string& problem) {
-    static const std::regex kInteger("[+-]?[0-9]+");
-    static const std::regex kReal("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)");
-    static const std::regex kDate(
-        "[0-9]{4}(-[0-9]{2}(-[0-9]{2}(T[0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]+)?)?(Z|[+-][0-9]{2}:[0-9]{2})?)?)?)?");
-    static const std::regex kRational("[+-]?[0-9]+/[+-]?[0-9]+");
-    static const std::regex kGPS("[0-9]{1,3},[0-9]{1,2}(,[0-9]{1,2}|\\.[0-9]+)[NSEW]");
     const std::string text = Trim(raw);
     if (type == "Integer") {
-        if (std::regex_match(text, kInteger)) return true;
+        if (IsIntegerForm(text)) return true;
         problem = "not an integer";
     } else if (type == "Real") {
-        if (std::regex_match(text, kReal)) return true;
+        if (IsRealForm(text)) return true;
         problem = "not a real number";
     } else if (type == "Boolean") {
         if (text == "True" || text == "False") return true;
         problem = "not True or False";
     } else if (type == "Date") {
-        if (std::regex_match(text, kDate)) return true;
+        if (IsDateForm(text)) return true;
         problem = "not a date";
     } else if (type == "Rational") {
-        if (std::regex_match(text, kRational)) return true;
+        if (IsRationalForm(text)) return true;
         problem = "not a rational number";
     } else if (type == "GPSCoordinate") {
-        if (std::regex_match(text, kGPS)) return true;
+        if (IsGPSForm(text)) return true;
         problem = "not a GPS coordinate";
     } else {
         return true;
