@@ -1,6 +1,7 @@
 #include "GOVDocModelAccess.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -214,17 +215,21 @@ void GOVDocModelAccess::DropKeptPageContent() {
 namespace {
 
 // Builds PageContentInputs: a walk over the objects the interpretation of a page reads, mixing
-// each into a 64-bit hash in a fixed order.
+// each into a 64-bit hash in a fixed order. It runs at every open of kept content after a pass
+// that may have changed the document, so it reads the objects in place: each dictionary's
+// entries once, short strings mixed without hashing them separately.
 class InputsFingerprint {
 public:
     // The walk gives up (no fingerprint) beyond this many objects or this much content data.
     static constexpr size_t kMaxObjects = 20000;
     static constexpr size_t kMaxData = size_t(64) << 20;
 
+    InputsFingerprint() { fStack.reserve(64); }
+
     // Mixes an object and what it reaches; false when the walk gave up. With content, a
     // stream's data counts too (it is read as content).
     bool Add(QPDFObjectHandle object, bool content = false) {
-        fStack.push_back({object, content});
+        fStack.push_back({std::move(object), content});
         while (!fStack.empty()) {
             Item item = std::move(fStack.back());
             fStack.pop_back();
@@ -239,6 +244,7 @@ private:
         QPDFObjectHandle object;
         bool content;
     };
+    using Entries = std::map<std::string, QPDFObjectHandle>;
 
     void Mix(uint64_t v) {
         // Equal inputs give equal hashes, which is all the use asks for; the mixing keeps
@@ -248,6 +254,14 @@ private:
     }
     void Mix(const char* data, size_t size) {
         Mix(uint64_t(size));
+        if (size <= 16) {
+            // Names and keys: their bytes themselves (the size tells the padding apart).
+            uint64_t words[2] = {0, 0};
+            std::memcpy(words, data, size);
+            Mix(words[0]);
+            if (size > 8) Mix(words[1]);
+            return;
+        }
         Mix(uint64_t(std::hash<std::string_view>()(std::string_view(data, size))));
     }
     void Mix(const std::string& text) { Mix(text.data(), text.size()); }
@@ -256,10 +270,12 @@ private:
     // links, actions, destinations, metadata, threads, thumbnails; and other pages (an
     // annotation's page).
     static bool NotFollowed(const std::string& key, QPDFObjectHandle& value) {
-        static const std::unordered_set<std::string> kKeys = {
+        static constexpr std::string_view kKeys[] = {
             "/Parent", "/Popup", "/IRT",  "/A",         "/AA",           "/Dest",          "/Next",
             "/Metadata", "/B",   "/Thumb", "/PieceInfo", "/StructParent", "/StructParents", "/Threads"};
-        if (kKeys.count(key)) return true;
+        const std::string_view k(key);
+        for (std::string_view n : kKeys)
+            if (n.size() == k.size() && n == k) return true;
         if (value.isIndirect() && value.isDictionary()) {
             QPDFObjectHandle type = value.getKey("/Type");
             return type.isName() && type.getName() == "/Page";
@@ -267,19 +283,22 @@ private:
         return false;
     }
 
-    // Streams whose data the interpretation reads as content.
-    static bool IsContentStream(QPDFObjectHandle dict) {
-        QPDFObjectHandle subtype = dict.getKey("/Subtype");
-        if (subtype.isName() && subtype.getName() == "/Form") return true;
-        QPDFObjectHandle pattern = dict.getKey("/PatternType");
-        return pattern.isInteger() && pattern.getIntValue() == 1;
+    static bool Is(const std::string& key, std::string_view name) { return key.size() == name.size() && key == name; }
+
+    // Streams whose data the interpretation reads as content, told by the stream's entries.
+    static bool IsContentStream(Entries& entries) {
+        auto subtype = entries.find("/Subtype");
+        if (subtype != entries.end() && subtype->second.isName() && subtype->second.getName() == "/Form") return true;
+        auto pattern = entries.find("/PatternType");
+        return pattern != entries.end() && pattern->second.isInteger() && pattern->second.getIntValue() == 1;
     }
 
-    bool Visit(QPDFObjectHandle object, bool content) {
+    bool Visit(QPDFObjectHandle& object, bool content) {
         if (object.isIndirect()) {
             const QPDFObjGen og = object.getObjGen();
-            Mix(uint64_t(og.getObj()) << 16 ^ uint64_t(og.getGen()));
-            if (!fSeen.insert(og).second) return true;
+            const uint64_t id = uint64_t(og.getObj()) << 16 ^ uint64_t(og.getGen());
+            Mix(id);
+            if (!fSeen.insert(uint64_t(og.getObj()) << 32 | uint32_t(og.getGen())).second) return true;
             if (fSeen.size() > kMaxObjects) return false;
         }
         const qpdf_object_type_e type = object.getTypeCode();
@@ -310,7 +329,7 @@ private:
                 // takes them in order.
                 for (size_t i = items.size(); i-- > 0;) {
                     QPDFObjectHandle& item = items[i];
-                    if (!item.isIndirect() && item.isInteger()) {
+                    if (!item.isIndirect() && item.getTypeCode() == ::ot_integer) {
                         Mix(uint64_t(item.getIntValue()) + i * 0x100000001ULL);
                         continue;
                     }
@@ -319,18 +338,22 @@ private:
                 }
                 return true;
             }
-            case ::ot_dictionary:
-                return VisitDictionary(object, content);
+            case ::ot_dictionary: {
+                Entries entries = object.getDictAsMap();
+                VisitEntries(entries, content);
+                return true;
+            }
             case ::ot_stream: {
-                QPDFObjectHandle dict = object.getDict();
-                if (content || IsContentStream(dict)) {
+                Entries entries = object.getDict().getDictAsMap();
+                if (content || IsContentStream(entries)) {
                     std::shared_ptr<Buffer> raw = object.getRawStreamData();
                     if (!raw) return false;
                     fData += raw->getSize();
                     if (fData > kMaxData) return false;
                     Mix(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
                 }
-                return VisitDictionary(dict, false);
+                VisitEntries(entries, false);
+                return true;
             }
             default:
                 // null, inline images and the like: the type says all.
@@ -338,24 +361,24 @@ private:
         }
     }
 
-    bool VisitDictionary(QPDFObjectHandle dict, bool content) {
-        // Keys in their order (qpdf keeps dictionaries sorted by key).
-        std::vector<Item> items;
-        for (auto& [key, value] : dict.getDictAsMap()) {
+    void VisitEntries(Entries& entries, bool content) {
+        // Keys in their order (qpdf keeps dictionaries sorted by key); the values are pushed
+        // in the same order and turned round, so that the walk takes them in order.
+        const size_t first = fStack.size();
+        for (auto& [key, value] : entries) {
             if (value.isNull()) continue;
             if (NotFollowed(key, value)) continue;
             Mix(key);
             // A Type 3 font's glyph descriptions and an annotation's appearances are content.
-            items.push_back({value, content || key == "/CharProcs" || key == "/AP"});
+            fStack.push_back({std::move(value), content || Is(key, "/CharProcs") || Is(key, "/AP")});
         }
-        Mix(uint64_t(items.size()));
-        for (size_t i = items.size(); i-- > 0;) fStack.push_back(std::move(items[i]));
-        return true;
+        Mix(uint64_t(fStack.size() - first));
+        std::reverse(fStack.begin() + std::ptrdiff_t(first), fStack.end());
     }
 
     uint64_t fHash = 14695981039346656037ULL;
     size_t fData = 0;
-    std::set<QPDFObjGen> fSeen;
+    std::unordered_set<uint64_t> fSeen;
     std::vector<Item> fStack;
 };
 
