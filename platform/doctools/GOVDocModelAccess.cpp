@@ -152,7 +152,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 fKeptObjects -= k.objects;
                 fKept.erase(kept);
                 if (k.generation != fGeneration) {
-                    inputs = PageContentInputs(pageDict);
+                    inputs = PageContentInputs(pageDict, fMemo.get());
                     inputsTaken = true;
                 }
                 if (!inputsTaken || (inputs != 0 && inputs == k.inputs)) {
@@ -168,7 +168,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 // Taken only for content that the bound leaves room to keep.
                 const size_t size = std::max<size_t>(1, size_t(objects->GetExtent().numContents));
                 if (fKeep && !inputsTaken && fKeptObjects + size <= fKeptObjectsLimit)
-                    inputs = PageContentInputs(pageDict);
+                    inputs = PageContentInputs(pageDict, fMemo.get());
                 objects->SetInputs(inputs);
             }
             if (GOPageContent* c = objects->GetPageContent())
@@ -210,21 +210,52 @@ void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
 void GOVDocModelAccess::DropKeptPageContent() {
     fKept.clear();
     fKeptObjects = 0;
+    fMemo.reset();
+}
+
+void GOVDocModelAccess::DocumentMayHaveChanged() {
+    ++fGeneration;
+    fMemo.reset();
+}
+
+void GOVDocModelAccess::DocumentStaysUnchanged(bool unchanged) {
+    if (!unchanged)
+        fMemo.reset();
+    else if (!fMemo)
+        fMemo = std::make_unique<InputsMemo>();
 }
 
 namespace {
 
 // Builds PageContentInputs: a walk over the objects the interpretation of a page reads, mixing
-// each into a 64-bit hash in a fixed order. It runs at every open of kept content after a pass
-// that may have changed the document, so it reads the objects in place: each dictionary's
-// entries once, short strings mixed without hashing them separately.
+// each into a 64-bit hash in a fixed order. Each object is mixed as a whole: its direct parts
+// (dictionaries by their entries, arrays by their items, a content stream's data) and the
+// numbers of the objects it refers to, which the walk takes next, in order. It runs at every
+// open of kept content after a pass that may have changed the document, so it reads the
+// objects in place: each dictionary's entries once, short names mixed without hashing them
+// separately. With a memo (GOVDocModelAccess::InputsMemo, only while the document stays as it
+// is) an object that other pages share (fonts, their widths and descriptors, forms) is read
+// once for all of them.
 class InputsFingerprint {
 public:
     // The walk gives up (no fingerprint) beyond this many objects or this much content data.
     static constexpr size_t kMaxObjects = 20000;
     static constexpr size_t kMaxData = size_t(64) << 20;
 
-    InputsFingerprint() { fStack.reserve(64); }
+    struct Item {
+        QPDFObjectHandle object;
+        bool content;
+    };
+    // What an object adds to the fingerprint: the hash of its direct parts, the objects it
+    // refers to (in order) and the content data it holds.
+    struct Part {
+        uint64_t hash = 0;
+        std::vector<Item> refers;
+        size_t data = 0;
+    };
+    using Memo = std::unordered_map<uint64_t, Part>;
+
+    explicit InputsFingerprint(Memo* memo = nullptr) : fMemo(memo) { fStack.reserve(64); }
 
     // Mixes an object and what it reaches; false when the walk gave up. With content, a
     // stream's data counts too (it is read as content).
@@ -240,31 +271,27 @@ public:
     uint64_t Get() const { return fHash == 0 ? 1 : fHash; }
 
 private:
-    struct Item {
-        QPDFObjectHandle object;
-        bool content;
-    };
     using Entries = std::map<std::string, QPDFObjectHandle>;
 
-    void Mix(uint64_t v) {
-        // Equal inputs give equal hashes, which is all the use asks for; the mixing keeps
-        // order and position in account.
-        fHash = (fHash ^ v) * 0x9E3779B97F4A7C15ULL;
-        fHash ^= fHash >> 29;
+    // Equal inputs give equal hashes, which is all the use asks for; the mixing keeps order
+    // and position in account.
+    static void Mix(uint64_t& hash, uint64_t v) {
+        hash = (hash ^ v) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
     }
-    void Mix(const char* data, size_t size) {
-        Mix(uint64_t(size));
+    static void Mix(uint64_t& hash, const char* data, size_t size) {
+        Mix(hash, uint64_t(size));
         if (size <= 16) {
             // Names and keys: their bytes themselves (the size tells the padding apart).
             uint64_t words[2] = {0, 0};
             std::memcpy(words, data, size);
-            Mix(words[0]);
-            if (size > 8) Mix(words[1]);
+            Mix(hash, words[0]);
+            if (size > 8) Mix(hash, words[1]);
             return;
         }
-        Mix(uint64_t(std::hash<std::string_view>()(std::string_view(data, size))));
+        Mix(hash, uint64_t(std::hash<std::string_view>()(std::string_view(data, size))));
     }
-    void Mix(const std::string& text) { Mix(text.data(), text.size()); }
+    static void Mix(uint64_t& hash, const std::string& text) { Mix(hash, text.data(), text.size()); }
 
     // Entries the interpretation never follows: the page tree's parents, popup and reply
     // links, actions, destinations, metadata, threads, thumbnails; and other pages (an
@@ -293,67 +320,100 @@ private:
         return pattern != entries.end() && pattern->second.isInteger() && pattern->second.getIntValue() == 1;
     }
 
+    static uint64_t Id(QPDFObjGen og) { return uint64_t(og.getObj()) << 16 ^ uint64_t(og.getGen()); }
+
     bool Visit(QPDFObjectHandle& object, bool content) {
+        const Part* part = nullptr;
+        Part fresh;
         if (object.isIndirect()) {
             const QPDFObjGen og = object.getObjGen();
-            const uint64_t id = uint64_t(og.getObj()) << 16 ^ uint64_t(og.getGen());
-            Mix(id);
+            Mix(fHash, Id(og));
             if (!fSeen.insert(uint64_t(og.getObj()) << 32 | uint32_t(og.getGen())).second) return true;
             if (fSeen.size() > kMaxObjects) return false;
+            if (fMemo) {
+                const uint64_t key = (uint64_t(uint32_t(og.getObj())) << 17 | uint64_t(og.getGen() & 0xFFFF)) << 1 | (content ? 1 : 0);
+                auto it = fMemo->find(key);
+                if (it == fMemo->end()) {
+                    if (!Read(object, content, fresh)) return false;
+                    it = fMemo->emplace(key, std::move(fresh)).first;
+                }
+                part = &it->second;
+            }
+        }
+        if (!part) {
+            if (!Read(object, content, fresh)) return false;
+            part = &fresh;
+        }
+        fData += part->data;
+        if (fData > kMaxData) return false;
+        Mix(fHash, part->hash);
+        // Taken next, in order.
+        for (size_t i = part->refers.size(); i-- > 0;) fStack.push_back(part->refers[i]);
+        return true;
+    }
+
+    // The part of an object: its direct parts mixed, the objects it refers to listed.
+    bool Read(QPDFObjectHandle& object, bool content, Part& part) {
+        part.hash = 14695981039346656037ULL;
+        return ReadDirect(object, content, part, true);
+    }
+
+    bool ReadDirect(QPDFObjectHandle& object, bool content, Part& part, bool top) {
+        uint64_t& h = part.hash;
+        if (!top && object.isIndirect()) {
+            // Another object: taken by the walk.
+            Mix(h, 0x52454600);
+            part.refers.push_back({object, content});
+            return true;
         }
         const qpdf_object_type_e type = object.getTypeCode();
-        Mix(uint64_t(type) + 0x100);
+        Mix(h, uint64_t(type) + 0x100);
         switch (type) {
             case ::ot_boolean:
-                Mix(uint64_t(object.getBoolValue()));
+                Mix(h, uint64_t(object.getBoolValue()));
                 return true;
             case ::ot_integer:
-                Mix(uint64_t(object.getIntValue()));
+                Mix(h, uint64_t(object.getIntValue()));
                 return true;
             case ::ot_real:
-                Mix(object.getRealValue());
+                Mix(h, object.getRealValue());
                 return true;
             case ::ot_string:
-                Mix(object.getStringValue());
+                Mix(h, object.getStringValue());
                 return true;
             case ::ot_name:
-                Mix(object.getName());
+                Mix(h, object.getName());
                 return true;
             case ::ot_operator:
-                Mix(object.getOperatorValue());
+                Mix(h, object.getOperatorValue());
                 return true;
             case ::ot_array: {
                 std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
-                Mix(uint64_t(items.size()));
-                // Numbers are mixed here; other items are pushed in reverse, so that the walk
-                // takes them in order.
-                for (size_t i = items.size(); i-- > 0;) {
-                    QPDFObjectHandle& item = items[i];
+                Mix(h, uint64_t(items.size()));
+                for (QPDFObjectHandle& item : items) {
+                    // Numbers, the most common items (widths), without a second look.
                     if (!item.isIndirect() && item.getTypeCode() == ::ot_integer) {
-                        Mix(uint64_t(item.getIntValue()) + i * 0x100000001ULL);
+                        Mix(h, uint64_t(item.getIntValue()));
                         continue;
                     }
-                    Mix(uint64_t(i));
-                    fStack.push_back({std::move(item), content});
+                    if (!ReadDirect(item, content, part, false)) return false;
                 }
                 return true;
             }
             case ::ot_dictionary: {
                 Entries entries = object.getDictAsMap();
-                VisitEntries(entries, content);
-                return true;
+                return ReadEntries(entries, content, part);
             }
             case ::ot_stream: {
                 Entries entries = object.getDict().getDictAsMap();
                 if (content || IsContentStream(entries)) {
                     std::shared_ptr<Buffer> raw = object.getRawStreamData();
                     if (!raw) return false;
-                    fData += raw->getSize();
-                    if (fData > kMaxData) return false;
-                    Mix(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+                    part.data += raw->getSize();
+                    if (part.data > kMaxData) return false;
+                    Mix(h, reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
                 }
-                VisitEntries(entries, false);
-                return true;
+                return ReadEntries(entries, false, part);
             }
             default:
                 // null, inline images and the like: the type says all.
@@ -361,21 +421,22 @@ private:
         }
     }
 
-    void VisitEntries(Entries& entries, bool content) {
-        // Keys in their order (qpdf keeps dictionaries sorted by key); the values are pushed
-        // in the same order and turned round, so that the walk takes them in order.
-        const size_t first = fStack.size();
+    bool ReadEntries(Entries& entries, bool content, Part& part) {
+        // Keys in their order (qpdf keeps dictionaries sorted by key).
+        size_t count = 0;
         for (auto& [key, value] : entries) {
             if (value.isNull()) continue;
             if (NotFollowed(key, value)) continue;
-            Mix(key);
+            Mix(part.hash, key);
+            ++count;
             // A Type 3 font's glyph descriptions and an annotation's appearances are content.
-            fStack.push_back({std::move(value), content || Is(key, "/CharProcs") || Is(key, "/AP")});
+            if (!ReadDirect(value, content || Is(key, "/CharProcs") || Is(key, "/AP"), part, false)) return false;
         }
-        Mix(uint64_t(fStack.size() - first));
-        std::reverse(fStack.begin() + std::ptrdiff_t(first), fStack.end());
+        Mix(part.hash, uint64_t(count));
+        return true;
     }
 
+    Memo* fMemo;
     uint64_t fHash = 14695981039346656037ULL;
     size_t fData = 0;
     std::unordered_set<uint64_t> fSeen;
@@ -384,10 +445,16 @@ private:
 
 }  // namespace
 
-uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) {
+struct GOVDocModelAccess::InputsMemo {
+    InputsFingerprint::Memo parts;
+};
+
+uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) { return PageContentInputs(page, nullptr); }
+
+uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo* memo) {
     try {
         if (!page.isDictionary()) return 0;
-        InputsFingerprint print;
+        InputsFingerprint print(memo ? &memo->parts : nullptr);
         // What the page draws (as content: the data count), the resources it inherits and its
         // annotations; the page's other entries (boxes, rotation, ...) are not read.
         QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
