@@ -391,9 +391,11 @@ private:
                 std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
                 Mix(h, uint64_t(items.size()));
                 for (QPDFObjectHandle& item : items) {
-                    // Numbers, the most common items (widths), without a second look.
-                    if (!item.isIndirect() && item.getTypeCode() == ::ot_integer) {
-                        Mix(h, uint64_t(item.getIntValue()));
+                    // Integers, the most common items (widths), read in one step.
+                    long long number = 0;
+                    if (!item.isIndirect() && item.getValueAsInt(number)) {
+                        Mix(h, uint64_t(::ot_integer) + 0x100);
+                        Mix(h, uint64_t(number));
                         continue;
                     }
                     if (!ReadDirect(item, content, part, false)) return false;

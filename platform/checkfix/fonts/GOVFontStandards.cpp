@@ -32,7 +32,7 @@
 namespace {
 
 GOTextBase* StandardTextOf(GOContentObject& object) {
-    return dynamic_cast<GOTextBase*>(&object);
+    return GOVTextOf(object);
 }
 
 // The embedded, readable program of a font other than Type 3 (null otherwise). The font
