@@ -322,7 +322,9 @@ void GOFontResource::ReadSimpleEncoding() {
 
 void GOFontResource::Reload() {
     std::shared_ptr<GOFontResource> fresh = Create(fDict);
+    const unsigned reloads = fReloads + 1;
     *this = std::move(*fresh);
+    fReloads = reloads;
 }
 
 GString GOFontResource::GetFontName(bool stripSubsetTag) const {

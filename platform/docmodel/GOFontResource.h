@@ -149,6 +149,9 @@ public:
     // program, gave it widths or a descriptor). Every text object that shares this font then
     // sees the font as the document now has it, also later in the same run.
     void Reload();
+    // How many times the font was reloaded: what a client derived from the font stands while
+    // the count stays the same.
+    unsigned GetReloadCount() const { return fReloads; }
 
 protected:
     GOFontResource() = default;
@@ -209,6 +212,7 @@ private:
         return glyphs;
     }
     mutable std::array<int32_t, 256> fGlyphOfCode = UnknownGlyphs();  // -1: not looked up yet
+    unsigned fReloads = 0;
 };
 
 // A Type 1 font (also a multiple-master one).

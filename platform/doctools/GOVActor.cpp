@@ -220,6 +220,7 @@ class KeptContentGuard {
 public:
     explicit KeptContentGuard(GOVDocumentAccess& access) : fAccess(access) {}
     ~KeptContentGuard() {
+        fAccess.DocumentStaysUnchanged(false);
         fAccess.KeepPageContent(false);
         fAccess.DropKeptPageContent();
     }
@@ -251,6 +252,11 @@ void GOVRun::Execute() {
     for (size_t i = 0; i < fSegments.size(); ++i)
         for (const GOVisitorBase* v : fSegments[i].visitors)
             if (GOVChangesDocument(*v) && !v->ChangesNoPageContent()) changes[i] = true;
+    // Whether a segment has no step that may change the document at all.
+    std::vector<bool> unchanging(fSegments.size(), true);
+    for (size_t i = 0; i < fSegments.size(); ++i)
+        for (const GOVisitorBase* v : fSegments[i].visitors)
+            if (GOVChangesDocument(*v)) unchanging[i] = false;
     // Whether a segment after i reads content.
     std::vector<bool> contentLater(fSegments.size(), false);
     for (size_t i = fSegments.size(); i-- > 1;) contentLater[i - 1] = fSegments[i].content || contentLater[i];
@@ -258,6 +264,7 @@ void GOVRun::Execute() {
     for (size_t i = 0; i < fSegments.size(); ++i) {
         if (changes[i]) fAccess.DocumentMayHaveChanged();
         kept.Keep(contentLater[i]);
+        fAccess.DocumentStaysUnchanged(unchanging[i]);
         RunSegment(fSegments[i], i + 1 < fSegments.size());
         if (changes[i]) fAccess.DocumentMayHaveChanged();
     }

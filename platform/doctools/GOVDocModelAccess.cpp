@@ -1,6 +1,7 @@
 #include "GOVDocModelAccess.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -151,7 +152,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 fKeptObjects -= k.objects;
                 fKept.erase(kept);
                 if (k.generation != fGeneration) {
-                    inputs = PageContentInputs(pageDict);
+                    inputs = PageContentInputs(pageDict, fMemo.get());
                     inputsTaken = true;
                 }
                 if (!inputsTaken || (inputs != 0 && inputs == k.inputs)) {
@@ -167,7 +168,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 // Taken only for content that the bound leaves room to keep.
                 const size_t size = std::max<size_t>(1, size_t(objects->GetExtent().numContents));
                 if (fKeep && !inputsTaken && fKeptObjects + size <= fKeptObjectsLimit)
-                    inputs = PageContentInputs(pageDict);
+                    inputs = PageContentInputs(pageDict, fMemo.get());
                 objects->SetInputs(inputs);
             }
             if (GOPageContent* c = objects->GetPageContent())
@@ -209,22 +210,57 @@ void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
 void GOVDocModelAccess::DropKeptPageContent() {
     fKept.clear();
     fKeptObjects = 0;
+    fMemo.reset();
+}
+
+void GOVDocModelAccess::DocumentMayHaveChanged() {
+    ++fGeneration;
+    fMemo.reset();
+}
+
+void GOVDocModelAccess::DocumentStaysUnchanged(bool unchanged) {
+    if (!unchanged)
+        fMemo.reset();
+    else if (!fMemo)
+        fMemo = std::make_unique<InputsMemo>();
 }
 
 namespace {
 
 // Builds PageContentInputs: a walk over the objects the interpretation of a page reads, mixing
-// each into a 64-bit hash in a fixed order.
+// each into a 64-bit hash in a fixed order. Each object is mixed as a whole: its direct parts
+// (dictionaries by their entries, arrays by their items, a content stream's data) and the
+// numbers of the objects it refers to, which the walk takes next, in order. It runs at every
+// open of kept content after a pass that may have changed the document, so it reads the
+// objects in place: each dictionary's entries once, short names mixed without hashing them
+// separately. With a memo (GOVDocModelAccess::InputsMemo, only while the document stays as it
+// is) an object that other pages share (fonts, their widths and descriptors, forms) is read
+// once for all of them.
 class InputsFingerprint {
 public:
     // The walk gives up (no fingerprint) beyond this many objects or this much content data.
     static constexpr size_t kMaxObjects = 20000;
     static constexpr size_t kMaxData = size_t(64) << 20;
 
+    struct Item {
+        QPDFObjectHandle object;
+        bool content;
+    };
+    // What an object adds to the fingerprint: the hash of its direct parts, the objects it
+    // refers to (in order) and the content data it holds.
+    struct Part {
+        uint64_t hash = 0;
+        std::vector<Item> refers;
+        size_t data = 0;
+    };
+    using Memo = std::unordered_map<uint64_t, Part>;
+
+    explicit InputsFingerprint(Memo* memo = nullptr) : fMemo(memo) { fStack.reserve(64); }
+
     // Mixes an object and what it reaches; false when the walk gave up. With content, a
     // stream's data counts too (it is read as content).
     bool Add(QPDFObjectHandle object, bool content = false) {
-        fStack.push_back({object, content});
+        fStack.push_back({std::move(object), content});
         while (!fStack.empty()) {
             Item item = std::move(fStack.back());
             fStack.pop_back();
@@ -235,31 +271,38 @@ public:
     uint64_t Get() const { return fHash == 0 ? 1 : fHash; }
 
 private:
-    struct Item {
-        QPDFObjectHandle object;
-        bool content;
-    };
+    using Entries = std::map<std::string, QPDFObjectHandle>;
 
-    void Mix(uint64_t v) {
-        // Equal inputs give equal hashes, which is all the use asks for; the mixing keeps
-        // order and position in account.
-        fHash = (fHash ^ v) * 0x9E3779B97F4A7C15ULL;
-        fHash ^= fHash >> 29;
+    // Equal inputs give equal hashes, which is all the use asks for; the mixing keeps order
+    // and position in account.
+    static void Mix(uint64_t& hash, uint64_t v) {
+        hash = (hash ^ v) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
     }
-    void Mix(const char* data, size_t size) {
-        Mix(uint64_t(size));
-        Mix(uint64_t(std::hash<std::string_view>()(std::string_view(data, size))));
+    static void Mix(uint64_t& hash, const char* data, size_t size) {
+        Mix(hash, uint64_t(size));
+        if (size <= 16) {
+            // Names and keys: their bytes themselves (the size tells the padding apart).
+            uint64_t words[2] = {0, 0};
+            std::memcpy(words, data, size);
+            Mix(hash, words[0]);
+            if (size > 8) Mix(hash, words[1]);
+            return;
+        }
+        Mix(hash, uint64_t(std::hash<std::string_view>()(std::string_view(data, size))));
     }
-    void Mix(const std::string& text) { Mix(text.data(), text.size()); }
+    static void Mix(uint64_t& hash, const std::string& text) { Mix(hash, text.data(), text.size()); }
 
     // Entries the interpretation never follows: the page tree's parents, popup and reply
     // links, actions, destinations, metadata, threads, thumbnails; and other pages (an
     // annotation's page).
     static bool NotFollowed(const std::string& key, QPDFObjectHandle& value) {
-        static const std::unordered_set<std::string> kKeys = {
+        static constexpr std::string_view kKeys[] = {
             "/Parent", "/Popup", "/IRT",  "/A",         "/AA",           "/Dest",          "/Next",
             "/Metadata", "/B",   "/Thumb", "/PieceInfo", "/StructParent", "/StructParents", "/Threads"};
-        if (kKeys.count(key)) return true;
+        const std::string_view k(key);
+        for (std::string_view n : kKeys)
+            if (n.size() == k.size() && n == k) return true;
         if (value.isIndirect() && value.isDictionary()) {
             QPDFObjectHandle type = value.getKey("/Type");
             return type.isName() && type.getName() == "/Page";
@@ -267,70 +310,112 @@ private:
         return false;
     }
 
-    // Streams whose data the interpretation reads as content.
-    static bool IsContentStream(QPDFObjectHandle dict) {
-        QPDFObjectHandle subtype = dict.getKey("/Subtype");
-        if (subtype.isName() && subtype.getName() == "/Form") return true;
-        QPDFObjectHandle pattern = dict.getKey("/PatternType");
-        return pattern.isInteger() && pattern.getIntValue() == 1;
+    static bool Is(const std::string& key, std::string_view name) { return key.size() == name.size() && key == name; }
+
+    // Streams whose data the interpretation reads as content, told by the stream's entries.
+    static bool IsContentStream(Entries& entries) {
+        auto subtype = entries.find("/Subtype");
+        if (subtype != entries.end() && subtype->second.isName() && subtype->second.getName() == "/Form") return true;
+        auto pattern = entries.find("/PatternType");
+        return pattern != entries.end() && pattern->second.isInteger() && pattern->second.getIntValue() == 1;
     }
 
-    bool Visit(QPDFObjectHandle object, bool content) {
+    static uint64_t Id(QPDFObjGen og) { return uint64_t(og.getObj()) << 16 ^ uint64_t(og.getGen()); }
+
+    bool Visit(QPDFObjectHandle& object, bool content) {
+        const Part* part = nullptr;
+        Part fresh;
         if (object.isIndirect()) {
             const QPDFObjGen og = object.getObjGen();
-            Mix(uint64_t(og.getObj()) << 16 ^ uint64_t(og.getGen()));
-            if (!fSeen.insert(og).second) return true;
+            Mix(fHash, Id(og));
+            if (!fSeen.insert(uint64_t(og.getObj()) << 32 | uint32_t(og.getGen())).second) return true;
             if (fSeen.size() > kMaxObjects) return false;
+            if (fMemo) {
+                const uint64_t key = (uint64_t(uint32_t(og.getObj())) << 17 | uint64_t(og.getGen() & 0xFFFF)) << 1 | (content ? 1 : 0);
+                auto it = fMemo->find(key);
+                if (it == fMemo->end()) {
+                    if (!Read(object, content, fresh)) return false;
+                    it = fMemo->emplace(key, std::move(fresh)).first;
+                }
+                part = &it->second;
+            }
+        }
+        if (!part) {
+            if (!Read(object, content, fresh)) return false;
+            part = &fresh;
+        }
+        fData += part->data;
+        if (fData > kMaxData) return false;
+        Mix(fHash, part->hash);
+        // Taken next, in order.
+        for (size_t i = part->refers.size(); i-- > 0;) fStack.push_back(part->refers[i]);
+        return true;
+    }
+
+    // The part of an object: its direct parts mixed, the objects it refers to listed.
+    bool Read(QPDFObjectHandle& object, bool content, Part& part) {
+        part.hash = 14695981039346656037ULL;
+        return ReadDirect(object, content, part, true);
+    }
+
+    bool ReadDirect(QPDFObjectHandle& object, bool content, Part& part, bool top) {
+        uint64_t& h = part.hash;
+        if (!top && object.isIndirect()) {
+            // Another object: taken by the walk.
+            Mix(h, 0x52454600);
+            part.refers.push_back({object, content});
+            return true;
         }
         const qpdf_object_type_e type = object.getTypeCode();
-        Mix(uint64_t(type) + 0x100);
+        Mix(h, uint64_t(type) + 0x100);
         switch (type) {
             case ::ot_boolean:
-                Mix(uint64_t(object.getBoolValue()));
+                Mix(h, uint64_t(object.getBoolValue()));
                 return true;
             case ::ot_integer:
-                Mix(uint64_t(object.getIntValue()));
+                Mix(h, uint64_t(object.getIntValue()));
                 return true;
             case ::ot_real:
-                Mix(object.getRealValue());
+                Mix(h, object.getRealValue());
                 return true;
             case ::ot_string:
-                Mix(object.getStringValue());
+                Mix(h, object.getStringValue());
                 return true;
             case ::ot_name:
-                Mix(object.getName());
+                Mix(h, object.getName());
                 return true;
             case ::ot_operator:
-                Mix(object.getOperatorValue());
+                Mix(h, object.getOperatorValue());
                 return true;
             case ::ot_array: {
                 std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
-                Mix(uint64_t(items.size()));
-                // Numbers are mixed here; other items are pushed in reverse, so that the walk
-                // takes them in order.
-                for (size_t i = items.size(); i-- > 0;) {
-                    QPDFObjectHandle& item = items[i];
-                    if (!item.isIndirect() && item.isInteger()) {
-                        Mix(uint64_t(item.getIntValue()) + i * 0x100000001ULL);
+                Mix(h, uint64_t(items.size()));
+                for (QPDFObjectHandle& item : items) {
+                    // Integers, the most common items (widths), read in one step.
+                    long long number = 0;
+                    if (!item.isIndirect() && item.getValueAsInt(number)) {
+                        Mix(h, uint64_t(::ot_integer) + 0x100);
+                        Mix(h, uint64_t(number));
                         continue;
                     }
-                    Mix(uint64_t(i));
-                    fStack.push_back({std::move(item), content});
+                    if (!ReadDirect(item, content, part, false)) return false;
                 }
                 return true;
             }
-            case ::ot_dictionary:
-                return VisitDictionary(object, content);
+            case ::ot_dictionary: {
+                Entries entries = object.getDictAsMap();
+                return ReadEntries(entries, content, part);
+            }
             case ::ot_stream: {
-                QPDFObjectHandle dict = object.getDict();
-                if (content || IsContentStream(dict)) {
+                Entries entries = object.getDict().getDictAsMap();
+                if (content || IsContentStream(entries)) {
                     std::shared_ptr<Buffer> raw = object.getRawStreamData();
                     if (!raw) return false;
-                    fData += raw->getSize();
-                    if (fData > kMaxData) return false;
-                    Mix(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+                    part.data += raw->getSize();
+                    if (part.data > kMaxData) return false;
+                    Mix(h, reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
                 }
-                return VisitDictionary(dict, false);
+                return ReadEntries(entries, false, part);
             }
             default:
                 // null, inline images and the like: the type says all.
@@ -338,33 +423,40 @@ private:
         }
     }
 
-    bool VisitDictionary(QPDFObjectHandle dict, bool content) {
+    bool ReadEntries(Entries& entries, bool content, Part& part) {
         // Keys in their order (qpdf keeps dictionaries sorted by key).
-        std::vector<Item> items;
-        for (auto& [key, value] : dict.getDictAsMap()) {
+        size_t count = 0;
+        for (auto& [key, value] : entries) {
             if (value.isNull()) continue;
             if (NotFollowed(key, value)) continue;
-            Mix(key);
+            Mix(part.hash, key);
+            ++count;
             // A Type 3 font's glyph descriptions and an annotation's appearances are content.
-            items.push_back({value, content || key == "/CharProcs" || key == "/AP"});
+            if (!ReadDirect(value, content || Is(key, "/CharProcs") || Is(key, "/AP"), part, false)) return false;
         }
-        Mix(uint64_t(items.size()));
-        for (size_t i = items.size(); i-- > 0;) fStack.push_back(std::move(items[i]));
+        Mix(part.hash, uint64_t(count));
         return true;
     }
 
+    Memo* fMemo;
     uint64_t fHash = 14695981039346656037ULL;
     size_t fData = 0;
-    std::set<QPDFObjGen> fSeen;
+    std::unordered_set<uint64_t> fSeen;
     std::vector<Item> fStack;
 };
 
 }  // namespace
 
-uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) {
+struct GOVDocModelAccess::InputsMemo {
+    InputsFingerprint::Memo parts;
+};
+
+uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) { return PageContentInputs(page, nullptr); }
+
+uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo* memo) {
     try {
         if (!page.isDictionary()) return 0;
-        InputsFingerprint print;
+        InputsFingerprint print(memo ? &memo->parts : nullptr);
         // What the page draws (as content: the data count), the resources it inherits and its
         // annotations; the page's other entries (boxes, rotation, ...) are not read.
         QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);

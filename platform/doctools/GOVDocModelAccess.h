@@ -46,7 +46,8 @@ public:
     void ClosePage(GOVScopeObjects& page, bool changed) override;
     void KeepPageContent(bool keep) override { fKeep = keep; }
     void DropKeptPageContent() override;
-    void DocumentMayHaveChanged() override { ++fGeneration; }
+    void DocumentMayHaveChanged() override;
+    void DocumentStaysUnchanged(bool unchanged) override;
     long GetNumPagesWritten() const override { return fWritten; }
 
     // The most content objects kept between passes, over all pages (a bound on memory: a
@@ -76,6 +77,10 @@ public:
 private:
     class PageObjects;
     class DocumentObjects;
+    // What the fingerprints read of each object, kept while the document stays as it is, so
+    // that objects many pages share are read once.
+    struct InputsMemo;
+    static uint64_t PageContentInputs(QPDFObjectHandle page, InputsMemo* memo);
 
     GODocument& fDocument;
     std::shared_ptr<GOContentResourceCache> fCache;
@@ -96,4 +101,6 @@ private:
     std::map<long, KeptContent> fKept;
     size_t fKeptObjects = 0;
     size_t fKeptObjectsLimit = kKeptObjectsLimit;
+    // Only while the run says that the document stays as it is (DocumentStaysUnchanged).
+    std::unique_ptr<InputsMemo> fMemo;
 };

@@ -59,6 +59,10 @@ public:
     // sure that what the page's content is read from did not change. The default lets all
     // of it go.
     virtual void DocumentMayHaveChanged() { DropKeptPageContent(); }
+    // Tells the access whether the steps that run from now on leave the document as it is
+    // (no change, add, remove or other change step runs until it is told otherwise). While
+    // they do, the access may keep what it read of the document's objects.
+    virtual void DocumentStaysUnchanged(bool unchanged) { (void)unchanged; }
     // How many times ClosePage wrote a page back so far (an access that keeps nothing need
     // not count).
     virtual long GetNumPagesWritten() const { return 0; }

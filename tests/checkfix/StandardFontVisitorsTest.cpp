@@ -725,4 +725,52 @@ TEST_F(StandardFontVisitors, EachFontJudgesItsOwnCodesAlsoWhenTheyRepeat) {
               (std::vector<std::string>{invalid + " RightSans 7F 1", invalid + " RightSans 7F 2"}));
 }
 
+// Checks judge a font's codes once per font and the font as it is: after a fix on one page
+// rewrote the font's widths (and reloaded it), the same check judges the next page's text by
+// the new widths. Two pages show "Hello" in NarrowSans (every width 500, the program's 600).
+TEST_F(StandardFontVisitors, ChecksJudgeAFontAnewAfterAFixRewroteIt) {
+    const std::string path = Path("two-pages.pdf");
+    {
+        PdfBuilder pdf;
+        const std::string program = BoxFont();
+        const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
+        const int descriptor = AddFontDescriptor(
+            pdf, "NarrowSans", DescriptorMetrics(32, "0 -200 1000 800", 800, -200, 700) + ObjectEntry("FontFile2", file));
+        const int font = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /NarrowSans /Encoding /WinAnsiEncoding " +
+                                       Widths(32, 127, 500) + ObjectEntry("FontDescriptor", descriptor) + " >>");
+        for (int p = 0; p < 2; ++p)
+            pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                        "BT /F1 10 Tf 10 280 Td (Hello) Tj 0 -12 Td (Hello) Tj ET");
+        ASSERT_TRUE(pdf.WriteTo(path));
+    }
+    const std::string differ = std::to_string(kStrFontWidthsDiffer) + " NarrowSans 48 65 6C 6F 4",
+                      written = std::to_string(kStrFontWidthsWritten) + " NarrowSans 95";
+    const struct {
+        const char* name;
+        std::function<std::vector<GOVisitorBase*>()> visitors;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // Page 1: both texts judged, then the widths written; page 2: nothing left to report.
+        {"judged, then written",
+         [] { return std::vector<GOVisitorBase*>{new GOVCheckFontWidths, new GOVChangeFontWidths}; },
+         {differ, differ, written}},
+        {"written, then judged", [] { return std::vector<GOVisitorBase*>{new GOVChangeFontWidths, new GOVCheckFontWidths}; },
+         {written}},
+        {"judged only", [] { return std::vector<GOVisitorBase*>{new GOVCheckFontWidths}; },
+         {differ, differ, differ, differ}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        for (GOVisitorBase* v : c.visitors()) table.Append(Logging(v));
+        std::vector<int32_t> ids;
+        const auto logged = Run(path, table, Path("two-pages-" + std::to_string(n++) + ".pdf"), &ids);
+        std::vector<std::string> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FindingTexts(logged, ids), expected);
+    }
+}
+
 }  // namespace standard_font_test

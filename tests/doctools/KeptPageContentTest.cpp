@@ -268,6 +268,44 @@ TEST_F(KeptPageContentTest, ChecksAfterAFixSeeTheEditedContent) {
     }
 }
 
+// Within a pass of changes, a page opened after an edit of the form it shares with the page
+// the edit was made on sees the form as edited, also when a pass of checks before it read
+// every page and everything the pages are read from; pages opened before the edit keep what
+// they were given.
+TEST_F(KeptPageContentTest, PagesOpenedAfterAnEditInTheSamePassSeeIt) {
+    struct Case {
+        const char* name;
+        long editedPage;
+        std::vector<bool> edited;  // per page: whether the record after the edit shows the new form
+    };
+    const Case cases[] = {
+        {"form drawn anew on page 0", 0, {false, true, true}},
+        {"form drawn anew on page 1", 1, {false, false, true}},
+        {"form drawn anew on page 2", 2, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Records> records = {std::make_shared<std::vector<std::string>>(),
+                                        std::make_shared<std::vector<std::string>>()};
+        GOVTable table;
+        table.Append(new RecordContent(records[0]));
+        table.Append(new WholeDocument());
+        // One pass: the edit, then the record, page by page.
+        table.Append(new EditOnePage(c.editedPage, EditOnePage::kRedrawSharedForm));
+        table.Append(new RecordContent(records[1]));
+        GODocument doc{GPathName(BuildSharedForm())};
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), nullptr);
+        run.Execute();
+        ASSERT_EQ(records[1]->size(), c.edited.size());
+        for (size_t p = 0; p < c.edited.size(); ++p) {
+            const std::string& seen = (*records[1])[p];
+            EXPECT_EQ(seen.find("[250 250 290 290]") != std::string::npos, c.edited[p]) << "page " << p << "\n" << seen;
+            EXPECT_EQ(seen.find("[0 0 10 10]") != std::string::npos, !c.edited[p]) << "page " << p << "\n" << seen;
+        }
+    }
+}
+
 // A pass of changes shares what the pass before it read, as a pass of checks does; a page it
 // writes back is read anew by the passes after it, which see every page as the change left it.
 TEST_F(KeptPageContentTest, ChangesKeepWhatTheyLeaveAlone) {

@@ -39,7 +39,7 @@
 namespace {
 
 GOFontResource* FontOfText(GOContentObject& object) {
-    auto* text = dynamic_cast<GOTextBase*>(&object);
+    auto* text = GOVTextOf(object);
     return text ? text->GetFont().get() : nullptr;
 }
 

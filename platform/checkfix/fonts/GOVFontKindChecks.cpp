@@ -28,7 +28,7 @@
 namespace {
 
 GOTextBase* TextOf(GOContentObject& object) {
-    return dynamic_cast<GOTextBase*>(&object);
+    return GOVTextOf(object);
 }
 
 const GOFontResource* FontOfObject(GOContentObject& object) {

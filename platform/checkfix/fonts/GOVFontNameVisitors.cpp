@@ -25,7 +25,7 @@
 namespace {
 
 GOFontResource* EditableFontOf(GOContentObject& object) {
-    auto* text = dynamic_cast<GOTextBase*>(&object);
+    auto* text = GOVTextOf(object);
     return text ? text->GetFont().get() : nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "GOFontResource.h"
 #include "GOText.h"
 #include "GOVArchiveFontIDs.h"
+#include "GOVFontVisitors.h"
 #include "GOVSettingsTable.h"
 #include "GOVXMPSupport.h"
 #include "GOVisitorSettings.h"
@@ -185,7 +186,7 @@ bool GOVFontStandardCheck::Part1() const {
 }
 
 void GOVFontStandardCheck::Visit(GOContentObject& object) {
-    auto* text = dynamic_cast<GOTextBase*>(&object);
+    auto* text = GOVTextOf(object);
     const GOFontResource* font = text ? text->GetFont().get() : nullptr;
     if (!font) return;
     const QPDFObjGen key = ArchiveKeyOf(*font);
@@ -538,7 +539,7 @@ GOV_DEFINE_SETTINGS_TABLE(GOVCheckGlyphSet, GOVField<&GOVCheckGlyphSet::fPDFAVer
 void GOVCheckGlyphSet::Visit(GOContentObject& object) {
     // A font is judged at its first use for rendering: text drawn with rendering mode 3 only
     // is not rendered, and its font's glyph list is not what the rule is about.
-    auto* text = dynamic_cast<GOTextBase*>(&object);
+    auto* text = GOVTextOf(object);
     if (text && text->GetRenderMode() == 3) return;
     GOVFontStandardCheck::Visit(object);
 }

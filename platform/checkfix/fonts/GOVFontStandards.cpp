@@ -32,7 +32,7 @@
 namespace {
 
 GOTextBase* StandardTextOf(GOContentObject& object) {
-    return dynamic_cast<GOTextBase*>(&object);
+    return GOVTextOf(object);
 }
 
 // The embedded, readable program of a font other than Type 3 (null otherwise). The font
@@ -193,6 +193,34 @@ GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& progr
     return GOVCodeGlyph::kValid;
 }
 
+// GOVSimpleCodeMarks -------------------------------------------------------------------------
+
+GOVSimpleCodeMarks::Font::Font(std::shared_ptr<GOFontResource> font, const GFFontProgram* program)
+    : fFont(std::move(font)), fProgram(program), fReloads(fFont->GetReloadCount()) {
+    fJudged.fill(-1);
+    fWidthDiffers.fill(-1);
+}
+
+GOVCodeGlyph GOVSimpleCodeMarks::Font::JudgeCode(unsigned char code) const {
+    return GOVJudgeCode(*fFont, *fProgram, code, 1);
+}
+
+bool GOVSimpleCodeMarks::Font::FindWidthDiffers(unsigned char code) const {
+    double width = 0;
+    if (!GOVCheckFontWidths::ProgramWidth(*fFont, code, 1, width)) return false;
+    return std::fabs(fFont->GetWidth(WidthKey(*fFont, code, 1)) - width) > GOVCheckFontWidths::kTolerance;
+}
+
+GOVSimpleCodeMarks::Font* GOVSimpleCodeMarks::Of(const std::shared_ptr<GOFontResource>& font) {
+    if (!font || font->GetType() == GOFontResource::eType0 || font->GetType() == GOFontResource::eType3) return nullptr;
+    const GFFontProgram* program = ProgramOf(*font);
+    if (!program) return nullptr;
+    std::unique_ptr<Font>& slot = fFonts[font.get()];
+    if (!slot || slot->fReloads != font->GetReloadCount() || slot->fProgram != program)
+        slot = std::make_unique<Font>(font, program);
+    return slot.get();
+}
+
 // GOVCheckFontWidths -------------------------------------------------------------------------
 
 GOVCheckFontWidths::GOVCheckFontWidths()
@@ -201,6 +229,7 @@ GOVCheckFontWidths::GOVCheckFontWidths()
 void GOVCheckFontWidths::StartProcessing() {
     fWrong = nullptr;
     fMissing = nullptr;
+    fMarks.Clear();
 }
 
 void GOVCheckFontWidths::LogConfiguration() {
@@ -331,7 +360,15 @@ void GOVCheckFontWidths::Visit(GOContentObject& object) {
         LogFinding(values, fMissing);
         return;
     }
-    const auto wrong = WrongWidths(*font, text->GetCodes());
+    std::vector<std::pair<uint32_t, int>> wrong;
+    if (GOVSimpleCodeMarks::Font* marks = fMarks.Of(text->GetFont())) {
+        // The same judgement as WrongWidths, answered per code once for the font.
+        CodesSeen seen;
+        for (unsigned char code : text->GetCodes())
+            if (seen.Insert(code, 1) && marks->WidthDiffers(code)) wrong.emplace_back(code, 1);
+    } else {
+        wrong = WrongWidths(*font, text->GetCodes());
+    }
     if (wrong.empty()) return;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     GrSetNamedValue(values, "Codes", GrValue(GString(HexCodes(wrong))));
@@ -508,11 +545,22 @@ void GOVCheckInvalidCharacters::Visit(GOContentObject& object) {
     std::vector<std::pair<uint32_t, int>> invalid;
     CodesSeen listed;
     long count = 0;
-    ForEachCode(*font, text->GetCodes(), [&](uint32_t code, int length, size_t, size_t) {
-        if (!Reports(GOVJudgeCode(*font, *program, code, length))) return;
-        ++count;
-        if (listed.Insert(code, length)) invalid.emplace_back(code, length);
-    });
+    if (GOVSimpleCodeMarks::Font* marks = fMarks.Of(text->GetFont())) {
+        // One byte a code; each judged once for the font.
+        const bool reported[] = {Reports(GOVCodeGlyph::kValid), Reports(GOVCodeGlyph::kNotDef),
+                                 Reports(GOVCodeGlyph::kNoGlyph), Reports(GOVCodeGlyph::kUnmapped)};
+        for (unsigned char code : text->GetCodes()) {
+            if (!reported[static_cast<int>(marks->Judge(code))]) continue;
+            ++count;
+            if (listed.Insert(code, 1)) invalid.emplace_back(code, 1);
+        }
+    } else {
+        ForEachCode(*font, text->GetCodes(), [&](uint32_t code, int length, size_t, size_t) {
+            if (!Reports(GOVJudgeCode(*font, *program, code, length))) return;
+            ++count;
+            if (listed.Insert(code, length)) invalid.emplace_back(code, length);
+        });
+    }
     if (count == 0) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
@@ -535,16 +583,35 @@ void GOVChangeInvalidCharacters::LogConfiguration() {
     GOVNewConfiguration(*this, kStrInvalidCharactersRemoved, {"FontName", "Codes", "Count"});
 }
 
+void GOVChangeInvalidCharacters::StartProcessing() {
+    GOVFailureLoggingFix<GOVDefaultChange>::StartProcessing();
+    fMarks.Clear();
+}
+
+void GOVChangeInvalidCharacters::StopProcessing() {
+    GOVFailureLoggingFix<GOVDefaultChange>::StopProcessing();
+    fMarks.Clear();
+}
+
 long GOVChangeInvalidCharacters::Change(GOTextBase& text) {
     const GOFontResource* font = text.GetFont().get();
     const GFFontProgram* program = font ? ProgramOf(*font) : nullptr;
     if (!program) return kUnchanged;
     // Most text has no such code: it is left without being taken apart.
     bool any = false;
+    GOVSimpleCodeMarks::Font* marks = fMarks.Of(text.GetFont());
     for (const GOTextRun& run : text.GetTextRuns()) {
-        ForEachCode(*font, run.codes, [&](uint32_t code, int length, size_t, size_t) {
-            any = any || GOVJudgeCode(*font, *program, code, length) != GOVCodeGlyph::kValid;
-        });
+        if (marks) {
+            for (unsigned char code : run.codes)
+                if (marks->Judge(code) != GOVCodeGlyph::kValid) {
+                    any = true;
+                    break;
+                }
+        } else {
+            ForEachCode(*font, run.codes, [&](uint32_t code, int length, size_t, size_t) {
+                any = any || GOVJudgeCode(*font, *program, code, length) != GOVCodeGlyph::kValid;
+            });
+        }
         if (any) break;
     }
     if (!any) return kUnchanged;

@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,6 +33,51 @@ enum class GOVCodeGlyph {
     kUnmapped,  // a composite font's CMap gives the code no character (CID 0)
 };
 GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& program, uint32_t code, int length);
+
+// What the font checks ask of each one-byte code of a simple font (not Type 0, not Type 3) with
+// an embedded program, answered once per font instead of once per character shown: how the
+// code reaches the program (GOVJudgeCode) and whether its dictionary width differs from the
+// program's advance (as GOVCheckFontWidths judges it). A font reloaded after a fix is answered
+// anew. Each visitor keeps its own; a copy starts empty.
+class GOVSimpleCodeMarks {
+public:
+    class Font {
+    public:
+        Font(std::shared_ptr<GOFontResource> font, const GFFontProgram* program);
+        GOVCodeGlyph Judge(unsigned char code) {
+            if (fJudged[code] < 0) fJudged[code] = int8_t(JudgeCode(code));
+            return GOVCodeGlyph(fJudged[code]);
+        }
+        bool WidthDiffers(unsigned char code) {
+            if (fWidthDiffers[code] < 0) fWidthDiffers[code] = int8_t(FindWidthDiffers(code) ? 1 : 0);
+            return fWidthDiffers[code] != 0;
+        }
+
+    private:
+        friend class GOVSimpleCodeMarks;
+        GOVCodeGlyph JudgeCode(unsigned char code) const;
+        bool FindWidthDiffers(unsigned char code) const;
+
+        std::shared_ptr<GOFontResource> fFont;  // held, so that no other font takes its place
+        const GFFontProgram* fProgram;
+        unsigned fReloads;
+        std::array<int8_t, 256> fJudged;
+        std::array<int8_t, 256> fWidthDiffers;
+    };
+
+    GOVSimpleCodeMarks() = default;
+    GOVSimpleCodeMarks(const GOVSimpleCodeMarks&) {}
+    GOVSimpleCodeMarks& operator=(const GOVSimpleCodeMarks&) {
+        Clear();
+        return *this;
+    }
+    // The marks of a font; null for fonts they do not answer for.
+    Font* Of(const std::shared_ptr<GOFontResource>& font);
+    void Clear() { fFonts.clear(); }
+
+private:
+    std::unordered_map<const GOFontResource*, std::unique_ptr<Font>> fFonts;
+};
 
 // Reports text whose codes have a width in the font dictionary (/Widths, or /W and /DW of a
 // CIDFont) that differs from the advance of the glyph in the embedded program by more than
@@ -66,6 +114,7 @@ public:
 private:
     GrRecordConfiguration* fWrong = nullptr;
     GrRecordConfiguration* fMissing = nullptr;
+    GOVSimpleCodeMarks fMarks;
 };
 
 // Writes the widths of the embedded programs into the dictionaries of the selected text
@@ -103,11 +152,15 @@ public:
     void Visit(GOContentObject& object) override;
     bool Reports(GOVCodeGlyph kind) const;
 
+    void StartProcessing() override { fMarks.Clear(); }
+    void StopProcessing() override { fMarks.Clear(); }
+
 private:
     bool fNotDef;
     bool fNoGlyph;
     bool fUnmapped;
     bool fInvisible;
+    GOVSimpleCodeMarks fMarks;
 };
 
 // Removes from the selected text the codes that reach no real glyph (every kind
@@ -121,6 +174,11 @@ public:
     GOV_DECLARE_CLONE(GOVChangeInvalidCharacters)
     long Change(GOTextBase& text) override;
     void LogConfiguration() override;
+    void StartProcessing() override;
+    void StopProcessing() override;
+
+private:
+    GOVSimpleCodeMarks fMarks;
 };
 
 // Replaces the OpenType programs (FontFile3 /OpenType) of the selected text objects' fonts by

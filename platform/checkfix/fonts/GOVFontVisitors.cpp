@@ -21,7 +21,7 @@ namespace {
 
 // The font of a text object, or null for other objects and text without a font.
 const GOFontResource* FontOf(GOContentObject& object) {
-    auto* text = dynamic_cast<GOTextBase*>(&object);
+    auto* text = GOVTextOf(object);
     return text ? text->GetFont().get() : nullptr;
 }
 }  // namespace

@@ -4,9 +4,16 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include "GOPDFXSupport.h"
+#include "GOText.h"
 #include "GOVFamilies.h"
 
 class GOFontResource;
+
+// The text object a content object is, or null: told by its class bits, without a cast that
+// searches the class tree (the font visitors ask it of every object they see).
+inline GOTextBase* GOVTextOf(GOContentObject& object) {
+    return object.GetObjectType().Intersects(GOTextBase::GetClassType()) ? static_cast<GOTextBase*>(&object) : nullptr;
+}
 
 // Font selections and checks. Fonts are reached through the text objects that use them:
 // a font selection selects text objects, a font check reports text objects by their font.
