@@ -456,7 +456,9 @@ private:
             text = std::make_unique<GOText>(SharedState());
         text->SetStartMatrix(fTm);
         setRuns(*text);
-        fTm = text->GetEndMatrix();
+        // The next text starts where this one ends. It is measured once the text is placed:
+        // placing it (its clip and marked content) would drop a measure taken before.
+        const GOTextBase* shown = text.get();
         if (mode >= 4) {
             if (!fTextClip) fTextClip = std::make_shared<GOTextClippingGroup>();
             auto clipText = mode == 7 ? std::shared_ptr<GOClipText>(static_cast<GOClipText*>(text.release()))
@@ -466,6 +468,7 @@ private:
             fTextClip->AddClipObject(clipText);
         }
         if (text) PlaceElement(std::move(text));
+        fTm = shown->GetEndMatrix();
     }
     void NextLine(double tx, double ty) {
         fTlm.PreConcat(GMatrix(1, 0, 0, 1, tx, ty));

@@ -76,7 +76,7 @@ std::string HexCodes(const std::vector<std::pair<uint32_t, int>>& codes) {
 
 // Calls f(code, length) for each code of a shown string.
 template <typename F>
-void ForEachCode(const GOFontResource& font, const std::string& codes, F f) {
+void ForEachCode(const GOFontResource& font, std::string_view codes, F f) {
     for (size_t pos = 0; pos < codes.size();) {
         uint32_t code = 0;
         int length = 1;
@@ -541,11 +541,10 @@ long GOVChangeInvalidCharacters::Change(GOTextBase& text) {
     if (!program) return kUnchanged;
     // Most text has no such code: it is left without being taken apart.
     bool any = false;
-    for (const GOTextRun& run : text.GetTextRuns()) {
-        ForEachCode(*font, run.codes, [&](uint32_t code, int length, size_t, size_t) {
+    for (long i = 0, n = text.GetNrTextRuns(); i < n && !any; ++i) {
+        ForEachCode(*font, text.GetTextRunCodes(i), [&](uint32_t code, int length, size_t, size_t) {
             any = any || GOVJudgeCode(*font, *program, code, length) != GOVCodeGlyph::kValid;
         });
-        if (any) break;
     }
     if (!any) return kUnchanged;
     const double size = text.GetFontSize();
