@@ -8,7 +8,7 @@
 GOContentObject::~GOContentObject() = default;
 
 GOContentObject::GOContentObject(const GOContentObject& o)
-    : GOUserFlags(o), fParent(nullptr), fMarkedContent(o.fMarkedContent), fCompatibilityLevel(o.fCompatibilityLevel) {}
+    : GOUserFlags(o), fCompatibilityLevel(o.fCompatibilityLevel), fParent(nullptr), fMarkedContent(o.fMarkedContent) {}
 
 GOObjectType GOContentObject::GetClassType() {
     using namespace GOClassBits;

@@ -111,9 +111,10 @@ protected:
     virtual QPDFObjectHandle GetOwnOptionalContent() const { return QPDFObjectHandle(); }
 
 private:
+    // First, so that it fills the space after the user flags (a page keeps many objects).
+    int fCompatibilityLevel = 0;
     GOContent* fParent = nullptr;
     std::shared_ptr<const GOMarkedContentState> fMarkedContent;
-    int fCompatibilityLevel = 0;
 };
 
 // A node of the clipping chain of an element: the clip objects in effect, innermost last.

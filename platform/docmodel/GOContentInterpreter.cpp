@@ -236,6 +236,32 @@ private:
         fContent.Append(std::move(obj));
         return raw;
     }
+    // The current graphic state, made to share its text state and its part set with those
+    // of a recent element drawn under the same settings. A page switches between a few fonts
+    // (and colours) many times; without this each switch would keep copies of its own for
+    // as long as the page's content is kept.
+    const GOGraphicState& SharedState() {
+        GOGraphicState& gs = fCur.gs;
+        const std::shared_ptr<const GOTextState>& text = gs.GetTextState();
+        if (fRecentTextStates.empty() || fRecentTextStates.back() != text) {
+            const auto same = std::find_if(fRecentTextStates.rbegin(), fRecentTextStates.rend(),
+                                           [&text](const auto& t) { return t == text || t->IsSameAs(*text); });
+            if (same != fRecentTextStates.rend()) {
+                if (*same != text) gs.SetTextState(*same);
+            } else {
+                if (fRecentTextStates.size() >= kRecentStates) fRecentTextStates.erase(fRecentTextStates.begin());
+                fRecentTextStates.push_back(text);
+            }
+        }
+        for (auto recent = fRecentStates.rbegin(); recent != fRecentStates.rend(); ++recent) {
+            gs.SharePartsOf(*recent);
+            if (gs.SharesPartsWith(*recent)) return gs;
+        }
+        if (fRecentStates.size() >= kRecentStates) fRecentStates.erase(fRecentStates.begin());
+        fRecentStates.push_back(gs);
+        return gs;
+    }
+
     template <class T>
     T* PlaceElement(std::unique_ptr<T> e) {
         e->SetClipState(fCur.clip);
@@ -382,7 +408,7 @@ private:
             return;
         }
         if (stroke || fill != GOPathBase::eNoFill) {
-            auto p = std::make_unique<GOPath>(fCur.gs);
+            auto p = std::make_unique<GOPath>(SharedState());
             for (auto& sp : fSubPaths)
                 if (sp.GetNrSegments()) p->AddSubPath(sp);
             p->SetStroked(stroke);
@@ -411,12 +437,11 @@ private:
     // Text.
     // One string shown (Tj, ' and "): a single run, its bytes copied once.
     void ShowString(const Item& string) {
-        std::vector<GOTextRun> runs(1);
-        const std::string_view codes = fOperands->Text(string);
-        runs[0].codes.assign(codes.data(), codes.size());
-        ShowText(std::move(runs));
+        ShowText([&](GOTextBase& text) { text.SetSingleTextRun(fOperands->Text(string)); });
     }
-    void ShowText(std::vector<GOTextRun> runs) {
+    // Text whose runs setRuns gives it.
+    template <class SetRuns>
+    void ShowText(const SetRuns& setRuns) {
         if (!fInText) {
             Warn("text shown outside a text object");
             fInText = true;
@@ -426,12 +451,14 @@ private:
         const int mode = fCur.gs.GetTextRenderMode();
         std::unique_ptr<GOTextBase> text;
         if (mode == 7)
-            text = std::make_unique<GOClipText>(fCur.gs);
+            text = std::make_unique<GOClipText>(SharedState());
         else
-            text = std::make_unique<GOText>(fCur.gs);
+            text = std::make_unique<GOText>(SharedState());
         text->SetStartMatrix(fTm);
-        text->SetTextRuns(std::move(runs));
-        fTm = text->GetEndMatrix();
+        setRuns(*text);
+        // The next text starts where this one ends. It is measured once the text is placed:
+        // placing it (its clip and marked content) would drop a measure taken before.
+        const GOTextBase* shown = text.get();
         if (mode >= 4) {
             if (!fTextClip) fTextClip = std::make_shared<GOTextClippingGroup>();
             auto clipText = mode == 7 ? std::shared_ptr<GOClipText>(static_cast<GOClipText*>(text.release()))
@@ -441,6 +468,7 @@ private:
             fTextClip->AddClipObject(clipText);
         }
         if (text) PlaceElement(std::move(text));
+        fTm = shown->GetEndMatrix();
     }
     void NextLine(double tx, double ty) {
         fTlm.PreConcat(GMatrix(1, 0, 0, 1, tx, ty));
@@ -786,7 +814,7 @@ private:
                         runs.back().kerning += item->number;
                     }
                 }
-                ShowText(std::move(runs));
+                ShowText([&runs](GOTextBase& text) { text.SetTextRuns(runs); });
                 break;
             }
             case kCS:
@@ -944,6 +972,10 @@ private:
 
     State fCur;
     std::vector<State> fStack;
+    // SharedState: the text states and graphic states of recent elements, most recent last.
+    static constexpr size_t kRecentStates = 8;
+    std::vector<std::shared_ptr<const GOTextState>> fRecentTextStates;
+    std::vector<GOGraphicState> fRecentStates;
     static const GOContentStreamParser::Operands kNoOperands;
     const GOContentStreamParser::Operands* fOperands = &kNoOperands;
     std::vector<GOSubPath> fSubPaths;

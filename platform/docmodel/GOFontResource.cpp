@@ -335,7 +335,7 @@ bool GOFontResource::IsStandard14() const {
     return !fEmbedded && fType != eType0 && fType != eType3 && !GFAFMMetrics::GetStandard14Name(fBaseFont).empty();
 }
 
-size_t GOFontResource::NextCompositeCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const {
+size_t GOFontResource::NextCompositeCode(std::string_view bytes, size_t pos, uint32_t& code, int& length) const {
     code = fCMap->NextCode(bytes, pos, &length);
     return pos;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -100,7 +101,7 @@ public:
     bool HasWellFormedWidths() const { return fWidthsWellFormed; }
 
     // Reads the character code at pos of a shown string; returns the position after it.
-    size_t NextCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const {
+    size_t NextCode(std::string_view bytes, size_t pos, uint32_t& code, int& length) const {
         // Text is measured and judged code by code: one-byte codes are read here.
         if (fType == eType0 && fCMap) return NextCompositeCode(bytes, pos, code, length);
         code = static_cast<unsigned char>(bytes[pos]);
@@ -163,7 +164,7 @@ protected:
     virtual bool FindFontProgram(std::shared_ptr<GFFontProgram>& program) const { return false; }
 
 private:
-    size_t NextCompositeCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const;
+    size_t NextCompositeCode(std::string_view bytes, size_t pos, uint32_t& code, int& length) const;
     double FindWidth(uint32_t code) const;
     unsigned FindGlyph(uint32_t code, int length) const;
     const std::shared_ptr<GFFontProgram>& ReadFontProgram() const;

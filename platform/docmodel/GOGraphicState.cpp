@@ -1,5 +1,6 @@
 #include "GOGraphicState.h"
 
+#include <cstring>
 #include <functional>
 
 #include "GOContentPDF.h"
@@ -7,14 +8,23 @@
 using namespace GOContentPDF;
 
 GOGraphicState::GOGraphicState() {
-    static const auto color = std::make_shared<const GOColorState>();
-    static const auto line = std::make_shared<const GOLineState>();
-    static const auto transparency = std::make_shared<const GOTransparencyState>();
-    static const auto text = std::make_shared<const GOTextState>();
-    fColor = color;
-    fLine = line;
-    fTransparency = transparency;
-    fText = text;
+    // Every default state shares one part set (copied away from on the first edit).
+    static const auto defaults = [] {
+        auto parts = std::make_shared<GOGraphicStateParts>();
+        parts->color = std::make_shared<const GOColorState>();
+        parts->line = std::make_shared<const GOLineState>();
+        parts->transparency = std::make_shared<const GOTransparencyState>();
+        parts->text = std::make_shared<const GOTextState>();
+        return parts;
+    }();
+    fParts = defaults;
+}
+
+bool GOTextState::IsSameAs(const GOTextState& o) const {
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return font == o.font && same(fontSize, o.fontSize) && same(charSpacing, o.charSpacing) &&
+           same(wordSpacing, o.wordSpacing) && same(horizontalScale, o.horizontalScale) && same(leading, o.leading) &&
+           same(rise, o.rise) && renderMode == o.renderMode;
 }
 
 const GOGraphicState& GOGraphicState::GetDefault() {
@@ -22,7 +32,12 @@ const GOGraphicState& GOGraphicState::GetDefault() {
     return state;
 }
 
-namespace GOGraphicStateParts {
+GOGraphicStateParts& GOGraphicState::OwnParts() {
+    if (fParts.use_count() != 1) fParts = std::make_shared<GOGraphicStateParts>(*fParts);
+    return *fParts;
+}
+
+namespace {
 // Gives `part` a copy of its own (the old one may be shared with other states) to edit.
 template <class T>
 T& EditCopy(std::shared_ptr<const T>& part) {
@@ -30,19 +45,19 @@ T& EditCopy(std::shared_ptr<const T>& part) {
     part = copy;
     return *copy;
 }
-}  // namespace GOGraphicStateParts
+}  // namespace
 
 GOColorState& GOGraphicState::EditColorState() {
-    return GOGraphicStateParts::EditCopy(fColor);
+    return EditCopy(OwnParts().color);
 }
 GOLineState& GOGraphicState::EditLineState() {
-    return GOGraphicStateParts::EditCopy(fLine);
+    return EditCopy(OwnParts().line);
 }
 GOTransparencyState& GOGraphicState::EditTransparencyState() {
-    return GOGraphicStateParts::EditCopy(fTransparency);
+    return EditCopy(OwnParts().transparency);
 }
 GOTextState& GOGraphicState::EditTextState() {
-    return GOGraphicStateParts::EditCopy(fText);
+    return EditCopy(OwnParts().text);
 }
 
 void GOGraphicState::ApplyExtGState(

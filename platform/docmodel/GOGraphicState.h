@@ -59,11 +59,23 @@ struct GOTextState {
     double horizontalScale = 100;  // percent
     double leading = 0, rise = 0;
     int renderMode = 0;
+    // The same font (object) and the same numbers, bit for bit.
+    bool IsSameAs(const GOTextState& o) const;
 };
 
 // The graphic state of a content object: its CTM and four shared sub-states. Objects made
 // under the same settings share the sub-state objects, so "same colour state" is a pointer
 // comparison. Changing a part through Edit… gives this state a fresh copy of that part.
+// The four parts are held through one shared set (GOGraphicStateParts): a page holds many
+// objects drawn under the same settings, and each of them then carries one pointer to the
+// set instead of four.
+struct GOGraphicStateParts {
+    std::shared_ptr<const GOColorState> color;
+    std::shared_ptr<const GOLineState> line;
+    std::shared_ptr<const GOTransparencyState> transparency;
+    std::shared_ptr<const GOTextState> text;
+};
+
 class GOGraphicState {
 public:
     GOGraphicState();
@@ -74,38 +86,49 @@ public:
     void SetCTM(const GMatrix& m) { fCTM = m; }
     void ConcatCTM(const GMatrix& m) { fCTM.PreConcat(m); }
 
-    const std::shared_ptr<const GOColorState>& GetColorState() const { return fColor; }
-    const std::shared_ptr<const GOLineState>& GetLineState() const { return fLine; }
-    const std::shared_ptr<const GOTransparencyState>& GetTransparencyState() const { return fTransparency; }
-    const std::shared_ptr<const GOTextState>& GetTextState() const { return fText; }
-    void SetColorState(std::shared_ptr<const GOColorState> s) { fColor = std::move(s); }
-    void SetLineState(std::shared_ptr<const GOLineState> s) { fLine = std::move(s); }
-    void SetTransparencyState(std::shared_ptr<const GOTransparencyState> s) { fTransparency = std::move(s); }
-    void SetTextState(std::shared_ptr<const GOTextState> s) { fText = std::move(s); }
+    const std::shared_ptr<const GOColorState>& GetColorState() const { return fParts->color; }
+    const std::shared_ptr<const GOLineState>& GetLineState() const { return fParts->line; }
+    const std::shared_ptr<const GOTransparencyState>& GetTransparencyState() const { return fParts->transparency; }
+    const std::shared_ptr<const GOTextState>& GetTextState() const { return fParts->text; }
+    void SetColorState(std::shared_ptr<const GOColorState> s) { OwnParts().color = std::move(s); }
+    void SetLineState(std::shared_ptr<const GOLineState> s) { OwnParts().line = std::move(s); }
+    void SetTransparencyState(std::shared_ptr<const GOTransparencyState> s) {
+        OwnParts().transparency = std::move(s);
+    }
+    void SetTextState(std::shared_ptr<const GOTextState> s) { OwnParts().text = std::move(s); }
+    // Takes other's part set when it holds the same four parts (the CTM is not compared):
+    // states made under the same settings then keep one set between them.
+    void SharePartsOf(const GOGraphicState& other) {
+        const GOGraphicStateParts& o = *other.fParts;
+        if (fParts != other.fParts && fParts->color == o.color && fParts->line == o.line &&
+            fParts->transparency == o.transparency && fParts->text == o.text)
+            fParts = other.fParts;
+    }
+    bool SharesPartsWith(const GOGraphicState& other) const { return fParts == other.fParts; }
     GOColorState& EditColorState();
     GOLineState& EditLineState();
     GOTransparencyState& EditTransparencyState();
     GOTextState& EditTextState();
 
     // Shorthands.
-    const GOColorSpec& GetFillColor() const { return fColor->fill; }
-    const GOColorSpec& GetStrokeColor() const { return fColor->stroke; }
+    const GOColorSpec& GetFillColor() const { return fParts->color->fill; }
+    const GOColorSpec& GetStrokeColor() const { return fParts->color->stroke; }
     void SetFillColor(const GOColorSpec& c) { EditColorState().fill = c; }
     void SetStrokeColor(const GOColorSpec& c) { EditColorState().stroke = c; }
-    const std::shared_ptr<GOFontResource>& GetFont() const { return fText->font; }
+    const std::shared_ptr<GOFontResource>& GetFont() const { return fParts->text->font; }
     void SetFont(std::shared_ptr<GOFontResource> font) { EditTextState().font = std::move(font); }
-    double GetFontSize() const { return fText->fontSize; }
+    double GetFontSize() const { return fParts->text->fontSize; }
     void SetFontSize(double size) { EditTextState().fontSize = size; }
-    int GetTextRenderMode() const { return fText->renderMode; }
-    double GetLineWidth() const { return fLine->width; }
+    int GetTextRenderMode() const { return fParts->text->renderMode; }
+    double GetLineWidth() const { return fParts->line->width; }
     void SetLineWidth(double w) { EditLineState().width = w; }
-    const std::string& GetRenderingIntent() const { return fColor->renderingIntent; }
-    bool GetOverprintFill() const { return fColor->overprintFill; }
-    bool GetOverprintStroke() const { return fColor->overprintStroke; }
-    int GetOverprintMode() const { return fColor->overprintMode; }
-    const std::string& GetBlendMode() const { return fTransparency->blendMode; }
-    double GetFillAlpha() const { return fTransparency->fillAlpha; }
-    double GetStrokeAlpha() const { return fTransparency->strokeAlpha; }
+    const std::string& GetRenderingIntent() const { return fParts->color->renderingIntent; }
+    bool GetOverprintFill() const { return fParts->color->overprintFill; }
+    bool GetOverprintStroke() const { return fParts->color->overprintStroke; }
+    int GetOverprintMode() const { return fParts->color->overprintMode; }
+    const std::string& GetBlendMode() const { return fParts->transparency->blendMode; }
+    double GetFillAlpha() const { return fParts->transparency->fillAlpha; }
+    double GetStrokeAlpha() const { return fParts->transparency->strokeAlpha; }
     void SetAlpha(double fill, double stroke) {
         auto& t = EditTransparencyState();
         t.fillAlpha = fill;
@@ -118,9 +141,9 @@ public:
                         const std::function<std::shared_ptr<GOFontResource>(QPDFObjectHandle)>& fontLoader = {});
 
 private:
+    // The part set, made this state's own first when another state shares it.
+    GOGraphicStateParts& OwnParts();
+
     GMatrix fCTM;
-    std::shared_ptr<const GOColorState> fColor;
-    std::shared_ptr<const GOLineState> fLine;
-    std::shared_ptr<const GOTransparencyState> fTransparency;
-    std::shared_ptr<const GOTextState> fText;
+    std::shared_ptr<GOGraphicStateParts> fParts;  // never null
 };

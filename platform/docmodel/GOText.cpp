@@ -1,6 +1,7 @@
 #include "GOText.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "GOFontResource.h"
 
@@ -32,10 +33,103 @@ GOObjectType GOTextBase::GetClassType() {
     return Type(kText | kClipText);
 }
 
+GOTextCodes& GOTextCodes::operator=(const GOTextCodes& o) {
+    if (this == &o) return *this;
+    if (!o.fData) {
+        fData.reset();
+        return *this;
+    }
+    const size_t size = o.GetSize();
+    std::unique_ptr<char[]> data(new char[size]);
+    std::memcpy(data.get(), o.fData.get(), size);
+    fData = std::move(data);
+    return *this;
+}
+
+GOTextCodes::Header GOTextCodes::GetHeader() const {
+    Header h;
+    std::memcpy(&h, fData.get(), sizeof h);
+    return h;
+}
+
+size_t GOTextCodes::GetSize() const {
+    const Header h = GetHeader();
+    return CodesOffset(h.tableRuns) + h.codeBytes;
+}
+
+void GOTextCodes::SetSingle(std::string_view codes) {
+    const Header h{uint32_t(codes.size()), 0};
+    std::unique_ptr<char[]> data(new char[CodesOffset(0) + codes.size()]);
+    std::memcpy(data.get(), &h, sizeof h);
+    if (!codes.empty()) std::memcpy(data.get() + CodesOffset(0), codes.data(), codes.size());
+    fData = std::move(data);
+}
+
+void GOTextCodes::Set(const std::vector<GOTextRun>& runs) {
+    if (runs.empty()) {
+        fData.reset();
+        return;
+    }
+    if (runs.size() == 1 && runs[0].kerning == 0) {
+        SetSingle(runs[0].codes);
+        return;
+    }
+    size_t codeBytes = 0;
+    for (const auto& r : runs) codeBytes += r.codes.size();
+    const Header h{uint32_t(codeBytes), uint32_t(runs.size())};
+    const size_t offset = CodesOffset(h.tableRuns);
+    std::unique_ptr<char[]> data(new char[offset + codeBytes]);
+    std::memcpy(data.get(), &h, sizeof h);
+    char* kernings = data.get() + sizeof(Header);
+    char* ends = kernings + runs.size() * sizeof(double);
+    char* codes = data.get() + offset;
+    uint32_t end = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        std::memcpy(kernings + i * sizeof(double), &runs[i].kerning, sizeof(double));
+        if (!runs[i].codes.empty()) std::memcpy(codes + end, runs[i].codes.data(), runs[i].codes.size());
+        end += uint32_t(runs[i].codes.size());
+        std::memcpy(ends + i * sizeof(uint32_t), &end, sizeof(uint32_t));
+    }
+    fData = std::move(data);
+}
+
+std::vector<GOTextRun> GOTextCodes::Get() const {
+    std::vector<GOTextRun> runs(GetRunCount());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[i].codes.assign(GetRunCodes(i));
+        runs[i].kerning = GetRunKerning(i);
+    }
+    return runs;
+}
+
+std::string_view GOTextCodes::GetRunCodes(size_t i) const {
+    if (!fData) return std::string_view();
+    const Header h = GetHeader();
+    const char* codes = fData.get() + CodesOffset(h.tableRuns);
+    if (h.tableRuns == 0) return i == 0 ? std::string_view(codes, h.codeBytes) : std::string_view();
+    if (i >= h.tableRuns) return std::string_view();
+    const char* ends = fData.get() + sizeof(Header) + size_t(h.tableRuns) * sizeof(double);
+    uint32_t begin = 0, end = 0;
+    if (i > 0) std::memcpy(&begin, ends + (i - 1) * sizeof(uint32_t), sizeof(uint32_t));
+    std::memcpy(&end, ends + i * sizeof(uint32_t), sizeof(uint32_t));
+    return std::string_view(codes + begin, end - begin);
+}
+
+double GOTextCodes::GetRunKerning(size_t i) const {
+    if (!fData) return 0;
+    const Header h = GetHeader();
+    if (i >= h.tableRuns) return 0;
+    double kerning;
+    std::memcpy(&kerning, fData.get() + sizeof(Header) + i * sizeof(double), sizeof(double));
+    return kerning;
+}
+
 void GOTextBase::SetTextRun(long i, const GOTextRun& run) {
     if (i < 0) return;
-    if (size_t(i) >= fRuns.size()) fRuns.resize(size_t(i) + 1);
-    fRuns[size_t(i)] = run;
+    auto runs = fCodes.Get();
+    if (size_t(i) >= runs.size()) runs.resize(size_t(i) + 1);
+    runs[size_t(i)] = run;
+    fCodes.Set(runs);
     Changed();
 }
 
@@ -45,28 +139,28 @@ void GOTextBase::AddCharCode(uint32_t code, double kerning) {
     if (font && !font->IsSimple()) length = code > 0xFFFFFF ? 4 : code > 0xFFFF ? 3 : 2;
     std::string bytes;
     for (int i = length - 1; i >= 0; --i) bytes.push_back(static_cast<char>((code >> (8 * i)) & 0xFF));
-    if (fRuns.empty() || fRuns.back().kerning != 0) fRuns.push_back(GOTextRun());
-    fRuns.back().codes += bytes;
-    if (kerning != 0) fRuns.back().kerning = kerning;
+    auto runs = fCodes.Get();
+    if (runs.empty() || runs.back().kerning != 0) runs.push_back(GOTextRun());
+    runs.back().codes += bytes;
+    if (kerning != 0) runs.back().kerning = kerning;
+    fCodes.Set(runs);
     Changed();
 }
 
 void GOTextBase::AddKerning(double kerning) {
-    if (fRuns.empty()) fRuns.push_back(GOTextRun());
-    fRuns.back().kerning += kerning;
+    auto runs = fCodes.Get();
+    if (runs.empty()) runs.push_back(GOTextRun());
+    runs.back().kerning += kerning;
+    fCodes.Set(runs);
     Changed();
 }
 
 void GOTextBase::AddCodes(const std::string& codes) {
-    if (fRuns.empty() || fRuns.back().kerning != 0) fRuns.push_back(GOTextRun());
-    fRuns.back().codes += codes;
+    auto runs = fCodes.Get();
+    if (runs.empty() || runs.back().kerning != 0) runs.push_back(GOTextRun());
+    runs.back().codes += codes;
+    fCodes.Set(runs);
     Changed();
-}
-
-std::string GOTextBase::GetCodes() const {
-    std::string all;
-    for (const auto& r : fRuns) all += r.codes;
-    return all;
 }
 
 GString GOTextBase::GetString() const {
@@ -77,16 +171,14 @@ GString GOTextBase::GetString() const {
 
 long GOTextBase::GetNumberOfGlyphs() const {
     const auto& font = GetFont();
+    if (!font) return long(fCodes.GetAllCodes().size());
     long n = 0;
-    for (const auto& r : fRuns) {
-        if (!font) {
-            n += long(r.codes.size());
-            continue;
-        }
-        for (size_t pos = 0; pos < r.codes.size(); ++n) {
+    for (size_t i = 0, runs = fCodes.GetRunCount(); i < runs; ++i) {
+        const std::string_view codes = fCodes.GetRunCodes(i);
+        for (size_t pos = 0; pos < codes.size(); ++n) {
             uint32_t code;
             int len;
-            pos = font->NextCode(r.codes, pos, code, len);
+            pos = font->NextCode(codes, pos, code, len);
         }
     }
     return n;
@@ -98,39 +190,39 @@ bool GOTextBase::InVerticalWritingMode() const {
 }
 
 double GOTextBase::GetAdvance() const {
-    if (fAdvanceKnown) return fAdvance;
+    if (!std::isnan(fAdvance)) return fAdvance;
     const auto& font = GetFont();
     if (!font) return 0;
     const GOTextState& ts = *GetGraphicState().GetTextState();
     const bool vertical = font->IsVertical();
+    const size_t runs = fCodes.GetRunCount();
     double total = 0;
     if (!vertical && font->IsSimple()) {
         // Every text shown is measured while its page is read: a simple font's codes are its
         // bytes, each measured as Displacement does.
         const double th = ts.horizontalScale / 100.0;
-        for (const auto& r : fRuns) {
-            for (const char byte : r.codes) {
+        for (size_t i = 0; i < runs; ++i) {
+            for (const char byte : fCodes.GetRunCodes(i)) {
                 const unsigned char code = static_cast<unsigned char>(byte);
                 const double w = font->GetWidth(code);
                 total += (w / 1000.0 * ts.fontSize + ts.charSpacing + (code == 32 ? ts.wordSpacing : 0)) * th;
             }
-            total += KerningDisplacement(ts, r.kerning, vertical);
+            total += KerningDisplacement(ts, fCodes.GetRunKerning(i), vertical);
         }
         fAdvance = total;
-        fAdvanceKnown = true;
         return total;
     }
-    for (const auto& r : fRuns) {
-        for (size_t pos = 0; pos < r.codes.size();) {
+    for (size_t i = 0; i < runs; ++i) {
+        const std::string_view codes = fCodes.GetRunCodes(i);
+        for (size_t pos = 0; pos < codes.size();) {
             uint32_t code;
             int len;
-            pos = font->NextCode(r.codes, pos, code, len);
+            pos = font->NextCode(codes, pos, code, len);
             total += Displacement(*font, ts, code, len, vertical);
         }
-        total += KerningDisplacement(ts, r.kerning, vertical);
+        total += KerningDisplacement(ts, fCodes.GetRunKerning(i), vertical);
     }
     fAdvance = total;
-    fAdvanceKnown = true;
     return total;
 }
 
@@ -260,18 +352,19 @@ GOTextIterator::GOTextIterator(const GOTextBase& text) : fText(text), fFont(text
 }
 
 void GOTextIterator::Load() {
-    const auto& runs = fText.GetTextRuns();
-    while (fRun < runs.size() && fPos >= runs[fRun].codes.size()) {
-        fOffset +=
-            KerningDisplacement(*fText.GetGraphicState().GetTextState(), runs[fRun].kerning, fFont->IsVertical());
+    const size_t runs = fText.GetNrTextRuns();
+    std::string_view codes = fRun < runs ? fText.GetTextRunCodes(long(fRun)) : std::string_view();
+    while (fRun < runs && fPos >= codes.size()) {
+        fOffset += KerningDisplacement(*fText.GetGraphicState().GetTextState(), fText.GetTextRunKerning(long(fRun)),
+                                       fFont->IsVertical());
         ++fRun;
         fPos = 0;
+        if (fRun < runs) codes = fText.GetTextRunCodes(long(fRun));
     }
-    if (fRun >= runs.size()) {
+    if (fRun >= runs) {
         fDone = true;
         return;
     }
-    const std::string& codes = runs[fRun].codes;
     const size_t before = fPos;
     const size_t next = fFont->NextCode(codes, fPos, fCode, fCodeLength);
     if (size_t(fCodeLength) > codes.size() - before) fFailed = true;

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GOContent.h"
@@ -14,6 +17,47 @@ class GOFontResource;
 struct GOTextRun {
     std::string codes;
     double kerning = 0;
+};
+
+// The runs of a text in one allocation: the adjustments, where each run's codes end, and all
+// codes one after the other. A string shown with Tj, ' or " (one run without adjustment)
+// needs no table: it costs a small header and its codes. Pages keep many texts, and this is
+// most of what one costs.
+class GOTextCodes {
+public:
+    GOTextCodes() = default;
+    GOTextCodes(const GOTextCodes& o) { *this = o; }
+    GOTextCodes& operator=(const GOTextCodes& o);
+    GOTextCodes(GOTextCodes&&) noexcept = default;
+    GOTextCodes& operator=(GOTextCodes&&) noexcept = default;
+
+    // No runs at all.
+    void Clear() { fData.reset(); }
+    // One run of these codes without adjustment.
+    void SetSingle(std::string_view codes);
+    void Set(const std::vector<GOTextRun>& runs);
+    std::vector<GOTextRun> Get() const;
+
+    size_t GetRunCount() const { return !fData ? 0 : GetHeader().tableRuns ? GetHeader().tableRuns : 1; }
+    std::string_view GetRunCodes(size_t i) const;
+    double GetRunKerning(size_t i) const;
+    // The codes of all runs in order.
+    std::string_view GetAllCodes() const {
+        return fData ? std::string_view(fData.get() + CodesOffset(GetHeader().tableRuns), GetHeader().codeBytes)
+                     : std::string_view();
+    }
+
+private:
+    struct Header {
+        uint32_t codeBytes;  // all codes
+        uint32_t tableRuns;  // runs in the table; 0 for one run without adjustment (no table)
+    };
+    // The table: tableRuns adjustments (double), then where each run's codes end (uint32_t).
+    static size_t CodesOffset(uint32_t tableRuns) { return sizeof(Header) + size_t(tableRuns) * 12; }
+    Header GetHeader() const;
+    size_t GetSize() const;
+
+    std::unique_ptr<char[]> fData;  // null: no runs
 };
 
 // Text shown by one text-showing operator: the codes with their adjustments, the text matrix
@@ -34,22 +78,31 @@ public:
     GMatrix GetEndMatrix() const;
 
     // Runs.
-    long GetNrTextRuns() const { return long(fRuns.size()); }
-    const GOTextRun& GetTextRun(long i) const { return fRuns[size_t(i)]; }
-    const std::string& GetTextRunBuffer(long i) const { return fRuns[size_t(i)].codes; }
+    long GetNrTextRuns() const { return long(fCodes.GetRunCount()); }
+    GOTextRun GetTextRun(long i) const { return {std::string(GetTextRunCodes(i)), GetTextRunKerning(i)}; }
+    std::string GetTextRunBuffer(long i) const { return std::string(GetTextRunCodes(i)); }
+    // The codes and the adjustment of run i (the view lasts until the text changes).
+    std::string_view GetTextRunCodes(long i) const { return fCodes.GetRunCodes(size_t(i)); }
+    double GetTextRunKerning(long i) const { return fCodes.GetRunKerning(size_t(i)); }
     void SetTextRun(long i, const GOTextRun& run);
-    void SetTextRuns(std::vector<GOTextRun> runs) {
-        fRuns = std::move(runs);
+    void SetTextRuns(const std::vector<GOTextRun>& runs) {
+        fCodes.Set(runs);
         Changed();
     }
-    const std::vector<GOTextRun>& GetTextRuns() const { return fRuns; }
+    // One run of these codes without adjustment.
+    void SetSingleTextRun(std::string_view codes) {
+        fCodes.SetSingle(codes);
+        Changed();
+    }
+    std::vector<GOTextRun> GetTextRuns() const { return fCodes.Get(); }
     // Appends a character code (in the font's code length) and, when kerning is not 0, an adjustment after it.
     void AddCharCode(uint32_t code, double kerning = 0);
     void AddKerning(double kerning);
     // Appends codes as they are.
     void AddCodes(const std::string& codes);
     // All codes of the text in order.
-    std::string GetCodes() const;
+    std::string GetCodes() const { return std::string(fCodes.GetAllCodes()); }
+    std::string_view GetCodesView() const { return fCodes.GetAllCodes(); }
 
     // The decoded text.
     GString GetString() const;
@@ -95,13 +148,15 @@ protected:
     explicit GOTextBase(const GOGraphicState& state) : GOElement(state) {}
     GOTextBase(const GOTextBase& o) = default;
     GRect ComputeContentBox(bool& empty) const override;
-    void OnChanged() override { fAdvanceKnown = false; }
+    void OnChanged() override { fAdvance = kAdvanceUnknown; }
 
 private:
+    // fAdvance before it is measured (an advance that comes out NaN is measured again).
+    static constexpr double kAdvanceUnknown = std::numeric_limits<double>::quiet_NaN();
+
     GMatrix fStartMatrix;
-    std::vector<GOTextRun> fRuns;
-    mutable double fAdvance = 0;
-    mutable bool fAdvanceKnown = false;
+    GOTextCodes fCodes;
+    mutable double fAdvance = kAdvanceUnknown;
 };
 
 // Text that is painted (render modes 0 to 6; modes 4 to 6 also clip, through a text clipping group).

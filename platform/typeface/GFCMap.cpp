@@ -205,7 +205,7 @@ void GFCMap::Finish() {
     }
 }
 
-uint32_t GFCMap::NextCode(const std::string& bytes, size_t& pos, int* length) const {
+uint32_t GFCMap::NextCode(std::string_view bytes, size_t& pos, int* length) const {
     uint32_t code = 0;
     for (int n = 1; n <= 4 && pos + n <= bytes.size(); ++n) {
         code = (code << 8) | static_cast<unsigned char>(bytes[pos + n - 1]);

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A character map of a composite font or a ToUnicode map: code-space ranges that split a
@@ -29,7 +30,7 @@ public:
 
     // Reads the next character code of a string at pos; advances pos by the code's length
     // (at least one byte) and returns the code and its length in bytes.
-    uint32_t NextCode(const std::string& bytes, size_t& pos, int* length = nullptr) const;
+    uint32_t NextCode(std::string_view bytes, size_t& pos, int* length = nullptr) const;
     // The CID of a code (0 when the map does not cover it).
     uint32_t GetCID(uint32_t code, int length) const;
     // The Unicode text (UTF-16) of a code; empty when unmapped.

@@ -76,7 +76,7 @@ std::string HexCodes(const std::vector<std::pair<uint32_t, int>>& codes) {
 
 // Calls f(code, length) for each code of a shown string.
 template <typename F>
-void ForEachCode(const GOFontResource& font, const std::string& codes, F f) {
+void ForEachCode(const GOFontResource& font, std::string_view codes, F f) {
     for (size_t pos = 0; pos < codes.size();) {
         uint32_t code = 0;
         int length = 1;
@@ -600,19 +600,19 @@ long GOVChangeInvalidCharacters::Change(GOTextBase& text) {
     // Most text has no such code: it is left without being taken apart.
     bool any = false;
     GOVSimpleCodeMarks::Font* marks = fMarks.Of(text.GetFont());
-    for (const GOTextRun& run : text.GetTextRuns()) {
+    for (long i = 0, n = text.GetNrTextRuns(); i < n && !any; ++i) {
+        const std::string_view codes = text.GetTextRunCodes(i);
         if (marks) {
-            for (unsigned char code : run.codes)
+            for (unsigned char code : codes)
                 if (marks->Judge(code) != GOVCodeGlyph::kValid) {
                     any = true;
                     break;
                 }
         } else {
-            ForEachCode(*font, run.codes, [&](uint32_t code, int length, size_t, size_t) {
+            ForEachCode(*font, codes, [&](uint32_t code, int length, size_t, size_t) {
                 any = any || GOVJudgeCode(*font, *program, code, length) != GOVCodeGlyph::kValid;
             });
         }
-        if (any) break;
     }
     if (!any) return kUnchanged;
     const double size = text.GetFontSize();
