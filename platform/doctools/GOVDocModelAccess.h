@@ -51,7 +51,7 @@ public:
     long GetNumPagesWritten() const override { return fWritten; }
 
     // The most content objects kept between passes, over all pages (a bound on memory: a
-    // kept text object costs about 420 bytes, so the bound holds the kept content near 32 MB;
+    // kept text object costs about 300 bytes, so the bound holds the kept content near 22 MB;
     // pages past it are interpreted again).
     static constexpr size_t kKeptObjectsLimit = 75000;
     void SetKeptObjectsLimit(size_t limit) { fKeptObjectsLimit = limit; }
