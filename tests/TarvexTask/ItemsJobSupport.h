@@ -20,6 +20,7 @@
 #include "GpetProfileItemManager.h"
 #include "GpetProfileUtilities.h"
 #include "ItemsProfileFile.h"
+#include "OutsideJudges.h"
 #include "ProcessRunner.h"
 #include "TaskTestSupport.h"
 
@@ -119,6 +120,36 @@ inline Job ExpectCleanRecheck(const TestFolder& folder, const Job& fixed, const 
     Job recheck = RunItemsJob(folder, "again.pdf", checkProfile, out);
     EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
     return recheck;
+}
+
+
+// The job ended normally and routed its document to the output `route` ("TarvexOK",
+// "TarvexError", ...) (call through ASSERT_NO_FATAL_FAILURE).
+inline void ExpectRouted(const Job& job, const std::string& route) {
+    ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
+    ASSERT_FALSE(job.saved.empty()) << job.process.out;
+    EXPECT_NE(job.saved.string().find(route), std::string::npos) << job.process.out;
+}
+
+// A standards check profile and its fix profile over one input: the check routes the input to
+// Error with errors, the fix routes it to OK with a document qpdf accepts, and the check, run
+// again over what the fix wrote (copied to "again-<tag>.pdf"), routes that to OK without errors.
+// The fix job goes to `fixed` for further checks of what it wrote (call through
+// ASSERT_NO_FATAL_FAILURE).
+inline void ExpectCheckFixRecheck(const TestFolder& folder, const std::string& input, const fs::path& checkProfile,
+                                  const fs::path& fixProfile, const std::string& tag, Job& fixed) {
+    const Job checked = RunItemsJob(folder, input, checkProfile, "check-" + tag);
+    ASSERT_NO_FATAL_FAILURE(ExpectRouted(checked, "TarvexError"));
+    EXPECT_GT(checked.errors, 0) << checked.process.out;
+    fixed = RunItemsJob(folder, input, fixProfile, "fix-" + tag);
+    ASSERT_NO_FATAL_FAILURE(ExpectRouted(fixed, "TarvexOK"));
+    EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
+    EXPECT_TRUE(QpdfCheck(fixed.saved));
+    const std::string again = "again-" + tag + ".pdf";
+    fs::copy_file(fixed.saved, folder / again);
+    const Job recheck = RunItemsJob(folder, again, checkProfile, "recheck-" + tag);
+    ASSERT_NO_FATAL_FAILURE(ExpectRouted(recheck, "TarvexOK"));
+    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
 }
 
 }  // namespace ItemsJob

@@ -101,17 +101,15 @@ TEST_P(PDFAFixProfiles, EndOKAndWriteWhatTheCheckPasses) {
     }
     const fs::path profiles = Examples() / "profiles";
     const Job fixed = ItemsJob::RunItemsJob(folder, input, profiles / ("PDFA-" + part + "b-fix.kfp"), "fixed");
-    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectRouted(fixed, "TarvexOK"));
     EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-    EXPECT_NE(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
     EXPECT_TRUE(QpdfCheck(fixed.saved.string()));
     // The identification stayed: the written file claims the part it was fixed for.
     EXPECT_NE(PdfBuilder::ReadFile(fixed.saved.string()).find("pdfaid:part"), std::string::npos);
     EXPECT_LT(RenderDifference(folder / input, fixed.saved, folder / c.name), 0.01);
     // The check profile, run again on what the job wrote, agrees with the route.
     const Job again = ItemsJob::ExpectCleanRecheck(folder, fixed, profiles / ("PDFA-" + part + "b-check.kfp"));
-    EXPECT_NE(again.saved.string().find("TarvexOK"), std::string::npos) << again.process.out;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectRouted(again, "TarvexOK"));
 }
 
 INSTANTIATE_TEST_SUITE_P(PDFAFixJob, PDFAFixProfiles,
@@ -143,18 +141,10 @@ TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleare
                 "/AA", QPDFObjectHandle::parse("<< /O " + uri + " >>"));
             q.getRoot().replaceKey("/AA", QPDFObjectHandle::parse("<< /WC " + uri + " >>"));
         });
-        const Job checked =
-            ItemsJob::RunItemsJob(folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
-                                  "checked" + std::to_string(part));
-        ASSERT_EQ(checked.process.exitCode, 0) << checked.process.err;
-        EXPECT_NE(checked.saved.string().find("TarvexError"), std::string::npos) << checked.process.out;
-        const Job fixed = ItemsJob::RunItemsJob(
-            folder, input, profiles / ("PDFA-" + std::to_string(part) + "b-fix.kfp"), "fixed" + std::to_string(part));
-        ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-        EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
-        ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-        EXPECT_NE(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
-        EXPECT_TRUE(QpdfCheck(fixed.saved.string()));
+        const std::string tag = std::to_string(part);
+        Job fixed;
+        ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectCheckFixRecheck(folder, input, profiles / ("PDFA-" + tag + "b-check.kfp"),
+                                                                profiles / ("PDFA-" + tag + "b-fix.kfp"), tag, fixed));
         QPDF written;
         written.processFile(fixed.saved.string().c_str());
         QPDFObjectHandle form = written.getRoot().getKey("/AcroForm");
@@ -167,11 +157,6 @@ TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleare
         EXPECT_TRUE(field.getKey("/AP").getKey("/N").isStream());
         // Part 1 allows additional actions of pages; part 2 does not.
         EXPECT_EQ(QPDFPageDocumentHelper(written).getAllPages().at(0).getObjectHandle().hasKey("/AA"), part == 1);
-        const Job again =
-            ItemsJob::ExpectCleanRecheck(folder, fixed, profiles / ("PDFA-" + std::to_string(part) + "b-check.kfp"),
-                                         "recheck" + std::to_string(part));
-        EXPECT_NE(again.saved.string().find("TarvexOK"), std::string::npos) << again.process.out;
-        fs::remove(folder / "again.pdf");
     }
 }
 
@@ -189,14 +174,9 @@ TEST_F(PDFAFixJob, XFAFormGoesWhereThePagesDrawTheForm) {
         AddTextField(q, "", "/XFA (<xdp:xdp/>)");
         q.getRoot().replaceKey("/NeedsRendering", QPDFObjectHandle::newBool(false));
     });
-    const Job checked = ItemsJob::RunItemsJob(folder, input, profiles / "PDFA-2b-check.kfp", "checked");
-    ASSERT_EQ(checked.process.exitCode, 0) << checked.process.err;
-    EXPECT_NE(checked.saved.string().find("TarvexError"), std::string::npos) << checked.process.out;
-    const Job fixed = ItemsJob::RunItemsJob(folder, input, profiles / "PDFA-2b-fix.kfp", "fixed");
-    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-    EXPECT_NE(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
-    EXPECT_TRUE(QpdfCheck(fixed.saved.string()));
+    Job fixed;
+    ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectCheckFixRecheck(folder, input, profiles / "PDFA-2b-check.kfp",
+                                                            profiles / "PDFA-2b-fix.kfp", "xfa", fixed));
     QPDF written;
     written.processFile(fixed.saved.string().c_str());
     QPDFObjectHandle form = written.getRoot().getKey("/AcroForm");
@@ -204,8 +184,6 @@ TEST_F(PDFAFixJob, XFAFormGoesWhereThePagesDrawTheForm) {
     EXPECT_FALSE(form.hasKey("/XFA"));
     EXPECT_FALSE(written.getRoot().hasKey("/NeedsRendering"));
     EXPECT_TRUE(form.getKey("/Fields").getArrayItem(0).getKey("/AP").getKey("/N").isStream());
-    const Job again = ItemsJob::ExpectCleanRecheck(folder, fixed, profiles / "PDFA-2b-check.kfp", "recheck");
-    EXPECT_NE(again.saved.string().find("TarvexOK"), std::string::npos) << again.process.out;
 }
 
 // The README's PDF/A job, as the ticket in examples/ gives it, ends in TarvexOK.

@@ -167,29 +167,14 @@ TEST_F(PDFAGraphicsFixJob, FixProfilesMendWhatTheCheckProfilesReport) {
         SCOPED_TRACE(c.name);
         const std::string input = std::string(c.name) + ".pdf";
         WriteEditedPDFACopy(good[c.part], (folder / input).string(), c.breakIt);
-        // The check profile reports the broken copy.
-        const Job checked = ItemsJob::RunItemsJob(folder, input, ShippedProfile(c.part, "check"),
-                                                  std::string("check-") + c.name);
-        ASSERT_EQ(checked.process.exitCode, 0) << checked.process.err;
-        EXPECT_GT(checked.errors, 0) << checked.process.out;
-        EXPECT_NE(checked.saved.string().find("TarvexError"), std::string::npos) << checked.process.out;
-        // The fix profile mends it.
-        const Job fixed =
-            ItemsJob::RunItemsJob(folder, input, ShippedProfile(c.part, "fix"), std::string("fix-") + c.name);
-        ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-        ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-        EXPECT_NE(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
-        EXPECT_TRUE(QpdfCheck(fixed.saved.string()));
+        // The check profile reports the broken copy, the fix profile mends it, and what the fix
+        // wrote passes the check profile again.
+        Job fixed;
+        ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectCheckFixRecheck(folder, input, ShippedProfile(c.part, "check"),
+                                                                ShippedProfile(c.part, "fix"), c.name, fixed));
         QPDF written;
         written.processFile(fixed.saved.string().c_str());
         EXPECT_TRUE(c.mended(written));
-        // What the fix wrote passes the check profile again.
-        const fs::path again = folder / (std::string("again-") + c.name + ".pdf");
-        fs::copy_file(fixed.saved, again);
-        const Job recheck = ItemsJob::RunItemsJob(folder, again.filename().string(), ShippedProfile(c.part, "check"),
-                                                  std::string("recheck-") + c.name);
-        EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
-        EXPECT_NE(recheck.saved.string().find("TarvexOK"), std::string::npos) << recheck.process.out;
     }
 }
 

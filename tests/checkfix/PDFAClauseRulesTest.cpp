@@ -929,6 +929,7 @@ void ExpectJudged(QPDFObjectHandle contents, long version, const Expected& expec
 }  // namespace content_judgement
 
 TEST(ContentStreamJudgement, TokeniserFindsWhatTheLibraryParserFinds) {
+    using content_judgement::Repeat;
     constexpr long k1 = GOPDFXSupport::kPDFA1b, k2 = GOPDFXSupport::kPDFA2b;
     const std::string hugeReal = "1" + std::string(400, '0') + ".0";
     struct Case {
