@@ -1,5 +1,6 @@
 #include "GOPageSignature.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -125,13 +126,31 @@ bool GOPageSignature::Match(const GOPageSignature& stored, const GOPageSignature
 }
 
 GBuffer GOPageSignature::Serialize() const {
+    // One line per entry: "kind classBits key hasBox left bottom right top", the box with three
+    // decimals. std::to_chars writes what printf's %d, %u, %llu and %.3f write, without the
+    // cost of printf's formatting machinery (a page's signature has an entry per object).
     std::string out = "PS1 " + std::to_string(fEntries.size()) + "\n";
-    char buf[200];
+    out.reserve(out.size() + fEntries.size() * 64);
+    // Room for four boxes' values at their widest (a double in fixed notation has up to 309
+    // digits before the point).
+    char buf[1536];
     for (const auto& e : fEntries) {
-        std::snprintf(buf, sizeof buf, "%d %u %llu %d %.3f %.3f %.3f %.3f\n", int(e.kind), e.classBits,
-                      static_cast<unsigned long long>(e.key), e.hasBox ? 1 : 0, e.box.left, e.box.bottom, e.box.right,
-                      e.box.top);
-        out += buf;
+        char* at = buf;
+        char* const last = buf + sizeof buf - 1;  // kept for the separator
+        auto put = [&](auto value, auto... format) {
+            at = std::to_chars(at, last, value, format...).ptr;
+            *at++ = ' ';
+        };
+        put(int(e.kind));
+        put(e.classBits);
+        put(static_cast<unsigned long long>(e.key));
+        put(e.hasBox ? 1 : 0);
+        put(e.box.left, std::chars_format::fixed, 3);
+        put(e.box.bottom, std::chars_format::fixed, 3);
+        put(e.box.right, std::chars_format::fixed, 3);
+        put(e.box.top, std::chars_format::fixed, 3);
+        at[-1] = '\n';
+        out.append(buf, size_t(at - buf));
     }
     return GBuffer(out);
 }

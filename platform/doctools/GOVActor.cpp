@@ -1,8 +1,10 @@
 #include "GOVActor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "GException.h"
 #include "GOContent.h"
@@ -200,6 +202,37 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     stopAll();
 }
 
+namespace {
+std::atomic<uint64_t> gStretch{0};
+std::atomic<uint64_t> gLastStretch{0};
+std::mutex gStretchDropsLock;
+std::vector<void (*)()> gStretchDrops;
+}  // namespace
+
+uint64_t GOVUnchangedStretch::Current() {
+    return gStretch.load();
+}
+
+void GOVUnchangedStretch::Open() {
+    if (gStretch.load() == 0) gStretch.store(++gLastStretch);
+}
+
+void GOVUnchangedStretch::Close() {
+    gStretch.store(0);
+    std::vector<void (*)()> drops;
+    {
+        std::lock_guard<std::mutex> guard(gStretchDropsLock);
+        drops = gStretchDrops;
+    }
+    for (void (*drop)() : drops) drop();
+}
+
+void GOVUnchangedStretch::AddDrop(void (*drop)()) {
+    std::lock_guard<std::mutex> guard(gStretchDropsLock);
+    if (std::find(gStretchDrops.begin(), gStretchDrops.end(), drop) == gStretchDrops.end())
+        gStretchDrops.push_back(drop);
+}
+
 bool GOVChangesDocument(const GOVisitorBase& v) {
     switch (v.GetType()) {
         case GOVisitorBase::kChange:
@@ -220,6 +253,7 @@ class KeptContentGuard {
 public:
     explicit KeptContentGuard(GOVDocumentAccess& access) : fAccess(access) {}
     ~KeptContentGuard() {
+        GOVUnchangedStretch::Close();
         fAccess.DocumentStaysUnchanged(false);
         fAccess.KeepPageContent(false);
         fAccess.DropKeptPageContent();
@@ -265,6 +299,11 @@ void GOVRun::Execute() {
         if (changes[i]) fAccess.DocumentMayHaveChanged();
         kept.Keep(contentLater[i]);
         fAccess.DocumentStaysUnchanged(unchanging[i]);
+        // Whole-document reads kept for later visitors serve only while nothing may change.
+        if (unchanging[i])
+            GOVUnchangedStretch::Open();
+        else
+            GOVUnchangedStretch::Close();
         RunSegment(fSegments[i], i + 1 < fSegments.size());
         if (changes[i]) fAccess.DocumentMayHaveChanged();
     }

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "ContentTestSupport.h"
 #include "GOColor.h"
 #include "GOForm.h"
@@ -72,4 +74,33 @@ TEST_F(ContentTest, DamagedSignaturesAreInvalid) {
         EXPECT_TRUE(map.empty());
     }
     EXPECT_TRUE(GOPageSignature::Deserialize(GBuffer("PS1 0\n")).IsValid());
+}
+
+// The stored form writes each entry in printf's notation (%d %u %llu %d and four %.3f), whole,
+// whatever the size of the box's values, so that what is read back is what was stored.
+TEST_F(ContentTest, StoredSignaturesWriteEachEntryWhole) {
+    // Entries as read: kind classBits key hasBox left bottom right top.
+    const char* const lines[] = {
+        "0 4 5 1 0 0 1 1",
+        "1 0 18446744073709551615 1 -0.0005 0.0015 2.0625 1e-9",
+        "0 4294967295 7 0 -0 0.1 0.2 0.3",
+        "0 1 2 1 123456.78949 -98765.4321 0.0004999 1.0005",
+        "0 1 2 1 -1e300 -1.7976931348623157e308 1e300 1.7976931348623157e308",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const GOPageSignature read = GOPageSignature::Deserialize(GBuffer(std::string("PS1 1\n") + line + "\n"));
+        ASSERT_TRUE(read.IsValid());
+        const GOPageSignature::Entry& e = read.GetEntry(0);
+        std::vector<char> expected(4096);
+        std::snprintf(expected.data(), expected.size(), "PS1 1\n%d %u %llu %d %.3f %.3f %.3f %.3f\n", int(e.kind),
+                      e.classBits, static_cast<unsigned long long>(e.key), e.hasBox ? 1 : 0, e.box.left, e.box.bottom,
+                      e.box.right, e.box.top);
+        const GBuffer stored = read.Serialize();
+        EXPECT_EQ(stored.Str(), std::string(expected.data()));
+        const GOPageSignature back = GOPageSignature::Deserialize(stored);
+        ASSERT_TRUE(back.IsValid());
+        EXPECT_EQ(back.GetEntry(0).key, e.key);
+        EXPECT_EQ(back.GetEntry(0).classBits, e.classBits);
+    }
 }
