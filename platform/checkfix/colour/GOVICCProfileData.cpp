@@ -25,6 +25,9 @@ struct OpenedProfile {
 struct Kept {
     std::mutex lock;
     std::deque<OpenedProfile> profiles;  // most recent first
+    // The profiles of the last stream decodes read (by the decoded bytes the store keeps, the
+    // same object while the decode is kept): null where the bytes are no profile.
+    std::deque<std::pair<std::shared_ptr<const std::string>, GCICCProfileRef>> readings;
     size_t opens = 0;
 };
 
@@ -105,8 +108,24 @@ GOVICCStreamReading GOVReadICCStream(QPDFObjectHandle stream) {
     } catch (const std::exception&) {
         reading.data = nullptr;
     }
-    // The kept decode's bytes find the profile opened from them without a comparison.
-    if (reading.data) reading.profile = ProfileOf(*reading.data, reading.data);
+    if (!reading.data) return reading;
+    // A kept decode read before gives its profile without a look at the bytes.
+    Kept& kept = TheKept();
+    {
+        std::lock_guard<std::mutex> guard(kept.lock);
+        for (auto it = kept.readings.begin(); it != kept.readings.end(); ++it)
+            if (it->first == reading.data) {
+                auto found = *it;
+                kept.readings.erase(it);
+                kept.readings.push_front(found);
+                reading.profile = found.second;
+                return reading;
+            }
+    }
+    reading.profile = ProfileOf(*reading.data, reading.data);
+    std::lock_guard<std::mutex> guard(kept.lock);
+    kept.readings.emplace_front(reading.data, reading.profile);
+    if (kept.readings.size() > kKeptProfiles) kept.readings.pop_back();
     return reading;
 }
 
@@ -115,6 +134,7 @@ void GOVICCReadings::Clear() {
     {
         std::lock_guard<std::mutex> guard(kept.lock);
         kept.profiles.clear();
+        kept.readings.clear();
     }
     GOVDecodedStreams::ClearAll();
 }
