@@ -23,10 +23,26 @@ struct GOVStreamCap {
 std::shared_ptr<const std::string> GOVDecodeStream(QPDFObjectHandle stream, qpdf_stream_decode_level_e level,
                                                    uint64_t cap);
 
-// The decodes kept for the run: GOVRun empties them when it starts and when it ends (a
-// document's streams change between runs).
+// The same, for a stream that is read again and again over runs and documents (an output
+// intent's ICC profile): the decode is known by the stream's content, that is its raw bytes
+// as stored (compared byte for byte, never by a hash alone), its filters and their
+// parameters, the level, the cap and the stream limits. A stream with the content of one
+// decoded before (the same stream later in the run or in a later run, or the same bytes in
+// another document) gets the decode kept; any change of the bytes, the filters or the
+// parameters is decoded anew. Costs one pass over the raw bytes per call, no copy of them
+// when the content is known.
+std::shared_ptr<const std::string> GOVDecodeStreamByContent(QPDFObjectHandle stream, qpdf_stream_decode_level_e level,
+                                                            uint64_t cap);
+
+// The decodes kept. Both calls above keep theirs in one store and decode alike (the same
+// limits, caps and errors): GOVDecodeStream finds its decodes by the stream object during a
+// run, GOVDecodeStreamByContent by the content, over runs.
 class GOVDecodedStreams {
 public:
+    // Forgets what is known by the stream object: GOVRun calls it when it starts and when it
+    // ends (a document's streams change between runs). Decodes known by content stay.
     static void Clear();
+    // Forgets the decodes known by content as well (tests).
+    static void ClearAll();
     static size_t GetNumDecodes();  // decodes made since the process started (tests)
 };

@@ -494,6 +494,69 @@ INSTANTIATE_TEST_SUITE_P(
                    E::kColorCMYK, false}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
+// Two profile streams of equal size under equal filters, read one after the other (in
+// one document or two): each is judged on its own bytes, however alike the two are.
+std::string Hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out + ">";
+}
+
+struct AlikeCase {
+    const char* name;
+    std::string first, second;  // the stored bytes
+    const char* filter;         // null: none
+    int32_t firstType, secondType;
+    std::string firstData, secondData;  // the decoded bytes
+};
+
+TEST(OutputIntentReading, EachOfTwoAlikeStreamsIsJudgedOnItsOwnBytes) {
+    const std::string cmyk = IccFile("default_cmyk.icc");
+    ASSERT_GT(cmyk.size(), 70000u);
+    const std::string rgb = WithHeaderSpace(cmyk, "RGB ");
+    // Differs only near the end, past the first pieces the data are piped in.
+    std::string lastByte = cmyk;
+    lastByte.back() = char(lastByte.back() ^ 1);
+    const std::vector<AlikeCase> cases = {
+        {"no filter, other header", cmyk, rgb, nullptr, E::kColorCMYK, E::kColorRGB, cmyk, rgb},
+        {"no filter, other last byte", cmyk, lastByte, nullptr, E::kColorCMYK, E::kColorCMYK, cmyk, lastByte},
+        {"hex, other header", Hex(cmyk), Hex(rgb), "/ASCIIHexDecode", E::kColorCMYK, E::kColorRGB, cmyk, rgb},
+        {"hex, other last byte", Hex(cmyk), Hex(lastByte), "/ASCIIHexDecode", E::kColorCMYK, E::kColorCMYK, cmyk,
+         lastByte},
+        {"hex, the second undecodable", Hex(cmyk), "<" + Hex(rgb).substr(1), "/ASCIIHexDecode", E::kColorCMYK,
+         E::kColorNone, cmyk, ""},
+    };
+    for (const AlikeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.first.size(), c.second.size());
+        ASSERT_NE(c.first, c.second);
+        const QPDFObjectHandle filter = c.filter ? QPDFObjectHandle::newName(c.filter) : QPDFObjectHandle::newNull();
+        for (const bool sameDocument : {false, true}) {
+            GOVICCReadings::Clear();
+            IntentDoc one(cmyk), two(cmyk);
+            one.stream.replaceStreamData(c.first, filter, QPDFObjectHandle::newNull());
+            IntentDoc& other = sameDocument ? one : two;
+            for (int round = 0; round < 2; ++round) {
+                one.stream.replaceStreamData(c.first, filter, QPDFObjectHandle::newNull());
+                GOVICCStreamReading a = GOVReadICCStream(one.stream);
+                EXPECT_EQ(one.Type(), c.firstType);
+                ASSERT_TRUE(a.data);
+                EXPECT_TRUE(*a.data == c.firstData);
+                other.stream.replaceStreamData(c.second, filter, QPDFObjectHandle::newNull());
+                GOVICCStreamReading b = GOVReadICCStream(other.stream);
+                EXPECT_EQ(other.Type(), c.secondType);
+                EXPECT_TRUE((b.data ? *b.data : std::string()) == c.secondData);
+                if (c.secondType != E::kColorNone) EXPECT_NE(a.profile, b.profile);
+            }
+        }
+    }
+    GOVICCReadings::Clear();
+}
+
 // Equal bytes give the one profile opened first; bytes that differ in one place give their own.
 TEST(ICCProfileFromBytes, SharesOnlyBetweenEqualBytes) {
     GOVICCReadings::Clear();

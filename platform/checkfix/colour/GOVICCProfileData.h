@@ -30,16 +30,17 @@ struct GOVICCStreamReading {
     std::shared_ptr<const std::string> data;
     GCICCProfileRef profile;
 };
-// Reads an ICC profile stream. Readings are kept by the stream's content: its raw bytes as
-// stored (one pass over them gives the key), its filters and their parameters, and the
-// stream limits. A stream read again with the same content (the same stream later in the
-// run or in a later run, or the same profile in another document) gets the kept reading;
-// a stream whose data, filters or parameters changed is decoded and opened again.
+// Reads an ICC profile stream. Its decode is known by the stream's content
+// (GOVDecodeStreamByContent: the raw bytes compared exactly, the filters and their
+// parameters, the stream limits), and the profile by the decoded bytes: a stream read again
+// with the same content (the same stream later in the run or in a later run, or the same
+// profile in another document) gets the kept reading; a stream whose data, filters or
+// parameters changed is decoded and opened again.
 GOVICCStreamReading GOVReadICCStream(QPDFObjectHandle stream);
 
 // The readings and opened profiles kept (tests).
 struct GOVICCReadings {
     static void Clear();
-    static size_t GetNumDecodes();  // streams decoded by GOVReadICCStream since the start
+    static size_t GetNumDecodes();  // streams decoded (GOVDecodedStreams) since the start
     static size_t GetNumOpens();    // profiles opened from bytes since the start
 };
