@@ -36,20 +36,32 @@ void Populate(const char* first, const char* last) {
 char* HeapEnd() {
     return static_cast<char*>(::sbrk(0));
 }
+
+// Maps the whole heap, which is one range that ends at the program break (malloc's main
+// arena).
+void PopulateHeap(char* end) {
+    const struct mallinfo2 info = ::mallinfo2();
+    if (info.arena == 0 || info.arena > reinterpret_cast<uintptr_t>(end)) return;
+    Populate(end - info.arena, end);
+}
 #endif
 }  // namespace
 
 void TW_MemoryWarmup::PrepareHeap(size_t room) {
 #if defined(TW_MEMORY_WARMUP)
-    // Blocks below malloc's least threshold for separate mappings (128 KiB) come from the
-    // heap: free ones first, then from its end, which moves. They are taken until the end
-    // moved by `room`, then given back all but the last, which stays taken to the end of the
-    // process: it keeps the free space below it from being handed back to the system. (Each
-    // block touches a page of its own before the heap is mapped: few large blocks.)
-    constexpr size_t kBlock = 120 * 1024;
-    const size_t most = room / kBlock + 256;
     char* const firstEnd = HeapEnd();
     if (firstEnd == reinterpret_cast<char*>(-1)) return;
+    // The heap as it is first (in a child: its own copies of the pages it shares with its
+    // parent), so that the blocks below taken from free space in it cost no fault each.
+    PopulateHeap(firstEnd);
+    // Blocks below malloc's least threshold for separate mappings (128 KiB) come from the
+    // heap: free ones first, then from its end, which moves. They are taken until the end
+    // moved by `room`, the new part is mapped, and they are given back all but the last,
+    // which stays taken to the end of the process: it keeps the free space below it from
+    // being handed back to the system. (Each block that moves the end touches a page of its
+    // own before that part is mapped: few large blocks.)
+    constexpr size_t kBlock = 120 * 1024;
+    const size_t most = room / kBlock + 256;
     std::vector<void*> blocks;
     blocks.reserve(most);
     while (blocks.size() < most && static_cast<size_t>(HeapEnd() - firstEnd) < room) {
@@ -57,14 +69,9 @@ void TW_MemoryWarmup::PrepareHeap(size_t room) {
         if (!block) break;
         blocks.push_back(block);
     }
+    if (HeapEnd() != firstEnd) Populate(firstEnd, HeapEnd());
     if (!blocks.empty()) blocks.pop_back();  // the last one holds the room
     for (void* block : blocks) std::free(block);
-    std::vector<void*>().swap(blocks);
-    const struct mallinfo2 info = ::mallinfo2();
-    char* const end = HeapEnd();
-    // The heap is one range that ends at the program break (malloc's main arena).
-    if (info.arena == 0 || info.arena > reinterpret_cast<uintptr_t>(end)) return;
-    Populate(end - info.arena, end);
 #else
     (void)room;
 #endif
@@ -73,6 +80,10 @@ void TW_MemoryWarmup::PrepareHeap(size_t room) {
 void TW_MemoryWarmup::PrepareChild(size_t room) {
 #if defined(TW_MEMORY_WARMUP)
     Populate(__data_start, _end);
+    // The parent's free heap space is dropped first, so that the child maps fresh pages for
+    // it instead of copying the parent's (a copy costs many times a fresh page); what is in
+    // use is copied once, in one call.
+    ::malloc_trim(0);
 #endif
     PrepareHeap(room);
 }

@@ -32,7 +32,7 @@ constexpr int kChildLost = 125;
 constexpr double kDefaultTimeLimit = 3600;
 
 // What a child's work on a small input allocates, about: mapped at once when it starts.
-constexpr size_t kChildHeapRoom = 1536 * 1024;
+constexpr size_t kChildHeapRoom = 2048 * 1024;
 
 // Closes a descriptor when it goes.
 struct Descriptor {

@@ -164,7 +164,7 @@ void SetProcessEndsAfterJob() {
 
 void PrepareProcessMemory() {
     // About what the layers' start and the job's setup allocate.
-    TW_MemoryWarmup::PrepareHeap(768 * 1024);
+    TW_MemoryWarmup::PrepareHeap(1024 * 1024);
 }
 
 int RunProcess(int argc, char** argv, char** envp) {

@@ -5,11 +5,18 @@
 
 #include "TarvexTaskEntry.h"
 
+namespace {
+// Before the static initialisers of the libraries the worker holds (a constructor of
+// priority 101 runs first), which already fill some of the heap.
+__attribute__((constructor(101))) void PrepareMemoryFirst() {
+    PrepareProcessMemory();
+}
+}  // namespace
+
 int main(int argc, char** argv, char** envp) {
     // The worker runs the one job it is given and ends (below, without the destructors of
     // static objects): stops that would only give memory back are skipped.
     SetProcessEndsAfterJob();
-    PrepareProcessMemory();
     const int code = RunProcess(argc, argv, envp);
     // Every job's files are written and closed and the layers are finalised by now; what is
     // left is giving back memory and unmapping libraries one by one, which the process end
