@@ -30,21 +30,10 @@ std::vector<void (*)()>& Hooks() {
     throw GException(kGErrUnknown, std::vector<GString>{GString("Library unavailable: ") + GString(what)});
 }
 
-// The folder of the running program ("" when it cannot be read).
-std::string ProgramFolder() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    buffer[n] = 0;
-    const std::string path(buffer);
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // Loads the module from the program's folder (only that absolute file: a bare name would make
 // the loader search the library path). Kept for the process.
 void LoadModuleFile() {
-    const std::string folder = ProgramFolder();
+    const std::string folder = GvModuleFolder();
     const std::string file = folder + "/" GV_VARIABLES_MODULE_FILE;
     if (folder.empty() || ::access(file.c_str(), F_OK) != 0)
         ThrowModuleUnavailable(GV_VARIABLES_MODULE_FILE " not found next to the program");
@@ -59,6 +48,16 @@ void LoadModuleFile() {
     }
 }
 }  // namespace
+
+std::string GvModuleFolder() {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return std::string();
+    buffer[n] = 0;
+    const std::string path(buffer);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
 void RegisterVariablesModule(GvVariablesModule* module) {
     gModule = module;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,10 @@ void StopVariablesLayer(GvVariablesLayer layer);
 // Runs the hook once the implementation is in the process (at once when it already is), after
 // the layers are started: the program registers its own operators and environments this way.
 void AddVariablesModuleHook(void (*hook)());
+
+// The folder the program's modules lie in: the running program's own folder ("" when it
+// cannot be read).
+std::string GvModuleFolder();
 
 // The module's file, in the program's folder.
 #define GV_VARIABLES_MODULE_FILE "libtarvexvariables.so"
