@@ -221,7 +221,7 @@ function(tarvex_test)
                ${timeout_property})
 endfunction()
 
-# tarvex_link_objects(<executable> <targets...>): links the executable with the object files of
+# tarvex_link_objects(<executable> <targets...> [EXCLUDE <targets...>]): links the executable with the object files of
 # the given libraries and of every project library they use, and with the outside libraries
 # those use, instead of with the project's shared libraries. The libraries are compiled once
 # for both; an executable linked this way starts without the dynamic loader finding, mapping
@@ -248,10 +248,12 @@ function(_tarvex_object_walk target)
   set_property(GLOBAL APPEND PROPERTY _TARVEX_WALK_ORDER ${target})
 endfunction()
 function(tarvex_link_objects exe)
-  set_property(GLOBAL PROPERTY _TARVEX_WALK_DONE)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  # EXCLUDE: libraries left out with what only they use (code the executable loads as a module).
+  set_property(GLOBAL PROPERTY _TARVEX_WALK_DONE ${ARG_EXCLUDE})
   set_property(GLOBAL PROPERTY _TARVEX_WALK_ORDER)
   set_property(GLOBAL PROPERTY _TARVEX_WALK_OUTSIDE)
-  foreach(root ${ARGN})
+  foreach(root ${ARG_UNPARSED_ARGUMENTS})
     _tarvex_object_walk(${root})
   endforeach()
   get_property(order GLOBAL PROPERTY _TARVEX_WALK_ORDER)

@@ -16,7 +16,7 @@
 #include "GcwCoreLayer.h"
 #include "GrReportLayer.h"
 #include "GsmCertificationLayer.h"
-#include "GvVariableEngine.h"
+#include "GvVariablesModule.h"
 
 namespace {
 // Credentials and addresses of the online certification service come from the preferences.
@@ -242,12 +242,13 @@ void GPrConfigPreflight::ApplySealmarkSettings() {
 }
 
 void GPrConfigPreflight::ApplyVariableSetFile() {
-    GvAppliedVariableSet* applied = GvAppliedVariableSet::GetInstance();
-    if (!applied) return;
-    if (fVariableSetFile.IsEmpty())
-        applied->Clear();
-    else
-        applied->SetFilePath(fVariableSetFile);
+    // Without a set, an engine that is not loaded has nothing applied to clear: only a set
+    // loads it.
+    if (fVariableSetFile.IsEmpty()) {
+        if (GvVariablesModule* module = LoadedVariablesModule()) module->SetAppliedVariableSetFile(GPathName());
+    } else {
+        LoadVariablesModule().SetAppliedVariableSetFile(fVariableSetFile);
+    }
 }
 
 void GPrConfigPreflight::Activate() {

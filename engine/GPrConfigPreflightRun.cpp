@@ -29,8 +29,7 @@
 #include "GpetProfileUtilities.h"
 #include "GpetProfileVariables.h"
 #include "GpetVariableBinding.h"
-#include "GvVariableEngine.h"
-#include "GvVariableSet.h"
+#include "GvVariablesModule.h"
 
 namespace {
 // Whether a host installed its OPI check, OPI change or colour change callback.
@@ -72,15 +71,9 @@ bool FileChangedSince(const GPathName& file, const GDateTime& stamp, bool acquir
     return stamp < GFileSystemBase::GetModificationDateTime(file);
 }
 
-// A variable set read from a file; null when the file is not one.
-std::unique_ptr<GvVariableSetFile> ReadVariableSet(const GPathName& file) {
-    try {
-        auto set = std::make_unique<GvVariableSetFile>(file);
-        if (set->IsValid()) return set;
-    } catch (const GException&) {
-    } catch (const std::exception&) {
-    }
-    return nullptr;
+// Whether the file is a variable set, and which of the names it lacks first.
+GvVariableSetFileState ReadVariableSet(const GPathName& file, const GTable<GString>& names, GString* missing) {
+    return LoadVariablesModule().CheckVariableSetFile(file, names, missing);
 }
 
 void DeleteVisitors(GTable<GOVisitorBase*>& visitors) {
@@ -288,7 +281,8 @@ void GPrConfigPreflight::GetActionSummary(bool& hasWork, bool& changesDocument, 
 void GPrConfigPreflight::SetVariableSetFile(const GPathName& file) {
     CheckNotLocked();
     if (file.IsEmpty() || !GFileSystemBase::TryFileExists(file)) throw GDCException(kDCErrorFileMissing);
-    if (!ReadVariableSet(file)) throw GDCException(kDCErrorNotAVariableSet);
+    if (ReadVariableSet(file, GTable<GString>(), nullptr) == kGvVariableSetFileInvalid)
+        throw GDCException(kDCErrorNotAVariableSet);
     fVariableSetFile = file;
     fVariableSetChanged = true;
     if (fCurrent) ApplyVariableSetFile();
@@ -535,15 +529,19 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         if (!names.IsEmpty()) {
             if (fVariableSetFile.IsEmpty()) {
                 fNoVariableSet = true;
-            } else if (std::unique_ptr<GvVariableSetFile> set = ReadVariableSet(fVariableSetFile)) {
-                for (const GString& name : names)
-                    if (!set->GetTypedPreset().HasVariable(name)) {
-                        fVariablesMissing = true;
-                        fMissingVariables.Set(name, GLngString(4380004, {GString()}));
-                        break;
-                    }
             } else {
-                fVariableSetInvalid = true;
+                GString missingName;
+                switch (ReadVariableSet(fVariableSetFile, names, &missingName)) {
+                    case kGvVariableSetFileMissing:
+                        fVariablesMissing = true;
+                        fMissingVariables.Set(missingName, GLngString(4380004, {GString()}));
+                        break;
+                    case kGvVariableSetFileInvalid:
+                        fVariableSetInvalid = true;
+                        break;
+                    default:
+                        break;
+                }
             }
         }
         fVariableSetChanged = false;

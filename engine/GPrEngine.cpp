@@ -43,7 +43,7 @@
 #include "GrReportLayer.h"
 #include "GsmCertificationLayer.h"
 #include "GpetLegacyProfiles.h"
-#include "GvxXmlVariables.h"
+#include "GvVariablesModule.h"
 
 namespace {
 // The bounding-box logger of the engine: it keeps nothing.
@@ -293,7 +293,7 @@ void StartEngineLibraries(GPrInitializeInfo& info) {
     s.librariesStep[kStepNetworkLayer] = true;
     InitializeSealmarkServiceLayer();
     s.librariesStep[kStepSealmarkService] = true;
-    InitializeXmlVariableLayer();
+    StartVariablesLayer(kGvXmlVariableLayer);
     s.librariesStep[kStepXmlVariables] = true;
 
     s.librariesStarted = true;
@@ -302,7 +302,7 @@ void StartEngineLibraries(GPrInitializeInfo& info) {
 void StopEngineLibraries() {
     EngineState& s = State();
     bool* step = s.librariesStep;
-    if (step[kStepXmlVariables]) StopQuietly([] { FinalizeXmlVariableLayer(); });
+    if (step[kStepXmlVariables]) StopQuietly([] { StopVariablesLayer(kGvXmlVariableLayer); });
     if (step[kStepSealmarkService]) StopQuietly([] { FinalizeSealmarkServiceLayer(); });
     if (step[kStepNetworkLayer]) StopQuietly([] { FinalizeNetworkLayer(); });
     if (step[kStepObjectTools] || s.librariesStarted) {

@@ -16,8 +16,6 @@
 #include "GPrProcessInfo.h"
 #include "GPrReportDatabase.h"
 #include "GPrReportQuery.h"
-#include "GvVariableEngine.h"
-#include "GvxXmlVariables.h"
 #include "GPrProgressCenter.h"
 #include "GPrReportStatsGenerator.h"
 #include "GADocKeepFile.h"
@@ -267,8 +265,8 @@ void GPrRun::BuildTable(bool certified) {
     // external XML file find it through the process information.
     GpetScopedVariableContext variables(true);
     GpetVariableContext* context = variables.Get();
-    if (!fConfig.GetPreflight().GetVariableSetFile().IsEmpty() && context->engine)
-        SetXmlVariableSourcePath(*context->engine, kGvxExternalXml, fInfo.GetExternalXMLFile());
+    if (!fConfig.GetPreflight().GetVariableSetFile().IsEmpty())
+        VariableContextSetExternalXml(*context, fInfo.GetExternalXMLFile());
     const int32_t result = fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors,
                                                                        context, profile->GetProfile(),
                                                                        &fProfileRunDeferred);
@@ -276,18 +274,12 @@ void GPrRun::BuildTable(bool certified) {
     LogLibraryMessage(*fChain, fDocument,
                       GDCException::kMessageBase + (HasOwnBuildMessage(result) ? result : kDCErrorGeneric));
     // Variables that could not be evaluated name themselves and their reason.
-    if (context->engine) {
-        const auto& errors = GetCachedVariableErrors(context->engine->GetValueCache());
-        if (!errors.empty()) {
-            GPrVariableException::MissingVariables failed(errors.size());
-            for (const GString& name : context->names) {
-                auto found = errors.find(name);
-                if (found != errors.end()) failed.Set(name, found->second);
-            }
-            for (const auto& [name, reason] : errors)
-                if (!failed.Has(name)) failed.Set(name, reason);
-            throw GPrVariableException(result, failed);
-        }
+    const std::vector<std::pair<GString, GLngString>> errors = VariableContextErrors(*context);
+    if (!errors.empty()) {
+        // The requested names first, in their order, then the others.
+        GPrVariableException::MissingVariables failed(errors.size());
+        for (const auto& [name, reason] : errors) failed.Set(name, reason);
+        throw GPrVariableException(result, failed);
     }
     throw GDCException(result);
 }

@@ -11,7 +11,7 @@
 #include "GpetDBClient.h"
 #include "GpetProfileItemManager.h"
 #include "GrFindingsdbLayer.h"
-#include "GvVariableLayer.h"
+#include "GvVariablesModule.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void InitializeActionToolsLayer() {
     GfmtToolsLayer::Initialize();
     GmEditengineLayer::Initialize(3, 0);
     GOVActionsLayer::Initialize();
-    InitializeVariableEngineLayer();
+    StartVariablesLayer(kGvVariableEngineLayer);
     GrFindingsdbLayer::Initialize();
     FillTextTables();
     GfmFileBaseFactory::GetInstance()->SetClient(GFileType::GetFromUserID(GFileType::kActionList),
@@ -103,7 +103,7 @@ void FinalizeActionToolsLayer() {
     RegionRelationTable().Clear();
     IndexTable().Clear();
     GrFindingsdbLayer::Finalize();
-    FinalizeVariableEngineLayer();
+    StopVariablesLayer(kGvVariableEngineLayer);
     GOVActionsLayer::Finalize();
     GmEditengineLayer::Finalize();
     GfmtToolsLayer::Finalize();

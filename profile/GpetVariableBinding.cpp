@@ -1,13 +1,8 @@
 #include "GpetVariableBinding.h"
 
-#include <QVariant>
-
 #include "GException.h"
 #include "GOVariableAttributes.h"
-#include "GRange.h"
-#include "GvQtBridge.h"
-#include "GvVariableEngine.h"
-#include "GvVariableTypes.h"
+#include "GvVariablesModule.h"
 
 namespace {
 
@@ -16,40 +11,54 @@ std::unique_ptr<GpetVariableResolveHandler>& ResolveHandler() {
     return handler;
 }
 
-bool HasCachedValue(GvVariableEngine& engine, const GString& name) {
-    const auto& values = engine.GetValueCache().values;
-    return values.find(name) != values.end();
-}
-
-// A number as a length converted to points when the value is a number with a unit.
-QVariant NumberOrLength(const QVariant& value) {
-    if (IsVariableLength(value)) return ConvertVariableLength(value, GString());
-    return value;
+// The context's engine, made with the module at the first need.
+GvVariableEngine& EnsureEngine(GpetVariableContext& context) {
+    if (context.engine) return *context.engine;
+    GvVariablesModule& module = LoadVariablesModule();
+    context.engine = module.CreateEngine(context.useAppliedSet, context.set);
+    context.ownsEngine = true;
+    if (context.hasExternalXml) module.SetExternalXmlFile(*context.engine, context.externalXml);
+    return *context.engine;
 }
 
 }  // namespace
 
 void VariableContextInit(GpetVariableContext& context, bool useApplied) {
-    context.engine = new GvVariableEngine(useApplied);
-    context.ownsEngine = true;
+    context.engine = nullptr;
+    context.ownsEngine = false;
+    context.useAppliedSet = useApplied;
+    context.set = nullptr;
+    context.hasExternalXml = false;
+    context.externalXml = GPathName();
     context.names.Clear();
 }
 
 void VariableContextInitWithSet(GpetVariableContext& context, GvVariableSet* set) {
-    context.engine = new GvVariableEngine(set);
-    context.ownsEngine = true;
-    context.names.Clear();
+    VariableContextInit(context, false);
+    context.set = set;
 }
 
 void VariableContextDestroy(GpetVariableContext& context) {
     context.names.Clear();
-    if (context.ownsEngine) delete context.engine;
+    // An engine was made by the module, which is therefore there to delete it.
+    if (context.ownsEngine && context.engine) LoadedVariablesModule()->DeleteEngine(context.engine);
     context.engine = nullptr;
     context.ownsEngine = false;
 }
 
 GvVariableEngine* VariableContextGetEngine(GpetVariableContext& context) {
-    return context.engine;
+    return &EnsureEngine(context);
+}
+
+void VariableContextSetExternalXml(GpetVariableContext& context, const GPathName& file) {
+    context.hasExternalXml = true;
+    context.externalXml = file;
+    if (context.engine) LoadedVariablesModule()->SetExternalXmlFile(*context.engine, file);
+}
+
+std::vector<std::pair<GString, GLngString>> VariableContextErrors(GpetVariableContext& context) {
+    if (!context.engine) return {};
+    return LoadedVariablesModule()->EvaluationErrors(*context.engine, context.names);
 }
 
 void VariableContextAddName(GpetVariableContext& context, const GString& name) {
@@ -64,20 +73,21 @@ void VariableContextAddNames(GpetVariableContext& context, const GTable<GOVariab
 
 bool VariableContextResolve(GpetVariableContext& context) {
     if (context.names.IsEmpty()) return true;
-    if (!context.engine) return false;
+    GvVariableEngine& engine = EnsureEngine(context);
+    GvVariablesModule& module = *LoadedVariablesModule();
     GTable<GString> missing;
     for (const GString& name : context.names)
-        if (!HasCachedValue(*context.engine, name)) missing.Add(name);
+        if (!module.HasValue(engine, name)) missing.Add(name);
     if (missing.IsEmpty()) return true;
 
     bool handlerAnswer = true;
     GpetVariableResolveHandler* handler = ResolveHandler().get();
-    if (handler) handlerAnswer = handler->Resolve(context.names, *context.engine);
+    if (handler) handlerAnswer = handler->Resolve(context.names, engine);
 
     bool failed = false;
     for (const GString& name : missing) {
         try {
-            context.engine->EvaluateVariable(name);
+            module.EvaluateVariable(engine, name);
         } catch (const GException&) {
             failed = true;
         } catch (...) {
@@ -96,37 +106,7 @@ std::unique_ptr<GValue> GetVariableValue(GpetVariableContext& context, const GSt
 }
 
 std::unique_ptr<GValue> ConvertVariableToGValue(GvVariableEngine& engine, const GString& name, long declaredType) {
-    try {
-        const QVariant value = engine.EvaluateVariable(name);
-        switch (declaredType) {
-            case GValue::kBool:
-                return std::make_unique<GValue>(value.toBool());
-            case GValue::kBuffer:
-                return std::make_unique<GValue>(QStringToGBuffer(value.toString()));
-            case GValue::kRange:
-                return std::make_unique<GValue>(GRange(QStringToGString(value.toString())));
-            case GValue::kString:
-                return std::make_unique<GValue>(QStringToGString(value.toString()));
-            case GValue::kLong: {
-                bool ok = false;
-                const int number = NumberOrLength(value).toInt(&ok);
-                if (!ok) return nullptr;
-                return std::make_unique<GValue>(static_cast<long>(number));
-            }
-            case GValue::kDouble: {
-                bool ok = false;
-                const double number = NumberOrLength(value).toDouble(&ok);
-                if (!ok) return nullptr;
-                return std::make_unique<GValue>(number);
-            }
-            default:
-                return nullptr;
-        }
-    } catch (const GException&) {
-        return nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+    return LoadVariablesModule().ConvertToGValue(engine, name, declaredType);
 }
 
 void SetVariableResolveHandler(std::unique_ptr<GpetVariableResolveHandler> handler) {

@@ -13,6 +13,7 @@
 #include "GvException.h"
 #include "GvQtBridge.h"
 #include "GvScriptModule.h"
+#include "GvVariablesModule.h"
 #include "GvVariableEngine.h"
 #include "GvVariableLayer.h"
 #include "GvVariableSet.h"
@@ -196,17 +197,6 @@ void ScriptCalling(void*, void* engine) {
     throw GvException(kGvMsgJavascriptError, text);
 }
 
-// The folder of the running program ("" when it cannot be read).
-std::string ScriptProgramFolder() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    buffer[n] = 0;
-    const std::string path(buffer);
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // The script engine module, loaded once for the process from the program's folder (only
 // that absolute file: a bare name would make the loader search the library path).
 GvScriptEvaluateFunction ScriptModule() {
@@ -214,7 +204,7 @@ GvScriptEvaluateFunction ScriptModule() {
     static GvScriptEvaluateFunction evaluate = nullptr;
     std::lock_guard<std::mutex> lock(mutex);
     if (evaluate) return evaluate;
-    const std::string folder = ScriptProgramFolder();
+    const std::string folder = GvModuleFolder();
     const std::string file = folder + "/" GV_SCRIPT_MODULE_FILE;
     std::string failure = GV_SCRIPT_MODULE_FILE " not found next to the program";
     if (!folder.empty() && ::access(file.c_str(), F_OK) == 0) {

@@ -46,6 +46,30 @@ ProcessResult RunJob(TestFolder& folder, const std::vector<std::string>& inputs,
 std::string ProfileParameter(const fs::path& profile = kProfile) {
     return JobParameter("TarvexTask.Profile", "<URL>" + profile.string() + "</URL>");
 }
+
+// A profile whose embedded list is switched on by the variable "ListOn".
+bool WriteListOnProfile(const fs::path& profilePath) {
+    GmProfileFile file(GPathName(profilePath), true);
+    GmProfile* profile = file.GetProfile();
+    profile->SetVersion(4, 0);
+    AddDefaultProfileItems(profile);
+    GmActionList list;
+    list.SetName(GString("Switched list"));
+    profile->InsertActionList(1, 0, -1, list);
+    profile->EnableActionList(1, 0, false);
+    profile->SetCategoryState(kGpetCategoryEmbeddedLists, true);
+    GpetEmbeddedActionListsTool(1, profile).SetEnabledVariable(0, GString("ListOn"));
+    return file.Save();
+}
+
+// What the dynamic loader reported of the files it loaded (LD_DEBUG=files) into the folder,
+// every process of the job together.
+std::string LoaderTrace(const fs::path& folder) {
+    std::string text;
+    if (!fs::exists(folder)) return text;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) text += TestFolder::Read(entry.path());
+    return text;
+}
 }  // namespace
 
 TEST(JobRoutine, StatusFollowsTheSettingsAndRoutingTheRawCounts) {
@@ -276,21 +300,8 @@ TEST(JobRoutine, CancellationBeforeTheInputsEndsTheJobWithoutOutputsOrReports) {
 TEST(JobRoutine, AProfileBoundToARunenameCompilesWithTheJobsValue) {
     TestFolder folder;
     fs::copy_file(kNewPDF, folder / "in.pdf");
-    // A profile whose embedded list is switched on by the variable "ListOn".
     const fs::path profilePath = folder / "bound.kfp";
-    {
-        GmProfileFile file(GPathName(profilePath), true);
-        GmProfile* profile = file.GetProfile();
-        profile->SetVersion(4, 0);
-        AddDefaultProfileItems(profile);
-        GmActionList list;
-        list.SetName(GString("Switched list"));
-        profile->InsertActionList(1, 0, -1, list);
-        profile->EnableActionList(1, 0, false);
-        profile->SetCategoryState(kGpetCategoryEmbeddedLists, true);
-        GpetEmbeddedActionListsTool(1, profile).SetEnabledVariable(0, GString("ListOn"));
-        ASSERT_TRUE(file.Save());
-    }
+    ASSERT_TRUE(WriteListOnProfile(profilePath));
     struct Case {
         const char* name;
         std::string runenames;
@@ -309,6 +320,66 @@ TEST(JobRoutine, AProfileBoundToARunenameCompilesWithTheJobsValue) {
         EXPECT_EQ(fs::exists(folder / "out" / "Error" / "in.pdf"), !c.passes) << c.name << r.out;
         if (!c.passes) {
             EXPECT_NE(r.err.find("ListOn: undefined variable"), std::string::npos) << c.name << r.err;
+        }
+    }
+}
+
+// The variable engine, and Qt with it, is a module that the worker loads only for a job that
+// uses variables: a job without them never maps it. A worker without the module fails the
+// job that needs it through the job's own error path, and still runs every other job.
+TEST(JobRoutine, OnlyAJobWithVariablesLoadsTheVariableEngine) {
+    TestFolder folder;
+    fs::copy_file(kNewPDF, folder / "in.pdf");
+    const fs::path bound = folder / "bound.kfp";
+    ASSERT_TRUE(WriteListOnProfile(bound));
+    // The same worker alone in a folder of its own, and beside a module that is no library.
+    const fs::path alone = folder / "alone" / "tarvextask";
+    const fs::path broken = folder / "broken" / "tarvextask";
+    for (const fs::path& worker : {alone, broken}) {
+        fs::create_directories(worker.parent_path());
+        fs::copy_file(WorkerPath(), worker);
+    }
+    folder.Write("broken/libtarvexvariables.so", "not a library");
+    const std::string listOn = "<Runenames><Runename name=\"ListOn\">true</Runename></Runenames>";
+    struct Case {
+        const char* name;
+        std::string worker;
+        fs::path profile;
+        bool opens;  // the loader opens the module
+        bool loads;  // Qt comes into the process
+        const char* failure;  // null: the input passes
+    } cases[] = {
+        {"no variables", WorkerPath(), kProfile, false, false, nullptr},
+        {"a profile bound to a Runename", WorkerPath(), bound, true, true, nullptr},
+        {"no variables, no module", alone.string(), kProfile, false, false, nullptr},
+        {"a profile bound to a Runename, no module", alone.string(), bound, false, false,
+         "Library unavailable: libtarvexvariables.so not found next to the program"},
+        {"no variables, a broken module", broken.string(), kProfile, false, false, nullptr},
+        {"a profile bound to a Runename, a broken module", broken.string(), bound, true, false,
+         "libtarvexvariables.so: file too short"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder / "out");
+        fs::remove_all(folder / "trace");
+        fs::create_directories(folder / "trace");
+        const std::string ticket = WriteTicket(folder, {"in.pdf"}, ProfileParameter(c.profile),
+                                               "<Output folder=\"out\"/>" + listOn);
+        ProcessResult r = RunProgram(c.worker, {"--ticket", ticket},
+                                     {{"LD_DEBUG", std::string("files")},
+                                      {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
+        const std::string trace = LoaderTrace(folder / "trace");
+        EXPECT_NE(trace.find("file=libc.so.6"), std::string::npos) << c.name << ": the loader wrote no trace";
+        EXPECT_EQ(trace.find("libtarvexvariables.so") != std::string::npos, c.opens) << c.name;
+        EXPECT_EQ(trace.find("libQt5Core") != std::string::npos, c.loads) << c.name;
+        const bool passes = c.failure == nullptr;
+        EXPECT_EQ(r.out.find("JOB finished result=0\n") != std::string::npos, passes) << c.name << r.out << r.err;
+        EXPECT_EQ(fs::exists(folder / "out" / "TarvexOK" / "in.pdf"), passes) << c.name << r.out;
+        if (!passes) {
+            // The input fails with the reason, through the job's messages.
+            EXPECT_NE(r.out.find("MESSAGE ERROR TarvexTask.Message.Failure"), std::string::npos) << c.name << r.out;
+            EXPECT_NE(r.out.find(c.failure), std::string::npos) << c.name << r.out;
+            EXPECT_TRUE(fs::exists(folder / "out" / "Error" / "in.pdf")) << c.name << r.out;
         }
     }
 }

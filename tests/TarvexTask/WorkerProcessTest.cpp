@@ -237,21 +237,22 @@ TEST(WorkerProcess, ExportsItsModuleInitialisation) {
 }
 
 // Outside libraries that a job seldom needs are loaded at their first use, not at every start
-// of the worker: neither the crypto library (digests, ciphers), the script engine (script
-// variables), the font libraries, the JPEG 2000 codec nor (where qpdf is linked in) GnuTLS is a
-// library the worker needs to start.
+// of the worker: neither the crypto library (digests, ciphers), Qt (the variable engine's
+// module), the script engine (script variables), the font libraries, the JPEG 2000 codec nor
+// (where qpdf is linked in) GnuTLS is a library the worker needs to start.
 TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
     RequireTools("readelf");
     const GTestCommandResult dynamic = RunTestCommand("readelf -d " + ShellQuote(WorkerPath()));
     ASSERT_EQ(dynamic.exitCode, 0);
     EXPECT_NE(dynamic.output.find("(NEEDED)"), std::string::npos) << dynamic.output;
-    for (const char* library : {"libcrypto", "libQt5Script", "libfreetype", "libfontconfig", "libopenjp2"})
+    for (const char* library : {"libcrypto", "libQt5Core", "libQt5Script", "libfreetype", "libfontconfig", "libopenjp2"})
         EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
 #ifdef TARVEX_WORKER_STATIC_QPDF
     // qpdf is linked in; its crypto library is loaded when qpdf first needs it.
     for (const char* library : {"libqpdf", "libgnutls"})
         EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
 #endif
-    // The script engine module lies next to the worker.
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WorkerPath()).parent_path() / "libtarvexscript.so"));
+    // The variable engine's and the script engine's modules lie next to the worker.
+    for (const char* module : {"libtarvexvariables.so", "libtarvexscript.so"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WorkerPath()).parent_path() / module)) << module;
 }

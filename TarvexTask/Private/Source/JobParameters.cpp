@@ -9,7 +9,7 @@
 #include "GFileSystemBase.h"
 #include "GPrConfigurationManager.h"
 #include "GUnitSupport.h"
-#include "GenerateVariableSet.h"
+#include "TaskVariables.h"
 #include "GmActionListFile.h"
 #include "GmProfileFile.h"
 #include "GpetProfileUtilities.h"
@@ -325,7 +325,7 @@ void JobParameters::ConfigureColorManagement(GPrConfig& config) const {
 
 void JobParameters::WriteJobVariableSet(const QX_TURL& file) const {
     QX_TAny answer;
-    GenerateVariableSetXml(fNames, answer, false);
+    GenerateTaskVariableSetXml(fNames, answer, false);
     QX_TFile out(file, QX_TFile::kReadWrite);
     out.Write(QX_DYNAMIC_CAST(QX_TDataBlock, answer));
     out.Close();

@@ -1,6 +1,6 @@
 #include "ServerMethod.h"
 
-#include "GenerateVariableSet.h"
+#include "TaskVariables.h"
 #include "QXM_Exceptions.h"
 #include "TW_TemplateNames.h"
 #include "TaskKeys.h"
@@ -12,5 +12,5 @@ void HandleServerRequest(const QX_TDict& request, QX_TAny& answer) {
     if (method != TaskKeys::kMethodGenerateVariableSet) QX_THROW(QXM_ENoSuchServerMethod(method));
     TName names;
     PopulateTaskTemplateNames(TaskKeys::kTaskName, names);
-    GenerateVariableSetXml(names, answer, true);
+    GenerateTaskVariableSetXml(names, answer, true);
 }

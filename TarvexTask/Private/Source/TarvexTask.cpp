@@ -30,7 +30,6 @@
 #include "GmProfileFile.h"
 #include "GrRDBChain.h"
 #include "GrReportItem.h"
-#include "GvVariableLayer.h"
 #include "HostServerCalls.h"
 #include "InputProcess.h"
 #include "JobParameters.h"
@@ -42,7 +41,7 @@
 #include "TaskKeys.h"
 #include "TaskLogStream.h"
 #include "TaskProgressor.h"
-#include "TaskVariableEnvironment.h"
+#include "TaskVariables.h"
 
 namespace {
 // Routes the base framework's trace into the task log while a job runs, and puts a
@@ -242,7 +241,7 @@ uint32_t TarvexTask::Run(const AT_TTicket& ticket) {
     startInfo->GetResourceLocation()->SetResourcesFolder(ResourcesFolder());
     StartPreflightEngine(*startInfo);
     GPrInterface::GetInstance()->AddSystemFontIterator();
-    RegisterVariableEnvironment(std::make_unique<Environment>(*this));
+    SetVariablesTask(*this);
     GPrProgressCenter::GetInstance()->SetProgressor(std::make_unique<TaskProgressor>(*this));
 
     GPreferences::SetDefaultModules(GString(TaskKeys::kTaskClassName), 15);

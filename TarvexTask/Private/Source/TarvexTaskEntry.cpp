@@ -10,8 +10,7 @@
 #include "GCorekitLayer.h"
 #include "GFileSystemBase.h"
 #include "GODoctoolsLayer.h"
-#include "GvVariableLayer.h"
-#include "GxfXmlPreset.h"
+#include "GvVariablesModule.h"
 #include "HL_ServerGlue.h"
 #include "Loc.h"
 #include "QXM_TClient.h"
@@ -25,7 +24,7 @@
 #include "TarvexTask.h"
 #include "TaskExceptions.h"
 #include "TaskKeys.h"
-#include "TaskVariableEnvironment.h"
+#include "TaskVariables.h"
 #include "WO_JobOrder.h"
 #include "WidePath.h"
 
@@ -98,18 +97,21 @@ bool SetProgramFolderEnvironment() {
     return ::setenv("QX_PROG_ZELKOR_V161", ProgramFolderFromExecutable().c_str(), 0) == 0;
 }
 
+// The variable engine is a module loaded by the first job step that uses variables: the
+// layers are started in it then (at once in a program that holds the engine).
 void StartVariableLayers() {
-    InitializeVariableEngineLayer();
-    InitializeXmlPresetLayer();
+    StartVariablesLayer(kGvVariableEngineLayer);
+    StartVariablesLayer(kGvXmlPresetLayer);
 }
 
-// Variables of the Runename source type are always usable: a checker that never objects.
+// Variables of the Runename source type are always usable (a checker that never objects),
+// and the Runename operator evaluates them; both are registered once the engine is there.
 void RegisterRunenameChecker() {
-    RegisterDummyVariableChecker(TaskKeys::kRunenameSourceType);
+    RegisterRunenameCheckerOnLoad();
 }
 
 void RegisterRunenameOperator() {
-    RegisterVariableOperator(std::make_unique<RunenameOperator>());
+    RegisterRunenameOperatorOnLoad();
 }
 
 void StartObjectTools() {
@@ -137,8 +139,8 @@ void RunTaskFramework(int argc, char** argv) {
 
 void FinalizeProcess() {
     GODoctoolsLayer::Finalize();
-    FinalizeXmlPresetLayer();
-    FinalizeVariableEngineLayer();
+    StopVariablesLayer(kGvXmlPresetLayer);
+    StopVariablesLayer(kGvVariableEngineLayer);
     GCorekitLayer::Finalize();
 }
 
