@@ -32,6 +32,28 @@ const GOGraphicState& GOGraphicState::GetDefault() {
     return state;
 }
 
+namespace {
+bool SameBits(const GMatrix& x, const GMatrix& y) {
+    const double a[6] = {x.a, x.b, x.c, x.d, x.e, x.f};
+    const double b[6] = {y.a, y.b, y.c, y.d, y.e, y.f};
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+}  // namespace
+
+void GOGraphicState::SetCTM(const GMatrix& m) {
+    // Setting the CTM a state already has keeps the set it shares.
+    if (SameBits(fParts->ctm, m)) return;
+    const GMatrix value = m;  // m may be this state's own CTM
+    OwnParts().ctm = value;
+}
+
+void GOGraphicState::SharePartsOf(const GOGraphicState& other) {
+    const GOGraphicStateParts& o = *other.fParts;
+    if (fParts != other.fParts && fParts->color == o.color && fParts->line == o.line &&
+        fParts->transparency == o.transparency && fParts->text == o.text && SameBits(fParts->ctm, o.ctm))
+        fParts = other.fParts;
+}
+
 GOGraphicStateParts& GOGraphicState::OwnParts() {
     if (fParts.use_count() != 1) fParts = std::make_shared<GOGraphicStateParts>(*fParts);
     return *fParts;

@@ -66,10 +66,11 @@ struct GOTextState {
 // The graphic state of a content object: its CTM and four shared sub-states. Objects made
 // under the same settings share the sub-state objects, so "same colour state" is a pointer
 // comparison. Changing a part through Edit… gives this state a fresh copy of that part.
-// The four parts are held through one shared set (GOGraphicStateParts): a page holds many
-// objects drawn under the same settings, and each of them then carries one pointer to the
-// set instead of four.
+// The CTM and the four parts are held through one shared set (GOGraphicStateParts): a page
+// holds many objects drawn under the same settings (and mostly the same CTM), and each of
+// them then carries one pointer to the set instead of a matrix and four pointers.
 struct GOGraphicStateParts {
+    GMatrix ctm;
     std::shared_ptr<const GOColorState> color;
     std::shared_ptr<const GOLineState> line;
     std::shared_ptr<const GOTransparencyState> transparency;
@@ -82,9 +83,12 @@ public:
     // The initial state of a page: identity CTM, black, 1 unit lines, no font.
     static const GOGraphicState& GetDefault();
 
-    const GMatrix& GetCTM() const { return fCTM; }
-    void SetCTM(const GMatrix& m) { fCTM = m; }
-    void ConcatCTM(const GMatrix& m) { fCTM.PreConcat(m); }
+    const GMatrix& GetCTM() const { return fParts->ctm; }
+    void SetCTM(const GMatrix& m);
+    void ConcatCTM(const GMatrix& m) {
+        const GMatrix by = m;  // m may be this state's own CTM
+        OwnParts().ctm.PreConcat(by);
+    }
 
     const std::shared_ptr<const GOColorState>& GetColorState() const { return fParts->color; }
     const std::shared_ptr<const GOLineState>& GetLineState() const { return fParts->line; }
@@ -96,14 +100,9 @@ public:
         OwnParts().transparency = std::move(s);
     }
     void SetTextState(std::shared_ptr<const GOTextState> s) { OwnParts().text = std::move(s); }
-    // Takes other's part set when it holds the same four parts (the CTM is not compared):
+    // Takes other's part set when it holds the same four parts and the same CTM, bit for bit:
     // states made under the same settings then keep one set between them.
-    void SharePartsOf(const GOGraphicState& other) {
-        const GOGraphicStateParts& o = *other.fParts;
-        if (fParts != other.fParts && fParts->color == o.color && fParts->line == o.line &&
-            fParts->transparency == o.transparency && fParts->text == o.text)
-            fParts = other.fParts;
-    }
+    void SharePartsOf(const GOGraphicState& other);
     bool SharesPartsWith(const GOGraphicState& other) const { return fParts == other.fParts; }
     GOColorState& EditColorState();
     GOLineState& EditLineState();
@@ -144,6 +143,5 @@ private:
     // The part set, made this state's own first when another state shares it.
     GOGraphicStateParts& OwnParts();
 
-    GMatrix fCTM;
     std::shared_ptr<GOGraphicStateParts> fParts;  // never null
 };

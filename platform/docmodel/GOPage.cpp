@@ -25,6 +25,61 @@ namespace {
 constexpr int kMaxTreeDepth = 64;
 const GRect kLetter(0, 0, 612, 792);
 
+// The type of a handle as the GA layer tells it: an object that cannot be read has none.
+qpdf_object_type_e TypeOf(QPDFObjectHandle& h) {
+    if (!h.isInitialized()) return ::ot_uninitialized;
+    try {
+        return h.getTypeCode();
+    } catch (...) {
+        return ::ot_uninitialized;
+    }
+}
+
+// An entry of the page or, when the page has none, of the nearest page tree node above it that
+// has one (a null value counts as none); the PDF null when no node has it. Read straight from
+// the library's handles: the page boxes are asked for many times per page, and the GA
+// wrappers cost most of that. `key` is spelled as the library spells keys ("/MediaBox").
+QPDFObjectHandle InheritedValue(QPDFObjectHandle node, const std::string& key) {
+    static const std::string kParent("/Parent");
+    int seen[kMaxTreeDepth];
+    int count = 0;
+    for (int depth = 0; depth < kMaxTreeDepth && node.isInitialized(); ++depth) {
+        if (node.hasKey(key)) return node.getKey(key);
+        if (node.isIndirect()) {
+            const int number = node.getObjectID();
+            if (std::find(seen, seen + count, number) != seen + count) break;
+            seen[count++] = number;
+        }
+        QPDFObjectHandle parent = node.getKey(kParent);
+        if (TypeOf(parent) != ::ot_dictionary) break;
+        node = parent;
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+// A box array: four finite numbers.
+bool ReadBoxValue(QPDFObjectHandle value, GRect& out) {
+    if (TypeOf(value) != ::ot_array) return false;
+    if (value.getArrayNItems() != 4) return false;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        QPDFObjectHandle item = value.getArrayItem(i);
+        const qpdf_object_type_e type = TypeOf(item);
+        if (type != ::ot_integer && type != ::ot_real) return false;
+        v[i] = item.getNumericValue();
+        if (!std::isfinite(v[i])) return false;
+    }
+    out = GRect(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+// The page box keys as the library spells them.
+const std::string& PDFKeyOf(long type) {
+    static const std::string kKeys[] = {"/MediaBox", "/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"};
+    GOPage::GetPageBoxKey(type);  // raises for a type that is no box
+    return kKeys[type - GOPage::kMediaBox];
+}
+
 // A box of the page's default user space in the given coordinate system.
 GRect BoxInSpace(const GOPage& page, const GRect& box, long coordinateSystem) {
     switch (coordinateSystem) {
@@ -58,24 +113,10 @@ const char* GOPage::GetPageBoxKey(long type) {
 }
 
 GAObject GOPage::GetInherited(const char* key) const {
-    // The keys are made once (a name is interned when it is made); the nodes seen are few
-    // (the depth is bounded), so a plain list finds a loop.
-    const GAKey wanted(key);
-    static const GAKey kParent("Parent");
-    GADict node = fPage;
-    std::vector<int> seen;
-    for (int depth = 0; depth < kMaxTreeDepth && node.IsValid(); ++depth) {
-        if (node.Has(wanted)) return node.Get(wanted);
-        if (node.IsIndirect()) {
-            const int number = node.GetObjNum();
-            if (std::find(seen.begin(), seen.end(), number) != seen.end()) break;
-            seen.push_back(number);
-        }
-        GAObject parent = node.Get(kParent);
-        if (!parent.IsDict()) break;
-        node = GADict(parent);
-    }
-    return GAObject::Null();
+    QPDFObjectHandle value =
+        GADocioGuard([&] { return InheritedValue(fPage.GetHandle(), "/" + std::string(key)); });
+    if (value.isNull()) return GAObject::Null();
+    return GAObject(fPage.GetDoc(), value);
 }
 
 bool GOPage::ReadBox(const GAObject& value, GRect& out) const {
@@ -90,35 +131,41 @@ bool GOPage::ReadBox(const GAObject& value, GRect& out) const {
 
 GRect GOPage::GetMediaBoxInDefaultSpace() const {
     GRect media;
-    if (!ReadBox(GetInherited("MediaBox"), media) || media.IsEmpty()) media = kLetter;
+    const bool read = GADocioGuard([&] { return ReadBoxValue(InheritedValue(fPage.GetHandle(), "/MediaBox"), media); });
+    if (!read || media.IsEmpty()) media = kLetter;
     return media;
 }
 
 bool GOPage::HasPageBox(long type) const {
     GRect r;
-    const char* key = GetPageBoxKey(type);
-    if (type == kMediaBox || type == kCropBox) return ReadBox(GetInherited(key), r);
-    return ReadBox(fPage.Get(key), r);
+    const std::string& key = PDFKeyOf(type);
+    return GADocioGuard([&] {
+        QPDFObjectHandle page = fPage.GetHandle();
+        return ReadBoxValue((type == kMediaBox || type == kCropBox) ? InheritedValue(page, key) : page.getKey(key), r);
+    });
 }
 
 GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) const {
-    const char* key = GetPageBoxKey(type);
+    const std::string& key = PDFKeyOf(type);
+    QPDFObjectHandle page = fPage.GetHandle();
     GRect box;
     if (statedOnly) {
-        const GAObject value = (type == kMediaBox || type == kCropBox) ? GetInherited(key) : fPage.Get(key);
-        if (!ReadBox(value, box)) return GRect();
+        const bool read = GADocioGuard([&] {
+            return ReadBoxValue((type == kMediaBox || type == kCropBox) ? InheritedValue(page, key) : page.getKey(key), box);
+        });
+        if (!read) return GRect();
     } else {
         const GRect media = GetMediaBoxInDefaultSpace();
         if (type == kMediaBox) return BoxInSpace(*this, media, coordinateSystem);
         GRect crop;
-        if (!ReadBox(GetInherited("CropBox"), crop)) crop = media;
+        if (!GADocioGuard([&] { return ReadBoxValue(InheritedValue(page, "/CropBox"), crop); })) crop = media;
         crop = crop.Intersection(media);
         switch (type) {
             case kCropBox:
                 box = crop;
                 break;
             default:
-                if (!ReadBox(fPage.Get(key), box)) box = crop;
+                if (!GADocioGuard([&] { return ReadBoxValue(page.getKey(key), box); })) box = crop;
                 box = box.Intersection(media);
                 break;
         }

@@ -51,9 +51,10 @@ public:
     long GetNumPagesWritten() const override { return fWritten; }
 
     // The most content objects kept between passes, over all pages (a bound on memory: a
-    // kept text object costs about 300 bytes, so the bound holds the kept content near 22 MB;
-    // pages past it are interpreted again).
-    static constexpr size_t kKeptObjectsLimit = 75000;
+    // kept text object of running text costs about 350 bytes with its codes, so the bound holds
+    // the kept content near 29 MB; pages past it are interpreted again in every pass that
+    // reads them).
+    static constexpr size_t kKeptObjectsLimit = 82000;
     void SetKeptObjectsLimit(size_t limit) { fKeptObjectsLimit = limit; }
 
     // A fingerprint of what the interpretation of a page's content reads: the page's content

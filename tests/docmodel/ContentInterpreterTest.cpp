@@ -4,6 +4,7 @@
 
 #include "ContentTestSupport.h"
 #include "GOColor.h"
+#include "GOContentAs.h"
 #include "GOContentOperator.h"
 #include "GOContentPostScript.h"
 #include "GOFontResource.h"
@@ -13,6 +14,7 @@
 #include "GOMarkedContent.h"
 #include "GOPath.h"
 #include "GOText.h"
+#include "GOUnknownObject.h"
 
 namespace {
 const char* kFont = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >>";
@@ -436,4 +438,78 @@ TEST_F(ContentTest, FlateContentIsReadAsTheLibraryDecodesIt) {
         if (c.paths != any) EXPECT_EQ(All<GOPath>(*read).size(), c.paths);
         EXPECT_EQ(!read->GetDamage().empty(), c.damaged) << read->GetDamage();
     }
+}
+
+namespace {
+// A class the checks ask about: whether the class bits answer for an object as the cast does.
+struct ClassTarget {
+    const char* name;
+    bool (*agrees)(GOContentObject*);
+};
+template <class T>
+ClassTarget Target(const char* name) {
+    return {name, [](GOContentObject* o) {
+                const GOContentObject* c = o;
+                return GOContentAs<T>(o) == dynamic_cast<T*>(o) && GOContentAs<const T>(c) == dynamic_cast<const T*>(c);
+            }};
+}
+}  // namespace
+
+// Telling a content object's class by its class bits answers what dynamic_cast answers, for
+// every class of object the interpreter makes and every class the checks ask about (the
+// clipping text and paths are elements too, though the painted elements' type leaves them out).
+TEST_F(ContentTest, ClassBitsTellEveryClassAsTheCastDoes) {
+    PdfBuilder pdf;
+    const int img = ContentBuilder::AddGrayImage(pdf, 4, 2);
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f");
+    const int ps = pdf.AddStream("/Type /XObject /Subtype /PS", "showpage");
+    const int odd = pdf.AddStream("/Type /XObject /Subtype /Odd", "x");
+    const int sh = pdf.AddObject(
+        "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] "
+        "/C0 [0] /C1 [1] /N 1 >> >>");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << " + std::string(kFont) + " /XObject << /Im " +
+                    std::to_string(img) + " 0 R /Fm " + std::to_string(form) + " 0 R /Ps " + std::to_string(ps) +
+                    " 0 R /Od " + std::to_string(odd) + " 0 R >> /Shading << /Sh " + std::to_string(sh) + " 0 R >> >>",
+                "BT /F1 12 Tf 10 10 Td (a) Tj 7 Tr (b) Tj 0 Tr ET q 0 0 9 9 re W n 1 1 5 5 re f Q "
+                "/Im Do /Fm Do /Ps Do /Od Do /Sh sh BI /W 1 /H 1 /CS /G /BPC 8 ID x EI "
+                "/Art MP (x) PS BX 1 2 foo EX 5 5 1 1 re S");
+    GOPageContent* page = InterpretBuilt(pdf);
+    std::vector<GOContentObject*> objects{page};
+    std::vector<std::shared_ptr<GOContentObject>> clips;
+    std::vector<GOContentObject*> flat;
+    page->Flatten(flat);
+    for (GOContentObject* o : flat) {
+        objects.push_back(o);
+        if (auto* element = dynamic_cast<GOElement*>(o))
+            for (auto& clip : element->GetClipObjects()) clips.push_back(clip);
+        if (auto* f = dynamic_cast<GOForm*>(o); f && f->GetContent()) objects.push_back(f->GetContent());
+    }
+    for (auto& clip : clips) {
+        objects.push_back(clip.get());
+        if (auto* group = dynamic_cast<GOTextClippingGroup*>(clip.get()))
+            for (auto& inner : group->GetClipTexts()) objects.push_back(inner.get());
+    }
+    // Every class of content object is among them.
+    uint32_t seen = 0;
+    for (GOContentObject* o : objects) seen |= o->GetObjectType().GetWord(0);
+    EXPECT_EQ(seen, GOContentObject::GetClassType().GetWord(0));
+
+    const std::vector<ClassTarget> targets = {
+        Target<GOContentObject>("content object"), Target<GOElement>("element"),
+        Target<GOTextBase>("text base"),          Target<GOText>("text"),
+        Target<GOClipText>("clip text"),          Target<GOPathBase>("path base"),
+        Target<GOPath>("path"),                   Target<GOClipPath>("clip path"),
+        Target<GOImageInterface>("image"),        Target<GOImageXObject>("image XObject"),
+        Target<GOInlineImage>("inline image"),    Target<GOForm>("form"),
+        Target<GOShading>("shading"),             Target<GOInlinePS>("inline PostScript"),
+        Target<GOPSXObject>("PostScript XObject"), Target<GOUnknownObject>("unknown"),
+        Target<GOMarkedContentPoint>("marked point"), Target<GORawOperator>("raw operator"),
+        Target<GOTextClippingGroup>("text clipping group"), Target<GOContent>("content"),
+        Target<GOPageContent>("page content"),    Target<GOFormContent>("form content"),
+    };
+    for (const ClassTarget& t : targets)
+        for (GOContentObject* o : objects) {
+            SCOPED_TRACE(std::string(t.name) + " of class bits " + std::to_string(o->GetObjectType().GetWord(0)));
+            EXPECT_TRUE(t.agrees(o));
+        }
 }

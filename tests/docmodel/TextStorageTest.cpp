@@ -178,6 +178,10 @@ TEST(GraphicStateParts, ChangesStayWithTheStateChanged) {
          [](const GOGraphicState& s) { return s.GetFontSize(); }},
         {"text state set whole", [](GOGraphicState& s) { s.SetTextState(std::make_shared<GOTextState>(GOTextState{nullptr, 7})); },
          [](const GOGraphicState& s) { return s.GetFontSize(); }},
+        {"CTM set", [](GOGraphicState& s) { s.SetCTM(GMatrix(2, 0, 0, 2, 5, 5)); },
+         [](const GOGraphicState& s) { return s.GetCTM().a + s.GetCTM().e; }},
+        {"CTM concatenated with itself", [](GOGraphicState& s) { s.SetCTM(GMatrix(1, 0, 0, 1, 3, 0)); s.ConcatCTM(s.GetCTM()); },
+         [](const GOGraphicState& s) { return s.GetCTM().e; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,11 +201,31 @@ TEST(GraphicStateParts, ChangesStayWithTheStateChanged) {
         e.SetColorState(b.GetColorState());
         e.SetLineState(b.GetLineState());
         e.SetTransparencyState(b.GetTransparencyState());
+        e.SetCTM(b.GetCTM());
         EXPECT_FALSE(e.SharesPartsWith(b));
         e.SharePartsOf(b);
         EXPECT_TRUE(e.SharesPartsWith(b));
         e.SharePartsOf(untouched);
         EXPECT_TRUE(e.SharesPartsWith(b));
         EXPECT_EQ(c.read(e), c.read(b));
+    }
+}
+
+// States with the same four parts but another CTM keep sets of their own: each keeps its CTM.
+TEST(GraphicStateParts, AnotherCTMKeepsItsOwnSet) {
+    GOGraphicState a;
+    a.SetFontSize(9);
+    GOGraphicState b = a;
+    b.SetCTM(GMatrix(1, 0, 0, 1, 0, -0.0));  // only the sign of a zero differs
+    GOGraphicState c = a;
+    c.SetCTM(GMatrix(0.5, 0, 0, 0.5, 0, 0));
+    for (GOGraphicState* s : {&b, &c}) {
+        GOGraphicState t = *s;
+        t.SharePartsOf(a);
+        EXPECT_FALSE(t.SharesPartsWith(a));
+        EXPECT_EQ(std::signbit(t.GetCTM().f), std::signbit(s->GetCTM().f));
+        EXPECT_EQ(t.GetCTM().a, s->GetCTM().a);
+        EXPECT_EQ(a.GetCTM().a, 1);
+        EXPECT_FALSE(std::signbit(a.GetCTM().f));
     }
 }

@@ -25,6 +25,7 @@
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
+#include "GOContentAs.h"
 
 namespace {
 using T = GOColorSpaceResource;
@@ -460,7 +461,7 @@ private:
 }  // namespace
 
 const GOVType3DeviceColor::Font* GOVType3DeviceColor::Read(const GOContentObject& object) {
-    auto* text = dynamic_cast<const GOText*>(&object);
+    auto* text = GOContentAs<const GOText>(&object);
     const std::shared_ptr<GOFontResource> font = text ? text->GetFont() : nullptr;
     if (!font) return nullptr;
     QPDFObjectHandle dict = font->GetObject();
@@ -528,14 +529,14 @@ bool GOVOutputIntentAllows(long version, int32_t intentType, const std::string& 
 }
 
 bool GOVPaintsTransparency(const GOContentObject& object) {
-    auto* element = dynamic_cast<const GOElement*>(&object);
+    auto* element = GOContentAs<const GOElement>(&object);
     if (!element) return false;
-    if (auto* form = dynamic_cast<const GOForm*>(element); form && form->IsTransparencyGroup() &&
+    if (auto* form = GOContentAs<const GOForm>(element); form && form->IsTransparencyGroup() &&
                                                            !form->IsPatternCell() && !form->IsSoftMaskGroup())
         return false;  // the group itself; what it paints is judged object by object
     const auto& transparency = element->GetGraphicState().GetTransparencyState();
     if (transparency && !transparency->IsDefault()) return true;
-    if (auto* image = dynamic_cast<const GOImageInterface*>(element)) {
+    if (auto* image = GOContentAs<const GOImageInterface>(element)) {
         if (image->GetSMask().isStream()) return true;
         QPDFObjectHandle inData = image->GetImageDict().getKey("/SMaskInData");
         if (inData.isInteger() && inData.getIntValue() != 0) return true;
@@ -597,7 +598,7 @@ void GOVCheckDefaultColors::JudgeAgainstIntent(GOContentObject& object) {
     LogUses(GOVUncoveredDeviceColor(object), 0);
     LogUses(fType3.Of(object), 0);
     LogUses(fType3.BlendingOf(object), 1);
-    if (auto* form = dynamic_cast<GOForm*>(&object); form && form->IsTransparencyGroup())
+    if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup())
         LogUses(GOVUncoveredGroupColor(form->GetGroup(), form->GetResources()), 1);
     // The page's own group, once per page (with the first object of the page seen).
     if (scope && scope->GetPage() && scope->GetPageIndex() != fLastPageIndex) {

@@ -32,6 +32,7 @@
 #include "GOVisitorSettings.h"
 #include "GStringPool.h"
 #include "GrRecordConfiguration.h"
+#include "GOContentAs.h"
 
 namespace {
 using E = GCColorManipulationEnums;
@@ -383,7 +384,7 @@ void GOVCheckPDFXOutputIntent::Visit(GOContentObject& object) {
     }
     if (!GOVUncoveredDeviceColor(object).empty() || !fType3.Of(object).empty() || !fType3.BlendingOf(object).empty())
         fIntentNeeded = true;
-    if (auto* form = dynamic_cast<GOForm*>(&object); form && form->IsTransparencyGroup())
+    if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup())
         if (!GOVUncoveredGroupColor(form->GetGroup(), form->GetResources()).empty()) fIntentNeeded = true;
     // PDF/A-2: a page that paints with transparency needs an output intent or a blending
     // colour space of its own group.
@@ -596,7 +597,7 @@ void GOVChangePDFX3DeviceColors::LogConfiguration() {
 
 QPDFObjectHandle GOVChangePDFX3DeviceColors::ResourcesOf(GOContent& content, GOPage* page) {
     QPDFObjectHandle resources = content.GetResources();
-    if (auto* form = dynamic_cast<GOFormContent*>(&content); form && form->GetForm()) {
+    if (auto* form = GOContentAs<GOFormContent>(&content); form && form->GetForm()) {
         QPDFObjectHandle dict = form->GetForm()->GetStream().getDict();
         QPDFObjectHandle own = dict.getKey("/Resources");
         if (own.isDictionary()) return resources.isDictionary() ? resources : own;
@@ -612,7 +613,7 @@ QPDFObjectHandle GOVChangePDFX3DeviceColors::ResourcesOf(GOContent& content, GOP
     }
     if (resources.isDictionary()) return resources;
     resources = QPDFObjectHandle::newDictionary();
-    if (dynamic_cast<GOPageContent*>(&content) && page) {
+    if (GOContentAs<GOPageContent>(&content) && page) {
         page->GetPageDict().GetHandle().replaceKey("/Resources", resources);
     } else {
         return QPDFObjectHandle();
@@ -702,7 +703,7 @@ void GOVChangePDFX3DeviceColors::Visit(GOContentObject& object) {
                         glyphsChanged;
     }
     if (glyphsChanged) fType3.Clear();  // read again: the glyphs' resources have changed
-    if (auto* form = dynamic_cast<GOForm*>(&object); form && form->IsTransparencyGroup()) {
+    if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup()) {
         QPDFObjectHandle resources = form->GetResources();
         const std::vector<GOVDeviceColorUse> group = GOVUncoveredGroupColor(form->GetGroup(), resources);
         if (!group.empty() && form->GetContent()) fix(group, ResourcesOf(*form->GetContent(), scope->GetPage()));

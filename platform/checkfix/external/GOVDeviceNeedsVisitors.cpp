@@ -9,6 +9,7 @@
 #include "GOVDocumentLevelIDs.h"
 #include "GOVNewConfiguration.h"
 #include "GrRecordConfiguration.h"
+#include "GOContentAs.h"
 
 namespace {
 bool IsDeviceN(const GOColorSpaceResource* space) {
@@ -18,10 +19,10 @@ bool IsDeviceN(const GOColorSpaceResource* space) {
 // Which colours an element paints with: its fill, its stroke, or both.
 void PaintedColours(const GOElement& element, bool& fill, bool& stroke) {
     fill = stroke = false;
-    if (auto* path = dynamic_cast<const GOPath*>(&element)) {
+    if (auto* path = GOContentAs<const GOPath>(&element)) {
         fill = path->IsFilled();
         stroke = path->IsStroked();
-    } else if (auto* text = dynamic_cast<const GOText*>(&element)) {
+    } else if (auto* text = GOContentAs<const GOText>(&element)) {
         const int mode = text->GetRenderMode() & 3;
         fill = mode == 0 || mode == 2;
         stroke = mode == 1 || mode == 2;
@@ -37,12 +38,12 @@ GOVCheckDocNeedsPostScript3::GOVCheckDocNeedsPostScript3()
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDocNeedsPostScript3, kStrNeedsPostScript3, "Feature")
 
 void GOVCheckDocNeedsPostScript3::Visit(GOContentObject& object) {
-    auto* element = dynamic_cast<GOElement*>(&object);
+    auto* element = GOContentAs<GOElement>(&object);
     if (!element) return;
-    bool shading = dynamic_cast<GOShading*>(element) != nullptr;
+    bool shading = GOContentAs<GOShading>(element) != nullptr;
     bool deviceN = false, masked = false;
-    if (auto* sh = dynamic_cast<GOShading*>(element)) deviceN = IsDeviceN(sh->GetColorSpace().get());
-    if (auto* image = dynamic_cast<GOImageInterface*>(element)) {
+    if (auto* sh = GOContentAs<GOShading>(element)) deviceN = IsDeviceN(sh->GetColorSpace().get());
+    if (auto* image = GOContentAs<GOImageInterface>(element)) {
         QPDFObjectHandle mask = image->GetMask();
         masked = mask.isInitialized() && (mask.isStream() || mask.isArray());
         deviceN = IsDeviceN(image->GetColorSpace().get());
@@ -74,7 +75,7 @@ GOVCheckUnknown::GOVCheckUnknown() : GOVContentCheck(kGOVActionCheckUnknown, 1, 
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckUnknown, kStrUnknownObject, "Subtype", "Resource")
 
 void GOVCheckUnknown::Visit(GOContentObject& object) {
-    auto* unknown = dynamic_cast<GOUnknownObject*>(&object);
+    auto* unknown = GOContentAs<GOUnknownObject>(&object);
     if (!unknown) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Subtype", GrValue(GString(unknown->GetSubtype())));

@@ -26,6 +26,7 @@
 #include "GOVSettingsTable.h"
 #include "GOVXMPSupport.h"
 #include "GrRecordConfiguration.h"
+#include "GOContentAs.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void GOVChangeRemoveExternalStreams::StartProcessing() {
 
 void GOVChangeRemoveExternalStreams::RunPage(GOVRunScope& scope) {
     GOVRemoveSelectedContent(*this, scope, [&](GOContentObject& object) {
-        auto* image = dynamic_cast<GOImageXObject*>(&object);
+        auto* image = GOContentAs<GOImageXObject>(&object);
         if (!image || !OnlyExternalData(image->GetStream())) return std::function<void()>();
         QPDFObjectHandle stream = image->GetStream();
         return std::function<void()>([this, stream] {
@@ -288,8 +289,8 @@ GOV_DEFINE_LOG_CONFIGURATIONS(GOVRemovePSX, {kStrPostScriptXObjectRemoved, {}}, 
 
 void GOVRemovePSX::RunPage(GOVRunScope& scope) {
     GOVRemoveSelectedContent(*this, scope, [&](GOContentObject& object) {
-        const bool inlinePS = dynamic_cast<GOInlinePS*>(&object) != nullptr;
-        if (!inlinePS && !dynamic_cast<GOPSXObject*>(&object)) return std::function<void()>();
+        const bool inlinePS = GOContentAs<GOInlinePS>(&object) != nullptr;
+        if (!inlinePS && !GOContentAs<GOPSXObject>(&object)) return std::function<void()>();
         return std::function<void()>(
             [this, inlinePS] { LogCurrentObject(GrNamedValues(), inlinePS ? GetLoggingConfiguration(1) : nullptr); });
     });

@@ -310,6 +310,7 @@ GOVCheckMissingCharacters::GOVCheckMissingCharacters(bool damagedOnly, bool igno
 void GOVCheckMissingCharacters::StartProcessing() {
     fDamaged = nullptr;
     fMissing = nullptr;
+    fMarks.Clear();
 }
 
 void GOVCheckMissingCharacters::LogConfiguration() {
@@ -342,6 +343,7 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
     std::string missing;
     std::set<uint32_t> listed;
     long count = 0;
+    GOVSimpleCodeMarks::Font* marks = type3 ? nullptr : fMarks.Of(text->GetFont());
     const std::string codes = text->GetCodes();
     for (size_t pos = 0; pos < codes.size();) {
         uint32_t code = 0;
@@ -349,7 +351,9 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
         const size_t next = font->NextCode(codes, pos, code, length);
         pos = next > pos ? next : pos + 1;
         bool present = false;
-        if (type3) {
+        if (marks && length == 1 && code < 256) {
+            present = marks->Judge(static_cast<unsigned char>(code)) == GOVCodeGlyph::kValid;
+        } else if (type3) {
             const std::string name = encoding ? encoding->GetGlyphName(int(code)) : std::string();
             present = !name.empty() && charProcs.isDictionary() && charProcs.hasKey("/" + name);
         } else {

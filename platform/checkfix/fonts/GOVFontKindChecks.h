@@ -7,6 +7,7 @@
 
 #include "GOPDFXSupport.h"
 #include "GOVFamilies.h"
+#include "GOVFontStandards.h"
 #include "GString.h"
 
 class GOFontResource;
@@ -112,6 +113,7 @@ public:
     explicit GOVCheckMissingCharacters(bool damagedOnly = false, bool ignoreInvisible = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckMissingCharacters)
     void StartProcessing() override;
+    void StopProcessing() override { fMarks.Clear(); }
     void Visit(GOContentObject& object) override;
     bool GetDamagedOnly() const { return fDamagedOnly; }
 
@@ -120,4 +122,6 @@ private:
     bool fIgnoreInvisible;
     GrRecordConfiguration* fDamaged = nullptr;
     GrRecordConfiguration* fMissing = nullptr;
+    // Whether each one-byte code of a simple font reaches a glyph, judged once per font.
+    GOVSimpleCodeMarks fMarks;
 };

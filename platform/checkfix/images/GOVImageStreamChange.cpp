@@ -5,6 +5,7 @@
 #include "GException.h"
 #include "GOImage.h"
 #include "GrRecordConfiguration.h"
+#include "GOContentAs.h"
 
 GOVImageStreamChange::GOVImageStreamChange(long id, long titleStringID, int32_t failureStringID)
     : GOVFailureLoggingFix(id, 1, titleStringID, kGOVFixFindings), fFailureStringID(failureStringID) {}
@@ -15,7 +16,7 @@ void GOVImageStreamChange::StartProcessing() {
 }
 
 void GOVImageStreamChange::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageXObject*>(&object);
+    auto* image = GOContentAs<GOImageXObject>(&object);
     if (!image) return;
     QPDFObjectHandle stream = image->GetStream();
     if (!fDone.insert(stream.getObjGen()).second) return;

@@ -10,6 +10,7 @@
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GrRecordConfiguration.h"
+#include "GOContentAs.h"
 
 namespace {
 // The filter names of a stream, outermost first, without the slash.
@@ -89,7 +90,7 @@ void GOVInformFilterFormatCompr::RunPage(GOVRunScope& scope) {
 }
 
 void GOVInformFilterFormatCompr::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    auto* image = GOContentAs<GOImageInterface>(&object);
     if (!image) return;
     std::vector<std::string> filters = image->GetFilters();
     NoteStream(filters);

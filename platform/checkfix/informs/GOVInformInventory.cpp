@@ -21,6 +21,7 @@
 #include "GrColorSpaceDescription.h"
 #include "GrRecordConfiguration.h"
 #include "XAOpiInfo.h"
+#include "GOContentAs.h"
 
 namespace {
 // Action ids and finding texts of the inventory informs.
@@ -73,7 +74,7 @@ std::string TextOf(QPDFObjectHandle dict, const char* key) {
 }
 
 const GOGraphicState* StateOf(GOContentObject& object) {
-    auto* element = dynamic_cast<GOElement*>(&object);
+    auto* element = GOContentAs<GOElement>(&object);
     return element ? &element->GetGraphicState() : nullptr;
 }
 
@@ -133,7 +134,7 @@ GOVInformFonts::GOVInformFonts()
 
 void GOVInformFonts::Visit(GOContentObject& object) {
     if (!object.GetObjectType().Intersects(GOTextBase::GetClassType())) return;
-    auto* text = dynamic_cast<GOTextBase*>(&object);
+    auto* text = GOContentAs<GOTextBase>(&object);
     if (!text || !text->GetFont()) return;
     const GOFontResource& font = *text->GetFont();
     if (!FirstSeen(ObjectKey(font.GetObject()))) return;
@@ -161,7 +162,7 @@ void GOVInformColors::Visit(GOContentObject& object) {
     // Images and forms told by their class bits (a cast per object costs more than the rest).
     const GOObjectType type = object.GetObjectType();
     if (type.Intersects(GOImageInterface::GetClassType())) {
-        auto* image = dynamic_cast<GOImageInterface*>(&object);
+        auto* image = GOContentAs<GOImageInterface>(&object);
         if (image && image->GetColorSpace()) spaces.push_back(image->GetColorSpace().get());
     } else if (!type.Intersects(GOForm::GetClassType())) {
         if (const GOGraphicState* state = StateOf(object)) {
@@ -213,7 +214,7 @@ void GOVInformImages::RunDocumentEnd(GOVRunScope& scope) {
 
 void GOVInformImages::Visit(GOContentObject& object) {
     if (!object.GetObjectType().Intersects(GOImageInterface::GetClassType())) return;
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    auto* image = GOContentAs<GOImageInterface>(&object);
     if (!image) return;
     ++fImages;
     double xppi = 0, yppi = 0;
@@ -227,7 +228,7 @@ void GOVInformImages::Visit(GOContentObject& object) {
     GrSetNamedValue(values, "BitsPerChannel", GrValue(image->GetBitsPerComponent()));
     GrSetNamedValue(values, "EffectiveResolution", GrValue(std::vector<GrValue>{GrValue(xppi), GrValue(yppi)}));
     GrSetNamedValue(values, "IsImageMask", GrValue(image->IsImageMask()));
-    GrSetNamedValue(values, "IsInline", GrValue(dynamic_cast<GOInlineImage*>(image) != nullptr));
+    GrSetNamedValue(values, "IsInline", GrValue(GOContentAs<GOInlineImage>(image) != nullptr));
     // The pixel size again under the name reports list it, and how the image is placed: the
     // angle of its x axis (degrees, counter-clockwise), skewed (axes not at right angles) and
     // flipped (mirrored).

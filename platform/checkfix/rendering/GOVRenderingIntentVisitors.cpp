@@ -14,6 +14,7 @@
 #include "GOVSettingsTable.h"
 #include "GStringPool.h"
 #include "GrRecordConfiguration.h"
+#include "GOContentAs.h"
 
 namespace {
 enum IntentSettingsKey : long { kIntentKeyKinds = 1, kIntentKeyName = 2, kIntentKeyMode = 3 };
@@ -22,10 +23,10 @@ constexpr const char* kDefaultIntent = "RelativeColorimetric";
 
 // The element when it is of a kind in the mask, else null.
 GOElement* IntentElementOfKinds(GOContentObject& object, long kinds) {
-    if ((kinds & kGOVIntentPaths) && dynamic_cast<GOPath*>(&object)) return static_cast<GOElement*>(&object);
-    if ((kinds & kGOVIntentTexts) && dynamic_cast<GOText*>(&object)) return static_cast<GOElement*>(&object);
-    if ((kinds & kGOVIntentImages) && dynamic_cast<GOImageInterface*>(&object)) return static_cast<GOElement*>(&object);
-    if ((kinds & kGOVIntentShadings) && dynamic_cast<GOShading*>(&object)) return static_cast<GOElement*>(&object);
+    if ((kinds & kGOVIntentPaths) && GOContentAs<GOPath>(&object)) return static_cast<GOElement*>(&object);
+    if ((kinds & kGOVIntentTexts) && GOContentAs<GOText>(&object)) return static_cast<GOElement*>(&object);
+    if ((kinds & kGOVIntentImages) && GOContentAs<GOImageInterface>(&object)) return static_cast<GOElement*>(&object);
+    if ((kinds & kGOVIntentShadings) && GOContentAs<GOShading>(&object)) return static_cast<GOElement*>(&object);
     return nullptr;
 }
 
@@ -39,7 +40,7 @@ GrNamedValues IntentValues(const std::string& intent) {
 std::string GOVObjectRenderingIntent(GOContentObject& object, long kinds) {
     GOElement* element = IntentElementOfKinds(object, kinds);
     if (!element) return std::string();
-    if (auto* image = dynamic_cast<GOImageInterface*>(element)) return image->GetIntent();
+    if (auto* image = GOContentAs<GOImageInterface>(element)) return image->GetIntent();
     return element->GetGraphicState().GetRenderingIntent();
 }
 
@@ -136,18 +137,18 @@ void GOVChangeRenderingIntent::Visit(GOContentObject& object) {
     const std::string stateIntent = name.empty() ? std::string(kDefaultIntent) : name;
     const std::string before = GOVObjectRenderingIntent(object, kGOVIntentAllObjects);
     bool changed = false;
-    if (auto* image = dynamic_cast<GOImageInterface*>(element)) {
+    if (auto* image = GOContentAs<GOImageInterface>(element)) {
         QPDFObjectHandle dict = image->GetImageDict();
         const bool ownIntent = dict.isDictionary() && dict.hasKey("/Intent");
         const bool ownWrong = ownIntent && (name.empty() || !dict.getKey("/Intent").isName() ||
                                             dict.getKey("/Intent").getName() != "/" + name);
         if (ownWrong) {
             const QPDFObjectHandle intent = name.empty() ? QPDFObjectHandle() : QPDFObjectHandle::newName("/" + name);
-            if (auto* inlineImage = dynamic_cast<GOInlineImage*>(image)) {
+            if (auto* inlineImage = GOContentAs<GOInlineImage>(image)) {
                 // The content is written anew with the changed image dictionary.
                 inlineImage->SetEntry("Intent", intent);
                 if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
-            } else if (dynamic_cast<GOImageXObject*>(image)) {
+            } else if (GOContentAs<GOImageXObject>(image)) {
                 if (intent.isInitialized())
                     dict.replaceKey("/Intent", intent);
                 else

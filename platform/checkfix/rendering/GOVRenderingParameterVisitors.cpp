@@ -29,6 +29,7 @@
 #include "GOVSettingsTable.h"
 #include "GrRecordConfiguration.h"
 #include "GStringPool.h"
+#include "GOContentAs.h"
 
 namespace {
 const char* const kRenderingValueName = "Value";
@@ -164,7 +165,7 @@ void GOVCheckRenderingParameter::LogConfiguration() {
 }
 
 void GOVCheckRenderingParameter::Visit(GOContentObject& object) {
-    auto* element = dynamic_cast<GOElement*>(&object);
+    auto* element = GOContentAs<GOElement>(&object);
     if (!element || !GOVTransferSupport::Covers(fPurpose, object)) return;
     const QPDFObjectHandle value = GOVGetRenderingParameter(*element->GetGraphicState().GetColorState(), fParameter);
     if (!value.isInitialized()) return;
@@ -276,7 +277,7 @@ void GOVChangeRemoveRenderingParameter::EndVisit(GODocument& document) {
 }
 
 void GOVChangeRemoveRenderingParameter::Visit(GOContentObject& object) {
-    auto* element = dynamic_cast<GOElement*>(&object);
+    auto* element = GOContentAs<GOElement>(&object);
     if (!element || !GOVTransferSupport::Covers(fPurpose, object)) return;
     QPDFObjectHandle value = GOVGetRenderingParameter(*element->GetGraphicState().GetColorState(), fParameter);
     if (!value.isInitialized() && GOVTransferSupport::IsStandardPurpose(fPurpose) &&
@@ -316,7 +317,7 @@ void GOVChangeRemoveHTP::EndVisit(GOPage&) {
     std::vector<GOContentObject*> objects;
     content->Flatten(objects);
     for (GOContentObject* object : objects)
-        if (auto* form = dynamic_cast<GOForm*>(object)) {
+        if (auto* form = GOContentAs<GOForm>(object)) {
             StripHalftoneOriginEntries(form->GetResources());
             if (form->GetContent()) StripHalftoneOriginEntries(form->GetContent()->GetResources());
         }
@@ -392,8 +393,8 @@ bool GOVChangeApplyTR::ApplyToColor(QPDFObjectHandle transfer, long spotBehaviou
 }
 
 bool GOVChangeApplyTR::ApplyToImage(GOElement& element, QPDFObjectHandle transfer, std::string& reason) {
-    auto* xobject = dynamic_cast<GOImageXObject*>(&element);
-    auto* image = dynamic_cast<GOImageInterface*>(&element);
+    auto* xobject = GOContentAs<GOImageXObject>(&element);
+    auto* image = GOContentAs<GOImageInterface>(&element);
     if (!xobject) {
         reason = "the samples of an inline image cannot take the transfer function";
         return false;
@@ -472,7 +473,7 @@ bool GOVChangeApplyTR::ApplyToImage(GOElement& element, QPDFObjectHandle transfe
 
 void GOVChangeApplyTR::Visit(GOContentObject& object) {
     using namespace GOClassBits;
-    auto* element = dynamic_cast<GOElement*>(&object);
+    auto* element = GOContentAs<GOElement>(&object);
     if (!element) return;
     const uint32_t bits = object.GetObjectType().GetWord(0);
     long kind = 0;
@@ -492,7 +493,7 @@ void GOVChangeApplyTR::Visit(GOContentObject& object) {
     std::string reason;
     GOColorSpec fill = state.GetFillColor(), stroke = state.GetStrokeColor();
     bool ok = false;
-    auto* image = dynamic_cast<GOImageInterface*>(element);
+    auto* image = GOContentAs<GOImageInterface>(element);
     if (kind == eText || kind == ePath || (image && image->IsImageMask())) {
         bool paintsFill = true, paintsStroke = true;
         if (!image) GOVPaintedColors(*element, paintsFill, paintsStroke);

@@ -12,6 +12,7 @@
 #include "GOVRenderingStandardsIDs.h"
 #include "GOVSettingsTable.h"
 #include "GrRecordConfiguration.h"
+#include "GOContentAs.h"
 
 namespace {
 const char* const kStateObjectName = "Object";
@@ -172,7 +173,7 @@ void GOVCheckOverprintMode::LogConfiguration() {
 
 bool GOVCheckOverprintMode::PaintsOverprintModeOne(const GOContentObject& object, bool isStroke,
                                                    std::string* colorSpace) {
-    auto* element = dynamic_cast<const GOElement*>(&object);
+    auto* element = GOContentAs<const GOElement>(&object);
     if (!element) return false;
     const GOGraphicState& state = element->GetGraphicState();
     if (state.GetOverprintMode() != 1) return false;
@@ -209,7 +210,7 @@ GOVSelectExtGState::GOVSelectExtGState(long property)
     : GOVContentSelect(kGOVActionSelectExtGState, 1, kStrTitleSelectExtGState), fProperty(property) {}
 
 bool GOVSelectExtGState::Select(GOContentObject& object) {
-    auto* element = dynamic_cast<GOElement*>(&object);
+    auto* element = GOContentAs<GOElement>(&object);
     if (!element || !GOVTransferSupport::Covers(GOVTransferSupport::kAllObjects, object)) return false;
     const GOColorState& color = *element->GetGraphicState().GetColorState();
     auto has = [&](GOVRenderingParameter parameter) {
