@@ -24,6 +24,7 @@
 #include "GrLoggedValues.h"
 #include "GrObjectID.h"
 #include "GrRecordConfiguration.h"
+#include "FixRunSupport.h"
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
 #include "SamplePdf.h"

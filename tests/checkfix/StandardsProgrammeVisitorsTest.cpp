@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FixRunSupport.h"
 #include "GOActionRegistry.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"

@@ -3,6 +3,7 @@
 
 #include "GADocSaveParams.h"
 #include "GDCException.h"
+#include "EngineTestSupport.h"
 #include "GODocument.h"
 #include "GPrReportDatabase.h"
 #include "GPrReportQuery.h"

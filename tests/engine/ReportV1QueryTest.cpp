@@ -14,6 +14,7 @@
 #include "GPrEngine.h"
 #include "GPrReportDatabase.h"
 #include "GPrReportQuery.h"
+#include "GrRDBChain.h"
 #include "GStringPool.h"
 #include "ParamCaseName.h"
 #include "GcwCertifyWorkflowInterface.h"

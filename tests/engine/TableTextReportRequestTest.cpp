@@ -24,6 +24,7 @@
 #include "OutsideJudges.h"
 #include "ParamCaseName.h"
 #include "PdfBuilder.h"
+#include "ProcessSupport.h"
 #include "ReportTestVisitors.h"
 #include "V1FindingsBuilder.h"
 

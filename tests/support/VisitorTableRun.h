@@ -8,6 +8,7 @@
 
 #include "GADocSaveParams.h"
 #include "GODocument.h"
+#include "GOVActor.h"
 #include "GOVDocModelAccess.h"
 #include "GOVTable.h"
 #include "GPathName.h"

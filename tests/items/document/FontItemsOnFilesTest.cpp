@@ -13,6 +13,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "ContentBuilder.h"
+#include "DocumentItemRun.h"
 #include "FontItemProfiles.h"
 #include "GFResourceFolders.h"
 #include "GODocument.h"

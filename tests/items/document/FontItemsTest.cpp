@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "DocumentItemRun.h"
 #include "FontItemProfiles.h"
 #include "GOText.h"
 #include "GOVTable.h"
