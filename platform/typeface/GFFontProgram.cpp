@@ -148,13 +148,49 @@ bool GFFontProgram::IsItalic() const {
     return (fFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
 }
 
+namespace {
+// Room for a glyph name read from the program; a longer name arrives cut to fit.
+constexpr size_t kGlyphNameRoom = 256;
+// Distinct names asked for before the program's names are read all at once: FreeType finds
+// a name by comparing it with every name of the program, so each new name costs a pass over
+// them, and reading them costs about one pass.
+constexpr size_t kNamesBeforeIndex = 2;
+}  // namespace
+
 unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     if (!FT_HAS_GLYPH_NAMES(fFace)) return 0;
     const auto known = fGlyphByName.find(name);
     if (known != fGlyphByName.end()) return known->second;
-    const unsigned glyph = FT_Get_Name_Index(fFace, name.c_str());
+    unsigned glyph = 0;
+    bool found = false;
+    // A name that is empty or may be cut in the index is left to FreeType, as are programs
+    // whose search does not answer with the glyph the name is read from (Type 42) or may
+    // reach other glyphs than the names by glyph do (CFF inside OpenType).
+    const bool indexable = fFormat == eType1 || fFormat == eCFF || fFormat == eTrueType;
+    if (indexable && !name.empty() && name.size() < kGlyphNameRoom - 1) {
+        if (!fNameIndexRead && fGlyphByName.size() >= kNamesBeforeIndex) ReadNameIndex();
+        const auto indexed = fNameIndex.find(name);
+        if (indexed != fNameIndex.end()) {
+            glyph = indexed->second;
+            found = true;
+        }
+    }
+    // Not in the index (or no index): FreeType's own search answers.
+    if (!found) glyph = FT_Get_Name_Index(fFace, name.c_str());
     fGlyphByName.emplace(name, glyph);
     return glyph;
+}
+
+void GFFontProgram::ReadNameIndex() const {
+    fNameIndexRead = true;
+    // Each name with the first glyph that has it, as FreeType's search, which compares the
+    // names in glyph order, finds it.
+    char buf[kGlyphNameRoom];
+    for (FT_Long glyph = 0; glyph < fFace->num_glyphs; ++glyph) {
+        buf[0] = '\0';
+        if (FT_Get_Glyph_Name(fFace, FT_UInt(glyph), buf, FT_UInt(sizeof buf)) != 0 || !buf[0]) continue;
+        fNameIndex.emplace(buf, unsigned(glyph));
+    }
 }
 
 unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {

@@ -78,5 +78,9 @@ private:
     // by comparing it with every name of the program, and loads a glyph to measure it. Like
     // the face itself, a program is used by one thread at a time.
     mutable std::unordered_map<std::string, unsigned> fGlyphByName;
+    // Every name of the program with its first glyph, read once several names were asked for.
+    void ReadNameIndex() const;
+    mutable std::unordered_map<std::string, unsigned> fNameIndex;
+    mutable bool fNameIndexRead = false;
     mutable std::vector<double> fAdvances;  // by glyph; NaN where not measured yet
 };
