@@ -170,6 +170,7 @@ struct GOContentInterpreter::PageWork {
     bool exhausted = false;
     bool reported = false;       // the repeated-form budget was reported
     bool reportedDepth = false;  // forms nested too deep were reported
+    GOTextAdvanceMemo advances;  // the page's texts measured code by code once
 };
 
 // Receives the objects of one content stream (or array) and builds content objects.
@@ -468,7 +469,7 @@ private:
             fTextClip->AddClipObject(clipText);
         }
         if (text) PlaceElement(std::move(text));
-        fTm = shown->GetEndMatrix();
+        fTm = shown->GetEndMatrix(&fWork.advances);
     }
     void NextLine(double tx, double ty) {
         fTlm.PreConcat(GMatrix(1, 0, 0, 1, tx, ty));

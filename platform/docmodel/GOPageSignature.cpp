@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
+#include <vector>
 
 #include "GOContent.h"
+#include "GOFontResource.h"
 #include "GOText.h"
 
 namespace {
@@ -34,6 +37,46 @@ uint64_t KeyOf(const GOPageSignature::Entry& e, const std::u16string& text) {
     return h;
 }
 
+// The text of texts as GOTextBase::GetString gives it (the font's Decode): for simple fonts,
+// whose codes are single bytes, each code's text is decoded once per signature and the texts
+// are put together from those.
+class TextOfTexts {
+public:
+    std::u16string Of(const GOTextBase& text) {
+        const std::shared_ptr<GOFontResource>& font = text.GetFont();
+        if (!font) return std::u16string();
+        if (!font->IsSimple()) return text.GetString().GetUnicode();
+        Codes& codes = For(*font);
+        std::u16string out;
+        for (const char byte : text.GetCodesView()) {
+            const unsigned char code = static_cast<unsigned char>(byte);
+            if (!codes.known[code]) {
+                const std::u16string u = font->GetUnicode(code, 1);
+                codes.text[code] = u.empty() ? std::u16string(1, 0xFFFD) : u;
+                codes.known[code] = true;
+            }
+            out += codes.text[code];
+        }
+        return out;
+    }
+
+private:
+    struct Codes {
+        const GOFontResource* font = nullptr;
+        std::u16string text[256];
+        bool known[256] = {};
+    };
+    Codes& For(const GOFontResource& font) {
+        // The fonts stay as they are while the signature is made: their objects hold them.
+        for (const std::unique_ptr<Codes>& c : fFonts)
+            if (c->font == &font) return *c;
+        fFonts.push_back(std::make_unique<Codes>());
+        fFonts.back()->font = &font;
+        return *fFonts.back();
+    }
+    std::vector<std::unique_ptr<Codes>> fFonts;
+};
+
 bool Near(const GRect& a, const GRect& b) {
     return std::fabs(a.left - b.left) <= kBoxTolerance && std::fabs(a.bottom - b.bottom) <= kBoxTolerance &&
            std::fabs(a.right - b.right) <= kBoxTolerance && std::fabs(a.top - b.top) <= kBoxTolerance;
@@ -42,6 +85,7 @@ bool Near(const GRect& a, const GRect& b) {
 
 GOPageSignature::GOPageSignature(const GOContent& content, const std::vector<GRect>& annotationRects) : fValid(true) {
     content.Flatten(fObjects);
+    TextOfTexts texts;
     for (GOContentObject* obj : fObjects) {
         Entry e;
         e.kind = eContentObject;
@@ -52,7 +96,7 @@ GOPageSignature::GOPageSignature(const GOContent& content, const std::vector<GRe
             e.hasBox = true;
         }
         std::u16string text;
-        if (auto* t = dynamic_cast<const GOTextBase*>(obj)) text = t->GetString().GetUnicode();
+        if (auto* t = dynamic_cast<const GOTextBase*>(obj)) text = texts.Of(*t);
         e.key = KeyOf(e, text);
         fEntries.push_back(e);
     }

@@ -22,6 +22,12 @@ double Displacement(const GOFontResource& font, const GOTextState& ts, uint32_t 
     return (w / 1000.0 * ts.fontSize + ts.charSpacing + (space ? ts.wordSpacing : 0)) * th;
 }
 
+// The advance of one code of a simple font in horizontal writing, as Displacement gives it.
+inline double SimpleAdvance(const GOFontResource& font, const GOTextState& ts, unsigned char code, double th) {
+    const double w = font.GetWidth(code);
+    return (w / 1000.0 * ts.fontSize + ts.charSpacing + (code == 32 ? ts.wordSpacing : 0)) * th;
+}
+
 double KerningDisplacement(const GOTextState& ts, double kerning, bool vertical) {
     const double d = -kerning / 1000.0 * ts.fontSize;
     return vertical ? d : d * ts.horizontalScale / 100.0;
@@ -189,7 +195,40 @@ bool GOTextBase::InVerticalWritingMode() const {
     return font && font->IsVertical();
 }
 
-double GOTextBase::GetAdvance() const {
+struct GOTextAdvanceMemo::Table {
+    std::shared_ptr<GOFontResource> font;
+    unsigned reloads = 0;
+    // Font size, character and word spacing, horizontal scale, compared bit for bit.
+    double state[4] = {0, 0, 0, 0};
+    double advance[256];
+    bool known[256];
+};
+
+GOTextAdvanceMemo::GOTextAdvanceMemo() = default;
+GOTextAdvanceMemo::~GOTextAdvanceMemo() = default;
+
+GOTextAdvanceMemo::Table& GOTextAdvanceMemo::Find(const GOTextState& ts) {
+    const double state[4] = {ts.fontSize, ts.charSpacing, ts.wordSpacing, ts.horizontalScale};
+    const unsigned reloads = ts.font->GetReloadCount();
+    for (const std::unique_ptr<Table>& table : fTables)
+        if (table->font == ts.font && table->reloads == reloads && std::memcmp(table->state, state, sizeof state) == 0)
+            return *table;
+    std::unique_ptr<Table> fresh(new Table);
+    fresh->font = ts.font;
+    fresh->reloads = reloads;
+    std::memcpy(fresh->state, state, sizeof state);
+    std::memset(fresh->known, 0, sizeof fresh->known);
+    Table* table = fresh.get();
+    if (fTables.size() < kMaxTables) {
+        fTables.push_back(std::move(fresh));
+    } else {
+        fTables[fNext] = std::move(fresh);
+        fNext = (fNext + 1) % kMaxTables;
+    }
+    return *table;
+}
+
+double GOTextBase::GetAdvance(GOTextAdvanceMemo* memo) const {
     if (!std::isnan(fAdvance)) return fAdvance;
     const auto& font = GetFont();
     if (!font) return 0;
@@ -199,13 +238,21 @@ double GOTextBase::GetAdvance() const {
     double total = 0;
     if (!vertical && font->IsSimple()) {
         // Every text shown is measured while its page is read: a simple font's codes are its
-        // bytes, each measured as Displacement does.
+        // bytes, each measured as Displacement does (through the memo: each code once).
         const double th = ts.horizontalScale / 100.0;
+        GOTextAdvanceMemo::Table* table = memo ? &memo->Find(ts) : nullptr;
         for (size_t i = 0; i < runs; ++i) {
             for (const char byte : fCodes.GetRunCodes(i)) {
                 const unsigned char code = static_cast<unsigned char>(byte);
-                const double w = font->GetWidth(code);
-                total += (w / 1000.0 * ts.fontSize + ts.charSpacing + (code == 32 ? ts.wordSpacing : 0)) * th;
+                if (!table) {
+                    total += SimpleAdvance(*font, ts, code, th);
+                    continue;
+                }
+                if (!table->known[code]) {
+                    table->advance[code] = SimpleAdvance(*font, ts, code, th);
+                    table->known[code] = true;
+                }
+                total += table->advance[code];
             }
             total += KerningDisplacement(ts, fCodes.GetRunKerning(i), vertical);
         }
@@ -226,8 +273,8 @@ double GOTextBase::GetAdvance() const {
     return total;
 }
 
-GMatrix GOTextBase::GetEndMatrix() const {
-    const double adv = GetAdvance();
+GMatrix GOTextBase::GetEndMatrix(GOTextAdvanceMemo* memo) const {
+    const double adv = GetAdvance(memo);
     GMatrix m = fStartMatrix;
     m.PreConcat(InVerticalWritingMode() ? GMatrix(1, 0, 0, 1, 0, adv) : GMatrix(1, 0, 0, 1, adv, 0));
     return m;

@@ -60,6 +60,31 @@ private:
     std::unique_ptr<char[]> fData;  // null: no runs
 };
 
+struct GOTextState;
+
+// What each one-byte code of a simple font advances in horizontal writing in one text state,
+// measured once per code exactly as GOTextBase::GetAdvance measures it (so a sum over the memo
+// is the same sum, bit for bit). The interpreter measures every text it reads, and the texts of
+// a page share a few fonts and states. A table serves a font only while the font is not
+// reloaded; the memo keeps the fonts of its tables alive, so no other font takes their place.
+class GOTextAdvanceMemo {
+public:
+    GOTextAdvanceMemo();
+    ~GOTextAdvanceMemo();
+    GOTextAdvanceMemo(const GOTextAdvanceMemo&) = delete;
+    GOTextAdvanceMemo& operator=(const GOTextAdvanceMemo&) = delete;
+
+    struct Table;
+    // The table of a text state's font (a simple font) in that state.
+    Table& Find(const GOTextState& ts);
+
+private:
+    // A page uses a few fonts and states; past this many tables the oldest is reused.
+    static constexpr size_t kMaxTables = 16;
+    std::vector<std::unique_ptr<Table>> fTables;
+    size_t fNext = 0;
+};
+
 // Text shown by one text-showing operator: the codes with their adjustments, the text matrix
 // at its start and the graphic state (font, size and spacings live in the text sub-state).
 class GOTextBase : public GOElement {
@@ -74,8 +99,9 @@ public:
         fStartMatrix = m;
         Changed();
     }
-    // The text matrix after the text (where the next text would start).
-    GMatrix GetEndMatrix() const;
+    // The text matrix after the text (where the next text would start). With a memo, the codes
+    // of a simple font are measured through it (the same advance).
+    GMatrix GetEndMatrix(GOTextAdvanceMemo* memo = nullptr) const;
 
     // Runs.
     long GetNrTextRuns() const { return long(fCodes.GetRunCount()); }
@@ -141,7 +167,7 @@ public:
     // An estimate of the height of a capital M on the page.
     double GetMSizeEstimate() const;
     // The advance of the whole text in unscaled text space (x for horizontal, y for vertical writing).
-    double GetAdvance() const;
+    double GetAdvance(GOTextAdvanceMemo* memo = nullptr) const;
 
 protected:
     GOTextBase() = default;

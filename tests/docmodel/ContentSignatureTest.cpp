@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "ContentTestSupport.h"
 #include "GOColor.h"
@@ -102,5 +103,41 @@ TEST_F(ContentTest, StoredSignaturesWriteEachEntryWhole) {
         ASSERT_TRUE(back.IsValid());
         EXPECT_EQ(back.GetEntry(0).key, e.key);
         EXPECT_EQ(back.GetEntry(0).classBits, e.classBits);
+    }
+}
+
+// A text's entry is keyed by the text its font decodes: texts of the same codes in fonts of
+// other encodings differ, texts of other codes that decode to the same text agree, whatever the
+// order in which the signature meets the fonts. (Helvetica's A and B are equally wide, so the
+// first four texts have the same box and only the decoded text tells their keys apart.)
+TEST_F(ContentTest, SignatureKeysFollowTheDecodedText) {
+    const std::string swapped =
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /B /A] >> >>";
+    const std::string unmapped = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences "
+                                 "[65 /glyphNobodyKnows /B] >> >>";
+    auto* c = InterpretOnePage(
+        "/Font << /F " + ContentBuilder::StandardFont("Helvetica") + " /S " + swapped + " /U " + unmapped + " >>",
+        "BT /S 12 Tf 10 100 Td (BAAB) Tj ET BT /F 12 Tf 10 100 Td (ABBA) Tj ET BT /S 12 Tf 10 100 Td (ABBA) Tj ET "
+        "BT /F 12 Tf 10 100 Td (BAAB) Tj ET BT /U 12 Tf 10 100 Td (ABBA) Tj ET BT /U 12 Tf 10 100 Td (ABBA) Tj ET");
+    const GOPageSignature sig(*c);
+    ASSERT_EQ(sig.GetCount(), 6);
+    for (long i = 1; i < 4; ++i) {
+        ASSERT_TRUE(sig.GetEntry(i).hasBox);
+        EXPECT_EQ(sig.GetEntry(i).box, sig.GetEntry(0).box) << i;
+    }
+    struct Case {
+        long a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {0, 1, true},   // "ABBA" in either font
+        {1, 2, false},  // the same codes decode to "ABBA" and "BAAB"
+        {2, 3, true},   // "BAAB" in either font
+        {0, 3, false},
+        {4, 5, true},   // a glyph without a character decodes the same each time
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.a) + " " + std::to_string(k.b));
+        EXPECT_EQ(sig.GetEntry(k.a).key == sig.GetEntry(k.b).key, k.same);
     }
 }

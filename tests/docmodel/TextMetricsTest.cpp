@@ -1,5 +1,8 @@
 #include <cmath>
+#include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "ContentTestSupport.h"
 #include "OutsideJudges.h"
@@ -175,6 +178,51 @@ TEST_F(ContentTest, TextBuiltInCode) {
     EXPECT_EQ(runs.GetNumberOfGlyphs(), 3);
     EXPECT_TRUE(runs.GetObjectType().Intersects(GOTextBase::GetClassType()));
     EXPECT_FALSE(runs.GetObjectType().Intersects(GOClipText::GetClassType()));
+}
+
+// The interpreter measures texts through a memo of what each code advances (GOTextAdvanceMemo):
+// every measure through it is the measure without it, bit for bit, over fonts, sizes, spacings,
+// scales and adjustments, with the memo's tables shared by texts of equal states, and after a
+// font is reloaded with other widths.
+TEST_F(ContentTest, AdvancesThroughTheMemoAreTheAdvancesWithout) {
+    const std::string fonts = "/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " /T " +
+                              ContentBuilder::StandardFont("Times-Italic") +
+                              " /W << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 70 "
+                              "/Widths [500 610.5 333 1000 250 0] >> >>";
+    auto* c = InterpretOnePage(fonts,
+                               "BT /H 12 Tf (Plain words here) Tj /H 12.5 Tf 2 Tc (Plain words here) Tj "
+                               "3 Tw 150 Tz (with some spaces) Tj [(Ker) 300 (ning) -2000 (gap)] TJ "
+                               "/T 9 Tf 0.3 Tc (Times text) Tj /W 10 Tf (ABCDEF ABC) Tj -0 Tc (ABCDEF ABC) Tj "
+                               "/H 12 Tf 0 Tc 0 Tw 100 Tz (Plain words here) Tj ET");
+    std::vector<GOText*> texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 8u);
+    // An unmeasured copy of a text (a change forgets the measure).
+    auto measure = [](const GOText& text, GOTextAdvanceMemo* memo) {
+        std::unique_ptr<GOContentObject> copy = text.Clone();
+        auto& t = static_cast<GOText&>(*copy);
+        t.SetStartMatrix(t.GetStartMatrix());
+        return t.GetAdvance(memo);
+    };
+    GOTextAdvanceMemo memo;
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(i);
+            const double without = measure(*texts[i], nullptr);
+            EXPECT_EQ(measure(*texts[i], &memo), without);
+            EXPECT_EQ(texts[i]->GetAdvance(), without);  // as the interpreter measured it
+        }
+    // Other widths for the font /W: its texts measure anew, through the memo as without it.
+    const std::shared_ptr<GOFontResource> font = texts[5]->GetFont();
+    const double before = measure(*texts[5], &memo);
+    QPDFObjectHandle dict = font->GetObject();
+    dict.replaceKey("/Widths", QPDFObjectHandle::parse("[400 700 333 900 250 10]"));
+    font->Reload();
+    for (size_t i : {5, 6}) {
+        SCOPED_TRACE(i);
+        const double without = measure(*texts[i], nullptr);
+        EXPECT_EQ(measure(*texts[i], &memo), without);
+    }
+    EXPECT_NE(measure(*texts[5], &memo), before);
 }
 
 TEST_F(ContentTest, VerticalWriting) {
