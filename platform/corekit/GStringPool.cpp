@@ -104,15 +104,16 @@ void GStringPool::Merge(Table& table) {
     if (recent.empty()) return;
     std::vector<Text>& texts = table.texts;
     if (texts.empty()) {
+        // Ordered already, one text per id (a text removed since stays marked, as in `texts`).
         texts.swap(recent);
     } else {
         // The texts of `recent` were added after those of `texts`: of one id, they come second.
         std::vector<Text> merged;
         merged.reserve(texts.size() + recent.size());
         std::merge(texts.begin(), texts.end(), recent.begin(), recent.end(), std::back_inserter(merged), Before());
+        KeepLastOfEachId(merged);
         texts.swap(merged);
     }
-    KeepLastOfEachId(texts);
     std::vector<Text>().swap(recent);
     table.recentOrdered = 0;
 }
