@@ -331,7 +331,10 @@ GPrRun::Decision GPrRun::DecideForDocument(bool certified) {
     in.profileExists = configured != nullptr;
     in.mode = params.GetCertifyMode();
     preflight.GetActionSummary(in.hasWork, in.changesDocument);
-    in.supported = configured && !in.changesDocument && IsProfileSupported(configured, false, true);
+    // Only a run that may certify asks whether the profile is supported (Decide): a run that
+    // makes the document uncertified does not read the profile's items again for it.
+    in.supported = configured && !in.changesDocument && in.mode != GPrCertifiedWFParams::kMakeUncertified &&
+                   IsProfileSupported(configured, false, true);
     const Decision decision = Decide(in);
     if (GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo()) {
         const GString line = GetActionLine(in, decision);

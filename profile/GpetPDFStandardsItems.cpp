@@ -192,3 +192,19 @@ bool GpetPDFStandardsProblemItem::AreStoredFixesReadable(const GOPDFDict& dict) 
     }
     return true;
 }
+
+bool GpetPDFStandardsProblemItem::AreLoadedFixesReadable(const GOPDFDict& dict) const {
+    GAObject stored = dict.Get(kFixesKey);
+    if (!stored.IsArray()) return stored.IsNull();
+    GAArray fixes(stored);
+    // Load made a fix item of each element it could read, in order, and skipped the others:
+    // with one fix item per element, the i-th fix item is the i-th element's.
+    if (fFixes.GetCount() != fixes.GetSize()) return false;
+    for (size_t i = 0; i < fixes.GetSize(); ++i) {
+        GADict element;
+        if (!fixes.GetDict(i, element)) return false;
+        const GpetPDFStandardsFixesItem* fix = fFixes[i];
+        if (fix->GetVersion() < fix->GetLatestReadableVersion(GOPDFDict(element))) return false;
+    }
+    return true;
+}

@@ -99,6 +99,9 @@ public:
     void RemoveFix(long kind);
     // Whether every fix item stored in the dictionary can be read by this build.
     bool AreStoredFixesReadable(const GOPDFDict& dict) const;
+    // The same answer for the dictionary this item was just loaded from (Load, with no fix
+    // changed since), told by the fix items the load made instead of making them again.
+    bool AreLoadedFixesReadable(const GOPDFDict& dict) const;
 
 protected:
     // The held fixes' lines of the summary, in held order (the holder's DescribeSettings).

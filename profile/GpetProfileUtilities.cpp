@@ -196,7 +196,7 @@ bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStand
             if (!item) return false;
             if (item->GetLatestReadableVersion(itemDict) > item->GetVersion()) return false;
             if (auto* standards = dynamic_cast<GpetPDFStandardsProblemItem*>(item.get()))
-                if (!standards->AreStoredFixesReadable(itemDict)) return false;
+                if (!standards->AreLoadedFixesReadable(itemDict)) return false;
             if (manager->GetCategory(item->GetID()) != category) return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "GUnitSupport.h"
 
 #include <algorithm>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -16,7 +17,7 @@ void GStringPool::AddString(const GBuffer& language, int32_t id, const GString& 
     std::lock_guard<std::mutex> guard(fLock);
     Table& table = fTables[language];
     const GString& owned = table.owned.emplace_back(text);
-    table.texts.push_back(Text{id, table.added++, nullptr, nullptr, &owned});
+    table.recent.push_back(Text{id, table.added++, nullptr, nullptr, &owned});
 }
 
 void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* entries, size_t count,
@@ -25,19 +26,28 @@ void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* en
     Table& table = fTables[language];
     // The layers add some fifty tables one after another: the vector grows geometrically, not
     // by each table (which would copy it at every addition).
-    const size_t needed = table.texts.size() + count;
-    if (needed > table.texts.capacity()) table.texts.reserve(std::max(needed, 2 * table.texts.capacity()));
+    std::vector<Text>& recent = table.recent;
+    const size_t needed = recent.size() + count;
+    if (needed > recent.capacity()) recent.reserve(std::max(needed, 2 * recent.capacity()));
     for (size_t i = 0; i < count; ++i)
-        table.texts.push_back(Text{entries[i].id, table.added++, entries[i].text, &encoding, nullptr});
+        recent.push_back(Text{entries[i].id, table.added++, entries[i].text, &encoding, nullptr});
 }
 
 namespace {
+// By id, the texts of one id in the order they were added.
+struct Before {
+    template <class T>
+    bool operator()(const T& a, const T& b) const {
+        return a.id != b.id ? a.id < b.id : a.added < b.added;
+    }
+};
+
 // Puts texts[first, last) in the order of `before` (a strict total order). The texts come as
 // whole tables, one after another, each mostly in id order: the runs already in order are
 // merged pairwise, a few passes over the texts where a sort of some thousands of them was
 // most of what the layers' start cost.
-template <class It, class Before>
-void OrderRuns(It first, It last, Before before) {
+template <class It, class Less>
+void OrderRuns(It first, It last, Less before) {
     if (last - first < 2) return;
     std::vector<It> bounds{first};
     for (It i = first + 1; i != last; ++i)
@@ -54,21 +64,11 @@ void OrderRuns(It first, It last, Before before) {
         bounds.swap(merged);
     }
 }
-}  // namespace
 
-void GStringPool::Order(Table& table) {
-    std::vector<Text>& texts = table.texts;
-    if (table.ordered == texts.size()) return;
-    // By id, the texts of one id in the order they were added. The texts added since the last
-    // ordering (mostly whole tables, each in id order already) are ordered on their own and
-    // merged into the ordered part.
-    const auto before = [](const Text& a, const Text& b) { return a.id != b.id ? a.id < b.id : a.added < b.added; };
-    const auto middle = texts.begin() + static_cast<std::ptrdiff_t>(table.ordered);
-    OrderRuns(middle, texts.end(), before);
-    if (middle != texts.begin() && before(*middle, *(middle - 1)))
-        std::inplace_merge(texts.begin(), middle, texts.end(), before);
-    // Of the texts of one id, the one added last counts; a removed one (neither raw nor
-    // text) goes.
+// Of the texts of one id (in the order of Before), the one added last counts; a removed one
+// (neither raw nor text) goes.
+template <class T>
+void KeepLastOfEachId(std::vector<T>& texts) {
     size_t kept = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i + 1 < texts.size() && texts[i + 1].id == texts[i].id) continue;
@@ -76,19 +76,62 @@ void GStringPool::Order(Table& table) {
         texts[kept++] = texts[i];
     }
     texts.resize(kept);
-    table.ordered = kept;
+}
+
+template <class T>
+typename std::vector<T>::iterator FirstOfId(std::vector<T>& texts, int32_t id) {
+    return std::lower_bound(texts.begin(), texts.end(), id, [](const T& t, int32_t wanted) { return t.id < wanted; });
+}
+}  // namespace
+
+void GStringPool::Order(Table& table) {
+    std::vector<Text>& texts = table.recent;
+    if (table.recentOrdered == texts.size()) return;
+    // The texts added since the last ordering (mostly whole tables, each in id order already)
+    // are ordered on their own and merged into the ordered part.
+    const Before before;
+    const auto middle = texts.begin() + static_cast<std::ptrdiff_t>(table.recentOrdered);
+    OrderRuns(middle, texts.end(), before);
+    if (middle != texts.begin() && before(*middle, *(middle - 1)))
+        std::inplace_merge(texts.begin(), middle, texts.end(), before);
+    KeepLastOfEachId(texts);
+    table.recentOrdered = texts.size();
+}
+
+void GStringPool::Merge(Table& table) {
+    Order(table);
+    std::vector<Text>& recent = table.recent;
+    if (recent.empty()) return;
+    std::vector<Text>& texts = table.texts;
+    if (texts.empty()) {
+        // Ordered already, one text per id (a text removed since stays marked, as in `texts`).
+        texts.swap(recent);
+    } else {
+        // The texts of `recent` were added after those of `texts`: of one id, they come second.
+        std::vector<Text> merged;
+        merged.reserve(texts.size() + recent.size());
+        std::merge(texts.begin(), texts.end(), recent.begin(), recent.end(), std::back_inserter(merged), Before());
+        KeepLastOfEachId(merged);
+        texts.swap(merged);
+    }
+    std::vector<Text>().swap(recent);
+    table.recentOrdered = 0;
 }
 
 const GString* GStringPool::Find(Table& table, int32_t id) {
     Order(table);
-    auto it = std::lower_bound(table.texts.begin(), table.texts.end(), id,
-                               [](const Text& t, int32_t wanted) { return t.id < wanted; });
-    if (it == table.texts.end() || it->id != id || (!it->raw && !it->text)) return nullptr;
-    if (!it->text) {
-        it->text = &table.owned.emplace_back(GBuffer(it->raw), *it->encoding);
-        it->raw = nullptr;
+    // A recent text of the id counts, also a removed one; only without one does `texts` answer.
+    for (std::vector<Text>* part : {&table.recent, &table.texts}) {
+        auto it = FirstOfId(*part, id);
+        if (it == part->end() || it->id != id) continue;
+        if (!it->raw && !it->text) return nullptr;
+        if (!it->text) {
+            it->text = &table.owned.emplace_back(GBuffer(it->raw), *it->encoding);
+            it->raw = nullptr;
+        }
+        return it->text;
     }
-    return it->text;
+    return nullptr;
 }
 
 void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId) {
@@ -98,13 +141,11 @@ void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_
     Order(it->second);
     // The texts of the range are marked removed where they stand (the next ordering drops
     // them): closing the gap would move, and so write, every text after them.
-    std::vector<Text>& texts = it->second.texts;
-    auto first = std::lower_bound(texts.begin(), texts.end(), firstId,
-                                  [](const Text& t, int32_t wanted) { return t.id < wanted; });
-    for (; first != texts.end() && first->id <= lastId; ++first) {
-        first->raw = nullptr;
-        first->text = nullptr;
-    }
+    for (std::vector<Text>* part : {&it->second.recent, &it->second.texts})
+        for (auto first = FirstOfId(*part, firstId); first != part->end() && first->id <= lastId; ++first) {
+            first->raw = nullptr;
+            first->text = nullptr;
+        }
 }
 
 GString GStringPool::GetString(const GBuffer& language, int32_t id) const {
@@ -124,7 +165,7 @@ GString GStringPool::GetString(int32_t id) const {
 
 void GStringPool::OrderAll() {
     std::lock_guard<std::mutex> guard(fLock);
-    for (auto& table : fTables) Order(table.second);
+    for (auto& table : fTables) Merge(table.second);
 }
 
 bool GStringPool::HasString(int32_t id) const {

@@ -47,9 +47,11 @@ public:
     GString GetString(const GBuffer& language, int32_t id) const;
     bool HasString(int32_t id) const;
 
-    // Puts every table in id order now (otherwise done by the first look-up after texts were
-    // added). A process about to fork calls it: the child and the parent each ordering the
-    // same tables afterwards would copy every page of them twice.
+    // Puts every table in id order now, as one ordered part (otherwise texts stay in the part
+    // of the texts added since, ordered by the first look-up after they were added). A process
+    // about to fork calls it: the child then looks texts up in the parent's ordered part as it
+    // is, and what the child adds (a table first used there) is ordered on its own, without
+    // writing, and so copying, the parent's pages.
     void OrderAll();
 
     GBuffer GetLanguage() const;
@@ -76,19 +78,24 @@ private:
         const GEncoding* encoding = nullptr;
         const GString* text = nullptr;
     };
-    // The texts of one language: the first `ordered` in id order (the last added text of an id
-    // kept), then those added since, which are merged in before the next look-up.
+    // The texts of one language in two parts, each in id order with one text per id: `texts`,
+    // put together by OrderAll, and `recent`, the texts added since, whose first
+    // `recentOrdered` are in order and the rest are ordered in before the next look-up. A
+    // text of `recent` replaces one of the same id in `texts`.
     struct Table {
         std::vector<Text> texts;
+        std::vector<Text> recent;
+        size_t recentOrdered = 0;
         std::deque<GString> owned;  // the texts decoded or given (a deque keeps their addresses)
-        size_t ordered = 0;
         uint32_t added = 0;  // texts added so far
     };
     GStringPool() = default;
-    // Puts the table in id order; under fLock.
+    // Puts the recent part in id order; under fLock.
     static void Order(Table& table);
-    // The text of an id of an ordered table, decoded when it is still raw; nullptr when the
-    // table has none. Under fLock.
+    // Orders the recent part and merges it into `texts`; under fLock.
+    static void Merge(Table& table);
+    // The text of an id, decoded when it is still raw; nullptr when the table has none. Under
+    // fLock.
     static const GString* Find(Table& table, int32_t id);
 
     mutable std::mutex fLock;

@@ -175,4 +175,82 @@ TEST(StringPool, RemovedRangesStayGoneThroughLaterAdditionsUntilAddedAgain) {
     }
 }
 
+// A process about to fork puts its tables together with OrderAll; what is added after it (a
+// table a child uses first) is ordered apart from them and counts over them, through removals
+// and a further OrderAll.
+TEST(StringPool, TextsAddedAfterOrderAllCountOverTheMergedOnes) {
+    using Tables = std::vector<std::vector<GStringPoolEntry>>;
+    struct Case {
+        const char* name;
+        Tables after;                              // added after the first OrderAll
+        std::pair<int32_t, int32_t> removed;       // removed then ({0, 0}: nothing)
+        Tables again;                              // added after the removal
+        bool orderAllAgain;                        // a second OrderAll at the end
+        std::vector<std::pair<int32_t, const char*>> expected;
+    } cases[] = {
+        {"nothing added", {}, {0, 0}, {}, true, {{91000001, "a"}, {91000002, "b"}, {91000003, "c"}, {91000004, ""}}},
+        {"a later table replaces a text and adds one",
+         {{{91000002, "b new"}, {91000004, "d"}}},
+         {0, 0},
+         {},
+         false,
+         {{91000001, "a"}, {91000002, "b new"}, {91000003, "c"}, {91000004, "d"}}},
+        {"the same, merged by a second OrderAll",
+         {{{91000002, "b new"}, {91000004, "d"}}},
+         {0, 0},
+         {},
+         true,
+         {{91000001, "a"}, {91000002, "b new"}, {91000003, "c"}, {91000004, "d"}}},
+        {"a later table out of order with an id twice",
+         {{{91000005, "e"}, {91000001, "a new"}, {91000005, "e again"}}},
+         {0, 0},
+         {},
+         false,
+         {{91000001, "a new"}, {91000002, "b"}, {91000005, "e again"}}},
+        {"a range removed over both parts",
+         {{{91000002, "b new"}, {91000003, "c new"}}},
+         {91000001, 91000002},
+         {},
+         false,
+         {{91000001, ""}, {91000002, ""}, {91000003, "c new"}}},
+        {"a range removed over both parts, then merged",
+         {{{91000002, "b new"}, {91000003, "c new"}}},
+         {91000001, 91000002},
+         {},
+         true,
+         {{91000001, ""}, {91000002, ""}, {91000003, "c new"}}},
+        {"an id of a removed range added again",
+         {{{91000002, "b new"}}},
+         {91000002, 91000003},
+         {{{91000003, "c again"}}},
+         false,
+         {{91000001, "a"}, {91000002, ""}, {91000003, "c again"}}},
+        {"an id of a removed range added again, then merged",
+         {{{91000002, "b new"}}},
+         {91000002, 91000003},
+         {{{91000003, "c again"}}, {{91000002, "b again"}}},
+         true,
+         {{91000001, "a"}, {91000002, "b again"}, {91000003, "c again"}}},
+    };
+    static const GStringPoolEntry kMerged[] = {{91000003, "c"}, {91000001, "a"}, {91000002, "b"}};
+    GStringPool& pool = GStringPool::GetInstance();
+    int language = 0;
+    for (const Case& c : cases) {
+        const std::string name = "x-merged-" + std::to_string(language++);
+        const GBuffer lang(name.c_str());
+        auto add = [&](const Tables& tables) {
+            for (const auto& table : tables)
+                GStringPoolSupport::AddStringPoolData(name.c_str(), "WinAnsiEncoding", table.data(), table.size());
+        };
+        GStringPoolSupport::AddStringPoolData(name.c_str(), "WinAnsiEncoding", kMerged, 3);
+        pool.OrderAll();
+        add(c.after);
+        if (c.removed.first != 0) pool.RemoveStrings(lang, c.removed.first, c.removed.second);
+        add(c.again);
+        if (c.orderAllAgain) pool.OrderAll();
+        for (const auto& [id, text] : c.expected)
+            EXPECT_EQ(pool.GetString(lang, id).GetUTF8(), text) << c.name << " " << id;
+    }
+}
+
 }  // namespace

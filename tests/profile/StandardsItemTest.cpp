@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "CompilerTestSupport.h"
@@ -192,6 +193,82 @@ TEST_F(StandardsItem, NewerStoredFixMakesTheProfileUnsupported) {
     first.PutInteger(100005, 2);
     EXPECT_FALSE(IsProfileSupported(&profile.Get(), false, true));
     EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 1);
+}
+
+// The profile check reads the stored fixes through the fix items its load of the standards
+// item made: each way a stored fix can be unreadable makes the profile unsupported, and the
+// loaded item's answer is the one a new reading of the stored fixes gives.
+TEST_F(StandardsItem, StoredFixesDecideWhetherTheProfileIsSupported) {
+    struct Case {
+        const char* name;
+        std::function<void(GOPDFDict& item)> change;  // applied to the saved item (fixes 0 and 1)
+        bool supported;
+    } cases[] = {
+        {"the saved fixes", [](GOPDFDict&) {}, true},
+        {"no fixes", [](GOPDFDict& item) { item.Put("Fixes", GAObject::Null()); }, true},
+        {"an empty array", [](GOPDFDict& item) { item.Put("Fixes", GAArray(item.GetDoc())); }, true},
+        {"fixes stored as a number", [](GOPDFDict& item) { item.PutInteger("Fixes", 1); }, false},
+        {"an element that is no dictionary",
+         [](GOPDFDict& item) {
+             GAArray fixes;
+             ASSERT_TRUE(item.GetArray("Fixes", fixes));
+             fixes.AppendInteger(3);
+         },
+         false},
+        {"an element of a kind this build lacks",
+         [](GOPDFDict& item) {
+             GAArray fixes;
+             ASSERT_TRUE(item.GetArray("Fixes", fixes));
+             GADict unknown(item.GetDoc());
+             unknown.PutInteger(100000, 12);
+             fixes.Append(unknown);
+         },
+         false},
+        {"an element without a kind",
+         [](GOPDFDict& item) {
+             GAArray fixes;
+             ASSERT_TRUE(item.GetArray("Fixes", fixes));
+             GADict untyped(item.GetDoc());
+             untyped.PutInteger(7000, 2);
+             fixes.Append(untyped);
+         },
+         false},
+        {"the second element written by a newer version",
+         [](GOPDFDict& item) {
+             GAArray fixes;
+             ASSERT_TRUE(item.GetArray("Fixes", fixes));
+             GADict second;
+             ASSERT_TRUE(fixes.GetDict(1, second));
+             second.PutInteger(100005, 2);
+         },
+         false},
+        {"an element of a kind this build has, written by this version",
+         [](GOPDFDict& item) {
+             GAArray fixes;
+             ASSERT_TRUE(item.GetArray("Fixes", fixes));
+             GADict known(item.GetDoc());
+             known.PutInteger(100000, 5);
+             known.PutInteger(100005, 1);
+             fixes.Append(known);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        TestProfile profile;
+        TestStandardsItem item;
+        item.SetDefaults();
+        GOVisitorSettings settings{GOPDFDict(profile.Get().GetDoc())};
+        item.Save(settings);
+        c.change(settings.GetDict());
+        profile.Get().SetCategoryState(100, true);
+        profile.Get().PutProblemsInCategory(100, 0, settings.GetDict());
+        EXPECT_EQ(IsProfileSupported(&profile.Get(), false, true), c.supported) << c.name;
+
+        TestStandardsItem loaded;
+        loaded.Load(settings);
+        EXPECT_EQ(loaded.AreLoadedFixesReadable(settings.GetDict()), c.supported) << c.name;
+        EXPECT_EQ(loaded.AreStoredFixesReadable(settings.GetDict()), c.supported) << c.name;
+    }
 }
 
 TEST_F(StandardsItem, ImportTakesAcceptedFixesInReverseOfferedOrder) {
