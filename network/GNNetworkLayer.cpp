@@ -1,12 +1,12 @@
 #include "GNNetworkLayer.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <memory>
 #include <utility>
 
 #include "GCorekitLayer.h"
+#include "GExecutableFolder.h"
 #include "GNComponentFTP.h"
 #include "GNComponentUDP.h"
 #include "GNComponentLdap.h"
@@ -53,13 +53,6 @@ void BindComponents() {
     }
 }
 
-GPathName ProgramFolder() {
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return GPathName();
-    buffer[n] = 0;
-    return GPathName(buffer).GetBranch();
-}
 }  // namespace
 
 GNComponentFactory::~GNComponentFactory() {
@@ -176,7 +169,7 @@ GNFactory* GetNetworkFactory() {
 }
 
 GPathName ResolveNetworkLibraryPath(const GPathName& path) {
-    if (path.IsEmpty()) return ProgramFolder().Child(kNetworkLibraryFileName);
+    if (path.IsEmpty()) return GPathName(GExecutableFolder()).Child(kNetworkLibraryFileName);
     if (!GFileSystemBase::TryFileExists(path)) return path.Child(kNetworkLibraryFileName);
     return path;
 }

@@ -7,6 +7,7 @@
 #include "GADocMessages.h"
 #include "GADocSaveParams.h"
 #include "GAPDFFile.h"
+#include "GException.h"
 #include "GInStreamTokenizer.h"
 #include "GMD5Digest.h"
 #include "GODocument.h"

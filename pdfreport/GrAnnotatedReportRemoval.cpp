@@ -4,6 +4,7 @@
 
 #include "GADocSaveParams.h"
 #include "GAFilter.h"
+#include "GAPDFFile.h"
 #include "GAStream.h"
 #include "GException.h"
 #include "GFileSystemBase.h"

@@ -3,6 +3,7 @@
 // chapter (every output intent with its keys and values) of the PDF report.
 #include <algorithm>
 
+#include "GOContent.h"
 #include "GODocument.h"
 #include "GOPage.h"
 #include "GStringPool.h"

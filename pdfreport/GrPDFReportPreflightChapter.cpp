@@ -2,6 +2,7 @@
 // in runs of one kind (critical failures, errors, non-critical failures, warnings,
 // signed-off items, fixes), each run opened by a coloured sub-title with a large icon,
 // each finding one block of text with its object link, help link and severity icon.
+#include "GOContent.h"
 #include "GOPage.h"
 #include "GStringPool.h"
 #include "GrPDFReportGenerator.h"

@@ -2,6 +2,7 @@
 // string pool, its actions in the action registry and the layout factory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Texts of the text engine (string-pool ids), the titles of its edit visitors.

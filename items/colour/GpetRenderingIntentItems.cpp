@@ -10,6 +10,7 @@
 #include "GOVRenderingIntentVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
+#include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GOVSpotNameVisitors.h"
+#include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemSeverity.h"

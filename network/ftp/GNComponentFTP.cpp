@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "GFileSystemBase.h"
 #include "GNComponentHandle.h"

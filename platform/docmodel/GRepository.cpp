@@ -9,6 +9,7 @@
 #include "GOContent.h"
 #include "GOContentInterpreter.h"
 #include "GOContentWriter.h"
+#include "GOForm.h"
 #include "GODocChange.h"
 #include "GOGraphicState.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include "GOVFamilies.h"
 #include "GString.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GException.h"
+#include "GExecutableFolder.h"
 
 namespace {
 // Set by the implementation's static initialisation: a plain pointer, so that it is valid
@@ -50,13 +51,7 @@ void LoadModuleFile() {
 }  // namespace
 
 std::string GvModuleFolder() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    buffer[n] = 0;
-    const std::string path(buffer);
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return GExecutableFolder().string();
 }
 
 void RegisterVariablesModule(GvVariablesModule* module) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "GCorekitLayer.h"
+#include "GExecutableFolder.h"
 #include "GFileSystemBase.h"
 #include "GODoctoolsLayer.h"
 #include "GvVariablesModule.h"
@@ -38,9 +39,8 @@ bool gModulesInitialized = false;
 // none does).
 fs::path ProgramFolderFromExecutable() {
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fs::current_path(ec);
-    fs::path folder = exe.parent_path();
+    const fs::path folder = GExecutableFolder();
+    if (folder.empty()) return fs::current_path(ec);
     for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
         if (fs::is_directory(p / "dat" / "Resources", ec)) return p;
         if (p == p.parent_path()) break;
