@@ -49,12 +49,13 @@ GACCITTFilter CCITTOf(const GAFilter& f) {
     throw GException(kGAErrFilter, {GString(f.GetFilterName().Str()), GString(reason)});
 }
 
-GBuffer Deflate(const GBuffer& data) {
+GBuffer Deflate(std::string_view data) {
     return GAFlateMemo::Encoded(data, Z_DEFAULT_COMPRESSION, [&] {
-        uLongf size = compressBound(static_cast<uLong>(data.GetSize()));
+        uLongf size = compressBound(static_cast<uLong>(data.size()));
         std::string out(size, '\0');
-        const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size, data.GetBytes(),
-                                 static_cast<uLong>(data.GetSize()), Z_DEFAULT_COMPRESSION);
+        const int rc =
+            compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                      static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION);
         if (rc != Z_OK) throw GException(kGAErrFilter, {GString("FlateDecode"), GString(zError(rc))});
         out.resize(size);
         return GBuffer(std::move(out));
@@ -283,7 +284,8 @@ GBuffer GAFilter::Encode(const GBuffer& data, const GADict& streamDict) const {
                 return data;
             case kFlate:
                 // Rows are predicted into a new buffer only when a predictor is given.
-                return FlateOf(*this).GetPredictor() <= 1 ? Deflate(data) : Deflate(Predict(FlateOf(*this), data));
+                return FlateOf(*this).GetPredictor() <= 1 ? Deflate(data.View())
+                                                          : Deflate(Predict(FlateOf(*this), data).View());
             case kASCII85:
                 return EncodeASCII85(data);
             case kASCIIHex:
@@ -308,6 +310,14 @@ GBuffer GAFilter::Encode(const GBuffer& data, const GADict& streamDict) const {
 GAFilter::GAFilter(Kind kind, std::initializer_list<long> params, std::initializer_list<bool> flags) : fKind(kind) {
     std::copy_n(params.begin(), std::min(params.size(), std::size(fParams)), fParams);
     std::copy_n(flags.begin(), std::min(flags.size(), std::size(fFlags)), fFlags);
+}
+
+GBuffer GAFlateEncode(std::string_view data) {
+    try {
+        return Deflate(data);
+    } catch (...) {
+        GADocioRethrow(kGAErrFilter, {GString(GAFlateFilter().GetFilterName().Str())});
+    }
 }
 
 GAFlateFilter::GAFlateFilter(long predictor, long colors, long columns, long bitsPerComponent)

@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "GBuffer.h"
@@ -65,6 +66,10 @@ public:
     long GetColumns() const { return fParams[2]; }
     long GetBitsPerComponent() const { return fParams[3]; }
 };
+
+// The Flate data of the bytes as GAFlateFilter() (no predictor) encodes them, read where they
+// are (no GBuffer of them needed).
+GBuffer GAFlateEncode(std::string_view data);
 
 class GAASCII85Filter : public GAFilter {
 public:

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace {
 // Shared bytes below this size compress in little time; they are not worth a file.
@@ -29,15 +30,15 @@ Memo& TheMemo() {
     return memo;
 }
 
-bool IsShared(const std::string& data) {
+bool IsShared(std::string_view data) {
     Memo& memo = TheMemo();
     std::lock_guard<std::mutex> guard(memo.lock);
     for (const std::shared_ptr<const std::string>& s : memo.shared)
-        if (s->size() == data.size() && *s == data) return true;
+        if (s->size() == data.size() && (s->data() == data.data() || std::string_view(*s) == data)) return true;
     return false;
 }
 
-std::string FileName(const std::string& data, int level) {
+std::string FileName(std::string_view data, int level) {
     char name[160];
     std::snprintf(name, sizeof name, "%016zx-%zu-zlib%s-%d.flate", std::hash<std::string_view>{}(data), data.size(),
                   zlibVersion(), level);
@@ -57,7 +58,7 @@ bool ReadWhole(const std::filesystem::path& file, std::string& out) {
 // Whether the Flate data are one zlib stream, with nothing after it, of exactly the bytes.
 // Inflated piece by piece into a small buffer and compared as it comes, so that checking a
 // large profile's kept form needs no buffer of its size.
-bool InflatesTo(const std::string& encoded, const std::string& data) {
+bool InflatesTo(const std::string& encoded, std::string_view data) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
     unsigned char piece[16384];
@@ -117,8 +118,13 @@ const std::string& GetFolder() {
 }
 
 void Share(const GBuffer& data) {
-    if (data.GetSize() < kSmallest || IsShared(data.Str())) return;
+    if (data.GetSize() < kSmallest || IsShared(data.View())) return;
     Share(std::make_shared<const std::string>(data.Str()));
+}
+
+void Share(GBuffer&& data) {
+    if (data.GetSize() < kSmallest || IsShared(data.View())) return;
+    Share(std::make_shared<const std::string>(std::move(data.Str())));
 }
 
 void Share(std::shared_ptr<const std::string> data) {
@@ -129,17 +135,23 @@ void Share(std::shared_ptr<const std::string> data) {
     if (memo.shared.size() > kRemembered) memo.shared.pop_front();
 }
 
-GBuffer Encoded(const GBuffer& data, int level, const std::function<GBuffer()>& compress) {
+std::vector<std::shared_ptr<const std::string>> GetShared() {
+    Memo& memo = TheMemo();
+    std::lock_guard<std::mutex> guard(memo.lock);
+    return std::vector<std::shared_ptr<const std::string>>(memo.shared.begin(), memo.shared.end());
+}
+
+GBuffer Encoded(std::string_view data, int level, const std::function<GBuffer()>& compress) {
     std::string folder;
     {
         Memo& memo = TheMemo();
         std::lock_guard<std::mutex> guard(memo.lock);
         folder = memo.folder;
     }
-    if (folder.empty() || data.GetSize() < kSmallest || !IsShared(data.Str())) return compress();
-    const std::string name = FileName(data.Str(), level);
+    if (folder.empty() || data.size() < kSmallest || !IsShared(data)) return compress();
+    const std::string name = FileName(data, level);
     std::string kept;
-    if (ReadWhole(std::filesystem::path(folder) / name, kept) && InflatesTo(kept, data.Str()))
+    if (ReadWhole(std::filesystem::path(folder) / name, kept) && InflatesTo(kept, data))
         return GBuffer(std::move(kept));
     GBuffer encoded = compress();
     Keep(folder, name, encoded.Str());

@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "GBuffer.h"
 
@@ -19,9 +21,13 @@ void SetFolder(const std::string& folder);
 const std::string& GetFolder();
 // Marks bytes as shared by the documents of a job (the last few marked are remembered).
 void Share(const GBuffer& data);
+// The same for bytes handed over (kept without a copy).
+void Share(GBuffer&& data);
 // The same for bytes the caller holds shared: they are remembered without a copy.
 void Share(std::shared_ptr<const std::string> data);
+// The bytes marked as shared and still remembered, the most recently marked last.
+std::vector<std::shared_ptr<const std::string>> GetShared();
 // The Flate data of the bytes: the kept ones when shared bytes have them, else `compress`'s
 // (kept for the next time when the bytes are shared). `level` is the zlib level `compress` uses.
-GBuffer Encoded(const GBuffer& data, int level, const std::function<GBuffer()>& compress);
+GBuffer Encoded(std::string_view data, int level, const std::function<GBuffer()>& compress);
 }  // namespace GAFlateMemo

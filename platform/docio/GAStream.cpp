@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 
@@ -226,6 +227,31 @@ void GAStream::SetEncodedData(const GBuffer& encoded, const GAObject& filter, co
         return 0;
     });
     MarkDirty();
+}
+
+void GAStream::SetEncodedData(std::shared_ptr<const std::string> encoded, const GAObject& filter,
+                              const GAObject& decodeParms) {
+    RequireType(kGAStream);
+    GADocioGuard([&] {
+        fHandle.replaceStreamData(GASharedBuffer(std::move(encoded)),
+                                  filter.IsValid() ? filter.GetHandle() : QPDFObjectHandle::newNull(),
+                                  decodeParms.IsValid() ? decodeParms.GetHandle() : QPDFObjectHandle::newNull());
+        if (HasASCIIFilter(filter)) fHandle.setFilterOnWrite(false);  // as above
+        return 0;
+    });
+    MarkDirty();
+}
+
+std::shared_ptr<Buffer> GASharedBuffer(std::shared_ptr<const std::string> bytes) {
+    struct Held {
+        std::shared_ptr<const std::string> bytes;
+        Buffer buffer;
+    };
+    if (!bytes) bytes = std::make_shared<const std::string>();
+    auto held = std::make_shared<Held>();
+    held->buffer = Buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes->data())), bytes->size());
+    held->bytes = std::move(bytes);
+    return std::shared_ptr<Buffer>(held, &held->buffer);
 }
 
 void GAStream::SetMaxDecodedSize(uint64_t bytes) {

@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GAFilter.h"
 #include "GAObject.h"
 #include "GStream.h"
 
+class Buffer;
 class GADict;
 
 // A PDF stream: a dictionary and data. Streams are always indirect objects.
@@ -48,6 +50,9 @@ public:
     // Replaces the data by already encoded bytes with the given /Filter and /DecodeParms
     // (the PDF null removes them).
     void SetEncodedData(const GBuffer& encoded, const GAObject& filter, const GAObject& decodeParms);
+    // The same with bytes the caller shares: the stream holds them as they are (no copy).
+    void SetEncodedData(std::shared_ptr<const std::string> encoded, const GAObject& filter,
+                        const GAObject& decodeParms);
 
     // Upper bound of decoded data in bytes (process-wide; default 512 MiB). Past 64 MiB,
     // data may also expand at most a thousandfold (GAStreamLimits).
@@ -57,3 +62,8 @@ public:
 private:
     void Create(const GADoc& doc);
 };
+
+// A buffer of the PDF library over shared bytes, without a copy of them: the bytes live as
+// long as the buffer does. The library only reads the data of a stream, so one set of bytes
+// may be the data of several streams and stay shared with their other holders.
+std::shared_ptr<Buffer> GASharedBuffer(std::shared_ptr<const std::string> bytes);

@@ -36,10 +36,22 @@ struct Setting {
     }
 };
 struct ContentDecode {
-    Setting setting;
+    Setting setting;  // of a decode made here; of one told (KnowFlateContent), only the filters and parameters
     std::shared_ptr<const std::string> raw;  // the decoded data themselves when there is no filter
     Decoded decoded;
+    bool told = false;  // told by the one who stored the raw bytes, not decoded here
     size_t Bytes() const { return raw->size() + (decoded.data && decoded.data != raw ? decoded.data->size() : 0); }
+    // Whether a decode under the setting gives what is kept. A decode told serves every
+    // level that undoes its filter and every bound that its size passes: at most the cap and
+    // the limit, and not past the floor where the expansion is measured (GADecodeStreamBounded).
+    bool Serves(const Setting& s) const {
+        if (!told) return setting == s;
+        if (setting.filters != s.filters || setting.parameters != s.parameters || s.level < int(qpdf_dl_generalized))
+            return false;
+        uint64_t bound = s.cap > 0 ? std::min(s.cap, s.limits[0]) : s.limits[0];
+        bound = std::min(bound, s.limits[1]);
+        return decoded.data && decoded.data->size() <= bound;
+    }
 };
 
 // Successful decodes known by the stream object are kept up to this many bytes in all;
@@ -53,6 +65,20 @@ std::map<Key, Decoded> gDecoded;
 size_t gKeptBytes = 0;
 std::deque<ContentDecode> gContents;  // most recent first
 size_t gDecodes = 0;
+
+// Keeps a decode known by content as the most recent, within the bounds (under gLock).
+void KeepContent(ContentDecode kept) {
+    if (kept.Bytes() > kKeptContentBytes) return;
+    gContents.push_front(std::move(kept));
+    size_t bytes = 0, count = 0;
+    for (auto it = gContents.begin(); it != gContents.end(); ++it, ++count) {
+        bytes += it->Bytes();
+        if (count == kKeptContents || bytes > kKeptContentBytes) {
+            gContents.erase(it, gContents.end());
+            break;
+        }
+    }
+}
 
 std::string Describe(QPDFObjectHandle stream) {
     const QPDFObjGen og = stream.getObjGen();
@@ -177,7 +203,7 @@ std::shared_ptr<const std::string> GOVDecodeStreamByContent(QPDFObjectHandle str
     {
         std::lock_guard<std::mutex> guard(gLock);
         for (const ContentDecode& c : gContents)
-            if (c.setting == setting) candidates.push_back(c);
+            if (c.Serves(setting)) candidates.push_back(c);
     }
     if (!candidates.empty()) {
         std::vector<const std::string*> raws;
@@ -194,7 +220,7 @@ std::shared_ptr<const std::string> GOVDecodeStreamByContent(QPDFObjectHandle str
             const ContentDecode hit = candidates[size_t(found)];
             std::lock_guard<std::mutex> guard(gLock);
             for (auto it = gContents.begin(); it != gContents.end(); ++it)
-                if (it->raw == hit.raw && it->setting == hit.setting) {
+                if (it->raw == hit.raw && it->setting == hit.setting && it->told == hit.told) {
                     gContents.erase(it);
                     break;
                 }
@@ -221,21 +247,26 @@ std::shared_ptr<const std::string> GOVDecodeStreamByContent(QPDFObjectHandle str
     std::lock_guard<std::mutex> guard(gLock);
     ++gDecodes;
     // Failures are kept as well: the same content fails the same way under the same setting.
-    if (raw) {
-        ContentDecode kept{setting, raw, d};
-        if (kept.Bytes() <= kKeptContentBytes) {
-            gContents.push_front(std::move(kept));
-            size_t bytes = 0, count = 0;
-            for (auto it = gContents.begin(); it != gContents.end(); ++it, ++count) {
-                bytes += it->Bytes();
-                if (count == kKeptContents || bytes > kKeptContentBytes) {
-                    gContents.erase(it, gContents.end());
-                    break;
-                }
-            }
-        }
-    }
+    if (raw) KeepContent(ContentDecode{setting, raw, d});
     return DataOrRaise(d, stream);
+}
+
+void GOVDecodedStreams::KnowFlateContent(QPDFObjectHandle stream, std::shared_ptr<const std::string> raw,
+                                         std::shared_ptr<const std::string> decoded) {
+    if (!raw || !decoded || !stream.isStream()) return;
+    QPDFObjectHandle dict = stream.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1) filter = filter.getArrayItem(0);
+    if (!filter.isName() || filter.getName() != "/FlateDecode" || !dict.getKey("/DecodeParms").isNull()) return;
+    ContentDecode told;
+    told.setting.filters = dict.getKey("/Filter").unparse();
+    told.setting.parameters = dict.getKey("/DecodeParms").unparse();
+    told.setting.level = -1;  // no decode level of its own: Serves() decides
+    told.raw = std::move(raw);
+    told.decoded.data = std::move(decoded);
+    told.told = true;
+    std::lock_guard<std::mutex> guard(gLock);
+    KeepContent(std::move(told));
 }
 
 void GOVDecodedStreams::Clear() {

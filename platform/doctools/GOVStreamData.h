@@ -39,6 +39,15 @@ std::shared_ptr<const std::string> GOVDecodeStreamByContent(QPDFObjectHandle str
 // run, GOVDecodeStreamByContent by the content, over runs.
 class GOVDecodedStreams {
 public:
+    // Tells the store what a stream's data, as the caller has just stored them, decode to:
+    // `raw` are the stored bytes, made by Flate alone (the stream's only filter, without
+    // parameters) from `decoded`. A later GOVDecodeStreamByContent of the stream, or of one
+    // with the same raw bytes and filter, gives `decoded` without inflating the bytes again,
+    // at every level that undoes Flate and within every cap and limit that a decode of that
+    // size passes; any other reading decodes as before. A stream stored otherwise is left
+    // unknown.
+    static void KnowFlateContent(QPDFObjectHandle stream, std::shared_ptr<const std::string> raw,
+                                 std::shared_ptr<const std::string> decoded);
     // Forgets what is known by the stream object: GOVRun calls it when it starts and when it
     // ends (a document's streams change between runs). Decodes known by content stay.
     static void Clear();

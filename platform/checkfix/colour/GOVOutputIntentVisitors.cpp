@@ -7,6 +7,7 @@
 
 #include "GADict.h"
 #include "GAFlateMemo.h"
+#include "GAStream.h"
 #include "GCColorManipulationEnums.h"
 #include "GCICCSupport.h"
 #include "GCColorManipulation.h"
@@ -442,7 +443,8 @@ void GOVChangePDFXOutputIntent::Visit(GODocument& document) {
             GCICCProfileRef given = GOVICCProfileFromBytes(fProfileData.Shared());
             const long components = given ? S::ComponentsOf(given->GetICCColorSpace()) : 0;
             if (components != 0) {
-                profileStream = QPDFObjectHandle::newStream(&pdf, fProfileData.Str());
+                // The stream holds the shared bytes themselves (no copy per document).
+                profileStream = QPDFObjectHandle::newStream(&pdf, GASharedBuffer(fProfileData.Shared()));
                 // Every document of the job gets these bytes: their compressed form may be kept.
                 GAFlateMemo::Share(fProfileData.Shared());
                 profileStream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));

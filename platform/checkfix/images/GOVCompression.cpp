@@ -1,9 +1,21 @@
 #include "GOVCompression.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include "GADict.h"
 #include "GADoc.h"
 #include "GADocSaveParams.h"
+#include "GAFilter.h"
+#include "GAFlateMemo.h"
 #include "GAStream.h"
+#include "GAStreamLimits.h"
 #include "GException.h"
 #include "GODocument.h"
 #include "GOVCheckfixActionIDs.h"
@@ -12,6 +24,7 @@
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
+#include "GOVStreamData.h"
 #include "GOVStreamEncoding.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -22,6 +35,60 @@ bool HasFlate(const std::vector<GName>& filters) {
     for (const GName& f : filters)
         if (GAFilter::KindFromName(f) == GAFilter::kFlate) return true;
     return false;
+}
+
+// Compares the bytes piped through it with those of the candidates, without a copy.
+class SharedMatch : public Pipeline {
+public:
+    explicit SharedMatch(std::vector<std::shared_ptr<const std::string>> candidates)
+        : Pipeline("shared match", nullptr), fCandidates(std::move(candidates)) {}
+    void write(unsigned char const* data, size_t len) override {
+        for (std::shared_ptr<const std::string>& c : fCandidates)
+            if (c && (c->size() - fSize < len || (c->data() + fSize != reinterpret_cast<const char*>(data) &&
+                                                  std::memcmp(c->data() + fSize, data, len) != 0)))
+                c = nullptr;
+        fSize += len;
+    }
+    void finish() override {}
+    // The candidate whose bytes are exactly those piped; null: none.
+    std::shared_ptr<const std::string> Match() const {
+        for (const std::shared_ptr<const std::string>& c : fCandidates)
+            if (c && c->size() == fSize) return c;
+        return nullptr;
+    }
+
+private:
+    std::vector<std::shared_ptr<const std::string>> fCandidates;
+    size_t fSize = 0;
+};
+
+// The data of a stream without filters when they are bytes shared by the documents of the
+// job (GAFlateMemo: an output-intent profile, a whole font program that fixes write): the
+// shared bytes themselves, compared without a copy. Null for other streams, and where the
+// stream limits would not let the data be read whole (reading them raises then).
+std::shared_ptr<const std::string> SharedDataOf(GAStream& stream, const GOVStreamSupport::StreamInfo& info) {
+    if (!info.filters.empty()) return nullptr;
+    std::vector<std::shared_ptr<const std::string>> shared = GAFlateMemo::GetShared();
+    const uint64_t most = GAStreamLimits::Get().maxBytes;
+    try {
+        // A stated length that no shared bytes have spares reading the data (a length that
+        // is wrong only costs the shortcut).
+        QPDFObjectHandle handle = stream.GetHandle();
+        if (!handle.getDict().getKey("/Filter").isNull()) return nullptr;
+        QPDFObjectHandle length = handle.getDict().getKey("/Length");
+        const long long stated = length.isInteger() ? length.getIntValue() : -1;
+        shared.erase(std::remove_if(shared.begin(), shared.end(),
+                                    [&](const std::shared_ptr<const std::string>& s) {
+                                        return s->size() > most || (stated >= 0 && s->size() != uint64_t(stated));
+                                    }),
+                     shared.end());
+        if (shared.empty()) return nullptr;
+        SharedMatch match(std::move(shared));
+        if (!handle.pipeStreamData(&match, nullptr, 0, qpdf_dl_none, true, false)) return nullptr;
+        return match.Match();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 }  // namespace
 
@@ -77,9 +144,11 @@ void GOVCompressStreams::Visit(GODocument& document) {
                 return;
             }
             try {
-                const GBuffer data = stream.GetDecodedData(GAStream::kDecodeSpecialized);
+                // Shared bytes (a profile or font program a fix wrote) are read where they are.
+                const std::shared_ptr<const std::string> shared = SharedDataOf(stream, info);
+                const GBuffer data = shared ? GBuffer() : stream.GetDecodedData(GAStream::kDecodeSpecialized);
                 const GADict dict = stream.GetDict();
-                GBuffer encoded = GAFlateFilter().Encode(data, dict);
+                GBuffer encoded = shared ? GAFlateEncode(*shared) : GAFlateFilter().Encode(data, dict);
                 std::vector<GName> filters{GName("FlateDecode")};
                 if (fOptions.encodeASCII || (fOptions.keepASCII && info.asciiEncoded)) {
                     encoded = GAASCII85Filter().Encode(encoded, dict);
@@ -88,7 +157,11 @@ void GOVCompressStreams::Visit(GODocument& document) {
                 // Flate data compressed anew in the same form are kept only when they got smaller.
                 const bool sameForm = flate && filters.size() == info.filters.size();
                 if (!info.outdated && sameForm && encoded.GetSize() >= stream.GetRawData().GetSize()) return;
-                GOVStreamSupport::StoreEncoded(stream, encoded.Str(), filters, {});
+                auto stored = std::make_shared<const std::string>(std::move(encoded.Str()));
+                GOVStreamSupport::StoreEncoded(stream, stored, filters, {});
+                // What the stored Flate data decode to is known: a check after the fix that reads
+                // the stream by its content (an output intent's profile) need not inflate them.
+                if (shared) GOVDecodedStreams::KnowFlateContent(stream.GetHandle(), stored, shared);
                 GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
                 GrNamedValues values;
                 GrSetNamedValue(values, "Object", GrValue(long(info.objNum)));

@@ -129,6 +129,11 @@ void GOVStreamSupport::KeepEncodingOnWrite(GAStream& stream) {
 
 void GOVStreamSupport::StoreEncoded(GAStream& stream, const std::string& bytes, const std::vector<GName>& filters,
                                     const std::vector<GAObject>& parms) {
+    StoreEncoded(stream, std::make_shared<const std::string>(bytes), filters, parms);
+}
+
+void GOVStreamSupport::StoreEncoded(GAStream& stream, std::shared_ptr<const std::string> bytes,
+                                    const std::vector<GName>& filters, const std::vector<GAObject>& parms) {
     const GADoc doc = stream.GetDoc();
     GAArray filterArray(doc), parmsArray(doc);
     bool anyParms = false;
@@ -138,8 +143,7 @@ void GOVStreamSupport::StoreEncoded(GAStream& stream, const std::string& bytes, 
         parmsArray.Append(p);
         anyParms = anyParms || !p.IsNull();
     }
-    stream.SetEncodedData(GBuffer(bytes.data(), bytes.size()),
-                          filters.empty() ? GAObject::Null() : GAObject(filterArray),
+    stream.SetEncodedData(std::move(bytes), filters.empty() ? GAObject::Null() : GAObject(filterArray),
                           anyParms ? GAObject(parmsArray) : GAObject::Null());
     // The bytes are final: the file writer must not decode and compress them anew (it would
     // drop an ASCII layer).

@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "GOVFamilies.h"
@@ -45,6 +47,9 @@ public:
     // fewer than filters; an empty filter list stores the bytes without filters).
     static void StoreEncoded(GAStream& stream, const std::string& bytes, const std::vector<GName>& filters,
                              const std::vector<GAObject>& parms);
+    // The same with bytes the caller shares: the stream holds them without a copy.
+    static void StoreEncoded(GAStream& stream, std::shared_ptr<const std::string> bytes,
+                             const std::vector<GName>& filters, const std::vector<GAObject>& parms);
     // Has the file writer store the stream's bytes as they are (without decoding and
     // compressing them anew on save).
     static void KeepEncodingOnWrite(GAStream& stream);

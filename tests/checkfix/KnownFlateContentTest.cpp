@@ -1,0 +1,273 @@
+// Flate data whose decoded bytes the one who stored them tells the decode store
+// (GOVDecodedStreams::KnowFlateContent), as the compression fix does for the bytes a job
+// shares (an output intent's profile): a later reading by content gives exactly what a
+// decode would give, without the decode where the told bytes may stand for it, and decodes
+// as before everywhere else. And the compression fix over shared bytes writes what it
+// writes over a copy of them, judged by qpdf.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "DeflateData.h"
+#include "FixRunSupport.h"
+#include "GADict.h"
+#include "GADocioErrors.h"
+#include "GAFilter.h"
+#include "GAFlateMemo.h"
+#include "GAStreamLimits.h"
+#include "GBuffer.h"
+#include "GException.h"
+#include "GOColor.h"
+#include "GOColorSupport.h"
+#include "GOPDFXSupport.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVCompression.h"
+#include "GOVICCProfileData.h"
+#include "GOVOutputIntentIDs.h"
+#include "GOVOutputIntentVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVStreamData.h"
+#include "GOVTable.h"
+#include "OutsideJudges.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+
+namespace known_flate_content {
+
+std::string IccFile(const char* leaf) {
+    return PdfBuilder::ReadFile(std::string(TARVEX_BINARY_DIR "/dat/Resources/ICC/") + leaf);
+}
+
+// Bytes that compress somewhat, different per seed.
+std::string Bytes(size_t size, unsigned seed) {
+    std::string out(size, '\0');
+    unsigned x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        out[i] = static_cast<char>((i % 5 == 0) ? (x >> 16) & 0xFF : (i / 32) & 0xFF);
+    }
+    return out;
+}
+
+// The outcome of a reading by content: the data, or the error and its values.
+struct Outcome {
+    std::string data;
+    int32_t error = 0;
+    std::string detail;
+    bool operator==(const Outcome& o) const { return data == o.data && error == o.error && detail == o.detail; }
+};
+
+Outcome Read(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, uint64_t cap) {
+    Outcome out;
+    try {
+        out.data = *GOVDecodeStreamByContent(stream, level, cap);
+    } catch (const GException& e) {
+        out.error = e.GetID();
+        out.detail = e.GetDescription().GetUTF8();
+    }
+    return out;
+}
+
+// Restores the stream limits a case changed.
+struct LimitsGuard {
+    GAStreamLimits saved = GAStreamLimits::Get();
+    ~LimitsGuard() { GAStreamLimits::Set(saved); }
+};
+
+struct StoreCase {
+    const char* name;
+    std::string filter;  // the stored /Filter
+    std::string parms;   // the stored /DecodeParms ("" none)
+    qpdf_stream_decode_level_e level;
+    uint64_t cap;
+    std::function<void(GAStreamLimits&)> limits;  // what the case changes of the limits (null: nothing)
+    // After the telling: the stream's data are replaced by these Flate data (empty: kept).
+    bool replacedAfter;
+    bool readInAnotherDocument;  // the same stored bytes and filter in a stream of another document
+    bool served;                 // the told bytes are given without a decode
+};
+
+// A document with one stream holding the Flate data of `decoded` under the filter and parameters.
+struct FlateDoc {
+    QPDF pdf;
+    QPDFObjectHandle stream;
+    FlateDoc(const std::string& raw, const StoreCase& c) {
+        pdf.emptyPDF();
+        stream = QPDFObjectHandle::newStream(&pdf, raw);
+        stream.replaceStreamData(raw, QPDFObjectHandle::parse(c.filter),
+                                 c.parms.empty() ? QPDFObjectHandle::newNull() : QPDFObjectHandle::parse(c.parms));
+    }
+};
+
+TEST(KnownFlateContent, GivesWhatADecodeGivesAndSparesItWhereTheToldBytesMayStand) {
+    const std::string decoded = Bytes(100000, 1);
+    const std::string raw = Deflate(decoded);
+    const std::string other = Bytes(100000, 2);
+    auto noLimits = std::function<void(GAStreamLimits&)>();
+    const std::vector<StoreCase> cases = {
+        {"Flate read generalized", "[/FlateDecode]", "", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits, false,
+         false, true},
+        {"Flate as a name", "/FlateDecode", "", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits, false, false, true},
+        {"read specialized", "[/FlateDecode]", "", qpdf_dl_specialized, GOVStreamCap::kICC, noLimits, false, false,
+         true},
+        {"read at every level", "[/FlateDecode]", "", qpdf_dl_all, 0, noLimits, false, false, true},
+        {"read as stored", "[/FlateDecode]", "", qpdf_dl_none, GOVStreamCap::kICC, noLimits, false, false, false},
+        {"cap of the size", "[/FlateDecode]", "", qpdf_dl_generalized, 100000, noLimits, false, false, true},
+        {"cap below the size", "[/FlateDecode]", "", qpdf_dl_generalized, 99999, noLimits, false, false, false},
+        {"stream limit below the size", "[/FlateDecode]", "", qpdf_dl_generalized, GOVStreamCap::kICC,
+         [](GAStreamLimits& l) {
+             l.maxBytes = 50000;
+             l.floorBytes = 50000;
+         },
+         false, false, false},
+        {"expansion measured below the size", "[/FlateDecode]", "", qpdf_dl_generalized, GOVStreamCap::kICC,
+         [](GAStreamLimits& l) {
+             l.floorBytes = 1000;
+             l.maxExpansion = 2;
+         },
+         false, false, false},
+        {"data replaced after the telling", "[/FlateDecode]", "", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits,
+         true, false, false},
+        {"the same bytes in another document", "[/FlateDecode]", "", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits,
+         false, true, true},
+        {"Flate with parameters", "[/FlateDecode]", "[<< /Predictor 1 >>]", qpdf_dl_generalized, GOVStreamCap::kICC,
+         noLimits, false, false, false},
+        {"a second filter", "[/FlateDecode /FlateDecode]", "", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits, false,
+         false, false},
+        {"another filter", "[/LZWDecode]", "", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits, false, false, false},
+    };
+    for (const StoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LimitsGuard guard;
+        GAStreamLimits limits = GAStreamLimits::Get();
+        if (c.limits) c.limits(limits);
+        GAStreamLimits::Set(limits);
+        // A "second filter" case stores Flate data of Flate data; the others one layer.
+        const std::string stored = c.filter == "[/FlateDecode /FlateDecode]" ? Deflate(raw) : raw;
+
+        // What a store that was never told gives.
+        GOVDecodedStreams::ClearAll();
+        FlateDoc plain(stored, c);
+        if (c.replacedAfter)
+            plain.stream.replaceStreamData(Deflate(other), QPDFObjectHandle::parse(c.filter),
+                                           QPDFObjectHandle::newNull());
+        const Outcome expected = Read(plain.stream, c.level, c.cap);
+
+        GOVDecodedStreams::ClearAll();
+        FlateDoc doc(stored, c);
+        GOVDecodedStreams::KnowFlateContent(doc.stream, std::make_shared<const std::string>(stored),
+                                            std::make_shared<const std::string>(decoded));
+        if (c.replacedAfter)
+            doc.stream.replaceStreamData(Deflate(other), QPDFObjectHandle::parse(c.filter),
+                                         QPDFObjectHandle::newNull());
+        FlateDoc another(stored, c);
+        QPDFObjectHandle read = c.readInAnotherDocument ? another.stream : doc.stream;
+        const size_t before = GOVDecodedStreams::GetNumDecodes();
+        const Outcome got = Read(read, c.level, c.cap);
+        EXPECT_TRUE(got == expected) << "error " << got.error << " (" << got.detail << ") instead of " << expected.error
+                                     << " (" << expected.detail << "), " << got.data.size() << " bytes instead of "
+                                     << expected.data.size();
+        EXPECT_EQ(GOVDecodedStreams::GetNumDecodes() == before, c.served);
+        // Read again: the same outcome, now without a decode in any case.
+        const size_t again = GOVDecodedStreams::GetNumDecodes();
+        EXPECT_TRUE(Read(read, c.level, c.cap) == expected);
+        EXPECT_EQ(GOVDecodedStreams::GetNumDecodes(), again);
+    }
+    GOVDecodedStreams::ClearAll();
+}
+
+// The compression fix over streams without filters whose bytes may be shared by the job.
+struct CompressionCase {
+    const char* name;
+    bool writtenByTheIntentFix;  // the profile comes from the output-intent fix, not from the file
+    bool sharedBytesEqual;       // the file's profile has the bytes marked as shared (else one byte differs)
+    bool encodeASCII;            // the fix writes an ASCII85 layer as well
+    bool checkDecodes;           // the output-intent check after the fix decodes the profile
+};
+
+class SharedBytesCompression : public FolderFixRunTest {
+protected:
+    SharedBytesCompression() : FolderFixRunTest("shared-bytes-compression", {"qpdf"}) {}
+};
+
+TEST_F(SharedBytesCompression, WritesWhatACopyOfTheBytesGetsAndTheCheckReadsItWithoutAnInflate) {
+    const std::string profile = IccFile("default_cmyk.icc");
+    ASSERT_GT(profile.size(), 100000u);
+    std::string nearly = profile;
+    nearly[nearly.size() / 2] = char(nearly[nearly.size() / 2] ^ 1);
+    const std::vector<CompressionCase> cases = {
+        {"profile written by the output-intent fix", true, true, false, false},
+        {"the file's own profile with the shared bytes", false, true, false, false},
+        {"the file's own profile, one byte other than the shared", false, false, false, true},
+        {"shared bytes with an ASCII layer", false, true, true, true},
+    };
+    auto shared = std::make_shared<const std::string>(profile);
+    std::shared_ptr<GOColorSpaceResource> space = GOColorSupport::CreateGOICCSpace(GBuffer(profile));
+    ASSERT_TRUE(space);
+    for (const CompressionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GOVICCReadings::Clear();
+        GAFlateMemo::Share(shared);
+        const std::string& stored = c.sharedBytesEqual ? profile : nearly;
+        PdfBuilder pdf;
+        pdf.SetVersion("1.6");
+        pdf.AddPage("/MediaBox [0 0 100 100] /TrimBox [0 0 100 100]", "0 0 1 1 re f\n");
+        if (!c.writtenByTheIntentFix) {
+            const int icc = pdf.AddStream("/N 4", stored);
+            pdf.SetCatalogEntries(
+                "/OutputIntents [<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier "
+                "(Custom) /Info (Custom) /DestOutputProfile " +
+                std::to_string(icc) + " 0 R >>]");
+        }
+        const std::string in = Write(pdf, std::string("in-") + std::to_string(&c - cases.data()) + ".pdf");
+        const std::string out = Path(std::string("out-") + std::to_string(&c - cases.data()) + ".pdf");
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        if (c.writtenByTheIntentFix)
+            table.Append(Logging(new GOVChangePDFXOutputIntent(GOPDFXSupport::kPDFX4, true, true, GString("Custom"),
+                                                               GString(), GString(), space.get())));
+        table.Append(Logging(new GOVCompressStreams(true, c.encodeASCII, true, true)));
+        table.Append(new GOVCheckPDFXOutputIntent(GOPDFXSupport::kPDFX4));
+        const size_t before = GOVICCReadings::GetNumDecodes();
+        std::vector<int32_t> ids;
+        Run(in, table, out, &ids);
+        // The intent fix reads the file's intents (none), the check the written profile.
+        EXPECT_EQ(GOVICCReadings::GetNumDecodes() - before, c.checkDecodes ? 1u : 0u);
+        std::vector<int32_t> expectedIds;
+        if (c.writtenByTheIntentFix) expectedIds.push_back(kStrOutputIntentWritten);
+        expectedIds.push_back(kStrStreamRecompressed);  // the profile; the page content has no filter either
+        expectedIds.push_back(kStrStreamRecompressed);
+        std::sort(ids.begin(), ids.end());
+        std::sort(expectedIds.begin(), expectedIds.end());
+        EXPECT_EQ(ids, expectedIds);  // and no finding of the check
+
+        // qpdf judges the file: the profile stream decodes to the stored bytes, and its raw
+        // data are what the fix writes for a copy of those bytes.
+        ASSERT_TRUE(QpdfCheck(out));
+        QPDF written;
+        written.processFile(out.c_str());
+        QPDFObjectHandle intents = written.getRoot().getKey("/OutputIntents");
+        ASSERT_TRUE(intents.isArray() && intents.getArrayNItems() == 1);
+        const std::string object = std::to_string(intents.getArrayItem(0).getKey("/DestOutputProfile").getObjectID());
+        const GTestCommandResult decodedData =
+            RunTestCommand("qpdf --show-object=" + object + " --filtered-stream-data " + ShellQuote(out));
+        EXPECT_TRUE(decodedData.output == (c.writtenByTheIntentFix ? profile : stored));
+        const GTestCommandResult rawData =
+            RunTestCommand("qpdf --show-object=" + object + " --raw-stream-data " + ShellQuote(out));
+        GBuffer copyEncoded = GAFlateFilter().Encode(GBuffer(std::string(stored)), GADict());
+        if (c.encodeASCII) copyEncoded = GAASCII85Filter().Encode(copyEncoded, GADict());
+        EXPECT_TRUE(rawData.output == copyEncoded.Str())
+            << rawData.output.size() << " raw bytes instead of " << copyEncoded.GetSize();
+    }
+    GOVICCReadings::Clear();
+}
+
+}  // namespace known_flate_content
