@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <map>
 
-namespace {
-
-constexpr int kFirst = 0x20, kLast = 0x7E, kCount = kLast - kFirst + 1;
-
+namespace TrueTypeBytes {
 void U16(std::string& out, int v) {
     out.push_back(char((v >> 8) & 0xFF));
     out.push_back(char(v & 0xFF));
@@ -17,6 +14,14 @@ void U32(std::string& out, uint32_t v) {
     U16(out, int(v >> 16));
     U16(out, int(v & 0xFFFF));
 }
+}  // namespace TrueTypeBytes
+
+namespace {
+
+constexpr int kFirst = 0x20, kLast = 0x7E, kCount = kLast - kFirst + 1;
+
+using TrueTypeBytes::U16;
+using TrueTypeBytes::U32;
 
 uint32_t CheckSum(std::string data) {
     while (data.size() % 4) data.push_back('\0');

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,3 +33,9 @@ private:
     int fAdvance;
     std::vector<std::vector<Box>> fGlyphs;  // index = character - 0x20
 };
+
+// Big-endian numbers as the tables of a font program hold them, appended to out.
+namespace TrueTypeBytes {
+void U16(std::string& out, int v);
+void U32(std::string& out, uint32_t v);
+}  // namespace TrueTypeBytes

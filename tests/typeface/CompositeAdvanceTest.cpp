@@ -7,18 +7,12 @@
 
 #include "GBuffer.h"
 #include "GFFontProgram.h"
+#include "TrueTypeBuilder.h"
 
 namespace {
 
-void U16(std::string& out, int v) {
-    out.push_back(char((v >> 8) & 0xFF));
-    out.push_back(char(v & 0xFF));
-}
-
-void U32(std::string& out, uint32_t v) {
-    U16(out, int(v >> 16));
-    U16(out, int(v & 0xFFFF));
-}
+using TrueTypeBytes::U16;
+using TrueTypeBytes::U32;
 
 // A glyph of a TrueType program: a square (no components), or a composite of components
 // (glyph index, x offset, whether it lends the composite its metrics).

@@ -52,10 +52,6 @@ std::string HeaderSpace(std::string_view data) {
     return data.size() >= 20 ? std::string(data.substr(16, 4)) : std::string();
 }
 
-std::string HeaderSpace(const GBuffer& data) {
-    return HeaderSpace(data.View());
-}
-
 // The profile id (bytes 84..99), empty when the data has none.
 std::string ProfileID(std::string_view data) {
     if (data.size() < 100) return std::string();
