@@ -161,7 +161,9 @@ void GOVCompressStreams::Visit(GODocument& document) {
                 GOVStreamSupport::StoreEncoded(stream, stored, filters, {});
                 // What the stored Flate data decode to is known: a check after the fix that reads
                 // the stream by its content (an output intent's profile) need not inflate them.
-                if (shared) GOVDecodedStreams::KnowFlateContent(stream.GetHandle(), stored, shared);
+                // Only Flate alone: bytes that also went through the ASCII layer do not Flate-decode.
+                if (shared && filters.size() == 1)
+                    GOVDecodedStreams::KnowFlateContent(stream.GetHandle(), stored, shared);
                 GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
                 GrNamedValues values;
                 GrSetNamedValue(values, "Object", GrValue(long(info.objNum)));
