@@ -9,13 +9,26 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
+#include <libxml/tree.h>
+
+#include "FixRunSupport.h"
+#include "GContainers.h"
 #include "GOVChangesDocument.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVExternalContentIDs.h"
+#include "GOVExternalContentVisitors.h"
 #include "GOVObjectWalk.h"
+#include "GOVOtherObjectVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVStretchMemo.h"
+#include "GOVTable.h"
 #include "GOVXMPSupport.h"
+#include "PdfBuilder.h"
 
 namespace {
 std::string Packet(const std::string& title) {
@@ -111,6 +124,200 @@ TEST(RepeatedReadings, ObjectWalkVisitsTheDocumentAsItIsNow) {
         EXPECT_EQ(walk(q, row.failOn), plain);
     }
     GOVUnchangedStretch::Close();
+}
+
+// A reading kept for an unchanged stretch serves the same document until the stretch closes;
+// outside a stretch, for another document, in a new stretch and after a reading that threw,
+// it is made anew.
+TEST(RepeatedReadings, StretchMemoServesOneDocumentForOneStretch) {
+    struct Tag {};
+    int made = 0;
+    const int a = 0, b = 0;
+    enum Before { kNothing, kOpen, kClose, kReopen };
+    struct Step {
+        const char* what;
+        Before before;
+        const void* document;
+        bool throws;
+        int expected;  // the value read (the number of the making that gave it); 0: it threw
+    };
+    const std::vector<Step> steps = {
+        {"no stretch", kClose, &a, false, 1},
+        {"no stretch again", kNothing, &a, false, 2},
+        {"first in a stretch", kOpen, &a, false, 3},
+        {"kept", kNothing, &a, false, 3},
+        {"another document", kNothing, &b, false, 4},
+        {"back to the first", kNothing, &a, false, 5},
+        {"a new stretch", kReopen, &a, false, 6},
+        {"a making that throws", kReopen, &a, true, 0},
+        {"after the throw", kNothing, &a, false, 8},
+        {"kept after the throw", kNothing, &a, false, 8},
+        {"closed", kClose, &a, false, 9},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before == kClose || step.before == kReopen) GOVUnchangedStretch::Close();
+        if (step.before == kOpen || step.before == kReopen) GOVUnchangedStretch::Open();
+        int value = 0;
+        try {
+            value = *GOVStretchMemo<int, Tag>::Get(step.document, [&] {
+                ++made;
+                if (step.throws) throw std::runtime_error("unreadable");
+                return made;
+            });
+        } catch (const std::runtime_error&) {
+            value = 0;
+        }
+        EXPECT_EQ(value, step.expected);
+    }
+    GOVUnchangedStretch::Close();
+}
+
+// A read-only tree shares the parse of its bytes with the property readings; a tree that is
+// changed has a parse of its own, so that neither sees the other's bytes or changes.
+TEST(RepeatedReadings, ReadOnlyXMPTreeReadsItsOwnBytes) {
+    const std::string a = Packet("Maker A"), b = Packet("Maker B");
+    auto producer = [](const GOVXMPTree& tree) {
+        for (xmlNode* d : tree.GetDescriptions())
+            for (xmlAttr* attribute = d->properties; attribute; attribute = attribute->next)
+                if (xmlStrcmp(attribute->name, BAD_CAST "Producer") == 0) {
+                    xmlChar* text = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attribute));
+                    std::string out(reinterpret_cast<const char*>(text));
+                    xmlFree(text);
+                    return out;
+                }
+        return std::string("none");
+    };
+    GString value;
+    ASSERT_TRUE(GOVXMPSupport::GetProperty(GBuffer(a), GOVXMPSupport::kNsPDF, "Producer", value));
+    {
+        // A tree changed after a reading of the same bytes: the reading's parse stays as it was.
+        GOVXMPTree changed{GBuffer(a)};
+        ASSERT_TRUE(changed.IsValid());
+        for (xmlNode* d : changed.GetDescriptions()) xmlSetProp(d, BAD_CAST "Producer", BAD_CAST "changed");
+        for (xmlNode* d : changed.GetDescriptions())
+            for (xmlAttr* attribute = d->properties; attribute;) {
+                xmlAttr* next = attribute->next;
+                if (attribute->ns && xmlStrcmp(attribute->name, BAD_CAST "Producer") == 0) xmlRemoveProp(attribute);
+                attribute = next;
+            }
+        EXPECT_EQ(producer(changed), "changed");
+    }
+    struct Step {
+        std::string packet;
+        bool valid;
+        const char* producer;
+    };
+    const std::vector<Step> steps = {
+        {a, true, "Maker A"}, {a, true, "Maker A"}, {b, true, "Maker B"},
+        {a.substr(0, a.size() / 2), false, ""}, {a, true, "Maker A"}, {"", false, ""},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        const GOVXMPTree shared(GBuffer(steps[i].packet), GOVXMPTree::kReadOnly);
+        const GOVXMPTree own{GBuffer(steps[i].packet)};
+        EXPECT_EQ(shared.IsValid(), steps[i].valid);
+        EXPECT_EQ(own.IsValid(), steps[i].valid);
+        if (!steps[i].valid) continue;
+        EXPECT_EQ(producer(shared), steps[i].producer);
+        EXPECT_EQ(producer(own), steps[i].producer);
+        GBuffer written, writtenOwn;
+        ASSERT_TRUE(shared.Write(written));
+        ASSERT_TRUE(own.Write(writtenOwn));
+        EXPECT_EQ(written.Str(), writtenOwn.Str());
+    }
+}
+
+// The action checks and the file specification checks of one unchanged stretch share what
+// they read of the whole document. A check after a fix reads the fixed document, and a run
+// over another document reads that one.
+class SharedDocumentReadings : public FixRunTest {
+protected:
+    // One page with a link whose action is a script with a launch chained to it, and an open
+    // action to a web address; with clean, a page with a link to a page only (direct objects:
+    // what a fix takes out is gone from the file).
+    std::string Document(bool clean) {
+        PdfBuilder pdf;
+        const std::string link = clean ? "/A << /S /GoTo /D [0 /Fit] >>"
+                                       : "/A << /S /JavaScript /JS (app.alert\\(1\\)) /Next << /S /Launch /F (run.exe) >> >>";
+        pdf.AddPage("/MediaBox [0 0 100 100] /Annots [ << /Type /Annot /Subtype /Link /Rect [0 0 10 10] " + link +
+                    " >> ]");
+        if (!clean) pdf.SetCatalogEntries("/OpenAction << /S /URI /URI (https://example.org/) >>");
+        return Write(pdf, clean ? "shared-readings-clean.pdf" : "shared-readings.pdf");
+    }
+};
+
+// The checks read: JavaScript, every action (none allowed), web addresses allowed, external
+// file specifications given as strings.
+void AppendChecks(GOVTable& table) {
+    GTable<GOActionTypes::Type> web;
+    web.Add(GOActionTypes::kURI);
+    table.Append(Logging(new GOVCheckJavascript));
+    table.Append(Logging(new GOVCheckActions));
+    table.Append(Logging(new GOVCheckActions(web)));
+    table.Append(Logging(new GOVCheckFileSpecs(GOCheckFileSpecEnums::kFileSpecString,
+                                               GOCheckFileSpecEnums::kExternalForbidden)));
+}
+
+TEST_F(SharedDocumentReadings, ChecksAfterAFixReadTheFixedDocument) {
+    GSet<GOActionTypes::Type> launch(GDictUtil::GetAllocation(5));
+    launch.AddItem(GOActionTypes::kLaunch);
+    struct Counts {
+        size_t scripts, actions, fileSpecs;
+    };
+    struct Row {
+        const char* what;
+        bool clean;
+        std::function<GOVisitorBase*()> fix;  // null: checks only
+        int32_t fixFinding;
+        Counts before, after;  // findings of the checks before and after the fix (when it finds one)
+    };
+    const std::vector<Row> rows = {
+        {"checks only", false, nullptr, 0, {1, 3 + 2, 1}, {}},
+        {"a document without scripts, after one with them", true, nullptr, 0, {0, 1 + 1, 0}, {}},
+        {"scripts removed (the chained launch goes with the script)", false,
+         [] { return new GOVChangeRemoveJavascript; }, kStrJavascriptRemoved, {1, 5, 1}, {0, 1, 0}},
+        {"launches removed", false, [&] { return new GOVChangeRemoveActions(launch); }, kStrActionRemoved, {1, 5, 1},
+         {1, 2 + 1, 0}},
+        {"the same run again", false, [&] { return new GOVChangeRemoveActions(launch); }, kStrActionRemoved,
+         {1, 5, 1}, {1, 3, 0}},
+        // A fix that finds nothing: the counts are those of both rounds of checks.
+        {"a document without scripts, after a fix", true, [] { return new GOVChangeRemoveJavascript; }, 0,
+         {0, 2 + 2, 0}, {}},
+    };
+    auto count = [](const std::vector<int32_t>& ids, size_t from, size_t to, int32_t id) {
+        return size_t(std::count(ids.begin() + std::ptrdiff_t(from), ids.begin() + std::ptrdiff_t(to), id));
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        AppendChecks(table);
+        if (row.fix) {
+            table.Append(Logging(row.fix()));
+            AppendChecks(table);
+        }
+        std::vector<int32_t> ids;
+        Run(Document(row.clean), table, "", &ids);
+        // The findings of the fix part the checks before it from those after it.
+        const auto fixAt = row.fixFinding ? std::find(ids.begin(), ids.end(), row.fixFinding) : ids.end();
+        const size_t split = size_t(fixAt - ids.begin());
+        if (row.fixFinding) {
+            ASSERT_NE(fixAt, ids.end());
+        }
+        EXPECT_EQ(count(ids, 0, split, kStrJavascript), row.before.scripts);
+        EXPECT_EQ(count(ids, 0, split, kStrAction), row.before.actions);
+        EXPECT_EQ(count(ids, 0, split, kStrFileSpecExternal), row.before.fileSpecs);
+        if (!row.fixFinding) {
+            EXPECT_EQ(count(ids, 0, ids.size(), kStrJavascriptRemoved) + count(ids, 0, ids.size(), kStrActionRemoved),
+                      0u);
+            continue;
+        }
+        const size_t after = split + 1;
+        EXPECT_EQ(count(ids, after, ids.size(), kStrJavascript), row.after.scripts);
+        EXPECT_EQ(count(ids, after, ids.size(), kStrAction), row.after.actions);
+        EXPECT_EQ(count(ids, after, ids.size(), kStrFileSpecExternal), row.after.fileSpecs);
+    }
 }
 
 }  // namespace

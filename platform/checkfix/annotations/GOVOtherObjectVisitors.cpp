@@ -21,6 +21,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
+#include "GOVStretchMemo.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -96,17 +97,42 @@ void WalkReachableEntries(QPDF& q, const EntryVisit& visit) {
     }
 }
 
+// Whether an entry holds actions: /A, /OpenAction, /Next, or any entry of an /AA dictionary.
+bool IsActionEntry(QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle parentOfDict) {
+    return key == "/A" || key == "/OpenAction" || key == "/Next" || key == "/AA";
+}
+
+// An entry that holds actions, as WalkReachableEntries meets it.
+struct ActionEntry {
+    QPDFObjectHandle holder;
+    QPDFObjectHandle dict;
+    std::string key;
+    QPDFObjectHandle value;
+};
+struct ReachableActionEntriesTag {};
+
+// Calls visit for the action entries (IsActionEntry) of the objects reachable from the
+// trailer, in the order WalkReachableEntries meets them. The checks of one unchanged stretch
+// of a run (actions, JavaScript) share one walk: its action entries are kept for the stretch.
+// Only for visitors that change nothing.
+void ForEachReachableActionEntry(QPDF& q, const EntryVisit& visit) {
+    const auto entries = GOVStretchMemo<std::vector<ActionEntry>, ReachableActionEntriesTag>::Get(&q, [&] {
+        std::vector<ActionEntry> found;
+        WalkReachableEntries(
+            q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+                if (IsActionEntry(dict, key, holder)) found.push_back({holder, dict, key, value});
+            });
+        return found;
+    });
+    for (const ActionEntry& entry : *entries) visit(entry.holder, entry.dict, entry.key, entry.value);
+}
+
 bool IsActionDict(QPDFObjectHandle value) {
     return value.isDictionary() && value.getKey("/S").isName();
 }
 
 std::string ActionType(QPDFObjectHandle action) {
     return action.getKey("/S").getName();
-}
-
-// Whether an entry holds actions: /A, /OpenAction, /Next, or any entry of an /AA dictionary.
-bool IsActionEntry(QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle parentOfDict) {
-    return key == "/A" || key == "/OpenAction" || key == "/Next" || key == "/AA";
 }
 
 // The actions an entry's value stands for: an action, an array of actions (/Next), or an
@@ -327,8 +353,8 @@ std::vector<GString> FindJavaScript(GODocument& document, bool remove) {
         std::vector<Hit> hits;
         std::vector<QPDFObjectHandle> renditions;
         // What the document uses: an object nothing refers to is not part of it (nor of the
-        // file saved).
-        WalkReachableEntries(
+        // file saved). The check reads the entries it shares with the other checks.
+        (remove ? WalkReachableEntries : ForEachReachableActionEntry)(
             q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
                 if (!IsActionEntry(dict, key, holder)) return;
                 for (QPDFObjectHandle action : ActionsOf(key, value))
@@ -429,8 +455,8 @@ void GOVCheckActions::Visit(GODocument& document) {
     Guarded([&] {
         // Only what the document uses: an object nothing refers to (left behind by an
         // editor, or by a fix that removed an annotation) performs no action.
-        WalkReachableEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict,
-                                                   const std::string& key, QPDFObjectHandle value) {
+        ForEachReachableActionEntry(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict,
+                                                          const std::string& key, QPDFObjectHandle value) {
             if (!IsActionEntry(dict, key, holder)) return;
             for (QPDFObjectHandle action : ActionsOf(key, value)) {
                 const GOActionTypes::Type type = GOActionTypes::FromAction(action);

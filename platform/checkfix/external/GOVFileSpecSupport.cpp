@@ -7,6 +7,7 @@
 #include <set>
 
 #include "GOVObjectWalk.h"
+#include "GOVStretchMemo.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ const std::set<std::string> kFileActions{"/GoToR", "/GoToE", "/Launch", "/Import
 
 }  // namespace
 
-std::vector<GOVFileSpecUse> GOVCollectFileSpecs(QPDF& qpdf) {
+namespace {
+std::vector<GOVFileSpecUse> CollectFileSpecs(QPDF& qpdf) {
     Collector collector;
     GOVWalkObjects(qpdf, [&](long long num, QPDFObjectHandle& node) {
         if (node.isStream()) {
@@ -84,6 +86,14 @@ std::vector<GOVFileSpecUse> GOVCollectFileSpecs(QPDF& qpdf) {
         // A damaged name tree: the file specifications found so far stand.
     }
     return collector.Finish();
+}
+
+struct FileSpecsTag {};
+}  // namespace
+
+std::vector<GOVFileSpecUse> GOVCollectFileSpecs(QPDF& qpdf) {
+    // The checks of one unchanged stretch of a run share one collection.
+    return *GOVStretchMemo<std::vector<GOVFileSpecUse>, FileSpecsTag>::Get(&qpdf, [&] { return CollectFileSpecs(qpdf); });
 }
 
 bool GOVFileSpecEmbeds(QPDFObjectHandle spec) {

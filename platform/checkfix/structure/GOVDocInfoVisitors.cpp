@@ -179,7 +179,7 @@ void GOVChangeDocumentInfo::Visit(GODocument& document) {
     // left to the metadata checks).
     const GOVDocInfoEntry* entry = FindDocInfoEntry(infoType);
     const GBuffer packet = document.GetXMPMetadata();
-    const bool hasPacket = entry && !packet.IsEmpty() && GOVXMPTree(packet).IsValid();
+    const bool hasPacket = entry && !packet.IsEmpty() && GOVXMPTree(packet, GOVXMPTree::kReadOnly).IsValid();
     GString xmpOld;
     const bool hasXMP = hasPacket && GOVXMPSupport::GetProperty(packet, entry->ns, entry->name, xmpOld, true);
     const bool xmpAgrees = !hasPacket || (fValue.IsEmpty() ? !hasXMP : hasXMP && xmpOld == fValue);

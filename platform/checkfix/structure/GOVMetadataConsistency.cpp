@@ -103,7 +103,7 @@ std::vector<GOVMetadataConsistencySupport::Difference> GOVMetadataConsistencySup
     std::vector<Difference> out;
     const GBuffer packet = document.GetXMPMetadata();
     const bool hasPacket = !packet.IsEmpty();
-    if (hasPacket && !GOVXMPTree(packet).IsValid()) return out;
+    if (hasPacket && !GOVXMPTree(packet, GOVXMPTree::kReadOnly).IsValid()) return out;
     for (const InfoXMPPair& pair : kInfoXMPPairs) {
         if (ignoreDates && pair.kind == kPairDate) continue;
         if (!compareTrapped && pair.kind == kPairTrapped) continue;
@@ -195,7 +195,7 @@ GOV_DEFINE_LOG_CONFIGURATION(GOVChangeMetadataConsistent, kStrMetadataSynchronis
 
 void GOVChangeMetadataConsistent::Visit(GODocument& document) {
     GBuffer packet = document.GetXMPMetadata();
-    const bool packetParses = packet.IsEmpty() || GOVXMPTree(packet).IsValid();
+    const bool packetParses = packet.IsEmpty() || GOVXMPTree(packet, GOVXMPTree::kReadOnly).IsValid();
     bool packetChanged = false;
     auto fail = [&](const InfoXMPPair& pair, const char* problem) {
         GrNamedValues values;

@@ -97,7 +97,7 @@ std::vector<GOVMetadataSupport::Entry> GOVMetadataSupport::GetMetadataStreams(co
 
 GString GOVMetadataSupport::GetWellFormedProblem(const GBuffer& packet) {
     if (packet.IsEmpty()) return GString("the metadata stream is empty");
-    GOVXMPTree tree(packet);
+    const GOVXMPTree tree(packet, GOVXMPTree::kReadOnly);
     if (!tree.IsValid()) return GString("the metadata are not well-formed XML");
     if (!tree.GetRDF()) return GString("the metadata hold no rdf:RDF element");
     return GString();
@@ -193,7 +193,7 @@ GOVCheckDeprecatedXMPAttr::GOVCheckDeprecatedXMPAttr()
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckDeprecatedXMPAttr, kStrDeprecatedXMPAttr, "Element", "Attribute")
 
 void GOVCheckDeprecatedXMPAttr::Visit(GODocument& document) {
-    GOVXMPTree tree(document.GetXMPMetadata());
+    const GOVXMPTree tree(document.GetXMPMetadata(), GOVXMPTree::kReadOnly);
     if (!tree.IsValid()) return;
     auto log = [&](const char* element, const char* attribute) {
         GrNamedValues values;

@@ -28,7 +28,7 @@ bool GOVChangeRemoveNonWellFormedMetadata::IsWellFormed(const GAStream& stream) 
         return false;
     }
     // Parsed as the XMP visitors parse packets (UTF-16 and UTF-32 packets included).
-    return GOVXMPTree(data).IsValid();
+    return GOVXMPTree(data, GOVXMPTree::kReadOnly).IsValid();
 }
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveNonWellFormedMetadata, kStrObjectMetadataRemoved, "Object", "Owner")

@@ -77,16 +77,21 @@ std::set<QPDFObjGen> OCObjGens(QPDFObjectHandle array) {
     return out;
 }
 
-// The groups in use and the listed ones, in document order, each once.
-std::vector<QPDFObjectHandle> OCAllGroups(QPDF& q) {
+// The groups in use and the listed ones, in document order, each once; `used` is what
+// GOVOptionalContentSupport::UsedOptionalContent gives for the document as it is.
+std::vector<QPDFObjectHandle> OCAllGroups(QPDF& q, const std::vector<QPDFObjectHandle>& used) {
     std::vector<QPDFObjectHandle> groups;
     std::set<QPDFObjGen> seen;
     QPDFObjectHandle properties = OCPropertiesOf(q);
     QPDFObjectHandle listed = properties.isDictionary() ? properties.getKey("/OCGs") : QPDFObjectHandle();
     if (listed.isArray())
         for (int i = 0; i < listed.getArrayNItems(); ++i) OCAddGroup(groups, seen, listed.getArrayItem(i));
-    for (QPDFObjectHandle& oc : GOVOptionalContentSupport::UsedOptionalContent(q)) OCAddGroup(groups, seen, oc);
+    for (QPDFObjectHandle oc : used) OCAddGroup(groups, seen, oc);
     return groups;
+}
+
+std::vector<QPDFObjectHandle> OCAllGroups(QPDF& q) {
+    return OCAllGroups(q, GOVOptionalContentSupport::UsedOptionalContent(q));
 }
 
 // Applies the state a usage dictionary gives a group for printing.
@@ -155,7 +160,8 @@ std::vector<GOVOptionalContentSupport::Problem> GOVOptionalContentSupport::FindP
     std::vector<QPDFObjectHandle> configs = OCConfigurations(properties);
     if (requirements & kGroupsListed) {
         const std::set<QPDFObjGen> listed = OCObjGens(hasProperties ? properties.getKey("/OCGs") : QPDFObjectHandle());
-        std::vector<QPDFObjectHandle> groups = OCAllGroups(q);
+        // Nothing changed since the groups in use were found.
+        std::vector<QPDFObjectHandle> groups = OCAllGroups(q, used);
         for (QPDFObjectHandle group : groups)
             if (!listed.count(group.getObjGen()))
                 out.push_back({kGroupsListed, "group " + GroupName(group) + " is not listed in OCGs"});

@@ -336,7 +336,7 @@ const char* GOVXMPSchemaSupport::PreferredPrefix(const std::string& namespaceURI
 std::vector<GOVXMPSchemaSupport::WrongPrefix> GOVXMPSchemaSupport::FindWrongPrefixes(const GBuffer& packet,
                                                                                      bool requiredOnly) {
     std::vector<WrongPrefix> out;
-    GOVXMPTree tree(packet);
+    const GOVXMPTree tree(packet, GOVXMPTree::kReadOnly);
     if (!tree.IsValid()) return out;
     std::set<std::pair<std::string, std::string>> seen;
     ForEachElement(xmlDocGetRootElement(tree.GetDoc()), [&](xmlNode* n) {
@@ -432,7 +432,7 @@ std::vector<GOVXMPSchemaSupport::InvalidValue> FindInvalidValuesIn(const PacketR
 // The descriptions of the shared packet, when there is one to read.
 std::unique_ptr<DescribedProperties> SharedPropertiesOf(const GBuffer* shared) {
     if (!shared || shared->IsEmpty()) return nullptr;
-    return std::make_unique<DescribedProperties>(SharedProperties(GOVXMPTree(*shared)));
+    return std::make_unique<DescribedProperties>(SharedProperties(GOVXMPTree(*shared, GOVXMPTree::kReadOnly)));
 }
 }  // namespace
 
@@ -441,7 +441,7 @@ void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVers
                                           std::vector<IncompleteDescription>& incomplete, const GBuffer* shared) {
     missing.clear();
     incomplete.clear();
-    GOVXMPTree tree(packet);
+    const GOVXMPTree tree(packet, GOVXMPTree::kReadOnly);
     PacketReading reading;
     if (!tree.IsValid() || !tree.GetRDF()) return;
     const auto sharedProperties = SharedPropertiesOf(shared);
@@ -452,7 +452,7 @@ void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVers
 std::vector<GOVXMPSchemaSupport::InvalidValue> GOVXMPSchemaSupport::FindInvalidValues(const GBuffer& packet,
                                                                                      long parentVersion,
                                                                                      const GBuffer* shared) {
-    GOVXMPTree tree(packet);
+    const GOVXMPTree tree(packet, GOVXMPTree::kReadOnly);
     PacketReading reading;
     if (!tree.IsValid() || !tree.GetRDF()) return {};
     const auto sharedProperties = SharedPropertiesOf(shared);
@@ -549,7 +549,7 @@ void GOVChangePDFX4XMPPrefixes::Visit(GODocument& document) {
         setPrefix(ns, expected);
     }
     GBuffer out;
-    if (!tree.Write(out) || !GOVXMPTree(out).IsValid()) {
+    if (!tree.Write(out) || !GOVXMPTree(out, GOVXMPTree::kReadOnly).IsValid()) {
         GrNamedValues values;
         GrSetNamedValue(values, "Problem", GrValue("the XMP packet cannot be written"));
         LogFixFailure(kStrXMPPrefixesNotChanged, values);
@@ -590,7 +590,7 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
     const GBuffer packet = document.GetXMPMetadata();
     // The document's packet is parsed once: for its own rules and for the descriptions it
     // lends the other packets.
-    const GOVXMPTree tree(packet);
+    const GOVXMPTree tree(packet, GOVXMPTree::kReadOnly);
     auto configuration = [&](size_t i) {
         return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
     };
@@ -616,7 +616,7 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
         }
         if (entry.isDocument) continue;
         if (!part1 && !shared) shared = std::make_unique<SharedDescriptions>(SharedDescriptions{SharedProperties(tree)});
-        LogPacketFindings(GOVXMPTree(objectPacket), part1 ? nullptr : shared.get());
+        LogPacketFindings(GOVXMPTree(objectPacket, GOVXMPTree::kReadOnly), part1 ? nullptr : shared.get());
     }
     if (!tree.IsValid()) return;
     for (const PropertyRef& p : Properties(tree)) {
@@ -755,7 +755,7 @@ void GOVChangePDFAXMPSchemas::Visit(GODocument& document) {
         added.push_back({uri, names});
     }
     GBuffer out;
-    if (!tree.Write(out) || !GOVXMPTree(out).IsValid()) {
+    if (!tree.Write(out) || !GOVXMPTree(out, GOVXMPTree::kReadOnly).IsValid()) {
         fail("the XMP packet cannot be written");
         return;
     }
@@ -869,7 +869,7 @@ void GOVChangePDFAVersionKey::Visit(GODocument& document) {
     }
     const std::string wanted = part + conformance;
     GBuffer packet = document.GetXMPMetadata();
-    if (!packet.IsEmpty() && !GOVXMPTree(packet).IsValid()) {
+    if (!packet.IsEmpty() && !GOVXMPTree(packet, GOVXMPTree::kReadOnly).IsValid()) {
         fail("the XMP packet does not parse");
         return;
     }

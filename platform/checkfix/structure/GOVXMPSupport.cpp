@@ -320,8 +320,13 @@ GOVXMPTree::GOVXMPTree(const GBuffer& packet) {
     fDoc = Parse(packet).release();
 }
 
+GOVXMPTree::GOVXMPTree(const GBuffer& packet, ReadOnly) {
+    fShared = ParsedForReading(packet);
+    fDoc = const_cast<xmlDoc*>(fShared.get());
+}
+
 GOVXMPTree::~GOVXMPTree() {
-    if (fDoc) xmlFreeDoc(fDoc);
+    if (fDoc && !fShared) xmlFreeDoc(fDoc);
 }
 
 xmlNode* GOVXMPTree::GetRDF() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "GBuffer.h"
@@ -57,8 +58,18 @@ public:
 // A parsed XMP packet, for visitors that read or rewrite more than single properties.
 class GOVXMPTree : GNonCopyable {
 public:
+    // Marks a tree that is only read (see below).
+    struct ReadOnly {
+        explicit constexpr ReadOnly() = default;
+    };
+    static constexpr ReadOnly kReadOnly{};
+
     // Parses the packet quietly (no network, no entities); IsValid false when it is no XML.
     explicit GOVXMPTree(const GBuffer& packet);
+    // The same for a reader that changes nothing in the tree: the parse is shared with the
+    // property readings (GOVXMPSupport::GetProperty) and the other read-only trees of the
+    // same packet bytes, so that the checks of a run parse a packet once.
+    GOVXMPTree(const GBuffer& packet, ReadOnly);
     ~GOVXMPTree();
 
     bool IsValid() const { return fDoc != nullptr; }
@@ -75,4 +86,6 @@ public:
 
 private:
     _xmlDoc* fDoc = nullptr;
+    // The shared parse of a read-only tree (fDoc points into it and is not freed here).
+    std::shared_ptr<const _xmlDoc> fShared;
 };
