@@ -61,21 +61,27 @@ using ReferenceVisit = std::function<void(QPDFObjectHandle reference)>;
 void WalkDirect(QPDFObjectHandle holder, QPDFObjectHandle object, const EntryVisit& visit, int depth,
                 const ReferenceVisit& reference = nullptr) {
     if (depth > 64) return;
-    auto walkInto = [&](QPDFObjectHandle value) {
-        if (!value.isIndirect())
-            WalkDirect(holder, value, visit, depth + 1, reference);
-        else if (reference)
+    // A direct value that holds no entries (a number, a name, a string) has nothing to walk.
+    auto walkInto = [&](QPDFObjectHandle& value) {
+        if (!value.isIndirect()) {
+            if (value.isDictionary() || value.isArray() || value.isStream())
+                WalkDirect(holder, value, visit, depth + 1, reference);
+        } else if (reference) {
             reference(value);
+        }
     };
     if (object.isStream()) object = object.getDict();
+    // The entries and items are taken in one copy each: the library's item look-ups copy a
+    // dictionary's keys, and look every item up again, per step. Keys with a null value
+    // count as absent, as the library's list of keys has them.
     if (object.isDictionary()) {
-        for (const std::string& key : object.getKeys()) {
-            QPDFObjectHandle value = object.getKey(key);
+        for (auto& [key, value] : object.getDictAsMap()) {
+            if (value.isNull()) continue;
             visit(holder, object, key, value);
             walkInto(value);
         }
     } else if (object.isArray()) {
-        for (int i = 0; i < object.getArrayNItems(); ++i) walkInto(object.getArrayItem(i));
+        for (QPDFObjectHandle& item : object.getArrayAsVector()) walkInto(item);
     }
 }
 
