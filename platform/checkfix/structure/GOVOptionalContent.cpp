@@ -31,7 +31,11 @@ bool OCIsGroup(QPDFObjectHandle dict) {
     return OCHasType(dict, "/OCG");
 }
 bool OCIsOptionalContent(QPDFObjectHandle dict) {
-    return OCIsGroup(dict) || OCHasType(dict, "/OCMD");
+    if (!dict.isDictionary()) return false;
+    QPDFObjectHandle t = dict.getKey("/Type");
+    if (!t.isName()) return false;
+    const std::string type = t.getName();
+    return type == "/OCG" || type == "/OCMD";
 }
 
 // Indirect groups by object id; direct ones cannot be listed and are left out.
@@ -119,18 +123,18 @@ std::vector<QPDFObjectHandle> GOVOptionalContentSupport::UsedOptionalContent(QPD
         if (object.isIndirect() && !visited.insert(object.getObjGen()).second) continue;
         const bool catalog = object.isIndirect() && object.getObjGen() == q.getRoot().getObjGen();
         if (object.isStream()) object = object.getDict();
+        // The entries and items are taken in one copy each (the library's look-ups copy a
+        // dictionary's keys, and look every item up again, per step).
         if (object.isDictionary()) {
             if (OCIsOptionalContent(object)) found.push_back(object);
-            for (const std::string& key : object.getKeys()) {
+            for (auto& [key, value] : object.getDictAsMap()) {
                 if (catalog && key == "/OCProperties") continue;
-                QPDFObjectHandle value = object.getKey(key);
                 if (value.isDictionary() || value.isArray() || value.isStream()) stack.push_back(value);
             }
         } else if (object.isArray()) {
-            for (int i = object.getArrayNItems() - 1; i >= 0; --i) {
-                QPDFObjectHandle value = object.getArrayItem(i);
-                if (value.isDictionary() || value.isArray() || value.isStream()) stack.push_back(value);
-            }
+            std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
+            for (auto item = items.rbegin(); item != items.rend(); ++item)
+                if (item->isDictionary() || item->isArray() || item->isStream()) stack.push_back(*item);
         }
     }
     return found;
