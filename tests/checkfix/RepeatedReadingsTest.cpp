@@ -228,6 +228,48 @@ TEST(RepeatedReadings, ReadOnlyXMPTreeReadsItsOwnBytes) {
     }
 }
 
+// A property set in a packet that was just read gives the bytes a packet parsed on its own
+// gives, whether a reader still holds the packet's tree or not; the readings after it, of the
+// old packet and of the new one, answer for their own bytes.
+TEST(RepeatedReadings, PropertySetInAPacketJustReadWritesWhatAParseOfItsOwnWrites) {
+    const std::string a = Packet("Maker A");
+    std::string b = Packet("Maker B");
+    b.insert(b.find("pdf:Producer"), "pdf:Keywords=\"other\" ");
+    auto set = [](const std::string& packet, const char* value) {
+        GBuffer out(packet);
+        EXPECT_TRUE(GOVXMPSupport::SetProperty(out, GOVXMPSupport::kNsPDF, "pdf", "Producer", GString(value),
+                                               GOVXMPSupport::kSimple));
+        return out.Str();
+    };
+    auto read = [](const std::string& packet) {
+        GString value;
+        GOVXMPSupport::GetProperty(GBuffer(packet), GOVXMPSupport::kNsPDF, "Producer", value);
+        return value.GetUTF8();
+    };
+    // The reference: the kept reading is of other bytes, so the change parses its own.
+    ASSERT_EQ(read(b), "Maker B");
+    const std::string expected = set(a, "Maker C");
+    ASSERT_EQ(read(expected), "Maker C");
+    enum Holder { kNone, kTree, kReading };
+    for (Holder holder : {kNone, kTree, kReading, kNone}) {
+        SCOPED_TRACE(int(holder));
+        ASSERT_EQ(read(a), "Maker A");
+        std::unique_ptr<GOVXMPTree> tree;
+        if (holder == kTree) tree = std::make_unique<GOVXMPTree>(GBuffer(a), GOVXMPTree::kReadOnly);
+        EXPECT_EQ(set(a, "Maker C"), expected);
+        if (tree) {
+            GBuffer written;
+            ASSERT_TRUE(tree->Write(written));
+            EXPECT_NE(written.Str().find("Maker A"), std::string::npos);
+            EXPECT_EQ(written.Str().find("Maker C"), std::string::npos);
+        }
+        if (holder == kReading) EXPECT_EQ(read(expected), "Maker C");
+        EXPECT_EQ(read(a), "Maker A");
+        EXPECT_EQ(set(a, "Maker C"), expected);
+        EXPECT_EQ(read(expected), "Maker C");
+    }
+}
+
 // The action checks and the file specification checks of one unchanged stretch share what
 // they read of the whole document. A check after a fix reads the fixed document, and a run
 // over another document reads that one.

@@ -121,26 +121,63 @@ DocPtr Parse(const GBuffer& packet) {
 // use) and lives until the process ends: a thread-local one with a destructor would cost
 // every per-input child a first-use symbol binding that reads the symbol tables of every
 // loaded library.
+//
+// A fix that sets a property in the packet just read takes the kept tree over when no
+// reader holds it (TakeParsed): it is the parse of the same bytes, left as the parse made
+// it, so the fix changes it instead of parsing the bytes again.
+struct FreeUnlessTaken {
+    bool taken = false;
+    void operator()(const xmlDoc* d) const {
+        if (!taken) xmlFreeDoc(const_cast<xmlDoc*>(d));
+    }
+};
+
+struct KeptParse {
+    std::mutex lock;
+    std::string bytes;
+    std::shared_ptr<const xmlDoc> doc;
+};
+
+KeptParse& TheKeptParse() {
+    static KeptParse* const kept = new KeptParse;
+    return *kept;
+}
+
 std::shared_ptr<const xmlDoc> ParsedForReading(const GBuffer& packet) {
-    struct Kept {
-        std::mutex lock;
-        std::string bytes;
-        std::shared_ptr<const xmlDoc> doc;
-    };
-    static Kept* const kept = new Kept;
+    KeptParse& kept = TheKeptParse();
     {
-        std::lock_guard<std::mutex> guard(kept->lock);
-        if (kept->doc && kept->bytes == packet.Str()) return kept->doc;
+        std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.doc && kept.bytes == packet.Str()) return kept.doc;
     }
     DocPtr parsed = Parse(packet);
     const bool reusable = parsed && GlxErrorSupport::GetLastError().IsEmpty();
-    std::shared_ptr<const xmlDoc> doc(parsed.release(), [](const xmlDoc* d) { xmlFreeDoc(const_cast<xmlDoc*>(d)); });
+    std::shared_ptr<const xmlDoc> doc(parsed.release(), FreeUnlessTaken());
     if (reusable) {
-        std::lock_guard<std::mutex> guard(kept->lock);
-        kept->bytes = packet.Str();
-        kept->doc = doc;
+        std::lock_guard<std::mutex> guard(kept.lock);
+        kept.bytes = packet.Str();
+        kept.doc = doc;
     }
     return doc;
+}
+
+// The packet parsed for a change: the kept tree of the same bytes when no reader holds it
+// (it leaves the store), else a parse of its own.
+DocPtr TakeParsed(const GBuffer& packet) {
+    KeptParse& kept = TheKeptParse();
+    {
+        std::lock_guard<std::mutex> guard(kept.lock);
+        // Copies of the kept reference are made under the lock only: a count of one is final.
+        if (kept.doc && kept.doc.use_count() == 1 && kept.bytes == packet.Str()) {
+            if (FreeUnlessTaken* deleter = std::get_deleter<FreeUnlessTaken>(kept.doc)) {
+                deleter->taken = true;
+                DocPtr taken(const_cast<xmlDoc*>(kept.doc.get()));
+                kept.doc.reset();
+                kept.bytes.clear();
+                return taken;
+            }
+        }
+    }
+    return Parse(packet);
 }
 
 // Appends a code point as UTF-8 (a code point outside Unicode as U+FFFD).
@@ -206,7 +243,7 @@ bool GOVXMPSupport::GetDocumentProperty(const GODocument& document, const char* 
 
 bool GOVXMPSupport::SetProperty(GBuffer& packet, const char* ns, const char* prefix, const char* name,
                                 const GString& value, Form form) {
-    DocPtr doc = Parse(packet.IsEmpty() ? GBuffer(kEmptyPacket) : packet);
+    DocPtr doc = packet.IsEmpty() ? Parse(GBuffer(kEmptyPacket)) : TakeParsed(packet);
     if (!doc) return false;
     xmlNode* rdf = FindRDF(xmlDocGetRootElement(doc.get()));
     if (!rdf) return false;
