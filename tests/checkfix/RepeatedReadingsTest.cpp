@@ -267,6 +267,22 @@ TEST(RepeatedReadings, PropertySetInAPacketJustReadWritesWhatAParseOfItsOwnWrite
         EXPECT_EQ(read(a), "Maker A");
         EXPECT_EQ(set(a, "Maker C"), expected);
         EXPECT_EQ(read(expected), "Maker C");
+        {
+            // A tree to change, made from the packet just read: the reading after it still
+            // reads the packet's bytes.
+            ASSERT_EQ(read(a), "Maker A");
+            GOVXMPTree changed{GBuffer(a)};
+            ASSERT_TRUE(changed.IsValid());
+            for (xmlNode* d : changed.GetDescriptions())
+                for (xmlAttr* attribute = d->properties; attribute; attribute = attribute->next)
+                    if (xmlStrcmp(attribute->name, BAD_CAST "Producer") == 0) {
+                        xmlNodeSetContent(reinterpret_cast<xmlNode*>(attribute), BAD_CAST "Maker D");
+                    }
+            GBuffer written;
+            ASSERT_TRUE(changed.Write(written));
+            EXPECT_NE(written.Str().find("Maker D"), std::string::npos);
+            EXPECT_EQ(read(a), "Maker A");
+        }
     }
 }
 

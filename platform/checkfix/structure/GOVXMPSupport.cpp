@@ -354,7 +354,9 @@ GBuffer GOVXMPSupport::DecodePacket(const GBuffer& packet) {
 // GOVXMPTree -------------------------------------------------------------------------------
 
 GOVXMPTree::GOVXMPTree(const GBuffer& packet) {
-    fDoc = Parse(packet).release();
+    // A tree of its own: the kept parse of the bytes when no reader holds it (as the parse
+    // made it), else a new parse.
+    fDoc = TakeParsed(packet).release();
 }
 
 GOVXMPTree::GOVXMPTree(const GBuffer& packet, ReadOnly) {

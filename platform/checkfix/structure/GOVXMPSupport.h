@@ -65,6 +65,7 @@ public:
     static constexpr ReadOnly kReadOnly{};
 
     // Parses the packet quietly (no network, no entities); IsValid false when it is no XML.
+    // The tree is the caller's to change.
     explicit GOVXMPTree(const GBuffer& packet);
     // The same for a reader that changes nothing in the tree: the parse is shared with the
     // property readings (GOVXMPSupport::GetProperty) and the other read-only trees of the
