@@ -44,8 +44,15 @@ private:
     std::map<std::string, size_t> fIndex;
 };
 
+// The entry's value, or null when the dictionary has none. A key the dictionary lacks is
+// answered without the library's described null (which costs an allocation or two): the
+// values here are only tested for their type.
+QPDFObjectHandle Entry(QPDFObjectHandle& dict, const char* key) {
+    return dict.hasKey(key) ? dict.getKey(key) : QPDFObjectHandle::newNull();
+}
+
 bool IsName(QPDFObjectHandle dict, const char* key, const char* name) {
-    QPDFObjectHandle value = dict.getKey(key);
+    QPDFObjectHandle value = Entry(dict, key);
     return value.isName() && value.getName() == name;
 }
 
@@ -59,18 +66,18 @@ std::vector<GOVFileSpecUse> CollectFileSpecs(QPDF& qpdf) {
     GOVWalkObjects(qpdf, [&](long long num, QPDFObjectHandle& node) {
         if (node.isStream()) {
             QPDFObjectHandle dict = node.getDict();
-            QPDFObjectHandle ref = dict.getKey("/Ref");
+            QPDFObjectHandle ref = Entry(dict, "/Ref");
             if (IsName(dict, "/Subtype", "/Form") && ref.isDictionary())
                 collector.Add(ref.getKey("/F"), num, true, true);
             return;
         }
         if (!node.isDictionary()) return;
-        QPDFObjectHandle action = node.getKey("/S");
+        QPDFObjectHandle action = Entry(node, "/S");
         if (action.isName() && kFileActions.count(action.getName())) collector.Add(node.getKey("/F"), num, false, true);
-        collector.Add(node.getKey("/FS"), num, false, true);
-        QPDFObjectHandle movie = node.getKey("/Movie");
+        collector.Add(Entry(node, "/FS"), num, false, true);
+        QPDFObjectHandle movie = Entry(node, "/Movie");
         if (movie.isDictionary()) collector.Add(movie.getKey("/F"), num, false, true);
-        QPDFObjectHandle associated = node.getKey("/AF");
+        QPDFObjectHandle associated = Entry(node, "/AF");
         if (associated.isArray())
             for (auto& item : associated.aitems()) collector.Add(item, num, false, true);
         if (IsName(node, "/Type", "/Filespec")) collector.Add(node, num, false, false);
