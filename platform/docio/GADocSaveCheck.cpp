@@ -77,40 +77,41 @@ bool EncodedDataAre(QPDFObjectHandle stream, const unsigned char* data, size_t s
 }
 
 // Takes one stream's encoded data and compares the other's with them. Data that come in
-// one piece of the stated size (data held in memory, a small stream read in one go) are
+// one piece of the size expected (data held in memory, a small stream read in one go) are
 // compared while the piece is at hand; data that come in pieces are collected first (up to
 // a bound: larger ones are left to decoding).
 class EncodedDataSide : public Pipeline {
 public:
-    EncodedDataSide(QPDFObjectHandle other, size_t size)
-        : Pipeline("encoded data", nullptr), fOther(other), fSize(size) {}
+    EncodedDataSide(QPDFObjectHandle other, long long expected)
+        : Pipeline("encoded data", nullptr), fOther(other), fExpected(expected) {}
     void write(unsigned char const* data, size_t len) override {
         ++fPieces;
-        if (fPieces == 1 && len == fSize) {
+        if (fPieces == 1 && fExpected >= 0 && len == static_cast<unsigned long long>(fExpected)) {
             fComparedWhole = true;
             fSame = EncodedDataAre(fOther, data, len);
             return;
         }
         if (fComparedWhole || fTooLarge) return;
-        if (fSize > kMostCollected || len > fSize - fCollected.size()) {
+        if (len > kMostCollected - fCollected.size()) {
             fTooLarge = true;
             fCollected = std::string();
             return;
         }
-        if (fCollected.empty()) fCollected.reserve(fSize);
+        if (fCollected.empty() && fExpected > 0)
+            fCollected.reserve(static_cast<size_t>(std::min<long long>(fExpected, kMostCollected)));
         fCollected.append(reinterpret_cast<const char*>(data), len);
     }
     void finish() override {}
     bool Same() const {
         if (fComparedWhole) return fSame && fPieces == 1;
-        return !fTooLarge && fCollected.size() == fSize &&
-               EncodedDataAre(fOther, reinterpret_cast<const unsigned char*>(fCollected.data()), fSize);
+        return !fTooLarge &&
+               EncodedDataAre(fOther, reinterpret_cast<const unsigned char*>(fCollected.data()), fCollected.size());
     }
 
 private:
     static constexpr size_t kMostCollected = 16 * 1024 * 1024;
     QPDFObjectHandle fOther;
-    size_t fSize;
+    long long fExpected;
     size_t fPieces = 0;
     bool fComparedWhole = false;
     bool fSame = false;
@@ -130,12 +131,17 @@ bool GASameEncodedData(QPDFObjectHandle document, QPDFObjectHandle written) {
         QPDFObjectHandle ours = document.getDict(), theirs = written.getDict();
         for (const char* key : {"/Filter", "/DecodeParms"})
             if (ours.getKey(key).unparseResolved() != theirs.getKey(key).unparseResolved()) return false;
-        QPDFObjectHandle length = theirs.getKey("/Length");
-        QPDFObjectHandle ourLength = ours.getKey("/Length");
-        if (!length.isInteger() || !ourLength.isInteger() || length.getIntValue() != ourLength.getIntValue() ||
-            length.getIntValue() < 0)
+        // The stated lengths, where no encryption changes them, spare reading data of
+        // another size (a wrong length only costs the comparison).
+        QPDFObjectHandle length = ours.getKey("/Length");
+        const long long expected = length.isInteger() ? length.getIntValue() : -1;
+        QPDF* ourFile = document.getOwningQPDF();
+        QPDF* theirFile = written.getOwningQPDF();
+        QPDFObjectHandle theirLength = theirs.getKey("/Length");
+        if (ourFile && theirFile && !ourFile->isEncrypted() && !theirFile->isEncrypted() && expected >= 0 &&
+            theirLength.isInteger() && theirLength.getIntValue() != expected)
             return false;
-        EncodedDataSide side(written, static_cast<size_t>(length.getIntValue()));
+        EncodedDataSide side(written, expected);
         return document.pipeStreamData(&side, nullptr, 0, qpdf_dl_none, true, false) && side.Same();
     } catch (...) {
         return false;

@@ -29,8 +29,8 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
 // True when the two streams hold the same encoded data (as read, decrypted, not decoded)
 // under the same /Filter and /DecodeParms: then they decode alike, to the same data or
 // failing both. Their data are compared as they are read, without a copy of either where
-// one of them comes in one piece of its stated /Length; false also when either cannot be
-// read or their /Length entries differ.
+// the document's come in one piece of their stated /Length; false also when either cannot
+// be read, and, for files without encryption, when their /Length entries differ.
 bool GASameEncodedData(QPDFObjectHandle document, QPDFObjectHandle written);
 
 // The same for a file that keeps the bytes of the document's own file, as read, and
