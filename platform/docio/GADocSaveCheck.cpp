@@ -1,8 +1,7 @@
 #include "GADocSaveCheck.h"
 
-#include <qpdf/QPDF.hh>
-
 #include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
 
 #include <algorithm>
 #include <cstring>
