@@ -36,6 +36,7 @@
 #include "GADocMessages.h"
 #include "GADocRecovery.h"
 #include "GADocOpenProbe.h"
+#include "GADocOpenState.h"
 #include "GADocOutputRewriter.h"
 #include "GAFileInputSource.h"
 #include "GADocSaveCheck.h"
@@ -63,6 +64,8 @@ struct GADocData {
     bool savedAnew = false;           // the run acting on the document edits it: the save writes it anew
     bool binaryCommentOnSave = false; // a fix asked for the binary comment also where the input had none
     bool xrefRebuilt = false;         // the cross-reference data were rebuilt from the objects found
+    // What the objects read as when the file was opened (null: not recorded).
+    std::shared_ptr<const GADocOpenState> openState;
     long id = 0;
     // The file of the last save, and where its objects begin (resolved on first request).
     GPathName savedPath;
@@ -508,6 +511,9 @@ static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std:
             if (!data->qpdf->getRoot().isDictionary()) throw std::runtime_error("the document catalog is missing");
         } else {
             ResolveAllObjects(*data->qpdf);
+            // Every object as read, before the open repairs anything: a save that keeps the
+            // file's bytes learns from it what changed since.
+            data->openState = GADocOpenState::Record(*data->qpdf, path.GetNativePath());
         }
     } catch (const QPDFExc& e) {
         // A file cut off before its trailer (an interrupted copy) keeps its objects: find the
@@ -790,6 +796,10 @@ void GASetKeepsFileOnSave(const GADoc& doc, bool keep) {
 
 bool GAKeepsFileOnSave(const GADoc& doc) {
     return doc.IsValid() && DataOf(doc)->keepsFileOnSave;
+}
+
+std::shared_ptr<const GADocOpenState> GAGetOpenState(const GADoc& doc) {
+    return doc.IsValid() ? DataOf(doc)->openState : nullptr;
 }
 
 void GASetSavedAnew(const GADoc& doc, bool anew) {

@@ -15,6 +15,8 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 
+#include "GADocKeepFile.h"
+#include "GADocOpenState.h"
 #include "GADocSaveCheck.h"
 #include "GFileSystemBase.h"
 #include "GADocioErrors.h"
@@ -333,28 +335,42 @@ bool GADocIncrementalWriter::AppendUpdate(const std::string& outPath) {
     fOffsets.clear();
     QPDF& q = fDoc.GetQPDF();
     if (q.isEncrypted() || fPath.IsEmpty() || !fBytes.IsEmpty()) return false;
-    // The file as it was, read object by object as the comparison asks for them.
-    std::unique_ptr<QPDF> reader = GAOpenReadBack(fPath.GetNativePath(), std::string());
-    if (!reader) return false;
+    // What the objects read as when the file was opened tells most of them unchanged without
+    // reading the file again (the file must still be the one read); the rest are compared
+    // with the file as it is, read object by object as the comparison asks for them, batch
+    // by batch, each batch with a new reader of the file.
+    const std::string path = fPath.GetNativePath();
+    std::shared_ptr<const GADocOpenState> state = GAGetOpenState(fDoc);
+    if (state && !state->SameFile(path)) state = nullptr;
+    std::unique_ptr<QPDF> reader;
+    size_t read = 0;  // objects compared with the current reader
+    auto openReader = [&] {
+        reader.reset();
+        reader = GAOpenReadBack(path, std::string());
+        read = 0;
+        return reader != nullptr;
+    };
+    if (!state && !openReader()) return false;
     // The update carries the trailer's /Root, /Info and /ID; any other change of the
     // trailer needs a full save.
+    auto trailerEntry = [&](const char* key) {
+        return state ? state->TrailerEntry(key) : reader->getTrailer().getKey(key).unparse();
+    };
     for (const char* key : {"/Encrypt", "/XRefStm"})
-        if (q.getTrailer().getKey(key).unparse() != reader->getTrailer().getKey(key).unparse()) return false;
+        if (q.getTrailer().getKey(key).unparse() != trailerEntry(key)) return false;
     bool trailerChanged = false;
     for (const char* key : {"/Root", "/Info", "/ID"})
-        if (q.getTrailer().getKey(key).unparse() != reader->getTrailer().getKey(key).unparse()) trailerChanged = true;
-    // The objects are compared batch by batch, each batch with a new reader of the file.
+        if (q.getTrailer().getKey(key).unparse() != trailerEntry(key)) trailerChanged = true;
     std::vector<QPDFObjectHandle> added;
     const std::vector<QPDFObjectHandle> objects = q.getAllObjects();
     const size_t batch = GAReadBackBatch(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i) {
-        if (i > 0 && i % batch == 0) {
-            reader.reset();
-            reader = GAOpenReadBack(fPath.GetNativePath(), std::string());
-            if (!reader) return false;
+    for (const QPDFObjectHandle& h : objects) {
+        if (IsCrossReferenceData(h) || (state && state->Unchanged(h))) continue;
+        if (!reader || read == batch) {
+            if (!openReader()) return false;
         }
-        const QPDFObjectHandle& h = objects[i];
-        if (IsCrossReferenceData(h) || Unchanged(h, *reader)) continue;
+        ++read;
+        if (Unchanged(h, *reader)) continue;
         added.push_back(h);
     }
     if (trailerChanged && added.empty()) return false;

@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 
 class GADoc;
+class GADocOpenState;
 
 // Set by a run that edited nothing in the document (only checks and inventories ran): a
 // default save then keeps the bytes of the document's file and appends what changed since
@@ -15,6 +17,10 @@ bool GAKeepsFileOnSave(const GADoc& doc);
 // not the input's bytes, whose faults the save does not carry over.
 void GASetSavedAnew(const GADoc& doc, bool anew);
 bool GAIsSavedAnew(const GADoc& doc);
+
+// What the document's objects read as when it was opened from its file (null when that was
+// not recorded: see GADocOpenState).
+std::shared_ptr<const GADocOpenState> GAGetOpenState(const GADoc& doc);
 
 // A full save writes the comment of binary bytes after the header also where the input had
 // none (PDF/A asks for it). A 7-bit save (SetASCIIOnSave) still leaves it out.

@@ -170,7 +170,8 @@ bool GAHasBinaryHeaderComment(const std::string& head) {
 namespace {
 // Writes the file's objects again in their order, with the header line (without its binary
 // comment when the mode escapes high bytes), a new cross-reference table and startxref.
-bool RewriteObjects(std::string& bytes, CopyMode mode) {
+// `changed`, when given, tells whether the bytes written differ from those read.
+bool RewriteObjects(std::string& bytes, CopyMode mode, bool* changed = nullptr) {
     const std::string& b = bytes;
     if (b.compare(0, 5, "%PDF-") != 0) return false;
     // The cross-reference table: where startxref points.
@@ -253,6 +254,7 @@ bool RewriteObjects(std::string& bytes, CopyMode mode) {
     }
     if (!CopyObjects(b, trailer, startxref, out, mode)) return false;
     out += "startxref\n" + std::to_string(newXref) + "\n%%EOF\n";
+    if (changed) *changed = out != b;
     bytes.swap(out);
     return true;
 }
@@ -265,7 +267,6 @@ bool GARewriteAsTextOutput(std::string& bytes) {
 bool GAMendStreamEnds(std::string& bytes) {
     // Only data that end in a CR meet the writer's LF this way.
     if (bytes.find("\r\nendstream") == std::string::npos) return false;
-    const std::string before = bytes;
-    if (!RewriteObjects(bytes, CopyMode{false, true})) return false;
-    return bytes != before;
+    bool changed = false;
+    return RewriteObjects(bytes, CopyMode{false, true}, &changed) && changed;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 class QPDF;
 
@@ -18,10 +19,19 @@ class QPDF;
 // written maps the document's objects to their numbers in the file (an object missing
 // from the map kept its number). dataAsTheyAre, when given, names the document's streams
 // whose data the writer wrote as they were, under the filters the document gives them:
-// they decode in the file as they do in the document and are not decoded again.
+// they decode in the file as they do in the document and are not decoded again. Any other
+// stream of the file that holds exactly the encoded data of its document stream, under the
+// same filters (GASameEncodedData), is not decoded again either; the rest are.
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
                       const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName,
                       const std::set<QPDFObjGen>* dataAsTheyAre = nullptr);
+
+// True when the two streams hold the same encoded data (as read, decrypted, not decoded)
+// under the same /Filter and /DecodeParms: then they decode alike, to the same data or
+// failing both. Their data are compared as they are read, without a copy of either where
+// the document's come in one piece of their stated /Length; false also when either cannot
+// be read, and, for files without encryption, when their /Length entries differ.
+bool GASameEncodedData(QPDFObjectHandle document, QPDFObjectHandle written);
 
 // The same for a file that keeps the bytes of the document's own file, as read, and
 // appends an update with the objects in `appended`: the file must open and its catalog
