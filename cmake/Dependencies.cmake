@@ -18,3 +18,54 @@ find_package(Qt5 REQUIRED COMPONENTS Core Script)
 if(TARVEX_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
+
+# The worker executable (TarvexTask) links these outside C libraries from their static
+# archives where the system has them (the -dev packages of scripts/install-deps ship them),
+# and otherwise from their shared libraries as every other target does: each shared library
+# the worker needs costs every process start its loading and relocation, some of it before a
+# job can begin. The archives are permissively licensed (libxml2: MIT, zlib: zlib, libjpeg:
+# IJG/BSD, liblzma: public domain/0BSD). What the worker holds of them is the build's: a
+# security update of these packages reaches the worker when it is built again.
+option(TARVEX_WORKER_STATIC_LIBS "Link the worker with the static archives of libxml2, zlib, libjpeg and liblzma where present" ON)
+# tarvex_worker_library(<name> <shared target> ARCHIVES <file names...> [DEPS <link items...>]):
+# the interface target <name>: the archives (each one imported as a static library that needs
+# the ones after it, and the last one DEPS) or, when an archive is missing or
+# TARVEX_WORKER_STATIC_LIBS is off, the shared target.
+function(tarvex_worker_library name shared)
+  cmake_parse_arguments(ARG "" "" "ARCHIVES;DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  set(archives)
+  if(TARVEX_WORKER_STATIC_LIBS)
+    foreach(archive IN LISTS ARG_ARCHIVES)
+      string(MAKE_C_IDENTIFIER "TARVEX_STATIC_${archive}" var)
+      find_library(${var} NAMES ${archive})
+      if(NOT ${var})
+        set(archives)
+        break()
+      endif()
+      list(APPEND archives ${${var}})
+    endforeach()
+  endif()
+  if(NOT archives)
+    target_link_libraries(${name} INTERFACE ${shared})
+    return()
+  endif()
+  set(needs ${ARG_DEPS})
+  list(REVERSE archives)
+  set(index 0)
+  foreach(archive IN LISTS archives)
+    set(imported ${name}_archive${index})
+    add_library(${imported} STATIC IMPORTED GLOBAL)
+    set_target_properties(${imported} PROPERTIES IMPORTED_LOCATION ${archive} INTERFACE_LINK_LIBRARIES "${needs}")
+    set(needs ${imported})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  target_link_libraries(${name} INTERFACE ${needs})
+  set_property(TARGET ${name} PROPERTY INTERFACE_TARVEX_STATIC ON)
+endfunction()
+tarvex_worker_library(tarvex_worker_zlib ZLIB::ZLIB ARCHIVES libz.a)
+tarvex_worker_library(tarvex_worker_jpeg JPEG::JPEG ARCHIVES libjpeg.a)
+# libxml2 converts the encodings it does not know itself through ICU, which stays shared (the
+# text engine and Qt use it too).
+tarvex_worker_library(tarvex_worker_xml2 LibXml2::LibXml2 ARCHIVES libxml2.a liblzma.a
+                      DEPS PkgConfig::ICUUC tarvex_worker_zlib Threads::Threads m)

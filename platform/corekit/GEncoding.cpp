@@ -208,6 +208,12 @@ void GAppendUTF8(std::string& out, char32_t cp) {
 std::string GUTF16ToUTF8(const std::u16string& s) {
     std::string out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) GAppendUTF8(out, GUTF16CodePointAt(s, i));
+    for (size_t i = 0; i < s.size(); ++i) {
+        // Most texts are ASCII: a unit below 0x80 is its own byte.
+        if (s[i] < 0x80)
+            out.push_back(static_cast<char>(s[i]));
+        else
+            GAppendUTF8(out, GUTF16CodePointAt(s, i));
+    }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 
 #include "GmActionList.h"
 #include "GmProfileFile.h"
@@ -382,6 +383,44 @@ TEST(JobRoutine, OnlyAJobWithVariablesLoadsTheVariableEngine) {
             EXPECT_TRUE(fs::exists(folder / "out" / "Error" / "in.pdf")) << c.name << r.out;
         }
     }
+}
+
+// Where the worker holds libxml2 itself (from its static archive), the variable engine's
+// module calls the worker's libxml2, every function of it, not the copy that the module's own
+// dependency brings along: one parser state and one set of error handlers in the process.
+TEST(JobRoutine, TheVariableEngineCallsTheWorkersOwnXmlLibrary) {
+    TestFolder folder;
+    fs::copy_file(kNewPDF, folder / "in.pdf");
+    const fs::path bound = folder / "bound.kfp";
+    ASSERT_TRUE(WriteListOnProfile(bound));
+    fs::create_directories(folder / "trace");
+    const std::string ticket =
+        WriteTicket(folder, {"in.pdf"}, ProfileParameter(bound),
+                    "<Output folder=\"out\"/><Runenames><Runename name=\"ListOn\">true</Runename></Runenames>");
+    ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket},
+                                 {{"LD_DEBUG", std::string("bindings")},
+                                  {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("JOB finished result=0\n"), std::string::npos) << r.out << r.err;
+    // "binding file <from> [0] to <to> [0]: normal symbol `<name>' [<version>]"
+    std::istringstream trace(LoaderTrace(folder / "trace"));
+    const std::string worker = fs::path(WorkerPath()).filename().string();
+    size_t bindings = 0;
+    for (std::string line; std::getline(trace, line);) {
+        const size_t from = line.find("binding file ");
+        const size_t to = line.find(" to ");
+        const size_t symbol = line.find("symbol `xml");
+        if (from == std::string::npos || to == std::string::npos || symbol == std::string::npos) continue;
+        if (line.substr(from, to - from).find("libtarvexvariables.so") == std::string::npos) continue;
+        ++bindings;
+        const std::string target = line.substr(to + 4, line.find(" [", to) - (to + 4));
+#ifdef TARVEX_WORKER_STATIC_XML2
+        EXPECT_EQ(fs::path(target).filename().string(), worker) << line;
+#else
+        EXPECT_NE(target.find("libxml2.so"), std::string::npos) << line;
+#endif
+    }
+    EXPECT_GT(bindings, 0u) << "the module bound no libxml2 function";
 }
 
 TEST(JobRoutine, TheSaveHookEndsTheProcessWithItsExitCodeUnderTheTestSwitch) {

@@ -4,6 +4,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "HostileXml.h"
 #include "ProcessRunner.h"
@@ -252,6 +253,19 @@ TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
     for (const char* library : {"libqpdf", "libgnutls"})
         EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
 #endif
+    // The outside libraries linked in from their static archives (libxml2 with liblzma).
+    std::vector<const char*> linkedIn;
+#ifdef TARVEX_WORKER_STATIC_XML2
+    linkedIn.insert(linkedIn.end(), {"libxml2", "liblzma"});
+#endif
+#ifdef TARVEX_WORKER_STATIC_ZLIB
+    linkedIn.push_back("libz.");
+#endif
+#ifdef TARVEX_WORKER_STATIC_JPEG
+    linkedIn.push_back("libjpeg");
+#endif
+    for (const char* library : linkedIn)
+        EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
     // The variable engine's and the script engine's modules lie next to the worker.
     for (const char* module : {"libtarvexvariables.so", "libtarvexscript.so"})
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WorkerPath()).parent_path() / module)) << module;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "GEncoding.h"
 #include "GException.h"
 #include "GName.h"
 #include "GString.h"
@@ -15,6 +16,30 @@ TEST(GString, Utf8RoundTripAndEncodings) {
     GBuffer ascii;
     EXPECT_EQ(GString("Grüße").GetBuffer(ascii, GASCIIEncoding::GetInstance()), 0);
     EXPECT_EQ(GString(GBuffer("\xFE\xFF\x00\x41\x20\xAC", 6), GUnicodeEncoding::GetInstance()).GetUTF8(), "A€");
+}
+
+// UTF-16 to UTF-8 around the end of ASCII, at the ends of the two- and three-byte forms, and
+// with surrogates paired, alone or cut off at the end (each lone one a replacement character).
+TEST(GString, Utf16ToUtf8AtTheFormBoundariesAndWithLoneSurrogates) {
+    struct Case {
+        std::u16string in;
+        std::string out;
+    } cases[] = {
+        {u"", ""},
+        {u"plain ASCII", "plain ASCII"},
+        {u"\u007F\u0080", "\x7F\xC2\x80"},
+        {u"\u07FF\u0800", "\xDF\xBF\xE0\xA0\x80"},
+        {u"a\xD83D\xDE00z", "a\xF0\x9F\x98\x80z"},
+        {u"\xD83Dz", "\xEF\xBF\xBDz"},
+        {u"z\xDE00", "z\xEF\xBF\xBD"},
+        {u"z\xD83D", "z\xEF\xBF\xBD"},
+        {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GUTF16ToUTF8(c.in), c.out) << c.out;
+        // Well-formed text comes back as it was.
+        if (c.out.find("\xEF\xBF\xBD") == std::string::npos) EXPECT_EQ(GUTF8ToUTF16(c.out), c.in) << c.out;
+    }
 }
 
 TEST(GString, SubstituteParams) {

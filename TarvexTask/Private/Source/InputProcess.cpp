@@ -19,7 +19,6 @@
 #include "GADocOpenProbe.h"
 #include "GStringPool.h"
 #include "TW_HostRelay.h"
-#include "TW_MemoryWarmup.h"
 #include "TW_TTask.h"
 
 namespace {
@@ -30,9 +29,6 @@ constexpr int kChildDone = 0;
 constexpr int kChildLost = 125;
 
 constexpr double kDefaultTimeLimit = 3600;
-
-// What a child's work on a small input allocates, about: mapped at once when it starts.
-constexpr size_t kChildHeapRoom = 2048 * 1024;
 
 // Closes a descriptor when it goes.
 struct Descriptor {
@@ -79,9 +75,6 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(kChildDone);
         readEnd.Close();
-        // Its own copies of the heap and data it shares with the worker, and room for what
-        // it allocates, mapped in one go instead of a page fault each.
-        TW_MemoryWarmup::PrepareChild(kChildHeapRoom);
         GADocOpenProbe::LimitChild(addressLimit);
         TW_TTask::TakeCancelSignalsInChild();
         task.RelayHostCalls(writeEnd.fd);

@@ -20,7 +20,6 @@
 #include "QX_TypesModule.h"
 #include "ServerMethod.h"
 #include "TName.h"
-#include "TW_MemoryWarmup.h"
 #include "TW_TTask.h"
 #include "TarvexTask.h"
 #include "TaskExceptions.h"
@@ -162,11 +161,6 @@ void RaiseForTest() {
 
 void SetProcessEndsAfterJob() {
     GCorekitLayer::SetProcessEndsAfterJob(true);
-}
-
-void PrepareProcessMemory() {
-    // About what the layers' start and the job's setup allocate.
-    TW_MemoryWarmup::PrepareHeap(1024 * 1024);
 }
 
 int RunProcess(int argc, char** argv, char** envp) {

@@ -46,7 +46,3 @@ int RunProcess(int argc, char** argv, char** envp);
 // Tells the layers that this process ends after its job (the worker executable, which runs
 // the one job it is given): their stops then skip what only gives memory back.
 void SetProcessEndsAfterJob();
-
-// Maps at once the heap the worker fills before its first input (see TW_MemoryWarmup):
-// called first by the worker executable.
-void PrepareProcessMemory();

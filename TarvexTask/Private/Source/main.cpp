@@ -5,14 +5,6 @@
 
 #include "TarvexTaskEntry.h"
 
-namespace {
-// Before the static initialisers of the libraries the worker holds (a constructor of
-// priority 101 runs first), which already fill some of the heap.
-__attribute__((constructor(101))) void PrepareMemoryFirst() {
-    PrepareProcessMemory();
-}
-}  // namespace
-
 int main(int argc, char** argv, char** envp) {
     // The worker runs the one job it is given and ends (below, without the destructors of
     // static objects): stops that would only give memory back are skipped.
