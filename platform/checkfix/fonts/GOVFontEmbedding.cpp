@@ -61,11 +61,29 @@ QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) 
     return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, data));
 }
 
+// The programs opened while a font is embedded, by their bytes and face: a font file, or a
+// table of it, that several steps read is opened by FreeType once. Like GFFontProgram::Open,
+// Open throws GException for data FreeType cannot read.
+class OpenedPrograms {
+public:
+    std::shared_ptr<GFFontProgram> Open(const std::string& data, long faceIndex) {
+        for (const auto& [index, program] : fOpened)
+            if (index == faceIndex && program->GetData().Str() == data) return program;
+        std::shared_ptr<GFFontProgram> program = GFFontProgram::Open(GBuffer(data), faceIndex);
+        fOpened.emplace_back(faceIndex, program);
+        return program;
+    }
+
+private:
+    std::vector<std::pair<long, std::shared_ptr<GFFontProgram>>> fOpened;
+};
+
 // The names of the glyphs a program holds: of the given glyph indices, or of all its glyphs
 // when none are given; .notdef, which every program has, is not listed.
-std::set<std::string> GlyphNamesOf(const std::string& program, const std::set<unsigned>* glyphs, long faceIndex = 0) {
+std::set<std::string> GlyphNamesOf(const std::string& program, const std::set<unsigned>* glyphs, long faceIndex = 0,
+                                   OpenedPrograms* opened = nullptr) {
     std::set<std::string> names;
-    const auto font = GFFontProgram::Open(GBuffer(program), faceIndex);
+    const auto font = opened ? opened->Open(program, faceIndex) : GFFontProgram::Open(GBuffer(program), faceIndex);
     if (!font->HasGlyphNames()) return names;
     const long count = font->GetNumGlyphs();
     auto add = [&](unsigned glyph) {
@@ -384,8 +402,8 @@ std::string GOVOpenTypeCFFTable(const std::string& otf) {
 namespace {
 
 // The forms a font file can be embedded in; none when it is of no form that is embedded.
-void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidate>& out) {
-    const std::string data = ReadFile(face.path);
+void AddCandidates(const GFSystemFonts::Match& face, const std::string& data, std::vector<ProgramCandidate>& out,
+                   OpenedPrograms& opened) {
     ProgramCandidate c;
     c.face = &face;
     if (data.compare(0, 4, "OTTO") == 0) {
@@ -394,7 +412,7 @@ void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidat
         std::string cff = GOVOpenTypeCFFTable(data);
         if (!cff.empty()) {
             try {
-                if (!GFFontProgram::Open(GBuffer(cff))->IsCIDKeyed()) {
+                if (!opened.Open(cff, 0)->IsCIDKeyed()) {
                     c.form = ProgramForm::kType1C;
                     c.data = std::move(cff);
                     out.push_back(c);
@@ -458,11 +476,11 @@ std::set<unsigned> SimpleCodes(const GOFontResource& font, const GOVFontUsage& u
 // program left as it is) for fonts whose usage is not fully known. kept receives the glyph
 // indices the subset keeps, except for Type 1 programs, which hold only the glyphs kept.
 bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCandidate& chosen,
-                std::set<unsigned>& kept) {
+                std::set<unsigned>& kept, OpenedPrograms& opened) {
     if (usage.shared || usage.incomplete || usage.codes.empty()) return false;
     if (chosen.form == ProgramForm::kTrueType) {
         const long face = chosen.face ? chosen.face->faceIndex : 0;
-        const auto program = GFFontProgram::Open(GBuffer(chosen.data), face);
+        const auto program = opened.Open(chosen.data, face);
         chosen.data = GFFontSubset::TrueType(chosen.data, usage.TrueTypeGlyphs(font, *program), face, &kept);
         chosen.lengths[0] = long(chosen.data.size());
         return true;
@@ -476,7 +494,7 @@ bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCa
     // CFF programs, bare or in an OpenType file: the glyphs the codes reach by name, by
     // Unicode value and by the program's own encoding.
     const bool bare = chosen.form == ProgramForm::kType1C;
-    const auto program = GFFontProgram::Open(GBuffer(chosen.data), bare || !chosen.face ? 0 : chosen.face->faceIndex);
+    const auto program = opened.Open(chosen.data, bare || !chosen.face ? 0 : chosen.face->faceIndex);
     const std::set<unsigned> glyphs = usage.TrueTypeGlyphs(font, *program);
     chosen.data = bare ? GFFontSubset::CFF(chosen.data, glyphs, SimpleCodes(font, usage), &kept)
                        : GFFontSubset::OpenType(chosen.data, glyphs, &kept);
@@ -500,14 +518,17 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
                                                               const GOVFontUsage* subsetOf) {
     std::vector<ProgramCandidate> candidates;
     std::string unreadable;
+    OpenedPrograms opened;
     for (const GFSystemFonts::Match& face : faces) {
+        std::string data;
         try {
-            GFFontProgram::Open(GBuffer(ReadFile(face.path)), face.faceIndex);
+            data = ReadFile(face.path);
+            opened.Open(data, face.faceIndex);
         } catch (const GException&) {
             unreadable = face.path;
             continue;
         }
-        AddCandidates(face, candidates);
+        AddCandidates(face, data, candidates, opened);
     }
     if (candidates.empty()) {
         if (!unreadable.empty())
@@ -520,10 +541,10 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     ProgramCandidate chosen = *Choose(font, candidates);
     // The program read by FreeType gives a missing descriptor its metrics (the complete
     // program: a subset may lack the glyphs the widths are taken from).
-    std::shared_ptr<GFFontProgram> program =
-        GFFontProgram::Open(GBuffer(chosen.data), chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex);
+    const long programFace = chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex;
+    std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace);
     std::set<unsigned> kept;
-    const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept);
+    const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept, opened);
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
@@ -559,7 +580,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     if (descriptor.hasKey("/CharSet")) {
         const bool allGlyphs = !subset || chosen.form == ProgramForm::kType1;
         const long face = chosen.form == ProgramForm::kType1C || subset ? 0 : chosen.face->faceIndex;
-        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face));
+        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face, &opened));
     }
     // The dictionary's subtype follows the program's type, so that readers take the program
     // for what it is: TrueType programs make TrueType fonts, the others Type 1 fonts.
@@ -584,6 +605,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     if (embedded.postScriptName.empty()) embedded.postScriptName = chosen.face->postScriptName;
     embedded.form = FormName(chosen.form);
     embedded.subset = subset;
+    if (!subset && programFace == 0) embedded.program = program;
     return embedded;
 }
 
@@ -836,8 +858,9 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
         return;
     }
     // The visitors after this one (the checks of the same run among them) see the font as
-    // it is now, not as it was read before the change.
-    font->Reload();
+    // it is now, not as it was read before the change; the program read here serves them
+    // when it is the one embedded.
+    font->Reload(embedded.program);
     // Widths this fix made from metrics agree with the program now embedded, as the width
     // checks judge them (a code the metrics give no width but the program draws, such as
     // WinAnsi's second hyphen), so that a second run finds nothing to take from the program.
