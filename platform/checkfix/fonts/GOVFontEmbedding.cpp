@@ -401,9 +401,9 @@ std::string GOVOpenTypeCFFTable(const std::string& otf) {
 
 namespace {
 
-// The forms a font file can be embedded in; none when it is of no form that is embedded.
-void AddCandidates(const GFSystemFonts::Match& face, const std::string& data, std::vector<ProgramCandidate>& out,
-                   OpenedPrograms& opened) {
+// The forms a font file can be embedded in, as its bytes tell; none when it is of no form
+// that is embedded. A candidate stands once FreeType reads the file (see Stands).
+void AddCandidates(const GFSystemFonts::Match& face, const std::string& data, std::vector<ProgramCandidate>& out) {
     ProgramCandidate c;
     c.face = &face;
     if (data.compare(0, 4, "OTTO") == 0) {
@@ -411,15 +411,9 @@ void AddCandidates(const GFSystemFonts::Match& face, const std::string& data, st
         // and which fits a Type 1 font dictionary; the whole file needs PDF 1.6.
         std::string cff = GOVOpenTypeCFFTable(data);
         if (!cff.empty()) {
-            try {
-                if (!opened.Open(cff, 0)->IsCIDKeyed()) {
-                    c.form = ProgramForm::kType1C;
-                    c.data = std::move(cff);
-                    out.push_back(c);
-                }
-            } catch (const GException&) {
-                // Not a CFF program FreeType can read: only the whole file is offered.
-            }
+            c.form = ProgramForm::kType1C;
+            c.data = std::move(cff);
+            out.push_back(c);
         }
         c.form = ProgramForm::kOpenType;
         c.data = data;
@@ -444,24 +438,24 @@ double DocumentVersion(const GOFontResource& font) {
     return font.GetGAObject().GetDoc().GetPDFVersion().GetReal();
 }
 
-// The best of the candidates for the font: first one the document's version already allows
-// (so that the embedding never overrides a version another fix set or checks), then one
-// whose program type fits the font's dictionary, then Type 1 before Type 1C before OpenType.
-// Every form is made into subsets, so whether a subset is asked for does not matter.
-const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<ProgramCandidate>& candidates) {
+// The candidates for the font, best first: first those the document's version already
+// allows (so that the embedding never overrides a version another fix set or checks), then
+// those whose program type fits the font's dictionary, then Type 1 before Type 1C before
+// OpenType; of equal ones the earlier. Every form is made into subsets, so whether a subset
+// is asked for does not matter.
+std::vector<const ProgramCandidate*> ByPreference(const GOFontResource& font,
+                                                  const std::vector<ProgramCandidate>& candidates) {
     const double version = DocumentVersion(font);
     const bool trueTypeDict = font.GetType() == GOFontResource::eTrueType;
-    const ProgramCandidate* best = nullptr;
-    int bestRank = 0;
-    for (const ProgramCandidate& c : candidates) {
-        const int rank = (FormVersion(c.form) > version + 1e-9 ? 100 : 0) +
-                         (FormIsTrueType(c.form) != trueTypeDict ? 10 : 0) + int(c.form);
-        if (!best || rank < bestRank) {
-            best = &c;
-            bestRank = rank;
-        }
-    }
-    return best;
+    auto rank = [&](const ProgramCandidate* c) {
+        return (FormVersion(c->form) > version + 1e-9 ? 100 : 0) + (FormIsTrueType(c->form) != trueTypeDict ? 10 : 0) +
+               int(c->form);
+    };
+    std::vector<const ProgramCandidate*> order;
+    for (const ProgramCandidate& c : candidates) order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const ProgramCandidate* a, const ProgramCandidate* b) { return rank(a) < rank(b); });
+    return order;
 }
 
 // The codes a simple font shows, for the glyphs a CFF program's own encoding gives them.
@@ -516,21 +510,57 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
 GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font,
                                                               const std::vector<GFSystemFonts::Match>& faces,
                                                               const GOVFontUsage* subsetOf) {
+    // The candidates of every file; FreeType is asked to read a file (and the CFF program of
+    // a Type 1C candidate) only as the candidates are tried, best first: the first that
+    // stands is the one the font gets.
     std::vector<ProgramCandidate> candidates;
-    std::string unreadable;
-    OpenedPrograms opened;
-    for (const GFSystemFonts::Match& face : faces) {
-        std::string data;
+    std::vector<std::string> files(faces.size());
+    // Whether FreeType reads each face's file: -1 not asked yet, 0 no (or the file cannot be
+    // read at all), 1 yes.
+    std::vector<int> readable(faces.size(), -1);
+    for (size_t i = 0; i < faces.size(); ++i) {
         try {
-            data = ReadFile(face.path);
-            opened.Open(data, face.faceIndex);
+            files[i] = ReadFile(faces[i].path);
         } catch (const GException&) {
-            unreadable = face.path;
+            readable[i] = 0;
             continue;
         }
-        AddCandidates(face, data, candidates, opened);
+        AddCandidates(faces[i], files[i], candidates);
     }
-    if (candidates.empty()) {
+    OpenedPrograms opened;
+    auto faceReadable = [&](size_t i) {
+        if (readable[i] < 0) {
+            try {
+                opened.Open(files[i], faces[i].faceIndex);
+                readable[i] = 1;
+            } catch (const GException&) {
+                readable[i] = 0;
+            }
+        }
+        return readable[i] == 1;
+    };
+    // A candidate stands when FreeType reads its file, and, for a Type 1C candidate, its
+    // CFF program, which must not be CID-keyed.
+    auto stands = [&](const ProgramCandidate& c) {
+        if (!faceReadable(size_t(c.face - faces.data()))) return false;
+        if (c.form != ProgramForm::kType1C) return true;
+        try {
+            return !opened.Open(c.data, 0)->IsCIDKeyed();
+        } catch (const GException&) {
+            return false;  // not a CFF program FreeType can read: only the whole file is offered
+        }
+    };
+    const ProgramCandidate* best = nullptr;
+    for (const ProgramCandidate* c : ByPreference(font, candidates))
+        if (stands(*c)) {
+            best = c;
+            break;
+        }
+    if (!best) {
+        // The last file FreeType cannot read is named.
+        std::string unreadable;
+        for (size_t i = 0; i < faces.size(); ++i)
+            if (!faceReadable(i)) unreadable = faces[i].path;
         if (!unreadable.empty())
             throw GException(kGErrBadFormat,
                              std::vector<GString>{GString("the font program cannot be read: " + unreadable)});
@@ -538,7 +568,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
                          std::vector<GString>{GString("the font file is of a form that is not embedded: " +
                                                       (faces.empty() ? std::string() : faces.front().path))});
     }
-    ProgramCandidate chosen = *Choose(font, candidates);
+    ProgramCandidate chosen = *best;
     // The program read by FreeType gives a missing descriptor its metrics (the complete
     // program: a subset may lack the glyphs the widths are taken from).
     const long programFace = chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex;
