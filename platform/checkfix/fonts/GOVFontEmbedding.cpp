@@ -402,7 +402,7 @@ std::string GOVOpenTypeCFFTable(const std::string& otf) {
 namespace {
 
 // The forms a font file can be embedded in, as its bytes tell; none when it is of no form
-// that is embedded. A candidate stands once FreeType reads the file (see Stands).
+// that is embedded. EmbedProgram asks FreeType whether a candidate stands.
 void AddCandidates(const GFSystemFonts::Match& face, const std::string& data, std::vector<ProgramCandidate>& out) {
     ProgramCandidate c;
     c.face = &face;
