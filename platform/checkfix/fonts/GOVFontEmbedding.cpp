@@ -51,9 +51,22 @@ std::string PlainName(const GOFontResource& font) {
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Read at once into a string of the file's size; whatever a file that does not tell its
+    // size (or grew) has besides is appended.
+    std::string data;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        data.resize(size_t(size));
+        in.read(&data[0], std::streamsize(size));
+        data.resize(size_t(in.gcount()));
+    }
+    in.clear();
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    data += rest.str();
+    return data;
 }
 
 QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) {
@@ -72,6 +85,14 @@ public:
         std::shared_ptr<GFFontProgram> program = GFFontProgram::Open(GBuffer(data), faceIndex);
         fOpened.emplace_back(faceIndex, program);
         return program;
+    }
+    // Gives back every program but the one of these bytes and face.
+    void KeepOnly(const std::string& data, long faceIndex) {
+        fOpened.erase(std::remove_if(fOpened.begin(), fOpened.end(),
+                                     [&](const auto& opened) {
+                                         return opened.first != faceIndex || opened.second->GetData().Str() != data;
+                                     }),
+                      fOpened.end());
     }
 
 private:
@@ -514,24 +535,24 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     // a Type 1C candidate) only as the candidates are tried, best first: the first that
     // stands is the one the font gets.
     std::vector<ProgramCandidate> candidates;
-    std::vector<std::string> files(faces.size());
     // Whether FreeType reads each face's file: -1 not asked yet, 0 no (or the file cannot be
     // read at all), 1 yes.
     std::vector<int> readable(faces.size(), -1);
     for (size_t i = 0; i < faces.size(); ++i) {
+        std::string data;
         try {
-            files[i] = ReadFile(faces[i].path);
+            data = ReadFile(faces[i].path);
         } catch (const GException&) {
             readable[i] = 0;
             continue;
         }
-        AddCandidates(faces[i], files[i], candidates);
+        AddCandidates(faces[i], data, candidates);
     }
     OpenedPrograms opened;
     auto faceReadable = [&](size_t i) {
         if (readable[i] < 0) {
             try {
-                opened.Open(files[i], faces[i].faceIndex);
+                opened.Open(ReadFile(faces[i].path), faces[i].faceIndex);
                 readable[i] = 1;
             } catch (const GException&) {
                 readable[i] = 0;
@@ -572,6 +593,10 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     // The program read by FreeType gives a missing descriptor its metrics (the complete
     // program: a subset may lack the glyphs the widths are taken from).
     const long programFace = chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex;
+    // What the choice read and does not need any more is given back before that program is
+    // read, so that it takes the same memory.
+    opened.KeepOnly(chosen.data, programFace);
+    candidates = std::vector<ProgramCandidate>();
     std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace);
     std::set<unsigned> kept;
     const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept, opened);
