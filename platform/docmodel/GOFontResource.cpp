@@ -91,6 +91,11 @@ void GOReadCIDMetrics(QPDFObjectHandle array, int group, std::unordered_map<uint
 }  // namespace
 
 std::shared_ptr<GOFontResource> GOFontResource::Create(QPDFObjectHandle fontDict) {
+    return Create(fontDict, nullptr);
+}
+
+std::shared_ptr<GOFontResource> GOFontResource::Create(QPDFObjectHandle fontDict,
+                                                       std::shared_ptr<GFFontProgram> earlier) {
     if (!fontDict.isDictionary()) throw GOContentError(kGOErrBadFont, "not a dictionary");
     const std::string subtype = NameOf(fontDict.getKey("/Subtype"));
     std::shared_ptr<GOFontResource> font;
@@ -100,6 +105,7 @@ std::shared_ptr<GOFontResource> GOFontResource::Create(QPDFObjectHandle fontDict
         font.reset(new GOType0FontResource());
     else
         font.reset(new GOFontResource());
+    font->fEarlierProgram = std::move(earlier);
     font->ReadFrom(fontDict);
     return font;
 }
@@ -321,7 +327,17 @@ void GOFontResource::ReadSimpleEncoding() {
 }
 
 void GOFontResource::Reload() {
-    std::shared_ptr<GOFontResource> fresh = Create(fDict);
+    Reload(nullptr);
+}
+
+void GOFontResource::Reload(std::shared_ptr<GFFontProgram> offered) {
+    // Without an offered program, the embedded program read so far (or the one kept from an
+    // earlier reload when the program was not asked for since) is offered to the font as
+    // read again.
+    std::shared_ptr<GFFontProgram> earlier = std::move(offered);
+    if (!earlier)
+        earlier = fProgramRead->load(std::memory_order_acquire) ? (fEmbedded ? fProgram : nullptr) : fEarlierProgram;
+    std::shared_ptr<GOFontResource> fresh = Create(fDict, std::move(earlier));
     const unsigned reloads = fReloads + 1;
     *this = std::move(*fresh);
     fReloads = reloads;
@@ -427,6 +443,7 @@ const GEncoding& GOFontResource::GetEncoding() const {
 
 const std::shared_ptr<GFFontProgram>& GOFontResource::ReadFontProgram() const {
     std::call_once(*fProgramOnce, [this] {
+        const std::shared_ptr<GFFontProgram> earlier = std::move(fEarlierProgram);
         if (fType == eType3) return;
         if (!fEmbedded) {
             std::shared_ptr<GFFontProgram> found;
@@ -435,6 +452,11 @@ const std::shared_ptr<GFFontProgram>& GOFontResource::ReadFontProgram() const {
         }
         const std::string data = StreamData(fFontFile);
         if (data.empty()) return;
+        // The same bytes make the same program.
+        if (earlier && earlier->GetData().Str() == data) {
+            fProgram = earlier;
+            return;
+        }
         try {
             fProgram = GFFontProgram::Open(GBuffer(data));
         } catch (const GException&) {

@@ -150,6 +150,9 @@ public:
     // program, gave it widths or a descriptor). Every text object that shares this font then
     // sees the font as the document now has it, also later in the same run.
     void Reload();
+    // The same, offering a program read from the bytes a fix has just embedded: the font takes
+    // it for its program when its font file holds those bytes.
+    void Reload(std::shared_ptr<GFFontProgram> offered);
     // How many times the font was reloaded: what a client derived from the font stands while
     // the count stays the same.
     unsigned GetReloadCount() const { return fReloads; }
@@ -164,6 +167,8 @@ protected:
     virtual bool FindFontProgram(std::shared_ptr<GFFontProgram>& program) const { return false; }
 
 private:
+    // A font read with the embedded program read before a reload (see fEarlierProgram).
+    static std::shared_ptr<GOFontResource> Create(QPDFObjectHandle fontDict, std::shared_ptr<GFFontProgram> earlier);
     size_t NextCompositeCode(std::string_view bytes, size_t pos, uint32_t& code, int& length) const;
     double FindWidth(uint32_t code) const;
     unsigned FindGlyph(uint32_t code, int length) const;
@@ -203,6 +208,10 @@ private:
     // Set once the program has been looked for (fProgram then holds what was found).
     std::shared_ptr<std::atomic<bool>> fProgramRead = std::make_shared<std::atomic<bool>>(false);
     mutable std::shared_ptr<GFFontProgram> fProgram;
+    // The embedded program the font had before its last reload: the font takes it again when
+    // its font file holds the same bytes (a fix changed the widths, say), and with it what the
+    // program has measured and looked up so far.
+    mutable std::shared_ptr<GFFontProgram> fEarlierProgram;
     mutable std::unordered_map<uint32_t, double> fProgramWidths;
     // Widths of the one-byte codes once looked up.
     mutable double fCodeWidths[256] = {};

@@ -166,16 +166,21 @@ unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     // A name that is empty or may be cut in the index is left to FreeType, as are programs
     // whose search does not answer with the glyph the name is read from (Type 42) or may
     // reach other glyphs than the names by glyph do (CFF inside OpenType).
+    // So is a name with a zero byte, which FreeType reads only up to that byte.
     const bool indexable = fFormat == eType1 || fFormat == eCFF || fFormat == eTrueType;
-    if (indexable && !name.empty() && name.size() < kGlyphNameRoom - 1) {
+    if (indexable && !name.empty() && name.size() < kGlyphNameRoom - 1 && name.find('\0') == std::string::npos) {
         if (!fNameIndexRead && fGlyphByName.size() >= kNamesBeforeIndex) ReadNameIndex();
         const auto indexed = fNameIndex.find(name);
         if (indexed != fNameIndex.end()) {
             glyph = indexed->second;
             found = true;
+        } else if (fNameIndexComplete) {
+            // FreeType's search compares the name with the very names the index holds:
+            // it finds none either.
+            found = true;
         }
     }
-    // Not in the index (or no index): FreeType's own search answers.
+    // Not in an index that may lack names (or no index): FreeType's own search answers.
     if (!found) glyph = FT_Get_Name_Index(fFace, name.c_str());
     fGlyphByName.emplace(name, glyph);
     return glyph;
@@ -185,12 +190,24 @@ void GFFontProgram::ReadNameIndex() const {
     fNameIndexRead = true;
     // Each name with the first glyph that has it, as FreeType's search, which compares the
     // names in glyph order, finds it.
+    // The index is complete when every glyph's name was read whole. A name that could not be
+    // read, one that may have been cut to the room, and one read as empty (a CFF string id
+    // that names no string reads as empty, while FreeType's search may still take a string
+    // for it) leave FreeType's search to answer for names the index lacks.
     char buf[kGlyphNameRoom];
+    bool complete = true;
     for (FT_Long glyph = 0; glyph < fFace->num_glyphs; ++glyph) {
         buf[0] = '\0';
-        if (FT_Get_Glyph_Name(fFace, FT_UInt(glyph), buf, FT_UInt(sizeof buf)) != 0 || !buf[0]) continue;
+        if (FT_Get_Glyph_Name(fFace, FT_UInt(glyph), buf, FT_UInt(sizeof buf)) != 0) {
+            complete = false;
+            continue;
+        }
+        const size_t length = std::strlen(buf);
+        if (length == 0 || length >= kGlyphNameRoom - 1) complete = false;
+        if (length == 0) continue;
         fNameIndex.emplace(buf, unsigned(glyph));
     }
+    fNameIndexComplete = complete;
 }
 
 unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {

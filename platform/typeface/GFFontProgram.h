@@ -82,5 +82,8 @@ private:
     void ReadNameIndex() const;
     mutable std::unordered_map<std::string, unsigned> fNameIndex;
     mutable bool fNameIndexRead = false;
+    // Every glyph's name is in the index as FreeType's search sees it: a name the index
+    // lacks is the name of no glyph.
+    mutable bool fNameIndexComplete = false;
     mutable std::vector<double> fAdvances;  // by glyph; NaN where not measured yet
 };

@@ -60,32 +60,54 @@ std::string Normalise(std::string s) {
 }
 }  // namespace
 
+namespace {
+// An installed font as fontconfig lists it, with its PostScript and full names normalised.
+struct ListedFont {
+    GFSystemFonts::Match match;
+    std::string postScriptName, fullName;
+    bool hasFullName = false;
+};
+
+// Every installed font in fontconfig's order, listed once: the configuration, and with it
+// the font list, is loaded once for the process and stays as it is.
+const std::vector<ListedFont>& InstalledFonts(FcConfig* config) {
+    static std::vector<ListedFont> fonts;
+    static bool listed = false;
+    if (listed) return fonts;
+    listed = true;
+    FcPattern* pat = FcPatternCreate();
+    FcObjectSet* os =
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, FC_FULLNAME, nullptr);
+    FcFontSet* fs = FcFontList(config, pat, os);
+    for (int i = 0; fs && i < fs->nfont; ++i) {
+        FcPattern* f = fs->fonts[i];
+        ListedFont font;
+        FillMatch(f, font.match);
+        font.postScriptName = Normalise(GetString(f, FC_POSTSCRIPT_NAME));
+        const std::string full = GetString(f, FC_FULLNAME);
+        font.hasFullName = !full.empty();
+        font.fullName = Normalise(full);
+        fonts.push_back(std::move(font));
+    }
+    if (fs) FcFontSetDestroy(fs);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    return fonts;
+}
+}  // namespace
+
 bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
     std::lock_guard<std::mutex> lock(gMutex);
     FcConfig* config = Config();
     if (!config || name.empty()) return false;
-    // First an exact PostScript-name match over the installed fonts.
+    // First an exact PostScript-name (or full-name) match over the installed fonts.
     const std::string wanted = Normalise(name);
-    {
-        FcPattern* pat = FcPatternCreate();
-        FcObjectSet* os =
-            FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, FC_FULLNAME, nullptr);
-        FcFontSet* fs = FcFontList(config, pat, os);
-        bool found = false;
-        for (int i = 0; fs && i < fs->nfont && !found; ++i) {
-            FcPattern* f = fs->fonts[i];
-            const std::string ps = GetString(f, FC_POSTSCRIPT_NAME), full = GetString(f, FC_FULLNAME);
-            if (Normalise(ps) == wanted || (!full.empty() && Normalise(full) == wanted)) {
-                FillMatch(f, out);
-                out.exact = true;
-                found = true;
-            }
+    for (const ListedFont& font : InstalledFonts(config))
+        if (font.postScriptName == wanted || (font.hasFullName && font.fullName == wanted)) {
+            out = font.match;
+            out.exact = true;
+            return true;
         }
-        if (fs) FcFontSetDestroy(fs);
-        FcObjectSetDestroy(os);
-        FcPatternDestroy(pat);
-        if (found) return true;
-    }
     if (exactOnly) return false;
     // Then fontconfig's best match for the family and style read from the name.
     std::string family = name, style;

@@ -373,6 +373,91 @@ TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason) {
     EXPECT_FALSE(fonts.Get(GAKey("F1")).GetHandle().hasKey("/FontDescriptor"));  // untouched
 }
 
+// Of the installed files of a font, the form the font gets is the best by the document's
+// version, the font dictionary's type and Type 1 before Type 1C before OpenType (the earlier
+// file of equal ones), among the files FreeType reads (and, for Type 1C, whose CFF program it
+// reads); when none is left, the reason names the last file FreeType cannot read, or else says
+// that no file is of a form that is embedded.
+TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
+    const std::string t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+    const std::string pfb = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+    const std::string otf = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+    const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    for (const std::string& installed : {t1, pfb, otf, ttf})
+        if (PdfBuilder::ReadFile(installed).empty()) GTEST_SKIP() << installed << " is not installed";
+    const std::string dir = ::testing::TempDir();
+    const std::string brokenOTF = dir + "choice-broken.otf", brokenT1 = dir + "choice-broken.t1",
+                      bareCFF = dir + "choice-bare.cff", missing = dir + "choice-no-such-file.t1";
+    std::ofstream(brokenOTF) << "OTTO this is no font program at all";
+    // The layout of a Type 1 file, with nothing FreeType can read inside.
+    std::ofstream(brokenT1) << "%!PS-AdobeFont-1.0: Broken\ncurrentfile eexec\n"
+                            << std::string(40, '\x7f') << "\n"
+                            << std::string(512, '0') << "\ncleartomark\n";
+    // A program FreeType reads that is of no form that is embedded.
+    CFFBuilder cff("Bare", false);
+    cff.AddGlyph(".notdef", 0, CFFBuilder::Box(500, 50, 0, 450, 700));
+    cff.AddGlyph("A", 0, CFFBuilder::Box(600, 50, 0, 550, 700));
+    std::ofstream(bareCFF, std::ios::binary) << cff.Build();
+
+    struct Case {
+        const char* label;
+        std::string version;
+        std::vector<std::string> files;
+        std::string form, path;  // the form and file embedded, or
+        std::string reason;      // the end of the reason given
+    };
+    const std::string unreadable = "the font program cannot be read: ",
+                      noForm = "the font file is of a form that is not embedded: ";
+    const std::vector<Case> cases = {
+        {"Type 1 before Type 1C", "1.4", {otf, t1}, "Type 1", t1, ""},
+        {"equal forms: the earlier file", "1.4", {otf, pfb, t1}, "Type 1", pfb, ""},
+        {"equal forms, the other order", "1.4", {t1, pfb}, "Type 1", t1, ""},
+        {"Type 1C before TrueType in a Type 1 dictionary", "1.4", {ttf, otf}, "Type 1C", otf, ""},
+        {"TrueType alone", "1.4", {ttf}, "TrueType", ttf, ""},
+        {"Type 1C before OpenType", "1.7", {otf}, "Type 1C", otf, ""},
+        {"TrueType before Type 1C the version does not allow", "1.1", {otf, ttf}, "TrueType", ttf, ""},
+        {"a Type 1 file FreeType cannot read is passed over", "1.4", {brokenT1, otf}, "Type 1C", otf, ""},
+        {"so is one that cannot be read at all", "1.4", {missing, ttf, brokenOTF}, "TrueType", ttf, ""},
+        {"no file FreeType reads", "1.4", {brokenOTF, brokenT1, missing, bareCFF}, "", "", unreadable + missing},
+        {"no file of an embedded form", "1.4", {bareCFF}, "", "", noForm + bareCFF},
+        {"no file of a readable embedded form", "1.4", {bareCFF, brokenOTF}, "", "", unreadable + brokenOTF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PdfBuilder pdf;
+        pdf.SetVersion(c.version);
+        pdf.AddPage(
+            "/MediaBox [0 0 300 200] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont "
+            "/Helvetica /Encoding /WinAnsiEncoding >> >> >>",
+            "BT /F1 12 Tf 20 100 Td (Chosen) Tj ET");
+        const std::string in = dir + "choice.pdf";
+        ASSERT_TRUE(pdf.WriteTo(in));
+        GODocument document{GPathName(in)};
+        GADict fonts;
+        ASSERT_TRUE(document.GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
+        const auto font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
+        std::vector<GFSystemFonts::Match> faces;
+        for (const std::string& file : c.files) {
+            GFSystemFonts::Match face;
+            face.path = file;
+            faces.push_back(face);
+        }
+        try {
+            const GOVChangeEmbedFont::Embedded embedded = GOVChangeEmbedFont::EmbedProgram(*font, faces);
+            EXPECT_EQ(embedded.form, c.form);
+            EXPECT_EQ(embedded.path, c.path);
+            EXPECT_TRUE(c.reason.empty());
+        } catch (const GException& e) {
+            const std::string reason = e.GetDescription().GetUTF8();
+            EXPECT_FALSE(c.reason.empty()) << reason;
+            EXPECT_TRUE(reason.size() >= c.reason.size() &&
+                        reason.compare(reason.size() - c.reason.size(), c.reason.size(), c.reason) == 0)
+                << reason;
+            EXPECT_FALSE(fonts.Get(GAKey("F1")).GetHandle().hasKey("/FontDescriptor"));  // untouched
+        }
+    }
+}
+
 // The embedding fix over one non-embedded simple font: the program form it chooses must be
 // one the document's version allows and whose type fits the font dictionary, so that
 // readers take the program for what it is and the version stays what the input (or a
@@ -780,15 +865,16 @@ TEST_F(FixRunTest, TheUsageOfAFontComesFromThePagesAndFormsThatCanShowIt) {
     const int other = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
     const std::string named = "/F1 " + std::to_string(font) + " 0 R";
     const std::string otherNamed = "/F1 " + std::to_string(other) + " 0 R";
-    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << " +
-                                       named + " >> >>",
-                                   "BT /F1 12 Tf (C) Tj ET");
-    const int formWithout = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << " +
-                                              otherNamed + " >> >>",
-                                          "BT /F1 12 Tf (X) Tj ET");
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-                                    "/BitsPerComponent 8",
-                                    std::string(1, '\0'));
+    const int form =
+        pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << " + named + " >> >>",
+                      "BT /F1 12 Tf (C) Tj ET");
+    const int formWithout = pdf.AddStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << " + otherNamed + " >> >>",
+        "BT /F1 12 Tf (X) Tj ET");
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8",
+        std::string(1, '\0'));
     struct Page {
         const char* name;
         std::string resources;
@@ -799,8 +885,8 @@ TEST_F(FixRunTest, TheUsageOfAFontComesFromThePagesAndFormsThatCanShowIt) {
         {"holds a form that names the font",
          "<< /Font << " + otherNamed + " >> /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>",
          "BT /F1 12 Tf (Z) Tj ET /Fm1 Do"},
-        {"holds a form that does not name it",
-         "<< /XObject << /Fm1 " + std::to_string(formWithout) + " 0 R >> >>", "/Fm1 Do"},
+        {"holds a form that does not name it", "<< /XObject << /Fm1 " + std::to_string(formWithout) + " 0 R >> >>",
+         "/Fm1 Do"},
         {"holds an image only", "<< /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
          "q 10 0 0 10 0 0 cm /Im1 Do Q BT /F1 12 Tf (W) Tj ET"},
         {"names the font for a later code", "<< /Font << /F2 " + std::to_string(font) + " 0 R >> >>",

@@ -3,10 +3,13 @@
 #include "OutsideJudges.h"
 #include "PdfFontObjects.h"
 #include "ContentTestSupport.h"
+#include "GBuffer.h"
 #include "GFCMap.h"
+#include "GFFontProgram.h"
 #include "GFSimpleEncoding.h"
 #include "GOFontResource.h"
 #include "GOText.h"
+#include "TrueTypeBuilder.h"
 
 namespace {
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -216,6 +219,74 @@ TEST_F(ContentTest, BuiltInEncodingOfAnEmbeddedProgram) {
     EXPECT_TRUE(texts[0]->GetFont()->IsSymbolic());
     EXPECT_EQ(texts[0]->GetString().GetUTF8(), "Hi!");
     EXPECT_NE(texts[0]->GetFont()->GetGlyph('H', 1), 0u);
+}
+
+// A font read again after a fix keeps the program it has read while its font file holds the
+// same bytes, and reads the program anew once they change (also when it was reloaded more
+// than once in between); a program offered with the reload is taken only for the bytes it
+// was read from.
+TEST_F(ContentTest, ReloadedFontReadsItsProgramAgainOnlyForOtherBytes) {
+    const std::string first = TrueTypeBuilder("First", 600).Build(), second = TrueTypeBuilder("Second", 700).Build();
+    PdfBuilder pdf;
+    const int file = pdf.AddStream("/Length1 " + std::to_string(first.size()), first);
+    const int desc = AddFontDescriptor(
+        pdf, "First", DescriptorMetrics(32, "0 0 1000 1000", 900, -200, 700) + ObjectEntry("FontFile2", file));
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /Font << /F << /Type /Font /Subtype /TrueType /BaseFont /First "
+        "/Encoding /WinAnsiEncoding /FirstChar 65 /LastChar 66 /Widths [500 500] /FontDescriptor " +
+            std::to_string(desc) + " 0 R >> >> >>",
+        "BT /F 10 Tf 10 10 Td (AB) Tj ET");
+    auto texts = All<GOText>(*InterpretBuilt(pdf));
+    ASSERT_EQ(texts.size(), 1u);
+    const std::shared_ptr<GOFontResource> font = texts[0]->GetFont();
+    // What the font's program says: its name and the advance of the glyph of code A.
+    auto program = [&] {
+        const std::shared_ptr<GFFontProgram>& p = font->GetFontProgram();
+        EXPECT_TRUE(p);
+        if (!p) return std::string();
+        const unsigned glyph = font->GetGlyph('A', 1);
+        EXPECT_NE(glyph, 0u);
+        return p->GetPostScriptName() + " " + std::to_string(int(p->GetAdvance(glyph)));
+    };
+    ASSERT_EQ(program(), "First 600");
+    const GFFontProgram* read = font->GetFontProgram().get();
+
+    // Other widths, the same program.
+    font->GetHandle().replaceKey("/Widths", QPDFObjectHandle::parse("[600 600]"));
+    font->Reload();
+    EXPECT_EQ(font->GetWidth('A'), 600);
+    EXPECT_EQ(program(), "First 600");
+    EXPECT_EQ(font->GetFontProgram().get(), read);
+
+    // Other bytes in the same font file: the program they hold.
+    QPDFObjectHandle fontFile = font->GetFontFile();
+    fontFile.replaceStreamData(second, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    font->Reload();
+    EXPECT_EQ(program(), "Second 700");
+    EXPECT_NE(font->GetFontProgram().get(), read);
+
+    // Back to the first bytes, reloaded twice before the program is asked for.
+    fontFile.replaceStreamData(first, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    font->Reload();
+    font->Reload();
+    EXPECT_EQ(program(), "First 600");
+
+    // Offered programs: one of other bytes is passed over, one of the file's bytes taken.
+    const std::shared_ptr<GFFontProgram> other = GFFontProgram::Open(GBuffer(second));
+    font->Reload(other);
+    EXPECT_EQ(program(), "First 600");
+    EXPECT_NE(font->GetFontProgram(), other);
+    const std::shared_ptr<GFFontProgram> same = GFFontProgram::Open(GBuffer(first));
+    font->Reload(same);
+    EXPECT_EQ(program(), "First 600");
+    EXPECT_EQ(font->GetFontProgram(), same);
+
+    // Without a font file the font has no program, whatever it had read.
+    QPDFObjectHandle descriptor = font->GetHandle().getKey("/FontDescriptor");
+    descriptor.removeKey("/FontFile2");
+    font->Reload(same);
+    EXPECT_FALSE(font->IsEmbedded());
+    EXPECT_FALSE(font->GetFontProgram());
 }
 
 // The CID metrics arrays in both of their forms (a list after a first CID; a range of CIDs with

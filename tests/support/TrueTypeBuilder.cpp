@@ -197,12 +197,20 @@ std::string TrueTypeBuilder::Build() const {
     tables["hmtx"] = hmtx;
 
     std::string& post = tables["post"];
-    U32(post, 0x00030000);  // no glyph names
+    U32(post, fNamed ? 0x00020000 : 0x00030000);  // names, or no glyph names
     U32(post, 0);
     U16(post, -100 & 0xFFFF);
     U16(post, 50);
     U32(post, 0);
     for (int i = 0; i < 4; ++i) U32(post, 0);
+    if (fNamed) {
+        U16(post, int(fGlyphNames.size()));
+        for (size_t i = 0; i < fGlyphNames.size(); ++i) U16(post, int(258 + i));
+        for (const std::string& glyphName : fGlyphNames) {
+            post.push_back(char(glyphName.size() & 0xFF));
+            post += glyphName;
+        }
+    }
 
     std::string& name = tables["name"];
     std::string utf16;

@@ -25,10 +25,20 @@ public:
     // The "cmap" subtables, by (platform, encoding) id, each mapping the printable ASCII
     // characters (a (3,0) symbol subtable at U+F020..U+F07E); by default one (3,1) subtable.
     void SetCharMaps(std::vector<std::pair<int, int>> ids) { fCharMaps = std::move(ids); }
+    // Glyph names in a "post" table of version 2.0, by glyph index (.notdef is glyph 0, then
+    // the printable characters in order); fewer names than glyphs leave the rest unnamed. Each
+    // name is written as a string of its own, its length in one byte as given. By default the
+    // program has no names (a version 3.0 table).
+    void SetGlyphNames(std::vector<std::string> names) {
+        fGlyphNames = std::move(names);
+        fNamed = true;
+    }
     std::string Build() const;
 
 private:
     std::vector<std::pair<int, int>> fCharMaps{{3, 1}};
+    std::vector<std::string> fGlyphNames;
+    bool fNamed = false;
     std::string fName;
     int fAdvance;
     std::vector<std::vector<Box>> fGlyphs;  // index = character - 0x20

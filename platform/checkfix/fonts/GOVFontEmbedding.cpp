@@ -51,9 +51,22 @@ std::string PlainName(const GOFontResource& font) {
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Read at once into a string of the file's size; whatever a file that does not tell its
+    // size (or grew) has besides is appended.
+    std::string data;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        data.resize(size_t(size));
+        in.read(&data[0], std::streamsize(size));
+        data.resize(size_t(in.gcount()));
+    }
+    in.clear();
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    data += rest.str();
+    return data;
 }
 
 QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) {
@@ -61,11 +74,37 @@ QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) 
     return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, data));
 }
 
+// The programs opened while a font is embedded, by their bytes and face: a font file, or a
+// table of it, that several steps read is opened by FreeType once. Like GFFontProgram::Open,
+// Open throws GException for data FreeType cannot read.
+class OpenedPrograms {
+public:
+    std::shared_ptr<GFFontProgram> Open(const std::string& data, long faceIndex) {
+        for (const auto& [index, program] : fOpened)
+            if (index == faceIndex && program->GetData().Str() == data) return program;
+        std::shared_ptr<GFFontProgram> program = GFFontProgram::Open(GBuffer(data), faceIndex);
+        fOpened.emplace_back(faceIndex, program);
+        return program;
+    }
+    // Gives back every program but the one of these bytes and face.
+    void KeepOnly(const std::string& data, long faceIndex) {
+        fOpened.erase(std::remove_if(fOpened.begin(), fOpened.end(),
+                                     [&](const auto& opened) {
+                                         return opened.first != faceIndex || opened.second->GetData().Str() != data;
+                                     }),
+                      fOpened.end());
+    }
+
+private:
+    std::vector<std::pair<long, std::shared_ptr<GFFontProgram>>> fOpened;
+};
+
 // The names of the glyphs a program holds: of the given glyph indices, or of all its glyphs
 // when none are given; .notdef, which every program has, is not listed.
-std::set<std::string> GlyphNamesOf(const std::string& program, const std::set<unsigned>* glyphs, long faceIndex = 0) {
+std::set<std::string> GlyphNamesOf(const std::string& program, const std::set<unsigned>* glyphs, long faceIndex = 0,
+                                   OpenedPrograms* opened = nullptr) {
     std::set<std::string> names;
-    const auto font = GFFontProgram::Open(GBuffer(program), faceIndex);
+    const auto font = opened ? opened->Open(program, faceIndex) : GFFontProgram::Open(GBuffer(program), faceIndex);
     if (!font->HasGlyphNames()) return names;
     const long count = font->GetNumGlyphs();
     auto add = [&](unsigned glyph) {
@@ -383,9 +422,9 @@ std::string GOVOpenTypeCFFTable(const std::string& otf) {
 
 namespace {
 
-// The forms a font file can be embedded in; none when it is of no form that is embedded.
-void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidate>& out) {
-    const std::string data = ReadFile(face.path);
+// The forms a font file can be embedded in, as its bytes tell; none when it is of no form
+// that is embedded. EmbedProgram asks FreeType whether a candidate stands.
+void AddCandidates(const GFSystemFonts::Match& face, const std::string& data, std::vector<ProgramCandidate>& out) {
     ProgramCandidate c;
     c.face = &face;
     if (data.compare(0, 4, "OTTO") == 0) {
@@ -393,15 +432,9 @@ void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidat
         // and which fits a Type 1 font dictionary; the whole file needs PDF 1.6.
         std::string cff = GOVOpenTypeCFFTable(data);
         if (!cff.empty()) {
-            try {
-                if (!GFFontProgram::Open(GBuffer(cff))->IsCIDKeyed()) {
-                    c.form = ProgramForm::kType1C;
-                    c.data = std::move(cff);
-                    out.push_back(c);
-                }
-            } catch (const GException&) {
-                // Not a CFF program FreeType can read: only the whole file is offered.
-            }
+            c.form = ProgramForm::kType1C;
+            c.data = std::move(cff);
+            out.push_back(c);
         }
         c.form = ProgramForm::kOpenType;
         c.data = data;
@@ -426,24 +459,24 @@ double DocumentVersion(const GOFontResource& font) {
     return font.GetGAObject().GetDoc().GetPDFVersion().GetReal();
 }
 
-// The best of the candidates for the font: first one the document's version already allows
-// (so that the embedding never overrides a version another fix set or checks), then one
-// whose program type fits the font's dictionary, then Type 1 before Type 1C before OpenType.
-// Every form is made into subsets, so whether a subset is asked for does not matter.
-const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<ProgramCandidate>& candidates) {
+// The candidates for the font, best first: first those the document's version already
+// allows (so that the embedding never overrides a version another fix set or checks), then
+// those whose program type fits the font's dictionary, then Type 1 before Type 1C before
+// OpenType; of equal ones the earlier. Every form is made into subsets, so whether a subset
+// is asked for does not matter.
+std::vector<const ProgramCandidate*> ByPreference(const GOFontResource& font,
+                                                  const std::vector<ProgramCandidate>& candidates) {
     const double version = DocumentVersion(font);
     const bool trueTypeDict = font.GetType() == GOFontResource::eTrueType;
-    const ProgramCandidate* best = nullptr;
-    int bestRank = 0;
-    for (const ProgramCandidate& c : candidates) {
-        const int rank = (FormVersion(c.form) > version + 1e-9 ? 100 : 0) +
-                         (FormIsTrueType(c.form) != trueTypeDict ? 10 : 0) + int(c.form);
-        if (!best || rank < bestRank) {
-            best = &c;
-            bestRank = rank;
-        }
-    }
-    return best;
+    auto rank = [&](const ProgramCandidate* c) {
+        return (FormVersion(c->form) > version + 1e-9 ? 100 : 0) + (FormIsTrueType(c->form) != trueTypeDict ? 10 : 0) +
+               int(c->form);
+    };
+    std::vector<const ProgramCandidate*> order;
+    for (const ProgramCandidate& c : candidates) order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const ProgramCandidate* a, const ProgramCandidate* b) { return rank(a) < rank(b); });
+    return order;
 }
 
 // The codes a simple font shows, for the glyphs a CFF program's own encoding gives them.
@@ -458,11 +491,11 @@ std::set<unsigned> SimpleCodes(const GOFontResource& font, const GOVFontUsage& u
 // program left as it is) for fonts whose usage is not fully known. kept receives the glyph
 // indices the subset keeps, except for Type 1 programs, which hold only the glyphs kept.
 bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCandidate& chosen,
-                std::set<unsigned>& kept) {
+                std::set<unsigned>& kept, OpenedPrograms& opened) {
     if (usage.shared || usage.incomplete || usage.codes.empty()) return false;
     if (chosen.form == ProgramForm::kTrueType) {
         const long face = chosen.face ? chosen.face->faceIndex : 0;
-        const auto program = GFFontProgram::Open(GBuffer(chosen.data), face);
+        const auto program = opened.Open(chosen.data, face);
         chosen.data = GFFontSubset::TrueType(chosen.data, usage.TrueTypeGlyphs(font, *program), face, &kept);
         chosen.lengths[0] = long(chosen.data.size());
         return true;
@@ -476,7 +509,7 @@ bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCa
     // CFF programs, bare or in an OpenType file: the glyphs the codes reach by name, by
     // Unicode value and by the program's own encoding.
     const bool bare = chosen.form == ProgramForm::kType1C;
-    const auto program = GFFontProgram::Open(GBuffer(chosen.data), bare || !chosen.face ? 0 : chosen.face->faceIndex);
+    const auto program = opened.Open(chosen.data, bare || !chosen.face ? 0 : chosen.face->faceIndex);
     const std::set<unsigned> glyphs = usage.TrueTypeGlyphs(font, *program);
     chosen.data = bare ? GFFontSubset::CFF(chosen.data, glyphs, SimpleCodes(font, usage), &kept)
                        : GFFontSubset::OpenType(chosen.data, glyphs, &kept);
@@ -498,18 +531,57 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
 GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font,
                                                               const std::vector<GFSystemFonts::Match>& faces,
                                                               const GOVFontUsage* subsetOf) {
+    // The candidates of every file; FreeType is asked to read a file (and the CFF program of
+    // a Type 1C candidate) only as the candidates are tried, best first: the first that
+    // stands is the one the font gets.
     std::vector<ProgramCandidate> candidates;
-    std::string unreadable;
-    for (const GFSystemFonts::Match& face : faces) {
+    // Whether FreeType reads each face's file: -1 not asked yet, 0 no (or the file cannot be
+    // read at all), 1 yes.
+    std::vector<int> readable(faces.size(), -1);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        std::string data;
         try {
-            GFFontProgram::Open(GBuffer(ReadFile(face.path)), face.faceIndex);
+            data = ReadFile(faces[i].path);
         } catch (const GException&) {
-            unreadable = face.path;
+            readable[i] = 0;
             continue;
         }
-        AddCandidates(face, candidates);
+        AddCandidates(faces[i], data, candidates);
     }
-    if (candidates.empty()) {
+    OpenedPrograms opened;
+    auto faceReadable = [&](size_t i) {
+        if (readable[i] < 0) {
+            try {
+                opened.Open(ReadFile(faces[i].path), faces[i].faceIndex);
+                readable[i] = 1;
+            } catch (const GException&) {
+                readable[i] = 0;
+            }
+        }
+        return readable[i] == 1;
+    };
+    // A candidate stands when FreeType reads its file, and, for a Type 1C candidate, its
+    // CFF program, which must not be CID-keyed.
+    auto stands = [&](const ProgramCandidate& c) {
+        if (!faceReadable(size_t(c.face - faces.data()))) return false;
+        if (c.form != ProgramForm::kType1C) return true;
+        try {
+            return !opened.Open(c.data, 0)->IsCIDKeyed();
+        } catch (const GException&) {
+            return false;  // not a CFF program FreeType can read: only the whole file is offered
+        }
+    };
+    const ProgramCandidate* best = nullptr;
+    for (const ProgramCandidate* c : ByPreference(font, candidates))
+        if (stands(*c)) {
+            best = c;
+            break;
+        }
+    if (!best) {
+        // The last file FreeType cannot read is named.
+        std::string unreadable;
+        for (size_t i = 0; i < faces.size(); ++i)
+            if (!faceReadable(i)) unreadable = faces[i].path;
         if (!unreadable.empty())
             throw GException(kGErrBadFormat,
                              std::vector<GString>{GString("the font program cannot be read: " + unreadable)});
@@ -517,13 +589,17 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
                          std::vector<GString>{GString("the font file is of a form that is not embedded: " +
                                                       (faces.empty() ? std::string() : faces.front().path))});
     }
-    ProgramCandidate chosen = *Choose(font, candidates);
+    ProgramCandidate chosen = *best;
     // The program read by FreeType gives a missing descriptor its metrics (the complete
     // program: a subset may lack the glyphs the widths are taken from).
-    std::shared_ptr<GFFontProgram> program =
-        GFFontProgram::Open(GBuffer(chosen.data), chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex);
+    const long programFace = chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex;
+    // What the choice read and does not need any more is given back before that program is
+    // read, so that it takes the same memory.
+    opened.KeepOnly(chosen.data, programFace);
+    candidates = std::vector<ProgramCandidate>();
+    std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace);
     std::set<unsigned> kept;
-    const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept);
+    const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept, opened);
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
@@ -559,7 +635,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     if (descriptor.hasKey("/CharSet")) {
         const bool allGlyphs = !subset || chosen.form == ProgramForm::kType1;
         const long face = chosen.form == ProgramForm::kType1C || subset ? 0 : chosen.face->faceIndex;
-        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face));
+        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face, &opened));
     }
     // The dictionary's subtype follows the program's type, so that readers take the program
     // for what it is: TrueType programs make TrueType fonts, the others Type 1 fonts.
@@ -584,6 +660,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     if (embedded.postScriptName.empty()) embedded.postScriptName = chosen.face->postScriptName;
     embedded.form = FormName(chosen.form);
     embedded.subset = subset;
+    if (!subset && programFace == 0) embedded.program = program;
     return embedded;
 }
 
@@ -836,8 +913,9 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
         return;
     }
     // The visitors after this one (the checks of the same run among them) see the font as
-    // it is now, not as it was read before the change.
-    font->Reload();
+    // it is now, not as it was read before the change; the program read here serves them
+    // when it is the one embedded.
+    font->Reload(embedded.program);
     // Widths this fix made from metrics agree with the program now embedded, as the width
     // checks judge them (a code the metrics give no width but the program draws, such as
     // WinAnsi's second hyphen), so that a second run finds nothing to take from the program.

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <set>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "GOVFamilies.h"
 #include "GOVFontFix.h"
 
+class GFFontProgram;
 class GOFontResource;
 class GrRecordConfiguration;
 struct GOVFontUsage;
@@ -94,6 +96,9 @@ public:
         std::string postScriptName;
         std::string form;
         bool subset = false;
+        // The program as read from the file, when the font file holds it as read (not a
+        // subset, nor one face of a collection): the font may take it after its reload.
+        std::shared_ptr<GFFontProgram> program;
     };
     // Embeds the best form of the given installed files of one font into the font dictionary
     // (see above); raises GException with the reason when it cannot, leaving the font as it
