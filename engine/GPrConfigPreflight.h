@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "GBuffer.h"
@@ -21,6 +22,7 @@ class GmAcquiredProfile;
 class GmActionList;
 class GmProfile;
 class GOVisitorBase;
+struct GpetCompileFacts;
 struct GpetVariableContext;
 
 // Variable name -> description of the variables a configuration lacks.
@@ -212,9 +214,13 @@ private:
     // The select-all that follows the action lists, then the host's OPI change and OPI check
     // visitors when their callbacks are installed.
     void AppendStandardVisitors(GOVTable& table);
-    void ComputeTableResults();
+    // The check's results of the table a run would get. supported: whether the configured
+    // profile is supported, when the check already knows (see GpetCompileFacts).
+    void ComputeTableResults(std::optional<bool> supported);
     // Compiles the cached table (runs without variables) and notes what it was built for.
-    void RebuildCachedTable();
+    void RebuildCachedTable(std::optional<bool> supported = std::nullopt);
+    int32_t CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut,
+                            const GpetCompileFacts& facts);
     int32_t CreateAllActionListVisitors(GpetVariableContext* context, GTable<GOVisitorBase*>& visitors);
 
     struct ActionListEntry {

@@ -353,6 +353,11 @@ int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* con
 }
 
 int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut) {
+    return CompileVisitors(context, table, profileOut, GpetCompileFacts());
+}
+
+int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut,
+                                            const GpetCompileFacts& facts) {
     ++fCompileCount;
     if (!fActionLists.empty()) {
         GTable<GOVisitorBase*> visitors;
@@ -364,7 +369,7 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
     if (GmProfile* profile = GetProfile()) {
         if (IsUnrunnableOlderProfile(profile)) return kDCErrorProfileNotSupported;
         GOVTable compiled;
-        const long result = BuildVisitorTable(compiled, profile, context, profileOut);
+        const long result = BuildVisitorTable(compiled, profile, context, profileOut, facts);
         switch (result) {
             case 0:
                 table.Append(compiled);
@@ -396,12 +401,16 @@ int32_t GPrConfigPreflight::RebuildVisitors(GpetVariableContext* context, GOVTab
     return CompileVisitors(context, table, profileOut);
 }
 
-void GPrConfigPreflight::RebuildCachedTable() {
+void GPrConfigPreflight::RebuildCachedTable(std::optional<bool> supported) {
     // A configuration without variables still compiles with a variable context of its own
-    // (no variable set), so that whatever asks for one gets it.
+    // (no variable set), so that whatever asks for one gets it. Its profile binds no
+    // variables: the compilation reads it as it is.
     GpetScopedVariableContext context(false);
     fCachedTable.Clear();
-    fCachedResult = CompileVisitors(context.Get(), fCachedTable, nullptr);
+    GpetCompileFacts facts;
+    facts.withoutVariables = !UsesVariables();
+    facts.supported = supported;
+    fCachedResult = CompileVisitors(context.Get(), fCachedTable, nullptr, facts);
     fCachedCallbacks = InstalledCallbacks().Bits();
 }
 
@@ -476,7 +485,7 @@ int32_t GPrConfigPreflight::CheckActionListSyntax() {
     return 0;
 }
 
-void GPrConfigPreflight::ComputeTableResults() {
+void GPrConfigPreflight::ComputeTableResults(std::optional<bool> supported) {
     fTableEmpty = fSyntaxError = false;
     if (UsesVariables()) {
         const int32_t result = CheckActionListSyntax();
@@ -486,13 +495,13 @@ void GPrConfigPreflight::ComputeTableResults() {
             fSyntaxError = true;
         return;
     }
-    RebuildCachedTable();
+    RebuildCachedTable(supported);
     if (fCachedResult != 0) fSyntaxError = true;
-    GOVTable copy(fCachedTable);
-    if (copy.IsEmpty()) fTableEmpty = true;
+    // The check reads the cached table itself: a run gets clones of the same visitors.
+    if (fCachedTable.IsEmpty()) fTableEmpty = true;
     GString message;
     long position = -1;
-    if (copy.CheckSyntax(message, position, true) != 0) fSyntaxError = true;
+    if (fCachedTable.CheckSyntax(message, position, true) != 0) fSyntaxError = true;
 }
 
 void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrMissingVariables* missing) {
@@ -505,6 +514,9 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
     const HostCallbacks callbacks = InstalledCallbacks();
     const bool structureChanged =
         fActionListsChanged || fProfileChanged || fInvalidated || fCheckedCallbacks != callbacks.Bits();
+    // Whether the configured profile is supported, when the check asked (the compilation of
+    // the cached table below need not ask again).
+    std::optional<bool> supported;
     if (structureChanged) {
         fCheckedCallbacks = callbacks.Bits();
         // Any installed callback gives a run something to do, the OPI check callback too.
@@ -512,8 +524,9 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         fNothingToRun = !callbacks.opiChange && !callbacks.colourChange && !fHasProfileHolder && fActionLists.empty();
         GmProfile* profile = GetProfile();
         fProfileInvalid = fHasProfileHolder && (!profile || !profile->IsValid());
-        fProfileNotSupported = profile && !fProfileInvalid &&
-                               (IsUnrunnableOlderProfile(profile) || !IsProfileSupported(profile, false, true));
+        if (profile && !fProfileInvalid && !IsUnrunnableOlderProfile(profile))
+            supported = IsProfileSupported(profile, false, true);
+        fProfileNotSupported = profile && !fProfileInvalid && (IsUnrunnableOlderProfile(profile) || !*supported);
         fActionListInvalid = false;
         for (const ActionListEntry& entry : fActionLists)
             if (!entry.list || !entry.list->IsValid() || !IsActionListValid(*entry.list->GetActionList())) {
@@ -547,7 +560,7 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         fVariableSetChanged = false;
     }
     if (structureChanged) {
-        ComputeTableResults();
+        ComputeTableResults(supported);
         fActionListsChanged = fProfileChanged = false;
         fInvalidated = false;
     }

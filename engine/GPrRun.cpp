@@ -298,7 +298,7 @@ GmProfile* GPrRun::RunProfile() {
 void GPrRun::PrepareCertification(bool certified) {
     GPrConfigPreflight& preflight = fConfig.GetPreflight();
     GmProfile* configured = preflight.GetProfile();
-    if (configured) {
+    if (configured && fInfo.WantsProfileCopy()) {
         auto copy = std::make_unique<GmAcquiredProfile>();
         copy->GetProfile()->CopyFrom(*configured);
         fInfo.SetProfileCopy(std::move(copy));

@@ -32,7 +32,8 @@ void DeleteVisitors(GTable<GOVisitorBase*>& visitors) {
 
 }  // namespace
 
-long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext* context, GmProfile* outProfile) {
+long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext* context, GmProfile* outProfile,
+                       const GpetCompileFacts& facts) {
     if (!profile) return kGpetBuildBadVersion;
     long major = 0, minor = 0;
     profile->GetVersion(major, minor);
@@ -46,14 +47,15 @@ long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext*
         return result;
     }
     if (major > 4) return kGpetBuildBadVersion;
-    GpetProfileCompiler compiler(profile, context);
+    GpetProfileCompiler compiler(profile, context, facts);
     const long result = compiler.Build(table);
     if (outProfile) compiler.CopyCompiledProfile(*outProfile);
     return result;
 }
 
-GpetProfileCompiler::GpetProfileCompiler(GmProfile* profile, GpetVariableContext* context)
-    : fProfile(profile), fVariableContext(context) {}
+GpetProfileCompiler::GpetProfileCompiler(GmProfile* profile, GpetVariableContext* context,
+                                         const GpetCompileFacts& facts)
+    : fProfile(profile), fVariableContext(context), fFacts(facts) {}
 
 GpetProfileCompiler::~GpetProfileCompiler() {
     DeleteItemMap();
@@ -62,6 +64,11 @@ GpetProfileCompiler::~GpetProfileCompiler() {
 
 bool GpetProfileCompiler::PrepareWorkingProfile() {
     if (fWorkingProfile) return true;
+    // Without variables the copy would hold what the profile holds.
+    if (fFacts.withoutVariables) {
+        fWorkingProfile = fProfile;
+        return true;
+    }
     auto copy = std::make_unique<GmProfile>();
     try {
         copy->CopyFrom(*fProfile);
@@ -86,12 +93,13 @@ void GpetProfileCompiler::GetItemMapEntry(long category, long typeId, GTable<Gpe
     auto it = fItemMap.find(ItemKey(category, typeId));
     if (it == fItemMap.end()) return;
     working = it->second.working;
-    source = it->second.source;
+    source = ReadsSourceItself() ? it->second.working : it->second.source;
 }
 
 long GpetProfileCompiler::Build(GOVTable& table) {
     if (!PrepareWorkingProfile()) return kGpetBuildWorkingCopyFailed;
-    const bool supported = IsProfileSupported(fWorkingProfile, false, true);
+    const bool supported = ReadsSourceItself() && fFacts.supported ? *fFacts.supported
+                                                                   : IsProfileSupported(fWorkingProfile, false, true);
     // A restriction that cannot be made ready fails the compilation only when a run uses it
     // (FindRestriction).
     BuildRestrictionSelections();
@@ -108,7 +116,7 @@ void GpetProfileCompiler::FillItemMap() {
         ItemTables& tables = fItemMap[ItemKey(category, type)];
         if (!tables.working.IsEmpty() || !tables.source.IsEmpty()) return;
         tables.working = FindProfileItems(category, type, fWorkingProfile);
-        tables.source = FindProfileItems(category, type, fProfile);
+        if (!ReadsSourceItself()) tables.source = FindProfileItems(category, type, fProfile);
     };
     for (const auto& pair : GpetGetExecutionOrder()) add(pair.first, pair.second);
     add(kGpetCategoryGeneral, kGpetItemGeneral);
@@ -356,7 +364,9 @@ void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool log
     for (size_t i = 0; i < tables.working.GetCount(); ++i) {
         GpetProfileItem* item = tables.working[i];
         if (!item) continue;
-        GpetProfileItem* source = i < tables.source.GetCount() ? tables.source[i] : nullptr;
+        GpetProfileItem* source = ReadsSourceItself()               ? item
+                                  : i < tables.source.GetCount() ? tables.source[i]
+                                                                 : nullptr;
         const long restriction = item->GetRestrictionID();
         if (!RestrictionTakesPart(category, restriction)) {
             // A restriction the category does not list leaves the item without a state;
