@@ -1,6 +1,8 @@
 #include "GpetProfileCompiler.h"
 
+#include <map>
 #include <memory>
+#include <set>
 
 #include "GException.h"
 #include "GOVInformFilterFormatCompr.h"
@@ -112,15 +114,21 @@ long GpetProfileCompiler::Build(GOVTable& table) {
 }
 
 void GpetProfileCompiler::FillItemMap() {
-    auto add = [this](long category, long type) {
-        ItemTables& tables = fItemMap[ItemKey(category, type)];
-        if (!tables.working.IsEmpty() || !tables.source.IsEmpty()) return;
-        tables.working = FindProfileItems(category, type, fWorkingProfile);
-        if (!ReadsSourceItself()) tables.source = FindProfileItems(category, type, fProfile);
-    };
-    for (const auto& pair : GpetGetExecutionOrder()) add(pair.first, pair.second);
-    add(kGpetCategoryGeneral, kGpetItemGeneral);
-    add(kGpetCategoryColourManagement, kGpetItemColourManagement);
+    // The types the compilation runs, by category: each category's array is read once.
+    std::map<long, std::set<long>> types;
+    for (const auto& pair : GpetGetExecutionOrder()) types[pair.first].insert(pair.second);
+    types[kGpetCategoryGeneral].insert(kGpetItemGeneral);
+    types[kGpetCategoryColourManagement].insert(kGpetItemColourManagement);
+    for (const auto& [category, ids] : types) {
+        std::map<long, GTable<GpetProfileItem*>> working = FindProfileItemsOfTypes(category, ids, fWorkingProfile);
+        std::map<long, GTable<GpetProfileItem*>> source;
+        if (!ReadsSourceItself()) source = FindProfileItemsOfTypes(category, ids, fProfile);
+        for (long type : ids) {
+            ItemTables& tables = fItemMap[ItemKey(category, type)];
+            tables.working = std::move(working[type]);
+            if (!ReadsSourceItself()) tables.source = std::move(source[type]);
+        }
+    }
 }
 
 void GpetProfileCompiler::DeleteItemMap() {

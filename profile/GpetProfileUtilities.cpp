@@ -71,6 +71,25 @@ GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile*
     return found;
 }
 
+std::map<long, GTable<GpetProfileItem*>> FindProfileItemsOfTypes(long category, const std::set<long>& typeIds,
+                                                                 GmProfile* profile) {
+    std::map<long, GTable<GpetProfileItem*>> found;
+    for (long typeId : typeIds) found[typeId];
+    if (!profile || typeIds.empty()) return found;
+    GAArray array = profile->GetProblemsInCategory(category, false);
+    if (!array.IsValid() || !array.IsArray()) return found;
+    GpetProfileItemManager* manager = GetProfileItemManager();
+    for (size_t i = 0; i < array.GetSize(); ++i) {
+        GADict dict;
+        long type = -1;
+        if (!ElementType(array, i, dict, type)) continue;
+        auto wanted = found.find(type);
+        if (wanted == found.end()) continue;
+        wanted->second.Add(manager->CreateFromDict(GOVisitorSettings(GOPDFDict(dict))));
+    }
+    return found;
+}
+
 long FindItemIndex(long category, long typeId, long n, GmProfile* profile) {
     if (!profile || n < 0) return -1;
     GAArray array = profile->GetProblemsInCategory(category, false);

@@ -1,4 +1,7 @@
 #pragma once
+#include <map>
+#include <set>
+
 #include "GContainers.h"
 #include "GPathName.h"
 #include "GString.h"
@@ -18,6 +21,10 @@ struct GpetOwnedItems {
 // New items (owned by the caller) of every dictionary of the type in the category's array,
 // in array order; a dictionary that gives no item appends null.
 GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile* profile);
+// FindProfileItems for several types of one category, reading the category's array once:
+// each type's items (also none) under its type id.
+std::map<long, GTable<GpetProfileItem*>> FindProfileItemsOfTypes(long category, const std::set<long>& typeIds,
+                                                                 GmProfile* profile);
 // The array index of the n-th (from 0) dictionary of the type in the category; -1 if none.
 long FindItemIndex(long category, long typeId, long n, GmProfile* profile);
 // Turns categories 114 and 115 on and puts a default colour-management and general item
