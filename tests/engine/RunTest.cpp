@@ -266,6 +266,13 @@ TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFai
         EXPECT_GT(chain->GetPreflightRDB(false)->GetNumLogs(), 0u) << "the page and filter informs report";
         EXPECT_TRUE(LoggedMessages(*chain).empty());
         EXPECT_NE(info.GetProfileCopy(), nullptr);
+        // A caller that never takes the copy gets the same findings and no copy.
+        GPrProcessInfo without;
+        without.SetWantsProfileCopy(false);
+        std::unique_ptr<GrRDBChain> same = ProcessDocument(document, without);
+        ASSERT_NE(same, nullptr);
+        EXPECT_EQ(same->GetPreflightRDB(false)->GetNumLogs(), chain->GetPreflightRDB(false)->GetNumLogs());
+        EXPECT_EQ(without.GetProfileCopy(), nullptr);
     }
     {
         GPrProcessInfo info;
