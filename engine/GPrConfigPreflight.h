@@ -135,6 +135,10 @@ public:
 
     // Copies the profile (a version-2 profile is brought up to date in the copy).
     void SetProfile(const GmProfile& profile);
+    // Takes the profile as it is, without a copy, shared with the caller, who changes it no
+    // more while the configuration holds it (the configuration never changes it either). A
+    // version-2 profile, which is brought up to date when taken, is copied (SetProfile).
+    void ShareProfile(std::shared_ptr<GmAcquiredProfile> profile);
     // Locked or not a valid profile file: false, nothing changes.
     bool SetProfileFile(const GPathName& file);
     void AddActionList(const GmActionList& list);
@@ -209,7 +213,7 @@ private:
     void ApplyMaxReportItems();
     void CopySettings(const GPrConfigPreflight& other);
     void CopyRunState(const GPrConfigPreflight& other);
-    void ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profile, const GPathName& file);
+    void ReplaceProfile(std::shared_ptr<GmAcquiredProfile> profile, const GPathName& file);
     int32_t CheckActionListSyntax();
     // The select-all that follows the action lists, then the host's OPI change and OPI check
     // visitors when their callbacks are installed.
@@ -252,7 +256,8 @@ private:
     GPathName fVariableSetFile;
     bool fInvalidated = true;
 
-    std::unique_ptr<GmAcquiredProfile> fProfile;
+    // Owned, or shared with the caller of ShareProfile.
+    std::shared_ptr<GmAcquiredProfile> fProfile;
     // Set while a profile was given, also when its file no longer reads as one.
     bool fHasProfileHolder = false;
     GDateTime fProfileStamp;

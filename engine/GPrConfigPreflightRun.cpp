@@ -115,7 +115,7 @@ void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other) {
     fVariableNames.Clear();
 }
 
-void GPrConfigPreflight::ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profile, const GPathName& file) {
+void GPrConfigPreflight::ReplaceProfile(std::shared_ptr<GmAcquiredProfile> profile, const GPathName& file) {
     fProfile = std::move(profile);
     fHasProfileHolder = true;
     fProfileStamp = GDateTime(true);
@@ -129,6 +129,14 @@ void GPrConfigPreflight::SetProfile(const GmProfile& profile) {
     auto holder = std::make_unique<GmAcquiredProfile>();
     holder->GetProfile()->CopyFrom(profile);
     ReplaceProfile(std::move(holder), GPathName());
+}
+
+void GPrConfigPreflight::ShareProfile(std::shared_ptr<GmAcquiredProfile> profile) {
+    if (profile && profile->IsValid() && profile->GetProfile()->GetMajorVersion() == 2) {
+        SetProfile(*profile->GetProfile());
+        return;
+    }
+    ReplaceProfile(std::move(profile), GPathName());
 }
 
 bool GPrConfigPreflight::SetProfileFile(const GPathName& file) {
