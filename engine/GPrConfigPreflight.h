@@ -122,7 +122,10 @@ public:
     void ApplyVariableSetFile();
 
     // Set by the configuration manager when every configuration must rebuild its visitor table.
-    void MarkInvalidated() { fInvalidated = true; }
+    void MarkInvalidated() {
+        fInvalidated = true;
+        fProfileSupported.reset();
+    }
     bool IsInvalidated() const { return fInvalidated; }
     void ClearInvalidated() { fInvalidated = false; }
 
@@ -171,6 +174,10 @@ public:
     bool HasVariableSetFile() const { return !fVariableSetFile.IsEmpty(); }
     void CollectVariableNames(GTable<GString>& out);
     bool UsesVariables();
+    // IsProfileSupported(GetProfile(), false, true); false without a profile. Read with the
+    // variable names (one reading of the items gives both) and kept as long as they are,
+    // while the configuration is not invalidated.
+    bool IsConfiguredProfileSupported();
 
     // The visitor table of one run: [certification removal] [pre-visitors] [action lists]
     // select-all [OPI change] [OPI check], then the profile's visitors or select-all, page
@@ -285,6 +292,8 @@ private:
     GPrMissingVariables fMissingVariables{5};
     bool fNamesDirty = true;
     GTable<GString> fVariableNames;
+    // Whether the profile is supported, when read with the names (IsConfiguredProfileSupported).
+    std::optional<bool> fProfileSupported;
     long fCompileCount = 0;
 
     friend class GPrConfig;

@@ -113,6 +113,7 @@ void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other) {
     fMissingVariables = GPrMissingVariables(5);
     fNamesDirty = true;
     fVariableNames.Clear();
+    fProfileSupported.reset();
 }
 
 void GPrConfigPreflight::ReplaceProfile(std::shared_ptr<GmAcquiredProfile> profile, const GPathName& file) {
@@ -306,6 +307,7 @@ void GPrConfigPreflight::ClearVariableSetFile() {
 void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out) {
     if (fNamesDirty) {
         fVariableNames.Clear();
+        fProfileSupported.reset();
         auto add = [this](const GString& name) {
             for (const GString& known : fVariableNames)
                 if (known == name) return;
@@ -327,7 +329,7 @@ void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out) {
         }
         if (GmProfile* profile = GetProfile()) {
             GTable<GOVariableAttribute> references;
-            CollectProfileVariables(profile, references);
+            fProfileSupported = IsProfileSupportedCollectingVariables(profile, references);
             for (const GOVariableAttribute& reference : references) add(reference.GetVariableName());
         }
         fNamesDirty = false;
@@ -339,6 +341,17 @@ bool GPrConfigPreflight::UsesVariables() {
     GTable<GString> names;
     CollectVariableNames(names);
     return !names.IsEmpty();
+}
+
+bool GPrConfigPreflight::IsConfiguredProfileSupported() {
+    GmProfile* profile = GetProfile();
+    if (!profile) return false;
+    if (fNamesDirty) {
+        GTable<GString> names;
+        CollectVariableNames(names);
+    }
+    if (!fProfileSupported) fProfileSupported = IsProfileSupported(profile, false, true);
+    return *fProfileSupported;
 }
 
 int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* context,
@@ -533,7 +546,7 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         GmProfile* profile = GetProfile();
         fProfileInvalid = fHasProfileHolder && (!profile || !profile->IsValid());
         if (profile && !fProfileInvalid && !IsUnrunnableOlderProfile(profile))
-            supported = IsProfileSupported(profile, false, true);
+            supported = IsConfiguredProfileSupported();
         fProfileNotSupported = profile && !fProfileInvalid && (IsUnrunnableOlderProfile(profile) || !*supported);
         fActionListInvalid = false;
         for (const ActionListEntry& entry : fActionLists)

@@ -334,7 +334,7 @@ GPrRun::Decision GPrRun::DecideForDocument(bool certified) {
     // Only a run that may certify asks whether the profile is supported (Decide): a run that
     // makes the document uncertified does not read the profile's items again for it.
     in.supported = configured && !in.changesDocument && in.mode != GPrCertifiedWFParams::kMakeUncertified &&
-                   IsProfileSupported(configured, false, true);
+                   preflight.IsConfiguredProfileSupported();
     const Decision decision = Decide(in);
     if (GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo()) {
         const GString line = GetActionLine(in, decision);

@@ -185,42 +185,76 @@ bool HasStandardsRestrictions(GmProfile* profile) {
     return !ids.IsEmpty() && !(ids.GetCount() == 1 && ids[0] == -1);
 }
 
-bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions) {
+namespace {
+// IsProfileSupported; with variables, the reading also collects the profile's bindings as
+// CollectProfileVariables does (categories that are on only), reading every item once for
+// both, also past the first item that makes the profile unsupported.
+bool ReadProfileSupport(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions,
+                        GTable<GOVariableAttribute>* variables) {
     if (!profile) return false;
     long minor = 0;
     const long major = MajorVersion(profile, &minor);
-    if (major > 4 || (major == 4 && minor > kHighestMinorOfVersion4)) return false;
-    // Older majors are judged by their own builders. Version 4.0 gets the same per-item test
-    // as version 3: an item this build cannot run makes the profile unsupported instead of
-    // silently leaving its check out.
-    if (major != 3 && major != 4) return true;
-
-    std::set<long> remaining = StoredCategories(profile);
+    if (major < 3) return major <= 4;  // older majors are judged by their own builders
+    if (!variables) {
+        if (major > 4 || (major == 4 && minor > kHighestMinorOfVersion4)) return false;
+    }
+    // Version 4.0 gets the same per-item test as version 3: an item this build cannot run
+    // makes the profile unsupported instead of silently leaving its check out.
+    bool supported = !(major > 4 || (major == 4 && minor > kHighestMinorOfVersion4));
+    const bool judged = supported;  // whether the items decide at all
+    std::set<long> remaining = judged ? StoredCategories(profile) : std::set<long>();
     GpetProfileItemManager* manager = GetProfileItemManager();
     for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
         remaining.erase(category);
-        if (!allCategories && !profile->IsCategoryOn(category)) continue;
+        const bool on = profile->IsCategoryOn(category);
+        if (!allCategories && !on) continue;
+        const bool collect = variables && on;
         GAArray array = profile->GetProblemsInCategory(category, false);
         if (!array.IsValid() || !array.IsArray()) {
             // A category whose item array is stored as something else cannot be read.
-            GAObject stored = profile->Get(category);
-            if (stored.IsDict() && !GADict(stored).Get(kItemsKey).IsNull()) return false;
+            if (supported) {
+                GAObject stored = profile->Get(category);
+                if (stored.IsDict() && !GADict(stored).Get(kItemsKey).IsNull()) supported = false;
+            }
+            if (!supported && !variables) return false;
             continue;
         }
         for (size_t i = 0; i < array.GetSize(); ++i) {
             GADict dict;
-            if (!array.GetDict(i, dict)) return false;
+            if (!array.GetDict(i, dict)) {
+                if (!variables) return false;
+                supported = false;
+                continue;
+            }
+            if (!supported && !collect) continue;
             GOPDFDict itemDict(dict);
             std::unique_ptr<GpetProfileItem> item(manager->CreateFromDict(GOVisitorSettings(itemDict)));
-            if (!item) return false;
-            if (item->GetLatestReadableVersion(itemDict) > item->GetVersion()) return false;
-            if (auto* standards = dynamic_cast<GpetPDFStandardsProblemItem*>(item.get()))
-                if (!standards->AreLoadedFixesReadable(itemDict)) return false;
-            if (manager->GetCategory(item->GetID()) != category) return false;
+            if (supported) {
+                if (!item || item->GetLatestReadableVersion(itemDict) > item->GetVersion())
+                    supported = false;
+                else if (auto* standards = dynamic_cast<GpetPDFStandardsProblemItem*>(item.get());
+                         standards && !standards->AreLoadedFixesReadable(itemDict))
+                    supported = false;
+                else if (manager->GetCategory(item->GetID()) != category)
+                    supported = false;
+                if (!supported && !variables) return false;
+            }
+            if (collect && item) CollectProfileItemVariables(profile, category, *item, *variables);
         }
     }
+    if (variables) CollectProfileListVariables(profile, *variables);
+    if (!supported) return false;
     if (rejectStandardsRestrictions && HasStandardsRestrictions(profile)) return false;
     return remaining.empty();
+}
+}  // namespace
+
+bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions) {
+    return ReadProfileSupport(profile, allCategories, rejectStandardsRestrictions, nullptr);
+}
+
+bool IsProfileSupportedCollectingVariables(GmProfile* profile, GTable<GOVariableAttribute>& variables) {
+    return ReadProfileSupport(profile, false, true, &variables);
 }
 
 long CheckProfileSyntax(GmProfile* profile, bool checkSyntax) {

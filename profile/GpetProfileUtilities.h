@@ -7,6 +7,7 @@
 #include "GString.h"
 
 class GmProfile;
+class GOVariableAttribute;
 class GpetProfileItem;
 
 // Items made for a caller and deleted when the holder goes.
@@ -45,6 +46,9 @@ bool ConvertToCurrentFormat(GmProfile* profile, GString& reason);
 // and that belongs to the category it is stored in, and no category outside 100..116 is
 // stored. With rejectStandardsRestrictions, restrictions in category 100 are not supported.
 bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions);
+// IsProfileSupported(profile, false, true), collecting the profile's bindings on the way as
+// CollectProfileVariables appends them: one reading of the items gives both.
+bool IsProfileSupportedCollectingVariables(GmProfile* profile, GTable<GOVariableAttribute>& variables);
 // Whether category 100 has restrictions other than the single "not restricted" (-1).
 bool HasStandardsRestrictions(GmProfile* profile);
 
