@@ -256,3 +256,37 @@ TEST_F(PreflightConfiguration, TheCheckCompilesEachSampleProfileAsItsCopyWouldAn
     }
     EXPECT_GE(profiles, 7u);
 }
+
+TEST_F(PreflightConfiguration, TheSupportOfTheProfileIsJudgedAgainForEveryProfileTaken) {
+    // The check takes the verdict read with the variable names: it must follow the profile.
+    auto profileOfVersion = [](long minor) {
+        auto profile = std::make_shared<GmAcquiredProfile>();
+        profile->GetProfile()->SetVersion(4, minor);
+        AddDefaultProfileItems(profile->GetProfile());
+        return profile;
+    };
+    const std::shared_ptr<GmAcquiredProfile> current = profileOfVersion(0), newer = profileOfVersion(1);
+    const struct Step {
+        const char* name;
+        std::shared_ptr<GmAcquiredProfile> profile;
+        bool shared;
+        std::vector<int32_t> ids;
+    } steps[] = {
+        {"current", current, false, {}},
+        {"newer minor", newer, false, {3606, 3604}},
+        {"current, shared", current, true, {}},
+        {"newer minor, shared", newer, true, {3606, 3604}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.shared)
+            Preflight().ShareProfile(step.profile);
+        else
+            Preflight().SetProfile(*step.profile->GetProfile());
+        EXPECT_FALSE(Preflight().UsesVariables());
+        EXPECT_EQ(Check(), step.ids);
+        EXPECT_EQ(Preflight().IsConfiguredProfileSupported(), step.ids.empty());
+    }
+    Preflight().RemoveProfile();
+    EXPECT_FALSE(Preflight().IsConfiguredProfileSupported());
+}
