@@ -23,6 +23,7 @@ class GmActionList;
 class GmProfile;
 class GOVisitorBase;
 struct GpetCompileFacts;
+class GpetReadItems;
 struct GpetVariableContext;
 
 // Variable name -> description of the variables a configuration lacks.
@@ -122,10 +123,7 @@ public:
     void ApplyVariableSetFile();
 
     // Set by the configuration manager when every configuration must rebuild its visitor table.
-    void MarkInvalidated() {
-        fInvalidated = true;
-        fProfileSupported.reset();
-    }
+    void MarkInvalidated();
     bool IsInvalidated() const { return fInvalidated; }
     void ClearInvalidated() { fInvalidated = false; }
 
@@ -294,6 +292,9 @@ private:
     GTable<GString> fVariableNames;
     // Whether the profile is supported, when read with the names (IsConfiguredProfileSupported).
     std::optional<bool> fProfileSupported;
+    // The profile's items as read with the names, until the cached table's compilation takes
+    // them (after fProfile: they go first).
+    std::unique_ptr<GpetReadItems> fReadItems;
     long fCompileCount = 0;
 
     friend class GPrConfig;

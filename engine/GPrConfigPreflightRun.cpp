@@ -90,7 +90,14 @@ void GPrConfigurationErrors::Add(int32_t id) {
 
 GPrConfigPreflight::~GPrConfigPreflight() = default;
 
+void GPrConfigPreflight::MarkInvalidated() {
+    fInvalidated = true;
+    fProfileSupported.reset();
+    fReadItems.reset();
+}
+
 void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other) {
+    fReadItems.reset();
     fProfile.reset();
     fHasProfileHolder = false;
     fProfileFile = GPathName();
@@ -117,6 +124,7 @@ void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other) {
 }
 
 void GPrConfigPreflight::ReplaceProfile(std::shared_ptr<GmAcquiredProfile> profile, const GPathName& file) {
+    fReadItems.reset();
     fProfile = std::move(profile);
     fHasProfileHolder = true;
     fProfileStamp = GDateTime(true);
@@ -209,6 +217,7 @@ void GPrConfigPreflight::RemoveAllActionLists() {
 
 void GPrConfigPreflight::RemoveProfile() {
     CheckNotLocked();
+    fReadItems.reset();
     fProfile.reset();
     fHasProfileHolder = false;
     fProfileFile = GPathName();
@@ -308,6 +317,7 @@ void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out) {
     if (fNamesDirty) {
         fVariableNames.Clear();
         fProfileSupported.reset();
+        fReadItems.reset();
         auto add = [this](const GString& name) {
             for (const GString& known : fVariableNames)
                 if (known == name) return;
@@ -329,7 +339,8 @@ void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out) {
         }
         if (GmProfile* profile = GetProfile()) {
             GTable<GOVariableAttribute> references;
-            fProfileSupported = IsProfileSupportedCollectingVariables(profile, references);
+            fReadItems = std::make_unique<GpetReadItems>();
+            fProfileSupported = IsProfileSupportedCollectingVariables(profile, references, fReadItems.get());
             for (const GOVariableAttribute& reference : references) add(reference.GetVariableName());
         }
         fNamesDirty = false;
@@ -431,7 +442,10 @@ void GPrConfigPreflight::RebuildCachedTable(std::optional<bool> supported) {
     GpetCompileFacts facts;
     facts.withoutVariables = !UsesVariables();
     facts.supported = supported;
+    // The items read with the names serve one compilation: a later one reads the profile.
+    facts.readItems = fReadItems.get();
     fCachedResult = CompileVisitors(context.Get(), fCachedTable, nullptr, facts);
+    fReadItems.reset();
     fCachedCallbacks = InstalledCallbacks().Bits();
 }
 

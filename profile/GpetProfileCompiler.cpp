@@ -114,13 +114,16 @@ long GpetProfileCompiler::Build(GOVTable& table) {
 }
 
 void GpetProfileCompiler::FillItemMap() {
-    // The types the compilation runs, by category: each category's array is read once.
+    // The types the compilation runs, by category: each category's array is read once, or
+    // not at all when the caller read it already.
     std::map<long, std::set<long>> types;
     for (const auto& pair : GpetGetExecutionOrder()) types[pair.first].insert(pair.second);
     types[kGpetCategoryGeneral].insert(kGpetItemGeneral);
     types[kGpetCategoryColourManagement].insert(kGpetItemColourManagement);
     for (const auto& [category, ids] : types) {
-        std::map<long, GTable<GpetProfileItem*>> working = FindProfileItemsOfTypes(category, ids, fWorkingProfile);
+        const bool read = ReadsSourceItself() && fFacts.readItems && fFacts.readItems->HasCategory(category);
+        std::map<long, GTable<GpetProfileItem*>> working =
+            read ? fFacts.readItems->Take(category, ids) : FindProfileItemsOfTypes(category, ids, fWorkingProfile);
         std::map<long, GTable<GpetProfileItem*>> source;
         if (!ReadsSourceItself()) source = FindProfileItemsOfTypes(category, ids, fProfile);
         for (long type : ids) {

@@ -12,6 +12,7 @@
 class GmProfile;
 class GOVTable;
 class GpetProfileItem;
+class GpetReadItems;
 class GpetRestrictionSelection;
 struct GpetVariableContext;
 
@@ -33,6 +34,10 @@ struct GpetCompileFacts {
     // IsProfileSupported(profile, false, true) of the profile as it is; taken only by a
     // compilation without variables (with values applied the working profile is another).
     std::optional<bool> supported;
+    // Items the caller read from the profile as it is (IsProfileSupportedCollectingVariables):
+    // a compilation without variables takes those of the categories read from there instead
+    // of reading them again.
+    GpetReadItems* readItems = nullptr;
 };
 
 // Compiles a profile of the item-based formats (major versions 3 and 4) into the visitor

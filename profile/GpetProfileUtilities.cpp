@@ -56,6 +56,27 @@ GpetOwnedItems::~GpetOwnedItems() {
     for (GpetProfileItem* item : items) delete item;
 }
 
+GpetReadItems::~GpetReadItems() {
+    for (auto& category : fItems)
+        for (auto& type : category.second)
+            for (GpetProfileItem* item : type.second) delete item;
+}
+
+std::map<long, GTable<GpetProfileItem*>> GpetReadItems::Take(long category, const std::set<long>& types) {
+    std::map<long, GTable<GpetProfileItem*>> taken;
+    std::map<long, GTable<GpetProfileItem*>>& held = fItems[category];
+    for (long type : types) {
+        auto found = held.find(type);
+        if (found == held.end()) {
+            taken[type];
+            continue;
+        }
+        taken[type] = std::move(found->second);
+        held.erase(found);
+    }
+    return taken;
+}
+
 GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile* profile) {
     GTable<GpetProfileItem*> found;
     if (!profile) return found;
@@ -190,7 +211,7 @@ namespace {
 // CollectProfileVariables does (categories that are on only), reading every item once for
 // both, also past the first item that makes the profile unsupported.
 bool ReadProfileSupport(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions,
-                        GTable<GOVariableAttribute>* variables) {
+                        GTable<GOVariableAttribute>* variables, GpetReadItems* items = nullptr) {
     if (!profile) return false;
     long minor = 0;
     const long major = MajorVersion(profile, &minor);
@@ -209,6 +230,9 @@ bool ReadProfileSupport(GmProfile* profile, bool allCategories, bool rejectStand
         const bool on = profile->IsCategoryOn(category);
         if (!allCategories && !on) continue;
         const bool collect = variables && on;
+        // Only a profile the compiler reads (majors 3 and 4) keeps its items for it.
+        const bool keep = items && collect && major <= 4;
+        if (keep) items->MarkCategoryRead(category);
         GAArray array = profile->GetProblemsInCategory(category, false);
         if (!array.IsValid() || !array.IsArray()) {
             // A category whose item array is stored as something else cannot be read.
@@ -240,6 +264,8 @@ bool ReadProfileSupport(GmProfile* profile, bool allCategories, bool rejectStand
                 if (!supported && !variables) return false;
             }
             if (collect && item) CollectProfileItemVariables(profile, category, *item, *variables);
+            long type = -1;
+            if (keep && dict.GetInteger(kGpetKeyTypeID, type)) items->Add(category, type, item.release());
         }
     }
     if (variables) CollectProfileListVariables(profile, *variables);
@@ -253,8 +279,9 @@ bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStand
     return ReadProfileSupport(profile, allCategories, rejectStandardsRestrictions, nullptr);
 }
 
-bool IsProfileSupportedCollectingVariables(GmProfile* profile, GTable<GOVariableAttribute>& variables) {
-    return ReadProfileSupport(profile, false, true, &variables);
+bool IsProfileSupportedCollectingVariables(GmProfile* profile, GTable<GOVariableAttribute>& variables,
+                                           GpetReadItems* items) {
+    return ReadProfileSupport(profile, false, true, &variables, items);
 }
 
 long CheckProfileSyntax(GmProfile* profile, bool checkSyntax) {

@@ -3,6 +3,7 @@
 
 #include "CompilerTestSupport.h"
 #include "GOVTable.h"
+#include "GOVariableAttributes.h"
 #include "GpetItemIdentities.h"
 #include "GpetProfileCompiler.h"
 #include "GpetProfileUtilities.h"
@@ -46,6 +47,14 @@ protected:
         GOVTable read;
         ASSERT_EQ(BuildVisitorTable(read, &profile.Get(), nullptr, nullptr, facts), 0);
         EXPECT_EQ(Describe(read), expected) << "reading the profile itself";
+        // With the items a reading for the support and the variables kept.
+        GpetReadItems items;
+        GTable<GOVariableAttribute> variables;
+        EXPECT_EQ(IsProfileSupportedCollectingVariables(&profile.Get(), variables, &items), *facts.supported);
+        facts.readItems = &items;
+        GOVTable taken;
+        ASSERT_EQ(BuildVisitorTable(taken, &profile.Get(), nullptr, nullptr, facts), 0);
+        EXPECT_EQ(Describe(taken), expected) << "taking the items read before";
         EXPECT_EQ(profile.Get().GetFingerprint(), before);
     }
     long Compile(TestProfile& profile, GOVTable& table) {
