@@ -105,6 +105,7 @@ long GpetProfileCompiler::Build(GOVTable& table) {
     // A restriction that cannot be made ready fails the compilation only when a run uses it
     // (FindRestriction).
     BuildRestrictionSelections();
+    DecideCategories();
     FillItemMap();
     const long main = CompileItems(table);
     const long informs = AddInforms(table);
@@ -113,14 +114,36 @@ long GpetProfileCompiler::Build(GOVTable& table) {
     return main != 0 ? main : informs;
 }
 
+namespace {
+// The types the compilation runs, by category: the execution order's, the general item and
+// colour management.
+const std::map<long, std::set<long>>& CompiledTypes() {
+    static const std::map<long, std::set<long>> types = [] {
+        std::map<long, std::set<long>> byCategory;
+        for (const auto& pair : GpetGetExecutionOrder()) byCategory[pair.first].insert(pair.second);
+        byCategory[kGpetCategoryGeneral].insert(kGpetItemGeneral);
+        byCategory[kGpetCategoryColourManagement].insert(kGpetItemColourManagement);
+        return byCategory;
+    }();
+    return types;
+}
+}  // namespace
+
+void GpetProfileCompiler::DecideCategories() {
+    fCategoryOn.clear();
+    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category)
+        fCategoryOn[category] = fWorkingProfile->IsCategoryOn(category);
+    fCategoryOn[kGpetCategoryColourManagement] = true;
+    fCategoryOn[kGpetCategoryGeneral] = true;
+    fCategoryOn[kGpetCategoryRestrictions] = true;
+}
+
 void GpetProfileCompiler::FillItemMap() {
-    // The types the compilation runs, by category: each category's array is read once, or
-    // not at all when the caller read it already.
-    std::map<long, std::set<long>> types;
-    for (const auto& pair : GpetGetExecutionOrder()) types[pair.first].insert(pair.second);
-    types[kGpetCategoryGeneral].insert(kGpetItemGeneral);
-    types[kGpetCategoryColourManagement].insert(kGpetItemColourManagement);
-    for (const auto& [category, ids] : types) {
+    // Each category's array is read once, or not at all when the caller read it already; the
+    // items of a category the compilation leaves out are never asked for.
+    for (const auto& [category, ids] : CompiledTypes()) {
+        const auto on = fCategoryOn.find(category);
+        if (on == fCategoryOn.end() || !on->second) continue;
         const bool read = ReadsSourceItself() && fFacts.readItems && fFacts.readItems->HasCategory(category);
         std::map<long, GTable<GpetProfileItem*>> working =
             read ? fFacts.readItems->Take(category, ids) : FindProfileItemsOfTypes(category, ids, fWorkingProfile);
@@ -243,13 +266,6 @@ long GpetProfileCompiler::CompileItems(GOVTable& table) {
     VisitorListClear(fCheckList);
     VisitorListClear(fFinalFixList);
     VisitorListClear(fFinalCheckList);
-
-    fCategoryOn.clear();
-    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category)
-        fCategoryOn[category] = fWorkingProfile->IsCategoryOn(category);
-    fCategoryOn[kGpetCategoryColourManagement] = true;
-    fCategoryOn[kGpetCategoryGeneral] = true;
-    fCategoryOn[kGpetCategoryRestrictions] = true;
 
     bool fixingEnabled = false;
     bool logFixes = false;

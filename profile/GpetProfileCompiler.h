@@ -91,6 +91,10 @@ private:
 
     bool PrepareWorkingProfile();
     bool ReadsSourceItself() const { return fWorkingProfile == fProfile; }
+    // Which categories the compilation visits: those that are on, and colour management,
+    // the general item and the restrictions always.
+    void DecideCategories();
+    // The items of the categories visited, of the types the compilation runs.
     void FillItemMap();
     void DeleteItemMap();
     long CompileItems(GOVTable& table);
