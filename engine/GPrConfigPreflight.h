@@ -228,8 +228,10 @@ private:
     void ComputeTableResults(std::optional<bool> supported);
     // Compiles the cached table (runs without variables) and notes what it was built for.
     void RebuildCachedTable(std::optional<bool> supported = std::nullopt);
+    // forCache: the table is the cached table, which takes the compiled visitors over (every
+    // run gets clones of them); a run's own table gets clones as the public CompileVisitors.
     int32_t CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut,
-                            const GpetCompileFacts& facts);
+                            const GpetCompileFacts& facts, bool forCache);
     int32_t CreateAllActionListVisitors(GpetVariableContext* context, GTable<GOVisitorBase*>& visitors);
 
     struct ActionListEntry {

@@ -385,11 +385,11 @@ int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* con
 }
 
 int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut) {
-    return CompileVisitors(context, table, profileOut, GpetCompileFacts());
+    return CompileVisitors(context, table, profileOut, GpetCompileFacts(), false);
 }
 
 int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut,
-                                            const GpetCompileFacts& facts) {
+                                            const GpetCompileFacts& facts, bool forCache) {
     ++fCompileCount;
     if (!fActionLists.empty()) {
         GTable<GOVisitorBase*> visitors;
@@ -404,7 +404,12 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
         const long result = BuildVisitorTable(compiled, profile, context, profileOut, facts);
         switch (result) {
             case 0:
-                table.Append(compiled);
+                if (forCache) {
+                    table.Append(compiled.GetVisitors());
+                    compiled.GetVisitors().Clear();
+                } else {
+                    table.Append(compiled);
+                }
                 return 0;
             case 1:
                 return kDCErrorActionListNotUnderstood;
@@ -444,7 +449,7 @@ void GPrConfigPreflight::RebuildCachedTable(std::optional<bool> supported) {
     facts.supported = supported;
     // The items read with the names serve one compilation: a later one reads the profile.
     facts.readItems = fReadItems.get();
-    fCachedResult = CompileVisitors(context.Get(), fCachedTable, nullptr, facts);
+    fCachedResult = CompileVisitors(context.Get(), fCachedTable, nullptr, facts, true);
     fReadItems.reset();
     fCachedCallbacks = InstalledCallbacks().Bits();
 }
