@@ -100,8 +100,8 @@ void GpetProfileCompiler::GetItemMapEntry(long category, long typeId, GTable<Gpe
 
 long GpetProfileCompiler::Build(GOVTable& table) {
     if (!PrepareWorkingProfile()) return kGpetBuildWorkingCopyFailed;
-    const bool supported = ReadsSourceItself() && fFacts.supported ? *fFacts.supported
-                                                                   : IsProfileSupported(fWorkingProfile, false, true);
+    const bool supported =
+        ReadsSourceItself() && fFacts.supported ? *fFacts.supported : IsProfileSupported(fWorkingProfile, false, true);
     // A restriction that cannot be made ready fails the compilation only when a run uses it
     // (FindRestriction).
     BuildRestrictionSelections();
@@ -391,7 +391,7 @@ void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool log
     for (size_t i = 0; i < tables.working.GetCount(); ++i) {
         GpetProfileItem* item = tables.working[i];
         if (!item) continue;
-        GpetProfileItem* source = ReadsSourceItself()               ? item
+        GpetProfileItem* source = ReadsSourceItself()            ? item
                                   : i < tables.source.GetCount() ? tables.source[i]
                                                                  : nullptr;
         const long restriction = item->GetRestrictionID();

@@ -247,10 +247,10 @@ TEST_F(ProfileVariablesTest, OneReadingOfTheItemsGivesTheSupportAndTheBindingsOf
     const struct Case {
         const char* name;
         long major, minor;
-        bool bound;            // with the bindings of Fill
-        bool unknownItem;      // with an item of a type this build has no class for
-        bool misplacedItem;    // with an item stored in another category than its own
-        bool restrictionOff;   // item 43's restriction stays off (no variable switches it)
+        bool bound;           // with the bindings of Fill
+        bool unknownItem;     // with an item of a type this build has no class for
+        bool misplacedItem;   // with an item stored in another category than its own
+        bool restrictionOff;  // item 43's restriction stays off (no variable switches it)
         bool supported;
     } cases[] = {
         {"bound", 4, 0, true, false, false, false, true},
@@ -268,7 +268,8 @@ TEST_F(ProfileVariablesTest, OneReadingOfTheItemsGivesTheSupportAndTheBindingsOf
         TestProfile profile(c.major, c.minor);
         Bindings b;
         if (c.restrictionOff) b.restriction = "";
-        if (c.bound) Fill(profile, b);
+        if (c.bound)
+            Fill(profile, b);
         else
             profile.AddItem(42);
         if (c.unknownItem) profile.AddItem(95);
