@@ -102,7 +102,8 @@ TEST_F(PDFXSampleProfiles, AnItemReadFromItsDictionaryIsTheItemMadeWithItsDefaul
         return settings.GetDict().Unparse().Str();
     };
     size_t items = 0, withFixes = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles")) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles")) {
         if (entry.path().extension() != ".kfp") continue;
         GmProfileFile file{GPathName(entry.path())};
         ASSERT_TRUE(file.IsValid()) << entry.path();
