@@ -215,15 +215,13 @@ bool ReadProfileSupport(GmProfile* profile, bool allCategories, bool rejectStand
     if (!profile) return false;
     long minor = 0;
     const long major = MajorVersion(profile, &minor);
-    if (major < 3) return major <= 4;  // older majors are judged by their own builders
-    if (!variables) {
-        if (major > 4 || (major == 4 && minor > kHighestMinorOfVersion4)) return false;
-    }
+    if (major < 3) return true;  // older majors are judged by their own builders
+    // Newer versions are not supported: without bindings to collect that is the answer.
+    bool supported = !(major > 4 || (major == 4 && minor > kHighestMinorOfVersion4));
+    if (!supported && !variables) return false;
     // Version 4.0 gets the same per-item test as version 3: an item this build cannot run
     // makes the profile unsupported instead of silently leaving its check out.
-    bool supported = !(major > 4 || (major == 4 && minor > kHighestMinorOfVersion4));
-    const bool judged = supported;  // whether the items decide at all
-    std::set<long> remaining = judged ? StoredCategories(profile) : std::set<long>();
+    std::set<long> remaining = supported ? StoredCategories(profile) : std::set<long>();
     GpetProfileItemManager* manager = GetProfileItemManager();
     for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
         remaining.erase(category);
