@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "GBuffer.h"
@@ -21,6 +22,8 @@ class GmAcquiredProfile;
 class GmActionList;
 class GmProfile;
 class GOVisitorBase;
+struct GpetCompileFacts;
+class GpetReadItems;
 struct GpetVariableContext;
 
 // Variable name -> description of the variables a configuration lacks.
@@ -120,7 +123,7 @@ public:
     void ApplyVariableSetFile();
 
     // Set by the configuration manager when every configuration must rebuild its visitor table.
-    void MarkInvalidated() { fInvalidated = true; }
+    void MarkInvalidated();
     bool IsInvalidated() const { return fInvalidated; }
     void ClearInvalidated() { fInvalidated = false; }
 
@@ -133,6 +136,10 @@ public:
 
     // Copies the profile (a version-2 profile is brought up to date in the copy).
     void SetProfile(const GmProfile& profile);
+    // Takes the profile as it is, without a copy, shared with the caller, who changes it no
+    // more while the configuration holds it (the configuration never changes it either). A
+    // version-2 profile, which is brought up to date when taken, is copied (SetProfile).
+    void ShareProfile(std::shared_ptr<GmAcquiredProfile> profile);
     // Locked or not a valid profile file: false, nothing changes.
     bool SetProfileFile(const GPathName& file);
     void AddActionList(const GmActionList& list);
@@ -165,6 +172,10 @@ public:
     bool HasVariableSetFile() const { return !fVariableSetFile.IsEmpty(); }
     void CollectVariableNames(GTable<GString>& out);
     bool UsesVariables();
+    // IsProfileSupported(GetProfile(), false, true); false without a profile. Read with the
+    // variable names (one reading of the items gives both) and kept as long as they are,
+    // while the configuration is not invalidated.
+    bool IsConfiguredProfileSupported();
 
     // The visitor table of one run: [certification removal] [pre-visitors] [action lists]
     // select-all [OPI change] [OPI check], then the profile's visitors or select-all, page
@@ -207,14 +218,20 @@ private:
     void ApplyMaxReportItems();
     void CopySettings(const GPrConfigPreflight& other);
     void CopyRunState(const GPrConfigPreflight& other);
-    void ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profile, const GPathName& file);
+    void ReplaceProfile(std::shared_ptr<GmAcquiredProfile> profile, const GPathName& file);
     int32_t CheckActionListSyntax();
     // The select-all that follows the action lists, then the host's OPI change and OPI check
     // visitors when their callbacks are installed.
     void AppendStandardVisitors(GOVTable& table);
-    void ComputeTableResults();
+    // The check's results of the table a run would get. supported: whether the configured
+    // profile is supported, when the check already knows (see GpetCompileFacts).
+    void ComputeTableResults(std::optional<bool> supported);
     // Compiles the cached table (runs without variables) and notes what it was built for.
-    void RebuildCachedTable();
+    void RebuildCachedTable(std::optional<bool> supported = std::nullopt);
+    // forCache: the table is the cached table, which takes the compiled visitors over (every
+    // run gets clones of them); a run's own table gets clones as the public CompileVisitors.
+    int32_t CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut,
+                            const GpetCompileFacts& facts, bool forCache);
     int32_t CreateAllActionListVisitors(GpetVariableContext* context, GTable<GOVisitorBase*>& visitors);
 
     struct ActionListEntry {
@@ -246,7 +263,8 @@ private:
     GPathName fVariableSetFile;
     bool fInvalidated = true;
 
-    std::unique_ptr<GmAcquiredProfile> fProfile;
+    // Owned, or shared with the caller of ShareProfile.
+    std::shared_ptr<GmAcquiredProfile> fProfile;
     // Set while a profile was given, also when its file no longer reads as one.
     bool fHasProfileHolder = false;
     GDateTime fProfileStamp;
@@ -274,6 +292,11 @@ private:
     GPrMissingVariables fMissingVariables{5};
     bool fNamesDirty = true;
     GTable<GString> fVariableNames;
+    // Whether the profile is supported, when read with the names (IsConfiguredProfileSupported).
+    std::optional<bool> fProfileSupported;
+    // The profile's items as read with the names, until the cached table's compilation takes
+    // them (after fProfile: they go first).
+    std::unique_ptr<GpetReadItems> fReadItems;
     long fCompileCount = 0;
 
     friend class GPrConfig;

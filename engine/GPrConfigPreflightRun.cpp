@@ -90,7 +90,14 @@ void GPrConfigurationErrors::Add(int32_t id) {
 
 GPrConfigPreflight::~GPrConfigPreflight() = default;
 
+void GPrConfigPreflight::MarkInvalidated() {
+    fInvalidated = true;
+    fProfileSupported.reset();
+    fReadItems.reset();
+}
+
 void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other) {
+    fReadItems.reset();
     fProfile.reset();
     fHasProfileHolder = false;
     fProfileFile = GPathName();
@@ -113,9 +120,11 @@ void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other) {
     fMissingVariables = GPrMissingVariables(5);
     fNamesDirty = true;
     fVariableNames.Clear();
+    fProfileSupported.reset();
 }
 
-void GPrConfigPreflight::ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profile, const GPathName& file) {
+void GPrConfigPreflight::ReplaceProfile(std::shared_ptr<GmAcquiredProfile> profile, const GPathName& file) {
+    fReadItems.reset();
     fProfile = std::move(profile);
     fHasProfileHolder = true;
     fProfileStamp = GDateTime(true);
@@ -129,6 +138,14 @@ void GPrConfigPreflight::SetProfile(const GmProfile& profile) {
     auto holder = std::make_unique<GmAcquiredProfile>();
     holder->GetProfile()->CopyFrom(profile);
     ReplaceProfile(std::move(holder), GPathName());
+}
+
+void GPrConfigPreflight::ShareProfile(std::shared_ptr<GmAcquiredProfile> profile) {
+    if (profile && profile->IsValid() && profile->GetProfile()->GetMajorVersion() == 2) {
+        SetProfile(*profile->GetProfile());
+        return;
+    }
+    ReplaceProfile(std::move(profile), GPathName());
 }
 
 bool GPrConfigPreflight::SetProfileFile(const GPathName& file) {
@@ -200,6 +217,7 @@ void GPrConfigPreflight::RemoveAllActionLists() {
 
 void GPrConfigPreflight::RemoveProfile() {
     CheckNotLocked();
+    fReadItems.reset();
     fProfile.reset();
     fHasProfileHolder = false;
     fProfileFile = GPathName();
@@ -298,6 +316,8 @@ void GPrConfigPreflight::ClearVariableSetFile() {
 void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out) {
     if (fNamesDirty) {
         fVariableNames.Clear();
+        fProfileSupported.reset();
+        fReadItems.reset();
         auto add = [this](const GString& name) {
             for (const GString& known : fVariableNames)
                 if (known == name) return;
@@ -319,7 +339,8 @@ void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out) {
         }
         if (GmProfile* profile = GetProfile()) {
             GTable<GOVariableAttribute> references;
-            CollectProfileVariables(profile, references);
+            fReadItems = std::make_unique<GpetReadItems>();
+            fProfileSupported = IsProfileSupportedCollectingVariables(profile, references, fReadItems.get());
             for (const GOVariableAttribute& reference : references) add(reference.GetVariableName());
         }
         fNamesDirty = false;
@@ -331,6 +352,17 @@ bool GPrConfigPreflight::UsesVariables() {
     GTable<GString> names;
     CollectVariableNames(names);
     return !names.IsEmpty();
+}
+
+bool GPrConfigPreflight::IsConfiguredProfileSupported() {
+    GmProfile* profile = GetProfile();
+    if (!profile) return false;
+    if (fNamesDirty) {
+        GTable<GString> names;
+        CollectVariableNames(names);
+    }
+    if (!fProfileSupported) fProfileSupported = IsProfileSupported(profile, false, true);
+    return *fProfileSupported;
 }
 
 int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* context,
@@ -353,6 +385,11 @@ int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* con
 }
 
 int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut) {
+    return CompileVisitors(context, table, profileOut, GpetCompileFacts(), false);
+}
+
+int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut,
+                                            const GpetCompileFacts& facts, bool forCache) {
     ++fCompileCount;
     if (!fActionLists.empty()) {
         GTable<GOVisitorBase*> visitors;
@@ -364,10 +401,15 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
     if (GmProfile* profile = GetProfile()) {
         if (IsUnrunnableOlderProfile(profile)) return kDCErrorProfileNotSupported;
         GOVTable compiled;
-        const long result = BuildVisitorTable(compiled, profile, context, profileOut);
+        const long result = BuildVisitorTable(compiled, profile, context, profileOut, facts);
         switch (result) {
             case 0:
-                table.Append(compiled);
+                if (forCache) {
+                    table.Append(compiled.GetVisitors());
+                    compiled.GetVisitors().Clear();
+                } else {
+                    table.Append(compiled);
+                }
                 return 0;
             case 1:
                 return kDCErrorActionListNotUnderstood;
@@ -396,12 +438,19 @@ int32_t GPrConfigPreflight::RebuildVisitors(GpetVariableContext* context, GOVTab
     return CompileVisitors(context, table, profileOut);
 }
 
-void GPrConfigPreflight::RebuildCachedTable() {
+void GPrConfigPreflight::RebuildCachedTable(std::optional<bool> supported) {
     // A configuration without variables still compiles with a variable context of its own
-    // (no variable set), so that whatever asks for one gets it.
+    // (no variable set), so that whatever asks for one gets it. Its profile binds no
+    // variables: the compilation reads it as it is.
     GpetScopedVariableContext context(false);
     fCachedTable.Clear();
-    fCachedResult = CompileVisitors(context.Get(), fCachedTable, nullptr);
+    GpetCompileFacts facts;
+    facts.withoutVariables = !UsesVariables();
+    facts.supported = supported;
+    // The items read with the names serve one compilation: a later one reads the profile.
+    facts.readItems = fReadItems.get();
+    fCachedResult = CompileVisitors(context.Get(), fCachedTable, nullptr, facts, true);
+    fReadItems.reset();
     fCachedCallbacks = InstalledCallbacks().Bits();
 }
 
@@ -476,7 +525,7 @@ int32_t GPrConfigPreflight::CheckActionListSyntax() {
     return 0;
 }
 
-void GPrConfigPreflight::ComputeTableResults() {
+void GPrConfigPreflight::ComputeTableResults(std::optional<bool> supported) {
     fTableEmpty = fSyntaxError = false;
     if (UsesVariables()) {
         const int32_t result = CheckActionListSyntax();
@@ -486,13 +535,13 @@ void GPrConfigPreflight::ComputeTableResults() {
             fSyntaxError = true;
         return;
     }
-    RebuildCachedTable();
+    RebuildCachedTable(supported);
     if (fCachedResult != 0) fSyntaxError = true;
-    GOVTable copy(fCachedTable);
-    if (copy.IsEmpty()) fTableEmpty = true;
+    // The check reads the cached table itself: a run gets clones of the same visitors.
+    if (fCachedTable.IsEmpty()) fTableEmpty = true;
     GString message;
     long position = -1;
-    if (copy.CheckSyntax(message, position, true) != 0) fSyntaxError = true;
+    if (fCachedTable.CheckSyntax(message, position, true) != 0) fSyntaxError = true;
 }
 
 void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrMissingVariables* missing) {
@@ -505,6 +554,9 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
     const HostCallbacks callbacks = InstalledCallbacks();
     const bool structureChanged =
         fActionListsChanged || fProfileChanged || fInvalidated || fCheckedCallbacks != callbacks.Bits();
+    // Whether the configured profile is supported, when the check asked (the compilation of
+    // the cached table below need not ask again).
+    std::optional<bool> supported;
     if (structureChanged) {
         fCheckedCallbacks = callbacks.Bits();
         // Any installed callback gives a run something to do, the OPI check callback too.
@@ -512,8 +564,9 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         fNothingToRun = !callbacks.opiChange && !callbacks.colourChange && !fHasProfileHolder && fActionLists.empty();
         GmProfile* profile = GetProfile();
         fProfileInvalid = fHasProfileHolder && (!profile || !profile->IsValid());
-        fProfileNotSupported = profile && !fProfileInvalid &&
-                               (IsUnrunnableOlderProfile(profile) || !IsProfileSupported(profile, false, true));
+        if (profile && !fProfileInvalid && !IsUnrunnableOlderProfile(profile))
+            supported = IsConfiguredProfileSupported();
+        fProfileNotSupported = profile && !fProfileInvalid && (IsUnrunnableOlderProfile(profile) || !*supported);
         fActionListInvalid = false;
         for (const ActionListEntry& entry : fActionLists)
             if (!entry.list || !entry.list->IsValid() || !IsActionListValid(*entry.list->GetActionList())) {
@@ -547,7 +600,7 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         fVariableSetChanged = false;
     }
     if (structureChanged) {
-        ComputeTableResults();
+        ComputeTableResults(supported);
         fActionListsChanged = fProfileChanged = false;
         fInvalidated = false;
     }

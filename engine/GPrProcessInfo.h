@@ -30,6 +30,10 @@ public:
     std::unique_ptr<GrRDBChain> TakeRDBChain();
     GrRDBChain* GetRDBChain() const { return fChain.get(); }
 
+    // Whether the run hands out the copy of its profile (on unless turned off): a caller
+    // that never takes the copy turns it off, and the run copies nothing for it.
+    void SetWantsProfileCopy(bool wants) { fWantsProfileCopy = wants; }
+    bool WantsProfileCopy() const { return fWantsProfileCopy; }
     void SetProfileCopy(std::unique_ptr<GmAcquiredProfile> profile);
     std::unique_ptr<GmAcquiredProfile> TakeProfileCopy();
     GmAcquiredProfile* GetProfileCopy() const { return fProfileCopy.get(); }
@@ -47,6 +51,7 @@ private:
     GRange fPageRange;
     std::unique_ptr<GrRDBChain> fChain;
     std::unique_ptr<GmAcquiredProfile> fProfileCopy;
+    bool fWantsProfileCopy = true;
     GrSealmarkWorkflowInfo* fWorkflowInfo = nullptr;
     GPathName fExternalXML;
 };

@@ -254,22 +254,24 @@ void GPrRun::CheckConfiguration() {
 
 void GPrRun::BuildTable(bool certified) {
     GTable<GOVisitorBase*> preVisitors;
-    fProfileRun = std::make_unique<GmAcquiredProfile>();
+    GPrConfigPreflight& preflight = fConfig.GetPreflight();
     // Compiled with variables, the profile that runs is the one the compilation writes here.
     // A configuration without variables runs its cached table of the configured profile (locked
-    // for the run), which is copied only when the certification step stores it (RunProfile).
+    // for the run), which is copied only when the certification step stores it (RunProfile):
+    // the profile is made then. The files are read again first, as the build reads them, so
+    // that the variables are asked of what it compiles.
+    preflight.ReloadChangedFiles();
+    fProfileRun = preflight.UsesVariables() ? std::make_unique<GmAcquiredProfile>() : nullptr;
     fProfileRunDeferred = false;
-    GmAcquiredProfile* profile = fProfileRun.get();
     // Variables of the profile and the action lists take their values from the variable set
     // the current configuration applied (the job's set); variables that read the job's
     // external XML file find it through the process information.
     GpetScopedVariableContext variables(true);
     GpetVariableContext* context = variables.Get();
-    if (!fConfig.GetPreflight().GetVariableSetFile().IsEmpty())
-        VariableContextSetExternalXml(*context, fInfo.GetExternalXMLFile());
-    const int32_t result = fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors,
-                                                                       context, profile->GetProfile(),
-                                                                       &fProfileRunDeferred);
+    if (!preflight.GetVariableSetFile().IsEmpty()) VariableContextSetExternalXml(*context, fInfo.GetExternalXMLFile());
+    const int32_t result =
+        preflight.BuildRunVisitorTable(fTable->visitors, certified, preVisitors, context,
+                                       fProfileRun ? fProfileRun->GetProfile() : nullptr, &fProfileRunDeferred);
     if (result == 0) return;
     LogLibraryMessage(*fChain, fDocument,
                       GDCException::kMessageBase + (HasOwnBuildMessage(result) ? result : kDCErrorGeneric));
@@ -285,20 +287,20 @@ void GPrRun::BuildTable(bool certified) {
 }
 
 GmProfile* GPrRun::RunProfile() {
-    if (!fProfileRun) return nullptr;
     if (fProfileRunDeferred) {
         // What the cached table's build gives as the profile that runs: a copy of the
-        // configured profile with its date (none without a profile).
+        // configured profile with its date (an empty profile without one).
         fProfileRunDeferred = false;
+        fProfileRun = std::make_unique<GmAcquiredProfile>();
         fConfig.GetPreflight().CopyConfiguredProfile(*fProfileRun->GetProfile());
     }
-    return fProfileRun->GetProfile();
+    return fProfileRun ? fProfileRun->GetProfile() : nullptr;
 }
 
 void GPrRun::PrepareCertification(bool certified) {
     GPrConfigPreflight& preflight = fConfig.GetPreflight();
     GmProfile* configured = preflight.GetProfile();
-    if (configured) {
+    if (configured && fInfo.WantsProfileCopy()) {
         auto copy = std::make_unique<GmAcquiredProfile>();
         copy->GetProfile()->CopyFrom(*configured);
         fInfo.SetProfileCopy(std::move(copy));
@@ -334,7 +336,7 @@ GPrRun::Decision GPrRun::DecideForDocument(bool certified) {
     // Only a run that may certify asks whether the profile is supported (Decide): a run that
     // makes the document uncertified does not read the profile's items again for it.
     in.supported = configured && !in.changesDocument && in.mode != GPrCertifiedWFParams::kMakeUncertified &&
-                   IsProfileSupported(configured, false, true);
+                   preflight.IsConfiguredProfileSupported();
     const Decision decision = Decide(in);
     if (GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo()) {
         const GString line = GetActionLine(in, decision);

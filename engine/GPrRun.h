@@ -109,6 +109,6 @@ private:
     std::unique_ptr<Table> fTable;
     // The profile that runs, as the table was built from it (see RunProfile).
     std::unique_ptr<GmAcquiredProfile> fProfileRun;
-    // fProfileRun is still to be copied from the configured profile.
+    // fProfileRun is still to be made as a copy of the configured profile.
     bool fProfileRunDeferred = false;
 };

@@ -99,6 +99,17 @@ void GpetPDFStandardsProblemItem::Save(GOVisitorSettings& settings) const {
     dict.Put(kFixesKey, fixes);
 }
 
+void GpetPDFStandardsProblemItem::SetDefaultsBeforeLoad() {
+    fLoading = true;
+    try {
+        SetDefaults();
+    } catch (...) {
+        fLoading = false;
+        throw;
+    }
+    fLoading = false;
+}
+
 void GpetPDFStandardsProblemItem::Load(const GOVisitorSettings& settings) {
     GpetProfileItem::Load(settings);
     DeleteFixes();

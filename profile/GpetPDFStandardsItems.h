@@ -78,7 +78,11 @@ public:
 
     void Save(GOVisitorSettings& settings) const override;
     void Load(const GOVisitorSettings& settings) override;
-    void SetDefaults() override { AddDefaultFixes(); }
+    void SetDefaults() override {
+        if (!fLoading) AddDefaultFixes();
+    }
+    // Load replaces the fixes: the default ones are not made for it.
+    void SetDefaultsBeforeLoad() override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
 
     // The version code of the selected standard.
@@ -113,4 +117,6 @@ private:
 
     GTable<GpetPDFStandardsFixesItem*> fFixes;
     bool fIsPDFX;
+    // Set while the defaults before a load are put.
+    bool fLoading = false;
 };

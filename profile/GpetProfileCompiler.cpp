@@ -1,6 +1,8 @@
 #include "GpetProfileCompiler.h"
 
+#include <map>
 #include <memory>
+#include <set>
 
 #include "GException.h"
 #include "GOVInformFilterFormatCompr.h"
@@ -32,7 +34,8 @@ void DeleteVisitors(GTable<GOVisitorBase*>& visitors) {
 
 }  // namespace
 
-long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext* context, GmProfile* outProfile) {
+long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext* context, GmProfile* outProfile,
+                       const GpetCompileFacts& facts) {
     if (!profile) return kGpetBuildBadVersion;
     long major = 0, minor = 0;
     profile->GetVersion(major, minor);
@@ -46,14 +49,15 @@ long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext*
         return result;
     }
     if (major > 4) return kGpetBuildBadVersion;
-    GpetProfileCompiler compiler(profile, context);
+    GpetProfileCompiler compiler(profile, context, facts);
     const long result = compiler.Build(table);
     if (outProfile) compiler.CopyCompiledProfile(*outProfile);
     return result;
 }
 
-GpetProfileCompiler::GpetProfileCompiler(GmProfile* profile, GpetVariableContext* context)
-    : fProfile(profile), fVariableContext(context) {}
+GpetProfileCompiler::GpetProfileCompiler(GmProfile* profile, GpetVariableContext* context,
+                                         const GpetCompileFacts& facts)
+    : fProfile(profile), fVariableContext(context), fFacts(facts) {}
 
 GpetProfileCompiler::~GpetProfileCompiler() {
     DeleteItemMap();
@@ -62,6 +66,11 @@ GpetProfileCompiler::~GpetProfileCompiler() {
 
 bool GpetProfileCompiler::PrepareWorkingProfile() {
     if (fWorkingProfile) return true;
+    // Without variables the copy would hold what the profile holds.
+    if (fFacts.withoutVariables) {
+        fWorkingProfile = fProfile;
+        return true;
+    }
     auto copy = std::make_unique<GmProfile>();
     try {
         copy->CopyFrom(*fProfile);
@@ -86,15 +95,17 @@ void GpetProfileCompiler::GetItemMapEntry(long category, long typeId, GTable<Gpe
     auto it = fItemMap.find(ItemKey(category, typeId));
     if (it == fItemMap.end()) return;
     working = it->second.working;
-    source = it->second.source;
+    source = ReadsSourceItself() ? it->second.working : it->second.source;
 }
 
 long GpetProfileCompiler::Build(GOVTable& table) {
     if (!PrepareWorkingProfile()) return kGpetBuildWorkingCopyFailed;
-    const bool supported = IsProfileSupported(fWorkingProfile, false, true);
+    const bool supported =
+        ReadsSourceItself() && fFacts.supported ? *fFacts.supported : IsProfileSupported(fWorkingProfile, false, true);
     // A restriction that cannot be made ready fails the compilation only when a run uses it
     // (FindRestriction).
     BuildRestrictionSelections();
+    DecideCategories();
     FillItemMap();
     const long main = CompileItems(table);
     const long informs = AddInforms(table);
@@ -103,16 +114,47 @@ long GpetProfileCompiler::Build(GOVTable& table) {
     return main != 0 ? main : informs;
 }
 
+namespace {
+// The types the compilation runs, by category: the execution order's, the general item and
+// colour management.
+const std::map<long, std::set<long>>& CompiledTypes() {
+    static const std::map<long, std::set<long>> types = [] {
+        std::map<long, std::set<long>> byCategory;
+        for (const auto& pair : GpetGetExecutionOrder()) byCategory[pair.first].insert(pair.second);
+        byCategory[kGpetCategoryGeneral].insert(kGpetItemGeneral);
+        byCategory[kGpetCategoryColourManagement].insert(kGpetItemColourManagement);
+        return byCategory;
+    }();
+    return types;
+}
+}  // namespace
+
+void GpetProfileCompiler::DecideCategories() {
+    fCategoryOn.clear();
+    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category)
+        fCategoryOn[category] = fWorkingProfile->IsCategoryOn(category);
+    fCategoryOn[kGpetCategoryColourManagement] = true;
+    fCategoryOn[kGpetCategoryGeneral] = true;
+    fCategoryOn[kGpetCategoryRestrictions] = true;
+}
+
 void GpetProfileCompiler::FillItemMap() {
-    auto add = [this](long category, long type) {
-        ItemTables& tables = fItemMap[ItemKey(category, type)];
-        if (!tables.working.IsEmpty() || !tables.source.IsEmpty()) return;
-        tables.working = FindProfileItems(category, type, fWorkingProfile);
-        tables.source = FindProfileItems(category, type, fProfile);
-    };
-    for (const auto& pair : GpetGetExecutionOrder()) add(pair.first, pair.second);
-    add(kGpetCategoryGeneral, kGpetItemGeneral);
-    add(kGpetCategoryColourManagement, kGpetItemColourManagement);
+    // Each category's array is read once, or not at all when the caller read it already; the
+    // items of a category the compilation leaves out are never asked for.
+    for (const auto& [category, ids] : CompiledTypes()) {
+        const auto on = fCategoryOn.find(category);
+        if (on == fCategoryOn.end() || !on->second) continue;
+        const bool read = ReadsSourceItself() && fFacts.readItems && fFacts.readItems->HasCategory(category);
+        std::map<long, GTable<GpetProfileItem*>> working =
+            read ? fFacts.readItems->Take(category, ids) : FindProfileItemsOfTypes(category, ids, fWorkingProfile);
+        std::map<long, GTable<GpetProfileItem*>> source;
+        if (!ReadsSourceItself()) source = FindProfileItemsOfTypes(category, ids, fProfile);
+        for (long type : ids) {
+            ItemTables& tables = fItemMap[ItemKey(category, type)];
+            tables.working = std::move(working[type]);
+            if (!ReadsSourceItself()) tables.source = std::move(source[type]);
+        }
+    }
 }
 
 void GpetProfileCompiler::DeleteItemMap() {
@@ -224,13 +266,6 @@ long GpetProfileCompiler::CompileItems(GOVTable& table) {
     VisitorListClear(fCheckList);
     VisitorListClear(fFinalFixList);
     VisitorListClear(fFinalCheckList);
-
-    fCategoryOn.clear();
-    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category)
-        fCategoryOn[category] = fWorkingProfile->IsCategoryOn(category);
-    fCategoryOn[kGpetCategoryColourManagement] = true;
-    fCategoryOn[kGpetCategoryGeneral] = true;
-    fCategoryOn[kGpetCategoryRestrictions] = true;
 
     bool fixingEnabled = false;
     bool logFixes = false;
@@ -356,7 +391,9 @@ void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool log
     for (size_t i = 0; i < tables.working.GetCount(); ++i) {
         GpetProfileItem* item = tables.working[i];
         if (!item) continue;
-        GpetProfileItem* source = i < tables.source.GetCount() ? tables.source[i] : nullptr;
+        GpetProfileItem* source = ReadsSourceItself()            ? item
+                                  : i < tables.source.GetCount() ? tables.source[i]
+                                                                 : nullptr;
         const long restriction = item->GetRestrictionID();
         if (!RestrictionTakesPart(category, restriction)) {
             // A restriction the category does not list leaves the item without a state;

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "GContainers.h"
@@ -11,6 +12,7 @@
 class GmProfile;
 class GOVTable;
 class GpetProfileItem;
+class GpetReadItems;
 class GpetRestrictionSelection;
 struct GpetVariableContext;
 
@@ -22,9 +24,26 @@ enum GpetBuildResult : long {
     kGpetBuildBadVersion = 4,         // major version 0 or less, or above 4
 };
 
+// What the caller of a compilation already knows of the profile, so that the compilation
+// does not work it out again. Facts that are not given are found out as always.
+struct GpetCompileFacts {
+    // The profile binds no variables (CollectProfileVariables finds none): applying their
+    // values would change nothing, so the compilation reads the profile itself instead of
+    // a copy of it. The compilation changes nothing in the profile it reads.
+    bool withoutVariables = false;
+    // IsProfileSupported(profile, false, true) of the profile as it is; taken only by a
+    // compilation without variables (with values applied the working profile is another).
+    std::optional<bool> supported;
+    // Items the caller read from the profile as it is (IsProfileSupportedCollectingVariables):
+    // a compilation without variables takes those of the categories read from there instead
+    // of reading them again.
+    GpetReadItems* readItems = nullptr;
+};
+
 // Compiles a profile of the item-based formats (major versions 3 and 4) into the visitor
 // table of a run; majors 1 and 2 go to the builders of older profiles. See GpetProfileCompiler.
-long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext* context, GmProfile* outProfile);
+long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext* context, GmProfile* outProfile,
+                       const GpetCompileFacts& facts = GpetCompileFacts());
 
 // One compilation of an item-based profile into one ordered visitor table:
 //
@@ -34,12 +53,14 @@ long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext*
 //   checks (both with fixing on only); a new selection of everything, the page and filter
 //   informs; the general item's checks.
 //
-// The compiler works on a copy of the profile with the values of its variables applied.
+// The compiler works on a copy of the profile with the values of its variables applied (on
+// the profile itself when the caller knows that it binds no variables).
 // A pre-selection is emitted only when the (group, restriction) pair differs from the one
 // emitted last into the same list, so consecutive items that share it get one selection.
 class GpetProfileCompiler : GNonCopyable {
 public:
-    GpetProfileCompiler(GmProfile* profile, GpetVariableContext* context);
+    GpetProfileCompiler(GmProfile* profile, GpetVariableContext* context,
+                        const GpetCompileFacts& facts = GpetCompileFacts());
     ~GpetProfileCompiler();
 
     long Build(GOVTable& table);
@@ -59,6 +80,9 @@ public:
     void ApplyRestrictionTo(long restrictionId, GpetVisitorList& list);
 
 private:
+    // The items of one (category, type) in the working profile and in the source profile.
+    // A compilation that reads the source profile itself keeps the working items only: they
+    // are the source's.
     struct ItemTables {
         GTable<GpetProfileItem*> working;
         GTable<GpetProfileItem*> source;
@@ -66,6 +90,11 @@ private:
     using ItemKey = std::pair<long, long>;
 
     bool PrepareWorkingProfile();
+    bool ReadsSourceItself() const { return fWorkingProfile == fProfile; }
+    // Which categories the compilation visits: those that are on, and colour management,
+    // the general item and the restrictions always.
+    void DecideCategories();
+    // The items of the categories visited, of the types the compilation runs.
     void FillItemMap();
     void DeleteItemMap();
     long CompileItems(GOVTable& table);
@@ -93,6 +122,7 @@ private:
     std::unique_ptr<GmProfile> fWorkingCopy;
     GmProfile* fWorkingProfile = nullptr;
     GpetVariableContext* fVariableContext;
+    GpetCompileFacts fFacts;
     long fLastCheckGroup = -1;
     long fLastCheckRestriction = -1;
     long fLastFixGroup = -1;

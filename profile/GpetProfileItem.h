@@ -85,6 +85,9 @@ public:
     // Puts the default value of every parameter (the factory calls it after construction); by
     // default those of the parameter table.
     virtual void SetDefaults();
+    // The defaults of an item that Load fills next (CreateFromDict); an item whose Load
+    // replaces some of them anyway may leave those out.
+    virtual void SetDefaultsBeforeLoad() { SetDefaults(); }
     // Takes the item's settings from an older profile's keys; 0 when nothing was imported.
     virtual long ImportFromLegacyProfile(GmProfile& profile) { return 0; }
     virtual bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,

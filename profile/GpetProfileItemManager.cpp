@@ -66,9 +66,13 @@ bool GpetProfileItemManager::IsFixKindAvailable(long kind) const {
     return GpetFindFixIdentity(kind) && fFixCreators.Has(kind);
 }
 
-GpetProfileItem* GpetProfileItemManager::CreateItem(long typeId) {
+GpetProfileItem* GpetProfileItemManager::NewItem(long typeId) {
     if (!IsItemTypeAvailable(typeId)) return nullptr;
-    std::unique_ptr<GpetProfileItem> item((*fItemCreators.Get(typeId))());
+    return (*fItemCreators.Get(typeId))();
+}
+
+GpetProfileItem* GpetProfileItemManager::CreateItem(long typeId) {
+    std::unique_ptr<GpetProfileItem> item(NewItem(typeId));
     if (!item) return nullptr;
     item->SetDefaults();
     return item.release();
@@ -78,8 +82,9 @@ GpetProfileItem* GpetProfileItemManager::CreateFromDict(const GOVisitorSettings&
     const GOPDFDict& dict = settings.GetDict();
     long typeId = -1;
     if (!dict.IsValid() || !dict.IsDict() || !dict.GetInteger(kGpetKeyTypeID, typeId)) return nullptr;
-    std::unique_ptr<GpetProfileItem> item(CreateItem(typeId));
+    std::unique_ptr<GpetProfileItem> item(NewItem(typeId));
     if (!item) return nullptr;
+    item->SetDefaultsBeforeLoad();
     try {
         item->Load(settings);
     } catch (const GException&) {

@@ -52,6 +52,8 @@ public:
     bool IsFixKindAvailable(long kind) const;
 
 private:
+    // A new item without its defaults, or null (see CreateItem).
+    GpetProfileItem* NewItem(long typeId);
     void GetFixes(long versionCode, bool isPDFX, GTable<GpetPDFStandardsFixesItem*>& out);
 
     GDict<long, GpetItemCreator> fItemCreators;

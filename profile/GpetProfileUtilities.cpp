@@ -56,6 +56,27 @@ GpetOwnedItems::~GpetOwnedItems() {
     for (GpetProfileItem* item : items) delete item;
 }
 
+GpetReadItems::~GpetReadItems() {
+    for (auto& category : fItems)
+        for (auto& type : category.second)
+            for (GpetProfileItem* item : type.second) delete item;
+}
+
+std::map<long, GTable<GpetProfileItem*>> GpetReadItems::Take(long category, const std::set<long>& types) {
+    std::map<long, GTable<GpetProfileItem*>> taken;
+    std::map<long, GTable<GpetProfileItem*>>& held = fItems[category];
+    for (long type : types) {
+        auto found = held.find(type);
+        if (found == held.end()) {
+            taken[type];
+            continue;
+        }
+        taken[type] = std::move(found->second);
+        held.erase(found);
+    }
+    return taken;
+}
+
 GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile* profile) {
     GTable<GpetProfileItem*> found;
     if (!profile) return found;
@@ -67,6 +88,25 @@ GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile*
         long type = -1;
         if (!ElementType(array, i, dict, type) || type != typeId) continue;
         found.Add(manager->CreateFromDict(GOVisitorSettings(GOPDFDict(dict))));
+    }
+    return found;
+}
+
+std::map<long, GTable<GpetProfileItem*>> FindProfileItemsOfTypes(long category, const std::set<long>& typeIds,
+                                                                 GmProfile* profile) {
+    std::map<long, GTable<GpetProfileItem*>> found;
+    for (long typeId : typeIds) found[typeId];
+    if (!profile || typeIds.empty()) return found;
+    GAArray array = profile->GetProblemsInCategory(category, false);
+    if (!array.IsValid() || !array.IsArray()) return found;
+    GpetProfileItemManager* manager = GetProfileItemManager();
+    for (size_t i = 0; i < array.GetSize(); ++i) {
+        GADict dict;
+        long type = -1;
+        if (!ElementType(array, i, dict, type)) continue;
+        auto wanted = found.find(type);
+        if (wanted == found.end()) continue;
+        wanted->second.Add(manager->CreateFromDict(GOVisitorSettings(GOPDFDict(dict))));
     }
     return found;
 }
@@ -166,42 +206,80 @@ bool HasStandardsRestrictions(GmProfile* profile) {
     return !ids.IsEmpty() && !(ids.GetCount() == 1 && ids[0] == -1);
 }
 
-bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions) {
+namespace {
+// IsProfileSupported; with variables, the reading also collects the profile's bindings as
+// CollectProfileVariables does (categories that are on only), reading every item once for
+// both, also past the first item that makes the profile unsupported.
+bool ReadProfileSupport(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions,
+                        GTable<GOVariableAttribute>* variables, GpetReadItems* items = nullptr) {
     if (!profile) return false;
     long minor = 0;
     const long major = MajorVersion(profile, &minor);
-    if (major > 4 || (major == 4 && minor > kHighestMinorOfVersion4)) return false;
-    // Older majors are judged by their own builders. Version 4.0 gets the same per-item test
-    // as version 3: an item this build cannot run makes the profile unsupported instead of
-    // silently leaving its check out.
-    if (major != 3 && major != 4) return true;
-
-    std::set<long> remaining = StoredCategories(profile);
+    if (major < 3) return true;  // older majors are judged by their own builders
+    // Newer versions are not supported: without bindings to collect that is the answer.
+    bool supported = !(major > 4 || (major == 4 && minor > kHighestMinorOfVersion4));
+    if (!supported && !variables) return false;
+    // Version 4.0 gets the same per-item test as version 3: an item this build cannot run
+    // makes the profile unsupported instead of silently leaving its check out.
+    std::set<long> remaining = supported ? StoredCategories(profile) : std::set<long>();
     GpetProfileItemManager* manager = GetProfileItemManager();
     for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
         remaining.erase(category);
-        if (!allCategories && !profile->IsCategoryOn(category)) continue;
+        const bool on = profile->IsCategoryOn(category);
+        if (!allCategories && !on) continue;
+        const bool collect = variables && on;
+        // Only a profile the compiler reads (majors 3 and 4) keeps its items for it.
+        const bool keep = items && collect && major <= 4;
+        if (keep) items->MarkCategoryRead(category);
         GAArray array = profile->GetProblemsInCategory(category, false);
         if (!array.IsValid() || !array.IsArray()) {
             // A category whose item array is stored as something else cannot be read.
-            GAObject stored = profile->Get(category);
-            if (stored.IsDict() && !GADict(stored).Get(kItemsKey).IsNull()) return false;
+            if (supported) {
+                GAObject stored = profile->Get(category);
+                if (stored.IsDict() && !GADict(stored).Get(kItemsKey).IsNull()) supported = false;
+            }
+            if (!supported && !variables) return false;
             continue;
         }
         for (size_t i = 0; i < array.GetSize(); ++i) {
             GADict dict;
-            if (!array.GetDict(i, dict)) return false;
+            if (!array.GetDict(i, dict)) {
+                if (!variables) return false;
+                supported = false;
+                continue;
+            }
+            if (!supported && !collect) continue;
             GOPDFDict itemDict(dict);
             std::unique_ptr<GpetProfileItem> item(manager->CreateFromDict(GOVisitorSettings(itemDict)));
-            if (!item) return false;
-            if (item->GetLatestReadableVersion(itemDict) > item->GetVersion()) return false;
-            if (auto* standards = dynamic_cast<GpetPDFStandardsProblemItem*>(item.get()))
-                if (!standards->AreLoadedFixesReadable(itemDict)) return false;
-            if (manager->GetCategory(item->GetID()) != category) return false;
+            if (supported) {
+                if (!item || item->GetLatestReadableVersion(itemDict) > item->GetVersion())
+                    supported = false;
+                else if (auto* standards = dynamic_cast<GpetPDFStandardsProblemItem*>(item.get());
+                         standards && !standards->AreLoadedFixesReadable(itemDict))
+                    supported = false;
+                else if (manager->GetCategory(item->GetID()) != category)
+                    supported = false;
+                if (!supported && !variables) return false;
+            }
+            if (collect && item) CollectProfileItemVariables(profile, category, *item, *variables);
+            long type = -1;
+            if (keep && dict.GetInteger(kGpetKeyTypeID, type)) items->Add(category, type, item.release());
         }
     }
+    if (variables) CollectProfileListVariables(profile, *variables);
+    if (!supported) return false;
     if (rejectStandardsRestrictions && HasStandardsRestrictions(profile)) return false;
     return remaining.empty();
+}
+}  // namespace
+
+bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions) {
+    return ReadProfileSupport(profile, allCategories, rejectStandardsRestrictions, nullptr);
+}
+
+bool IsProfileSupportedCollectingVariables(GmProfile* profile, GTable<GOVariableAttribute>& variables,
+                                           GpetReadItems* items) {
+    return ReadProfileSupport(profile, false, true, &variables, items);
 }
 
 long CheckProfileSyntax(GmProfile* profile, bool checkSyntax) {

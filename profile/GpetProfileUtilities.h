@@ -1,9 +1,13 @@
 #pragma once
+#include <map>
+#include <set>
+
 #include "GContainers.h"
 #include "GPathName.h"
 #include "GString.h"
 
 class GmProfile;
+class GOVariableAttribute;
 class GpetProfileItem;
 
 // Items made for a caller and deleted when the holder goes.
@@ -18,6 +22,10 @@ struct GpetOwnedItems {
 // New items (owned by the caller) of every dictionary of the type in the category's array,
 // in array order; a dictionary that gives no item appends null.
 GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile* profile);
+// FindProfileItems for several types of one category, reading the category's array once:
+// each type's items (also none) under its type id.
+std::map<long, GTable<GpetProfileItem*>> FindProfileItemsOfTypes(long category, const std::set<long>& typeIds,
+                                                                 GmProfile* profile);
 // The array index of the n-th (from 0) dictionary of the type in the category; -1 if none.
 long FindItemIndex(long category, long typeId, long n, GmProfile* profile);
 // Turns categories 114 and 115 on and puts a default colour-management and general item
@@ -38,6 +46,33 @@ bool ConvertToCurrentFormat(GmProfile* profile, GString& reason);
 // and that belongs to the category it is stored in, and no category outside 100..116 is
 // stored. With rejectStandardsRestrictions, restrictions in category 100 are not supported.
 bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions);
+// Items read from a profile for later use, by category and type, each type's in array order
+// with null for a dictionary that gives no item (as FindProfileItems gives them). The holder
+// owns what it holds; Take hands a category's items over.
+class GpetReadItems {
+public:
+    GpetReadItems() = default;
+    GpetReadItems(const GpetReadItems&) = delete;
+    GpetReadItems& operator=(const GpetReadItems&) = delete;
+    ~GpetReadItems();
+
+    void Add(long category, long type, GpetProfileItem* item) { fItems[category][type].Add(item); }
+    // Whether the category's items were read (all of them: also none).
+    bool HasCategory(long category) const { return fItems.count(category) > 0; }
+    void MarkCategoryRead(long category) { fItems[category]; }
+    // The category's items of the types, handed over (the others stay); empty tables for
+    // types without items.
+    std::map<long, GTable<GpetProfileItem*>> Take(long category, const std::set<long>& types);
+
+private:
+    std::map<long, std::map<long, GTable<GpetProfileItem*>>> fItems;
+};
+
+// IsProfileSupported(profile, false, true), collecting the profile's bindings on the way as
+// CollectProfileVariables appends them: one reading of the items gives both. With items, the
+// items of the categories read (those that are on, of a profile of major 3 or 4) are kept there.
+bool IsProfileSupportedCollectingVariables(GmProfile* profile, GTable<GOVariableAttribute>& variables,
+                                           GpetReadItems* items = nullptr);
 // Whether category 100 has restrictions other than the single "not restricted" (-1).
 bool HasStandardsRestrictions(GmProfile* profile);
 

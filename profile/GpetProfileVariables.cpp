@@ -123,24 +123,32 @@ void CollectItemVariables(const GpetProfileItem& item, GTable<GOVariableAttribut
             AppendBindings(fix->GetVariableAttributes(), out);
 }
 
-void CollectProfileVariables(GmProfile* profile, GTable<GOVariableAttribute>& out) {
-    if (!profile || Major(profile) < 3) return;
-    const bool version4 = Major(profile) >= 4;
-    ForEachItem(*profile, [&](long category, size_t, GAArray&, GpetProfileItem& item) {
-        GOVariableAttribute restrictionVariable;
-        if (version4) {
-            const long restriction = item.GetRestrictionID();
-            restrictionVariable = GetRestrictionVariable(profile, category, restriction);
-            if (!IsRestrictionEnabledOrAbsent(profile, category, restriction) && restrictionVariable.IsEmpty()) return;
-        }
-        CollectItemVariables(item, out);
-        if (!restrictionVariable.IsEmpty()) out.Add(restrictionVariable);
-    });
+void CollectProfileItemVariables(GmProfile* profile, long category, const GpetProfileItem& item,
+                                 GTable<GOVariableAttribute>& out) {
+    GOVariableAttribute restrictionVariable;
+    if (Major(profile) >= 4) {
+        const long restriction = item.GetRestrictionID();
+        restrictionVariable = GetRestrictionVariable(profile, category, restriction);
+        if (!IsRestrictionEnabledOrAbsent(profile, category, restriction) && restrictionVariable.IsEmpty()) return;
+    }
+    CollectItemVariables(item, out);
+    if (!restrictionVariable.IsEmpty()) out.Add(restrictionVariable);
+}
+
+void CollectProfileListVariables(GmProfile* profile, GTable<GOVariableAttribute>& out) {
     if (profile->IsCategoryOn(kGpetCategoryEmbeddedLists)) {
         CollectEmbeddedListVariables(profile, 0, out);
         CollectEmbeddedListVariables(profile, 1, out);
     }
     CollectRestrictingListVariables(profile, out);
+}
+
+void CollectProfileVariables(GmProfile* profile, GTable<GOVariableAttribute>& out) {
+    if (!profile || Major(profile) < 3) return;
+    ForEachItem(*profile, [&](long category, size_t, GAArray&, GpetProfileItem& item) {
+        CollectProfileItemVariables(profile, category, item, out);
+    });
+    CollectProfileListVariables(profile, out);
 }
 
 GTable<GOVariableAttribute>* GetProfileVariables(GmProfile* profile) {

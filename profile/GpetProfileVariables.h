@@ -14,6 +14,13 @@ struct GpetVariableContext;
 
 // Appends every binding of the profile, in the order found.
 void CollectProfileVariables(GmProfile* profile, GTable<GOVariableAttribute>& out);
+// The parts of CollectProfileVariables, for readings of a profile's items that collect its
+// bindings on the way: the bindings of one item of a category that is on (major 3 and
+// above), in the order CollectProfileVariables appends them, and those of the embedded and
+// restricting lists, which follow the items'.
+void CollectProfileItemVariables(GmProfile* profile, long category, const GpetProfileItem& item,
+                                 GTable<GOVariableAttribute>& out);
+void CollectProfileListVariables(GmProfile* profile, GTable<GOVariableAttribute>& out);
 // A new table of the profile's bindings (the caller deletes it).
 GTable<GOVariableAttribute>* GetProfileVariables(GmProfile* profile);
 bool ProfileUsesVariables(GmProfile* profile);

@@ -86,17 +86,22 @@ long GOVTable::CheckSyntax(GString& message, long& index, bool checkSelections) 
     long depth = 1;
     for (size_t i = 0; i < fVisitors.GetSize(); ++i) {
         const GOVisitorBase* v = fVisitors[i];
-        if (dynamic_cast<const GOVSetReportContext*>(v)) {
-            openContexts.push_back(long(i));
-            continue;
+        // Report contexts are settings visitors, and only selections count besides them:
+        // the other visitors are passed over without asking for their classes.
+        const long type = v->GetType();
+        if (type == GOVisitorBase::kSettings) {
+            if (dynamic_cast<const GOVSetReportContext*>(v)) {
+                openContexts.push_back(long(i));
+                continue;
+            }
+            if (dynamic_cast<const GOVResetReportContext*>(v)) {
+                // A reset with no context open does nothing when run: standards programmes end
+                // their version-dependent parts with one whether or not the part set a context.
+                if (!openContexts.empty()) openContexts.pop_back();
+                continue;
+            }
         }
-        if (dynamic_cast<const GOVResetReportContext*>(v)) {
-            // A reset with no context open does nothing when run: standards programmes end
-            // their version-dependent parts with one whether or not the part set a context.
-            if (!openContexts.empty()) openContexts.pop_back();
-            continue;
-        }
-        if (v->GetType() != GOVisitorBase::kSelect) continue;
+        if (type != GOVisitorBase::kSelect) continue;
         if (const auto* op = dynamic_cast<const GOVSelectOperator*>(v);
             op && !GOVSelectOperator::IsOperation(op->GetOperation())) {
             index = long(i);

@@ -47,6 +47,20 @@ TEST(ProfileModel, CopiesAreIndependentAndHaveTheSameFingerprint) {
     EXPECT_TRUE(view.IsValid());
     EXPECT_EQ(view.GetProblemsInCategory(106, false).GetSize(), 2u);
 
+    // What is nested in a copy is its own: a change deep in a copy's item reaches neither
+    // the source nor another copy, nor a later copy of the same source into the document
+    // (the PDF library copies an object of another document into a document once and hands
+    // out that copy again).
+    const GBuffer sourcePrint = source.GetFingerprint();
+    GADict item;
+    ASSERT_TRUE(inReport.GetProblemsInCategory(106, false).GetDict(0, item));
+    item.PutInteger("Changed", 1);
+    EXPECT_NE(inReport.GetFingerprint(), sourcePrint);
+    EXPECT_EQ(source.GetFingerprint(), sourcePrint);
+    EXPECT_EQ(copy.GetFingerprint(), sourcePrint);
+    inReport.CopyFrom(source);
+    EXPECT_EQ(inReport.GetFingerprint(), sourcePrint);
+
     source.SetCategoryState(106, true);
     EXPECT_NE(copy.GetFingerprint(), source.GetFingerprint());
     EXPECT_FALSE(copy.IsCategoryOn(106));

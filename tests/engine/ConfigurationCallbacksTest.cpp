@@ -335,6 +335,36 @@ TEST_F(ConfigurationCallbacks, Version2ProfilesAreUpdatedWhenTakenAndReread) {
     AddDefaultProfileItems(&current);
     Preflight().SetProfile(current);
     EXPECT_EQ(gUpdates, updates);
+
+    // A shared profile is taken as it is, and neither a check nor a run changes it; a
+    // version-2 one is copied, and the copy is updated.
+    auto sharedOld = std::make_shared<GmAcquiredProfile>();
+    ProfileBuilder::FillVersion2Profile(*sharedOld->GetProfile());
+    Preflight().ShareProfile(sharedOld);
+    EXPECT_EQ(gUpdates, updates + 1);
+    EXPECT_NE(Preflight().GetProfile(), sharedOld->GetProfile());
+    EXPECT_EQ(Preflight().GetProfile()->GetName(), GString("Updated"));
+    EXPECT_NE(sharedOld->GetProfile()->GetName(), GString("Updated"));
+
+    auto shared = std::make_shared<GmAcquiredProfile>();
+    shared->GetProfile()->SetVersion(4, 0);
+    AddDefaultProfileItems(shared->GetProfile());
+    const GBuffer print = shared->GetProfile()->GetFingerprint();
+    Preflight().ShareProfile(shared);
+    EXPECT_EQ(gUpdates, updates + 1);
+    EXPECT_EQ(Preflight().GetProfile(), shared->GetProfile());
+    EXPECT_TRUE(Check().empty());
+    PdfBuilder pdf;
+    pdf.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f");
+    const fs::path input = scratch.Path() / "shared.pdf";
+    ASSERT_TRUE(pdf.WriteTo(input.string()));
+    GODocument document{GPathName(input)};
+    manager->SetCurrentConfig(config);
+    GPrProcessInfo info;
+    std::unique_ptr<GrRDBChain> chain = ProcessDocument(document, info);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_GT(chain->GetPreflightRDB(false)->GetNumLogs(), 0u);
+    EXPECT_EQ(shared->GetProfile()->GetFingerprint(), print);
 }
 
 TEST_F(ConfigurationCallbacks, ARunInMakeUncertifiedModeStopsTheCertification) {

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <typeinfo>
 
 #include "EngineTestSupport.h"
 #include "GDCException.h"
+#include "GException.h"
 #include "GOVActionsLayer.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
@@ -14,11 +16,13 @@
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
+#include "GOVisitorSettings.h"
 #include "GmActionList.h"
 #include "GPrConfigurationManager.h"
 #include "GPrEngine.h"
 #include "GmProfileFile.h"
 #include "GpetProfileUtilities.h"
+#include "GpetVariableBinding.h"
 #include "ProfileBuilder.h"
 
 namespace fs = std::filesystem;
@@ -196,4 +200,93 @@ TEST_F(PreflightConfiguration, AnActionListWithAnyFlagIsInvalidAndNeverRuns) {
         EXPECT_EQ(table.GetCount(), 0u);
     }
     GOVActionsLayer::Finalize();
+}
+
+namespace {
+// What a table holds, visitor by visitor: class, id, type and stored settings.
+std::vector<std::string> DescribeVisitors(const GTable<GOVisitorBase*>& visitors, size_t first) {
+    GmAcquiredProfile scratchDocument;
+    const GADoc doc = scratchDocument.GetProfile()->GetDoc();
+    std::vector<std::string> lines;
+    for (size_t i = first; i < visitors.GetSize(); ++i) {
+        const GOVisitorBase& visitor = *visitors[i];
+        std::string line = std::string(typeid(visitor).name()) + " " + std::to_string(visitor.GetID()) + " " +
+                           std::to_string(visitor.GetType()) + " ";
+        try {
+            GOVisitorSettings settings{GOPDFDict(doc)};
+            visitor.Save(settings);
+            line += settings.GetDict().Unparse().Str();
+        } catch (const GException& e) {
+            line += "not stored " + std::to_string(e.GetID());
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+}  // namespace
+
+TEST_F(PreflightConfiguration, TheCheckCompilesEachSampleProfileAsItsCopyWouldAndLeavesTheProfileAsItWas) {
+    // The check compiles a profile without variables by reading the configured profile
+    // itself; a run's table must be the one a compilation of a copy gives.
+    const fs::path folder = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles";
+    size_t profiles = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".kfp") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++profiles;
+        GmProfileFile file{GPathName(entry.path())};
+        ASSERT_TRUE(file.IsValid());
+        Preflight().SetProfile(*file.GetProfile());
+        const GBuffer before = Preflight().GetProfile()->GetFingerprint();
+        EXPECT_TRUE(Check().empty());
+        EXPECT_EQ(Preflight().GetProfile()->GetFingerprint(), before);
+
+        GOVTable copied;
+        {
+            GpetScopedVariableContext context(false);
+            ASSERT_EQ(Preflight().CompileVisitors(context.Get(), copied, nullptr), 0);
+        }
+        const std::vector<std::string> expected = DescribeVisitors(copied.GetVisitors(), 0);
+        EXPECT_GT(expected.size(), 4u);
+        EXPECT_EQ(DescribeVisitors(Preflight().GetCachedTable().GetVisitors(), 0), expected);
+        GOVTable run;
+        GTable<GOVisitorBase*> none;
+        ASSERT_EQ(Preflight().BuildRunVisitorTable(run, false, none, nullptr, nullptr), 0);
+        EXPECT_EQ(DescribeVisitors(run.GetVisitors(), 0), expected);
+    }
+    EXPECT_GE(profiles, 7u);
+}
+
+TEST_F(PreflightConfiguration, TheSupportOfTheProfileIsJudgedAgainForEveryProfileTaken) {
+    // The check takes the verdict read with the variable names: it must follow the profile.
+    auto profileOfVersion = [](long minor) {
+        auto profile = std::make_shared<GmAcquiredProfile>();
+        profile->GetProfile()->SetVersion(4, minor);
+        AddDefaultProfileItems(profile->GetProfile());
+        return profile;
+    };
+    const std::shared_ptr<GmAcquiredProfile> current = profileOfVersion(0), newer = profileOfVersion(1);
+    const struct Step {
+        const char* name;
+        std::shared_ptr<GmAcquiredProfile> profile;
+        bool shared;
+        std::vector<int32_t> ids;
+    } steps[] = {
+        {"current", current, false, {}},
+        {"newer minor", newer, false, {3606, 3604}},
+        {"current, shared", current, true, {}},
+        {"newer minor, shared", newer, true, {3606, 3604}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.shared)
+            Preflight().ShareProfile(step.profile);
+        else
+            Preflight().SetProfile(*step.profile->GetProfile());
+        EXPECT_FALSE(Preflight().UsesVariables());
+        EXPECT_EQ(Check(), step.ids);
+        EXPECT_EQ(Preflight().IsConfiguredProfileSupported(), step.ids.empty());
+    }
+    Preflight().RemoveProfile();
+    EXPECT_FALSE(Preflight().IsConfiguredProfileSupported());
 }

@@ -266,6 +266,13 @@ TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFai
         EXPECT_GT(chain->GetPreflightRDB(false)->GetNumLogs(), 0u) << "the page and filter informs report";
         EXPECT_TRUE(LoggedMessages(*chain).empty());
         EXPECT_NE(info.GetProfileCopy(), nullptr);
+        // A caller that never takes the copy gets the same findings and no copy.
+        GPrProcessInfo without;
+        without.SetWantsProfileCopy(false);
+        std::unique_ptr<GrRDBChain> same = ProcessDocument(document, without);
+        ASSERT_NE(same, nullptr);
+        EXPECT_EQ(same->GetPreflightRDB(false)->GetNumLogs(), chain->GetPreflightRDB(false)->GetNumLogs());
+        EXPECT_EQ(without.GetProfileCopy(), nullptr);
     }
     {
         GPrProcessInfo info;
@@ -373,6 +380,9 @@ TEST_F(EngineRun, AProfileBoundToVariablesCompilesWithTheConfigurationsVariableS
     GPrConfig* config = manager->CreateConfig();
     config->GetPreflight().SetProfile(*profile.GetProfile());
     config->GetPreflight().SetVariableSetFile(GPathName(setFile));
+    // A run that certifies stores the profile that ran: the one compiled with the values.
+    config->GetPreflight().GetCertifiedWFParams().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
+    config->GetPreflight().GetCertifiedWFParams().SetStoreProfile(true);
     manager->SetCurrentConfig(config);
     GPrProcessInfo info;
     info.SetDocument(&document);
@@ -380,5 +390,33 @@ TEST_F(EngineRun, AProfileBoundToVariablesCompilesWithTheConfigurationsVariableS
     std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
     ASSERT_NE(chain, nullptr);
     EXPECT_TRUE(LoggedMessages(*chain).empty());
+    ASSERT_TRUE(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(document.GetGADoc()));
+    GmProfile* stored = PreflightDataOf(document.GetGADoc()).GetCertificateProfile();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetName(), profile.GetProfile()->GetName());
+    EXPECT_FALSE(ProfileUsesVariables(stored)) << "the values are applied";
+    EXPECT_TRUE(stored->GetActionListEnabled(1, 0));
+    manager->DeleteConfig(config);
+}
+
+TEST_F(EngineRun, ARunThatCertifiesStoresTheConfiguredProfileWithoutVariables) {
+    const std::string path = FivePagePDF(scratch.Path());
+    GODocument document{GPathName(path)};
+    GmAcquiredProfile profile;
+    FillSwitchedListProfile(*profile.GetProfile(), GString("Plain list"), {}, GString());
+    profile.GetProfile()->SetName(GString("Plain profile"));
+    ASSERT_FALSE(ProfileUsesVariables(profile.GetProfile()));
+    GPrConfig* config = manager->CreateConfig();
+    config->GetPreflight().SetProfile(*profile.GetProfile());
+    config->GetPreflight().GetCertifiedWFParams().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
+    manager->SetCurrentConfig(config);
+    GPrProcessInfo info;
+    info.SetDocument(&document);
+    EXPECT_NO_THROW(GPrInterface::GetInstance()->Process(info));
+    ASSERT_TRUE(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(document.GetGADoc()));
+    GmProfile* stored = PreflightDataOf(document.GetGADoc()).GetCertificateProfile();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetFingerprint(), profile.GetProfile()->GetFingerprint());
+    EXPECT_EQ(stored->GetLastChangedDate(), profile.GetProfile()->GetLastChangedDate());
     manager->DeleteConfig(config);
 }

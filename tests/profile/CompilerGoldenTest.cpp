@@ -3,8 +3,10 @@
 
 #include "CompilerTestSupport.h"
 #include "GOVTable.h"
+#include "GOVariableAttributes.h"
 #include "GpetItemIdentities.h"
 #include "GpetProfileCompiler.h"
+#include "GpetProfileUtilities.h"
 #include "GrReportCustomiser.h"
 
 namespace {
@@ -31,11 +33,29 @@ protected:
         profile.AddRestrictionItem(5, name, selections, saved);
         profile.UseRestriction(category, 5, used);
     }
-    // Compiles the profile without an error into a table whose labels must be the expected.
+    // Compiles the profile without an error into a table whose labels must be the expected:
+    // working on a copy, and (the profile binds no variables) reading the profile itself,
+    // which leaves it as it was.
     void ExpectCompiled(TestProfile& profile, const Labels& expected) {
         GOVTable table;
         ASSERT_EQ(Compile(profile, table), 0);
         EXPECT_EQ(Describe(table), expected);
+        const GBuffer before = profile.Get().GetFingerprint();
+        GpetCompileFacts facts;
+        facts.withoutVariables = true;
+        facts.supported = IsProfileSupported(&profile.Get(), false, true);
+        GOVTable read;
+        ASSERT_EQ(BuildVisitorTable(read, &profile.Get(), nullptr, nullptr, facts), 0);
+        EXPECT_EQ(Describe(read), expected) << "reading the profile itself";
+        // With the items a reading for the support and the variables kept.
+        GpetReadItems items;
+        GTable<GOVariableAttribute> variables;
+        EXPECT_EQ(IsProfileSupportedCollectingVariables(&profile.Get(), variables, &items), *facts.supported);
+        facts.readItems = &items;
+        GOVTable taken;
+        ASSERT_EQ(BuildVisitorTable(taken, &profile.Get(), nullptr, nullptr, facts), 0);
+        EXPECT_EQ(Describe(taken), expected) << "taking the items read before";
+        EXPECT_EQ(profile.Get().GetFingerprint(), before);
     }
     long Compile(TestProfile& profile, GOVTable& table) {
         return BuildVisitorTable(table, &profile.Get(), nullptr, nullptr);
@@ -356,11 +376,16 @@ TEST_F(CompilerGolden, CompiledProfileIsHandedOutWithTheSourceDate) {
     TestProfile profile;
     profile.AddItem(42);
     const GDateTime date = profile.Get().GetLastChangedDate();
-    GmProfile out;
-    GOVTable table;
-    ASSERT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, &out), 0);
-    EXPECT_EQ(out.GetFingerprint(), profile.Get().GetFingerprint());
-    EXPECT_EQ(out.GetLastChangedDate(), date);
+    for (bool withoutVariables : {false, true}) {
+        SCOPED_TRACE(withoutVariables ? "reading the profile itself" : "working on a copy");
+        GpetCompileFacts facts;
+        facts.withoutVariables = withoutVariables;
+        GmProfile out;
+        GOVTable table;
+        ASSERT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, &out, facts), 0);
+        EXPECT_EQ(out.GetFingerprint(), profile.Get().GetFingerprint());
+        EXPECT_EQ(out.GetLastChangedDate(), date);
+    }
 }
 
 TEST_F(CompilerGolden, ItemReportOverridesReachEveryVisitorOfTheItem) {

@@ -237,3 +237,53 @@ TEST_F(ProfileVariablesTest, RestrictingListsAreRewrittenInPlace) {
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Ctx:S: %Context%"), labels.end());
     EXPECT_NE(std::find(labels.begin(), labels.end(), "C43"), labels.end());
 }
+
+TEST_F(ProfileVariablesTest, OneReadingOfTheItemsGivesTheSupportAndTheBindingsOfTheSeparateReadings) {
+    auto names = [](const GTable<GOVariableAttribute>& found) {
+        std::vector<std::string> out;
+        for (const GOVariableAttribute& a : found) out.push_back(a.GetVariableName().GetUTF8());
+        return out;
+    };
+    const struct Case {
+        const char* name;
+        long major, minor;
+        bool bound;           // with the bindings of Fill
+        bool unknownItem;     // with an item of a type this build has no class for
+        bool misplacedItem;   // with an item stored in another category than its own
+        bool restrictionOff;  // item 43's restriction stays off (no variable switches it)
+        bool supported;
+    } cases[] = {
+        {"bound", 4, 0, true, false, false, false, true},
+        {"plain", 4, 0, false, false, false, false, true},
+        {"plain version 3", 3, 0, false, false, false, false, true},
+        {"bound with an unknown item", 4, 0, true, true, false, false, false},
+        {"bound with a misplaced item", 4, 0, true, false, true, false, false},
+        {"bound, newer minor", 4, 1, true, false, false, false, false},
+        {"bound, newer major", 5, 0, true, false, false, false, false},
+        {"restriction off without its variable", 4, 0, true, false, false, true, true},
+        {"older major", 2, 0, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProfile profile(c.major, c.minor);
+        Bindings b;
+        if (c.restrictionOff) b.restriction = "";
+        if (c.bound)
+            Fill(profile, b);
+        else
+            profile.AddItem(42);
+        if (c.unknownItem) profile.AddItem(95);
+        if (c.misplacedItem) {
+            GADict item = profile.AddItem(43);
+            profile.Get().SetCategoryState(101, true);
+            profile.Get().PutProblemsInCategory(101, 0, item);
+        }
+        GTable<GOVariableAttribute> separate;
+        CollectProfileVariables(&profile.Get(), separate);
+        GTable<GOVariableAttribute> together;
+        EXPECT_EQ(IsProfileSupported(&profile.Get(), false, true), c.supported);
+        EXPECT_EQ(IsProfileSupportedCollectingVariables(&profile.Get(), together), c.supported);
+        EXPECT_EQ(names(together), names(separate));
+        EXPECT_EQ(!separate.IsEmpty(), c.bound);
+    }
+}

@@ -37,9 +37,14 @@ GPathName PathOf(const QX_TURL& url) {
 }  // namespace
 
 std::shared_ptr<GmProfileFile> JobFiles::Profile(const GPathName& path) {
-    std::shared_ptr<GmProfileFile>& file = fProfiles[path.GetNativePath()];
-    if (!file) file = std::make_shared<GmProfileFile>(path);
-    return file;
+    const std::shared_ptr<GmAcquiredProfile> profile = AcquiredProfile(path);
+    return std::shared_ptr<GmProfileFile>(profile, &profile->GetProfileFile());
+}
+
+std::shared_ptr<GmAcquiredProfile> JobFiles::AcquiredProfile(const GPathName& path) {
+    std::shared_ptr<GmAcquiredProfile>& profile = fProfiles[path.GetNativePath()];
+    if (!profile) profile = std::make_shared<GmAcquiredProfile>(path);
+    return profile;
 }
 
 std::shared_ptr<GmActionListFile> JobFiles::ActionList(const GPathName& path) {
@@ -196,6 +201,12 @@ std::vector<QX_TURL> JobParameters::GetVerificationProfiles() const {
 }
 
 std::shared_ptr<GmProfileFile> JobParameters::OpenProfileFile() const {
+    const std::shared_ptr<GmAcquiredProfile> profile = OpenProfile();
+    if (!profile) return nullptr;
+    return std::shared_ptr<GmProfileFile>(profile, &profile->GetProfileFile());
+}
+
+std::shared_ptr<GmAcquiredProfile> JobParameters::OpenProfile() const {
     QX_TURL location;
     try {
         location = GetParameterLocation("TarvexTask.Profile");
@@ -205,8 +216,8 @@ std::shared_ptr<GmProfileFile> JobParameters::OpenProfileFile() const {
     if (location.IsEmpty()) return nullptr;
     if (!IsLocalLocation(location))
         QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.Profile"), QX_TAny(location)));
-    if (fFiles) return fFiles->Profile(PathOf(location));
-    return std::make_shared<GmProfileFile>(PathOf(location));
+    if (fFiles) return fFiles->AcquiredProfile(PathOf(location));
+    return std::make_shared<GmAcquiredProfile>(PathOf(location));
 }
 
 void JobParameters::PreloadJobFiles() const {
@@ -368,15 +379,17 @@ GPrConfig* JobParameters::CreateJobConfiguration(bool changesForbidden) const {
         SetCertificationParameters(*config);
         ConfigureColorManagement(*config);
         preflight.SetOperatorInfo(GetOperatorInfo());
-        const std::shared_ptr<GmProfileFile> profileFile = OpenProfileFile();
+        const std::shared_ptr<GmAcquiredProfile> profile = OpenProfile();
         bool haveProfile = false;
-        if (profileFile) {
-            if (!profileFile->IsValid() || !profileFile->GetProfile() || !profileFile->GetProfile()->IsValid())
+        if (profile) {
+            GmProfileFile& profileFile = profile->GetProfileFile();
+            if (!profileFile.IsValid() || !profileFile.GetProfile() || !profileFile.GetProfile()->IsValid())
                 QX_THROW(TX_EBadProfileOrActionListException(
-                    QX_TString("TarvexTask.Profile"), QX_TAny(QX_TString(profileFile->GetPath().GetNativePath()))));
-            if (changesForbidden && ProfileModifiesDocument(profileFile->GetProfile()) != 0)
+                    QX_TString("TarvexTask.Profile"), QX_TAny(QX_TString(profileFile.GetPath().GetNativePath()))));
+            if (changesForbidden && ProfileModifiesDocument(profileFile.GetProfile()) != 0)
                 QX_THROW(TX_ECannotEditNormalizedPDFException(QX_TString(TaskKeys::kMsgNormalizedPDFProfile)));
-            preflight.SetProfile(*profileFile->GetProfile());
+            // The configuration reads the job's profile as it is: nothing in the job changes it.
+            preflight.ShareProfile(profile);
             haveProfile = true;
         }
         const bool haveActionLists = AddActionLists(*config);

@@ -13,6 +13,7 @@
 
 class GPrConfig;
 class GPrConfigPreflight;
+class GmAcquiredProfile;
 class GmActionListFile;
 class GmProfileFile;
 class TName;
@@ -23,10 +24,12 @@ class TW_TTask;
 class JobFiles {
 public:
     std::shared_ptr<GmProfileFile> Profile(const GPathName& path);
+    // The same profile, held for use (its file in an acquired form). Shared: nobody changes it.
+    std::shared_ptr<GmAcquiredProfile> AcquiredProfile(const GPathName& path);
     std::shared_ptr<GmActionListFile> ActionList(const GPathName& path);
 
 private:
-    std::map<std::string, std::shared_ptr<GmProfileFile>> fProfiles;
+    std::map<std::string, std::shared_ptr<GmAcquiredProfile>> fProfiles;
     std::map<std::string, std::shared_ptr<GmActionListFile>> fActionLists;
 };
 
@@ -74,6 +77,8 @@ public:
 
     // Profile and action lists.
     std::shared_ptr<GmProfileFile> OpenProfileFile() const;
+    // The same, held for use (see JobFiles::AcquiredProfile).
+    std::shared_ptr<GmAcquiredProfile> OpenProfile() const;
     // Opens the profile and the action lists the parameters name into the job's files, so
     // that work that follows (in this process or a child of it) finds them there. Any
     // failure is left for that work to meet and report in its place.

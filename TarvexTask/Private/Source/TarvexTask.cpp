@@ -627,6 +627,8 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
     {
         GProgress process(kShareProcess);
         info.SetDocument(state.document.get());
+        // The task reads the findings, never the copy of the profile that ran.
+        info.SetWantsProfileCopy(false);
         try {
             engine->Process(info);
         } catch (...) {

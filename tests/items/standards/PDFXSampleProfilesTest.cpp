@@ -9,12 +9,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "GAArray.h"
+#include "GADict.h"
 #include "GOVTable.h"
+#include "GOVisitorSettings.h"
 #include "GOVisitorBase.h"
 #include "GmProfileFile.h"
 #include "GpetDocumentItems.h"
 #include "GpetGeneral.h"
+#include "GpetItemIdentities.h"
+#include "GpetPDFStandardsItems.h"
 #include "GpetProfileCompiler.h"
+#include "GpetProfileItemManager.h"
 #include "PDFXProfileFile.h"
 #include "StandardsItemsTestSupport.h"
 
@@ -81,6 +87,64 @@ TEST_F(PDFXSampleProfiles, CommittedProfilesHoldThePDFXItemWithItsFixesAndCompil
         ASSERT_NE(key, titles.rend());
         EXPECT_EQ(*key, "Check PDF/X version key PDFXVersion=" + std::to_string(c.version));
     }
+}
+
+TEST_F(PDFXSampleProfiles, AnItemReadFromItsDictionaryIsTheItemMadeWithItsDefaultsAndLoaded) {
+    // Reading an item leaves out the defaults its load replaces (the default fixes of the
+    // standards items); what is read must still be the item that defaults and load give.
+    GpetRegisterDocumentItems();
+    GpetProfileItemManager* manager = GetProfileItemManager();
+    GADoc scratch;
+    scratch.Open();
+    auto saved = [&scratch](const GpetProfileItem& item) {
+        GOVisitorSettings settings{GOPDFDict(scratch)};
+        item.Save(settings);
+        return settings.GetDict().Unparse().Str();
+    };
+    size_t items = 0, withFixes = 0;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles")) {
+        if (entry.path().extension() != ".kfp") continue;
+        GmProfileFile file{GPathName(entry.path())};
+        ASSERT_TRUE(file.IsValid()) << entry.path();
+        GmProfile* profile = file.GetProfile();
+        for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
+            GAArray array = profile->GetProblemsInCategory(category, false);
+            if (!array.IsValid() || !array.IsArray()) continue;
+            for (size_t i = 0; i < array.GetSize(); ++i) {
+                GADict dict;
+                ASSERT_TRUE(array.GetDict(i, dict));
+                // As stored, without its fixes, and with nothing but its type (all defaults).
+                GADict bare = GADict(dict.CopyDirect());
+                bare.Remove("Fixes");
+                long typeId = -1;
+                ASSERT_TRUE(dict.GetInteger(kGpetKeyTypeID, typeId));
+                GADict typeOnly(profile->GetDoc());
+                typeOnly.PutInteger(kGpetKeyTypeID, typeId);
+                for (const GADict& stored : {dict, bare, typeOnly}) {
+                    SCOPED_TRACE(entry.path().filename().string() + " " + std::to_string(category));
+                    const GOVisitorSettings settings{GOPDFDict(stored)};
+                    std::unique_ptr<GpetProfileItem> read(manager->CreateFromDict(settings));
+                    ASSERT_NE(read, nullptr);
+                    long type = -1;
+                    ASSERT_TRUE(stored.GetInteger(kGpetKeyTypeID, type));
+                    std::unique_ptr<GpetProfileItem> loaded(manager->CreateItem(type));
+                    ASSERT_NE(loaded, nullptr);
+                    loaded->Load(settings);
+                    EXPECT_EQ(saved(*read), saved(*loaded));
+                    ++items;
+                    if (auto* standards = dynamic_cast<GpetPDFStandardsProblemItem*>(read.get())) {
+                        auto* other = dynamic_cast<GpetPDFStandardsProblemItem*>(loaded.get());
+                        ASSERT_NE(other, nullptr);
+                        ASSERT_EQ(standards->GetFixes().GetSize(), other->GetFixes().GetSize());
+                        if (!standards->GetFixes().IsEmpty()) ++withFixes;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(items, 21u);
+    EXPECT_GT(withFixes, 2u);
 }
 
 }  // namespace TARVEX_UNITY_ID
