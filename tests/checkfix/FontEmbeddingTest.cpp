@@ -458,6 +458,72 @@ TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
     }
 }
 
+// A standard font embedded without widths of its own, then given its program's widths as the
+// embedding fix does, in each form an installed file gives: every code of the written range
+// that reaches a glyph has the width a font read afresh from the dictionary (with a program
+// opened anew) measures, and a second pass writes nothing. The range stays the one the metrics
+// gave (32..255): codes below it that reach a glyph of a TrueType program through its
+// character map are not shown. The text shows WinAnsi's second hyphen, whose width the
+// metrics lack.
+TEST_F(FontEmbedding, WidthsAfterAnEmbeddingAreThoseOfTheProgramReadAfresh) {
+    const std::string t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+    const std::string pfb = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+    const std::string otf = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+    const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    for (const std::string& installed : {t1, pfb, otf, ttf})
+        if (PdfBuilder::ReadFile(installed).empty()) GTEST_SKIP() << installed << " is not installed";
+    const struct {
+        const char* form;
+        std::vector<std::string> files;
+    } cases[] = {{"Type 1", {pfb, otf, t1}}, {"Type 1", {t1}}, {"Type 1C", {otf}}, {"TrueType", {ttf}}};
+    const std::string dir = ::testing::TempDir();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.front());
+        PdfBuilder pdf;
+        pdf.SetVersion("1.4");
+        const int object =
+            pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+        pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(object) + " 0 R >> >>",
+                    "BT /F1 12 Tf 20 100 Td (Widths a\\255b) Tj ET");
+        const std::string in = dir + "embed-afresh-" + std::to_string(n++) + ".pdf";
+        ASSERT_TRUE(pdf.WriteTo(in));
+        GODocument document{GPathName(in)};
+        GADict fonts;
+        ASSERT_TRUE(document.GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
+        const auto font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
+        std::vector<GFSystemFonts::Match> faces;
+        for (const std::string& file : c.files) {
+            GFSystemFonts::Match face;
+            face.path = file;
+            faces.push_back(face);
+        }
+        const GOVChangeEmbedFont::Embedded embedded = GOVChangeEmbedFont::EmbedProgram(*font, faces);
+        EXPECT_EQ(embedded.form, c.form);
+        font->Reload(embedded.program);
+        EXPECT_GT(GOVChangeFontWidths::WriteProgramWidths(*font), 0);
+        font->Reload();
+
+        QPDFObjectHandle dict = font->GetHandle();
+        const auto fresh = GOFontResource::Create(dict);
+        ASSERT_TRUE(fresh->IsEmbedded() && fresh->GetFontProgram());
+        EXPECT_NE(fresh->GetFontProgram(), font->GetFontProgram());
+        ASSERT_TRUE(dict.getKey("/FirstChar").isInteger() && dict.getKey("/LastChar").isInteger());
+        const int first = int(dict.getKey("/FirstChar").getIntValue()), last = int(dict.getKey("/LastChar").getIntValue());
+        EXPECT_EQ(first, 32);
+        EXPECT_EQ(last, 255);
+        int measured = 0;
+        for (uint32_t code = uint32_t(first); code <= uint32_t(last); ++code) {
+            double width = 0;
+            if (!GOVCheckFontWidths::ProgramWidth(*fresh, code, 1, width)) continue;
+            EXPECT_NEAR(fresh->GetWidth(code), width, GOVCheckFontWidths::kTolerance) << code;
+            ++measured;
+        }
+        EXPECT_GT(measured, 200);
+        EXPECT_EQ(GOVChangeFontWidths::WriteProgramWidths(*fresh), 0);
+    }
+}
+
 // The embedding fix over one non-embedded simple font: the program form it chooses must be
 // one the document's version allows and whose type fits the font dictionary, so that
 // readers take the program for what it is and the version stays what the input (or a

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <random>
 #include <regex>
 
 #include "FixRunSupport.h"
@@ -17,6 +22,7 @@
 #include "GOVFontStandards.h"
 #include "GOVFontStandardsIDs.h"
 #include "GOVFontVisitors.h"
+#include "GOVRealNumber.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GrLoggedValues.h"
@@ -393,6 +399,89 @@ TEST_F(StandardFontVisitors, WidthsFixWritesTheProgramsWidths) {
         // A second run finds nothing left to change.
         EXPECT_TRUE(Ids(out, {new GOVChangeFontWidths}).empty());
     }
+}
+
+// The widths fix writes the codes of the font's own range, widened to the codes the document
+// shows that reach a glyph, wherever they stand: codes that reach a glyph but are not shown,
+// and shown codes without a glyph, leave the range as it is. The font's widths (500 for
+// H..d) are all wrong against the program's 600.
+TEST_F(StandardFontVisitors, WidthsFixWidensTheRangeToTheShownCodesThatReachAGlyph) {
+    const std::string narrow = Widths(72, 100, 500);
+    const struct {
+        const char* name;
+        std::string entries;
+        std::string shown;
+        int first, last;
+    } cases[] = {
+        {"only codes of the range shown", "/Encoding /WinAnsiEncoding " + narrow, "(HdH)", 72, 100},
+        {"a code above the range", "/Encoding /WinAnsiEncoding " + narrow, "(Ho)", 72, 111},
+        {"a code below the range", "/Encoding /WinAnsiEncoding " + narrow, "(!H)", 33, 100},
+        {"codes below and above", "/Encoding /WinAnsiEncoding " + narrow, "(o!H)", 33, 111},
+        {"a shown code without a glyph", "/Encoding /WinAnsiEncoding " + narrow, "(\\001H\\201)", 72, 100},
+        {"a control code the differences give a glyph",
+         "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [5 /H] >> " + narrow, "(\\005H)", 5, 100},
+        {"a control code with a glyph that is not shown",
+         "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [5 /H] >> " + narrow, "(H)", 72, 100},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = Path("range" + std::to_string(n) + ".pdf"),
+                          out = Path("range" + std::to_string(n++) + "-fixed.pdf");
+        ASSERT_TRUE(WriteSimple(in, With([&](SimpleFont& f) {
+                                    f.entries = c.entries;
+                                    f.content = "BT /F1 24 Tf 20 100 Td " + c.shown + " Tj ET";
+                                })));
+        EXPECT_EQ(Ids(in, {new GOVChangeFontWidths}, out), std::vector<int32_t>{kStrFontWidthsWritten});
+        ASSERT_TRUE(QpdfCheck(out));
+        const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " -").output;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(qdf, m, std::regex("/FirstChar (\\d+)[\\s\\S]*?/LastChar (\\d+)")));
+        EXPECT_EQ(std::stoi(m[1]), c.first);
+        EXPECT_EQ(std::stoi(m[2]), c.last);
+        // Every code of the range that reaches a glyph now has the program's width.
+        EXPECT_TRUE(Ids(out, {new GOVChangeFontWidths}).empty());
+        EXPECT_TRUE(Ids(out, {new GOVCheckFontWidths}).empty());
+    }
+}
+
+// The font fixes write their real numbers (widths, metrics) through GOVNewReal: the text must be
+// what qpdf's own formatter writes for the same value and decimal places, or saved files change.
+TEST(GOVNewReal, WritesWhatQpdfWritesForTheSameValueAndPlaces) {
+    const double values[] = {0.0,     -0.0,    1.0,        -1.0,      0.5,   0.0005,     0.0015,
+                             0.0025,  1e-7,    -1e-7,      2.675,     1.0005, 999.9995,  0.1,
+                             100.0,   1000.0,  967.5,      -299.0,    278.0, 537.4995,   123456789.0,
+                             1e20,    -1e300,  5e-324,     std::numeric_limits<double>::max()};
+    for (const int places : {0, 1, 3, 6}) {
+        for (const double value : values) {
+            SCOPED_TRACE(std::to_string(value) + " with " + std::to_string(places) + " places");
+            EXPECT_EQ(GOVNewReal(value, places).unparse(), QPDFObjectHandle::newReal(value, places).unparse());
+            EXPECT_TRUE(GOVNewReal(value, places).isReal());
+        }
+    }
+    // Widths and metrics as the fixes meet them (thousandths, halves, any double of the range),
+    // and arbitrary bit patterns.
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> range(-3000, 3000);
+    long differ = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double v = range(random);
+        uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        for (const double value : {v, std::round(v), std::round(v * 1000) / 1000, std::round(v * 2000) / 2000, any})
+            for (const int places : {0, 3})
+                if (std::isfinite(value) &&
+                    GOVNewReal(value, places).unparse() != QPDFObjectHandle::newReal(value, places).unparse())
+                    ++differ;
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+TEST(GOVNewReal, ValuesThatAreNotFiniteAreLeftToQpdf) {
+    for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(GOVNewReal(value, 3).unparse(), QPDFObjectHandle::newReal(value, 3).unparse());
 }
 
 TEST_F(StandardFontVisitors, InvalidCharactersFixDropsTheCodesAndKeepsTheLayout) {

@@ -32,6 +32,7 @@
 #include "GLookupTable.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
+#include "GOVRealNumber.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -257,7 +258,7 @@ void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict, const GFFon
             const unsigned glyph = glyphName.empty() ? 0 : program.GetGlyphByName(glyphName);
             width = glyph ? std::max(0.0, program.GetAdvance(glyph)) : 0;
         }
-        widths.appendItem(QPDFObjectHandle::newReal(width, 3));
+        widths.appendItem(GOVNewReal(width, 3));
     }
     dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(first));
     dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(last));
@@ -280,12 +281,12 @@ QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle d
     descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
     descriptor.replaceKey("/FontBBox",
                           QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                              QPDFObjectHandle::newReal(box.left, 0), QPDFObjectHandle::newReal(box.bottom, 0),
-                              QPDFObjectHandle::newReal(box.right, 0), QPDFObjectHandle::newReal(box.top, 0)}));
+                              GOVNewReal(box.left, 0), GOVNewReal(box.bottom, 0),
+                              GOVNewReal(box.right, 0), GOVNewReal(box.top, 0)}));
     descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(program.IsItalic() ? -12 : 0));
-    descriptor.replaceKey("/Ascent", QPDFObjectHandle::newReal(program.GetAscender(), 0));
-    descriptor.replaceKey("/Descent", QPDFObjectHandle::newReal(program.GetDescender(), 0));
-    descriptor.replaceKey("/CapHeight", QPDFObjectHandle::newReal(program.GetAscender() * 0.9, 0));
+    descriptor.replaceKey("/Ascent", GOVNewReal(program.GetAscender(), 0));
+    descriptor.replaceKey("/Descent", GOVNewReal(program.GetDescender(), 0));
+    descriptor.replaceKey("/CapHeight", GOVNewReal(program.GetAscender() * 0.9, 0));
     descriptor.replaceKey("/StemV", QPDFObjectHandle::newInteger(program.IsBold() ? 140 : 80));
     dict.replaceKey("/FontDescriptor", descriptor);
     return descriptor;
@@ -538,21 +539,23 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     // Whether FreeType reads each face's file: -1 not asked yet, 0 no (or the file cannot be
     // read at all), 1 yes.
     std::vector<int> readable(faces.size(), -1);
+    // Each file's bytes, read once: its candidates are made from them and FreeType is asked
+    // to read them.
+    std::vector<std::string> files(faces.size());
     for (size_t i = 0; i < faces.size(); ++i) {
-        std::string data;
         try {
-            data = ReadFile(faces[i].path);
+            files[i] = ReadFile(faces[i].path);
         } catch (const GException&) {
             readable[i] = 0;
             continue;
         }
-        AddCandidates(faces[i], data, candidates);
+        AddCandidates(faces[i], files[i], candidates);
     }
     OpenedPrograms opened;
     auto faceReadable = [&](size_t i) {
         if (readable[i] < 0) {
             try {
-                opened.Open(ReadFile(faces[i].path), faces[i].faceIndex);
+                opened.Open(files[i], faces[i].faceIndex);
                 readable[i] = 1;
             } catch (const GException&) {
                 readable[i] = 0;
@@ -597,6 +600,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     // read, so that it takes the same memory.
     opened.KeepOnly(chosen.data, programFace);
     candidates = std::vector<ProgramCandidate>();
+    files = std::vector<std::string>();
     std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace);
     std::set<unsigned> kept;
     const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept, opened);

@@ -25,6 +25,7 @@
 #include "GOVFontUsage.h"
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
+#include "GOVRealNumber.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -107,7 +108,7 @@ QPDFObjectHandle Descriptor(const GOFontResource& font) {
 QPDFObjectHandle Number(double value) {
     const double rounded = std::round(value);
     if (std::fabs(value - rounded) < 1e-6) return QPDFObjectHandle::newInteger((long long)rounded);
-    return QPDFObjectHandle::newReal(value, 3);
+    return GOVNewReal(value, 3);
 }
 
 double NumberOf(QPDFObjectHandle o, double fallback = 0) {
@@ -411,9 +412,9 @@ long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
     // A simple font whose one-byte codes all have the program's widths already is left as it
     // is whatever the document shows, and its usage need not be read from every page.
     if (font.GetType() != GOFontResource::eType0 && !SimpleWidthsDiffer(font)) return 0;
-    const GOVFontUsage usage = GOVFontUsage::Collect(font);
     long changed = 0;
     if (font.GetType() == GOFontResource::eType0) {
+        const GOVFontUsage usage = GOVFontUsage::Collect(font);
         QPDFObjectHandle cidFont = Descendant(font);
         if (!cidFont.isDictionary())
             throw GException(kGErrBadFormat, std::vector<GString>{GString("the composite font has no CIDFont")});
@@ -436,20 +437,34 @@ long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
             QPDFObjectHandle old = dict.getKey("/Widths");
             last = first + (old.isArray() ? old.getArrayNItems() : 0) - 1;
         }
-        for (const auto& [code, length] : usage.codes) {
+        // Only a code outside the range that reaches a glyph can widen it: when no such code
+        // is there, what the document shows does not matter and its pages are not read.
+        bool widens = false;
+        for (int code = 0; code < 256 && !widens; ++code) {
             double width = 0;
-            if (code > 255 || !GOVCheckFontWidths::ProgramWidth(font, code, length, width)) continue;
-            first = std::min(first, int(code));
-            last = std::max(last, int(code));
+            widens = (code < first || code > last) &&
+                     GOVCheckFontWidths::ProgramWidth(font, uint32_t(code), 1, width);
+        }
+        if (widens) {
+            const GOVFontUsage usage = GOVFontUsage::Collect(font);
+            for (const auto& [code, length] : usage.codes) {
+                double width = 0;
+                if (code > 255 || !GOVCheckFontWidths::ProgramWidth(font, code, length, width)) continue;
+                first = std::min(first, int(code));
+                last = std::max(last, int(code));
+            }
         }
         first = std::max(first, 0);
         last = std::min(last, 255);
         if (last < first) return 0;
         QPDFObjectHandle widths = QPDFObjectHandle::newArray();
         for (int code = first; code <= last; ++code) {
-            double width = font.GetWidth(uint32_t(code));
-            if (SimpleWidthDiffers(font, uint32_t(code))) {
-                GOVCheckFontWidths::ProgramWidth(font, uint32_t(code), 1, width);
+            // The program's width where it differs from the dictionary's (or the dictionary
+            // has none), as SimpleWidthDiffers judges.
+            double width = font.GetWidth(uint32_t(code)), program = 0;
+            if (GOVCheckFontWidths::ProgramWidth(font, uint32_t(code), 1, program) &&
+                (std::fabs(width - program) > GOVCheckFontWidths::kTolerance || !font.HasWidths())) {
+                width = program;
                 ++changed;
             }
             widths.appendItem(Number(width));
