@@ -458,6 +458,66 @@ TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
     }
 }
 
+// A Type 1 file goes in as its clear text, its encrypted part in binary and its trailer: a file
+// whose encrypted part is binary already goes in byte for byte, one whose part is written in
+// hexadecimal (in lines) as the same bytes with the part decoded, and a PFB without its
+// segment headers; /Length1..3 give the three parts.
+TEST_F(FontEmbedding, Type1FilesGoInAsTheirBinaryForm) {
+    const std::string t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+    const std::string binary = PdfBuilder::ReadFile(t1);
+    if (binary.empty()) GTEST_SKIP() << t1 << " is not installed";
+    const size_t eexec = binary.find("eexec");
+    ASSERT_NE(eexec, std::string::npos);
+    size_t clearEnd = eexec + 5;
+    while (clearEnd < binary.size() && (binary[clearEnd] == '\r' || binary[clearEnd] == '\n' || binary[clearEnd] == ' '))
+        ++clearEnd;
+    // The trailer: the last 512 zeros (with their line ends) and cleartomark.
+    size_t trailer = binary.rfind("cleartomark");
+    for (int zeros = 0; zeros < 512;)
+        if (binary[--trailer] == '0') ++zeros;
+    const std::string part = binary.substr(clearEnd, trailer - clearEnd);
+    std::string hexPart;
+    for (size_t i = 0; i < part.size(); ++i) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(part[i]));
+        hexPart += two;
+        if (i % 32 == 31) hexPart += "\n";
+    }
+    const std::string dir = ::testing::TempDir();
+    const std::string hexFile = dir + "type1-hex.t1", pfbFile = dir + "type1.pfb";
+    std::ofstream(hexFile, std::ios::binary) << binary.substr(0, clearEnd) << hexPart << "\n" << binary.substr(trailer);
+    auto segment = [](int type, const std::string& data) {
+        std::string header = {'\x80', char(type)};
+        for (int shift = 0; shift < 32; shift += 8) header += char((data.size() >> shift) & 0xFF);
+        return header + data;
+    };
+    std::ofstream(pfbFile, std::ios::binary) << segment(1, binary.substr(0, clearEnd)) << segment(2, part)
+                                             << segment(1, binary.substr(trailer)) << "\x80\x03";
+    for (const std::string& file : {t1, hexFile, pfbFile}) {
+        SCOPED_TRACE(file);
+        PdfBuilder pdf;
+        const int object =
+            pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+        pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(object) + " 0 R >> >>",
+                    "BT /F1 12 Tf 20 100 Td (Type 1) Tj ET");
+        const std::string in = dir + "type1-forms.pdf";
+        ASSERT_TRUE(pdf.WriteTo(in));
+        GODocument document{GPathName(in)};
+        GADict fonts;
+        ASSERT_TRUE(document.GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
+        const auto font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
+        EXPECT_EQ(GOVChangeEmbedFont::EmbedProgram(*font, file, 0).form, "Type 1");
+        QPDFObjectHandle stream = font->GetHandle().getKey("/FontDescriptor").getKey("/FontFile");
+        ASSERT_TRUE(stream.isStream());
+        const auto data = stream.getStreamData(qpdf_dl_all);
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()) == binary);
+        QPDFObjectHandle dict = stream.getDict();
+        EXPECT_EQ(dict.getKey("/Length1").getIntValue(), long(clearEnd));
+        EXPECT_EQ(dict.getKey("/Length2").getIntValue(), long(part.size()));
+        EXPECT_EQ(dict.getKey("/Length3").getIntValue(), long(binary.size() - trailer));
+    }
+}
+
 // A standard font embedded without widths of its own, then given its program's widths as the
 // embedding fix does, in each form an installed file gives: every code of the written range
 // that reaches a glyph has the width a font read afresh from the dictionary (with a program

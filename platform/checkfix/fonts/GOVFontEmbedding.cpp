@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -211,25 +212,31 @@ bool SplitPFA(const std::string& pfa, std::string& out, long lengths[3]) {
         --trailer;
     }
     if (zeros < 512) return false;
-    std::string encrypted = pfa.substr(clearEnd, trailer - clearEnd);
-    const bool hex = encrypted.find_first_not_of("0123456789abcdefABCDEF \r\n\t") == std::string::npos;
-    if (hex) {
-        std::string binary;
-        int high = -1;
-        for (char c : encrypted) {
-            const int v = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
-            if (v < 0) continue;
-            if (high < 0) {
-                high = v;
-            } else {
-                binary.push_back(char(high * 16 + v));
-                high = -1;
-            }
+    const std::string_view part(pfa.data() + clearEnd, trailer - clearEnd);
+    const bool hex = part.find_first_not_of("0123456789abcdefABCDEF \r\n\t") == std::string_view::npos;
+    if (!hex) {
+        // A binary encrypted part leaves the file as it is.
+        if (part.empty()) return false;
+        out = pfa;
+        lengths[0] = long(clearEnd);
+        lengths[1] = long(part.size());
+        lengths[2] = long(pfa.size() - trailer);
+        return true;
+    }
+    std::string encrypted;
+    int high = -1;
+    for (char c : part) {
+        const int v = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (v < 0) continue;
+        if (high < 0) {
+            high = v;
+        } else {
+            encrypted.push_back(char(high * 16 + v));
+            high = -1;
         }
-        encrypted = binary;
     }
     if (encrypted.empty()) return false;
     out = pfa.substr(0, clearEnd) + encrypted + pfa.substr(trailer);
@@ -433,24 +440,25 @@ void AddCandidates(const GFSystemFonts::Match& face, const std::string& data, st
         // and which fits a Type 1 font dictionary; the whole file needs PDF 1.6.
         std::string cff = GOVOpenTypeCFFTable(data);
         if (!cff.empty()) {
-            c.form = ProgramForm::kType1C;
-            c.data = std::move(cff);
-            out.push_back(c);
+            ProgramCandidate bare = c;
+            bare.form = ProgramForm::kType1C;
+            bare.data = std::move(cff);
+            out.push_back(std::move(bare));
         }
         c.form = ProgramForm::kOpenType;
         c.data = data;
-        out.push_back(c);
+        out.push_back(std::move(c));
     } else if (data.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || data.compare(0, 4, "true") == 0) {
         c.form = ProgramForm::kTrueType;
         c.data = data;
         c.lengths[0] = long(data.size());
-        out.push_back(c);
+        out.push_back(std::move(c));
     } else {
         std::string joined;
         if (SplitPFB(data, joined, c.lengths) || SplitPFA(data, joined, c.lengths)) {
             c.form = ProgramForm::kType1;
             c.data = std::move(joined);
-            out.push_back(c);
+            out.push_back(std::move(c));
         }
     }
 }
