@@ -572,8 +572,17 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
         return readable[i] == 1;
     };
     // A candidate stands when FreeType reads its file, and, for a Type 1C candidate, its
-    // CFF program, which must not be CID-keyed.
+    // CFF program, which must not be CID-keyed. A Type 1 candidate whose joined program (the
+    // bytes that are embedded) FreeType reads stands without reading its file a second time
+    // in the file's own layout; only when the joined program does not read is the file asked.
     auto stands = [&](const ProgramCandidate& c) {
+        if (c.form == ProgramForm::kType1) {
+            try {
+                opened.Open(c.data, c.face->faceIndex);
+                return true;
+            } catch (const GException&) {
+            }
+        }
         if (!faceReadable(size_t(c.face - faces.data()))) return false;
         if (c.form != ProgramForm::kType1C) return true;
         try {
