@@ -375,8 +375,8 @@ TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason) {
 
 // Of the installed files of a font, the form the font gets is the best by the document's
 // version, the font dictionary's type and Type 1 before Type 1C before OpenType (the earlier
-// file of equal ones), among the files FreeType reads (and, for Type 1C, whose CFF program it
-// reads); when none is left, the reason names the last file FreeType cannot read, or else says
+// file of equal ones), among the files FreeType reads (a Type 1 file also when it reads the
+// program joined from the file's segments; for Type 1C, whose CFF program it reads); when none is left, the reason names the last file FreeType cannot read, or else says
 // that no file is of a form that is embedded.
 TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
     const std::string t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
@@ -398,6 +398,32 @@ TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
     cff.AddGlyph(".notdef", 0, CFFBuilder::Box(500, 50, 0, 450, 700));
     cff.AddGlyph("A", 0, CFFBuilder::Box(600, 50, 0, 550, 700));
     std::ofstream(bareCFF, std::ios::binary) << cff.Build();
+    // The installed Type 1 program as a PFB file whose clear text comes in two segments before
+    // the binary one: FreeType does not read the file in that layout, but reads the program
+    // joined from its segments, which is what is embedded.
+    const std::string splitPFB = dir + "choice-split.pfb";
+    {
+        const std::string program = PdfBuilder::ReadFile(t1);
+        // The binary part starts after the line of "eexec" and ends before the line ends and the
+        // zeros of the trailer.
+        size_t binary = program.find("eexec");
+        ASSERT_NE(binary, std::string::npos);
+        binary += 5;
+        while (binary < program.size() && (program[binary] == '\r' || program[binary] == '\n')) ++binary;
+        size_t trailer = program.find(std::string(64, '0'), binary);
+        ASSERT_NE(trailer, std::string::npos);
+        while (trailer > binary && (program[trailer - 1] == '\r' || program[trailer - 1] == '\n')) --trailer;
+        auto segment = [](int type, const std::string& bytes) {
+            std::string out{char(0x80), char(type)};
+            for (int shift = 0; shift < 32; shift += 8) out += char((bytes.size() >> shift) & 0xff);
+            return out + bytes;
+        };
+        const size_t half = binary / 2;
+        std::ofstream(splitPFB, std::ios::binary)
+            << segment(1, program.substr(0, half)) << segment(1, program.substr(half, binary - half))
+            << segment(2, program.substr(binary, trailer - binary)) << segment(1, program.substr(trailer))
+            << std::string{char(0x80), char(3)};
+    }
 
     struct Case {
         const char* label;
@@ -417,6 +443,7 @@ TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
         {"Type 1C before OpenType", "1.7", {otf}, "Type 1C", otf, ""},
         {"TrueType before Type 1C the version does not allow", "1.1", {otf, ttf}, "TrueType", ttf, ""},
         {"a Type 1 file FreeType cannot read is passed over", "1.4", {brokenT1, otf}, "Type 1C", otf, ""},
+        {"a Type 1 file whose joined program FreeType reads", "1.4", {splitPFB, otf}, "Type 1", splitPFB, ""},
         {"so is one that cannot be read at all", "1.4", {missing, ttf, brokenOTF}, "TrueType", ttf, ""},
         {"no file FreeType reads", "1.4", {brokenOTF, brokenT1, missing, bareCFF}, "", "", unreadable + missing},
         {"no file of an embedded form", "1.4", {bareCFF}, "", "", noForm + bareCFF},
