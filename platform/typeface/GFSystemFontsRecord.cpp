@@ -92,10 +92,8 @@ std::string Check(const char* data, size_t size) {
 }
 
 void FormatMatch(const GFSystemFonts::Match& m, std::string& out) {
-    for (const std::string* s : {&m.path}) {
-        out += '\t';
-        Escape(*s, out);
-    }
+    out += '\t';
+    Escape(m.path, out);
     out += '\t';
     out += std::to_string(m.faceIndex);
     for (const std::string* s : {&m.postScriptName, &m.family, &m.style}) {

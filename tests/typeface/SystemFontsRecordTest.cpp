@@ -55,6 +55,7 @@ struct Answers {
     std::vector<std::string> answers;
     bool loaded = true;  // the process loaded fontconfig's configuration
     bool ok = false;
+    int status = -1;  // how the process ended
 };
 
 std::string ReadAll(const fs::path& p) {
@@ -126,8 +127,9 @@ public:
     Answers Ask(const std::vector<std::string>& questions, const std::string& folder,
             const std::map<std::string, std::string>& environment = {}) {
         static std::atomic<int> n{0};
-        const fs::path questionFile = base / ("questions" + std::to_string(++n));
-        const fs::path answerFile = base / ("answers" + std::to_string(n));
+        const int id = ++n;
+        const fs::path questionFile = base / ("questions" + std::to_string(id));
+        const fs::path answerFile = base / ("answers" + std::to_string(id));
         std::string text;
         for (const std::string& q : questions) text += q + "\n";
         WriteAll(questionFile, text);
@@ -160,6 +162,7 @@ public:
         if (spawned != 0) return run;
         int status = 0;
         waitpid(pid, &status, 0);
+        run.status = status;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
         std::istringstream in(ReadAll(answerFile));
         std::string line;
@@ -393,7 +396,7 @@ TEST_F(FontRecordTest, ProcessesWritingAtOnceLeaveAUsableRecord) {
                 runs[i] = Ask(part, records.string());
             });
         for (std::thread& t : threads) t.join();
-        for (const Answers& r : runs) EXPECT_TRUE(r.ok);
+        for (const Answers& r : runs) EXPECT_TRUE(r.ok) << r.status;
         GFSystemFontsRecord::Record record;
         // Whole (the test's own environment is not the record's: it is read as it is).
         ASSERT_TRUE(GFSystemFontsRecord::Read(Record(), record));
