@@ -13,6 +13,7 @@
 #include "GODocmodelLayer.h"
 #include "GAFlateMemo.h"
 #include "GFFileManager.h"
+#include "GFSystemFonts.h"
 #include "GFTypefaceLayer.h"
 #include "GFileSupportBase.h"
 #include "GFileSystemBase.h"
@@ -256,6 +257,8 @@ void StartEngineLibraries(GPrInitializeInfo& info) {
     GString cacheName = base;
     cacheName.Replace(GString("FontInfo"), GString("FontCache"));
     GFontserviceLayer::SetCacheFolder(prefs.Child(cacheName));
+    // Fontconfig's answers to the look-ups of installed fonts are kept there too.
+    GFSystemFonts::SetRecordFolder(prefs.Child(cacheName).GetNativePath());
     // Compressed forms of the profiles fixes write into every document.
     GAFlateMemo::SetFolder(prefs.Child(GString("FlateCache")).GetNativePath());
     GlxXmlbridgeLayer::InitializeMultiThreading();

@@ -1,16 +1,32 @@
 #include "GFSystemFonts.h"
 
+#include <dlfcn.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <set>
 
 #include <fontconfig/fontconfig.h>
+
+#include "GFSystemFontsRecord.h"
+#include "GSystemLibrary.h"
 
 namespace {
 std::mutex gMutex;
 FcConfig* gConfig = nullptr;
+bool gLoaded = false;
+// When the configuration began to load, by the clock file times are taken from: a file or
+// folder changed since may have been read before or after its change.
+long long gLoadStart = 0;
 FcConfig* Config() {
     static const bool loaded = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        gLoadStart = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+        gLoaded = true;
         // The process's current configuration (made now if there is none), so that every
         // user of fontconfig in the process shares one: each configuration of its own reads
         // every configuration file and font cache again.
@@ -27,7 +43,132 @@ FcConfig* Config() {
     return gConfig;
 }
 
+// The record of answers kept in the record folder, as far as this process has read or made it.
+struct RecordState {
+    std::string folder;
+    bool read = false;   // the folder's record has been looked at
+    bool usable = false;  // `record` holds answers that are fontconfig's now
+    GFSystemFontsRecord::Record record;
+    bool keyed = false;   // `key` has been made from the loaded configuration
+    bool keyUsable = false;
+    std::vector<std::pair<std::string, std::string>> key;
+    int version = 0;
+};
+RecordState& TheRecord() {
+    static RecordState* state = new RecordState;  // lives until the process ends
+    return *state;
+}
+
+// The record with answers that hold now, read at the first question; none without a folder.
+GFSystemFontsRecord::Record* UsableRecord() {
+    RecordState& s = TheRecord();
+    if (s.folder.empty()) return nullptr;
+    if (!s.read) {
+        s.read = true;
+        s.usable = GFSystemFontsRecord::ReadValid(GFSystemFontsRecord::FileIn(s.folder), s.record);
+    }
+    return s.usable ? &s.record : nullptr;
+}
+
+void AddList(FcStrList* list, std::set<std::string>& paths, bool withParents) {
+    if (!list) return;
+    while (FcChar8* item = FcStrListNext(list)) {
+        const std::string path = reinterpret_cast<const char*>(item);
+        if (path.empty()) continue;
+        paths.insert(path);
+        const size_t slash = path.find_last_of('/');
+        if (withParents && slash != std::string::npos && slash > 0) paths.insert(path.substr(0, slash));
+    }
+    FcStrListDone(list);
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
+
+// What the loaded configuration's answers depend on; false when a file or folder of it changed
+// while it loaded (its answers may then be of neither state).
+bool MakeKey(FcConfig* config, std::vector<std::pair<std::string, std::string>>& key, int& version) {
+    key = GFSystemFontsRecord::EnvironmentKey();
+    std::set<std::string> paths;
+    // The configuration files and the folders they are in (a file added there may be read by
+    // a later load), its configuration folders, the font folders with those below them that
+    // were scanned, and the cache folders.
+    AddList(FcConfigGetConfigFiles(config), paths, true);
+    AddList(FcConfigGetConfigDirs(config), paths, false);
+    AddList(FcConfigGetFontDirs(config), paths, false);
+    AddList(FcConfigGetCacheDirs(config), paths, false);
+    // The places of a user's configuration and fonts, which appear when made.
+    const std::string home = EnvOr("HOME", "");
+    if (!home.empty()) {
+        const std::string configHome = EnvOr("XDG_CONFIG_HOME", home + "/.config");
+        const std::string dataHome = EnvOr("XDG_DATA_HOME", home + "/.local/share");
+        for (const std::string& p : {configHome + "/fontconfig", configHome + "/fontconfig/fonts.conf",
+                                     configHome + "/fontconfig/conf.d", home + "/.fonts.conf",
+                                     home + "/.fonts.conf.d", home + "/.fonts", dataHome + "/fonts"})
+            paths.insert(p);
+    }
+    // The library: another file, or another one found, may answer otherwise.
+    Dl_info info{};
+    if (dladdr(GFontconfigLibrary().ResolveAddress("FcGetVersion"), &info) && info.dli_fname &&
+        info.dli_fname[0] == '/')
+        paths.insert(info.dli_fname);
+    paths.insert("/etc/ld.so.cache");
+    version = FcGetVersion();
+    for (const std::string& path : paths) {
+        std::string state = GFSystemFontsRecord::PathState(path);
+        if (state != "-" && GFSystemFontsRecord::ChangedSince(state, gLoadStart)) return false;
+        key.emplace_back("P:" + path, std::move(state));
+    }
+    return true;
+}
+
+// Adds an answer fontconfig gave to the record and writes it again (whole); what other
+// processes have added meanwhile under the same key is kept.
+void Remember(FcConfig* config, const std::function<void(GFSystemFontsRecord::Record&)>& add) {
+    RecordState& s = TheRecord();
+    if (s.folder.empty() || !config) return;
+    if (!s.keyed) {
+        s.keyed = true;
+        s.keyUsable = MakeKey(config, s.key, s.version);
+    }
+    if (!s.keyUsable) return;
+    if (!s.usable || s.record.key != s.key) {
+        s.record = GFSystemFontsRecord::Record();
+        s.record.key = s.key;
+        s.record.version = s.version;
+        s.usable = true;
+    }
+    GFSystemFontsRecord::Record kept;
+    if (GFSystemFontsRecord::Read(GFSystemFontsRecord::FileIn(s.folder), kept) && kept.key == s.key) {
+        s.record.finds.insert(kept.finds.begin(), kept.finds.end());
+        s.record.faces.insert(kept.faces.begin(), kept.faces.end());
+        if (kept.listed && !s.record.listed) {
+            s.record.listed = true;
+            s.record.postScriptNames = std::move(kept.postScriptNames);
+        }
+    }
+    add(s.record);
+    GFSystemFontsRecord::Write(s.folder, s.record);
+}
+
 }  // namespace
+
+void GFSystemFonts::SetRecordFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    RecordState& s = TheRecord();
+    if (s.folder == folder) return;
+    s.folder = folder;
+    s.read = false;
+    s.usable = false;
+    s.record = GFSystemFontsRecord::Record();
+}
+
+bool GFSystemFonts::IsConfigurationLoaded() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gLoaded;
+}
 
 bool GFSystemFonts::LoadConfiguration() {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -96,19 +237,21 @@ const std::vector<ListedFont>& InstalledFonts(FcConfig* config) {
 }
 }  // namespace
 
-bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
-    std::lock_guard<std::mutex> lock(gMutex);
-    FcConfig* config = Config();
-    if (!config || name.empty()) return false;
+namespace {
+// Fontconfig's answer to a Find.
+GFSystemFontsRecord::FindAnswer Ask(FcConfig* config, const std::string& name, bool exactOnly) {
+    GFSystemFontsRecord::FindAnswer answer;
+    GFSystemFonts::Match& out = answer.match;
     // First an exact PostScript-name (or full-name) match over the installed fonts.
     const std::string wanted = Normalise(name);
     for (const ListedFont& font : InstalledFonts(config))
         if (font.postScriptName == wanted || (font.hasFullName && font.fullName == wanted)) {
             out = font.match;
             out.exact = true;
-            return true;
+            answer.found = answer.filled = true;
+            return answer;
         }
-    if (exactOnly) return false;
+    if (exactOnly) return answer;
     // Then fontconfig's best match for the family and style read from the name.
     std::string family = name, style;
     const size_t sep = name.find_first_of(",-");
@@ -126,22 +269,49 @@ bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pat, &result);
-    bool ok = false;
     if (match && result == FcResultMatch) {
         FillMatch(match, out);
         out.exact = Normalise(out.family) == Normalise(family);
-        ok = !out.path.empty();
+        answer.filled = true;
+        answer.found = !out.path.empty();
     }
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pat);
-    return ok;
+    return answer;
+}
+}  // namespace
+
+bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (name.empty()) return false;
+    const std::string key = GFSystemFontsRecord::FindKey(name, exactOnly);
+    const GFSystemFontsRecord::FindAnswer* answer = nullptr;
+    GFSystemFontsRecord::FindAnswer asked;
+    if (GFSystemFontsRecord::Record* record = UsableRecord()) {
+        auto it = record->finds.find(key);
+        if (it != record->finds.end()) answer = &it->second;
+    }
+    if (!answer) {
+        FcConfig* config = Config();
+        if (!config) return false;
+        asked = Ask(config, name, exactOnly);
+        answer = &asked;
+        Remember(config, [&](GFSystemFontsRecord::Record& r) { r.finds[key] = asked; });
+    }
+    if (answer->filled) out = answer->match;
+    return answer->found;
 }
 
 std::vector<GFSystemFonts::Match> GFSystemFonts::FindFaces(const std::string& postScriptName) {
     std::lock_guard<std::mutex> lock(gMutex);
     std::vector<Match> faces;
+    if (postScriptName.empty()) return faces;
+    if (GFSystemFontsRecord::Record* record = UsableRecord()) {
+        auto it = record->faces.find(postScriptName);
+        if (it != record->faces.end()) return it->second;
+    }
     FcConfig* config = Config();
-    if (!config || postScriptName.empty()) return faces;
+    if (!config) return faces;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postScriptName.c_str()));
     FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, nullptr);
@@ -160,12 +330,15 @@ std::vector<GFSystemFonts::Match> GFSystemFonts::FindFaces(const std::string& po
     std::sort(faces.begin(), faces.end(), [](const Match& a, const Match& b) {
         return a.path != b.path ? a.path < b.path : a.faceIndex < b.faceIndex;
     });
+    Remember(config, [&](GFSystemFontsRecord::Record& r) { r.faces[postScriptName] = faces; });
     return faces;
 }
 
 std::vector<std::string> GFSystemFonts::ListPostScriptNames() {
     std::lock_guard<std::mutex> lock(gMutex);
     std::vector<std::string> names;
+    if (GFSystemFontsRecord::Record* record = UsableRecord())
+        if (record->listed) return record->postScriptNames;
     FcConfig* config = Config();
     if (!config) return names;
     FcPattern* pat = FcPatternCreate();
@@ -180,5 +353,9 @@ std::vector<std::string> GFSystemFonts::ListPostScriptNames() {
     FcPatternDestroy(pat);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
+    Remember(config, [&](GFSystemFontsRecord::Record& r) {
+        r.listed = true;
+        r.postScriptNames = names;
+    });
     return names;
 }

@@ -24,4 +24,12 @@ public:
     // Loads fontconfig's configuration and font list now rather than at the first look-up
     // (once per process; later calls only answer); false when fontconfig has none.
     static bool LoadConfiguration();
+
+    // A folder where the answers are kept for later processes (the font service's cache
+    // folder): a later process gives the same answers without loading the configuration
+    // while the configuration, the font folders and the environment are unchanged. Empty
+    // (the default): every answer comes from fontconfig.
+    static void SetRecordFolder(const std::string& folder);
+    // Whether this process has loaded fontconfig's configuration.
+    static bool IsConfigurationLoaded();
 };
