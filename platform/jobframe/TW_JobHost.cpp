@@ -477,6 +477,10 @@ std::string TW_TJobHost::JobTempRoot() {
     return fTempRoot;
 }
 
+QX_TURL TW_TJobHost::TempFolder() {
+    return QX_TURL::FromPath(JobTempRoot());
+}
+
 QX_TURL TW_TJobHost::TempFile(const QX_TString& name) {
     std::string root = JobTempRoot();
     std::string suffix = name.Get8Bit();
@@ -543,7 +547,16 @@ QX_TURL TW_TJobHost::StagingFile(const QX_TURL& place) {
     if (!place.IsFile() || leaf.empty() || leaf == "." || leaf == "..")
         QX_THROW(TW_ETaskException(QX_TString("Not a place for a file of the job"), QX_TAny(place)));
     AllowPlace(place);
-    // A folder of its own in the job's temporary folder (0700), so the file keeps its name.
+    // The file keeps its name: in the job's temporary folder (0700) itself while no file of
+    // the job has the name there and the name was not given out before (in this process;
+    // the inputs' processes come one after the other, and each one's files are there when
+    // the next one asks), else in a folder of its own there. Names TempFile makes there, and
+    // hidden names, always get a folder.
+    const fs::path direct = fs::path(JobTempRoot()) / leaf;
+    struct stat there {};
+    if (leaf.compare(0, 4, "Temp") != 0 && leaf[0] != '.' && fStagingNames.insert(leaf).second &&
+        ::lstat(direct.c_str(), &there) != 0 && errno == ENOENT)
+        return QX_TURL::FromPath(direct.string());
     const QX_TURL folder = TempFile(QX_TString());
     return QX_TURL::FromPath((fs::path(folder.GetPath().Get8Bit()) / leaf).string());
 }
