@@ -23,45 +23,50 @@ bool PlainText(const std::string& text) {
 // The escapes of libxml2's writer: in an attribute value also the quote and the white space
 // that a reader would normalise.
 void AppendEscaped(std::string& out, const std::string& text, bool attribute) {
-    for (const char c : text) {
-        switch (c) {
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* escape = nullptr;
+        switch (text[i]) {
             case '&':
-                out += "&amp;";
+                escape = "&amp;";
                 break;
             case '<':
-                out += "&lt;";
+                escape = "&lt;";
                 break;
             case '>':
-                out += "&gt;";
+                escape = "&gt;";
                 break;
             case '"':
-                out += "&quot;";
+                escape = "&quot;";
                 break;
             case '\r':
-                out += "&#13;";
+                escape = "&#13;";
                 break;
             case '\n':
-                if (attribute)
-                    out += "&#10;";
-                else
-                    out += c;
+                escape = attribute ? "&#10;" : nullptr;
                 break;
             case '\t':
-                if (attribute)
-                    out += "&#9;";
-                else
-                    out += c;
+                escape = attribute ? "&#9;" : nullptr;
                 break;
             default:
-                out += c;
+                break;
         }
+        if (!escape) continue;
+        out.append(text, from, i - from);
+        out += escape;
+        from = i + 1;
     }
+    out.append(text, from, std::string::npos);
 }
 
 const xmlChar* X(const std::string& s) {
     return reinterpret_cast<const xmlChar*>(s.c_str());
 }
 }  // namespace
+
+TW_TResultXml::TW_TResultXml() {
+    fSteps.reserve(256);
+}
 
 void TW_TResultXml::Start(const std::string& name) {
     fPlain = fPlain && PlainName(name);
@@ -70,17 +75,20 @@ void TW_TResultXml::Start(const std::string& name) {
         fHeld.back() = 2;
     }
     fHeld.push_back(0);
+    fSize += 2 * fHeld.size() + 2 * name.size() + 8;
     fSteps.push_back({Kind::kStart, name, std::string()});
 }
 
 void TW_TResultXml::Attr(const std::string& name, const std::string& value) {
     fPlain = fPlain && PlainName(name) && PlainText(value) && !fHeld.empty() && fHeld.back() == 0;
+    fSize += name.size() + value.size() + value.size() / 8 + 4;
     fSteps.push_back({Kind::kAttr, name, value});
 }
 
 void TW_TResultXml::Text(const std::string& text) {
     fPlain = fPlain && PlainText(text) && !fHeld.empty() && fHeld.back() != 2;
     if (!fHeld.empty()) fHeld.back() = 1;
+    fSize += text.size() + text.size() / 8;
     fSteps.push_back({Kind::kText, std::string(), text});
 }
 
@@ -97,7 +105,9 @@ std::string TW_TResultXml::Finish() const {
 }
 
 std::string TW_TResultXml::WritePlain() const {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    std::string out;
+    out.reserve(fSize);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     struct Open {
         const std::string* name;
         int held;

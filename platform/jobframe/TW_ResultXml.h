@@ -9,6 +9,7 @@
 // libxml2's writer itself, so both give the same bytes.
 class TW_TResultXml {
 public:
+    TW_TResultXml();
     void Start(const std::string& name);
     void Attr(const std::string& name, const std::string& value);
     void Text(const std::string& text);
@@ -29,4 +30,5 @@ private:
     // What the open elements hold so far: 0 nothing, 1 text, 2 elements.
     std::vector<int> fHeld;
     bool fPlain = true;
+    size_t fSize = 64;  // about the plain document's size
 };
