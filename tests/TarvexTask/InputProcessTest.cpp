@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -124,4 +126,44 @@ TEST(InputProcess, RelayedCallsComeFirstAndTheNextChildFollowsTheEndOfThePreviou
               "MESSAGE INFO Msg.Input 0\nPROGRESS 10\nMESSAGE INFO Msg.Input 1\nPROGRESS 20\n"
               "MESSAGE INFO Msg.Input 2\nPROGRESS 30\nJOB unfinished result=0\n");
     EXPECT_FALSE(ProcessExists(std::stol(outcomes[2].result)));
+}
+
+// Files written by the inputs' children for places with the same name each reach their own
+// place (the second child's file cannot take the first one's staging location), and what a
+// crashed child wrote goes with the job's temporary folder, never to its place.
+TEST(InputProcess, ChildrensFilesReachTheirOwnPlacesAndACrashLeavesNothing) {
+    TestFolder folder;
+    const std::filesystem::path places[] = {folder / "out" / "a" / "doc.pdf", folder / "out" / "b" / "doc.pdf",
+                                            folder / "out" / "c" / "doc.pdf"};
+    std::filesystem::path root;
+    std::vector<InputProcess::End> ends;
+    RunJob(folder, [&](TW_TTask& t) {
+        root = t.TempFolder().GetPath().Get8Bit();
+        TW_TTaskOutput ok(QX_TString("OK"));
+        for (int i = 0; i < 3; ++i) {
+            const QX_TURL place = QX_TURL::FromPath(places[i].string());
+            t.AllowPlace(place);
+            ends.push_back(InputProcess::Run(t, [&t, &place, i]() -> std::string {
+                               const QX_TURL staged = t.StagingFile(place);
+                               std::ofstream(staged.GetPath().Get8Bit(), std::ios::binary) << "written by " << i;
+                               if (i == 2) ::raise(SIGSEGV);
+                               t.FileStaged(place, staged);
+                               return OwnId();
+                           }).end);
+            ok.AddOutputFile(place, QX_TString("apptype.none"));
+        }
+        t.AddTaskOutputContext(ok);
+        TW_TTask::Finish();
+    });
+    InputProcess::AwaitEnded();
+    EXPECT_EQ(ends, std::vector<InputProcess::End>(
+                        {InputProcess::End::kReported, InputProcess::End::kReported, InputProcess::End::kCrashed}));
+    EXPECT_EQ(TestFolder::Read(places[0]), "written by 0");
+    EXPECT_EQ(TestFolder::Read(places[1]), "written by 1");
+    EXPECT_EQ(TestFolder::Read(folder / "out" / "OK" / "doc.pdf"), "written by 0");
+    EXPECT_EQ(TestFolder::Read(folder / "out" / "OK" / "doc (2).pdf"), "written by 1");
+    EXPECT_FALSE(std::filesystem::exists(places[2]));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out" / "OK" / "doc (3).pdf"));
+    EXPECT_FALSE(root.empty());
+    EXPECT_FALSE(std::filesystem::exists(root));
 }
