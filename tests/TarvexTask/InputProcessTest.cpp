@@ -80,8 +80,12 @@ TEST(InputProcess, EachEndOfTheChildIsToldAndTheChildIsReaped) {
          },
          InputProcess::End::kReported, 0, ""},
         {"exit", []() -> std::string { ::_exit(7); }, InputProcess::End::kExited, 7, ""},
-        {"crash", []() -> std::string { ::raise(SIGSEGV); return "not reached"; }, InputProcess::End::kCrashed, 0,
-         ::strsignal(SIGSEGV)},
+        {"crash",
+         []() -> std::string {
+             ::raise(SIGSEGV);
+             return "not reached";
+         },
+         InputProcess::End::kCrashed, 0, ::strsignal(SIGSEGV)},
         {"exception", []() -> std::string { throw std::runtime_error("lost"); }, InputProcess::End::kCrashed, 0,
          "the processing ended without its result"},
     };

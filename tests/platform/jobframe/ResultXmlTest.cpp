@@ -29,12 +29,11 @@ std::string ThroughLibxml2(const Document& doc) {
     xmlTextWriterSetIndentString(w, reinterpret_cast<const xmlChar*>("  "));
     bool ok = xmlTextWriterStartDocument(w, nullptr, "UTF-8", nullptr) >= 0;
     auto x = [](const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); };
-    doc(Calls{[&](const std::string& n) { ok = ok && xmlTextWriterStartElement(w, x(n)) >= 0; },
-              [&](const std::string& n, const std::string& v) {
-                  ok = ok && xmlTextWriterWriteAttribute(w, x(n), x(v)) >= 0;
-              },
-              [&](const std::string& t) { ok = ok && xmlTextWriterWriteString(w, x(t)) >= 0; },
-              [&] { ok = ok && xmlTextWriterEndElement(w) >= 0; }});
+    doc(Calls{
+        [&](const std::string& n) { ok = ok && xmlTextWriterStartElement(w, x(n)) >= 0; },
+        [&](const std::string& n, const std::string& v) { ok = ok && xmlTextWriterWriteAttribute(w, x(n), x(v)) >= 0; },
+        [&](const std::string& t) { ok = ok && xmlTextWriterWriteString(w, x(t)) >= 0; },
+        [&] { ok = ok && xmlTextWriterEndElement(w) >= 0; }});
     ok = ok && xmlTextWriterEndDocument(w) >= 0;
     xmlFreeTextWriter(w);
     std::string bytes(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
@@ -106,7 +105,11 @@ TEST(ResultXml, WritesTheBytesOfLibxml2sWriter) {
 
 TEST(ResultXml, ShapesOfDocumentsAndNamesAsLibxml2WritesThem) {
     const std::vector<std::pair<const char*, Document>> docs = {
-        {"one empty element", [](const Calls& c) { c.start("A"); c.end(); }},
+        {"one empty element",
+         [](const Calls& c) {
+             c.start("A");
+             c.end();
+         }},
         {"deep nesting",
          [](const Calls& c) {
              for (int i = 0; i < 6; ++i) c.start("L" + std::to_string(i));
@@ -134,7 +137,12 @@ TEST(ResultXml, ShapesOfDocumentsAndNamesAsLibxml2WritesThem) {
              c.text("two");
              c.end();
          }},
-        {"empty text", [](const Calls& c) { c.start("A"); c.text(""); c.end(); }},
+        {"empty text",
+         [](const Calls& c) {
+             c.start("A");
+             c.text("");
+             c.end();
+         }},
         {"names with dots, dashes, colons",
          [](const Calls& c) {
              c.start("a.b-c_d");
@@ -143,10 +151,34 @@ TEST(ResultXml, ShapesOfDocumentsAndNamesAsLibxml2WritesThem) {
              c.end();
              c.end();
          }},
-        {"text then an element", [](const Calls& c) { c.start("A"); c.text("t"); c.start("B"); c.end(); c.end(); }},
-        {"an element then text", [](const Calls& c) { c.start("A"); c.start("B"); c.end(); c.text("t"); c.end(); }},
-        {"an attribute after text", [](const Calls& c) { c.start("A"); c.text("t"); c.attr("a", "1"); c.end(); }},
-        {"elements left open", [](const Calls& c) { c.start("A"); c.start("B"); }},
+        {"text then an element",
+         [](const Calls& c) {
+             c.start("A");
+             c.text("t");
+             c.start("B");
+             c.end();
+             c.end();
+         }},
+        {"an element then text",
+         [](const Calls& c) {
+             c.start("A");
+             c.start("B");
+             c.end();
+             c.text("t");
+             c.end();
+         }},
+        {"an attribute after text",
+         [](const Calls& c) {
+             c.start("A");
+             c.text("t");
+             c.attr("a", "1");
+             c.end();
+         }},
+        {"elements left open",
+         [](const Calls& c) {
+             c.start("A");
+             c.start("B");
+         }},
     };
     for (const auto& [what, doc] : docs) {
         SCOPED_TRACE(what);
