@@ -8,7 +8,6 @@
 #include <iostream>
 #include <cerrno>
 #include <fcntl.h>
-#include <libxml/xmlwriter.h>
 #include <set>
 #include <system_error>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 #include "GTestPause.h"
 #include "QX_EException.h"
 #include "TW_HostRelay.h"
+#include "TW_ResultXml.h"
 #include "TW_TTask.h"
 
 namespace fs = std::filesystem;
@@ -161,49 +161,30 @@ void WriteFileAt(int folderFd, const std::string& leaf, Fill&& fill) {
 class ResultWriter {
 public:
     ResultWriter(const std::string& path, int folderFd, const std::string& leaf)
-        : fPath(path), fFolderFd(folderFd), fLeaf(leaf) {
-        fBuffer = xmlBufferCreate();
-        fWriter = fBuffer ? xmlNewTextWriterMemory(fBuffer, 0) : nullptr;
-        if (!fWriter)
-            QX_THROW(QX_EException(QX_TString("Cannot write the job result file"), QX_TAny(QX_TString(path))));
-        xmlTextWriterSetIndent(fWriter, 1);
-        xmlTextWriterSetIndentString(fWriter, reinterpret_cast<const xmlChar*>("  "));
-        Check(xmlTextWriterStartDocument(fWriter, nullptr, "UTF-8", nullptr));
-    }
-    ~ResultWriter() {
-        if (fWriter) xmlFreeTextWriter(fWriter);
-        if (fBuffer) xmlBufferFree(fBuffer);
-    }
-    void Start(const char* name) { Check(xmlTextWriterStartElement(fWriter, X(name))); }
-    void End() { Check(xmlTextWriterEndElement(fWriter)); }
-    void Attr(const char* name, const std::string& value) {
-        Check(xmlTextWriterWriteAttribute(fWriter, X(name), X(value.c_str())));
-    }
-    void Text(const std::string& text) { Check(xmlTextWriterWriteString(fWriter, X(text.c_str()))); }
+        : fPath(path), fFolderFd(folderFd), fLeaf(leaf) {}
+    void Start(const char* name) { fXml.Start(name); }
+    void End() { fXml.End(); }
+    void Attr(const char* name, const std::string& value) { fXml.Attr(name, value); }
+    void Text(const std::string& text) { fXml.Text(text); }
     void Close() {
-        Check(xmlTextWriterEndDocument(fWriter));
-        xmlFreeTextWriter(fWriter);
-        fWriter = nullptr;
+        std::string bytes;
         try {
-            WriteFileAt(fFolderFd, fLeaf, [this](int fd) {
-                WriteAll(fd, reinterpret_cast<const char*>(xmlBufferContent(fBuffer)),
-                         static_cast<size_t>(xmlBufferLength(fBuffer)));
-            });
+            bytes = fXml.Finish();
+        } catch (const std::exception&) {
+            QX_THROW(QX_EException(QX_TString("Cannot write the job result file")));
+        }
+        try {
+            WriteFileAt(fFolderFd, fLeaf, [&bytes](int fd) { WriteAll(fd, bytes.data(), bytes.size()); });
         } catch (const std::exception&) {
             QX_THROW(QX_EException(QX_TString("Cannot write the job result file"), QX_TAny(QX_TString(fPath))));
         }
     }
 
 private:
-    static const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
-    static void Check(int rc) {
-        if (rc < 0) QX_THROW(QX_EException(QX_TString("Cannot write the job result file")));
-    }
     std::string fPath;
     int fFolderFd;
     std::string fLeaf;
-    xmlBufferPtr fBuffer = nullptr;
-    xmlTextWriterPtr fWriter = nullptr;
+    TW_TResultXml fXml;
 };
 
 void WriteArgument(ResultWriter& w, const QX_TAny& argument) {
@@ -477,6 +458,10 @@ std::string TW_TJobHost::JobTempRoot() {
     return fTempRoot;
 }
 
+QX_TURL TW_TJobHost::TempFolder() {
+    return QX_TURL::FromPath(JobTempRoot());
+}
+
 QX_TURL TW_TJobHost::TempFile(const QX_TString& name) {
     std::string root = JobTempRoot();
     std::string suffix = name.Get8Bit();
@@ -543,7 +528,16 @@ QX_TURL TW_TJobHost::StagingFile(const QX_TURL& place) {
     if (!place.IsFile() || leaf.empty() || leaf == "." || leaf == "..")
         QX_THROW(TW_ETaskException(QX_TString("Not a place for a file of the job"), QX_TAny(place)));
     AllowPlace(place);
-    // A folder of its own in the job's temporary folder (0700), so the file keeps its name.
+    // The file keeps its name: in the job's temporary folder (0700) itself while no file of
+    // the job has the name there and the name was not given out before (in this process;
+    // the inputs' processes come one after the other, and each one's files are there when
+    // the next one asks), else in a folder of its own there. Names TempFile makes there, and
+    // hidden names, always get a folder.
+    const fs::path direct = fs::path(JobTempRoot()) / leaf;
+    struct stat there {};
+    if (leaf.compare(0, 4, "Temp") != 0 && leaf[0] != '.' && fStagingNames.insert(leaf).second &&
+        ::lstat(direct.c_str(), &there) != 0 && errno == ENOENT)
+        return QX_TURL::FromPath(direct.string());
     const QX_TURL folder = TempFile(QX_TString());
     return QX_TURL::FromPath((fs::path(folder.GetPath().Get8Bit()) / leaf).string());
 }

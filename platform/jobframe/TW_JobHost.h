@@ -49,6 +49,7 @@ public:
     void Message(int32_t severity, const QX_TString& key, const QX_TAny& argument);
     void Log(const std::string& bytes);
     QX_TURL TempFile(const QX_TString& name);
+    QX_TURL TempFolder();
     void RegisterTempFile(const QX_TURL& file, bool keep);
     // Files the job writes for a place of its own (processed documents, reports) are
     // written in the job's temporary folder first and go to their places when the job is
@@ -159,6 +160,7 @@ private:
     int fOutFd = -1;  // the output folder, opened once without following a link
     std::vector<StagedFile> fStaged;
     std::set<std::string> fAllowedPlaces;  // places given out for files the job writes
+    std::set<std::string> fStagingNames;   // names given out in the temporary folder itself
     bool fPlacingStarted = false;
     std::vector<Event> fEvents;
     std::vector<TW_TTaskOutput> fOutputs;

@@ -214,6 +214,10 @@ QX_TURL TW_TTask::TempFile(const QX_TString& name) {
     return Host().TempFile(name);
 }
 
+QX_TURL TW_TTask::TempFolder() {
+    return Host().TempFolder();
+}
+
 void TW_TTask::RegisterTempFile(const QX_TURL& file, bool keep) {
     Host().RegisterTempFile(file, keep);
 }

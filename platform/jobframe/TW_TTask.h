@@ -57,12 +57,18 @@ public:
     // other name a new, empty file whose name ends with it (".tmp" → "Temp…….tmp").
     // Everything below the job's temporary folder is removed when the job ends.
     QX_TURL TempFile(const QX_TString& name);
+    // The job's temporary folder itself (0700, made on first use): a name the task makes
+    // there must not start with "Temp" (those are TempFile's) and must not be a name a
+    // processed file or report has (StagingFile's).
+    QX_TURL TempFolder();
     // Hands a file to the framework's temporary-file handling: removed when the job ends
     // unless keep is true. The job's inputs are never removed.
     void RegisterTempFile(const QX_TURL& file, bool keep);
 
     // Where a file the job writes for `place` (a processed document, a report) is written
-    // first: a new location in the job's own temporary folder, with the place's file name.
+    // first: a new location in the job's own temporary folder, with the place's file name
+    // (in that folder itself while no other file of the job has the name there, else in a
+    // new folder of its own there).
     // Once written, FileStaged records the file (its device and inode); the host moves it
     // to its place when the job is closed (a report when it is announced), provided it is
     // still that file. Only files recorded so are routed or announced, besides the inputs.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "GADocOpenProbe.h"
 #include "GStringPool.h"
@@ -29,6 +30,12 @@ constexpr int kChildDone = 0;
 constexpr int kChildLost = 125;
 
 constexpr double kDefaultTimeLimit = 3600;
+
+// Children that sent their result and were left to end beside the worker's next steps.
+std::vector<pid_t>& EndingChildren() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
 
 // Closes a descriptor when it goes.
 struct Descriptor {
@@ -54,8 +61,18 @@ double InputProcess::TimeLimitSeconds() {
     return kDefaultTimeLimit;
 }
 
+void InputProcess::AwaitEnded() {
+    std::vector<pid_t>& pids = EndingChildren();
+    for (const pid_t pid : pids)
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    pids.clear();
+}
+
 InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std::string()>& work) {
     Outcome outcome;
+    // The previous input's child is gone before the next one is made.
+    AwaitEnded();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return outcome;
     Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
@@ -135,6 +152,8 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
             }
             buffer.erase(0, taken);
             taken = 0;
+            // The result is the child's last record: what is left of it is its _exit.
+            if (haveResult) break;
         }
     } catch (...) {
         // The worker cannot carry out what the child relays: the child ends with it.
@@ -144,7 +163,21 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
     }
     if (timedOut) ::kill(pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (haveResult && !timedOut) {
+        // A child that sent its result has done its work and ends at once; giving back its
+        // memory is left to go on beside the worker's next steps (the worker waits for its end
+        // before it makes the next child and before it ends itself).
+        pid_t ended = 0;
+        while ((ended = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        if (ended == 0) {
+            EndingChildren().push_back(pid);
+            outcome.end = End::kReported;
+            return outcome;
+        }
+    } else {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     if (timedOut) {
         outcome.end = End::kTimedOut;

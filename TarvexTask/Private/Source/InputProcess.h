@@ -38,6 +38,11 @@ public:
     // True when inputs are processed in children (the open limits' probe is on).
     static bool IsOn();
     static double TimeLimitSeconds();
-    // Runs work in a child; work returns the bytes of its result.
+    // Runs work in a child; work returns the bytes of its result. Run returns once the result
+    // is in: a child that sent it counts as reported, and its end (the process giving back its
+    // memory) goes on while the worker goes on.
     static Outcome Run(TW_TTask& task, const std::function<std::string()>& work);
+    // Waits until every child that sent its result has ended (the next Run and the end of
+    // the process do).
+    static void AwaitEnded();
 };

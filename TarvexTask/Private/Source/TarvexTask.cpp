@@ -232,7 +232,8 @@ uint32_t TarvexTask::Run(const AT_TTicket& ticket) {
         GBuffer("com.valtri.tarvex.task"), GBuffer("TL"), 17, 100, 4, 0, 1125, 3, GString()));
 
     auto startInfo = std::make_unique<GPrInitializeInfo>();
-    startInfo->SetTempFolder(URLToPathName(TempFile(QX_TString())));
+    // The engine makes its own folder in the job's temporary folder.
+    startInfo->SetTempFolder(URLToPathName(TempFolder()));
     GPrProductInfo* product = startInfo->GetProductInfo();
     product->SetProductName(GString("Orbweave"));
     product->SetApplicationName(GString(TaskKeys::kTaskClassName));

@@ -13,6 +13,7 @@
 #include "GODoctoolsLayer.h"
 #include "GvVariablesModule.h"
 #include "HL_ServerGlue.h"
+#include "InputProcess.h"
 #include "Loc.h"
 #include "QXM_TClient.h"
 #include "QX_Environment.h"
@@ -164,6 +165,10 @@ void SetProcessEndsAfterJob() {
 }
 
 int RunProcess(int argc, char** argv, char** envp) {
+    // The worker ends after the inputs' processes, whichever way it leaves.
+    struct AwaitInputProcesses {
+        ~AwaitInputProcesses() { InputProcess::AwaitEnded(); }
+    } awaitInputProcesses;
     try {
         // The framework keeps the environment it is started with: the program folder is
         // part of it.

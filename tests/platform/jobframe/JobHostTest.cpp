@@ -493,3 +493,52 @@ TEST_F(JobHostTest, ARelayedCallNamesOnlyTheJobsOwnFiles) {
     EXPECT_FALSE(fs::exists(fDir / "out" / "y.pdf"));
     EXPECT_FALSE(fs::exists(fDir / "out" / "OK" / "y.pdf"));
 }
+
+// Every place gets a staging location of its own that keeps the place's file name: in the
+// job's temporary folder itself while the name is free there, else in a folder of its own.
+// Each written file reaches its own place, also when names repeat or meet the job's own.
+TEST_F(JobHostTest, StagedFilesKeepTheirNamesAndReachTheirOwnPlaces) {
+    struct Case {
+        fs::path place;
+        bool direct;  // staged in the temporary folder itself
+    };
+    const std::vector<Case> cases = {
+        {fDir / "out" / "doc.pdf", true},
+        {fDir / "out" / "r" / "doc.pdf", false},  // the name was given out before
+        {fDir / "out" / "r2" / "doc.pdf", false},
+        {fDir / "out" / "report.xml", true},
+        {fDir / "out" / "Temp123456", false},  // a name like the folder's own
+        {fDir / "out" / ".hidden", false},
+        {fDir / "out" / "taken", false},  // a name the job made there itself
+    };
+    std::ostringstream lines;
+    fs::path root;
+    std::vector<fs::path> staged;
+    {
+        TW_TJobHost host(Order(), TW_THostOptions(), lines);
+        ScriptedTask task([&](ScriptedTask& t) {
+            root = t.TempFolder().GetPath().Get8Bit();
+            EXPECT_TRUE(fs::is_directory(root));
+            EXPECT_EQ(fs::status(root).permissions() & fs::perms::all, fs::perms::owner_all);
+            fs::create_directory(root / "taken");
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const QX_TURL url = QX_TURL::FromPath(cases[i].place.string());
+                staged.emplace_back(t.StagingFile(url).GetPath().Get8Bit());
+                std::ofstream(staged.back(), std::ios::binary) << "file " << i;
+                t.FileStaged(url, QX_TURL::FromPath(staged.back().string()));
+            }
+            TW_TTask::Finish();
+            return 0u;
+        });
+        host.Run(task);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].place.string());
+            EXPECT_EQ(staged[i].filename(), cases[i].place.filename());
+            EXPECT_EQ(staged[i].parent_path() == root, cases[i].direct);
+            EXPECT_EQ(staged[i].parent_path().parent_path() == root, !cases[i].direct);
+            EXPECT_EQ(ReadFile(cases[i].place), "file " + std::to_string(i));
+            EXPECT_FALSE(fs::exists(staged[i]));
+        }
+    }
+    EXPECT_FALSE(fs::exists(root));
+}

@@ -1,0 +1,194 @@
+#include "TW_ResultXml.h"
+
+#include <libxml/xmlwriter.h>
+
+#include <stdexcept>
+
+namespace {
+bool PlainName(const std::string& name) {
+    if (name.empty()) return false;
+    for (const char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '.'))
+            return false;
+    return !(name[0] == '-' || name[0] == '.' || (name[0] >= '0' && name[0] <= '9'));
+}
+
+bool PlainText(const std::string& text) {
+    for (const char c : text)
+        if (!((c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r')) return false;
+    return true;
+}
+
+// The escapes of libxml2's writer: in an attribute value also the quote and the white space
+// that a reader would normalise.
+void AppendEscaped(std::string& out, const std::string& text, bool attribute) {
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* escape = nullptr;
+        switch (text[i]) {
+            case '&':
+                escape = "&amp;";
+                break;
+            case '<':
+                escape = "&lt;";
+                break;
+            case '>':
+                escape = "&gt;";
+                break;
+            case '"':
+                escape = "&quot;";
+                break;
+            case '\r':
+                escape = "&#13;";
+                break;
+            case '\n':
+                escape = attribute ? "&#10;" : nullptr;
+                break;
+            case '\t':
+                escape = attribute ? "&#9;" : nullptr;
+                break;
+            default:
+                break;
+        }
+        if (!escape) continue;
+        out.append(text, from, i - from);
+        out += escape;
+        from = i + 1;
+    }
+    out.append(text, from, std::string::npos);
+}
+
+const xmlChar* X(const std::string& s) {
+    return reinterpret_cast<const xmlChar*>(s.c_str());
+}
+}  // namespace
+
+TW_TResultXml::TW_TResultXml() {
+    fSteps.reserve(256);
+}
+
+void TW_TResultXml::Start(const std::string& name) {
+    fPlain = fPlain && PlainName(name);
+    if (!fHeld.empty()) {
+        if (fHeld.back() == 1) fPlain = false;  // text and elements mixed
+        fHeld.back() = 2;
+    }
+    fHeld.push_back(0);
+    fSize += 2 * fHeld.size() + 2 * name.size() + 8;
+    fSteps.push_back({Kind::kStart, name, std::string()});
+}
+
+void TW_TResultXml::Attr(const std::string& name, const std::string& value) {
+    fPlain = fPlain && PlainName(name) && PlainText(value) && !fHeld.empty() && fHeld.back() == 0;
+    fSize += name.size() + value.size() + value.size() / 8 + 4;
+    fSteps.push_back({Kind::kAttr, name, value});
+}
+
+void TW_TResultXml::Text(const std::string& text) {
+    fPlain = fPlain && PlainText(text) && !fHeld.empty() && fHeld.back() != 2;
+    if (!fHeld.empty()) fHeld.back() = 1;
+    fSize += text.size() + text.size() / 8;
+    fSteps.push_back({Kind::kText, std::string(), text});
+}
+
+void TW_TResultXml::End() {
+    if (fHeld.empty())
+        fPlain = false;
+    else
+        fHeld.pop_back();
+    fSteps.push_back({Kind::kEnd, std::string(), std::string()});
+}
+
+std::string TW_TResultXml::Finish() const {
+    return fPlain && fHeld.empty() ? WritePlain() : WriteThroughLibrary();
+}
+
+std::string TW_TResultXml::WritePlain() const {
+    std::string out;
+    out.reserve(fSize);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    struct Open {
+        const std::string* name;
+        int held;
+    };
+    std::vector<Open> open;
+    for (const Step& s : fSteps) {
+        switch (s.kind) {
+            case Kind::kStart:
+                if (!open.empty()) {
+                    if (open.back().held == 0) out += ">\n";
+                    open.back().held = 2;
+                }
+                out.append(2 * open.size(), ' ');
+                out += '<';
+                out += s.name;
+                open.push_back({&s.name, 0});
+                break;
+            case Kind::kAttr:
+                out += ' ';
+                out += s.name;
+                out += "=\"";
+                AppendEscaped(out, s.value, true);
+                out += '"';
+                break;
+            case Kind::kText:
+                if (open.back().held == 0) out += '>';
+                open.back().held = 1;
+                AppendEscaped(out, s.value, false);
+                break;
+            case Kind::kEnd:
+                if (open.back().held == 0) {
+                    out += "/>\n";
+                } else {
+                    if (open.back().held == 2) out.append(2 * (open.size() - 1), ' ');
+                    out += "</";
+                    out += *open.back().name;
+                    out += ">\n";
+                }
+                open.pop_back();
+                break;
+        }
+    }
+    return out;
+}
+
+std::string TW_TResultXml::WriteThroughLibrary() const {
+    struct Parts {
+        xmlBufferPtr buffer = xmlBufferCreate();
+        xmlTextWriterPtr writer = nullptr;
+        ~Parts() {
+            if (writer) xmlFreeTextWriter(writer);
+            if (buffer) xmlBufferFree(buffer);
+        }
+    } p;
+    p.writer = p.buffer ? xmlNewTextWriterMemory(p.buffer, 0) : nullptr;
+    auto check = [](int rc) {
+        if (rc < 0) throw std::runtime_error("the XML writer refused the document");
+    };
+    if (!p.writer) throw std::runtime_error("no XML writer");
+    xmlTextWriterSetIndent(p.writer, 1);
+    xmlTextWriterSetIndentString(p.writer, reinterpret_cast<const xmlChar*>("  "));
+    check(xmlTextWriterStartDocument(p.writer, nullptr, "UTF-8", nullptr));
+    for (const Step& s : fSteps) {
+        switch (s.kind) {
+            case Kind::kStart:
+                check(xmlTextWriterStartElement(p.writer, X(s.name)));
+                break;
+            case Kind::kAttr:
+                check(xmlTextWriterWriteAttribute(p.writer, X(s.name), X(s.value)));
+                break;
+            case Kind::kText:
+                check(xmlTextWriterWriteString(p.writer, X(s.value)));
+                break;
+            case Kind::kEnd:
+                check(xmlTextWriterEndElement(p.writer));
+                break;
+        }
+    }
+    check(xmlTextWriterEndDocument(p.writer));
+    xmlFreeTextWriter(p.writer);
+    p.writer = nullptr;
+    return std::string(reinterpret_cast<const char*>(xmlBufferContent(p.buffer)),
+                       static_cast<size_t>(xmlBufferLength(p.buffer)));
+}
