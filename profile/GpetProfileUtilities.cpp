@@ -78,18 +78,7 @@ std::map<long, GTable<GpetProfileItem*>> GpetReadItems::Take(long category, cons
 }
 
 GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile* profile) {
-    GTable<GpetProfileItem*> found;
-    if (!profile) return found;
-    GAArray array = profile->GetProblemsInCategory(category, false);
-    if (!array.IsValid() || !array.IsArray()) return found;
-    GpetProfileItemManager* manager = GetProfileItemManager();
-    for (size_t i = 0; i < array.GetSize(); ++i) {
-        GADict dict;
-        long type = -1;
-        if (!ElementType(array, i, dict, type) || type != typeId) continue;
-        found.Add(manager->CreateFromDict(GOVisitorSettings(GOPDFDict(dict))));
-    }
-    return found;
+    return std::move(FindProfileItemsOfTypes(category, {typeId}, profile)[typeId]);
 }
 
 std::map<long, GTable<GpetProfileItem*>> FindProfileItemsOfTypes(long category, const std::set<long>& typeIds,

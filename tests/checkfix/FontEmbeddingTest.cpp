@@ -121,6 +121,17 @@ void AppendEmbedding(GOVTable& table, bool embedded, long mode, bool logging = f
     table.Append(change);
 }
 
+// Installed faces of the given files, as the font look-up would hand them to the embedding.
+std::vector<GFSystemFonts::Match> FacesOf(const std::vector<std::string>& files) {
+    std::vector<GFSystemFonts::Match> faces;
+    for (const std::string& file : files) {
+        GFSystemFonts::Match face;
+        face.path = file;
+        faces.push_back(face);
+    }
+    return faces;
+}
+
 // An installed font file (as InstalledFile finds it) and its program.
 struct InstalledProgram {
     InstalledProgram(const std::string& postScriptName, const std::string& extension)
@@ -463,12 +474,7 @@ TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
         GADict fonts;
         ASSERT_TRUE(document.GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
         const auto font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
-        std::vector<GFSystemFonts::Match> faces;
-        for (const std::string& file : c.files) {
-            GFSystemFonts::Match face;
-            face.path = file;
-            faces.push_back(face);
-        }
+        const std::vector<GFSystemFonts::Match> faces = FacesOf(c.files);
         try {
             const GOVChangeEmbedFont::Embedded embedded = GOVChangeEmbedFont::EmbedProgram(*font, faces);
             EXPECT_EQ(embedded.form, c.form);
@@ -579,12 +585,7 @@ TEST_F(FontEmbedding, WidthsAfterAnEmbeddingAreThoseOfTheProgramReadAfresh) {
         GADict fonts;
         ASSERT_TRUE(document.GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
         const auto font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
-        std::vector<GFSystemFonts::Match> faces;
-        for (const std::string& file : c.files) {
-            GFSystemFonts::Match face;
-            face.path = file;
-            faces.push_back(face);
-        }
+        const std::vector<GFSystemFonts::Match> faces = FacesOf(c.files);
         const GOVChangeEmbedFont::Embedded embedded = GOVChangeEmbedFont::EmbedProgram(*font, faces);
         EXPECT_EQ(embedded.form, c.form);
         font->Reload(embedded.program);
