@@ -382,6 +382,20 @@ TEST_F(KeptPageContentTest, InputsFingerprintSeesWhatThePageIsReadFrom) {
         {"content data written again unchanged",
          [&](GODocument& d) { setData(page(d, 0).getKey("/Contents"), "BT /F1 12 Tf (AB) Tj /T3 12 Tf (A) Tj ET /Fm Do"); },
          false},
+        {"content data of the same raw bytes read through another filter",
+         [&](GODocument& d) {
+             page(d, 0).getKey("/Contents").replaceStreamData("BT /F1 12 Tf (AB) Tj /T3 12 Tf (A) Tj ET /Fm Do",
+                                                              QPDFObjectHandle::newName("/ASCIIHexDecode"),
+                                                              QPDFObjectHandle::newNull());
+         },
+         true},
+        {"the shared form's data, the same raw bytes with a filter and its parameters",
+         [&](GODocument& d) {
+             page(d, 1).getKey("/Parent").getKey("/Resources").getKey("/XObject").getKey("/Fm").replaceStreamData(
+                 "0 0 10 10 re f", QPDFObjectHandle::newName("/FlateDecode"),
+                 QPDFObjectHandle::parse("<< /Predictor 12 /Columns 4 >>"));
+         },
+         true},
         {"a width of the font",
          [&](GODocument& d) {
              page(d, 0).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/F1").getKey("/Widths").setArrayItem(
