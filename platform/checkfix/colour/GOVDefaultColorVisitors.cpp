@@ -112,6 +112,14 @@ std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, boo
     return out;
 }
 
+std::shared_ptr<const std::vector<GOVPaintedSpace>> GOVPaintedSpaces(const GOContentObject& object,
+                                                                      GOVRunScope* scope) {
+    static const char kSlot = 0;
+    auto read = [&] { return std::make_shared<const std::vector<GOVPaintedSpace>>(GOVPaintedSpaces(object, true)); };
+    if (!scope) return read();
+    return scope->RememberForObject<std::vector<GOVPaintedSpace>>(&kSlot, &object, read);
+}
+
 QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space) {
     if (space.isIndirect()) return space.getOwningQPDF() == &pdf ? space : pdf.copyForeignObject(space);
     if (!space.isArray()) return space;
@@ -176,7 +184,8 @@ bool GOVSelectByColorSpace::IsOfType(const GOVPaintedSpace& painted, long type) 
 }
 
 bool GOVSelectByColorSpace::Select(GOContentObject& object) {
-    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
+    const auto spaces = GOVPaintedSpaces(object, GetRunScope());
+    for (const GOVPaintedSpace& painted : *spaces)
         if (IsOfType(painted, fTypes[painted.use]) &&
             (fTypes[painted.use] != kICCBased || DescribesSpace(painted, fICCSpaces[painted.use])))
             return true;
@@ -463,7 +472,8 @@ private:
 const GOVType3DeviceColor::Font* GOVType3DeviceColor::Read(const GOContentObject& object) {
     auto* text = GOContentAs<const GOText>(&object);
     const std::shared_ptr<GOFontResource> font = text ? text->GetFont() : nullptr;
-    if (!font) return nullptr;
+    // The font's kind was read from the same /Subtype: other fonts need no look at the dictionary.
+    if (!font || font->GetType() != GOFontResource::eType3) return nullptr;
     QPDFObjectHandle dict = font->GetObject();
     if (!dict.isDictionary() || !dict.getKey("/Subtype").isNameAndEquals("/Type3")) return nullptr;
     const QPDFObjGen key = dict.isIndirect() ? dict.getObjGen() : QPDFObjGen();
@@ -546,9 +556,10 @@ bool GOVPaintsTransparency(const GOContentObject& object) {
 
 // GOVCheckDefaultColors ---------------------------------------------------------------------
 
-std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object) {
+std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object, GOVRunScope* scope) {
     std::vector<std::string> names;
-    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
+    const auto spaces = GOVPaintedSpaces(object, scope);
+    for (const GOVPaintedSpace& painted : *spaces)
         if (!painted.defaultName.empty() && std::find(names.begin(), names.end(), painted.defaultName) == names.end())
             names.push_back(painted.defaultName);
     return names;
@@ -615,7 +626,7 @@ void GOVCheckDefaultColors::Visit(GOContentObject& object) {
         JudgeAgainstIntent(object);
         return;
     }
-    const std::vector<std::string> names = GOVDefaultSpacesUsed(object);
+    const std::vector<std::string> names = GOVDefaultSpacesUsed(object, GetRunScope());
     if (names.empty()) return;
     GrNamedValues values;
     GrSetNamedValue(values, "ColorSpace", GrValue(GString(GOVJoinNames(names).c_str())));
@@ -630,7 +641,7 @@ GOVSelectDefaultColors::GOVSelectDefaultColors(long version)
     : GOVDefaultColorsVisitor(kGOVActionSelectDefaultColors, kStrTitleSelectDefaultColors, version) {}
 
 bool GOVSelectDefaultColors::Select(GOContentObject& object) {
-    return !GOVDefaultSpacesUsed(object).empty();
+    return !GOVDefaultSpacesUsed(object, GetRunScope()).empty();
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVSelectDefaultColors, GOVField<&GOVSelectDefaultColors::fVersion>(1, "Version"))
