@@ -123,16 +123,17 @@ public:
         fReplacements.clear();
     }
 
-    // What a reading of one content object gives (its painted colour spaces, ...), kept for the
+    // What a reading of one content object (or of a content's resources) gives (its painted
+    // colour spaces, ...), kept for the
     // other visitors of this scope. The run opens the memo before a step that only reads the
     // document and closes it before one that may change it (and when objects leave or join the
     // content): closing lets go all that was kept, so that what a change did is read anew.
     // While it is closed every reading is made anew. Slot names the reading (the address of
     // a static of the reader); make() gives the value as a std::shared_ptr<const T>.
     template <class T, class Make>
-    std::shared_ptr<const T> RememberForObject(const void* slot, const GOContentObject* object, Make&& make) {
+    std::shared_ptr<const T> RememberForObject(const void* slot, const void* object, Make&& make) {
         if (!fMemoOpen || !object) return make();
-        auto& kept = fMemo[std::make_pair(slot, static_cast<const void*>(object))];
+        auto& kept = fMemo[std::make_pair(slot, object)];
         if (!kept) kept = std::shared_ptr<const void>(make());
         return std::static_pointer_cast<const T>(kept);
     }

@@ -1,5 +1,7 @@
 #include "GOVDefaultColorVisitors.h"
 
+#include <array>
+
 #include <qpdf/QPDF.hh>
 
 #include "GADict.h"
@@ -56,12 +58,21 @@ QPDFObjectHandle ColorSpacesOf(QPDFObjectHandle& resources) {
     return spaces.isDictionary() ? spaces : QPDFObjectHandle();
 }
 
+// Whether the resources hold the default space entry ("/DefaultRGB").
+bool HasDefaultKey(QPDFObjectHandle& resources, const std::string& key) {
+    QPDFObjectHandle spaces = ColorSpacesOf(resources);
+    return spaces.isInitialized() && spaces.hasKey(key) && !spaces.getKey(key).isNull();
+}
+
 // Whether the resources replace the device space by a default space.
 bool HasDefaultSpace(QPDFObjectHandle& resources, const GOColorSpaceResource& space) {
     const std::string* key = DefaultKeyOf(space);
-    if (!key) return false;
-    QPDFObjectHandle spaces = ColorSpacesOf(resources);
-    return spaces.isInitialized() && spaces.hasKey(*key) && !spaces.getKey(*key).isNull();
+    return key && HasDefaultKey(resources, *key);
+}
+
+// The position of a default entry in kDefaultNames.
+size_t DefaultIndexOf(const std::string& key) {
+    return key == kDefaultNames[0] ? 0 : key == kDefaultNames[1] ? 1 : 2;
 }
 
 bool IsICC(const GOColorSpaceResource& space) {
@@ -115,8 +126,25 @@ std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, boo
 std::shared_ptr<const std::vector<GOVPaintedSpace>> GOVPaintedSpaces(const GOContentObject& object,
                                                                       GOVRunScope* scope) {
     static const char kSlot = 0;
-    auto read = [&] { return std::make_shared<const std::vector<GOVPaintedSpace>>(GOVPaintedSpaces(object, true)); };
-    if (!scope) return read();
+    static const char kDefaultsSlot = 0;
+    if (!scope || !scope->IsObjectMemoOpen())
+        return std::make_shared<const std::vector<GOVPaintedSpace>>(GOVPaintedSpaces(object, true));
+    auto read = [&] {
+        std::vector<GOVPaintedSpace> spaces = GOVPaintedSpaces(object, false);
+        const GOContent* parent = object.GetParentContent();
+        if (!parent || spaces.empty()) return std::make_shared<const std::vector<GOVPaintedSpace>>(std::move(spaces));
+        // Which default spaces the resources of the object's content hold, read once per content.
+        const auto defaults = scope->RememberForObject<std::array<bool, 3>>(&kDefaultsSlot, parent, [&] {
+            QPDFObjectHandle resources = parent->GetResources();
+            auto held = std::make_shared<std::array<bool, 3>>();
+            for (size_t i = 0; i < 3; ++i) (*held)[i] = HasDefaultKey(resources, kDefaultNames[i]);
+            return std::shared_ptr<const std::array<bool, 3>>(std::move(held));
+        });
+        for (GOVPaintedSpace& painted : spaces)
+            if (const std::string* key = DefaultKeyOf(*painted.space); key && (*defaults)[DefaultIndexOf(*key)])
+                painted.defaultName = key->substr(1);
+        return std::make_shared<const std::vector<GOVPaintedSpace>>(std::move(spaces));
+    };
     return scope->RememberForObject<std::vector<GOVPaintedSpace>>(&kSlot, &object, read);
 }
 
