@@ -171,11 +171,20 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             state.SetExtent(extent);
             GOVRunScope pageScope(*pageObjects, state, fDatabase);
             for (GOVisitorBase* v : segment.visitors) {
+                // What one visitor read of an object serves the next ones only while none of
+                // them may change the document: a step that may change it starts and leaves
+                // the memo empty, so that the visitors after it read what it did.
+                if (GOVChangesDocument(*v))
+                    pageScope.CloseObjectMemo();
+                else
+                    pageScope.OpenObjectMemo();
                 v->SetRunScope(&pageScope);
                 GrLocation::SetReportContext(state.GetContext());
                 RunStep(v, [&] { v->RunPage(pageScope); });
                 v->SetRunScope(&docScope);
+                if (GOVChangesDocument(*v)) pageScope.CloseObjectMemo();
                 if (pageScope.IsStructureChanged()) {
+                    pageScope.CloseObjectMemo();
                     // Objects left or joined the content: number them anew, carry the
                     // selections over and record what was added.
                     const std::vector<long> oldToNew = pageObjects->Refresh();

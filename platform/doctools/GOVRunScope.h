@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "GGeometry.h"
@@ -121,6 +123,27 @@ public:
         fReplacements.clear();
     }
 
+    // What a reading of one content object (or of a content's resources) gives (its painted
+    // colour spaces, ...), kept for the
+    // other visitors of this scope. The run opens the memo before a step that only reads the
+    // document and closes it before one that may change it (and when objects leave or join the
+    // content): closing lets go all that was kept, so that what a change did is read anew.
+    // While it is closed every reading is made anew. Slot names the reading (the address of
+    // a static of the reader); make() gives the value as a std::shared_ptr<const T>.
+    template <class T, class Make>
+    std::shared_ptr<const T> RememberForObject(const void* slot, const void* object, Make&& make) {
+        if (!fMemoOpen || !object) return make();
+        auto& kept = fMemo[std::make_pair(slot, object)];
+        if (!kept) kept = std::shared_ptr<const void>(make());
+        return std::static_pointer_cast<const T>(kept);
+    }
+    void OpenObjectMemo() { fMemoOpen = true; }
+    void CloseObjectMemo() {
+        fMemoOpen = false;
+        fMemo.clear();
+    }
+    bool IsObjectMemoOpen() const { return fMemoOpen; }
+
 private:
     // Takes the object at a content position out of its content (kept alive until the page
     // goes); gives its content and its place there, or null when there is no such object.
@@ -135,4 +158,11 @@ private:
     std::vector<GOContentObject*> fInserted;
     std::vector<std::pair<long, GOContentObject*>> fReplacements;
     std::vector<std::unique_ptr<GOContentObject>> fRemoved;
+    struct MemoKeyHash {
+        size_t operator()(const std::pair<const void*, const void*>& key) const {
+            return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+        }
+    };
+    bool fMemoOpen = false;
+    std::unordered_map<std::pair<const void*, const void*>, std::shared_ptr<const void>, MemoKeyHash> fMemo;
 };

@@ -28,8 +28,11 @@
 #include "GOPDFXSupport.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDefaultColorVisitors.h"
+#include "GOVDeviceNVisitors.h"
 #include "GOVOutputIntentIDs.h"
 #include "GOVOutputIntentVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "SRGBProfileBytes.h"
@@ -364,6 +367,84 @@ TEST_F(DeviceColourIntent, FixAddsDefaultSpacesWherePaintedAndTheCheckAccepts) {
         EXPECT_EQ(page.find("/DefaultRGB") != std::string::npos, c.pageGetsIt) << page;
         EXPECT_EQ(Check(out, X::kPDFX4), Ids{});
         if (c.defaultRGB == 0) EXPECT_EQ(Check(path, X::kPDFX4), Check(out, X::kPDFX4));
+    }
+}
+
+// Visitors of one page visit that ask for the colour an object paints with share what the first
+// one read, until a step may change the document: those after the device-colour fix see the
+// default space it gave the RGB object, and each of two objects keeps its own space.
+TEST_F(DeviceColourIntent, ReadersAfterTheFixOnTheSamePageSeeTheNewSpace) {
+    if (IsSkipped()) return;
+    const std::shared_ptr<GOColorSpaceResource> rgb = GOColorSupport::CreateGOICCSpace(GBuffer(SRGBProfileBytes()), 0);
+    ASSERT_TRUE(rgb);
+    using S = GOVSelectByColorSpace;
+    // The steps a case runs after selecting everything, in order.
+    enum Step {
+        kSelectRGB,       // fill in DeviceRGB (no default space)
+        kSelectCMYK,      // fill in DeviceCMYK
+        kSelectICC,       // ICC-based fill (also through a default space)
+        kSelectAll,       // everything again
+        kFix,             // DefaultRGB where device RGB paints
+        kJudge,           // device colour against the CMYK intent
+        kDefaults,        // default spaces used
+        kDeviceN,         // DeviceN spaces (none here): reads the same spaces
+    };
+    auto make = [&](Step step) -> GOVisitorBase* {
+        switch (step) {
+            case kSelectRGB:
+                return new S(S::kRGB, S::kNone, S::kNone);
+            case kSelectCMYK:
+                return new S(S::kCMYK, S::kNone, S::kNone);
+            case kSelectICC:
+                return new S(S::kICCBased, S::kNone, S::kNone);
+            case kSelectAll:
+                return new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll);
+            case kFix:
+                return Logging(new GOVChangePDFX3DeviceColors(nullptr, rgb.get(), nullptr, X::kPDFX4));
+            case kJudge:
+                return Logging(new GOVCheckDefaultColors(X::kPDFX4));
+            case kDefaults:
+                return Logging(new GOVCheckDefaultColors(0));
+            case kDeviceN:
+                return Logging(new GOVCheckDeviceNColorants());
+        }
+        return nullptr;
+    };
+    const struct StepCase {
+        const char* name;
+        std::vector<Step> steps;
+        int judged;     // device colour the intent does not allow
+        int defaults;   // objects painting through a default space
+        int fixed;      // default spaces the fix added
+    } cases[] = {
+        {"RGB object judged", {kSelectRGB, kJudge}, 1, 0, 0},
+        {"CMYK object judged", {kSelectCMYK, kJudge}, 0, 0, 0},
+        {"both selections, one after the other", {kSelectCMYK, kJudge, kSelectRGB, kJudge}, 1, 0, 0},
+        {"nothing ICC-based before the fix", {kSelectICC, kDefaults, kDeviceN}, 0, 0, 0},
+        {"defaults before and after the fix", {kDefaults, kFix, kDefaults}, 0, 1, 1},
+        {"spaces read first without their default names", {kFix, kDeviceN, kDefaults, kJudge}, 0, 1, 1},
+        {"judged before and after the fix", {kJudge, kFix, kJudge}, 1, 0, 1},
+        {"RGB selected before the fix, ICC-based after",
+         {kSelectRGB, kJudge, kSelectAll, kFix, kSelectICC, kDefaults, kSelectRGB, kJudge},
+         1, 1, 1},
+        {"selections after the fix see the new space",
+         {kSelectICC, kDeviceN, kSelectAll, kFix, kSelectICC, kDefaults, kSelectAll, kSelectRGB, kJudge, kSelectCMYK, kJudge},
+         0, 1, 1},
+    };
+    // An RGB and a CMYK rectangle on one page with a CMYK output intent.
+    PdfBuilder pdf;
+    const std::string path = Write(pdf, BuildPage(pdf, {"CMYK", "GTS_PDFX", std::string(kRGB) + kCMYK}));
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        for (Step step : c.steps) table.Append(make(step));
+        std::vector<int32_t> ids;
+        Run(path, table, "", &ids);
+        auto count = [&](int32_t id) { return int(std::count(ids.begin(), ids.end(), id)); };
+        EXPECT_EQ(count(kStrDeviceColorNotOutputIntent), c.judged);
+        EXPECT_EQ(count(kStrDefaultColorsUsed), c.defaults);
+        EXPECT_EQ(count(kStrDeviceColorsMadeICCBased), c.fixed);
     }
 }
 

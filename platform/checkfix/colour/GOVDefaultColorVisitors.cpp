@@ -1,5 +1,7 @@
 #include "GOVDefaultColorVisitors.h"
 
+#include <array>
+
 #include <qpdf/QPDF.hh>
 
 #include "GADict.h"
@@ -56,12 +58,21 @@ QPDFObjectHandle ColorSpacesOf(QPDFObjectHandle& resources) {
     return spaces.isDictionary() ? spaces : QPDFObjectHandle();
 }
 
+// Whether the resources hold the default space entry ("/DefaultRGB").
+bool HasDefaultKey(QPDFObjectHandle& resources, const std::string& key) {
+    QPDFObjectHandle spaces = ColorSpacesOf(resources);
+    return spaces.isInitialized() && spaces.hasKey(key) && !spaces.getKey(key).isNull();
+}
+
 // Whether the resources replace the device space by a default space.
 bool HasDefaultSpace(QPDFObjectHandle& resources, const GOColorSpaceResource& space) {
     const std::string* key = DefaultKeyOf(space);
-    if (!key) return false;
-    QPDFObjectHandle spaces = ColorSpacesOf(resources);
-    return spaces.isInitialized() && spaces.hasKey(*key) && !spaces.getKey(*key).isNull();
+    return key && HasDefaultKey(resources, *key);
+}
+
+// The position of a default entry in kDefaultNames.
+size_t DefaultIndexOf(const std::string& key) {
+    return key == kDefaultNames[0] ? 0 : key == kDefaultNames[1] ? 1 : 2;
 }
 
 bool IsICC(const GOColorSpaceResource& space) {
@@ -110,6 +121,31 @@ std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, boo
     if (fill) add(GOVPaintedSpace::kFill, element.GetGraphicState().GetFillColor().GetColorSpace());
     if (stroke) add(GOVPaintedSpace::kStroke, element.GetGraphicState().GetStrokeColor().GetColorSpace());
     return out;
+}
+
+std::shared_ptr<const std::vector<GOVPaintedSpace>> GOVPaintedSpaces(const GOContentObject& object,
+                                                                      GOVRunScope* scope) {
+    static const char kSlot = 0;
+    static const char kDefaultsSlot = 0;
+    if (!scope || !scope->IsObjectMemoOpen())
+        return std::make_shared<const std::vector<GOVPaintedSpace>>(GOVPaintedSpaces(object, true));
+    auto read = [&] {
+        std::vector<GOVPaintedSpace> spaces = GOVPaintedSpaces(object, false);
+        const GOContent* parent = object.GetParentContent();
+        if (!parent || spaces.empty()) return std::make_shared<const std::vector<GOVPaintedSpace>>(std::move(spaces));
+        // Which default spaces the resources of the object's content hold, read once per content.
+        const auto defaults = scope->RememberForObject<std::array<bool, 3>>(&kDefaultsSlot, parent, [&] {
+            QPDFObjectHandle resources = parent->GetResources();
+            auto held = std::make_shared<std::array<bool, 3>>();
+            for (size_t i = 0; i < 3; ++i) (*held)[i] = HasDefaultKey(resources, kDefaultNames[i]);
+            return std::shared_ptr<const std::array<bool, 3>>(std::move(held));
+        });
+        for (GOVPaintedSpace& painted : spaces)
+            if (const std::string* key = DefaultKeyOf(*painted.space); key && (*defaults)[DefaultIndexOf(*key)])
+                painted.defaultName = key->substr(1);
+        return std::make_shared<const std::vector<GOVPaintedSpace>>(std::move(spaces));
+    };
+    return scope->RememberForObject<std::vector<GOVPaintedSpace>>(&kSlot, &object, read);
 }
 
 QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space) {
@@ -176,7 +212,8 @@ bool GOVSelectByColorSpace::IsOfType(const GOVPaintedSpace& painted, long type) 
 }
 
 bool GOVSelectByColorSpace::Select(GOContentObject& object) {
-    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
+    const auto spaces = GOVPaintedSpaces(object, GetRunScope());
+    for (const GOVPaintedSpace& painted : *spaces)
         if (IsOfType(painted, fTypes[painted.use]) &&
             (fTypes[painted.use] != kICCBased || DescribesSpace(painted, fICCSpaces[painted.use])))
             return true;
@@ -463,7 +500,8 @@ private:
 const GOVType3DeviceColor::Font* GOVType3DeviceColor::Read(const GOContentObject& object) {
     auto* text = GOContentAs<const GOText>(&object);
     const std::shared_ptr<GOFontResource> font = text ? text->GetFont() : nullptr;
-    if (!font) return nullptr;
+    // The font's kind was read from the same /Subtype: other fonts need no look at the dictionary.
+    if (!font || font->GetType() != GOFontResource::eType3) return nullptr;
     QPDFObjectHandle dict = font->GetObject();
     if (!dict.isDictionary() || !dict.getKey("/Subtype").isNameAndEquals("/Type3")) return nullptr;
     const QPDFObjGen key = dict.isIndirect() ? dict.getObjGen() : QPDFObjGen();
@@ -546,9 +584,10 @@ bool GOVPaintsTransparency(const GOContentObject& object) {
 
 // GOVCheckDefaultColors ---------------------------------------------------------------------
 
-std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object) {
+std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object, GOVRunScope* scope) {
     std::vector<std::string> names;
-    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
+    const auto spaces = GOVPaintedSpaces(object, scope);
+    for (const GOVPaintedSpace& painted : *spaces)
         if (!painted.defaultName.empty() && std::find(names.begin(), names.end(), painted.defaultName) == names.end())
             names.push_back(painted.defaultName);
     return names;
@@ -615,7 +654,7 @@ void GOVCheckDefaultColors::Visit(GOContentObject& object) {
         JudgeAgainstIntent(object);
         return;
     }
-    const std::vector<std::string> names = GOVDefaultSpacesUsed(object);
+    const std::vector<std::string> names = GOVDefaultSpacesUsed(object, GetRunScope());
     if (names.empty()) return;
     GrNamedValues values;
     GrSetNamedValue(values, "ColorSpace", GrValue(GString(GOVJoinNames(names).c_str())));
@@ -630,7 +669,7 @@ GOVSelectDefaultColors::GOVSelectDefaultColors(long version)
     : GOVDefaultColorsVisitor(kGOVActionSelectDefaultColors, kStrTitleSelectDefaultColors, version) {}
 
 bool GOVSelectDefaultColors::Select(GOContentObject& object) {
-    return !GOVDefaultSpacesUsed(object).empty();
+    return !GOVDefaultSpacesUsed(object, GetRunScope()).empty();
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVSelectDefaultColors, GOVField<&GOVSelectDefaultColors::fVersion>(1, "Version"))

@@ -12,6 +12,7 @@
 
 class GOColorSpaceResource;
 class GOContentObject;
+class GOVRunScope;
 class GrRecordConfiguration;
 class QPDF;
 
@@ -32,6 +33,10 @@ struct GOVPaintedSpace {
 // Without defaultNames the default names are left empty (for callers that only look at the
 // spaces themselves).
 std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, bool defaultNames = true);
+// The same (with the default names), read once per object for the visitors of a run scope that
+// share its object memo (GOVRunScope::RememberForObject); without a scope read anew.
+std::shared_ptr<const std::vector<GOVPaintedSpace>> GOVPaintedSpaces(const GOContentObject& object,
+                                                                      GOVRunScope* scope);
 
 // A colour-space object usable in the document `pdf`: names as they are; an array of
 // another document (or holding references into one) with those objects copied in.
@@ -68,7 +73,7 @@ private:
 
 // The default spaces ("DefaultRGB", …) that replace the device colour an object paints with,
 // each once, in painting order.
-std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object);
+std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object, GOVRunScope* scope = nullptr);
 
 // Device colour judged against a standard's output intent. Device colour that no default
 // colour space replaces is device-dependent: ISO 15930 and ISO 19005 allow it only where the

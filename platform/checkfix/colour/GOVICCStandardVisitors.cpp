@@ -214,9 +214,11 @@ GOVOutputIntentComparison::Kind GOVOutputIntentComparison::Compare(const GOColor
     return !id.empty() && id == ProfileID(intent) ? kEquals : kDiffers;
 }
 
-std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentObject& object) {
+std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentObject& object,
+                                                              GOVRunScope* scope) {
     std::vector<std::shared_ptr<T>> tags;
-    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object)) {
+    const auto spaces = GOVPaintedSpaces(object, scope);
+    for (const GOVPaintedSpace& painted : *spaces) {
         std::shared_ptr<T> space = painted.space;
         if (space && space->GetType() == T::eIndexed) space = space->GetBaseSpace();
         if (space && space->GetType() == T::eICCBased) tags.push_back(space);
@@ -231,7 +233,7 @@ GOVSelectICCDiffOutputIntent::GOVSelectICCDiffOutputIntent(bool differs, bool eq
                                     long(kStrTitleSelectICCDiffOutputIntent)) {}
 
 bool GOVSelectICCDiffOutputIntent::Select(GOContentObject& object) {
-    for (const std::shared_ptr<T>& tag : GOVICCTagsOf(object)) {
+    for (const std::shared_ptr<T>& tag : GOVICCTagsOf(object, GetRunScope())) {
         const GOVOutputIntentComparison::Kind kind = fCompare.Compare(*tag);
         if ((kind == GOVOutputIntentComparison::kDiffers && fDiffers) ||
             (kind == GOVOutputIntentComparison::kEquals && fEquals))
@@ -254,7 +256,7 @@ void GOVCheckICCDiffOutputIntent::LogConfiguration() {
 
 void GOVCheckICCDiffOutputIntent::Visit(GOContentObject& object) {
     bool loggedDiffers = false, loggedEquals = false;
-    for (const std::shared_ptr<T>& tag : GOVICCTagsOf(object)) {
+    for (const std::shared_ptr<T>& tag : GOVICCTagsOf(object, GetRunScope())) {
         const GOVOutputIntentComparison::Kind kind = fCompare.Compare(*tag);
         const bool differs = kind == GOVOutputIntentComparison::kDiffers && fDiffers && !loggedDiffers;
         const bool equals = kind == GOVOutputIntentComparison::kEquals && fEquals && !loggedEquals;

@@ -12,6 +12,7 @@
 
 class GOColorSpaceResource;
 class GOContentObject;
+class GOVRunScope;
 class GODocument;
 class GrRecordConfiguration;
 class QPDF;
@@ -80,7 +81,8 @@ private:
 
 // The ICC tags an object paints with (fill, stroke, image samples, shading; also as the
 // base of an Indexed space).
-std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentObject& object);
+std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentObject& object,
+                                                              GOVRunScope* scope = nullptr);
 
 // The members the visitors comparing ICC-based colour with the output intent's profile share
 // (the selection and the check): the two flags, which outcomes of the comparison they look

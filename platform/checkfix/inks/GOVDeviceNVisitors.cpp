@@ -139,9 +139,16 @@ bool IsOneInOneOutFunction(QPDFObjectHandle function) {
 }
 }  // namespace
 
-std::vector<std::shared_ptr<GOColorSpaceResource>> GOVDeviceNSpacesOf(const GOContentObject& object) {
+std::vector<std::shared_ptr<GOColorSpaceResource>> GOVDeviceNSpacesOf(const GOContentObject& object,
+                                                                    GOVRunScope* scope) {
     std::vector<std::shared_ptr<T>> out;
-    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object, false)) AddDeviceN(painted.space, out);
+    // The spaces only (what default space replaces them is not looked at here).
+    if (scope) {
+        const auto spaces = GOVPaintedSpaces(object, scope);
+        for (const GOVPaintedSpace& painted : *spaces) AddDeviceN(painted.space, out);
+    } else {
+        for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object, false)) AddDeviceN(painted.space, out);
+    }
     const GOVPaintedKind kind = GOVPaintedKindOf(object);
     if (kind == GOVPaintedKind::kShading)
         AddShadingSpace(static_cast<const GOShading&>(object).GetShading(), out);
@@ -164,7 +171,7 @@ void GOVDeviceNSpaceCheck::LogConfiguration() {
 }
 
 void GOVDeviceNSpaceCheck::Visit(GOContentObject& object) {
-    for (const std::shared_ptr<GOColorSpaceResource>& space : GOVDeviceNSpacesOf(object)) {
+    for (const std::shared_ptr<GOColorSpaceResource>& space : GOVDeviceNSpacesOf(object, GetRunScope())) {
         const std::string key = SpaceKey(*space);
         if (!key.empty() && !fSeen.insert(key).second) continue;
         std::vector<Problem> problems;

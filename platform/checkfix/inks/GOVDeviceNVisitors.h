@@ -11,6 +11,7 @@
 
 class GOColorSpaceResource;
 class GOContentObject;
+class GOVRunScope;
 class GrRecordConfiguration;
 
 // Checks of the DeviceN colour spaces that selected objects paint with (fill, stroke, image
@@ -20,7 +21,8 @@ class GrRecordConfiguration;
 // Findings mark the shared status flag of the standard's checks.
 
 // The DeviceN spaces an object paints with, each once.
-std::vector<std::shared_ptr<GOColorSpaceResource>> GOVDeviceNSpacesOf(const GOContentObject& object);
+std::vector<std::shared_ptr<GOColorSpaceResource>> GOVDeviceNSpacesOf(const GOContentObject& object,
+                                                                    GOVRunScope* scope = nullptr);
 
 // The common part: the walk over the painted DeviceN spaces and the findings' logging.
 class GOVDeviceNSpaceCheck : public GOVStandardContentCheck {
