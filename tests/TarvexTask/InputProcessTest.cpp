@@ -16,22 +16,13 @@
 #include <vector>
 
 #include "InputProcess.h"
+#include "ScriptedTask.h"
 #include "TW_JobHost.h"
 #include "TW_TTask.h"
 #include "TaskTestSupport.h"
 #include "WO_JobOrder.h"
 
 namespace {
-// A task whose run operation is given by the test.
-class ScriptedTask : public TW_TTask {
-public:
-    explicit ScriptedTask(std::function<uint32_t(ScriptedTask&)> body) : fBody(std::move(body)) {}
-    uint32_t Run(const AT_TTicket&) override { return fBody(*this); }
-
-private:
-    std::function<uint32_t(ScriptedTask&)> fBody;
-};
-
 // True while a process of that id exists, also one that ended and was not reaped yet.
 bool ProcessExists(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno != ESRCH;

@@ -121,6 +121,21 @@ void AppendEmbedding(GOVTable& table, bool embedded, long mode, bool logging = f
     table.Append(change);
 }
 
+// The installed files the tests of the embedded form choose from: one font as Type 1 (binary
+// PFA and PFB) and OpenType, and a TrueType program.
+struct ChoiceFiles {
+    const std::string t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+    const std::string pfb = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+    const std::string otf = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+    const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The first that is not installed; empty when all are.
+    std::string Missing() const {
+        for (const std::string& installed : {t1, pfb, otf, ttf})
+            if (PdfBuilder::ReadFile(installed).empty()) return installed;
+        return std::string();
+    }
+};
+
 // Installed faces of the given files, as the font look-up would hand them to the embedding.
 std::vector<GFSystemFonts::Match> FacesOf(const std::vector<std::string>& files) {
     std::vector<GFSystemFonts::Match> faces;
@@ -387,15 +402,13 @@ TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason) {
 // Of the installed files of a font, the form the font gets is the best by the document's
 // version, the font dictionary's type and Type 1 before Type 1C before OpenType (the earlier
 // file of equal ones), among the files FreeType reads (a Type 1 file also when it reads the
-// program joined from the file's segments; for Type 1C, whose CFF program it reads); when none is left, the reason names the last file FreeType cannot read, or else says
-// that no file is of a form that is embedded.
+// program joined from the file's segments; for Type 1C, whose CFF program it reads); when none
+// is left, the reason names the last file FreeType cannot read, or else says that no file is
+// of a form that is embedded.
 TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
-    const std::string t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
-    const std::string pfb = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
-    const std::string otf = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
-    const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    for (const std::string& installed : {t1, pfb, otf, ttf})
-        if (PdfBuilder::ReadFile(installed).empty()) GTEST_SKIP() << installed << " is not installed";
+    const ChoiceFiles files;
+    if (!files.Missing().empty()) GTEST_SKIP() << files.Missing() << " is not installed";
+    const std::string &t1 = files.t1, &pfb = files.pfb, &otf = files.otf, &ttf = files.ttf;
     const std::string dir = ::testing::TempDir();
     const std::string brokenOTF = dir + "choice-broken.otf", brokenT1 = dir + "choice-broken.t1",
                       bareCFF = dir + "choice-bare.cff", missing = dir + "choice-no-such-file.t1";
@@ -559,12 +572,9 @@ TEST_F(FontEmbedding, Type1FilesGoInAsTheirBinaryForm) {
 // character map are not shown. The text shows WinAnsi's second hyphen, whose width the
 // metrics lack.
 TEST_F(FontEmbedding, WidthsAfterAnEmbeddingAreThoseOfTheProgramReadAfresh) {
-    const std::string t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
-    const std::string pfb = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
-    const std::string otf = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
-    const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    for (const std::string& installed : {t1, pfb, otf, ttf})
-        if (PdfBuilder::ReadFile(installed).empty()) GTEST_SKIP() << installed << " is not installed";
+    const ChoiceFiles files;
+    if (!files.Missing().empty()) GTEST_SKIP() << files.Missing() << " is not installed";
+    const std::string &t1 = files.t1, &pfb = files.pfb, &otf = files.otf, &ttf = files.ttf;
     const struct {
         const char* form;
         std::vector<std::string> files;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "TW_JobHost.h"
+#include "ScriptedTask.h"
 #include "ScratchFolderTest.h"
 #include "TW_TTask.h"
 
@@ -29,16 +30,6 @@ QX_TURL WriteStaged(TW_TTask& t, const fs::path& place, const std::string& bytes
     t.FileStaged(url, staged);
     return url;
 }
-
-// A task whose run operation is given by the test.
-class ScriptedTask : public TW_TTask {
-public:
-    explicit ScriptedTask(std::function<uint32_t(ScriptedTask&)> body) : fBody(std::move(body)) {}
-    uint32_t Run(const AT_TTicket&) override { return fBody(*this); }
-
-private:
-    std::function<uint32_t(ScriptedTask&)> fBody;
-};
 
 class JobHostTest : public ScratchFolderTest {
 protected:
