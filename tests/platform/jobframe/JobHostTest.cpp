@@ -341,7 +341,9 @@ TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn) {
                 // An input's own name reaches it (a link at the name would be replaced,
                 // not written through).
                 const QX_TURL input = t.GetTaskInputContext(i).InputFile();
-                if (!fs::is_symlink(input.GetPath().Get8Bit())) EXPECT_TRUE(t.WouldOverwriteInput(input));
+                if (!fs::is_symlink(input.GetPath().Get8Bit())) {
+                    EXPECT_TRUE(t.WouldOverwriteInput(input));
+                }
             }
             return 0u;
         });
