@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "DeflateData.h"
 #include "GADict.h"
 #include "GAFilter.h"
 #include "GAFlateMemo.h"
@@ -26,15 +27,6 @@ std::string Bytes(size_t size, unsigned seed) {
     return out;
 }
 
-std::string Compressed(const std::string& data, int level) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                        static_cast<uLong>(data.size()), level),
-              Z_OK);
-    out.resize(size);
-    return out;
-}
 
 std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -78,8 +70,8 @@ protected:
 TEST_P(FlateMemo, ServesOnlyWhatInflatesToTheSharedBytes) {
     const MemoCase& c = GetParam();
     const std::string data = Bytes(c.size, static_cast<unsigned>(std::hash<std::string>{}(c.name)));
-    const std::string fresh = Compressed(data, Z_DEFAULT_COMPRESSION);
-    const std::string otherLevel = Compressed(data, 9);
+    const std::string fresh = Deflate(data, Z_DEFAULT_COMPRESSION);
+    const std::string otherLevel = Deflate(data, 9);
     ASSERT_NE(fresh, otherLevel);
     if (c.shared) GAFlateMemo::Share(GBuffer(data));
 
@@ -92,7 +84,7 @@ TEST_P(FlateMemo, ServesOnlyWhatInflatesToTheSharedBytes) {
         switch (c.kept) {
             case Kept::kGarbage: planted = std::string(500, 'x'); break;
             case Kept::kTrailingBytes: planted = fresh + "junk"; break;
-            case Kept::kOtherBytes: planted = Compressed(Bytes(c.size, 99), Z_DEFAULT_COMPRESSION); break;
+            case Kept::kOtherBytes: planted = Deflate(Bytes(c.size, 99), Z_DEFAULT_COMPRESSION); break;
             case Kept::kOtherLevel: planted = otherLevel; break;
             case Kept::kNothing: break;
         }
@@ -125,7 +117,7 @@ TEST(FlateMemoFolder, NoFolderKeepsNothing) {
     GAFlateMemo::SetFolder(std::string());
     const std::string data = Bytes(40000, 7);
     GAFlateMemo::Share(GBuffer(data));
-    EXPECT_EQ(GAFlateFilter().Encode(GBuffer(data), GADict()).Str(), Compressed(data, Z_DEFAULT_COMPRESSION));
+    EXPECT_EQ(GAFlateFilter().Encode(GBuffer(data), GADict()).Str(), Deflate(data, Z_DEFAULT_COMPRESSION));
 }
 }  // namespace
 
@@ -147,7 +139,7 @@ TEST(FlateMemoFolder, ALinkInThePlaceOfThePartFileIsNotFollowed) {
     std::ofstream(victim) << "untouched";
     fs::create_symlink(victim, fs::path(kept.string() + ".part" + std::to_string(getpid())));
 
-    EXPECT_EQ(GAFlateFilter().Encode(GBuffer(data), GADict()).Str(), Compressed(data, Z_DEFAULT_COMPRESSION));
+    EXPECT_EQ(GAFlateFilter().Encode(GBuffer(data), GADict()).Str(), Deflate(data, Z_DEFAULT_COMPRESSION));
     EXPECT_EQ(Slurp(victim), "untouched");
     EXPECT_FALSE(fs::exists(kept));
     GAFlateMemo::SetFolder(std::string());

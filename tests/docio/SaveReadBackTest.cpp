@@ -6,20 +6,12 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "DeflateData.h"
 #include "DocioTestSupport.h"
 #include "GADocOutputRewriter.h"
 #include "GADocSaveCheck.h"
 
 namespace {
-std::string Zlib(const std::string& data, int level = Z_DEFAULT_COMPRESSION) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                        static_cast<uLong>(data.size()), level),
-              Z_OK);
-    out.resize(size);
-    return out;
-}
 
 // Bytes of a small alphabet in no order, whose Flate form is larger than the pieces the PDF
 // library reads a file's stream data in (and differs between compression levels).
@@ -46,7 +38,7 @@ std::string ContentCompressingToCR() {
     static const std::string found = [] {
         for (int i = 0;; ++i) {
             const std::string content = "0 0 1 rg " + std::to_string(i) + " 10 50 50 re f\n";
-            if (Zlib(content).back() == '\r') return content;
+            if (Deflate(content).back() == '\r') return content;
         }
     }();
     return found;
@@ -60,18 +52,18 @@ enum class Change { kNone, kByteOfLarge, kDecodeParms, kFilterAsArray, kLargeRec
 // a CR. Each stream is tagged (/Tag) to be found again after a writer renumbered it.
 PdfBuilder Source(Change change = Change::kNone) {
     PdfBuilder b;
-    std::string large = Zlib(Noise(40000, 3));
+    std::string large = Deflate(Noise(40000, 3));
     if (change == Change::kByteOfLarge) large[large.size() / 2] = static_cast<char>(large[large.size() / 2] ^ 0x55);
-    if (change == Change::kLargeRecompressed) large = Zlib(Noise(40000, 3), 1);
+    if (change == Change::kLargeRecompressed) large = Deflate(Noise(40000, 3), 1);
     const int plain = b.AddStream("/Tag /plain", "BT /F1 12 Tf (unfiltered) Tj ET\n");
     const int small = b.AddStream(change == Change::kFilterAsArray ? "/Tag /small /Filter [/FlateDecode]"
                                                                    : "/Tag /small /Filter /FlateDecode",
-                                  Zlib("small Flate data\n"));
+                                  Deflate("small Flate data\n"));
     const int big = b.AddStream("/Tag /large /Filter /FlateDecode", large);
     const int parms =
         b.AddStream(std::string("/Tag /parms /Filter /FlateDecode /DecodeParms << /Predictor ") +
                         (change == Change::kDecodeParms ? "10" : "12") + " /Columns 4 >>",
-                    Zlib(PredictedRows()));
+                    Deflate(PredictedRows()));
     b.SetCatalogEntries("/Extra [" + std::to_string(plain) + " 0 R " + std::to_string(small) + " 0 R " +
                         std::to_string(big) + " 0 R " + std::to_string(parms) + " 0 R]");
     b.AddPage("/MediaBox [0 0 100 100]", "");
@@ -129,7 +121,7 @@ TEST_P(SameEncodedData, TellsStreamsThatDecodeAlikeFromTheRest) {
 
     // Data held in memory (replaced by a fix) compare the same way, in one piece.
     QPDFObjectHandle large = Tagged(doc.GetQPDF(), "/large");
-    const std::string bytes = Zlib(Noise(40000, 3));
+    const std::string bytes = Deflate(Noise(40000, 3));
     large.replaceStreamData(bytes, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
     for (const auto& [tag, same] : c.expected) {
         if (tag == "/large") {
@@ -178,7 +170,7 @@ struct CRSource {
 CRSource SourceWithDataEndingInCR(Change change = Change::kNone) {
     PdfBuilder b = Source(change);
     CRSource s;
-    s.data = Zlib(ContentCompressingToCR());
+    s.data = Deflate(ContentCompressingToCR());
     b.SetInfoEntries("/Extra " + std::to_string(b.AddStream("/Tag /cr /Filter /FlateDecode", s.data)) + " 0 R");
     s.bytes = b.Build();
     return s;
