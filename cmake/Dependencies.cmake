@@ -63,6 +63,32 @@ function(tarvex_worker_library name shared)
   target_link_libraries(${name} INTERFACE ${needs})
   set_property(TARGET ${name} PROPERTY INTERFACE_TARVEX_STATIC ON)
 endfunction()
+# The worker's memory allocator: jemalloc, from its static archive where the system has it
+# (libjemalloc-dev; BSD licence). A job allocates and frees millions of small objects (the
+# document's objects, interpreted page content, findings); with the C library's allocator
+# this churn takes a fifth of a standards check's time, with jemalloc about half of that, for
+# the same peak memory. The worker exports the allocator's functions, so the C and C++
+# run-time libraries and every other library the worker loads allocate and free through the
+# same allocator. Off with the sanitizers, which bring their own.
+option(TARVEX_WORKER_JEMALLOC "Link the worker with jemalloc's static archive where present" ON)
+add_library(tarvex_worker_allocator INTERFACE)
+if(TARVEX_WORKER_JEMALLOC AND NOT TARVEX_SANITIZE)
+  find_library(TARVEX_STATIC_JEMALLOC NAMES libjemalloc_pic.a)
+  if(TARVEX_STATIC_JEMALLOC)
+    # Taken whole and ahead of the run-time libraries (which the worker names first among its
+    # libraries), so that the C library's allocator does not answer for it.
+    target_link_options(tarvex_worker_allocator INTERFACE
+      "LINKER:--whole-archive" ${TARVEX_STATIC_JEMALLOC} "LINKER:--no-whole-archive"
+      "LINKER:--export-dynamic-symbol=malloc" "LINKER:--export-dynamic-symbol=free"
+      "LINKER:--export-dynamic-symbol=calloc" "LINKER:--export-dynamic-symbol=realloc"
+      "LINKER:--export-dynamic-symbol=posix_memalign" "LINKER:--export-dynamic-symbol=aligned_alloc"
+      "LINKER:--export-dynamic-symbol=memalign" "LINKER:--export-dynamic-symbol=valloc"
+      "LINKER:--export-dynamic-symbol=pvalloc" "LINKER:--export-dynamic-symbol=malloc_usable_size"
+      "LINKER:--export-dynamic-symbol=_Zn[wa]*" "LINKER:--export-dynamic-symbol=_Zd[la]*")
+    target_link_libraries(tarvex_worker_allocator INTERFACE Threads::Threads ${CMAKE_DL_LIBS} m)
+    set_property(TARGET tarvex_worker_allocator PROPERTY INTERFACE_TARVEX_JEMALLOC ON)
+  endif()
+endif()
 tarvex_worker_library(tarvex_worker_zlib ZLIB::ZLIB ARCHIVES libz.a)
 tarvex_worker_library(tarvex_worker_jpeg JPEG::JPEG ARCHIVES libjpeg.a)
 # libxml2 converts the encodings it does not know itself through ICU, which stays shared (the
