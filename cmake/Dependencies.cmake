@@ -69,10 +69,11 @@ endfunction()
 # this churn takes a fifth of a standards check's time, with jemalloc about half of that, for
 # the same peak memory. The worker exports the allocator's functions, so the C and C++
 # run-time libraries and every other library the worker loads allocate and free through the
-# same allocator. Off with the sanitizers, which bring their own.
+# same allocator. Off with the sanitizers (TARVEX_SANITIZE or -fsanitize in the flags), which
+# bring their own.
 option(TARVEX_WORKER_JEMALLOC "Link the worker with jemalloc's static archive where present" ON)
 add_library(tarvex_worker_allocator INTERFACE)
-if(TARVEX_WORKER_JEMALLOC AND NOT TARVEX_SANITIZE)
+if(TARVEX_WORKER_JEMALLOC AND NOT TARVEX_SANITIZE AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize")
   find_library(TARVEX_STATIC_JEMALLOC NAMES libjemalloc_pic.a)
   if(TARVEX_STATIC_JEMALLOC)
     # Taken whole and ahead of the run-time libraries (which the worker names first among its
