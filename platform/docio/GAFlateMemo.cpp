@@ -139,8 +139,10 @@ void Keep(const std::filesystem::path& folder, const std::string& name, std::str
     // the folder is one others can write to.
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    // Writable by this user alone whatever the umask: a file others could change is not served.
-    const bool ok = fchmod(fd, 0644) == 0;
+    // Writable by this user alone whatever the umask (which may only narrow who reads it): a
+    // file others could change is not served.
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && fchmod(fd, st.st_mode & 0755) == 0;
     size_t written = 0;
     while (ok && written < kept.size()) {
         const ssize_t n = write(fd, kept.data() + written, kept.size() - written);
