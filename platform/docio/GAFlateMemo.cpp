@@ -1,14 +1,16 @@
 #include "GAFlateMemo.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -38,51 +40,98 @@ bool IsShared(std::string_view data) {
     return false;
 }
 
+// A kept file: a header (the mark, the sizes of the bytes and of their Flate data, the
+// check value of the Flate data), the bytes themselves, then their Flate data. Serving it asks
+// for exactly these bytes (compared whole) and Flate data of the recorded check value, in a
+// file of exactly this size: a damaged, cut or foreign file compresses anew instead. The Flate
+// data are the ones compress() gave for these bytes when the file was written, so they need
+// not be inflated again.
+constexpr char kMark[8] = {'z', 'm', 'e', 'm', 'o', '0', '1', '\n'};
+struct Header {
+    char mark[8];
+    uint64_t size;
+    uint64_t encodedSize;
+    uint64_t check;
+};
+static_assert(sizeof(Header) == 32, "the header of a kept file has no padding");
+
+// A 64-bit check value of bytes, over 8-byte words: a change within one word always changes
+// it (each step is one-to-one in the value so far), other damage but by a chance of about
+// 2^-64. A few instructions a word, several times cheaper than Adler-32 or CRC-32.
+uint64_t CheckValue(std::string_view bytes) {
+    constexpr uint64_t kFactor = 0x9E3779B97F4A7C15ull;  // odd
+    uint64_t value = bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        value = (value ^ word) * kFactor;
+    }
+    uint64_t last = 0;
+    if (i < bytes.size()) std::memcpy(&last, bytes.data() + i, bytes.size() - i);
+    value = (value ^ last) * kFactor;
+    return value ^ (value >> 29);
+}
+
 std::string FileName(std::string_view data, int level) {
     char name[160];
-    std::snprintf(name, sizeof name, "%016zx-%zu-zlib%s-%d.flate", std::hash<std::string_view>{}(data), data.size(),
-                  zlibVersion(), level);
+    std::snprintf(name, sizeof name, "%016llx-%zu-zlib%s-%d.zmemo", static_cast<unsigned long long>(CheckValue(data)),
+                  data.size(), zlibVersion(), level);
     return name;
 }
 
-bool ReadWhole(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(out.data(), size));
-}
-
-// Whether the Flate data are one zlib stream, with nothing after it, of exactly the bytes.
-// Inflated piece by piece into a small buffer and compared as it comes, so that checking a
-// large profile's kept form needs no buffer of its size.
-bool InflatesTo(const std::string& encoded, std::string_view data) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    unsigned char piece[16384];
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(encoded.data()));
-    z.avail_in = static_cast<uInt>(encoded.size());
-    size_t done = 0;
-    int rc = Z_OK;
-    bool same = encoded.size() == z.avail_in;
-    while (same && rc == Z_OK) {
-        z.next_out = piece;
-        z.avail_out = sizeof piece;
-        rc = inflate(&z, Z_NO_FLUSH);
-        const size_t got = sizeof piece - z.avail_out;
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        if (got > data.size() - done || std::memcmp(piece, data.data() + done, got) != 0) same = false;
-        done += got;
-        if (rc == Z_OK && got == 0 && z.avail_in == 0) break;  // cut short: no end of the stream
+// The Flate data of the kept file when it is one for exactly these bytes, written by this
+// user and writable by nobody else. Read in place from a mapping: only the Flate data are copied.
+bool ReadKept(const std::filesystem::path& file, std::string_view data, std::string& out) {
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool usable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size > off_t(sizeof(Header)) &&
+                        uint64_t(st.st_size) - sizeof(Header) > data.size();
+    if (!usable) {
+        close(fd);
+        return false;
     }
-    const bool whole = rc == Z_STREAM_END && z.avail_in == 0 && done == data.size();
-    inflateEnd(&z);
-    return same && whole;
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return false;
+    const char* bytes = static_cast<const char*>(map);
+    Header header;
+    std::memcpy(&header, bytes, sizeof header);
+    const size_t encodedSize = size - sizeof(Header) - data.size();
+    const std::string_view encoded(bytes + sizeof(Header) + data.size(), encodedSize);
+    const bool right = std::memcmp(header.mark, kMark, sizeof kMark) == 0 && header.size == data.size() &&
+                       header.encodedSize == encodedSize &&
+                       std::memcmp(bytes + sizeof(Header), data.data(), data.size()) == 0 &&
+                       header.check == CheckValue(encoded);
+    if (right) out.assign(encoded.data(), encoded.size());
+    munmap(map, size);
+    return right;
 }
+}  // namespace
 
-void Keep(const std::filesystem::path& folder, const std::string& name, const std::string& encoded) {
+namespace GAFlateMemo {
+std::string KeptForm(std::string_view data, std::string_view encoded) {
+    Header header{};
+    std::memcpy(header.mark, kMark, sizeof kMark);
+    header.size = data.size();
+    header.encodedSize = encoded.size();
+    header.check = CheckValue(encoded);
+    std::string out;
+    out.reserve(sizeof header + data.size() + encoded.size());
+    out.append(reinterpret_cast<const char*>(&header), sizeof header);
+    out.append(data);
+    out.append(encoded);
+    return out;
+}
+}  // namespace GAFlateMemo
+
+namespace {
+void Keep(const std::filesystem::path& folder, const std::string& name, std::string_view data,
+          std::string_view encoded) {
+    const std::string kept = GAFlateMemo::KeptForm(data, encoded);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path temp = folder / (name + ".part" + std::to_string(getpid()));
@@ -90,13 +139,17 @@ void Keep(const std::filesystem::path& folder, const std::string& name, const st
     // the folder is one others can write to.
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
+    // Writable by this user alone whatever the umask (which may only narrow who reads it): a
+    // file others could change is not served.
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && fchmod(fd, st.st_mode & 0755) == 0;
     size_t written = 0;
-    while (written < encoded.size()) {
-        const ssize_t n = write(fd, encoded.data() + written, encoded.size() - written);
+    while (ok && written < kept.size()) {
+        const ssize_t n = write(fd, kept.data() + written, kept.size() - written);
         if (n <= 0) break;
         written += static_cast<size_t>(n);
     }
-    if (close(fd) != 0 || written != encoded.size()) {
+    if (close(fd) != 0 || written != kept.size()) {
         std::filesystem::remove(temp, ec);
         return;
     }
@@ -151,10 +204,9 @@ GBuffer Encoded(std::string_view data, int level, const std::function<GBuffer()>
     if (folder.empty() || data.size() < kSmallest || !IsShared(data)) return compress();
     const std::string name = FileName(data, level);
     std::string kept;
-    if (ReadWhole(std::filesystem::path(folder) / name, kept) && InflatesTo(kept, data))
-        return GBuffer(std::move(kept));
+    if (ReadKept(std::filesystem::path(folder) / name, data, kept)) return GBuffer(std::move(kept));
     GBuffer encoded = compress();
-    Keep(folder, name, encoded.Str());
+    Keep(folder, name, data, encoded.View());
     return encoded;
 }
 }  // namespace GAFlateMemo

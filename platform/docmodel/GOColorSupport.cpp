@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "GADoc.h"
+#include "GAStream.h"
 #include "GCICCProfile.h"
 #include "GException.h"
 #include "GOColor.h"
@@ -55,15 +56,34 @@ QPDFObjectHandle LabSpace() {
     return QPDFObjectHandle::parse("[/Lab << /WhitePoint [0.9642 1 0.8249] /Range [-128 127 -128 127] >>]");
 }
 
+// The spaces made last, by profile: a profile's space is asked for by several items of a
+// profile compile (the output intent, the default spaces), and each would copy the profile's
+// data into the scratch document again.
+struct MadeSpace {
+    uint64_t profileId;
+    std::shared_ptr<GOColorSpaceResource> space;
+    std::shared_ptr<const std::string> bytes;  // the data of the space's ICC stream
+};
+struct MadeSpaces {
+    std::mutex lock;
+    std::deque<MadeSpace> spaces;  // most recent first
+};
+
+MadeSpaces& TheMadeSpaces() {
+    static MadeSpaces made;
+    return made;
+}
+
 // A new ICCBased space in the scratch document over a profile's bytes, whose data colour
 // space is the colour type; null for a colour type no ICCBased space is made of.
-std::shared_ptr<GOColorSpaceResource> SpaceOver(const std::string& profileData, int32_t colorType) {
+// The stream's data are the profile's bytes themselves, shared without a copy.
+std::shared_ptr<GOColorSpaceResource> SpaceOver(std::shared_ptr<const std::string> profileData, int32_t colorType) {
     const char* alternate = nullptr;
     const int components = ComponentsOf(colorType, alternate);
     if (components == 0) return nullptr;
     try {
         QPDF& scratch = GAScratchDoc::GetInstance().GetQPDF();
-        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch, profileData);
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch, GASharedBuffer(std::move(profileData)));
         stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
         stream.getDict().replaceKey(
             "/Alternate", std::string(alternate) == "/Lab" ? LabSpace() : QPDFObjectHandle::newName(alternate));
@@ -108,28 +128,33 @@ std::shared_ptr<GOColorSpaceResource> GOColorSupport::GetICCSpace(const GOColorS
 
 std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GCICCProfile& profile, long) {
     if (!profile.IsValid()) return nullptr;
-    // The spaces made last, by profile: a profile's space is asked for by several items of
-    // a profile compile (the output intent, the default spaces), and each would copy the
-    // profile's data into the scratch document again.
-    static std::mutex lock;
-    static std::deque<std::pair<uint64_t, std::shared_ptr<GOColorSpaceResource>>> made;
+    MadeSpaces& made = TheMadeSpaces();
     {
-        std::lock_guard<std::mutex> guard(lock);
-        for (const auto& [id, space] : made)
-            if (id == profile.GetId()) return space;
+        std::lock_guard<std::mutex> guard(made.lock);
+        for (const MadeSpace& m : made.spaces)
+            if (m.profileId == profile.GetId()) return m.space;
     }
     const std::shared_ptr<const std::string> bytes = profile.GetBytes();
     if (!bytes) return nullptr;
-    std::shared_ptr<GOColorSpaceResource> space = SpaceOver(*bytes, profile.GetICCColorSpace());
+    std::shared_ptr<GOColorSpaceResource> space = SpaceOver(bytes, profile.GetICCColorSpace());
     if (!space) return nullptr;
-    std::lock_guard<std::mutex> guard(lock);
-    made.emplace_front(profile.GetId(), space);
-    if (made.size() > 8) made.pop_back();
+    std::lock_guard<std::mutex> guard(made.lock);
+    made.spaces.push_front({profile.GetId(), space, bytes});
+    if (made.spaces.size() > 8) made.spaces.pop_back();
     return space;
 }
 
 std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GBuffer& profileData, long) {
     auto profile = ProfileOf(profileData);
     if (!profile || !profile->IsValid()) return nullptr;
-    return SpaceOver(profileData.Str(), profile->GetICCColorSpace());
+    return SpaceOver(std::make_shared<const std::string>(profileData.Str()), profile->GetICCColorSpace());
+}
+
+std::shared_ptr<const std::string> GOColorSupport::GetMadeICCData(const GOColorSpaceResource& space) {
+    MadeSpaces& made = TheMadeSpaces();
+    std::lock_guard<std::mutex> guard(made.lock);
+    // A space given out is held here, so its address names no other space meanwhile.
+    for (const MadeSpace& m : made.spaces)
+        if (m.space.get() == &space) return m.bytes;
+    return nullptr;
 }

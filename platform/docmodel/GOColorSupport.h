@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "GBuffer.h"
 #include "GString.h"
@@ -27,4 +28,7 @@ public:
     static std::shared_ptr<GOColorSpaceResource> CreateGOICCSpace(const GCICCProfile& profile, long colorType = 0);
     // The same from the bytes of a profile.
     static std::shared_ptr<GOColorSpaceResource> CreateGOICCSpace(const GBuffer& profileData, long colorType = 0);
+    // The profile bytes of a space that CreateGOICCSpace(profile) made and still gives out
+    // (the data of its ICC stream, shared without a copy); null for any other space.
+    static std::shared_ptr<const std::string> GetMadeICCData(const GOColorSpaceResource& space);
 };

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "GAStreamLimits.h"
@@ -27,12 +28,35 @@ inline std::vector<double> Numbers(QPDFObjectHandle a) {
     for (int i = 0; i < a.getArrayNItems(); ++i) v.push_back(Num(a.getArrayItem(i)));
     return v;
 }
-// A stream's decoded data; "" for other objects and for data that cannot be decoded.
+// Takes piped data straight into a string. Ready as a buffer of the library is: after
+// finish() with no write since.
+class DecodedDataSink : public Pipeline {
+public:
+    explicit DecodedDataSink(std::string& out) : Pipeline("decoded data sink", nullptr), fOut(out) {}
+    void write(unsigned char const* data, size_t len) override {
+        fOut.append(reinterpret_cast<const char*>(data), len);
+        fReady = false;
+    }
+    void finish() override { fReady = true; }
+    bool IsReady() const { return fReady; }
+
+private:
+    std::string& fOut;
+    bool fReady = false;
+};
+
+// A stream's decoded data; "" for other objects and for data that cannot be decoded. What
+// the library's getStreamData gives, read into the string without a buffer in between: ""
+// where it would raise (the data not filtered, or the buffer not finished).
 inline std::string StreamData(QPDFObjectHandle s) {
     if (!s.isStream()) return std::string();
     try {
-        auto buf = s.getStreamData(qpdf_dl_generalized);
-        return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+        std::string data;
+        DecodedDataSink sink(data);
+        bool filtered = false;
+        s.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, false, false);
+        if (!filtered || !sink.IsReady()) return std::string();
+        return data;
     } catch (...) {
         return std::string();
     }

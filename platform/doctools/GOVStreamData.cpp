@@ -166,7 +166,7 @@ std::shared_ptr<const std::string> GOVDecodeStream(QPDFObjectHandle stream, qpdf
     QPDFObjectHandle dict = stream.getDict();
     const QPDFObjGen og = stream.getObjGen();
     const bool keep = og.getObj() != 0;
-    Key key{stream.getOwningQPDF(), og, int(level), cap, dict.getKey("/Length").unparse(),
+    Key key{stream.getOwningQPDF(),          og, int(level), cap, dict.getKey("/Length").unparse(),
             dict.getKey("/Filter").unparse()};
     if (keep) {
         std::lock_guard<std::mutex> guard(gLock);
@@ -264,6 +264,21 @@ void GOVDecodedStreams::KnowFlateContent(QPDFObjectHandle stream, std::shared_pt
     told.setting.level = -1;  // no decode level of its own: Serves() decides
     told.raw = std::move(raw);
     told.decoded.data = std::move(decoded);
+    told.told = true;
+    std::lock_guard<std::mutex> guard(gLock);
+    KeepContent(std::move(told));
+}
+
+void GOVDecodedStreams::KnowPlainContent(QPDFObjectHandle stream, std::shared_ptr<const std::string> data) {
+    if (!data || !stream.isStream()) return;
+    QPDFObjectHandle dict = stream.getDict();
+    if (!dict.getKey("/Filter").isNull() || !dict.getKey("/DecodeParms").isNull()) return;
+    ContentDecode told;
+    told.setting.filters = dict.getKey("/Filter").unparse();
+    told.setting.parameters = dict.getKey("/DecodeParms").unparse();
+    told.setting.level = -1;  // no decode level of its own: Serves() decides
+    told.raw = data;
+    told.decoded.data = std::move(data);
     told.told = true;
     std::lock_guard<std::mutex> guard(gLock);
     KeepContent(std::move(told));

@@ -48,6 +48,10 @@ public:
     // unknown.
     static void KnowFlateContent(QPDFObjectHandle stream, std::shared_ptr<const std::string> raw,
                                  std::shared_ptr<const std::string> decoded);
+    // The same for a stream without a filter whose data the caller has just stored as
+    // `data`: a later GOVDecodeStreamByContent of it, or of one with the same bytes and no
+    // filter, gives `data` themselves (no copy) within every cap and limit their size passes.
+    static void KnowPlainContent(QPDFObjectHandle stream, std::shared_ptr<const std::string> data);
     // Forgets what is known by the stream object: GOVRun calls it when it starts and when it
     // ends (a document's streams change between runs). Decodes known by content stay.
     static void Clear();

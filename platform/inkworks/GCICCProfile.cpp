@@ -4,6 +4,7 @@
 #include <lcms2_plugin.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -60,6 +61,59 @@ cmsBool SharedClose(cmsIOHANDLER* io) {
     delete io;
     return TRUE;
 }
+// A colour engine stream that a profile is written into, growing with what is written.
+struct GrowingBytesStream {
+    std::string bytes;
+    cmsUInt32Number pointer = 0;
+    bool failed = false;
+};
+
+GrowingBytesStream& GrowingOf(cmsIOHANDLER* io) {
+    return *static_cast<GrowingBytesStream*>(io->stream);
+}
+
+cmsUInt32Number GrowingRead(cmsIOHANDLER*, void*, cmsUInt32Number, cmsUInt32Number) {
+    return 0;
+}
+
+cmsBool GrowingSeek(cmsIOHANDLER* io, cmsUInt32Number offset) {
+    GrowingBytesStream& s = GrowingOf(io);
+    if (offset > s.bytes.size()) return FALSE;
+    s.pointer = offset;
+    return TRUE;
+}
+
+cmsUInt32Number GrowingTell(cmsIOHANDLER* io) {
+    return GrowingOf(io).pointer;
+}
+
+cmsBool GrowingWrite(cmsIOHANDLER* io, cmsUInt32Number size, const void* data) {
+    GrowingBytesStream& s = GrowingOf(io);
+    if (size == 0) return TRUE;
+    const uint64_t end = uint64_t(s.pointer) + size;
+    if (end > 0xFFFFFFFFu) {
+        s.failed = true;
+        return FALSE;
+    }
+    // The header comes first, and its first field is the size of the whole profile.
+    if (s.bytes.empty() && s.pointer == 0 && size >= 4) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        s.bytes.reserve((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]));
+    }
+    if (s.pointer == s.bytes.size()) {
+        s.bytes.append(static_cast<const char*>(data), size);
+    } else {
+        if (end > s.bytes.size()) s.bytes.resize(size_t(end));
+        std::memcpy(&s.bytes[s.pointer], data, size);
+    }
+    s.pointer = cmsUInt32Number(end);
+    if (s.pointer > io->UsedSpace) io->UsedSpace = s.pointer;
+    return TRUE;
+}
+
+cmsBool GrowingClose(cmsIOHANDLER*) {
+    return TRUE;
+}
 }  // namespace
 
 GCICCProfile::GCICCProfile(const GPathName& path) : fPath(path), fId(NextProfileId()) {
@@ -94,12 +148,22 @@ std::shared_ptr<const std::string> GCICCProfile::GetBytes() const {
     std::call_once(fWritten, [this] {
         if (!fHandle) return;
         auto handle = static_cast<cmsHPROFILE>(fHandle);
-        cmsUInt32Number size = 0;
-        if (!cmsSaveProfileToMem(handle, nullptr, &size) || size == 0) return;
-        auto bytes = std::make_shared<std::string>(size, '\0');
-        if (!cmsSaveProfileToMem(handle, bytes->data(), &size)) return;
-        bytes->resize(size);
-        fBytes = std::move(bytes);
+        // Written straight into the bytes: the engine measures the profile in a first pass
+        // of its own anyway, so no pass of ours measures it before (nor fills a buffer first).
+        GrowingBytesStream stream;
+        cmsIOHANDLER io{};
+        io.stream = &stream;
+        io.ContextID = cmsGetProfileContextID(handle);
+        io.Read = GrowingRead;
+        io.Seek = GrowingSeek;
+        io.Tell = GrowingTell;
+        io.Write = GrowingWrite;
+        io.Close = GrowingClose;
+        const cmsUInt32Number size = cmsSaveProfileToIOhandler(handle, &io);
+        if (size == 0 || stream.failed || stream.bytes.size() > size) return;
+        // The size the engine measured, as a buffer of that size would hold it.
+        stream.bytes.resize(size);
+        fBytes = std::make_shared<const std::string>(std::move(stream.bytes));
     });
     return fBytes;
 }

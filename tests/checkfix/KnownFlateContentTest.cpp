@@ -1,6 +1,7 @@
 // Flate data whose decoded bytes the one who stored them tells the decode store
 // (GOVDecodedStreams::KnowFlateContent), as the compression fix does for the bytes a job
-// shares (an output intent's profile): a later reading by content gives exactly what a
+// shares (an output intent's profile), and the same for bytes stored without a filter
+// (KnowPlainContent): a later reading by content gives exactly what a
 // decode would give, without the decode where the told bytes may stand for it, and decodes
 // as before everywhere else. And the compression fix over shared bytes writes what it
 // writes over a copy of them, judged by qpdf.
@@ -180,6 +181,92 @@ TEST(KnownFlateContent, GivesWhatADecodeGivesAndSparesItWhereTheToldBytesMayStan
         const size_t again = GOVDecodedStreams::GetNumDecodes();
         EXPECT_TRUE(Read(read, c.level, c.cap) == expected);
         EXPECT_EQ(GOVDecodedStreams::GetNumDecodes(), again);
+    }
+    GOVDecodedStreams::ClearAll();
+}
+
+// A stream without a filter whose stored bytes its writer tells the store
+// (GOVDecodedStreams::KnowPlainContent, as the output-intent fix does for the profile it
+// writes): a reading by content gives exactly what a decode would give, the told bytes
+// themselves where they may stand for it.
+struct PlainCase {
+    const char* name;
+    qpdf_stream_decode_level_e level;
+    uint64_t cap;
+    std::function<void(GAStreamLimits&)> limits;  // what the case changes of the limits (null: nothing)
+    bool replacedAfter;                           // the stream's data are other bytes after the telling
+    bool filteredAfter;          // the stream gets a Flate filter over the same bytes after the telling
+    bool readInAnotherDocument;  // the same bytes in a stream of another document
+    bool served;                 // the told bytes are given without a decode
+};
+
+TEST(KnownPlainContent, GivesWhatADecodeGivesAndTheToldBytesWhereTheyMayStand) {
+    const std::string bytes = Bytes(100000, 3);
+    const std::string other = Bytes(100000, 4);
+    auto noLimits = std::function<void(GAStreamLimits&)>();
+    const std::vector<PlainCase> cases = {
+        {"read generalized", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits, false, false, false, true},
+        {"read at every level", qpdf_dl_all, 0, noLimits, false, false, false, true},
+        {"read as stored", qpdf_dl_none, GOVStreamCap::kICC, noLimits, false, false, false, false},
+        {"cap of the size", qpdf_dl_generalized, 100000, noLimits, false, false, false, true},
+        {"cap below the size", qpdf_dl_generalized, 99999, noLimits, false, false, false, false},
+        {"stream limit below the size", qpdf_dl_generalized, GOVStreamCap::kICC,
+         [](GAStreamLimits& l) {
+             l.maxBytes = 50000;
+             l.floorBytes = 50000;
+         },
+         false, false, false, false},
+        {"data replaced after the telling", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits, true, false, false,
+         false},
+        {"a filter set after the telling", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits, false, true, false,
+         false},
+        {"the same bytes in another document", qpdf_dl_generalized, GOVStreamCap::kICC, noLimits, false, false, true,
+         true},
+    };
+    auto newDoc = [](QPDF& pdf, const std::string& data) {
+        pdf.emptyPDF();
+        return QPDFObjectHandle::newStream(&pdf, data);
+    };
+    auto change = [&](const PlainCase& c, QPDFObjectHandle stream) {
+        if (c.replacedAfter) stream.replaceStreamData(other, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        if (c.filteredAfter)
+            stream.replaceStreamData(Deflate(bytes), QPDFObjectHandle::parse("/FlateDecode"),
+                                     QPDFObjectHandle::newNull());
+    };
+    for (const PlainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LimitsGuard guard;
+        GAStreamLimits limits = GAStreamLimits::Get();
+        if (c.limits) c.limits(limits);
+        GAStreamLimits::Set(limits);
+
+        // What a store that was never told gives.
+        GOVDecodedStreams::ClearAll();
+        QPDF plainPdf;
+        QPDFObjectHandle plain = newDoc(plainPdf, bytes);
+        change(c, plain);
+        const Outcome expected = Read(plain, c.level, c.cap);
+
+        GOVDecodedStreams::ClearAll();
+        QPDF pdf, anotherPdf;
+        QPDFObjectHandle stream = newDoc(pdf, bytes);
+        auto told = std::make_shared<const std::string>(bytes);
+        GOVDecodedStreams::KnowPlainContent(stream, told);
+        change(c, stream);
+        QPDFObjectHandle read = c.readInAnotherDocument ? newDoc(anotherPdf, bytes) : stream;
+        const size_t before = GOVDecodedStreams::GetNumDecodes();
+        std::shared_ptr<const std::string> data;
+        try {
+            data = GOVDecodeStreamByContent(read, c.level, c.cap);
+        } catch (const GException&) {
+        }
+        const Outcome got = Read(read, c.level, c.cap);
+        EXPECT_TRUE(got == expected) << "error " << got.error << " (" << got.detail << ") instead of " << expected.error
+                                     << " (" << expected.detail << "), " << got.data.size() << " bytes instead of "
+                                     << expected.data.size();
+        EXPECT_EQ(GOVDecodedStreams::GetNumDecodes() == before, c.served);
+        // Served: the told bytes themselves, not a copy.
+        if (c.served) EXPECT_EQ(data, told);
     }
     GOVDecodedStreams::ClearAll();
 }

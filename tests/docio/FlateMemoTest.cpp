@@ -1,6 +1,8 @@
-// The kept compressed forms of shared bytes (GAFlateMemo): served again only when they
-// inflate to exactly the bytes asked about; never kept for bytes not marked as shared.
+// The kept compressed forms of shared bytes (GAFlateMemo): served again only from a whole,
+// undamaged file of this user that holds exactly the bytes asked about; never kept for bytes
+// not marked as shared.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -27,7 +29,6 @@ std::string Bytes(size_t size, unsigned seed) {
     return out;
 }
 
-
 std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -40,8 +41,22 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
     return out;
 }
 
-// What the folder holds before the bytes are compressed.
-enum class Kept { kNothing, kGarbage, kTrailingBytes, kOtherBytes, kOtherLevel };
+// What the folder holds before the bytes are compressed. All but kNothing and kGarbage are
+// built around the bytes' Flate data at another level than the memo's own, so that serving
+// the file shows in the result.
+enum class Kept {
+    kNothing,
+    kGarbage,
+    kTrailingBytes,   // a right file with bytes after it
+    kOtherBytes,      // a right file of other bytes of the same size
+    kOtherLevel,      // a right file
+    kBareFlate,       // the Flate data alone, without the bytes and check value
+    kDamagedBytes,    // a byte of the kept bytes changed
+    kDamagedFlate,    // a byte of the Flate data changed
+    kDamagedHeader,   // the recorded size of the Flate data changed
+    kCut,             // the last byte missing
+    kOthersCanWrite,  // a right file that the group and others may write
+};
 
 struct MemoCase {
     const char* name;
@@ -67,7 +82,7 @@ protected:
     fs::path folder;
 };
 
-TEST_P(FlateMemo, ServesOnlyWhatInflatesToTheSharedBytes) {
+TEST_P(FlateMemo, ServesOnlyAnUndamagedFileOfTheSharedBytes) {
     const MemoCase& c = GetParam();
     const std::string data = Bytes(c.size, static_cast<unsigned>(std::hash<std::string>{}(c.name)));
     const std::string fresh = Deflate(data, Z_DEFAULT_COMPRESSION);
@@ -80,15 +95,45 @@ TEST_P(FlateMemo, ServesOnlyWhatInflatesToTheSharedBytes) {
         GAFlateFilter().Encode(GBuffer(data), GADict());
         const std::vector<fs::path> files = FilesIn(folder);
         ASSERT_EQ(files.size(), 1u);
-        std::string planted;
+        ASSERT_EQ(Slurp(files[0]), GAFlateMemo::KeptForm(data, fresh));
+        const std::string right = GAFlateMemo::KeptForm(data, otherLevel);
+        const size_t header = right.size() - data.size() - otherLevel.size();
+        std::string planted = right;
         switch (c.kept) {
-            case Kept::kGarbage: planted = std::string(500, 'x'); break;
-            case Kept::kTrailingBytes: planted = fresh + "junk"; break;
-            case Kept::kOtherBytes: planted = Deflate(Bytes(c.size, 99), Z_DEFAULT_COMPRESSION); break;
-            case Kept::kOtherLevel: planted = otherLevel; break;
-            case Kept::kNothing: break;
+            case Kept::kGarbage:
+                planted = std::string(500, 'x');
+                break;
+            case Kept::kTrailingBytes:
+                planted += "junk";
+                break;
+            case Kept::kOtherBytes: {
+                const std::string other = Bytes(c.size, 99);
+                planted = GAFlateMemo::KeptForm(other, Deflate(other, 9));
+                break;
+            }
+            case Kept::kBareFlate:
+                planted = otherLevel;
+                break;
+            case Kept::kDamagedBytes:
+                planted[header + data.size() / 2] ^= 0x01;
+                break;
+            case Kept::kDamagedFlate:
+                planted[header + data.size() + otherLevel.size() / 2] ^= 0x10;
+                break;
+            case Kept::kDamagedHeader:
+                planted[16] ^= 0x01;
+                break;  // the low byte of the Flate size
+            case Kept::kCut:
+                planted.pop_back();
+                break;
+            case Kept::kOtherLevel:
+            case Kept::kOthersCanWrite:
+            case Kept::kNothing:
+                break;
         }
         std::ofstream(files[0], std::ios::binary | std::ios::trunc) << planted;
+        if (c.kept == Kept::kOthersCanWrite)
+            fs::permissions(files[0], fs::perms::group_write | fs::perms::others_write, fs::perm_options::add);
     }
 
     const std::string encoded = GAFlateFilter().Encode(GBuffer(data), GADict()).Str();
@@ -96,7 +141,10 @@ TEST_P(FlateMemo, ServesOnlyWhatInflatesToTheSharedBytes) {
     const std::vector<fs::path> files = FilesIn(folder);
     if (c.fileAfter) {
         ASSERT_EQ(files.size(), 1u);
-        EXPECT_EQ(Slurp(files[0]), c.servedFromFolder ? otherLevel : fresh);
+        EXPECT_EQ(Slurp(files[0]), GAFlateMemo::KeptForm(data, c.servedFromFolder ? otherLevel : fresh));
+        // A file written anew is writable by its owner alone.
+        EXPECT_EQ(fs::status(files[0]).permissions() & (fs::perms::group_write | fs::perms::others_write),
+                  fs::perms::none);
     } else {
         EXPECT_TRUE(files.empty());
     }
@@ -109,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoCase{"GarbageReplaced", 40000, true, Kept::kGarbage, false, true},
                       MemoCase{"TrailingBytesReplaced", 40000, true, Kept::kTrailingBytes, false, true},
                       MemoCase{"OtherBytesReplaced", 40000, true, Kept::kOtherBytes, false, true},
+                      MemoCase{"BareFlateReplaced", 40000, true, Kept::kBareFlate, false, true},
+                      MemoCase{"DamagedBytesReplaced", 40000, true, Kept::kDamagedBytes, false, true},
+                      MemoCase{"DamagedFlateReplaced", 40000, true, Kept::kDamagedFlate, false, true},
+                      MemoCase{"DamagedHeaderReplaced", 40000, true, Kept::kDamagedHeader, false, true},
+                      MemoCase{"CutFileReplaced", 40000, true, Kept::kCut, false, true},
+                      MemoCase{"FileOthersCanWriteReplaced", 40000, true, Kept::kOthersCanWrite, false, true},
                       MemoCase{"NotSharedNeverKept", 40000, false, Kept::kNothing, false, false},
                       MemoCase{"SmallSharedNotKept", 2000, true, Kept::kNothing, false, false}),
     [](const ::testing::TestParamInfo<MemoCase>& info) { return std::string(info.param.name); });

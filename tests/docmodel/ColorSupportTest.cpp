@@ -67,6 +67,28 @@ TEST_F(DocumentTest, ICCSpacesFromProfiles) {
     EXPECT_TRUE(GOColorSupport::GetICCDescription(*read, description));
 }
 
+// A space made from a profile shares the profile's bytes as the data of its ICC stream: the
+// shared bytes are exactly what decoding the stream gives. Spaces not made from a profile
+// object have none to share.
+TEST_F(DocumentTest, ICCSpacesFromProfilesShareTheProfileBytes) {
+    GCICCProfile srgb(cmsCreate_sRGBProfile(), GString("sRGB"));
+    auto space = GOColorSupport::CreateGOICCSpace(srgb, 0);
+    ASSERT_TRUE(space);
+    const std::shared_ptr<const std::string> shared = GOColorSupport::GetMadeICCData(*space);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared, srgb.GetBytes());
+    EXPECT_TRUE(space->GetICCData().Str() == *shared);
+    // The same space again for the same profile object, with the same bytes.
+    EXPECT_EQ(GOColorSupport::CreateGOICCSpace(srgb, 0), space);
+    EXPECT_EQ(GOColorSupport::GetMadeICCData(*space), shared);
+
+    auto fromBytes = GOColorSupport::CreateGOICCSpace(GBuffer(std::string(*shared)));
+    ASSERT_TRUE(fromBytes);
+    EXPECT_FALSE(GOColorSupport::GetMadeICCData(*fromBytes));
+    EXPECT_TRUE(fromBytes->GetICCData().Str() == *shared);
+    EXPECT_FALSE(GOColorSupport::GetMadeICCData(*GOColorSpaceResource::GetDeviceCMYK()));
+}
+
 TEST(FontStandard14Test, AlternativeNames) {
     const auto names = GOFontStandard14::GetAlternativeNames(GString("Arial,Bold"));
     ASSERT_FALSE(names.empty());

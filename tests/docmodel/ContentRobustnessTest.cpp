@@ -4,6 +4,8 @@
 
 #include "ContentMutation.h"
 #include "ContentTestSupport.h"
+#include "DeflateData.h"
+#include "GOContentPDF.h"
 #include "GException.h"
 #include "GOContentWriter.h"
 #include "GOForm.h"
@@ -78,4 +80,45 @@ TEST_F(ContentTest, DamagedFilesAndStreamsAreReportedNotFatal) {
                 << (c->GetWarnings().empty() ? "" : c->GetWarnings()[0]);
         }
     }
+}
+
+// GOContentPDF::StreamData gives what the library's getStreamData gives at the generalized
+// level, and "" where that raises: for data without a filter, Flate data whole and cut short,
+// a filter the library does not apply at that level, an unknown filter, and no stream.
+TEST(ContentPDF, StreamDataIsWhatTheLibraryGives) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    std::string bytes(70000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7 + i / 300) & 0xFF);
+    const std::string flate = Deflate(bytes);
+    struct Case {
+        const char* name;
+        std::string raw;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {"no filter", bytes, nullptr},
+        {"empty", std::string(), nullptr},
+        {"Flate", flate, "/FlateDecode"},
+        {"Flate cut short", flate.substr(0, flate.size() / 2), "/FlateDecode"},
+        {"Flate damaged", std::string(100, 'x'), "/FlateDecode"},
+        {"DCT, not applied at the level", bytes.substr(0, 1000), "/DCTDecode"},
+        {"unknown filter", bytes.substr(0, 1000), "/NoSuchDecode"},
+        {"ASCIIHex then Flate", "414243>", "[/ASCIIHexDecode /FlateDecode]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+        stream.replaceStreamData(c.raw, c.filter ? QPDFObjectHandle::parse(c.filter) : QPDFObjectHandle::newNull(),
+                                 QPDFObjectHandle::newNull());
+        std::string expected;
+        try {
+            auto buf = stream.getStreamData(qpdf_dl_generalized);
+            expected.assign(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+        } catch (...) {
+            expected.clear();
+        }
+        EXPECT_TRUE(GOContentPDF::StreamData(stream) == expected) << GOContentPDF::StreamData(stream).size();
+    }
+    EXPECT_EQ(GOContentPDF::StreamData(QPDFObjectHandle::newInteger(1)), "");
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "GCCallbackChangeColor.h"
 #include "GCColorManipulation.h"
@@ -47,6 +50,39 @@ TEST(ICCProfile, ColourSpaceOfRealProfilesAgreesWithTheirHeaders) {
         ++checked;
     }
     EXPECT_GE(checked, 4) << "icc-profiles-free and libgs-common must be installed";
+}
+
+// The bytes of a profile are what the colour engine writes into a buffer of the size it
+// measures, for profiles read from files, from bytes and made in memory.
+TEST(ICCProfile, BytesAreWhatTheEngineWritesIntoMemory) {
+    auto engineBytes = [](const GCICCProfile& profile) {
+        auto handle = static_cast<cmsHPROFILE>(profile.GetHandle());
+        cmsUInt32Number size = 0;
+        if (!cmsSaveProfileToMem(handle, nullptr, &size) || size == 0) return std::string();
+        std::string bytes(size, '\0');
+        if (!cmsSaveProfileToMem(handle, bytes.data(), &size)) return std::string();
+        bytes.resize(size);
+        return bytes;
+    };
+    std::vector<std::unique_ptr<GCICCProfile>> profiles;
+    for (const auto& entry : fs::directory_iterator(TARVEX_BINARY_DIR "/dat/Resources/ICC")) {
+        profiles.push_back(std::make_unique<GCICCProfile>(GPathName(entry.path())));
+        std::ifstream in(entry.path(), std::ios::binary);
+        auto bytes =
+            std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        profiles.push_back(std::make_unique<GCICCProfile>(bytes));
+    }
+    profiles.push_back(std::make_unique<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB")));
+    profiles.push_back(std::make_unique<GCICCProfile>(cmsCreateLab4Profile(nullptr), GString("Lab")));
+    ASSERT_GE(profiles.size(), 10u);
+    for (const auto& profile : profiles) {
+        SCOPED_TRACE(profile->GetPathName().GetNativePath());
+        ASSERT_TRUE(profile->IsValid());
+        const std::shared_ptr<const std::string> bytes = profile->GetBytes();
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(*bytes == engineBytes(*profile)) << bytes->size() << " bytes";
+        EXPECT_EQ(profile->GetBytes(), bytes);  // written once
+    }
 }
 
 TEST(ICCProfile, BrokenInputGivesAnInvalidProfileWithoutRaising) {

@@ -8,6 +8,7 @@
 #include "GADict.h"
 #include "GAFlateMemo.h"
 #include "GAStream.h"
+#include "GAStreamLimits.h"
 #include "GCColorManipulationEnums.h"
 #include "GCICCSupport.h"
 #include "GCColorManipulation.h"
@@ -45,9 +46,14 @@ std::string TextOf(QPDFObjectHandle dict, const char* key) {
     return std::string();
 }
 
-// The ICC data of a space handed to a visitor (empty for no space or no ICC-based one).
+// The ICC data of a space handed to a visitor (empty for no space or no ICC-based one). A
+// space made from a profile at compile time shares its bytes, which are the data of its
+// stream without a filter (decoding them gives them as they are within the limits); others
+// are decoded.
 GOVSharedBytes ProfileDataOf(const GOColorSpaceResource* space) {
     if (!space || space->GetType() != GOColorSpaceResource::eICCBased) return GOVSharedBytes();
+    std::shared_ptr<const std::string> made = GOColorSupport::GetMadeICCData(*space);
+    if (made && made->size() <= GAStreamLimits::Get().maxBytes) return GOVSharedBytes(std::move(made));
     try {
         return GOVSharedBytes(space->GetICCData());
     } catch (const GException&) {
@@ -109,6 +115,10 @@ std::vector<std::string> SplitLines(const GString& text) {
 
 GOVSharedBytes::GOVSharedBytes(GBuffer data) {
     if (!data.IsEmpty()) fBytes = std::make_shared<const std::string>(std::move(data.Str()));
+}
+
+GOVSharedBytes::GOVSharedBytes(std::shared_ptr<const std::string> bytes) {
+    if (bytes && !bytes->empty()) fBytes = std::move(bytes);
 }
 
 const std::string& GOVSharedBytes::Str() const {
@@ -447,6 +457,8 @@ void GOVChangePDFXOutputIntent::Visit(GODocument& document) {
                 profileStream = QPDFObjectHandle::newStream(&pdf, GASharedBuffer(fProfileData.Shared()));
                 // Every document of the job gets these bytes: their compressed form may be kept.
                 GAFlateMemo::Share(fProfileData.Shared());
+                // Checks that read the profile after the fix get these bytes without a copy.
+                GOVDecodedStreams::KnowPlainContent(profileStream, fProfileData.Shared());
                 profileStream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
                 description = given->GetDescription();
             } else if (old && S::IsUsableProfile(*old, fVersion)) {

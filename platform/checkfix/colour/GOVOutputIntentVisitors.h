@@ -29,6 +29,7 @@ class GOVSharedBytes {
 public:
     GOVSharedBytes() = default;
     explicit GOVSharedBytes(GBuffer data);
+    explicit GOVSharedBytes(std::shared_ptr<const std::string> bytes);
     bool IsEmpty() const { return !fBytes || fBytes->empty(); }
     size_t GetSize() const { return fBytes ? fBytes->size() : 0; }
     const std::string& Str() const;
