@@ -1,11 +1,12 @@
 #include "GAFlateMemo.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -80,35 +81,55 @@ std::string FileName(std::string_view data, int level) {
     return name;
 }
 
+// Reads exactly size bytes at offset; false at an error or where the file ends first (another
+// process may cut the file short at any time: a read only sees less).
+bool ReadAt(int fd, char* to, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t got = pread(fd, to, size, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got;
+        size -= size_t(got);
+        offset += got;
+    }
+    return true;
+}
+
 // The Flate data of the kept file when it is one for exactly these bytes, written by this
-// user and writable by nobody else. Read in place from a mapping: only the Flate data are copied.
+// user and writable by nobody else. The kept bytes are compared a piece at a time; only the
+// Flate data are read whole, straight into the result.
 bool ReadKept(const std::filesystem::path& file, std::string_view data, std::string& out) {
     const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
     struct stat st {};
     const bool usable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
                         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size > off_t(sizeof(Header)) &&
                         uint64_t(st.st_size) - sizeof(Header) > data.size();
-    if (!usable) {
-        close(fd);
-        return false;
-    }
+    if (!usable) return false;
     const size_t size = static_cast<size_t>(st.st_size);
-    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) return false;
-    const char* bytes = static_cast<const char*>(map);
-    Header header;
-    std::memcpy(&header, bytes, sizeof header);
     const size_t encodedSize = size - sizeof(Header) - data.size();
-    const std::string_view encoded(bytes + sizeof(Header) + data.size(), encodedSize);
-    const bool right = std::memcmp(header.mark, kMark, sizeof kMark) == 0 && header.size == data.size() &&
-                       header.encodedSize == encodedSize &&
-                       std::memcmp(bytes + sizeof(Header), data.data(), data.size()) == 0 &&
-                       header.check == CheckValue(encoded);
-    if (right) out.assign(encoded.data(), encoded.size());
-    munmap(map, size);
-    return right;
+    Header header;
+    if (!ReadAt(fd, reinterpret_cast<char*>(&header), sizeof header, 0)) return false;
+    if (std::memcmp(header.mark, kMark, sizeof kMark) != 0 || header.size != data.size() ||
+        header.encodedSize != encodedSize)
+        return false;
+    char piece[16384];
+    for (size_t done = 0; done < data.size();) {
+        const size_t n = std::min(sizeof piece, data.size() - done);
+        if (!ReadAt(fd, piece, n, off_t(sizeof(Header) + done)) || std::memcmp(piece, data.data() + done, n) != 0)
+            return false;
+        done += n;
+    }
+    std::string encoded(encodedSize, '\0');
+    if (!ReadAt(fd, encoded.data(), encodedSize, off_t(sizeof(Header) + data.size())) ||
+        header.check != CheckValue(encoded))
+        return false;
+    out = std::move(encoded);
+    return true;
 }
 }  // namespace
 
