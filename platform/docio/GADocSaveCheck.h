@@ -11,10 +11,19 @@
 class QPDF;
 
 // Reads a file just written for a document back before it replaces its target: the file
-// must open (with the password the document was read with, or the new user password) and
-// every stream that decodes in the document must decode in the file as well. A save whose
-// output reads worse than its input raises kGAErrSave (%1 the target) instead of leaving
-// a damaged file behind.
+// must open (with the password the document was read with, or the new user password) with
+// its cross-reference data as written (no reader has to rebuild them), every entry of an
+// object must point at its header ("n g obj") or, in an object stream, at the place the
+// stream's header lists the object, the catalog must be a dictionary, every stream of the
+// document must read back as a stream where its /Length says (no reader has to mend it),
+// and every stream that decodes in the document must decode in the file as well. A save
+// whose output reads worse than its input raises kGAErrSave (%1 the target) instead of
+// leaving a damaged file behind.
+//
+// The document's other objects (dictionaries, arrays, values) are written from what the
+// document holds and are not parsed again: their entries must point at them. Objects of
+// the file the document does not have (object streams, cross-reference streams, a new
+// encryption dictionary) are read back in full.
 //
 // written maps the document's objects to their numbers in the file (an object missing
 // from the map kept its number). dataAsTheyAre, when given, names the document's streams
