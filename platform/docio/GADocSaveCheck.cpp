@@ -233,7 +233,8 @@ bool ObjectStreamNumbers(QPDFObjectHandle stream, std::vector<long long>& number
             for (long long& value : pair) {
                 while (i < end && IsPDFSpace(data[i])) ++i;
                 const size_t from = i;
-                while (i < end && i - from < 19 && data[i] >= '0' && data[i] <= '9') value = value * 10 + (data[i++] - '0');
+                while (i < end && i - from < 19 && data[i] >= '0' && data[i] <= '9')
+                    value = value * 10 + (data[i++] - '0');
                 if (i == from) return false;
             }
             numbers.push_back(pair[0]);
@@ -247,18 +248,18 @@ bool ObjectStreamNumbers(QPDFObjectHandle stream, std::vector<long long>& number
 
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
                       const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName,
-                      const std::set<QPDFObjGen>* dataAsTheyAre) {
+                      const std::set<QPDFObjGen>* dataAsTheyAre, bool wholeFileWritten) {
     std::string error;
     std::unique_ptr<QPDF> saved = GAOpenReadBack(file, password, &error);
     if (!saved) Refuse(targetName, error);
     // A file whose cross-reference data had to be rebuilt from its objects does not read as written.
     for (const QPDFExc& w : saved->getWarnings())
-        if (std::string(w.what()).find("reconstruct cross-reference table") != std::string::npos)
+        if (wholeFileWritten && std::string(w.what()).find("reconstruct cross-reference table") != std::string::npos)
             Refuse(targetName, "its cross-reference data do not read");
     std::map<QPDFObjGen, QPDFXRefEntry> entries;
     try {
         entries = saved->getXRefTable();
-        if (!saved->getRoot().isDictionary()) Refuse(targetName, "the document catalog is missing");
+        if (wholeFileWritten && !saved->getRoot().isDictionary()) Refuse(targetName, "the document catalog is missing");
     } catch (const GException&) {
         throw;
     } catch (const std::exception& e) {
@@ -300,11 +301,12 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
         const bool ownNumber = it != source.end() || written.find(og) == written.end();
         const bool value = ownNumber && values.count(ours) > 0;
         if (entry.getType() == 1) {
-            if (!HeaderAt(*input, entry.getOffset(), og))
-                Refuse(targetName, "the cross-reference entry of object " + std::to_string(og.getObj()) +
-                                       " does not point at it");
+            if (wholeFileWritten && !HeaderAt(*input, entry.getOffset(), og))
+                Refuse(targetName,
+                       "the cross-reference entry of object " + std::to_string(og.getObj()) + " does not point at it");
         } else if (entry.getType() == 2) {
-            compressed[entry.getObjStreamNumber()].emplace_back(entry.getObjStreamIndex(), og.getObj());
+            if (wholeFileWritten)
+                compressed[entry.getObjStreamNumber()].emplace_back(entry.getObjStreamIndex(), og.getObj());
         } else {
             continue;
         }
@@ -325,7 +327,7 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
         } catch (const std::exception& e) {
             Refuse(targetName, e.what());
         }
-        if (stream != streams.end()) {
+        if (wholeFileWritten && stream != streams.end()) {
             // A stream of the document reads back as a stream, its data where its entries say.
             if (!object.isStream() || saved->numWarnings() != warningsBefore)
                 Refuse(targetName, "object " + std::to_string(og.getObj()) + " does not read back");

@@ -25,6 +25,12 @@ class QPDF;
 // the file the document does not have (object streams, cross-reference streams, a new
 // encryption dictionary) are read back in full.
 //
+// A file that keeps the bytes of the document's own file and appends an update to them
+// (wholeFileWritten false) is only read as its objects' kinds ask: the bytes kept are the
+// input's, which a reader may have had to mend when the document was opened, so neither
+// their cross-reference data nor a mended stream fail the check there; their streams must
+// still decode where the document's do.
+//
 // written maps the document's objects to their numbers in the file (an object missing
 // from the map kept its number). dataAsTheyAre, when given, names the document's streams
 // whose data the writer wrote as they were, under the filters the document gives them:
@@ -33,7 +39,7 @@ class QPDF;
 // same filters (GASameEncodedData), is not decoded again either; the rest are.
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
                       const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName,
-                      const std::set<QPDFObjGen>* dataAsTheyAre = nullptr);
+                      const std::set<QPDFObjGen>* dataAsTheyAre = nullptr, bool wholeFileWritten = true);
 
 // True when the two streams hold the same encoded data (as read, decrypted, not decoded)
 // under the same /Filter and /DecodeParms: then they decode alike, to the same data or

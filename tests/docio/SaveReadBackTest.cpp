@@ -284,11 +284,12 @@ namespace {
 // Where the written file is damaged before it is read back.
 enum class Damage {
     kNone,
-    kEntryOffByOne,            // the cross-reference entry of the page one byte past its header
-    kStartXRefWrong,           // startxref one byte into the table: the table does not read
-    kStreamLengthShort,        // /Length of the large stream one short (the data and offsets stay)
-    kStreamKeywordLost,        // the small stream's keyword damaged: its object reads as a dictionary
-    kObjectStreamListsAnother  // the object stream's header lists its first two objects swapped
+    kEntryOffByOne,             // the cross-reference entry of the page one byte past its header
+    kStartXRefWrong,            // startxref one byte into the table: the table does not read
+    kStreamLengthShort,         // /Length of the large stream one short (the data and offsets stay)
+    kStreamKeywordLost,         // the small stream's keyword damaged: its object reads as a dictionary
+    kObjectStreamListsAnother,  // the object stream's header lists its first two objects swapped
+    kLargeDataDamaged           // bytes of the large stream's Flate data changed: they no longer decode
 };
 
 struct DamageCase {
@@ -296,6 +297,7 @@ struct DamageCase {
     bool objectStreams;  // the document (and so the written file) keeps its objects in object streams
     Damage damage;
     bool asTheyAre;  // the writer is said to have written every stream's data as they are
+    bool kept;       // the file is said to keep the document's own bytes (an appended update)
     bool refused;
 };
 
@@ -372,6 +374,13 @@ bool Damaged(std::string& bytes, Damage damage) {
             bytes.replace(numbers[2].first, numbers[2].second, a);
             return true;
         }
+        case Damage::kLargeDataDamaged: {
+            const size_t keyword = bytes.find(">>\nstream\n", bytes.find("/Tag /large"));
+            if (keyword == std::string::npos) return false;
+            bytes[keyword + 12] = static_cast<char>(0xff);
+            bytes[keyword + 13] = static_cast<char>(0xff);
+            return true;
+        }
     }
     return false;
 }
@@ -384,6 +393,8 @@ class ReadBackOfDamage : public DocioTest, public ::testing::WithParamInterface<
 // all, a stream whose length or keyword is wrong, an object stream that holds other objects
 // than its entries say. Dictionaries and arrays of the document need only their entries to
 // point at them; streams are read back in full, also those written with their data as they are.
+// A file that keeps the document's own bytes is not refused for what a reader mends in them,
+// only for streams that no longer decode.
 TEST_P(ReadBackOfDamage, RefusesAFileThatDoesNotReadAsWritten) {
     const DamageCase& c = GetParam();
     ASSERT_TRUE(Source().WriteTo(Path("source.pdf")));
@@ -408,7 +419,7 @@ TEST_P(ReadBackOfDamage, RefusesAFileThatDoesNotReadAsWritten) {
         for (QPDFObjectHandle h : doc.GetQPDF().getAllObjects())
             if (h.isStream()) asTheyAre.insert(h.getObjGen());
     auto check = [&] {
-        GACheckSavedFile(doc.GetQPDF(), Path("written.pdf"), "", {}, Path("target.pdf"), &asTheyAre);
+        GACheckSavedFile(doc.GetQPDF(), Path("written.pdf"), "", {}, Path("target.pdf"), &asTheyAre, !c.kept);
     };
     if (c.refused) {
         ExpectGException(check, kGAErrSave);
@@ -419,14 +430,20 @@ TEST_P(ReadBackOfDamage, RefusesAFileThatDoesNotReadAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadBackOfDamage,
-    ::testing::Values(DamageCase{"Intact", false, Damage::kNone, false, false},
-                      DamageCase{"IntactAsTheyAre", false, Damage::kNone, true, false},
-                      DamageCase{"IntactInObjectStreams", true, Damage::kNone, false, false},
-                      DamageCase{"EntryOffByOne", false, Damage::kEntryOffByOne, false, true},
-                      DamageCase{"StartXRefWrong", false, Damage::kStartXRefWrong, false, true},
-                      DamageCase{"StreamLengthShort", false, Damage::kStreamLengthShort, false, true},
-                      DamageCase{"StreamLengthShortAsTheyAre", false, Damage::kStreamLengthShort, true, true},
-                      DamageCase{"StreamKeywordLost", false, Damage::kStreamKeywordLost, false, true},
-                      DamageCase{"StreamKeywordLostAsTheyAre", false, Damage::kStreamKeywordLost, true, true},
-                      DamageCase{"ObjectStreamListsAnother", true, Damage::kObjectStreamListsAnother, false, true}),
+    ::testing::Values(
+        DamageCase{"Intact", false, Damage::kNone, false, false, false},
+        DamageCase{"IntactAsTheyAre", false, Damage::kNone, true, false, false},
+        DamageCase{"IntactInObjectStreams", true, Damage::kNone, false, false, false},
+        DamageCase{"EntryOffByOne", false, Damage::kEntryOffByOne, false, false, true},
+        DamageCase{"StartXRefWrong", false, Damage::kStartXRefWrong, false, false, true},
+        DamageCase{"StreamLengthShort", false, Damage::kStreamLengthShort, false, false, true},
+        DamageCase{"StreamLengthShortAsTheyAre", false, Damage::kStreamLengthShort, true, false, true},
+        DamageCase{"StreamKeywordLost", false, Damage::kStreamKeywordLost, false, false, true},
+        DamageCase{"StreamKeywordLostAsTheyAre", false, Damage::kStreamKeywordLost, true, false, true},
+        DamageCase{"ObjectStreamListsAnother", true, Damage::kObjectStreamListsAnother, false, false, true},
+        DamageCase{"LargeDataDamaged", false, Damage::kLargeDataDamaged, false, false, true},
+        DamageCase{"KeptEntryOffByOne", false, Damage::kEntryOffByOne, false, true, false},
+        DamageCase{"KeptStreamLengthShort", false, Damage::kStreamLengthShort, false, true, false},
+        DamageCase{"KeptObjectStreamListsAnother", true, Damage::kObjectStreamListsAnother, false, true, false},
+        DamageCase{"KeptLargeDataDamaged", false, Damage::kLargeDataDamaged, false, true, true}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
