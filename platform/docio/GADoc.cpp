@@ -1346,7 +1346,8 @@ void GADoc::Save(const GADocSaveParams& params) const {
             readPassword = params.HasNewEncryption()    ? params.GetNewUserPassword().GetUTF8()
                            : params.GetRemoveSecurity() ? std::string()
                                                         : d.openPassword;
-            GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8(), &dataAsTheyAre);
+            GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8(), &dataAsTheyAre,
+                             !incremental);
         }
         // The file digest the document holds covers the file as written, so it is filled in last.
         if (d.fillsFileDigest) GAFileDigest::Fill(temp);

@@ -17,6 +17,12 @@ bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
+// Whether the copy of the written objects looks at the byte (a string, a comment, a
+// dictionary's bounds, a name, the stream keyword may begin there).
+bool MayStartToken(unsigned char c) {
+    return c == '(' || c == '%' || c == '<' || c == '>' || c == '/' || c == 's';
+}
+
 // The end of the line that begins at pos (just past its end-of-line marker).
 size_t LineEnd(const std::string& b, size_t pos) {
     while (pos < b.size() && b[pos] != '\n' && b[pos] != '\r') ++pos;
@@ -105,10 +111,10 @@ bool CopyObjects(const std::string& b, size_t begin, size_t end, std::string& ou
             while (j < end && !IsWhite(static_cast<unsigned char>(b[j])) &&
                    !IsDelimiter(static_cast<unsigned char>(b[j])))
                 ++j;
-            const std::string name = b.substr(i, j - i);
-            out += name;
+            const bool isLength = j - i == 7 && b.compare(i, 7, "/Length") == 0;
+            out.append(b, i, j - i);
             i = j;
-            if (name == "/Length" && depth == 1) {
+            if (isLength && depth == 1) {
                 size_t k = j;
                 long long value = 0, generation = 0;
                 length = -1;
@@ -143,8 +149,11 @@ bool CopyObjects(const std::string& b, size_t begin, size_t end, std::string& ou
             length = -1;
             continue;
         }
-        out += static_cast<char>(c);
-        ++i;
+        // Bytes no case above looks at go on in one piece, up to the next that one may.
+        size_t j = i + 1;
+        while (j < end && !MayStartToken(static_cast<unsigned char>(b[j]))) ++j;
+        out.append(b, i, j - i);
+        i = j;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 
 #include <algorithm>
 #include <cstring>
@@ -174,49 +175,189 @@ std::unique_ptr<QPDF> GAOpenReadBack(const std::string& file, const std::string&
     return reader;
 }
 
+namespace {
+bool IsPDFSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+// Whether the bytes at the offset begin the object's header ("n g obj", after white space
+// at most, as a reader takes it).
+bool HeaderAt(InputSource& input, qpdf_offset_t offset, QPDFObjGen og) {
+    char bytes[64];
+    input.seek(offset, SEEK_SET);
+    const size_t got = input.read(bytes, sizeof bytes);
+    size_t i = 0;
+    auto space = [&] {
+        const size_t from = i;
+        while (i < got && IsPDFSpace(bytes[i])) ++i;
+        return i > from;
+    };
+    auto number = [&](long long& value) {
+        const size_t from = i;
+        value = 0;
+        while (i < got && i - from < 11 && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
+        return i > from && i - from < 11;
+    };
+    long long num = 0, gen = 0;
+    space();
+    if (!number(num) || !space() || !number(gen)) return false;
+    space();
+    if (got - i < 3 || std::memcmp(bytes + i, "obj", 3) != 0) return false;
+    i += 3;
+    // The keyword ends there (a delimiter, white space or the end of the file follows).
+    if (i < got && !IsPDFSpace(bytes[i]) && std::strchr("<[(/%", bytes[i]) == nullptr) return false;
+    return num == og.getObj() && gen == og.getGen();
+}
+
+// The object numbers an object stream's header lists, in order; false when its data do not
+// decode or its header does not read (decoding limits passed: not this check's to judge,
+// `judged` false).
+bool ObjectStreamNumbers(QPDFObjectHandle stream, std::vector<long long>& numbers, bool& judged) {
+    judged = true;
+    try {
+        if (!stream.isStream()) return false;
+        QPDFObjectHandle dict = stream.getDict();
+        QPDFObjectHandle n = dict.getKey("/N"), first = dict.getKey("/First");
+        if (!n.isInteger() || !first.isInteger() || n.getIntValue() < 0 || first.getIntValue() < 0) return false;
+        std::string data;
+        try {
+            if (!GADecodeStreamBounded(stream, qpdf_dl_generalized, data)) return false;
+        } catch (const GAStreamLimitExceeded&) {
+            judged = false;
+            return false;
+        }
+        const size_t end = std::min(data.size(), static_cast<size_t>(first.getIntValue()));
+        size_t i = 0;
+        for (long long k = 0; k < n.getIntValue(); ++k) {
+            long long pair[2] = {0, 0};
+            for (long long& value : pair) {
+                while (i < end && IsPDFSpace(data[i])) ++i;
+                const size_t from = i;
+                while (i < end && i - from < 19 && data[i] >= '0' && data[i] <= '9')
+                    value = value * 10 + (data[i++] - '0');
+                if (i == from) return false;
+            }
+            numbers.push_back(pair[0]);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
                       const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName,
-                      const std::set<QPDFObjGen>* dataAsTheyAre) {
+                      const std::set<QPDFObjGen>* dataAsTheyAre, bool wholeFileWritten) {
     std::string error;
     std::unique_ptr<QPDF> saved = GAOpenReadBack(file, password, &error);
     if (!saved) Refuse(targetName, error);
-    // Every object of the file, each read by the reader of its batch.
-    std::vector<QPDFObjGen> objects;
+    // A file whose cross-reference data had to be rebuilt from its objects does not read as written.
+    for (const QPDFExc& w : saved->getWarnings())
+        if (wholeFileWritten && std::string(w.what()).find("reconstruct cross-reference table") != std::string::npos)
+            Refuse(targetName, "its cross-reference data do not read");
+    std::map<QPDFObjGen, QPDFXRefEntry> entries;
     try {
-        for (const auto& [og, entry] : saved->getXRefTable()) objects.push_back(og);
+        entries = saved->getXRefTable();
+        if (wholeFileWritten && !saved->getRoot().isDictionary()) Refuse(targetName, "the document catalog is missing");
+    } catch (const GException&) {
+        throw;
     } catch (const std::exception& e) {
         Refuse(targetName, e.what());
     }
+    auto input = GAFileInputSource::Open(file, file);
+    if (!input) Refuse(targetName, "the file cannot be read");
     // The file's object numbers back to the document's.
     std::map<QPDFObjGen, QPDFObjGen> source;
     for (const auto& [ours, theirs] : written)
         if (theirs.getObj() != 0) source.emplace(theirs, ours);
-    const size_t batch = GAReadBackBatch(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i) {
-        if (i > 0 && i % batch == 0) {
+    // What the document's objects are: its dictionaries, arrays and other values are written
+    // from the objects as the document has them, so their entries need only point at their
+    // headers; its streams are read back with their data. Objects of the file the document
+    // does not have (object streams, cross-reference streams) are read back in full.
+    std::map<QPDFObjGen, QPDFObjectHandle> streams;
+    std::set<QPDFObjGen> values;
+    try {
+        for (QPDFObjectHandle& h : document.getAllObjects()) {
+            if (h.isStream())
+                streams.emplace(h.getObjGen(), h);
+            else
+                values.insert(h.getObjGen());
+        }
+    } catch (const std::exception&) {
+        streams.clear();
+        values.clear();
+    }
+    // Compressed objects by their object stream: each must be listed where its entry says.
+    std::map<int, std::vector<std::pair<int, int>>> compressed;  // stream -> (index, object)
+    const size_t batch = GAReadBackBatch(entries.size());
+    size_t read = 0;
+    for (const auto& [og, entry] : entries) {
+        auto it = source.find(og);
+        const QPDFObjGen ours = it == source.end() ? og : it->second;
+        // The document's object of that number is the one written there unless the map
+        // sends it elsewhere (then the file's object is the writer's own, as the
+        // encryption dictionary of a file it encrypts).
+        const bool ownNumber = it != source.end() || written.find(og) == written.end();
+        const bool value = ownNumber && values.count(ours) > 0;
+        if (entry.getType() == 1) {
+            if (wholeFileWritten && !HeaderAt(*input, entry.getOffset(), og))
+                Refuse(targetName,
+                       "the cross-reference entry of object " + std::to_string(og.getObj()) + " does not point at it");
+        } else if (entry.getType() == 2) {
+            if (wholeFileWritten)
+                compressed[entry.getObjStreamNumber()].emplace_back(entry.getObjStreamIndex(), og.getObj());
+        } else {
+            continue;
+        }
+        if (value) continue;
+        // Read back in full, each batch of objects with a reader of its own.
+        if (read > 0 && read % batch == 0) {
             saved.reset();
             saved = GAOpenReadBack(file, password, &error);
             if (!saved) Refuse(targetName, error);
         }
-        const QPDFObjGen og = objects[i];
+        ++read;
+        auto stream = ownNumber ? streams.find(ours) : streams.end();
         QPDFObjectHandle object;
+        const size_t warningsBefore = saved->numWarnings();
         try {
             object = saved->getObjectByObjGen(og);
             (void)object.getTypeCode();
         } catch (const std::exception& e) {
             Refuse(targetName, e.what());
         }
+        if (wholeFileWritten && stream != streams.end()) {
+            // A stream of the document reads back as a stream, its data where its entries say.
+            if (!object.isStream() || saved->numWarnings() != warningsBefore)
+                Refuse(targetName, "object " + std::to_string(og.getObj()) + " does not read back");
+        }
         if (!object.isStream()) continue;
-        auto it = source.find(og);
-        const QPDFObjGen ours = it == source.end() ? og : it->second;
         // Data written as they are, under the same filters, decode as the document's do.
         if (dataAsTheyAre && dataAsTheyAre->count(ours)) continue;
-        QPDFObjectHandle original = document.getObjectByObjGen(ours);
+        QPDFObjectHandle original = stream != streams.end() ? stream->second : document.getObjectByObjGen(ours);
         // So do data found the same as the document's (compared where decoding would cost more).
         if (HasGeneralFilter(object.getDict()) && GASameEncodedData(original, object)) continue;
         if (Decodes(object)) continue;
         if (original.isStream() && Decodes(original))
             Refuse(targetName, "the data of object " + std::to_string(og.getObj()) + " no longer decode");
+    }
+    for (const auto& [number, members] : compressed) {
+        std::vector<long long> numbers;
+        bool judged = true;
+        QPDFObjectHandle stream;
+        try {
+            stream = saved->getObjectByID(number, 0);
+        } catch (const std::exception& e) {
+            Refuse(targetName, e.what());
+        }
+        if (!ObjectStreamNumbers(stream, numbers, judged)) {
+            if (!judged) continue;
+            Refuse(targetName, "object stream " + std::to_string(number) + " does not read back");
+        }
+        for (const auto& [index, object] : members)
+            if (index < 0 || static_cast<size_t>(index) >= numbers.size() || numbers[index] != object)
+                Refuse(targetName, "object " + std::to_string(object) + " is not in its object stream");
     }
 }
 

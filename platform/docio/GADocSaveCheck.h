@@ -11,10 +11,25 @@
 class QPDF;
 
 // Reads a file just written for a document back before it replaces its target: the file
-// must open (with the password the document was read with, or the new user password) and
-// every stream that decodes in the document must decode in the file as well. A save whose
-// output reads worse than its input raises kGAErrSave (%1 the target) instead of leaving
-// a damaged file behind.
+// must open (with the password the document was read with, or the new user password) with
+// its cross-reference data as written (no reader has to rebuild them), every entry of an
+// object must point at its header ("n g obj") or, in an object stream, at the place the
+// stream's header lists the object, the catalog must be a dictionary, every stream of the
+// document must read back as a stream where its /Length says (no reader has to mend it),
+// and every stream that decodes in the document must decode in the file as well. A save
+// whose output reads worse than its input raises kGAErrSave (%1 the target) instead of
+// leaving a damaged file behind.
+//
+// The document's other objects (dictionaries, arrays, values) are written from what the
+// document holds and are not parsed again: their entries must point at them. Objects of
+// the file the document does not have (object streams, cross-reference streams, a new
+// encryption dictionary) are read back in full.
+//
+// A file that keeps the bytes of the document's own file and appends an update to them
+// (wholeFileWritten false) is only read as its objects' kinds ask: the bytes kept are the
+// input's, which a reader may have had to mend when the document was opened, so neither
+// their cross-reference data nor a mended stream fail the check there; their streams must
+// still decode where the document's do.
 //
 // written maps the document's objects to their numbers in the file (an object missing
 // from the map kept its number). dataAsTheyAre, when given, names the document's streams
@@ -24,7 +39,7 @@ class QPDF;
 // same filters (GASameEncodedData), is not decoded again either; the rest are.
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
                       const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName,
-                      const std::set<QPDFObjGen>* dataAsTheyAre = nullptr);
+                      const std::set<QPDFObjGen>* dataAsTheyAre = nullptr, bool wholeFileWritten = true);
 
 // True when the two streams hold the same encoded data (as read, decrypted, not decoded)
 // under the same /Filter and /DecodeParms: then they decode alike, to the same data or

@@ -4,6 +4,11 @@
 // where the document's does fails the check (also after the stream-end mend rewrote the file).
 #include <zlib.h>
 
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <qpdf/QPDF.hh>
 
 #include "DeflateData.h"
@@ -274,3 +279,171 @@ TEST_F(DocioTest, ASaveTheMendRewroteKeepsEveryStream) {
         }
     }
 }
+
+namespace {
+// Where the written file is damaged before it is read back.
+enum class Damage {
+    kNone,
+    kEntryOffByOne,             // the cross-reference entry of the page one byte past its header
+    kStartXRefWrong,            // startxref one byte into the table: the table does not read
+    kStreamLengthShort,         // /Length of the large stream one short (the data and offsets stay)
+    kStreamKeywordLost,         // the small stream's keyword damaged: its object reads as a dictionary
+    kObjectStreamListsAnother,  // the object stream's header lists its first two objects swapped
+    kLargeDataDamaged           // bytes of the large stream's Flate data changed: they no longer decode
+};
+
+struct DamageCase {
+    const char* name;
+    bool objectStreams;  // the document (and so the written file) keeps its objects in object streams
+    Damage damage;
+    bool asTheyAre;  // the writer is said to have written every stream's data as they are
+    bool kept;       // the file is said to keep the document's own bytes (an appended update)
+    bool refused;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The number of the object whose body holds `marker` (its "n 0 obj" header before it).
+int ObjectHolding(const std::string& bytes, const std::string& marker) {
+    const size_t at = bytes.find(marker);
+    if (at == std::string::npos) return -1;
+    size_t header = bytes.rfind(" 0 obj", at);
+    if (header == std::string::npos) return -1;
+    size_t begin = header;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(bytes[begin - 1]))) --begin;
+    return std::stoi(bytes.substr(begin, header - begin));
+}
+
+// The number at `at` replaced by `value` written in the same width (leading zeros or spaces).
+bool ReplaceNumber(std::string& bytes, size_t at, long long value, char pad) {
+    size_t end = at;
+    while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
+    std::string text = std::to_string(value);
+    if (end == at || text.size() > end - at) return false;
+    text.insert(0, end - at - text.size(), pad);
+    bytes.replace(at, end - at, text);
+    return true;
+}
+
+bool Damaged(std::string& bytes, Damage damage) {
+    switch (damage) {
+        case Damage::kNone:
+            return true;
+        case Damage::kEntryOffByOne: {
+            const int page = ObjectHolding(bytes, "/Type /Page ");
+            const size_t table = bytes.rfind("\nxref\n");
+            if (page < 0 || table == std::string::npos) return false;
+            const size_t entry = bytes.find('\n', bytes.find('\n', table + 1) + 1) + 1 + 20 * static_cast<size_t>(page);
+            return ReplaceNumber(bytes, entry, std::stoll(bytes.substr(entry, 10)) + 1, '0');
+        }
+        case Damage::kStartXRefWrong: {
+            const size_t at = bytes.rfind("startxref\n");
+            if (at == std::string::npos) return false;
+            return ReplaceNumber(bytes, at + 10, std::stoll(bytes.substr(at + 10)) + 1, '0');
+        }
+        case Damage::kStreamLengthShort: {
+            const size_t length = bytes.find("/Length ", bytes.find("/Tag /large"));
+            if (length == std::string::npos) return false;
+            return ReplaceNumber(bytes, length + 8, std::stoll(bytes.substr(length + 8)) - 1, ' ');
+        }
+        case Damage::kStreamKeywordLost: {
+            const size_t keyword = bytes.find(">>\nstream\n", bytes.find("/Tag /small"));
+            if (keyword == std::string::npos) return false;
+            bytes[keyword + 3] = 'x';
+            return true;
+        }
+        case Damage::kObjectStreamListsAnother: {
+            const size_t dict = bytes.find("/Type /ObjStm");
+            const size_t data = bytes.find("stream\n", dict);
+            if (dict == std::string::npos || data == std::string::npos) return false;
+            // "a x b y ...": a and b swapped where they are as wide.
+            size_t i = data + 7;
+            std::vector<std::pair<size_t, size_t>> numbers;  // where, width
+            while (numbers.size() < 3) {
+                while (i < bytes.size() && bytes[i] == ' ') ++i;
+                const size_t from = i;
+                while (i < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[i]))) ++i;
+                if (i == from) return false;
+                numbers.emplace_back(from, i - from);
+            }
+            if (numbers[0].second != numbers[2].second) return false;
+            const std::string a = bytes.substr(numbers[0].first, numbers[0].second);
+            bytes.replace(numbers[0].first, numbers[0].second, bytes.substr(numbers[2].first, numbers[2].second));
+            bytes.replace(numbers[2].first, numbers[2].second, a);
+            return true;
+        }
+        case Damage::kLargeDataDamaged: {
+            const size_t keyword = bytes.find(">>\nstream\n", bytes.find("/Tag /large"));
+            if (keyword == std::string::npos) return false;
+            bytes[keyword + 12] = static_cast<char>(0xff);
+            bytes[keyword + 13] = static_cast<char>(0xff);
+            return true;
+        }
+    }
+    return false;
+}
+
+class ReadBackOfDamage : public DocioTest, public ::testing::WithParamInterface<DamageCase> {};
+}  // namespace
+
+// The read-back refuses a written file that does not read as it was written also where a
+// reader would mend it: cross-reference data that point beside an object or do not read at
+// all, a stream whose length or keyword is wrong, an object stream that holds other objects
+// than its entries say. Dictionaries and arrays of the document need only their entries to
+// point at them; streams are read back in full, also those written with their data as they are.
+// A file that keeps the document's own bytes is not refused for what a reader mends in them,
+// only for streams that no longer decode.
+TEST_P(ReadBackOfDamage, RefusesAFileThatDoesNotReadAsWritten) {
+    const DamageCase& c = GetParam();
+    ASSERT_TRUE(Source().WriteTo(Path("source.pdf")));
+    std::string document = Path("source.pdf");
+    if (c.objectStreams) {
+        // Object streams (and every other stream) left without compression, so that their
+        // header can be damaged.
+        document = Path("objstm.pdf");
+        const auto r = RunTestCommand("qpdf --object-streams=generate --compress-streams=n --stream-data=uncompress " +
+                                      ShellQuote(Path("source.pdf")) + " " + ShellQuote(document) + " 2>&1");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    GADoc doc{GPathName(document)};
+    std::string bytes = PdfBuilder::ReadFile(document);
+    const size_t size = bytes.size();
+    ASSERT_TRUE(Damaged(bytes, c.damage));
+    ASSERT_EQ(bytes.size(), size);
+    ASSERT_EQ(bytes == PdfBuilder::ReadFile(document), c.damage == Damage::kNone);
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("written.pdf"), bytes));
+    std::set<QPDFObjGen> asTheyAre;
+    if (c.asTheyAre)
+        for (QPDFObjectHandle h : doc.GetQPDF().getAllObjects())
+            if (h.isStream()) asTheyAre.insert(h.getObjGen());
+    auto check = [&] {
+        GACheckSavedFile(doc.GetQPDF(), Path("written.pdf"), "", {}, Path("target.pdf"), &asTheyAre, !c.kept);
+    };
+    if (c.refused) {
+        ExpectGException(check, kGAErrSave);
+    } else {
+        check();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBackOfDamage,
+    ::testing::Values(
+        DamageCase{"Intact", false, Damage::kNone, false, false, false},
+        DamageCase{"IntactAsTheyAre", false, Damage::kNone, true, false, false},
+        DamageCase{"IntactInObjectStreams", true, Damage::kNone, false, false, false},
+        DamageCase{"EntryOffByOne", false, Damage::kEntryOffByOne, false, false, true},
+        DamageCase{"StartXRefWrong", false, Damage::kStartXRefWrong, false, false, true},
+        DamageCase{"StreamLengthShort", false, Damage::kStreamLengthShort, false, false, true},
+        DamageCase{"StreamLengthShortAsTheyAre", false, Damage::kStreamLengthShort, true, false, true},
+        DamageCase{"StreamKeywordLost", false, Damage::kStreamKeywordLost, false, false, true},
+        DamageCase{"StreamKeywordLostAsTheyAre", false, Damage::kStreamKeywordLost, true, false, true},
+        DamageCase{"ObjectStreamListsAnother", true, Damage::kObjectStreamListsAnother, false, false, true},
+        DamageCase{"LargeDataDamaged", false, Damage::kLargeDataDamaged, false, false, true},
+        DamageCase{"KeptEntryOffByOne", false, Damage::kEntryOffByOne, false, true, false},
+        DamageCase{"KeptStreamLengthShort", false, Damage::kStreamLengthShort, false, true, false},
+        DamageCase{"KeptObjectStreamListsAnother", true, Damage::kObjectStreamListsAnother, false, true, false},
+        DamageCase{"KeptLargeDataDamaged", false, Damage::kLargeDataDamaged, false, true, true}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });

@@ -45,10 +45,12 @@ private:
 };
 
 // The entry's value, or null when the dictionary has none. A key the dictionary lacks is
-// answered without the library's described null (which costs an allocation or two): the
-// values here are only tested for their type.
+// answered without the library's described null (which costs an allocation or two), nor a
+// new null of its own: one null serves every missing key, the values here are only tested
+// for their type. It is never destroyed, so no order of destruction at exit can touch it.
 QPDFObjectHandle Entry(QPDFObjectHandle& dict, const char* key) {
-    return dict.hasKey(key) ? dict.getKey(key) : QPDFObjectHandle::newNull();
+    static const QPDFObjectHandle* const kNull = new QPDFObjectHandle(QPDFObjectHandle::newNull());
+    return dict.hasKey(key) ? dict.getKey(key) : *kNull;
 }
 
 bool IsName(QPDFObjectHandle dict, const char* key, const char* name) {

@@ -164,7 +164,7 @@ size_t FindBadHexString(std::string_view bytes, size_t from, size_t to) {
     return std::string_view::npos;
 }
 
-bool IsValidUTF8(const std::string& s) {
+bool IsValidUTF8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -675,11 +675,14 @@ void GOVCheckNameEncoding::Visit(GODocument& document) {
                 if (node.isDictionary() || node.isStream()) {
                     QPDFObjectHandle dict = node.isStream() ? node.getDict() : node;
                     for (const auto& key : dict.getKeys())
-                        if (!IsValidUTF8(key.substr(1))) report(num, key.substr(1));
+                        if (!IsValidUTF8(std::string_view(key).substr(1))) report(num, key.substr(1));
                 }
                 break;
             case kNameValues:
-                if (node.isName() && !IsValidUTF8(node.getName().substr(1))) report(num, node.getName().substr(1));
+                if (node.isName()) {
+                    const std::string name = node.getName();
+                    if (!IsValidUTF8(std::string_view(name).substr(1))) report(num, name.substr(1));
+                }
                 break;
             case kTextStrings:
                 if (node.isString()) {
