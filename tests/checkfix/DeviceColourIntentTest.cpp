@@ -424,6 +424,10 @@ TEST_F(DeviceColourIntent, ReadersAfterTheFixOnTheSamePageSeeTheNewSpace) {
         {"defaults before and after the fix", {kDefaults, kFix, kDefaults}, 0, 1, 1},
         {"spaces read first without their default names", {kFix, kDeviceN, kDefaults, kJudge}, 0, 1, 1},
         {"judged before and after the fix", {kJudge, kFix, kJudge}, 1, 0, 1},
+        // The judge and the default-space check share one reading of the resources' default
+        // spaces before the fix; both read them anew after it.
+        {"judge and defaults before and after the fix", {kJudge, kDefaults, kFix, kDefaults, kJudge}, 1, 1, 1},
+        {"defaults read first, judged after the fix", {kDefaults, kJudge, kSelectAll, kFix, kJudge}, 1, 0, 1},
         {"RGB selected before the fix, ICC-based after",
          {kSelectRGB, kJudge, kSelectAll, kFix, kSelectICC, kDefaults, kSelectRGB, kJudge},
          1, 1, 1},

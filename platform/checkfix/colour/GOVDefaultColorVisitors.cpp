@@ -75,6 +75,42 @@ size_t DefaultIndexOf(const std::string& key) {
     return key == kDefaultNames[0] ? 0 : key == kDefaultNames[1] ? 1 : 2;
 }
 
+// Which default spaces (gray, RGB, CMYK) a content's resources hold, as one reading.
+using HeldDefaults = std::array<bool, 3>;
+std::shared_ptr<const HeldDefaults> ReadHeldDefaults(QPDFObjectHandle resources) {
+    auto held = std::make_shared<HeldDefaults>();
+    for (size_t i = 0; i < 3; ++i) (*held)[i] = HasDefaultKey(resources, kDefaultNames[i]);
+    return held;
+}
+
+// The same, read once per content for the visitors of a scope whose object memo is open
+// (the memo closes around every step that may change the document); null otherwise.
+std::shared_ptr<const HeldDefaults> RememberedHeldDefaults(GOVRunScope* scope, const GOContent* parent) {
+    static const char kDefaultsSlot = 0;
+    if (!scope || !parent || !scope->IsObjectMemoOpen()) return nullptr;
+    return scope->RememberForObject<HeldDefaults>(&kDefaultsSlot, parent,
+                                                  [&] { return ReadHeldDefaults(parent->GetResources()); });
+}
+
+// Whether default spaces of the resources replace a device space: read key by key from the
+// resources, or from a reading of all three that a memo keeps.
+class DefaultSpaces {
+public:
+    explicit DefaultSpaces(QPDFObjectHandle resources, std::shared_ptr<const HeldDefaults> held = nullptr)
+        : fResources(std::move(resources)), fHeld(std::move(held)) {}
+    bool Covers(const GOColorSpaceResource& space) {
+        if (fHeld) {
+            const std::string* key = DefaultKeyOf(space);
+            return key && (*fHeld)[DefaultIndexOf(*key)];
+        }
+        return HasDefaultSpace(fResources, space);
+    }
+
+private:
+    QPDFObjectHandle fResources;
+    std::shared_ptr<const HeldDefaults> fHeld;
+};
+
 bool IsICC(const GOColorSpaceResource& space) {
     if (space.GetType() == T::eICCBased) return true;
     return space.GetType() == T::eIndexed && space.GetBaseSpace() && space.GetBaseSpace()->GetType() == T::eICCBased;
@@ -93,17 +129,15 @@ enum DefaultColorSettingsKey : long {
 };
 }  // namespace
 
-std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, bool defaultNames) {
-    std::vector<GOVPaintedSpace> out;
+GOVPaintedSpaceList GOVPaintedSpaceListOf(const GOContentObject& object) {
+    GOVPaintedSpaceList out;
     const GOVPaintedKind kind = GOVPaintedKindOf(object);
     if (kind == GOVPaintedKind::kForm || kind == GOVPaintedKind::kNothing) return out;
-    const GOContent* parent = defaultNames ? object.GetParentContent() : nullptr;
-    QPDFObjectHandle resources = parent ? parent->GetResources() : QPDFObjectHandle();
-    out.reserve(2);
     auto add = [&](GOVPaintedSpace::Use use, const std::shared_ptr<GOColorSpaceResource>& space) {
         if (!space) return;
-        out.push_back(GOVPaintedSpace{use, space, std::string()});
-        if (defaultNames && HasDefaultSpace(resources, *space)) out.back().defaultName = DefaultKeyOf(*space)->substr(1);
+        out.use[out.count] = use;
+        out.space[out.count] = space;
+        ++out.count;
     };
     if (kind == GOVPaintedKind::kImage) {
         const auto& image = static_cast<const GOImageInterface&>(object);
@@ -123,10 +157,24 @@ std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, boo
     return out;
 }
 
+std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, bool defaultNames) {
+    std::vector<GOVPaintedSpace> out;
+    GOVPaintedSpaceList list = GOVPaintedSpaceListOf(object);
+    if (list.count == 0) return out;
+    const GOContent* parent = defaultNames ? object.GetParentContent() : nullptr;
+    QPDFObjectHandle resources = parent ? parent->GetResources() : QPDFObjectHandle();
+    out.reserve(2);
+    for (size_t i = 0; i < list.count; ++i) {
+        out.push_back(GOVPaintedSpace{list.use[i], std::move(list.space[i]), std::string()});
+        if (defaultNames && HasDefaultSpace(resources, *out.back().space))
+            out.back().defaultName = DefaultKeyOf(*out.back().space)->substr(1);
+    }
+    return out;
+}
+
 std::shared_ptr<const std::vector<GOVPaintedSpace>> GOVPaintedSpaces(const GOContentObject& object,
                                                                       GOVRunScope* scope) {
     static const char kSlot = 0;
-    static const char kDefaultsSlot = 0;
     if (!scope || !scope->IsObjectMemoOpen())
         return std::make_shared<const std::vector<GOVPaintedSpace>>(GOVPaintedSpaces(object, true));
     auto read = [&] {
@@ -134,12 +182,7 @@ std::shared_ptr<const std::vector<GOVPaintedSpace>> GOVPaintedSpaces(const GOCon
         const GOContent* parent = object.GetParentContent();
         if (!parent || spaces.empty()) return std::make_shared<const std::vector<GOVPaintedSpace>>(std::move(spaces));
         // Which default spaces the resources of the object's content hold, read once per content.
-        const auto defaults = scope->RememberForObject<std::array<bool, 3>>(&kDefaultsSlot, parent, [&] {
-            QPDFObjectHandle resources = parent->GetResources();
-            auto held = std::make_shared<std::array<bool, 3>>();
-            for (size_t i = 0; i < 3; ++i) (*held)[i] = HasDefaultKey(resources, kDefaultNames[i]);
-            return std::shared_ptr<const std::array<bool, 3>>(std::move(held));
-        });
+        const auto defaults = RememberedHeldDefaults(scope, parent);
         for (GOVPaintedSpace& painted : spaces)
             if (const std::string* key = DefaultKeyOf(*painted.space); key && (*defaults)[DefaultIndexOf(*key)])
                 painted.defaultName = key->substr(1);
@@ -237,14 +280,14 @@ const int kDeviceColorMaxDepth = 8;
 // replaces: the space itself, the base of an Indexed space, the alternate of a Separation or
 // DeviceN space, the underlying space of an uncoloured pattern. ICC-based spaces are
 // device-independent (their /Alternate never paints).
-void AddUncoveredDevice(const std::shared_ptr<GOColorSpaceResource>& space, QPDFObjectHandle resources,
+void AddUncoveredDevice(const std::shared_ptr<GOColorSpaceResource>& space, DefaultSpaces& resources,
                         const std::string& use, int depth, std::vector<GOVDeviceColorUse>& out) {
     if (!space || depth > kDeviceColorMaxDepth) return;
     switch (space->GetType()) {
         case T::eDeviceGray:
         case T::eDeviceRGB:
         case T::eDeviceCMYK: {
-            if (HasDefaultSpace(resources, *space)) return;
+            if (resources.Covers(*space)) return;
             GOVDeviceColorUse found{space->GetFamilyName(), use};
             if (std::none_of(out.begin(), out.end(), [&](const GOVDeviceColorUse& u) {
                     return u.space == found.space && u.use == found.use;
@@ -280,7 +323,7 @@ std::shared_ptr<GOColorSpaceResource> ShadingSpaceOf(QPDFObjectHandle shading) {
 }
 
 // Adds what a colour paints with: its space and, for a shading pattern, its shading's space.
-void AddColorSpec(const GOColorSpec& color, QPDFObjectHandle resources, const std::string& use,
+void AddColorSpec(const GOColorSpec& color, DefaultSpaces& resources, const std::string& use,
                   std::vector<GOVDeviceColorUse>& out) {
     AddUncoveredDevice(color.GetColorSpace(), resources, use, 0, out);
     if (color.GetFamily() == T::eShadingPattern)
@@ -301,12 +344,13 @@ std::string IntentName(int32_t type) {
 }
 }  // namespace
 
-std::vector<GOVDeviceColorUse> GOVUncoveredDeviceColor(const GOContentObject& object) {
+std::vector<GOVDeviceColorUse> GOVUncoveredDeviceColor(const GOContentObject& object, GOVRunScope* scope) {
     std::vector<GOVDeviceColorUse> out;
     const GOVPaintedKind kind = GOVPaintedKindOf(object);
     if (kind == GOVPaintedKind::kForm || kind == GOVPaintedKind::kNothing) return out;
-    QPDFObjectHandle resources;
-    if (const GOContent* parent = object.GetParentContent()) resources = parent->GetResources();
+    const GOContent* parent = object.GetParentContent();
+    std::shared_ptr<const HeldDefaults> held = RememberedHeldDefaults(scope, parent);
+    DefaultSpaces resources(held || !parent ? QPDFObjectHandle() : parent->GetResources(), std::move(held));
     if (kind == GOVPaintedKind::kImage) {
         const auto& image = static_cast<const GOImageInterface&>(object);
         if (!image.IsImageMask()) {
@@ -340,7 +384,8 @@ std::vector<GOVDeviceColorUse> GOVUncoveredGroupColor(QPDFObjectHandle group, QP
     } catch (const std::exception&) {
         return out;
     }
-    AddUncoveredDevice(space, resources, "blending colour space", kDeviceColorMaxDepth, out);
+    DefaultSpaces defaults(resources);
+    AddUncoveredDevice(space, defaults, "blending colour space", kDeviceColorMaxDepth, out);
     return out;
 }
 
@@ -400,7 +445,8 @@ public:
 private:
     void Add(const std::shared_ptr<GOColorSpaceResource>& space, const std::string& how = std::string()) {
         const size_t before = fFound.uses.size();
-        AddUncoveredDevice(space, fResources, fUse + how, 0, fFound.uses);
+        DefaultSpaces defaults(fResources);
+        AddUncoveredDevice(space, defaults, fUse + how, 0, fFound.uses);
         // The resources whose default spaces would replace what was found.
         for (size_t i = before; i < fFound.uses.size(); ++i) fFound.uses[i].resources = fResources;
     }
@@ -634,7 +680,7 @@ void GOVCheckDefaultColors::JudgeAgainstIntent(GOContentObject& object) {
     }
     // Without an output intent the output-intent check reports what the standard asks.
     if (fIntentType == GCColorManipulationEnums::kColorNone) return;
-    LogUses(GOVUncoveredDeviceColor(object), 0);
+    LogUses(GOVUncoveredDeviceColor(object, GetRunScope()), 0);
     LogUses(fType3.Of(object), 0);
     LogUses(fType3.BlendingOf(object), 1);
     if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup())
