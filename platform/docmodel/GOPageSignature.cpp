@@ -47,15 +47,22 @@ public:
         if (!font) return std::u16string();
         if (!font->IsSimple()) return text.GetString().GetUnicode();
         Codes& codes = For(*font);
+        const std::string_view shown = text.GetCodesView();
         std::u16string out;
-        for (const char byte : text.GetCodesView()) {
+        out.reserve(shown.size());
+        for (const char byte : shown) {
             const unsigned char code = static_cast<unsigned char>(byte);
             if (!codes.known[code]) {
                 const std::u16string u = font->GetUnicode(code, 1);
                 codes.text[code] = u.empty() ? std::u16string(1, 0xFFFD) : u;
                 codes.known[code] = true;
             }
-            out += codes.text[code];
+            // Most codes give one character.
+            const std::u16string& piece = codes.text[code];
+            if (piece.size() == 1)
+                out.push_back(piece[0]);
+            else
+                out += piece;
         }
         return out;
     }
