@@ -214,13 +214,18 @@ GOVSelectByColorSpace::GOVSelectByColorSpace(long fill, long fillICCSpace, long 
 }
 
 bool GOVSelectByColorSpace::DescribesSpace(const GOVPaintedSpace& painted, long iccSpace) {
+    return DescribesSpace(painted.space, !painted.defaultName.empty(), iccSpace);
+}
+
+bool GOVSelectByColorSpace::DescribesSpace(const std::shared_ptr<GOColorSpaceResource>& painted, bool replaced,
+                                           long iccSpace) {
     if (iccSpace == kNone) return true;
     // Device colour made ICC-based by a default space describes its own device space.
     std::shared_ptr<GOColorSpaceResource> device;
-    if (!painted.defaultName.empty()) {
-        device = painted.space;
+    if (replaced) {
+        device = painted;
     } else {
-        const GOColorSpaceResource& space = *painted.space;
+        const GOColorSpaceResource& space = *painted;
         const GOColorSpaceResource* icc =
             space.GetType() == T::eIndexed && space.GetBaseSpace() ? space.GetBaseSpace().get() : &space;
         device = GOColorSupport::GetICCSpace(*icc);
@@ -239,27 +244,39 @@ bool GOVSelectByColorSpace::DescribesSpace(const GOVPaintedSpace& painted, long 
 }
 
 bool GOVSelectByColorSpace::IsOfType(const GOVPaintedSpace& painted, long type) {
-    const GOColorSpaceResource& space = *painted.space;
+    return IsOfType(*painted.space, !painted.defaultName.empty(), type);
+}
+
+bool GOVSelectByColorSpace::IsOfType(const GOColorSpaceResource& space, bool replaced, long type) {
     switch (type) {
         case kGray:
-            return space.GetType() == T::eDeviceGray && painted.defaultName.empty();
+            return space.GetType() == T::eDeviceGray && !replaced;
         case kCMYK:
-            return space.GetType() == T::eDeviceCMYK && painted.defaultName.empty();
+            return space.GetType() == T::eDeviceCMYK && !replaced;
         case kRGB:
-            return space.GetType() == T::eDeviceRGB && painted.defaultName.empty();
+            return space.GetType() == T::eDeviceRGB && !replaced;
         case kICCBased:
-            return IsICC(space) || !painted.defaultName.empty();
+            return IsICC(space) || replaced;
         default:
             return false;
     }
 }
 
 bool GOVSelectByColorSpace::Select(GOContentObject& object) {
-    const auto spaces = GOVPaintedSpaces(object, GetRunScope());
-    for (const GOVPaintedSpace& painted : *spaces)
-        if (IsOfType(painted, fTypes[painted.use]) &&
-            (fTypes[painted.use] != kICCBased || DescribesSpace(painted, fICCSpaces[painted.use])))
+    // The spaces as GOVPaintedSpaces gives them, read without allocating; the default spaces
+    // of the object's content are read once per content while the scope's memo is open.
+    const GOVPaintedSpaceList spaces = GOVPaintedSpaceListOf(object);
+    if (spaces.count == 0) return false;
+    const GOContent* parent = object.GetParentContent();
+    std::shared_ptr<const HeldDefaults> held = RememberedHeldDefaults(GetRunScope(), parent);
+    DefaultSpaces defaults(held || !parent ? QPDFObjectHandle() : parent->GetResources(), std::move(held));
+    for (size_t i = 0; i < spaces.count; ++i) {
+        const long type = fTypes[spaces.use[i]];
+        const bool replaced = defaults.Covers(*spaces.space[i]);
+        if (IsOfType(*spaces.space[i], replaced, type) &&
+            (type != kICCBased || DescribesSpace(spaces.space[i], replaced, fICCSpaces[spaces.use[i]])))
             return true;
+    }
     return false;
 }
 

@@ -76,6 +76,10 @@ public:
     static bool DescribesSpace(const GOVPaintedSpace& painted, long iccSpace);
 
 private:
+    // The same for a space and whether a default space of the resources replaces it.
+    static bool IsOfType(const GOColorSpaceResource& space, bool replaced, long type);
+    static bool DescribesSpace(const std::shared_ptr<GOColorSpaceResource>& space, bool replaced, long iccSpace);
+
     long fTypes[3];
     long fICCSpaces[3] = {kNone, kNone, kNone};
 };
