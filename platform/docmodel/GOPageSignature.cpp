@@ -48,8 +48,8 @@ public:
         if (!font->IsSimple()) return text.GetString().GetUnicode();
         Codes& codes = For(*font);
         const std::string_view shown = text.GetCodesView();
-        std::u16string out;
-        out.reserve(shown.size());
+        // Each code decoded at its first use, in the order shown.
+        bool allSingle = true;
         for (const char byte : shown) {
             const unsigned char code = static_cast<unsigned char>(byte);
             if (!codes.known[code]) {
@@ -57,13 +57,17 @@ public:
                 codes.text[code] = u.empty() ? std::u16string(1, 0xFFFD) : u;
                 codes.known[code] = true;
             }
-            // Most codes give one character.
-            const std::u16string& piece = codes.text[code];
-            if (piece.size() == 1)
-                out.push_back(piece[0]);
-            else
-                out += piece;
+            allSingle = allSingle && codes.text[code].size() == 1;
         }
+        std::u16string out;
+        if (allSingle) {
+            // Most text: one character a code, written in place.
+            out.resize(shown.size());
+            char16_t* at = &out[0];
+            for (const char byte : shown) *at++ = codes.text[static_cast<unsigned char>(byte)][0];
+            return out;
+        }
+        for (const char byte : shown) out += codes.text[static_cast<unsigned char>(byte)];
         return out;
     }
 
