@@ -92,22 +92,45 @@ std::shared_ptr<const HeldDefaults> RememberedHeldDefaults(GOVRunScope* scope, c
                                                   [&] { return ReadHeldDefaults(parent->GetResources()); });
 }
 
-// Whether default spaces of the resources replace a device space: read key by key from the
-// resources, or from a reading of all three that a memo keeps.
+// The position of a device space's default entry in kDefaultNames; -1 for other spaces.
+int DefaultIndexOfSpace(const GOColorSpaceResource& space) {
+    switch (space.GetType()) {
+        case T::eDeviceGray:
+            return 0;
+        case T::eDeviceRGB:
+            return 1;
+        case T::eDeviceCMYK:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+// Whether default spaces of resources replace a device space: read key by key from given
+// resources, or, for the resources of an object's content, once per content through the
+// memo of a scope whose memo is open (key by key from the content's resources otherwise).
+// Nothing is read before a device space is asked about.
 class DefaultSpaces {
 public:
-    explicit DefaultSpaces(QPDFObjectHandle resources, std::shared_ptr<const HeldDefaults> held = nullptr)
-        : fResources(std::move(resources)), fHeld(std::move(held)) {}
+    explicit DefaultSpaces(QPDFObjectHandle resources) : fResources(std::move(resources)), fRead(true) {}
+    DefaultSpaces(GOVRunScope* scope, const GOContent* parent) : fScope(scope), fParent(parent) {}
     bool Covers(const GOColorSpaceResource& space) {
-        if (fHeld) {
-            const std::string* key = DefaultKeyOf(space);
-            return key && (*fHeld)[DefaultIndexOf(*key)];
+        const int index = DefaultIndexOfSpace(space);
+        if (index < 0) return false;
+        if (!fRead) {
+            fRead = true;
+            fHeld = RememberedHeldDefaults(fScope, fParent);
+            if (!fHeld && fParent) fResources = fParent->GetResources();
         }
+        if (fHeld) return (*fHeld)[size_t(index)];
         return HasDefaultSpace(fResources, space);
     }
 
 private:
+    GOVRunScope* fScope = nullptr;
+    const GOContent* fParent = nullptr;
     QPDFObjectHandle fResources;
+    bool fRead = false;
     std::shared_ptr<const HeldDefaults> fHeld;
 };
 
@@ -136,7 +159,7 @@ GOVPaintedSpaceList GOVPaintedSpaceListOf(const GOContentObject& object) {
     auto add = [&](GOVPaintedSpace::Use use, const std::shared_ptr<GOColorSpaceResource>& space) {
         if (!space) return;
         out.use[out.count] = use;
-        out.space[out.count] = space;
+        out.space[out.count] = &space;
         ++out.count;
     };
     if (kind == GOVPaintedKind::kImage) {
@@ -159,13 +182,13 @@ GOVPaintedSpaceList GOVPaintedSpaceListOf(const GOContentObject& object) {
 
 std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, bool defaultNames) {
     std::vector<GOVPaintedSpace> out;
-    GOVPaintedSpaceList list = GOVPaintedSpaceListOf(object);
+    const GOVPaintedSpaceList list = GOVPaintedSpaceListOf(object);
     if (list.count == 0) return out;
     const GOContent* parent = defaultNames ? object.GetParentContent() : nullptr;
     QPDFObjectHandle resources = parent ? parent->GetResources() : QPDFObjectHandle();
     out.reserve(2);
     for (size_t i = 0; i < list.count; ++i) {
-        out.push_back(GOVPaintedSpace{list.use[i], std::move(list.space[i]), std::string()});
+        out.push_back(GOVPaintedSpace{list.use[i], *list.space[i], std::string()});
         if (defaultNames && HasDefaultSpace(resources, *out.back().space))
             out.back().defaultName = DefaultKeyOf(*out.back().space)->substr(1);
     }
@@ -267,14 +290,13 @@ bool GOVSelectByColorSpace::Select(GOContentObject& object) {
     // of the object's content are read once per content while the scope's memo is open.
     const GOVPaintedSpaceList spaces = GOVPaintedSpaceListOf(object);
     if (spaces.count == 0) return false;
-    const GOContent* parent = object.GetParentContent();
-    std::shared_ptr<const HeldDefaults> held = RememberedHeldDefaults(GetRunScope(), parent);
-    DefaultSpaces defaults(held || !parent ? QPDFObjectHandle() : parent->GetResources(), std::move(held));
+    DefaultSpaces defaults(GetRunScope(), object.GetParentContent());
     for (size_t i = 0; i < spaces.count; ++i) {
         const long type = fTypes[spaces.use[i]];
-        const bool replaced = defaults.Covers(*spaces.space[i]);
-        if (IsOfType(*spaces.space[i], replaced, type) &&
-            (type != kICCBased || DescribesSpace(spaces.space[i], replaced, fICCSpaces[spaces.use[i]])))
+        const std::shared_ptr<GOColorSpaceResource>& space = *spaces.space[i];
+        const bool replaced = defaults.Covers(*space);
+        if (IsOfType(*space, replaced, type) &&
+            (type != kICCBased || DescribesSpace(space, replaced, fICCSpaces[spaces.use[i]])))
             return true;
     }
     return false;
@@ -365,9 +387,7 @@ std::vector<GOVDeviceColorUse> GOVUncoveredDeviceColor(const GOContentObject& ob
     std::vector<GOVDeviceColorUse> out;
     const GOVPaintedKind kind = GOVPaintedKindOf(object);
     if (kind == GOVPaintedKind::kForm || kind == GOVPaintedKind::kNothing) return out;
-    const GOContent* parent = object.GetParentContent();
-    std::shared_ptr<const HeldDefaults> held = RememberedHeldDefaults(scope, parent);
-    DefaultSpaces resources(held || !parent ? QPDFObjectHandle() : parent->GetResources(), std::move(held));
+    DefaultSpaces resources(scope, object.GetParentContent());
     if (kind == GOVPaintedKind::kImage) {
         const auto& image = static_cast<const GOImageInterface&>(object);
         if (!image.IsImageMask()) {

@@ -32,11 +32,12 @@ struct GOVPaintedSpace {
 };
 // The spaces alone, in the order of GOVPaintedSpaces (at most two: fill and stroke, or the
 // image's), read anew each time without allocating: for callers that look at the spaces
-// themselves and not at the default spaces that replace them.
+// themselves and not at the default spaces that replace them. The spaces are those the object
+// holds (valid while it stays as it is), none of them null.
 struct GOVPaintedSpaceList {
     size_t count = 0;
     GOVPaintedSpace::Use use[2] = {GOVPaintedSpace::kFill, GOVPaintedSpace::kFill};
-    std::shared_ptr<GOColorSpaceResource> space[2];
+    const std::shared_ptr<GOColorSpaceResource>* space[2] = {nullptr, nullptr};
 };
 GOVPaintedSpaceList GOVPaintedSpaceListOf(const GOContentObject& object);
 // Without defaultNames the default names are left empty (for callers that only look at the

@@ -220,12 +220,12 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentO
     std::vector<std::shared_ptr<T>> tags;
     const GOVPaintedSpaceList spaces = GOVPaintedSpaceListOf(object);
     for (size_t i = 0; i < spaces.count; ++i) {
-        const T* space = spaces.space[i].get();
+        const T* space = spaces.space[i]->get();
         if (space && space->GetType() == T::eIndexed) {
             const std::shared_ptr<T>& base = space->GetBaseSpace();
             if (base && base->GetType() == T::eICCBased) tags.push_back(base);
         } else if (space && space->GetType() == T::eICCBased) {
-            tags.push_back(spaces.space[i]);
+            tags.push_back(*spaces.space[i]);
         }
     }
     return tags;

@@ -146,7 +146,7 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVDeviceNSpacesOf(const GOCo
     // The spaces only (what default space replaces them is not looked at here).
     (void)scope;
     const GOVPaintedSpaceList spaces = GOVPaintedSpaceListOf(object);
-    for (size_t i = 0; i < spaces.count; ++i) AddDeviceN(spaces.space[i], out);
+    for (size_t i = 0; i < spaces.count; ++i) AddDeviceN(*spaces.space[i], out);
     const GOVPaintedKind kind = GOVPaintedKindOf(object);
     if (kind == GOVPaintedKind::kShading)
         AddShadingSpace(static_cast<const GOShading&>(object).GetShading(), out);
