@@ -35,6 +35,12 @@ qpdf_object_type_e TypeOf(QPDFObjectHandle& h) {
     }
 }
 
+// An entry of the dictionary itself, or an uninitialized handle when it has none (asked with
+// hasKey first: a missing key costs the library a described null object).
+QPDFObjectHandle OwnEntry(QPDFObjectHandle& dict, const std::string& key) {
+    return dict.hasKey(key) ? dict.getKey(key) : QPDFObjectHandle();
+}
+
 // An entry of the page or, when the page has none, of the nearest page tree node above it that
 // has one (a null value counts as none); the PDF null when no node has it. Read straight from
 // the library's handles: the page boxes are asked for many times per page, and the GA
@@ -50,7 +56,7 @@ QPDFObjectHandle InheritedValue(QPDFObjectHandle node, const std::string& key) {
             if (std::find(seen, seen + count, number) != seen + count) break;
             seen[count++] = number;
         }
-        QPDFObjectHandle parent = node.getKey(kParent);
+        QPDFObjectHandle parent = OwnEntry(node, kParent);
         if (TypeOf(parent) != ::ot_dictionary) break;
         node = parent;
     }
@@ -141,7 +147,7 @@ bool GOPage::HasPageBox(long type) const {
     const std::string& key = PDFKeyOf(type);
     return GADocioGuard([&] {
         QPDFObjectHandle page = fPage.GetHandle();
-        return ReadBoxValue((type == kMediaBox || type == kCropBox) ? InheritedValue(page, key) : page.getKey(key), r);
+        return ReadBoxValue((type == kMediaBox || type == kCropBox) ? InheritedValue(page, key) : OwnEntry(page, key), r);
     });
 }
 
@@ -151,7 +157,7 @@ GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) cons
     GRect box;
     if (statedOnly) {
         const bool read = GADocioGuard([&] {
-            return ReadBoxValue((type == kMediaBox || type == kCropBox) ? InheritedValue(page, key) : page.getKey(key), box);
+            return ReadBoxValue((type == kMediaBox || type == kCropBox) ? InheritedValue(page, key) : OwnEntry(page, key), box);
         });
         if (!read) return GRect();
     } else {
@@ -165,7 +171,7 @@ GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) cons
                 box = crop;
                 break;
             default:
-                if (!GADocioGuard([&] { return ReadBoxValue(page.getKey(key), box); })) box = crop;
+                if (!GADocioGuard([&] { return ReadBoxValue(OwnEntry(page, key), box); })) box = crop;
                 box = box.Intersection(media);
                 break;
         }

@@ -47,16 +47,27 @@ public:
         if (!font) return std::u16string();
         if (!font->IsSimple()) return text.GetString().GetUnicode();
         Codes& codes = For(*font);
-        std::u16string out;
-        for (const char byte : text.GetCodesView()) {
+        const std::string_view shown = text.GetCodesView();
+        // Each code decoded at its first use, in the order shown.
+        bool allSingle = true;
+        for (const char byte : shown) {
             const unsigned char code = static_cast<unsigned char>(byte);
             if (!codes.known[code]) {
                 const std::u16string u = font->GetUnicode(code, 1);
                 codes.text[code] = u.empty() ? std::u16string(1, 0xFFFD) : u;
                 codes.known[code] = true;
             }
-            out += codes.text[code];
+            allSingle = allSingle && codes.text[code].size() == 1;
         }
+        std::u16string out;
+        if (allSingle) {
+            // Most text: one character a code, written in place.
+            out.resize(shown.size());
+            char16_t* at = &out[0];
+            for (const char byte : shown) *at++ = codes.text[static_cast<unsigned char>(byte)][0];
+            return out;
+        }
+        for (const char byte : shown) out += codes.text[static_cast<unsigned char>(byte)];
         return out;
     }
 

@@ -48,14 +48,6 @@ bool GOVObjectSet::Contains(const GOVObjectRef& ref) const {
     return bit >= 0 && ContainsBit(size_t(bit));
 }
 
-void GOVObjectSet::SetBit(size_t bit, bool on) {
-    if (bit >= fExtent.GetSize()) return;
-    if (on)
-        fBits[bit >> 6] |= uint64_t(1) << (bit & 63);
-    else
-        fBits[bit >> 6] &= ~(uint64_t(1) << (bit & 63));
-}
-
 void GOVObjectSet::Add(const GOVObjectRef& ref) {
     long bit = fExtent.BitOf(ref);
     if (bit >= 0) SetBit(size_t(bit), true);

@@ -78,7 +78,13 @@ public:
     void Add(const GOVObjectRef& ref);
     void Remove(const GOVObjectRef& ref);
     bool ContainsBit(size_t bit) const { return bit < fExtent.GetSize() && (fBits[bit >> 6] >> (bit & 63)) & 1u; }
-    void SetBit(size_t bit, bool on);
+    void SetBit(size_t bit, bool on) {
+        if (bit >= fExtent.GetSize()) return;
+        if (on)
+            fBits[bit >> 6] |= uint64_t(1) << (bit & 63);
+        else
+            fBits[bit >> 6] &= ~(uint64_t(1) << (bit & 63));
+    }
 
     bool ContainsScopeObject() const { return ContainsBit(0); }
     bool ContainsAnnotation(long i) const { return i >= 0 && i < fExtent.numAnnotations && ContainsBit(1 + size_t(i)); }

@@ -29,6 +29,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVDefaultColorVisitors.h"
 #include "GOVDeviceNVisitors.h"
+#include "GOVInformInventory.h"
 #include "GOVOutputIntentIDs.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVSelectOperators.h"
@@ -424,6 +425,10 @@ TEST_F(DeviceColourIntent, ReadersAfterTheFixOnTheSamePageSeeTheNewSpace) {
         {"defaults before and after the fix", {kDefaults, kFix, kDefaults}, 0, 1, 1},
         {"spaces read first without their default names", {kFix, kDeviceN, kDefaults, kJudge}, 0, 1, 1},
         {"judged before and after the fix", {kJudge, kFix, kJudge}, 1, 0, 1},
+        // The judge and the default-space check share one reading of the resources' default
+        // spaces before the fix; both read them anew after it.
+        {"judge and defaults before and after the fix", {kJudge, kDefaults, kFix, kDefaults, kJudge}, 1, 1, 1},
+        {"defaults read first, judged after the fix", {kDefaults, kJudge, kSelectAll, kFix, kJudge}, 1, 0, 1},
         {"RGB selected before the fix, ICC-based after",
          {kSelectRGB, kJudge, kSelectAll, kFix, kSelectICC, kDefaults, kSelectRGB, kJudge},
          1, 1, 1},
@@ -445,6 +450,36 @@ TEST_F(DeviceColourIntent, ReadersAfterTheFixOnTheSamePageSeeTheNewSpace) {
         EXPECT_EQ(count(kStrDeviceColorNotOutputIntent), c.judged);
         EXPECT_EQ(count(kStrDefaultColorsUsed), c.defaults);
         EXPECT_EQ(count(kStrDeviceColorsMadeICCBased), c.fixed);
+    }
+}
+
+// The colour inventory names each colour space (family and colorants) once per run, at its first
+// use: spaces met again on later pages, as the same object or as another object of the same
+// space, add nothing, and a space of other colorants is a space of its own.
+TEST_F(DeviceColourIntent, ColourInventoryNamesEachSpaceOnce) {
+    if (IsSkipped()) return;
+    PdfBuilder pdf;
+    const int tint = pdf.AddObject("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 0 0] /N 1 >>");
+    const std::string spaces = "/ColorSpace << /A [/Separation /Alpha /DeviceCMYK " + std::to_string(tint) +
+                               " 0 R] /B [/Separation /Beta /DeviceCMYK " + std::to_string(tint) + " 0 R] >>";
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << " + spaces + " >>",
+                "1 0 0 rg 0 0 10 10 re f /A cs 1 scn 20 0 10 10 re f 0 0 1 rg 40 0 10 10 re f\n");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << " + spaces + " >>",
+                "/B cs 1 scn 0 0 10 10 re f /A cs 0.5 scn 20 0 10 10 re f 0 1 0 rg 40 0 10 10 re f\n");
+    const std::string path = Write(pdf, "colour-inventory.pdf");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        std::vector<std::string> named;
+        for (const GrLoggedValues* found : LoggedAfterSelectingAll(path, {Logging(new GOVInformColors)})) {
+            const GrValue* name = found ? found->GetValue("ColorSpaceName") : nullptr;
+            if (!name) continue;
+            std::string text = name->GetString().GetUTF8();
+            if (const GrValue* colorants = found->GetValue("Colorants"))
+                for (const GrValue& colorant : colorants->GetList()) text += "/" + colorant.GetString().GetUTF8();
+            named.push_back(text);
+        }
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, (std::vector<std::string>{"DeviceGray", "DeviceRGB", "Separation/Alpha", "Separation/Beta"}));
     }
 }
 

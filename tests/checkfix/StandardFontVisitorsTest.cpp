@@ -529,6 +529,54 @@ TEST_F(StandardFontVisitors, InvalidCharactersFixDropsTheCodesAndKeepsTheLayout)
     EXPECT_EQ(Ids(zeroOut, {new GOVCheckInvalidCharacters}).size(), 1u);
 }
 
+// The character checks answer a text by its distinct codes, kept for the checks of one page
+// visit until a step may change the document: the checks after the fix that takes the code
+// without a glyph out judge the text as the fix left it, and a clean text next to the broken
+// one in the same font is not reported.
+TEST_F(StandardFontVisitors, CharacterChecksAfterAFixOnTheSamePageJudgeTheFixedText) {
+    const std::string path = Path("clean-and-broken.pdf");
+    ASSERT_TRUE(WriteSimple(path, With([](SimpleFont& f) {
+                                f.content = "BT /F1 24 Tf 20 100 Td (Hello) Tj 0 -30 Td (He\\177llo) Tj ET";
+                            })));
+    const int32_t invalid = kStrInvalidCharacters, missing = kStrFontMissingCharacters,
+                  removed = kStrInvalidCharactersRemoved;
+    const struct {
+        const char* name;
+        std::function<std::vector<GOVisitorBase*>()> visitors;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"checks alone",
+         [] {
+             return std::vector<GOVisitorBase*>{new GOVCheckInvalidCharacters(true, true, true, true),
+                                                new GOVCheckMissingCharacters, new GOVCheckFontWidths};
+         },
+         {invalid, missing}},
+        {"checks before and after the fix",
+         [] {
+             return std::vector<GOVisitorBase*>{new GOVCheckInvalidCharacters(true, true, true, true),
+                                                new GOVCheckMissingCharacters, new GOVChangeInvalidCharacters,
+                                                new GOVCheckInvalidCharacters(true, true, true, true),
+                                                new GOVCheckMissingCharacters};
+         },
+         {invalid, missing, removed}},
+        {"checks after the fix only",
+         [] {
+             return std::vector<GOVisitorBase*>{new GOVChangeInvalidCharacters,
+                                                new GOVCheckInvalidCharacters(true, true, true, true),
+                                                new GOVCheckMissingCharacters};
+         },
+         {removed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> ids = Ids(path, c.visitors());
+        std::sort(ids.begin(), ids.end());
+        std::vector<int32_t> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected);
+    }
+}
+
 // Ghostscript's file of /Symbol text (the font embedded as Type 1C) with the font's /Encoding
 // taken out (qpdf --qdf, edit, fix-qdf): the codes then reach their glyphs through the
 // program's built-in encoding. False when a tool fails.

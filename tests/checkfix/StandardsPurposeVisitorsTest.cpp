@@ -112,6 +112,19 @@ TEST_F(StandardsPurposeVisitors, AlternateConversionRunsAfterAContentOnlySelecti
          },
          true},
         {"nothing", [](GOVTable& t) { t.Append(new GOVSelectType(GOObjectType())); }, false},
+        // A page without annotations: mode 1 takes all of its content, the other modes none.
+        {"page contents of a page without annotations",
+         [](GOVTable& t) {
+             t.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+             t.Append(new GOVSelectAnnotAppearanceContentsFromAnnot(1));
+         },
+         true},
+        {"appearance contents of a page without annotations",
+         [](GOVTable& t) {
+             t.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+             t.Append(new GOVSelectAnnotAppearanceContentsFromAnnot(0));
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,6 +31,15 @@ void GOVSelectAnnotAppearanceContentsFromAnnot::ApplySelection(GOVRunScope& scop
             }
             return false;
         };
+        // A page without annotations has no appearance the input holds: mode 1 takes each of
+        // its objects, the other modes none.
+        if (extent.numAnnotations == 0) {
+            if (fMode == 1)
+                for (long i = 0; i < extent.numContents; ++i)
+                    if (objects.GetContentObject(i)) result.SetBit(size_t(1 + i), true);
+            scope.GetState().Push(std::move(result));
+            return;
+        }
         for (long i = 0; i < extent.numContents; ++i) {
             GOContentObject* object = objects.GetContentObject(i);
             if (!object) continue;

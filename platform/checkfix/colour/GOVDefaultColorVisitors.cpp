@@ -75,6 +75,65 @@ size_t DefaultIndexOf(const std::string& key) {
     return key == kDefaultNames[0] ? 0 : key == kDefaultNames[1] ? 1 : 2;
 }
 
+// Which default spaces (gray, RGB, CMYK) a content's resources hold, as one reading.
+using HeldDefaults = std::array<bool, 3>;
+std::shared_ptr<const HeldDefaults> ReadHeldDefaults(QPDFObjectHandle resources) {
+    auto held = std::make_shared<HeldDefaults>();
+    for (size_t i = 0; i < 3; ++i) (*held)[i] = HasDefaultKey(resources, kDefaultNames[i]);
+    return held;
+}
+
+// The same, read once per content for the visitors of a scope whose object memo is open
+// (the memo closes around every step that may change the document); null otherwise.
+std::shared_ptr<const HeldDefaults> RememberedHeldDefaults(GOVRunScope* scope, const GOContent* parent) {
+    static const char kDefaultsSlot = 0;
+    if (!scope || !parent || !scope->IsObjectMemoOpen()) return nullptr;
+    return scope->RememberForObject<HeldDefaults>(&kDefaultsSlot, parent,
+                                                  [&] { return ReadHeldDefaults(parent->GetResources()); });
+}
+
+// The position of a device space's default entry in kDefaultNames; -1 for other spaces.
+int DefaultIndexOfSpace(const GOColorSpaceResource& space) {
+    switch (space.GetType()) {
+        case T::eDeviceGray:
+            return 0;
+        case T::eDeviceRGB:
+            return 1;
+        case T::eDeviceCMYK:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+// Whether default spaces of resources replace a device space: read key by key from given
+// resources, or, for the resources of an object's content, once per content through the
+// memo of a scope whose memo is open (key by key from the content's resources otherwise).
+// Nothing is read before a device space is asked about.
+class DefaultSpaces {
+public:
+    explicit DefaultSpaces(QPDFObjectHandle resources) : fResources(std::move(resources)), fRead(true) {}
+    DefaultSpaces(GOVRunScope* scope, const GOContent* parent) : fScope(scope), fParent(parent) {}
+    bool Covers(const GOColorSpaceResource& space) {
+        const int index = DefaultIndexOfSpace(space);
+        if (index < 0) return false;
+        if (!fRead) {
+            fRead = true;
+            fHeld = RememberedHeldDefaults(fScope, fParent);
+            if (!fHeld && fParent) fResources = fParent->GetResources();
+        }
+        if (fHeld) return (*fHeld)[size_t(index)];
+        return HasDefaultSpace(fResources, space);
+    }
+
+private:
+    GOVRunScope* fScope = nullptr;
+    const GOContent* fParent = nullptr;
+    QPDFObjectHandle fResources;
+    bool fRead = false;
+    std::shared_ptr<const HeldDefaults> fHeld;
+};
+
 bool IsICC(const GOColorSpaceResource& space) {
     if (space.GetType() == T::eICCBased) return true;
     return space.GetType() == T::eIndexed && space.GetBaseSpace() && space.GetBaseSpace()->GetType() == T::eICCBased;
@@ -93,17 +152,15 @@ enum DefaultColorSettingsKey : long {
 };
 }  // namespace
 
-std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, bool defaultNames) {
-    std::vector<GOVPaintedSpace> out;
+GOVPaintedSpaceList GOVPaintedSpaceListOf(const GOContentObject& object) {
+    GOVPaintedSpaceList out;
     const GOVPaintedKind kind = GOVPaintedKindOf(object);
     if (kind == GOVPaintedKind::kForm || kind == GOVPaintedKind::kNothing) return out;
-    const GOContent* parent = defaultNames ? object.GetParentContent() : nullptr;
-    QPDFObjectHandle resources = parent ? parent->GetResources() : QPDFObjectHandle();
-    out.reserve(2);
     auto add = [&](GOVPaintedSpace::Use use, const std::shared_ptr<GOColorSpaceResource>& space) {
         if (!space) return;
-        out.push_back(GOVPaintedSpace{use, space, std::string()});
-        if (defaultNames && HasDefaultSpace(resources, *space)) out.back().defaultName = DefaultKeyOf(*space)->substr(1);
+        out.use[out.count] = use;
+        out.space[out.count] = &space;
+        ++out.count;
     };
     if (kind == GOVPaintedKind::kImage) {
         const auto& image = static_cast<const GOImageInterface&>(object);
@@ -123,10 +180,24 @@ std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, boo
     return out;
 }
 
+std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, bool defaultNames) {
+    std::vector<GOVPaintedSpace> out;
+    const GOVPaintedSpaceList list = GOVPaintedSpaceListOf(object);
+    if (list.count == 0) return out;
+    const GOContent* parent = defaultNames ? object.GetParentContent() : nullptr;
+    QPDFObjectHandle resources = parent ? parent->GetResources() : QPDFObjectHandle();
+    out.reserve(2);
+    for (size_t i = 0; i < list.count; ++i) {
+        out.push_back(GOVPaintedSpace{list.use[i], *list.space[i], std::string()});
+        if (defaultNames && HasDefaultSpace(resources, *out.back().space))
+            out.back().defaultName = DefaultKeyOf(*out.back().space)->substr(1);
+    }
+    return out;
+}
+
 std::shared_ptr<const std::vector<GOVPaintedSpace>> GOVPaintedSpaces(const GOContentObject& object,
                                                                       GOVRunScope* scope) {
     static const char kSlot = 0;
-    static const char kDefaultsSlot = 0;
     if (!scope || !scope->IsObjectMemoOpen())
         return std::make_shared<const std::vector<GOVPaintedSpace>>(GOVPaintedSpaces(object, true));
     auto read = [&] {
@@ -134,12 +205,7 @@ std::shared_ptr<const std::vector<GOVPaintedSpace>> GOVPaintedSpaces(const GOCon
         const GOContent* parent = object.GetParentContent();
         if (!parent || spaces.empty()) return std::make_shared<const std::vector<GOVPaintedSpace>>(std::move(spaces));
         // Which default spaces the resources of the object's content hold, read once per content.
-        const auto defaults = scope->RememberForObject<std::array<bool, 3>>(&kDefaultsSlot, parent, [&] {
-            QPDFObjectHandle resources = parent->GetResources();
-            auto held = std::make_shared<std::array<bool, 3>>();
-            for (size_t i = 0; i < 3; ++i) (*held)[i] = HasDefaultKey(resources, kDefaultNames[i]);
-            return std::shared_ptr<const std::array<bool, 3>>(std::move(held));
-        });
+        const auto defaults = RememberedHeldDefaults(scope, parent);
         for (GOVPaintedSpace& painted : spaces)
             if (const std::string* key = DefaultKeyOf(*painted.space); key && (*defaults)[DefaultIndexOf(*key)])
                 painted.defaultName = key->substr(1);
@@ -171,13 +237,18 @@ GOVSelectByColorSpace::GOVSelectByColorSpace(long fill, long fillICCSpace, long 
 }
 
 bool GOVSelectByColorSpace::DescribesSpace(const GOVPaintedSpace& painted, long iccSpace) {
+    return DescribesSpace(painted.space, !painted.defaultName.empty(), iccSpace);
+}
+
+bool GOVSelectByColorSpace::DescribesSpace(const std::shared_ptr<GOColorSpaceResource>& painted, bool replaced,
+                                           long iccSpace) {
     if (iccSpace == kNone) return true;
     // Device colour made ICC-based by a default space describes its own device space.
     std::shared_ptr<GOColorSpaceResource> device;
-    if (!painted.defaultName.empty()) {
-        device = painted.space;
+    if (replaced) {
+        device = painted;
     } else {
-        const GOColorSpaceResource& space = *painted.space;
+        const GOColorSpaceResource& space = *painted;
         const GOColorSpaceResource* icc =
             space.GetType() == T::eIndexed && space.GetBaseSpace() ? space.GetBaseSpace().get() : &space;
         device = GOColorSupport::GetICCSpace(*icc);
@@ -196,27 +267,38 @@ bool GOVSelectByColorSpace::DescribesSpace(const GOVPaintedSpace& painted, long 
 }
 
 bool GOVSelectByColorSpace::IsOfType(const GOVPaintedSpace& painted, long type) {
-    const GOColorSpaceResource& space = *painted.space;
+    return IsOfType(*painted.space, !painted.defaultName.empty(), type);
+}
+
+bool GOVSelectByColorSpace::IsOfType(const GOColorSpaceResource& space, bool replaced, long type) {
     switch (type) {
         case kGray:
-            return space.GetType() == T::eDeviceGray && painted.defaultName.empty();
+            return space.GetType() == T::eDeviceGray && !replaced;
         case kCMYK:
-            return space.GetType() == T::eDeviceCMYK && painted.defaultName.empty();
+            return space.GetType() == T::eDeviceCMYK && !replaced;
         case kRGB:
-            return space.GetType() == T::eDeviceRGB && painted.defaultName.empty();
+            return space.GetType() == T::eDeviceRGB && !replaced;
         case kICCBased:
-            return IsICC(space) || !painted.defaultName.empty();
+            return IsICC(space) || replaced;
         default:
             return false;
     }
 }
 
 bool GOVSelectByColorSpace::Select(GOContentObject& object) {
-    const auto spaces = GOVPaintedSpaces(object, GetRunScope());
-    for (const GOVPaintedSpace& painted : *spaces)
-        if (IsOfType(painted, fTypes[painted.use]) &&
-            (fTypes[painted.use] != kICCBased || DescribesSpace(painted, fICCSpaces[painted.use])))
+    // The spaces as GOVPaintedSpaces gives them, read without allocating; the default spaces
+    // of the object's content are read once per content while the scope's memo is open.
+    const GOVPaintedSpaceList spaces = GOVPaintedSpaceListOf(object);
+    if (spaces.count == 0) return false;
+    DefaultSpaces defaults(GetRunScope(), object.GetParentContent());
+    for (size_t i = 0; i < spaces.count; ++i) {
+        const long type = fTypes[spaces.use[i]];
+        const std::shared_ptr<GOColorSpaceResource>& space = *spaces.space[i];
+        const bool replaced = defaults.Covers(*space);
+        if (IsOfType(*space, replaced, type) &&
+            (type != kICCBased || DescribesSpace(space, replaced, fICCSpaces[spaces.use[i]])))
             return true;
+    }
     return false;
 }
 
@@ -237,14 +319,14 @@ const int kDeviceColorMaxDepth = 8;
 // replaces: the space itself, the base of an Indexed space, the alternate of a Separation or
 // DeviceN space, the underlying space of an uncoloured pattern. ICC-based spaces are
 // device-independent (their /Alternate never paints).
-void AddUncoveredDevice(const std::shared_ptr<GOColorSpaceResource>& space, QPDFObjectHandle resources,
+void AddUncoveredDevice(const std::shared_ptr<GOColorSpaceResource>& space, DefaultSpaces& resources,
                         const std::string& use, int depth, std::vector<GOVDeviceColorUse>& out) {
     if (!space || depth > kDeviceColorMaxDepth) return;
     switch (space->GetType()) {
         case T::eDeviceGray:
         case T::eDeviceRGB:
         case T::eDeviceCMYK: {
-            if (HasDefaultSpace(resources, *space)) return;
+            if (resources.Covers(*space)) return;
             GOVDeviceColorUse found{space->GetFamilyName(), use};
             if (std::none_of(out.begin(), out.end(), [&](const GOVDeviceColorUse& u) {
                     return u.space == found.space && u.use == found.use;
@@ -280,7 +362,7 @@ std::shared_ptr<GOColorSpaceResource> ShadingSpaceOf(QPDFObjectHandle shading) {
 }
 
 // Adds what a colour paints with: its space and, for a shading pattern, its shading's space.
-void AddColorSpec(const GOColorSpec& color, QPDFObjectHandle resources, const std::string& use,
+void AddColorSpec(const GOColorSpec& color, DefaultSpaces& resources, const std::string& use,
                   std::vector<GOVDeviceColorUse>& out) {
     AddUncoveredDevice(color.GetColorSpace(), resources, use, 0, out);
     if (color.GetFamily() == T::eShadingPattern)
@@ -301,12 +383,11 @@ std::string IntentName(int32_t type) {
 }
 }  // namespace
 
-std::vector<GOVDeviceColorUse> GOVUncoveredDeviceColor(const GOContentObject& object) {
+std::vector<GOVDeviceColorUse> GOVUncoveredDeviceColor(const GOContentObject& object, GOVRunScope* scope) {
     std::vector<GOVDeviceColorUse> out;
     const GOVPaintedKind kind = GOVPaintedKindOf(object);
     if (kind == GOVPaintedKind::kForm || kind == GOVPaintedKind::kNothing) return out;
-    QPDFObjectHandle resources;
-    if (const GOContent* parent = object.GetParentContent()) resources = parent->GetResources();
+    DefaultSpaces resources(scope, object.GetParentContent());
     if (kind == GOVPaintedKind::kImage) {
         const auto& image = static_cast<const GOImageInterface&>(object);
         if (!image.IsImageMask()) {
@@ -340,7 +421,8 @@ std::vector<GOVDeviceColorUse> GOVUncoveredGroupColor(QPDFObjectHandle group, QP
     } catch (const std::exception&) {
         return out;
     }
-    AddUncoveredDevice(space, resources, "blending colour space", kDeviceColorMaxDepth, out);
+    DefaultSpaces defaults(resources);
+    AddUncoveredDevice(space, defaults, "blending colour space", kDeviceColorMaxDepth, out);
     return out;
 }
 
@@ -400,7 +482,8 @@ public:
 private:
     void Add(const std::shared_ptr<GOColorSpaceResource>& space, const std::string& how = std::string()) {
         const size_t before = fFound.uses.size();
-        AddUncoveredDevice(space, fResources, fUse + how, 0, fFound.uses);
+        DefaultSpaces defaults(fResources);
+        AddUncoveredDevice(space, defaults, fUse + how, 0, fFound.uses);
         // The resources whose default spaces would replace what was found.
         for (size_t i = before; i < fFound.uses.size(); ++i) fFound.uses[i].resources = fResources;
     }
@@ -634,7 +717,7 @@ void GOVCheckDefaultColors::JudgeAgainstIntent(GOContentObject& object) {
     }
     // Without an output intent the output-intent check reports what the standard asks.
     if (fIntentType == GCColorManipulationEnums::kColorNone) return;
-    LogUses(GOVUncoveredDeviceColor(object), 0);
+    LogUses(GOVUncoveredDeviceColor(object, GetRunScope()), 0);
     LogUses(fType3.Of(object), 0);
     LogUses(fType3.BlendingOf(object), 1);
     if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup())

@@ -30,6 +30,16 @@ struct GOVPaintedSpace {
     // The name of the default space that applies to a device space ("DefaultRGB"), else empty.
     std::string defaultName;
 };
+// The spaces alone, in the order of GOVPaintedSpaces (at most two: fill and stroke, or the
+// image's), read anew each time without allocating: for callers that look at the spaces
+// themselves and not at the default spaces that replace them. The spaces are those the object
+// holds (valid while it stays as it is), none of them null.
+struct GOVPaintedSpaceList {
+    size_t count = 0;
+    GOVPaintedSpace::Use use[2] = {GOVPaintedSpace::kFill, GOVPaintedSpace::kFill};
+    const std::shared_ptr<GOColorSpaceResource>* space[2] = {nullptr, nullptr};
+};
+GOVPaintedSpaceList GOVPaintedSpaceListOf(const GOContentObject& object);
 // Without defaultNames the default names are left empty (for callers that only look at the
 // spaces themselves).
 std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object, bool defaultNames = true);
@@ -67,6 +77,10 @@ public:
     static bool DescribesSpace(const GOVPaintedSpace& painted, long iccSpace);
 
 private:
+    // The same for a space and whether a default space of the resources replaces it.
+    static bool IsOfType(const GOColorSpaceResource& space, bool replaced, long type);
+    static bool DescribesSpace(const std::shared_ptr<GOColorSpaceResource>& space, bool replaced, long iccSpace);
+
     long fTypes[3];
     long fICCSpaces[3] = {kNone, kNone, kNone};
 };
@@ -93,8 +107,9 @@ struct GOVDeviceColorUse {
 };
 // The device colour an object paints with that no default space of its resources replaces:
 // operators, images and image masks, inline images, shadings, shading and uncoloured tiling
-// patterns, and device spaces reached as an alternate or base.
-std::vector<GOVDeviceColorUse> GOVUncoveredDeviceColor(const GOContentObject& object);
+// patterns, and device spaces reached as an alternate or base. With a scope whose object memo
+// is open, the default spaces of a content's resources are read once for its objects.
+std::vector<GOVDeviceColorUse> GOVUncoveredDeviceColor(const GOContentObject& object, GOVRunScope* scope = nullptr);
 // The same for a transparency group dictionary's blending colour space (/CS), with the
 // default spaces of the resources given.
 std::vector<GOVDeviceColorUse> GOVUncoveredGroupColor(QPDFObjectHandle group, QPDFObjectHandle resources);

@@ -216,12 +216,17 @@ GOVOutputIntentComparison::Kind GOVOutputIntentComparison::Compare(const GOColor
 
 std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentObject& object,
                                                               GOVRunScope* scope) {
+    (void)scope;  // the spaces alone are read anew: cheaper than what a memo keeps
     std::vector<std::shared_ptr<T>> tags;
-    const auto spaces = GOVPaintedSpaces(object, scope);
-    for (const GOVPaintedSpace& painted : *spaces) {
-        std::shared_ptr<T> space = painted.space;
-        if (space && space->GetType() == T::eIndexed) space = space->GetBaseSpace();
-        if (space && space->GetType() == T::eICCBased) tags.push_back(space);
+    const GOVPaintedSpaceList spaces = GOVPaintedSpaceListOf(object);
+    for (size_t i = 0; i < spaces.count; ++i) {
+        const T* space = spaces.space[i]->get();
+        if (space && space->GetType() == T::eIndexed) {
+            const std::shared_ptr<T>& base = space->GetBaseSpace();
+            if (base && base->GetType() == T::eICCBased) tags.push_back(base);
+        } else if (space && space->GetType() == T::eICCBased) {
+            tags.push_back(*spaces.space[i]);
+        }
     }
     return tags;
 }

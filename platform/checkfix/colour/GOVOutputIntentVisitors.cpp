@@ -393,7 +393,7 @@ void GOVCheckPDFXOutputIntent::Visit(GOContentObject& object) {
         QPDFObjectHandle resources = content ? content->GetResources() : page.getKey("/Resources");
         if (!GOVUncoveredGroupColor(group, resources).empty()) fIntentNeeded = true;
     }
-    if (!GOVUncoveredDeviceColor(object).empty() || !fType3.Of(object).empty() || !fType3.BlendingOf(object).empty())
+    if (!GOVUncoveredDeviceColor(object, scope).empty() || !fType3.Of(object).empty() || !fType3.BlendingOf(object).empty())
         fIntentNeeded = true;
     if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup())
         if (!GOVUncoveredGroupColor(form->GetGroup(), form->GetResources()).empty()) fIntentNeeded = true;

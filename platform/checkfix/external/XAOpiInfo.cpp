@@ -28,7 +28,8 @@ QPDFObjectHandle XAOpiInfo::XObjectStreamOf(GOContentObject& object) {
     if (kind == GOVPaintedKind::kImage)
         if (auto* image = dynamic_cast<GOImageXObject*>(&object)) return image->GetStream();
     if (kind == GOVPaintedKind::kForm) return static_cast<GOForm&>(object).GetStream();
-    return QPDFObjectHandle::newNull();
+    // No handle at all (no stream): a null object would cost an allocation for every object.
+    return QPDFObjectHandle();
 }
 
 bool XAOpiInfo::Read(QPDFObjectHandle stream, XAOpiInfo& out) {

@@ -20,7 +20,7 @@ public:
     enum OpiType : long { kAnyOpi = 0, kOpi13 = 1, kOpi20 = 2, kOpi13And20 = 3 };
     enum Version : int { kVersion13 = 0, kVersion20 = 1 };
 
-    // The stream of an image or form XObject (a null handle for other objects).
+    // The stream of an image or form XObject (an uninitialized handle for other objects).
     static QPDFObjectHandle XObjectStreamOf(GOContentObject& object);
 
     // Reads the OPI information of a stream; false (and out left empty) when the stream has

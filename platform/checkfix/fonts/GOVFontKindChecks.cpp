@@ -19,6 +19,7 @@
 #include "GOText.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVFontStandards.h"
 #include "GOVFontVisitors.h"
 #include "GOVNewConfiguration.h"
 #include "GOVSettingsTable.h"
@@ -344,6 +345,9 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
     std::set<uint32_t> listed;
     long count = 0;
     GOVSimpleCodeMarks::Font* marks = type3 ? nullptr : fMarks.Of(text->GetFont());
+    // A simple font's codes are single bytes: most text has no missing one, its distinct codes tell.
+    static const bool kMissing[] = {false, true, true, true};
+    if (marks && !marks->AnyJudged(*GOVDistinctCodesOf(*text, GetRunScope()), kMissing)) return;
     const std::string codes = text->GetCodes();
     for (size_t pos = 0; pos < codes.size();) {
         uint32_t code = 0;

@@ -1,4 +1,6 @@
 #include "GOVFontStandards.h"
+
+#include "GOVRunScope.h"
 #include "GOVStreamData.h"
 
 #include <algorithm>
@@ -194,6 +196,20 @@ GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& progr
     return GOVCodeGlyph::kValid;
 }
 
+std::shared_ptr<const GOVCodeSet> GOVDistinctCodesOf(const GOTextBase& text, GOVRunScope* scope) {
+    auto read = [&] {
+        GOVCodeSet codes{};
+        for (const char byte : text.GetCodesView()) {
+            const unsigned char code = static_cast<unsigned char>(byte);
+            codes[code >> 6] |= uint64_t(1) << (code & 63);
+        }
+        return std::shared_ptr<const GOVCodeSet>(std::make_shared<const GOVCodeSet>(codes));
+    };
+    static const char kSlot = 0;
+    if (!scope) return read();
+    return scope->RememberForObject<GOVCodeSet>(&kSlot, &text, read);
+}
+
 // GOVSimpleCodeMarks -------------------------------------------------------------------------
 
 GOVSimpleCodeMarks::Font::Font(std::shared_ptr<GOFontResource> font, const GFFontProgram* program)
@@ -363,9 +379,11 @@ void GOVCheckFontWidths::Visit(GOContentObject& object) {
     }
     std::vector<std::pair<uint32_t, int>> wrong;
     if (GOVSimpleCodeMarks::Font* marks = fMarks.Of(text->GetFont())) {
+        // Most text has no such code: its distinct codes tell.
+        if (!marks->AnyWidthDiffers(*GOVDistinctCodesOf(*text, GetRunScope()))) return;
         // The same judgement as WrongWidths, answered per code once for the font.
         CodesSeen seen;
-        for (unsigned char code : text->GetCodes())
+        for (unsigned char code : text->GetCodesView())
             if (seen.Insert(code, 1) && marks->WidthDiffers(code)) wrong.emplace_back(code, 1);
     } else {
         wrong = WrongWidths(*font, text->GetCodes());
@@ -564,7 +582,9 @@ void GOVCheckInvalidCharacters::Visit(GOContentObject& object) {
         // One byte a code; each judged once for the font.
         const bool reported[] = {Reports(GOVCodeGlyph::kValid), Reports(GOVCodeGlyph::kNotDef),
                                  Reports(GOVCodeGlyph::kNoGlyph), Reports(GOVCodeGlyph::kUnmapped)};
-        for (unsigned char code : text->GetCodes()) {
+        // Most text has no such code: its distinct codes tell.
+        if (!marks->AnyJudged(*GOVDistinctCodesOf(*text, GetRunScope()), reported)) return;
+        for (unsigned char code : text->GetCodesView()) {
             if (!reported[static_cast<int>(marks->Judge(code))]) continue;
             ++count;
             if (listed.Insert(code, 1)) invalid.emplace_back(code, 1);

@@ -34,6 +34,16 @@ enum class GOVCodeGlyph {
 };
 GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& program, uint32_t code, int length);
 
+class GOTextBase;
+class GOVRunScope;
+
+// A set of one-byte codes (bit c of word c / 64).
+using GOVCodeSet = std::array<uint64_t, 4>;
+// The distinct one-byte codes of a text's shown strings. Read once per text object for the
+// visitors of a scope whose object memo is open (it closes around every step that may change
+// the document); read anew otherwise.
+std::shared_ptr<const GOVCodeSet> GOVDistinctCodesOf(const GOTextBase& text, GOVRunScope* scope);
+
 // What the font checks ask of each one-byte code of a simple font (not Type 0, not Type 3) with
 // an embedded program, answered once per font instead of once per character shown: how the
 // code reaches the program (GOVJudgeCode) and whether its dictionary width differs from the
@@ -52,9 +62,24 @@ public:
             if (fWidthDiffers[code] < 0) fWidthDiffers[code] = int8_t(FindWidthDiffers(code) ? 1 : 0);
             return fWidthDiffers[code] != 0;
         }
+        // Whether a code of the set is judged one of the kinds marked (indexed by GOVCodeGlyph),
+        // or has a width that differs. Each code is answered as Judge and WidthDiffers answer it.
+        bool AnyJudged(const GOVCodeSet& codes, const bool (&kinds)[4]) {
+            return AnyCode(codes, [&](unsigned char code) { return kinds[static_cast<int>(Judge(code))]; });
+        }
+        bool AnyWidthDiffers(const GOVCodeSet& codes) {
+            return AnyCode(codes, [&](unsigned char code) { return WidthDiffers(code); });
+        }
 
     private:
         friend class GOVSimpleCodeMarks;
+        template <class Test>
+        static bool AnyCode(const GOVCodeSet& codes, Test&& test) {
+            for (size_t word = 0; word < codes.size(); ++word)
+                for (uint64_t bits = codes[word]; bits != 0; bits &= bits - 1)
+                    if (test(static_cast<unsigned char>(word * 64 + size_t(__builtin_ctzll(bits))))) return true;
+            return false;
+        }
         GOVCodeGlyph JudgeCode(unsigned char code) const;
         bool FindWidthDiffers(unsigned char code) const;
 

@@ -1,5 +1,6 @@
 #include "GOVInformInventory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -157,21 +158,36 @@ GOVInformColors::GOVInformColors()
                          Text(GOVMessageTextID(kActionInformColors)), true,
                          {"ColorSpaceName", "Colorants", "NumComponents", "ColorSpace"}) {}
 
+void GOVInformColors::StartProcessing() {
+    GOVInventoryInform::StartProcessing();
+    fKnown.clear();
+}
+
+void GOVInformColors::StopProcessing() {
+    GOVInventoryInform::StopProcessing();
+    fKnown.clear();
+}
+
 void GOVInformColors::Visit(GOContentObject& object) {
-    std::vector<const GOColorSpaceResource*> spaces;
+    const std::shared_ptr<GOColorSpaceResource>* spaces[2] = {nullptr, nullptr};
     // Images and forms told by their class bits (a cast per object costs more than the rest).
     const GOObjectType type = object.GetObjectType();
     if (type.Intersects(GOImageInterface::GetClassType())) {
         auto* image = GOContentAs<GOImageInterface>(&object);
-        if (image && image->GetColorSpace()) spaces.push_back(image->GetColorSpace().get());
+        if (image && image->GetColorSpace()) spaces[0] = &image->GetColorSpace();
     } else if (!type.Intersects(GOForm::GetClassType())) {
         if (const GOGraphicState* state = StateOf(object)) {
-            spaces.push_back(state->GetFillColor().GetColorSpace().get());
-            spaces.push_back(state->GetStrokeColor().GetColorSpace().get());
+            spaces[0] = &state->GetFillColor().GetColorSpace();
+            spaces[1] = &state->GetStrokeColor().GetColorSpace();
         }
     }
-    for (const GOColorSpaceResource* space : spaces) {
-        if (!space) continue;
+    for (const std::shared_ptr<GOColorSpaceResource>* held : spaces) {
+        if (!held || !*held) continue;
+        const GOColorSpaceResource* space = held->get();
+        // A space's name and colorants stay as they were made: a space met before has its key seen.
+        if (std::any_of(fKnown.begin(), fKnown.end(), [&](const auto& known) { return known.get() == space; }))
+            continue;
+        if (fKnown.size() < 16) fKnown.push_back(*held);
         std::string key = space->GetFamilyName();
         for (const std::string& colorant : space->GetColorantNames()) key += "/" + colorant;
         if (!FirstSeen(key)) continue;
@@ -250,6 +266,7 @@ GOVInformOPI::GOVInformOPI()
 
 void GOVInformOPI::Visit(GOContentObject& object) {
     QPDFObjectHandle stream = XAOpiInfo::XObjectStreamOf(object);
+    if (!stream.isStream()) return;  // what Read answers for no stream
     XAOpiInfo info;
     if (!XAOpiInfo::Read(stream, info) || !FirstSeen(ObjectKey(stream))) return;
     GrNamedValues values;

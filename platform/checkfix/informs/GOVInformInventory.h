@@ -1,12 +1,15 @@
 #pragma once
 #include <set>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GOVFamilies.h"
 #include "GOVUsedInks.h"
 #include "GOVInformFilterFormatCompr.h"
+
+class GOColorSpaceResource;
 
 // The inventories of a document that reports list: fonts, colours, images, OPI references,
 // page boxes, output intents, inks and layers. Each is an inform visitor (no weight), logs
@@ -56,7 +59,15 @@ class GOVInformColors : public GOVInventoryInform {
 public:
     GOVInformColors();
     GOV_DECLARE_CLONE(GOVInformColors)
+    void StartProcessing() override;
+    void StopProcessing() override;
     void Visit(GOContentObject& object) override;
+
+private:
+    // Spaces whose key this run has seen, held so that no other space takes their address:
+    // most objects paint with one of a few spaces, told apart by address before their key
+    // is made.
+    std::vector<std::shared_ptr<GOColorSpaceResource>> fKnown;
 };
 
 // One finding per image drawn (XObject or inline), category "ImageInfo": "ImageType",

@@ -101,7 +101,8 @@ void AddDeviceN(const std::shared_ptr<T>& space, std::vector<std::shared_ptr<T>>
         out.push_back(space);
         return;
     }
-    if (space->GetType() == T::eIndexed || space->GetFamilyName() == "Pattern")
+    static const std::string kPattern = "Pattern";
+    if (space->GetType() == T::eIndexed || space->GetFamilyName() == kPattern)
         AddDeviceN(space->GetBaseSpace(), out, depth + 1);
 }
 
@@ -143,20 +144,18 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVDeviceNSpacesOf(const GOCo
                                                                     GOVRunScope* scope) {
     std::vector<std::shared_ptr<T>> out;
     // The spaces only (what default space replaces them is not looked at here).
-    if (scope) {
-        const auto spaces = GOVPaintedSpaces(object, scope);
-        for (const GOVPaintedSpace& painted : *spaces) AddDeviceN(painted.space, out);
-    } else {
-        for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object, false)) AddDeviceN(painted.space, out);
-    }
+    (void)scope;
+    const GOVPaintedSpaceList spaces = GOVPaintedSpaceListOf(object);
+    for (size_t i = 0; i < spaces.count; ++i) AddDeviceN(*spaces.space[i], out);
     const GOVPaintedKind kind = GOVPaintedKindOf(object);
     if (kind == GOVPaintedKind::kShading)
         AddShadingSpace(static_cast<const GOShading&>(object).GetShading(), out);
     if (kind == GOVPaintedKind::kText || kind == GOVPaintedKind::kPath || kind == GOVPaintedKind::kShading ||
         kind == GOVPaintedKind::kElement) {
         const GOGraphicState& state = static_cast<const GOElement&>(object).GetGraphicState();
+        static const std::string kPattern = "Pattern";
         for (const GOColorSpec* color : {&state.GetFillColor(), &state.GetStrokeColor()})
-            if (color->GetColorSpace() && color->GetColorSpace()->GetFamilyName() == "Pattern")
+            if (color->GetColorSpace() && color->GetColorSpace()->GetFamilyName() == kPattern)
                 AddShadingSpace(color->GetPatternShading(), out);
     }
     return out;
