@@ -187,7 +187,6 @@ struct GOContentInterpreter::PageWork {
     bool exhausted = false;
     bool reported = false;       // the repeated-form budget was reported
     bool reportedDepth = false;  // forms nested too deep were reported
-    GOTextAdvanceMemo advances;  // the page's texts measured code by code once
 };
 
 // Receives the objects of one content stream (or array) and builds content objects.
@@ -486,7 +485,7 @@ private:
             fTextClip->AddClipObject(clipText);
         }
         if (text) PlaceElement(std::move(text));
-        fTm = shown->GetEndMatrix(&fWork.advances);
+        fTm = shown->GetEndMatrix(fInterp.fAdvances.get());
     }
     void NextLine(double tx, double ty) {
         fTlm.PreConcat(GMatrix(1, 0, 0, 1, tx, ty));
@@ -1102,7 +1101,8 @@ void GOContentResourceCache::Forget(const QPDF* document) {
     EraseDocument(fDirectSpaces, document);
 }
 
-GOContentInterpreter::GOContentInterpreter(std::shared_ptr<GOContentResourceCache> cache) : fCache(std::move(cache)) {
+GOContentInterpreter::GOContentInterpreter(std::shared_ptr<GOContentResourceCache> cache)
+    : fCache(std::move(cache)), fAdvances(new GOTextAdvanceMemo) {
     if (!fCache) fCache = std::make_shared<GOContentResourceCache>();
 }
 
@@ -1189,6 +1189,10 @@ struct GOContentInterpreter::ParseSlot {
 
 void GOContentInterpreter::ParseSlotDeleter::operator()(ParseSlot* slot) const {
     delete slot;
+}
+
+void GOContentInterpreter::AdvanceMemoDeleter::operator()(GOTextAdvanceMemo* memo) const {
+    delete memo;
 }
 
 namespace {

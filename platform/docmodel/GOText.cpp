@@ -229,6 +229,23 @@ GOTextAdvanceMemo::Table& GOTextAdvanceMemo::Find(const GOTextState& ts) {
     return *table;
 }
 
+namespace {
+// start + the advances of the codes, added one by one in their order.
+double SumInOrder(const double* advance, std::string_view codes, double start) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(codes.data());
+    const unsigned char* end = p + codes.size();
+    double sum = start;
+    for (; end - p >= 4; p += 4) {
+        sum += advance[p[0]];
+        sum += advance[p[1]];
+        sum += advance[p[2]];
+        sum += advance[p[3]];
+    }
+    for (; p < end; ++p) sum += advance[*p];
+    return sum;
+}
+}  // namespace
+
 double GOTextBase::GetAdvance(GOTextAdvanceMemo* memo) const {
     if (!std::isnan(fAdvance)) return fAdvance;
     const auto& font = GetFont();
@@ -250,8 +267,7 @@ double GOTextBase::GetAdvance(GOTextAdvanceMemo* memo) const {
                 // Codes not measured yet have NaN advances, so a sum that is not NaN used only
                 // measured codes; otherwise the run's codes are measured and the run summed again.
                 const double* advance = table->advance;
-                double sum = total;
-                for (const char byte : codes) sum += advance[static_cast<unsigned char>(byte)];
+                const double sum = SumInOrder(advance, codes, total);
                 if (std::isnan(sum)) {
                     for (const char byte : codes) {
                         const unsigned char code = static_cast<unsigned char>(byte);
@@ -260,10 +276,10 @@ double GOTextBase::GetAdvance(GOTextAdvanceMemo* memo) const {
                             table->known[code] = true;
                         }
                     }
-                    sum = total;
-                    for (const char byte : codes) sum += advance[static_cast<unsigned char>(byte)];
+                    total = SumInOrder(advance, codes, total);
+                } else {
+                    total = sum;
                 }
-                total = sum;
             }
             total += KerningDisplacement(ts, fCodes.GetRunKerning(i), vertical);
         }
