@@ -131,14 +131,13 @@ TEST_F(ContentTest, MarkedContentOptionalContentAndCompatibility) {
 // Operators are told apart by every byte and their length: each operator is known, and words
 // that differ from one in a byte, in case or in length are unknown operators.
 TEST_F(ContentTest, OperatorsAreToldApartByEveryByte) {
-    const char* known[] = {"q",  "Q",  "cm", "w",  "J",   "j",  "M",  "d",  "ri",  "i",   "gs",  "m",   "l",
-                           "c",  "v",  "y",  "h",  "re",  "S",  "s",  "f",  "F",   "f*",  "B",   "B*",  "b",
-                           "b*", "n",  "W",  "W*", "BT",  "ET", "Tc", "Tw", "Tz",  "TL",  "Tf",  "Tr",  "Ts",
-                           "Td", "TD", "Tm", "T*", "Tj",  "TJ", "'",  "\"", "CS", "cs",  "SC",  "SCN", "sc",
-                           "scn", "G", "g",  "RG", "rg",  "K",  "k",  "Do", "sh",  "BI",  "ID",  "EI",  "BMC",
-                           "BDC", "EMC", "MP", "DP", "BX", "EX", "d0", "d1", "PS"};
-    const char* unknown[] = {"qq", "T",  "Tx",  "TJJ", "bt", "Bt", "tj",  "SCM", "sCN", "Scn", "B**", "d2", "E",
-                             "BIX", "\"\"", "''", "re*", "cm*", "gs0", "EMCX", "BDCX", "SCNX", "k0", "x", "Z"};
+    const char* known[] = {"q",  "Q",  "cm", "w",  "J",   "j",   "M",   "d",   "ri", "i",  "gs", "m",  "l",  "c",  "v",
+                           "y",  "h",  "re", "S",  "s",   "f",   "F",   "f*",  "B",  "B*", "b",  "b*", "n",  "W",  "W*",
+                           "BT", "ET", "Tc", "Tw", "Tz",  "TL",  "Tf",  "Tr",  "Ts", "Td", "TD", "Tm", "T*", "Tj", "TJ",
+                           "'",  "\"", "CS", "cs", "SC",  "SCN", "sc",  "scn", "G",  "g",  "RG", "rg", "K",  "k",  "Do",
+                           "sh", "BI", "ID", "EI", "BMC", "BDC", "EMC", "MP",  "DP", "BX", "EX", "d0", "d1", "PS"};
+    const char* unknown[] = {"qq",  "T",    "Tx", "TJJ", "bt",  "Bt",  "tj",   "SCM",  "sCN",  "Scn", "B**", "d2", "E",
+                             "BIX", "\"\"", "''", "re*", "cm*", "gs0", "EMCX", "BDCX", "SCNX", "k0",  "x",   "Z"};
     for (const char* op : known) {
         SCOPED_TRACE(op);
         GOPageContent* c = InterpretOnePage("", op);

@@ -232,7 +232,8 @@ TEST_F(ContentTest, PagesReadLaterPlaceTextsByTheirFontsAsTheyAreThen) {
     PdfBuilder pdf;
     const int font = pdf.AddObject(
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 67 /Widths [500 610.5 333] >>");
-    const std::string resources = "/MediaBox [0 0 200 200] /Resources << /Font << /W " + std::to_string(font) + " 0 R >> >>";
+    const std::string resources =
+        "/MediaBox [0 0 200 200] /Resources << /Font << /W " + std::to_string(font) + " 0 R >> >>";
     pdf.AddPage(resources, "BT /W 10 Tf 1 Tc (ABCA) Tj (CAB) Tj ET");
     pdf.AddPage(resources, "BT /W 10 Tf 1 Tc (ABCA) Tj (CAB) Tj ET");
     std::shared_ptr<QPDF> q = OpenBytes(pdf.Build());
