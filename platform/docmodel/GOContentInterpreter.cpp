@@ -112,8 +112,7 @@ enum Op {
     kPS,
 };
 
-// Operators are one to three characters: looked up in a table indexed by length and first
-// character, with the few candidates compared.
+// Operators are one to three characters: looked up by their length and bytes.
 struct OpName {
     const char* name;
     Op op;
@@ -132,22 +131,40 @@ constexpr OpName kOpNames[] = {
     {"EX", kEX},    {"d0", kd0},    {"d1", kd1},   {"PS", kPS},
 };
 
+// One to three bytes with their number, as one word.
+inline uint32_t OpKey(std::string_view name) {
+    uint32_t key = uint32_t(name.size()) << 24;
+    for (size_t i = 0; i < name.size(); ++i) key |= uint32_t(static_cast<unsigned char>(name[i])) << (16 - 8 * i);
+    return key;
+}
+constexpr size_t kOpSlots = 256;
+inline size_t OpSlot(uint32_t key) {
+    return (key * 2654435761u) >> 24;
+}
+
 Op Lookup(std::string_view op) {
-    // For each length (1 to 3) and first byte, the indices into kOpNames.
+    // Keyed by length and bytes packed into one word (which tells names apart exactly), in an
+    // open-addressed table.
     struct Table {
-        std::vector<uint8_t> slots[3][256];
+        uint32_t keys[kOpSlots] = {};  // 0: empty (no key is 0: the length is at least 1)
+        Op ops[kOpSlots] = {};
         Table() {
-            for (size_t i = 0; i < sizeof kOpNames / sizeof kOpNames[0]; ++i) {
-                const std::string_view name = kOpNames[i].name;
-                slots[name.size() - 1][static_cast<unsigned char>(name[0])].push_back(uint8_t(i));
+            for (const OpName& entry : kOpNames) {
+                const std::string_view name = entry.name;
+                size_t slot = OpSlot(OpKey(name));
+                while (keys[slot]) slot = (slot + 1) % kOpSlots;
+                keys[slot] = OpKey(name);
+                ops[slot] = entry.op;
             }
         }
     };
     static const Table table;
     if (op.empty() || op.size() > 3) return kUnknown;
-    for (uint8_t i : table.slots[op.size() - 1][static_cast<unsigned char>(op[0])])
-        if (op == kOpNames[i].name) return kOpNames[i].op;
-    return kUnknown;
+    const uint32_t key = OpKey(op);
+    for (size_t slot = OpSlot(key);; slot = (slot + 1) % kOpSlots) {
+        if (table.keys[slot] == key) return table.ops[slot];
+        if (!table.keys[slot]) return kUnknown;
+    }
 }
 
 QPDFObjectHandle Resource(QPDFObjectHandle resources, const char* category, const std::string& name) {
@@ -170,7 +187,6 @@ struct GOContentInterpreter::PageWork {
     bool exhausted = false;
     bool reported = false;       // the repeated-form budget was reported
     bool reportedDepth = false;  // forms nested too deep were reported
-    GOTextAdvanceMemo advances;  // the page's texts measured code by code once
 };
 
 // Receives the objects of one content stream (or array) and builds content objects.
@@ -469,7 +485,7 @@ private:
             fTextClip->AddClipObject(clipText);
         }
         if (text) PlaceElement(std::move(text));
-        fTm = shown->GetEndMatrix(&fWork.advances);
+        fTm = shown->GetEndMatrix(fInterp.fAdvances.get());
     }
     void NextLine(double tx, double ty) {
         fTlm.PreConcat(GMatrix(1, 0, 0, 1, tx, ty));
@@ -582,6 +598,15 @@ private:
         } catch (const std::exception& e) {
             Warn(std::string(op) + ": " + e.what());
         }
+    }
+
+    // The font a Tf's name gave before in this content, or null.
+    const std::shared_ptr<GOFontResource>* KnownFont() const {
+        if (!Is(0, GOContentStreamParser::kName)) return nullptr;
+        const std::string_view name = fOperands->Text((*fOperands)[0]);
+        for (auto it = fFontsByName.rbegin(); it != fFontsByName.rend(); ++it)
+            if (it->first == name) return &it->second;
+        return nullptr;
     }
 
     // The operands as library objects, for what the content model keeps as such.
@@ -756,6 +781,10 @@ private:
                 if (!Need(2, op)) break;
                 auto& ts = fCur.gs.EditTextState();
                 ts.fontSize = Num(1);
+                if (const std::shared_ptr<GOFontResource>* known = KnownFont()) {
+                    ts.font = *known;
+                    break;
+                }
                 auto dict = Resource(fResources, "/Font", NameArg(0));
                 if (!dict.isDictionary()) {
                     Warn("no font resource " + NameArg(0));
@@ -764,6 +793,10 @@ private:
                 }
                 try {
                     ts.font = fInterp.fCache->GetFont(dict);
+                    // Fonts that are objects of their own are the cache's: the same name gives
+                    // the same font for as long as this content is read.
+                    if (ts.font && dict.isIndirect() && fFontsByName.size() < kKnownFonts)
+                        fFontsByName.emplace_back(NameArg(0), ts.font);
                 } catch (const GException& e) {
                     ts.font = nullptr;
                     Warn(std::string("font ") + NameArg(0) + ": " + e.what());
@@ -991,6 +1024,10 @@ private:
     std::string fInlineData;
     // Pattern cells and soft-mask groups read for this content.
     std::set<QPDFObjGen> fResourceFormsRead;
+    // Font resources (objects of their own) by name, as Tf found them in the resources (the
+    // first few names).
+    static constexpr size_t kKnownFonts = 32;
+    std::vector<std::pair<std::string, std::shared_ptr<GOFontResource>>> fFontsByName;
 };
 
 const GOContentStreamParser::Operands GOContentParser::kNoOperands;
@@ -1064,7 +1101,8 @@ void GOContentResourceCache::Forget(const QPDF* document) {
     EraseDocument(fDirectSpaces, document);
 }
 
-GOContentInterpreter::GOContentInterpreter(std::shared_ptr<GOContentResourceCache> cache) : fCache(std::move(cache)) {
+GOContentInterpreter::GOContentInterpreter(std::shared_ptr<GOContentResourceCache> cache)
+    : fCache(std::move(cache)), fAdvances(new GOTextAdvanceMemo) {
     if (!fCache) fCache = std::make_shared<GOContentResourceCache>();
 }
 
@@ -1141,6 +1179,7 @@ struct GOContentInterpreter::ParseSlot {
     std::string data;
     // Plain Flate content: its raw bytes and the decompressor, kept for the next stream.
     std::string raw;
+    std::string inflated;
     z_stream inflater{};
     bool inflaterReady = false;
     ~ParseSlot() {
@@ -1150,6 +1189,10 @@ struct GOContentInterpreter::ParseSlot {
 
 void GOContentInterpreter::ParseSlotDeleter::operator()(ParseSlot* slot) const {
     delete slot;
+}
+
+void GOContentInterpreter::AdvanceMemoDeleter::operator()(GOTextAdvanceMemo* memo) const {
+    delete memo;
 }
 
 namespace {
@@ -1215,7 +1258,9 @@ bool GOContentInterpreter::InflatePlain(ParseSlot& slot, QPDFObjectHandle stream
     raw.clear();
     StringSink sink(raw);
     try {
-        if (!stream.pipeStreamData(&sink, 0, qpdf_dl_none, true, false)) return false;
+        // The form with the flag answers whether the data were read; the one without it answers
+        // whether they were filtered, which they never are here.
+        if (!stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, false)) return false;
     } catch (...) {
         return false;
     }
@@ -1231,24 +1276,35 @@ bool GOContentInterpreter::InflatePlain(ParseSlot& slot, QPDFObjectHandle stream
     const GAStreamLimits limits = GAStreamLimits::Get();
     // Larger content is left to the library's bounded decoding.
     const size_t cap = size_t(std::min<uint64_t>({limits.floorBytes, limits.maxBytes, uint64_t(8) << 20}));
-    const size_t start = out.size();
+    // Inflated into the slot's own buffer, which keeps its size for the next stream (no
+    // clearing of fresh space each time), then appended to out.
+    std::string& buffer = slot.inflated;
+    if (buffer.size() < 4 * raw.size() + 4096) buffer.resize(4 * raw.size() + 4096);
     z.next_in = reinterpret_cast<Bytef*>(&raw[0]);
     z.avail_in = uInt(raw.size());
-    size_t produced = start;
+    size_t produced = 0;
     int rc = Z_OK;
-    while (rc == Z_OK) {
-        if (out.size() - produced < 4096) out.resize(std::max(out.size() * 2, produced + 4 * raw.size() + 4096));
-        z.next_out = reinterpret_cast<Bytef*>(&out[produced]);
-        z.avail_out = uInt(std::min<size_t>(out.size() - produced, UINT_MAX));
+    for (;;) {
+        if (buffer.size() - produced < 4096) buffer.resize(buffer.size() * 2);
+        z.next_out = reinterpret_cast<Bytef*>(&buffer[produced]);
+        z.avail_out = uInt(std::min<size_t>(buffer.size() - produced, UINT_MAX));
         const uInt before = z.avail_out;
-        rc = inflate(&z, Z_NO_FLUSH);
+        // Z_FINISH: data that fit the space are inflated without keeping a window.
+        rc = inflate(&z, Z_FINISH);
         produced += before - z.avail_out;
-        if (produced - start > cap) rc = Z_MEM_ERROR;
+        if (produced > cap) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+        // Under Z_FINISH, data not ended yet answer Z_BUF_ERROR: with the space used up, more
+        // space lets them go on; with space left, nothing more can be read.
+        if (rc == Z_OK || (rc == Z_BUF_ERROR && z.avail_out == 0)) continue;
+        break;
     }
-    out.resize(produced);
-    if (rc == Z_STREAM_END && z.avail_in == 0) return true;
-    out.resize(start);
-    return false;
+    const bool clean = rc == Z_STREAM_END && z.avail_in == 0;
+    if (clean) out.append(buffer.data(), produced);
+    if (buffer.size() > kKeptParseBuffer) std::string().swap(buffer);
+    return clean;
 }
 
 void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, GOContentParser& handler, GOContent& into,

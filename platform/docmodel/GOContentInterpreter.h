@@ -16,6 +16,7 @@
 class GOFontResource;
 class GOColorSpaceResource;
 class GOContentParser;
+class GOTextAdvanceMemo;
 
 // Fonts and colour spaces of documents, made once and shared by all pages that use them.
 // Entries are keyed by the document's address; the cache drops a document's entries when the
@@ -107,4 +108,10 @@ private:
     };
     std::vector<std::unique_ptr<ParseSlot, ParseSlotDeleter>> fParsers;
     size_t fParseDepth = 0;
+    // What the codes of simple fonts advance, measured once for all pages read (a measure
+    // through the memo is the measure without it).
+    struct AdvanceMemoDeleter {
+        void operator()(GOTextAdvanceMemo* memo) const;
+    };
+    std::unique_ptr<GOTextAdvanceMemo, AdvanceMemoDeleter> fAdvances;
 };

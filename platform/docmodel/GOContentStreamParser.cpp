@@ -8,6 +8,10 @@
 #include <unordered_set>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // Bytes that separate tokens (white space with NUL, and the delimiters).
 struct CharTable {
@@ -38,6 +42,27 @@ inline int Hex(char c) {
 }
 inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The end of the bytes from `from` on that a literal string copies as they are: the first
+// backslash, parenthesis or carriage return, or n. Sixteen bytes at a time where the machine can.
+inline size_t PlainStringRunEnd(const char* d, size_t from, size_t n) {
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('(');
+    const __m128i close = _mm_set1_epi8(')');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, open)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, cr)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask) return i + size_t(__builtin_ctz(unsigned(mask)));
+    }
+#endif
+    while (i < n && d[i] != '\\' && d[i] != '(' && d[i] != ')' && d[i] != '\r') ++i;
+    return i;
 }
 
 // Structures nested deeper than this are read as a null.
@@ -203,8 +228,7 @@ GOContentStreamParser::Token GOContentStreamParser::Next() {
                 }
                 fText.push_back(ch);
                 // Plain bytes up to the next one that needs a look are copied at once.
-                size_t run = fPos;
-                while (run < n && d[run] != '\\' && d[run] != '(' && d[run] != ')' && d[run] != '\r') ++run;
+                const size_t run = PlainStringRunEnd(d, fPos, n);
                 fText.append(d + fPos, run - fPos);
                 fPos = run;
             }

@@ -200,7 +200,7 @@ struct GOTextAdvanceMemo::Table {
     unsigned reloads = 0;
     // Font size, character and word spacing, horizontal scale, compared bit for bit.
     double state[4] = {0, 0, 0, 0};
-    double advance[256];
+    double advance[256];  // NaN until measured
     bool known[256];
 };
 
@@ -218,6 +218,7 @@ GOTextAdvanceMemo::Table& GOTextAdvanceMemo::Find(const GOTextState& ts) {
     fresh->reloads = reloads;
     std::memcpy(fresh->state, state, sizeof state);
     std::memset(fresh->known, 0, sizeof fresh->known);
+    std::fill(std::begin(fresh->advance), std::end(fresh->advance), std::numeric_limits<double>::quiet_NaN());
     Table* table = fresh.get();
     if (fTables.size() < kMaxTables) {
         fTables.push_back(std::move(fresh));
@@ -227,6 +228,23 @@ GOTextAdvanceMemo::Table& GOTextAdvanceMemo::Find(const GOTextState& ts) {
     }
     return *table;
 }
+
+namespace {
+// start + the advances of the codes, added one by one in their order.
+double SumInOrder(const double* advance, std::string_view codes, double start) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(codes.data());
+    const unsigned char* end = p + codes.size();
+    double sum = start;
+    for (; end - p >= 4; p += 4) {
+        sum += advance[p[0]];
+        sum += advance[p[1]];
+        sum += advance[p[2]];
+        sum += advance[p[3]];
+    }
+    for (; p < end; ++p) sum += advance[*p];
+    return sum;
+}
+}  // namespace
 
 double GOTextBase::GetAdvance(GOTextAdvanceMemo* memo) const {
     if (!std::isnan(fAdvance)) return fAdvance;
@@ -242,17 +260,26 @@ double GOTextBase::GetAdvance(GOTextAdvanceMemo* memo) const {
         const double th = ts.horizontalScale / 100.0;
         GOTextAdvanceMemo::Table* table = memo ? &memo->Find(ts) : nullptr;
         for (size_t i = 0; i < runs; ++i) {
-            for (const char byte : fCodes.GetRunCodes(i)) {
-                const unsigned char code = static_cast<unsigned char>(byte);
-                if (!table) {
-                    total += SimpleAdvance(*font, ts, code, th);
-                    continue;
+            const std::string_view codes = fCodes.GetRunCodes(i);
+            if (!table) {
+                for (const char byte : codes) total += SimpleAdvance(*font, ts, static_cast<unsigned char>(byte), th);
+            } else {
+                // Codes not measured yet have NaN advances, so a sum that is not NaN used only
+                // measured codes; otherwise the run's codes are measured and the run summed again.
+                const double* advance = table->advance;
+                const double sum = SumInOrder(advance, codes, total);
+                if (std::isnan(sum)) {
+                    for (const char byte : codes) {
+                        const unsigned char code = static_cast<unsigned char>(byte);
+                        if (!table->known[code]) {
+                            table->advance[code] = SimpleAdvance(*font, ts, code, th);
+                            table->known[code] = true;
+                        }
+                    }
+                    total = SumInOrder(advance, codes, total);
+                } else {
+                    total = sum;
                 }
-                if (!table->known[code]) {
-                    table->advance[code] = SimpleAdvance(*font, ts, code, th);
-                    table->known[code] = true;
-                }
-                total += table->advance[code];
             }
             total += KerningDisplacement(ts, fCodes.GetRunKerning(i), vertical);
         }

@@ -128,6 +128,76 @@ TEST_F(ContentTest, MarkedContentOptionalContentAndCompatibility) {
     EXPECT_FALSE(HasWarning(*c, "unknown operator"));  // inside BX/EX
 }
 
+// Operators are told apart by every byte and their length: each operator is known, and words
+// that differ from one in a byte, in case or in length are unknown operators.
+TEST_F(ContentTest, OperatorsAreToldApartByEveryByte) {
+    const char* known[] = {"q",  "Q",  "cm", "w",  "J",   "j",   "M",   "d",   "ri", "i",  "gs", "m",  "l",  "c",  "v",
+                           "y",  "h",  "re", "S",  "s",   "f",   "F",   "f*",  "B",  "B*", "b",  "b*", "n",  "W",  "W*",
+                           "BT", "ET", "Tc", "Tw", "Tz",  "TL",  "Tf",  "Tr",  "Ts", "Td", "TD", "Tm", "T*", "Tj", "TJ",
+                           "'",  "\"", "CS", "cs", "SC",  "SCN", "sc",  "scn", "G",  "g",  "RG", "rg", "K",  "k",  "Do",
+                           "sh", "BI", "ID", "EI", "BMC", "BDC", "EMC", "MP",  "DP", "BX", "EX", "d0", "d1", "PS"};
+    const char* unknown[] = {"qq",  "T",    "Tx", "TJJ", "bt",  "Bt",  "tj",   "SCM",  "sCN",  "Scn", "B**", "d2", "E",
+                             "BIX", "\"\"", "''", "re*", "cm*", "gs0", "EMCX", "BDCX", "SCNX", "k0",  "x",   "Z"};
+    for (const char* op : known) {
+        SCOPED_TRACE(op);
+        GOPageContent* c = InterpretOnePage("", op);
+        EXPECT_FALSE(HasWarning(*c, "unknown operator"));
+        const bool raw = std::string(op) == "d0" || std::string(op) == "d1";
+        EXPECT_EQ(All<GORawOperator>(*c).size(), raw ? 1u : 0u);
+    }
+    for (const char* op : unknown) {
+        SCOPED_TRACE(op);
+        GOPageContent* c = InterpretOnePage("", std::string("0 0 1 1 re f ") + op + " 0 0 1 1 re f");
+        EXPECT_TRUE(HasWarning(*c, std::string("unknown operator ") + op));
+        auto raws = All<GORawOperator>(*c);
+        ASSERT_EQ(raws.size(), 1u);
+        EXPECT_EQ(raws[0]->GetOperator(), op);
+        EXPECT_EQ(All<GOPath>(*c).size(), 2u);
+    }
+}
+
+// Tf's font is the one its name gives in the resources of the content it stands in, however
+// often the name comes: the same object for the same name, another in a form whose resources
+// give the name to another font, none (with a warning each time) for a name not there.
+TEST_F(ContentTest, TfFindsTheFontOfItsNameInTheResourcesOfItsContent) {
+    PdfBuilder pdf;
+    const int helvetica = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int times = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 " +
+                                       std::to_string(times) + " 0 R >> >>",
+                                   "BT /F1 10 Tf (i) Tj ET");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Font << /F1 " + std::to_string(helvetica) + " 0 R /F2 " +
+                    std::to_string(times) +
+                    " 0 R /D << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> /XObject << /Fm " +
+                    std::to_string(form) + " 0 R >> >>",
+                "BT /F1 10 Tf (a) Tj /F2 10 Tf (b) Tj /F1 12 Tf (c) Tj /F9 10 Tf (d) Tj /F9 10 Tf (e) Tj "
+                "/D 10 Tf (f) Tj /D 10 Tf (g) Tj ET /Fm Do BT /F1 10 Tf (h) Tj ET");
+    GOPageContent* c = InterpretBuilt(pdf);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 8u);
+    auto forms = All<GOForm>(*c);
+    ASSERT_EQ(forms.size(), 1u);
+    ASSERT_NE(forms[0]->GetContent(), nullptr);
+    auto inner = All<GOText>(*forms[0]->GetContent());
+    ASSERT_EQ(inner.size(), 1u);
+    auto objectOf = [](const GOText* t) { return t->GetFont() ? t->GetFont()->GetObject().getObjGen().getObj() : -1; };
+    EXPECT_EQ(objectOf(texts[0]), helvetica);
+    EXPECT_EQ(objectOf(texts[1]), times);
+    EXPECT_EQ(texts[2]->GetFont(), texts[0]->GetFont());
+    EXPECT_EQ(texts[2]->GetFontSize(), 12);
+    EXPECT_EQ(texts[3]->GetFont(), nullptr);
+    EXPECT_EQ(texts[4]->GetFont(), nullptr);
+    ASSERT_NE(texts[5]->GetFont(), nullptr);
+    ASSERT_NE(texts[6]->GetFont(), nullptr);
+    EXPECT_EQ(texts[6]->GetFont()->GetObject().getKey("/BaseFont").getName(), "/Courier");
+    EXPECT_EQ(texts[7]->GetFont(), texts[0]->GetFont());
+    EXPECT_EQ(objectOf(inner[0]), times);
+    EXPECT_EQ(inner[0]->GetFont(), texts[1]->GetFont());
+    size_t missing = 0;
+    for (const auto& w : c->GetWarnings()) missing += w.find("no font resource F9") != std::string::npos;
+    EXPECT_EQ(missing, 2u);
+}
+
 TEST_F(ContentTest, FormsAreReadWithTheirPlaceOnThePage) {
     PdfBuilder pdf;
     const int form =
@@ -401,6 +471,10 @@ TEST_F(ContentTest, FlateContentIsReadAsTheLibraryDecodesIt) {
     const std::string z = flate_content::Deflate(content);
     std::string corrupt = z;
     for (size_t i = z.size() / 3; i < z.size() / 3 + 4; ++i) corrupt[i] = char(corrupt[i] ^ 0x5A);
+    // Content that inflates to many times the space first given to it.
+    std::string repeated;
+    for (int i = 0; i < 3000; ++i) repeated += content;
+    const std::string large = flate_content::Deflate(repeated);
     struct Case {
         const char* name;
         std::string data;
@@ -419,6 +493,9 @@ TEST_F(ContentTest, FlateContentIsReadAsTheLibraryDecodesIt) {
         {"Flate cut short", z.substr(0, z.size() / 2), "/FlateDecode", "", any, true},
         {"Flate with damaged bytes", corrupt, "/FlateDecode", "", any, true},
         {"plain Flate after damaged ones", z, "/FlateDecode", "", 3, false},
+        {"plain Flate inflating far", large, "/FlateDecode", "", 9000, false},
+        {"plain Flate inflating far, cut short", large.substr(0, large.size() - 8), "/FlateDecode", "", any, true},
+        {"plain Flate after a large one", z, "/FlateDecode", "", 3, false},
         {"no Flate at all", content, "", "", 3, false},
     };
     GOContentInterpreter interp(fCache);

@@ -232,3 +232,22 @@ TEST(ContentStreamParser, InlineImageWithoutEndIsDamage) {
     EXPECT_TRUE(collected.data.empty());
     EXPECT_TRUE(parser.IsDamaged());
 }
+
+// Literal strings are copied in runs up to the next byte that needs a look: such a byte at
+// every place of strings shorter and longer than the runs looked at, read as the library reads.
+TEST(ContentStreamParser, LiteralStringsReadAlikeWhereverTheirEscapesStand) {
+    const char* specials[] = {"\\)", "\\(", "\\\\", "\\n", "\\101", "\\\n", "(x)", "\r", "\r\n", "\n", ")"};
+    GOContentStreamParser parser;
+    for (const char* special : specials) {
+        for (size_t length = 0; length <= 40; ++length) {
+            for (size_t at = 0; at <= length; ++at) {
+                std::string text;
+                for (size_t i = 0; i < length; ++i) text.push_back(char('a' + i % 26));
+                text.insert(at, special);
+                ExpectSameReading("(" + text + ") Tj 1 w", parser);
+                ExpectSameReading("(" + text, parser);  // not closed
+                if (HasFailure()) return;
+            }
+        }
+    }
+}

@@ -225,6 +225,45 @@ TEST_F(ContentTest, AdvancesThroughTheMemoAreTheAdvancesWithout) {
     EXPECT_NE(measure(*texts[5], &memo), before);
 }
 
+// The interpreter keeps its measures of codes for all the pages it reads: a page read after
+// its font was reloaded with other widths places its texts by the new widths, as measured
+// without the memo, and a page read again before that by the widths it had.
+TEST_F(ContentTest, PagesReadLaterPlaceTextsByTheirFontsAsTheyAreThen) {
+    PdfBuilder pdf;
+    const int font = pdf.AddObject(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 67 /Widths [500 610.5 333] >>");
+    const std::string resources =
+        "/MediaBox [0 0 200 200] /Resources << /Font << /W " + std::to_string(font) + " 0 R >> >>";
+    pdf.AddPage(resources, "BT /W 10 Tf 1 Tc (ABCA) Tj (CAB) Tj ET");
+    pdf.AddPage(resources, "BT /W 10 Tf 1 Tc (ABCA) Tj (CAB) Tj ET");
+    std::shared_ptr<QPDF> q = OpenBytes(pdf.Build());
+    GOContentInterpreter interp(fCache);
+    // Where the second text of a page starts, and what the first advances measured anew.
+    auto read = [&](int page, double& start, double& advance) {
+        std::unique_ptr<GOPageContent> c = interp.InterpretPage(Page(*q, page));
+        auto texts = All<GOText>(*c);
+        ASSERT_EQ(texts.size(), 2u);
+        std::unique_ptr<GOContentObject> copy = texts[0]->Clone();
+        auto& t = static_cast<GOText&>(*copy);
+        t.SetStartMatrix(t.GetStartMatrix());  // forgets the measure
+        advance = t.GetAdvance();
+        start = texts[1]->GetStartMatrix().e;
+    };
+    double start = 0, advance = 0;
+    read(0, start, advance);
+    EXPECT_EQ(start, advance);
+    EXPECT_DOUBLE_EQ(advance, (500 + 610.5 + 333 + 500) / 100 + 4);
+    double again = 0, againAdvance = 0;
+    read(1, again, againAdvance);
+    EXPECT_EQ(again, start);
+    QPDFObjectHandle dict = q->getObjectByID(font, 0);
+    dict.replaceKey("/Widths", QPDFObjectHandle::parse("[400 700 250]"));
+    fCache->GetFont(dict)->Reload();
+    read(1, again, againAdvance);
+    EXPECT_EQ(again, againAdvance);
+    EXPECT_DOUBLE_EQ(againAdvance, (400 + 700 + 250 + 400) / 100.0 + 4);
+}
+
 TEST_F(ContentTest, VerticalWriting) {
     auto texts = AllOnOnePage<GOText>(
         "/Font << /V << /Type /Font /Subtype /Type0 /BaseFont /Vert /Encoding /Identity-V /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 "
