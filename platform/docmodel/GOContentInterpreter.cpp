@@ -234,7 +234,7 @@ private:
         obj->SetMarkedContentState(fMC);
         obj->SetCompatibilityBlockLevel(fCompat);
         T* raw = obj.get();
-        fContent.Append(std::move(obj));
+        fContent.AppendRead(std::move(obj));
         return raw;
     }
     // The current graphic state, made to share its text state and its part set with those
