@@ -455,8 +455,9 @@ private:
             text = std::make_unique<GOClipText>(SharedState());
         else
             text = std::make_unique<GOText>(SharedState());
-        text->SetStartMatrix(fTm);
         setRuns(*text);
+        // After the runs: a start matrix that only moves takes the place the codes keep for one.
+        text->SetStartMatrix(fTm);
         // The next text starts where this one ends. It is measured once the text is placed:
         // placing it (its clip and marked content) would drop a measure taken before.
         const GOTextBase* shown = text.get();

@@ -88,9 +88,11 @@ public:
         return oldToNew;
     }
 
-    void SetContent(std::unique_ptr<GOPageContent> content) {
+    // The content with its objects in the run's numbering (`objects`: how many there are, when known).
+    void SetContent(std::unique_ptr<GOPageContent> content, size_t objects = 0) {
         fContent = std::move(content);
         fObjects.clear();
+        fObjects.reserve(objects);
         if (fContent) FlattenContent(*fContent, fObjects);
     }
     void ReadAnnotations() { fAnnotations = fPage->GetAnnotations(); }
@@ -150,7 +152,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 }
                 if (!inputsTaken || (inputs != 0 && inputs == k.inputs)) {
                     // Closed unchanged: numbered as when it was closed.
-                    objects->SetContent(std::move(k.content));
+                    objects->SetContent(std::move(k.content), k.objects);
                     objects->SetInputs(k.inputs);
                     reused = true;
                 }
