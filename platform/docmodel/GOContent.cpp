@@ -7,8 +7,28 @@
 
 GOContentObject::~GOContentObject() = default;
 
+namespace {
+// The context of objects made without a graphic state (never changed: an object changes a
+// copy of its own).
+const std::shared_ptr<GOObjectContext>& DefaultContext() {
+    static const std::shared_ptr<GOObjectContext> context = std::make_shared<GOObjectContext>();
+    return context;
+}
+}  // namespace
+
+GOContentObject::GOContentObject() : fContext(DefaultContext()) {}
+
+GOContentObject::GOContentObject(const GOGraphicState& state) : fContext(std::make_shared<GOObjectContext>()) {
+    fContext->state = state;
+}
+
 GOContentObject::GOContentObject(const GOContentObject& o)
-    : GOUserFlags(o), fCompatibilityLevel(o.fCompatibilityLevel), fParent(nullptr), fMarkedContent(o.fMarkedContent) {}
+    : GOUserFlags(o), fCompatibilityLevel(o.fCompatibilityLevel), fParent(nullptr), fContext(o.fContext) {}
+
+GOObjectContext& GOContentObject::OwnContext() {
+    if (fContext.use_count() != 1) fContext = std::make_shared<GOObjectContext>(*fContext);
+    return *fContext;
+}
 
 GOObjectType GOContentObject::GetClassType() {
     using namespace GOClassBits;
@@ -24,7 +44,7 @@ void GOContentObject::Changed() {
 
 std::vector<QPDFObjectHandle> GOContentObject::GetMarkedContentProperties() const {
     std::vector<QPDFObjectHandle> out;
-    for (auto s = fMarkedContent; s; s = s->parent)
+    for (auto s = fContext->markedContent; s; s = s->parent)
         if (s->hasProperties) out.push_back(s->properties);
     std::reverse(out.begin(), out.end());
     return out;
@@ -36,7 +56,7 @@ std::vector<QPDFObjectHandle> GOContentObject::GetOptionalContent() const {
     if (auto* content = dynamic_cast<const GOFormContent*>(GetParentContent()))
         if (content->GetForm()) out = content->GetForm()->GetOptionalContent();
     std::vector<QPDFObjectHandle> own;
-    for (auto s = fMarkedContent; s; s = s->parent)
+    for (auto s = fContext->markedContent; s; s = s->parent)
         if (s->tag == "OC" && s->hasProperties && s->properties.isDictionary()) own.push_back(s->properties);
     std::reverse(own.begin(), own.end());
     out.insert(out.end(), own.begin(), own.end());
@@ -80,23 +100,23 @@ GRect GOContentObject::GetBoundingBox(int coordSys) const {
 
 std::vector<std::shared_ptr<GOContentObject>> GOElement::GetClipObjects() const {
     std::vector<std::shared_ptr<GOContentObject>> out;
-    for (auto c = fClip; c; c = c->parent) out.push_back(c->clip);
+    for (auto c = GetContext().clip; c; c = c->parent) out.push_back(c->clip);
     std::reverse(out.begin(), out.end());
     return out;
 }
 
 void GOElement::AddClipObject(std::shared_ptr<GOContentObject> clip) {
     auto node = std::make_shared<GOClipState>();
-    node->parent = fClip;
+    node->parent = GetContext().clip;
     node->clip = std::move(clip);
-    node->depth = fClip ? fClip->depth + 1 : 1;
-    fClip = node;
+    node->depth = node->parent ? node->parent->depth + 1 : 1;
+    OwnContext().clip = std::move(node);
     Changed();
 }
 
 bool GOElement::GetClipBox(GRect& box) const {
     bool any = false;
-    for (auto c = fClip; c; c = c->parent) {
+    for (auto c = GetContext().clip; c; c = c->parent) {
         GRect r;
         if (!c->clip->GetContentBox(r)) continue;
         box = any ? box.Intersection(r) : r;
@@ -168,6 +188,18 @@ void GOContent::Insert(size_t index, std::unique_ptr<GOContentObject> object) {
     object->SetContent(this);
     fObjects.insert(fObjects.begin() + long(std::min(index, fObjects.size())), std::move(object));
     fChanged = true;
+}
+
+void GOContent::AppendRead(std::unique_ptr<GOContentObject> object) {
+    if (!object) return;
+    // Content switches between a few settings (a font for headings, one for the body, ...):
+    // the context is looked for among the objects just before.
+    constexpr size_t kLookBack = 16;
+    for (size_t i = fObjects.size(), seen = 0; i-- > 0 && seen < kLookBack; ++seen) {
+        object->ShareContextOf(*fObjects[i]);
+        if (object->SharesContextWith(*fObjects[i])) break;
+    }
+    Append(std::move(object));
 }
 
 void GOContent::InsertNextTo(const GOContentObject* reference, std::unique_ptr<GOContentObject> object, bool before) {

@@ -24,6 +24,32 @@ struct GOMarkedContentState {
     int depth = 1;
 };
 
+class GOContentObject;
+
+// A node of the clipping chain of an element: the clip objects in effect, innermost last.
+// Elements under the same clip share the same node.
+struct GOClipState {
+    std::shared_ptr<const GOClipState> parent;
+    std::shared_ptr<GOContentObject> clip;  // a GOClipPath or a GOTextClippingGroup
+    int depth = 1;
+};
+
+// What a content object is drawn under: its marked content and, for an element, its graphic
+// state and clip. A page keeps many objects drawn one after another under the same settings;
+// when its content is read, an object takes the context of the object before it when the two
+// are the same (GOContent::AppendRead), so that each object carries one pointer instead of
+// three. A context is shared only while it is read: an object changes a shared context on a
+// copy of its own (GOContentObject::OwnContext).
+struct GOObjectContext {
+    std::shared_ptr<const GOMarkedContentState> markedContent;
+    GOGraphicState state;
+    std::shared_ptr<const GOClipState> clip;
+    // The same marked-content level, part set and clip node (the same objects, not equal ones).
+    bool IsSameAs(const GOObjectContext& o) const {
+        return markedContent == o.markedContent && clip == o.clip && state.SharesPartsWith(o.state);
+    }
+};
+
 // Flags that the system's own code puts on objects (1: text carried over when texts are
 // joined, 2: inserted by the system); the PDF never sees them.
 class GOUserFlags {
@@ -69,11 +95,18 @@ public:
     GOContent* GetParentContent() const { return fParent; }
     void SetContent(GOContent* content) { fParent = content; }
 
-    const std::shared_ptr<const GOMarkedContentState>& GetMarkedContentState() const { return fMarkedContent; }
+    const std::shared_ptr<const GOMarkedContentState>& GetMarkedContentState() const {
+        return fContext->markedContent;
+    }
     void SetMarkedContentState(std::shared_ptr<const GOMarkedContentState> state) {
-        fMarkedContent = std::move(state);
+        if (fContext->markedContent != state) OwnContext().markedContent = std::move(state);
         Changed();
     }
+    // Takes the context of `other` when it is the same as this object's (GOObjectContext::IsSameAs).
+    void ShareContextOf(const GOContentObject& other) {
+        if (fContext != other.fContext && fContext->IsSameAs(*other.fContext)) fContext = other.fContext;
+    }
+    bool SharesContextWith(const GOContentObject& other) const { return fContext == other.fContext; }
     // The property lists of the enclosing marked-content sequences, outermost first (BMC levels give none).
     std::vector<QPDFObjectHandle> GetMarkedContentProperties() const;
     // The optional-content groups or membership dictionaries the object belongs to, outermost first
@@ -98,7 +131,9 @@ public:
     GOForm* GetEnclosingAppearance() const;
 
 protected:
-    GOContentObject() = default;
+    GOContentObject();
+    // An object drawn with this graphic state (elements).
+    explicit GOContentObject(const GOGraphicState& state);
     GOContentObject(const GOContentObject& o);
     GOContentObject& operator=(const GOContentObject&) = delete;
     // The box in the content's space; empty when the object has no extent.
@@ -110,19 +145,15 @@ protected:
     // An own /OC entry (forms and images have one).
     virtual QPDFObjectHandle GetOwnOptionalContent() const { return QPDFObjectHandle(); }
 
+    const GOObjectContext& GetContext() const { return *fContext; }
+    // The context to change: a copy of its own first when the object shares it.
+    GOObjectContext& OwnContext();
+
 private:
     // First, so that it fills the space after the user flags (a page keeps many objects).
     int fCompatibilityLevel = 0;
     GOContent* fParent = nullptr;
-    std::shared_ptr<const GOMarkedContentState> fMarkedContent;
-};
-
-// A node of the clipping chain of an element: the clip objects in effect, innermost last.
-// Elements under the same clip share the same node.
-struct GOClipState {
-    std::shared_ptr<const GOClipState> parent;
-    std::shared_ptr<GOContentObject> clip;  // a GOClipPath or a GOTextClippingGroup
-    int depth = 1;
+    std::shared_ptr<GOObjectContext> fContext;  // never null
 };
 
 // A painted object: text, path, image, form, shading. Holds its graphic state and clip.
@@ -130,25 +161,25 @@ class GOElement : public GOContentObject {
 public:
     static GOObjectType GetClassType();
 
-    const GOGraphicState& GetGraphicState() const { return fState; }
+    const GOGraphicState& GetGraphicState() const { return GetContext().state; }
     GOGraphicState& EditGraphicState() {
         Changed();
-        return fState;
+        return OwnContext().state;
     }
     void SetGraphicState(const GOGraphicState& state) {
-        fState = state;
+        if (!GetContext().state.SharesPartsWith(state)) OwnContext().state = state;
         Changed();
     }
     // The object's matrix: the CTM it is drawn with (in its content's space).
-    const GMatrix& GetMatrix() const { return fState.GetCTM(); }
+    const GMatrix& GetMatrix() const { return GetContext().state.GetCTM(); }
     void SetMatrix(const GMatrix& m) {
-        fState.SetCTM(m);
+        OwnContext().state.SetCTM(m);
         Changed();
     }
 
-    const std::shared_ptr<const GOClipState>& GetClipState() const { return fClip; }
+    const std::shared_ptr<const GOClipState>& GetClipState() const { return GetContext().clip; }
     void SetClipState(std::shared_ptr<const GOClipState> clip) {
-        fClip = std::move(clip);
+        if (GetContext().clip != clip) OwnContext().clip = std::move(clip);
         Changed();
     }
     // The clip objects in effect, outermost first.
@@ -160,12 +191,8 @@ public:
 
 protected:
     GOElement() = default;
-    explicit GOElement(const GOGraphicState& state) : fState(state) {}
+    explicit GOElement(const GOGraphicState& state) : GOContentObject(state) {}
     GOElement(const GOElement& o) = default;
-
-private:
-    GOGraphicState fState;
-    std::shared_ptr<const GOClipState> fClip;
 };
 
 // An element drawn with Do that the model keeps as its XObject's stream and resource name.
@@ -215,6 +242,11 @@ public:
 
     void Insert(size_t index, std::unique_ptr<GOContentObject> object);
     void Append(std::unique_ptr<GOContentObject> object) { Insert(fObjects.size(), std::move(object)); }
+    // Appends an object just read from the content's stream: it shares the context of one of
+    // the objects just before it drawn under the same settings (GOObjectContext). For
+    // the interpretation only: a reference into the object's context taken before (its
+    // graphic state) does not outlive the call.
+    void AppendRead(std::unique_ptr<GOContentObject> object);
     // Inserts next to an object of this content: before it, or after it (before false).
     // Appends when the reference is not in the content.
     void InsertNextTo(const GOContentObject* reference, std::unique_ptr<GOContentObject> object, bool before);

@@ -250,7 +250,7 @@ private:
         obj->SetMarkedContentState(fMC);
         obj->SetCompatibilityBlockLevel(fCompat);
         T* raw = obj.get();
-        fContent.Append(std::move(obj));
+        fContent.AppendRead(std::move(obj));
         return raw;
     }
     // The current graphic state, made to share its text state and its part set with those
@@ -471,8 +471,9 @@ private:
             text = std::make_unique<GOClipText>(SharedState());
         else
             text = std::make_unique<GOText>(SharedState());
-        text->SetStartMatrix(fTm);
         setRuns(*text);
+        // After the runs: a start matrix that only moves takes the place the codes keep for one.
+        text->SetStartMatrix(fTm);
         // The next text starts where this one ends. It is measured once the text is placed:
         // placing it (its clip and marked content) would drop a measure taken before.
         const GOTextBase* shown = text.get();

@@ -60,20 +60,87 @@ GOTextCodes::Header GOTextCodes::GetHeader() const {
 
 size_t GOTextCodes::GetSize() const {
     const Header h = GetHeader();
-    return CodesOffset(h.tableRuns) + h.codeBytes;
+    return CodesOffset(h) + h.codeBytes;
+}
+
+namespace {
+bool SameBits(double x, double y) {
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+}  // namespace
+
+void GOTextCodes::WriteMatrix(char* data, uint32_t kind, const GMatrix& m) {
+    const double full[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+    const double diagonal[4] = {m.a, m.d, m.e, m.f};
+    const double* entries = kind == kTranslation ? full + 4 : kind == kDiagonal ? diagonal : full;
+    std::memcpy(data + sizeof(Header), entries, MatrixBytes(kind));
+}
+
+std::unique_ptr<char[]> GOTextCodes::Make(const Header& h, const GMatrix& m) {
+    std::unique_ptr<char[]> data(new char[CodesOffset(h) + h.codeBytes]);
+    std::memcpy(data.get(), &h, sizeof h);
+    WriteMatrix(data.get(), h.matrixKind, m);
+    return data;
+}
+
+GMatrix GOTextCodes::GetMatrix() const {
+    if (!fData) return GMatrix();
+    const Header h = GetHeader();
+    double v[6];
+    std::memcpy(v, fData.get() + sizeof(Header), MatrixBytes(h.matrixKind));
+    switch (h.matrixKind) {
+        case kTranslation:
+            return GMatrix(1, 0, 0, 1, v[0], v[1]);
+        case kDiagonal:
+            return GMatrix(v[0], 0, 0, v[1], v[2], v[3]);
+        default:
+            return GMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
+    }
+}
+
+void GOTextCodes::SetMatrix(const GMatrix& m) {
+    const bool diagonal = SameBits(m.b, 0) && SameBits(m.c, 0);
+    const uint32_t kind = !diagonal ? kFull : SameBits(m.a, 1) && SameBits(m.d, 1) ? kTranslation : kDiagonal;
+    if (!fData) {
+        if (kind == kTranslation && SameBits(m.e, 0) && SameBits(m.f, 0)) return;  // the identity
+        Header h{};
+        h.noRuns = 1;
+        h.matrixKind = kind;
+        fData = Make(h, m);
+        return;
+    }
+    Header h = GetHeader();
+    if (h.matrixKind == kind) {
+        WriteMatrix(fData.get(), kind, m);
+        return;
+    }
+    const Header old = h;
+    h.matrixKind = kind;
+    std::unique_ptr<char[]> data = Make(h, m);
+    std::memcpy(data.get() + TableOffset(h), fData.get() + TableOffset(old), CodesOffset(old) - TableOffset(old) + old.codeBytes);
+    fData = std::move(data);
+}
+
+void GOTextCodes::Clear() {
+    if (!fData) return;
+    Header h{};
+    h.noRuns = 1;
+    h.matrixKind = GetHeader().matrixKind;
+    fData = Make(h, GetMatrix());
 }
 
 void GOTextCodes::SetSingle(std::string_view codes) {
-    const Header h{uint32_t(codes.size()), 0};
-    std::unique_ptr<char[]> data(new char[CodesOffset(0) + codes.size()]);
-    std::memcpy(data.get(), &h, sizeof h);
-    if (!codes.empty()) std::memcpy(data.get() + CodesOffset(0), codes.data(), codes.size());
+    Header h{};
+    h.codeBytes = uint32_t(codes.size());
+    h.matrixKind = fData ? GetHeader().matrixKind : uint32_t(kTranslation);
+    std::unique_ptr<char[]> data = Make(h, GetMatrix());
+    if (!codes.empty()) std::memcpy(data.get() + CodesOffset(h), codes.data(), codes.size());
     fData = std::move(data);
 }
 
 void GOTextCodes::Set(const std::vector<GOTextRun>& runs) {
     if (runs.empty()) {
-        fData.reset();
+        Clear();
         return;
     }
     if (runs.size() == 1 && runs[0].kerning == 0) {
@@ -82,13 +149,14 @@ void GOTextCodes::Set(const std::vector<GOTextRun>& runs) {
     }
     size_t codeBytes = 0;
     for (const auto& r : runs) codeBytes += r.codes.size();
-    const Header h{uint32_t(codeBytes), uint32_t(runs.size())};
-    const size_t offset = CodesOffset(h.tableRuns);
-    std::unique_ptr<char[]> data(new char[offset + codeBytes]);
-    std::memcpy(data.get(), &h, sizeof h);
-    char* kernings = data.get() + sizeof(Header);
+    Header h{};
+    h.codeBytes = uint32_t(codeBytes);
+    h.tableRuns = uint32_t(runs.size());
+    h.matrixKind = fData ? GetHeader().matrixKind : uint32_t(kTranslation);
+    std::unique_ptr<char[]> data = Make(h, GetMatrix());
+    char* kernings = data.get() + TableOffset(h);
     char* ends = kernings + runs.size() * sizeof(double);
-    char* codes = data.get() + offset;
+    char* codes = data.get() + CodesOffset(h);
     uint32_t end = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
         std::memcpy(kernings + i * sizeof(double), &runs[i].kerning, sizeof(double));
@@ -111,10 +179,11 @@ std::vector<GOTextRun> GOTextCodes::Get() const {
 std::string_view GOTextCodes::GetRunCodes(size_t i) const {
     if (!fData) return std::string_view();
     const Header h = GetHeader();
-    const char* codes = fData.get() + CodesOffset(h.tableRuns);
+    if (h.noRuns) return std::string_view();
+    const char* codes = fData.get() + CodesOffset(h);
     if (h.tableRuns == 0) return i == 0 ? std::string_view(codes, h.codeBytes) : std::string_view();
     if (i >= h.tableRuns) return std::string_view();
-    const char* ends = fData.get() + sizeof(Header) + size_t(h.tableRuns) * sizeof(double);
+    const char* ends = fData.get() + TableOffset(h) + size_t(h.tableRuns) * sizeof(double);
     uint32_t begin = 0, end = 0;
     if (i > 0) std::memcpy(&begin, ends + (i - 1) * sizeof(uint32_t), sizeof(uint32_t));
     std::memcpy(&end, ends + i * sizeof(uint32_t), sizeof(uint32_t));
@@ -126,7 +195,7 @@ double GOTextCodes::GetRunKerning(size_t i) const {
     const Header h = GetHeader();
     if (i >= h.tableRuns) return 0;
     double kerning;
-    std::memcpy(&kerning, fData.get() + sizeof(Header) + i * sizeof(double), sizeof(double));
+    std::memcpy(&kerning, fData.get() + TableOffset(h) + i * sizeof(double), sizeof(double));
     return kerning;
 }
 
@@ -302,7 +371,7 @@ double GOTextBase::GetAdvance(GOTextAdvanceMemo* memo) const {
 
 GMatrix GOTextBase::GetEndMatrix(GOTextAdvanceMemo* memo) const {
     const double adv = GetAdvance(memo);
-    GMatrix m = fStartMatrix;
+    GMatrix m = GetStartMatrix();
     m.PreConcat(InVerticalWritingMode() ? GMatrix(1, 0, 0, 1, 0, adv) : GMatrix(1, 0, 0, 1, adv, 0));
     return m;
 }
@@ -310,7 +379,7 @@ GMatrix GOTextBase::GetEndMatrix(GOTextAdvanceMemo* memo) const {
 bool GOTextBase::GetBaseLine(GPoint& start, GPoint& end) const {
     if (!GetFont()) return false;
     const double rise = GetRise();
-    const GMatrix toContent = fStartMatrix * GetMatrix();
+    const GMatrix toContent = GetStartMatrix() * GetMatrix();
     const double adv = GetAdvance();
     if (InVerticalWritingMode()) {
         start = toContent.Transform(GPoint(0, 0));
@@ -336,7 +405,7 @@ void GOTextBase::GetBoundingBox(GQuadPoint& quad) const {
             descent = -0.25;
         }
     }
-    const GMatrix toContent = fStartMatrix * GetMatrix();
+    const GMatrix toContent = GetStartMatrix() * GetMatrix();
     const double adv = GetAdvance();
     if (InVerticalWritingMode()) {
         // Vertical text runs downwards, centred on its origin.
@@ -361,7 +430,7 @@ GRect GOTextBase::ComputeContentBox(bool& empty) const {
 }
 
 double GOTextBase::GetRealPointSize() const {
-    const GMatrix m = fStartMatrix * GetMatrix();
+    const GMatrix m = GetStartMatrix() * GetMatrix();
     return std::fabs(GetFontSize()) * std::sqrt(m.c * m.c + m.d * m.d);
 }
 

@@ -19,10 +19,13 @@ struct GOTextRun {
     double kerning = 0;
 };
 
-// The runs of a text in one allocation: the adjustments, where each run's codes end, and all
-// codes one after the other. A string shown with Tj, ' or " (one run without adjustment)
-// needs no table: it costs a small header and its codes. Pages keep many texts, and this is
-// most of what one costs.
+// The runs of a text and the text matrix at its start, in one allocation: a header, the
+// matrix, the table of the runs (their adjustments and where each run's codes end), then all
+// codes one after the other. The matrix keeps only the entries it needs: its translation when
+// the others are those of the identity (bit for bit), its diagonal and translation when it
+// neither rotates nor skews, else all six. A string shown with Tj, ' or " (one run without
+// adjustment) needs no table. Pages keep many texts, and this is most of what one costs: a
+// line of running text costs a small header, two numbers and its codes.
 class GOTextCodes {
 public:
     GOTextCodes() = default;
@@ -31,33 +34,53 @@ public:
     GOTextCodes(GOTextCodes&&) noexcept = default;
     GOTextCodes& operator=(GOTextCodes&&) noexcept = default;
 
-    // No runs at all.
-    void Clear() { fData.reset(); }
+    // No runs at all (the matrix stays).
+    void Clear();
     // One run of these codes without adjustment.
     void SetSingle(std::string_view codes);
     void Set(const std::vector<GOTextRun>& runs);
     std::vector<GOTextRun> Get() const;
 
-    size_t GetRunCount() const { return !fData ? 0 : GetHeader().tableRuns ? GetHeader().tableRuns : 1; }
+    GMatrix GetMatrix() const;
+    void SetMatrix(const GMatrix& m);
+
+    size_t GetRunCount() const {
+        if (!fData) return 0;
+        const Header h = GetHeader();
+        return h.noRuns ? 0 : h.tableRuns ? h.tableRuns : 1;
+    }
     std::string_view GetRunCodes(size_t i) const;
     double GetRunKerning(size_t i) const;
     // The codes of all runs in order.
     std::string_view GetAllCodes() const {
-        return fData ? std::string_view(fData.get() + CodesOffset(GetHeader().tableRuns), GetHeader().codeBytes)
-                     : std::string_view();
+        if (!fData) return std::string_view();
+        const Header h = GetHeader();
+        return std::string_view(fData.get() + CodesOffset(h), h.codeBytes);
     }
+    // The bytes of the allocation (0 when there is none).
+    size_t GetAllocatedBytes() const { return fData ? GetSize() : 0; }
 
 private:
+    // How much of the matrix is kept: e f; a d e f; a b c d e f.
+    enum MatrixKind : uint32_t { kTranslation = 0, kDiagonal = 1, kFull = 2 };
     struct Header {
-        uint32_t codeBytes;  // all codes
-        uint32_t tableRuns;  // runs in the table; 0 for one run without adjustment (no table)
+        uint32_t codeBytes;       // all codes
+        uint32_t tableRuns : 29;  // runs in the table; 0 for one run without adjustment (no table)
+        uint32_t noRuns : 1;      // no runs at all (only the matrix)
+        uint32_t matrixKind : 2;  // MatrixKind
     };
+    static size_t MatrixBytes(uint32_t kind) { return kind == kTranslation ? 16 : kind == kDiagonal ? 32 : 48; }
     // The table: tableRuns adjustments (double), then where each run's codes end (uint32_t).
-    static size_t CodesOffset(uint32_t tableRuns) { return sizeof(Header) + size_t(tableRuns) * 12; }
+    static size_t TableOffset(const Header& h) { return sizeof(Header) + MatrixBytes(h.matrixKind); }
+    static size_t CodesOffset(const Header& h) { return TableOffset(h) + size_t(h.tableRuns) * 12; }
     Header GetHeader() const;
     size_t GetSize() const;
+    // A new allocation: header h, the matrix m (as much as h's kind keeps), room for the table
+    // and the codes.
+    static std::unique_ptr<char[]> Make(const Header& h, const GMatrix& m);
+    static void WriteMatrix(char* data, uint32_t kind, const GMatrix& m);
 
-    std::unique_ptr<char[]> fData;  // null: no runs
+    std::unique_ptr<char[]> fData;  // null: no runs and the identity matrix
 };
 
 struct GOTextState;
@@ -94,9 +117,9 @@ public:
     GOContentObject* GetContentObject() { return this; }
     const GOContentObject* GetContentObject() const { return this; }
 
-    const GMatrix& GetStartMatrix() const { return fStartMatrix; }
+    GMatrix GetStartMatrix() const { return fCodes.GetMatrix(); }
     void SetStartMatrix(const GMatrix& m) {
-        fStartMatrix = m;
+        fCodes.SetMatrix(m);
         Changed();
     }
     // The text matrix after the text (where the next text would start). With a memo, the codes
@@ -180,8 +203,7 @@ private:
     // fAdvance before it is measured (an advance that comes out NaN is measured again).
     static constexpr double kAdvanceUnknown = std::numeric_limits<double>::quiet_NaN();
 
-    GMatrix fStartMatrix;
-    GOTextCodes fCodes;
+    GOTextCodes fCodes;  // with the start matrix
     mutable double fAdvance = kAdvanceUnknown;
 };
 

@@ -88,23 +88,18 @@ public:
         return oldToNew;
     }
 
-    void SetContent(std::unique_ptr<GOPageContent> content) {
+    // The content with its objects in the run's numbering (`objects`: how many there are, when known).
+    void SetContent(std::unique_ptr<GOPageContent> content, size_t objects = 0) {
         fContent = std::move(content);
         fObjects.clear();
+        fObjects.reserve(objects);
         if (fContent) FlattenContent(*fContent, fObjects);
-    }
-    // Content kept from an earlier open, with its objects in the run's numbering as they were
-    // when the page was closed unchanged.
-    void SetContent(std::unique_ptr<GOPageContent> content, std::vector<GOContentObject*> objects) {
-        fContent = std::move(content);
-        fObjects = std::move(objects);
     }
     void ReadAnnotations() { fAnnotations = fPage->GetAnnotations(); }
     // The fingerprint of what the content was read from (0: not taken).
     void SetInputs(uint64_t inputs) { fInputs = inputs; }
     uint64_t GetInputs() const { return fInputs; }
-    std::unique_ptr<GOPageContent> TakeContent(std::vector<GOContentObject*>& objects) {
-        objects = std::move(fObjects);
+    std::unique_ptr<GOPageContent> TakeContent() {
         fObjects.clear();
         return std::move(fContent);
     }
@@ -156,7 +151,8 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                     inputsTaken = true;
                 }
                 if (!inputsTaken || (inputs != 0 && inputs == k.inputs)) {
-                    objects->SetContent(std::move(k.content), std::move(k.flat));
+                    // Closed unchanged: numbered as when it was closed.
+                    objects->SetContent(std::move(k.content), k.objects);
                     objects->SetInputs(k.inputs);
                     reused = true;
                 }
@@ -192,7 +188,7 @@ void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
         if (fKeep && objects && objects->GetInputs() != 0 && fKeptObjects + size <= fKeptObjectsLimit) {
             KeptContent& kept = fKept[objects->GetPageIndex()];
             fKeptObjects += size - kept.objects;
-            kept.content = objects->TakeContent(kept.flat);
+            kept.content = objects->TakeContent();
             kept.objects = size;
             kept.inputs = objects->GetInputs();
             kept.generation = fGeneration;

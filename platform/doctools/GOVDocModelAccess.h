@@ -50,11 +50,14 @@ public:
     void DocumentStaysUnchanged(bool unchanged) override;
     long GetNumPagesWritten() const override { return fWritten; }
 
-    // The most content objects kept between passes, over all pages (a bound on memory: a
-    // kept text object of running text costs about 350 bytes with its codes, so the bound holds
-    // the kept content near 29 MB; pages past it are interpreted again in every pass that
-    // reads them).
-    static constexpr size_t kKeptObjectsLimit = 82000;
+    // The most content objects kept between passes, over all pages (a bound on memory; pages
+    // past it are interpreted again in every pass that reads them). A kept text object of
+    // running text (a line of about 100 codes) costs about 240 bytes of heap: the object 64,
+    // its codes with their start matrix 128, its place in its content 8, and its share of the
+    // contexts and graphic states that the page's objects share, about 35. The bound holds
+    // such content near 23 MB, which keeps the peak of a long document's run where it was
+    // when a text cost about 280 bytes and 82,000 of them were kept.
+    static constexpr size_t kKeptObjectsLimit = 98000;
     void SetKeptObjectsLimit(size_t limit) { fKeptObjectsLimit = limit; }
 
     // A fingerprint of what the interpretation of a page's content reads: the page's content
@@ -88,10 +91,11 @@ private:
     std::unique_ptr<GOContentInterpreter> fInterpreter;
     long fInterpreted = 0;
     long fWritten = 0;
-    // The content kept between passes, by page index, and how many objects it has.
+    // The content kept between passes, by page index, and how many objects it has. Its objects
+    // are numbered again when it serves an open (a flat list of them would cost a pointer each
+    // for as long as it is kept).
     struct KeptContent {
         std::unique_ptr<GOPageContent> content;
-        std::vector<GOContentObject*> flat;  // its objects in the run's numbering
         size_t objects = 0;
         uint64_t inputs = 0;  // PageContentInputs when the content was read
         long generation = 0;  // fGeneration when the inputs were last found the same

@@ -1,9 +1,11 @@
 // How texts keep their runs and how content objects share their graphic state parts: what
 // is put in comes out the same, and a change to one object never shows in another.
 #include <cmath>
+#include <cstring>
 
 #include "ContentTestSupport.h"
 #include "GOGraphicState.h"
+#include "GOPath.h"
 #include "GOText.h"
 
 namespace {
@@ -228,4 +230,136 @@ TEST(GraphicStateParts, AnotherCTMKeepsItsOwnSet) {
         EXPECT_EQ(a.GetCTM().a, 1);
         EXPECT_FALSE(std::signbit(a.GetCTM().f));
     }
+}
+
+namespace {
+bool SameBits(const GMatrix& x, const GMatrix& y) {
+    const double a[6] = {x.a, x.b, x.c, x.d, x.e, x.f}, b[6] = {y.a, y.b, y.c, y.d, y.e, y.f};
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+}  // namespace
+
+// A text keeps its start matrix with its runs, as few entries as the matrix needs: whatever the
+// matrix and whichever is set first, both come back bit for bit, also when the matrix changes
+// to one that needs more (or fewer) entries, through a copy, and when the runs are cleared.
+TEST(TextRuns, StartMatrixComesBackBitForBitWithTheRuns) {
+    const double nan = std::nan("");
+    const std::vector<std::pair<const char*, GMatrix>> matrices = {
+        {"identity", GMatrix()},
+        {"translation", GMatrix(1, 0, 0, 1, 72, 760.5)},
+        {"negative zero translation", GMatrix(1, 0, 0, 1, -0.0, -0.0)},
+        {"negative zero off the diagonal", GMatrix(1, -0.0, 0, 1, 3, 4)},
+        {"scale", GMatrix(12, 0, 0, 12, 10, 20)},
+        {"flip", GMatrix(1, 0, 0, -1, 0, 792)},
+        {"rotation", GMatrix(0, 1, -1, 0, 300, 50)},
+        {"skew", GMatrix(1, 0, 0.2, 1, 0, 0)},
+        {"not a number", GMatrix(nan, 0, 0, 1, nan, 1)},
+    };
+    const std::vector<std::vector<GOTextRun>> runSets = {
+        {}, {{"The quick brown fox", 0}}, {{"W", 80}, {"orld", -0.5}, {"", 3}}};
+    for (const auto& [name, m] : matrices)
+        for (const auto& runs : runSets)
+            for (const auto& [otherName, other] : matrices) {
+                SCOPED_TRACE(std::string(name) + " then " + otherName + ", " + Describe(runs));
+                GOText matrixFirst, runsFirst;
+                matrixFirst.SetStartMatrix(m);
+                matrixFirst.SetTextRuns(runs);
+                runsFirst.SetTextRuns(runs);
+                runsFirst.SetStartMatrix(m);
+                for (GOText* t : {&matrixFirst, &runsFirst}) {
+                    EXPECT_TRUE(SameBits(t->GetStartMatrix(), m));
+                    EXPECT_EQ(Describe(t->GetTextRuns()), Describe(runs));
+                }
+                // Another matrix over the runs, then a copy changed on its own.
+                runsFirst.SetStartMatrix(other);
+                EXPECT_TRUE(SameBits(runsFirst.GetStartMatrix(), other));
+                EXPECT_EQ(Describe(runsFirst.GetTextRuns()), Describe(runs));
+                auto copy = runsFirst.Clone();
+                auto& copied = static_cast<GOText&>(*copy);
+                copied.SetStartMatrix(m);
+                copied.AddCodes("z");
+                EXPECT_TRUE(SameBits(copied.GetStartMatrix(), m));
+                EXPECT_TRUE(SameBits(runsFirst.GetStartMatrix(), other));
+                EXPECT_EQ(Describe(runsFirst.GetTextRuns()), Describe(runs));
+                // Runs cleared: the matrix stays.
+                copied.SetTextRuns({});
+                EXPECT_EQ(copied.GetNrTextRuns(), 0);
+                EXPECT_EQ(copied.GetCodesView(), "");
+                EXPECT_TRUE(SameBits(copied.GetStartMatrix(), m));
+            }
+}
+
+// Elements read one after another under the same settings share one context (graphic state,
+// clip and marked content); a change to one of them through any setter stays with that one,
+// and a copy shares until either is changed.
+TEST_F(ContentTest, ElementsUnderTheSameSettingsShareTheirContextUntilChanged) {
+    struct Case {
+        const char* name;
+        void (*change)(GOText&);
+        bool (*changed)(const GOText&);
+    };
+    const std::vector<Case> cases = {
+        {"colour edited", [](GOText& t) { t.EditGraphicState().SetFillColor(GOColorSpec(GOColorSpaceResource::GetDeviceGray(), std::vector<double>{0.5})); },
+         [](const GOText& t) { return t.GetGraphicState().GetFillColor().GetValues() == std::vector<double>{0.5}; }},
+        {"state set", [](GOText& t) { GOGraphicState s = t.GetGraphicState(); s.SetLineWidth(7); t.SetGraphicState(s); },
+         [](const GOText& t) { return t.GetGraphicState().GetLineWidth() == 7; }},
+        {"font size", [](GOText& t) { t.SetFontSize(30); }, [](const GOText& t) { return t.GetFontSize() == 30; }},
+        {"matrix", [](GOText& t) { t.SetMatrix(GMatrix(2, 0, 0, 2, 0, 0)); },
+         [](const GOText& t) { return t.GetMatrix().a == 2; }},
+        {"clip added", [](GOText& t) { t.AddClipObject(std::make_shared<GOText>()); },
+         [](const GOText& t) { return t.GetClipObjects().size() == 1; }},
+        {"marked content", [](GOText& t) {
+             auto mc = std::make_shared<GOMarkedContentState>();
+             mc->tag = "Span";
+             t.SetMarkedContentState(mc);
+         },
+         [](const GOText& t) { return t.GetMarkedContentState() && t.GetMarkedContentState()->tag == "Span"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texts = AllOnOnePage<GOText>(kFonts, "BT /F1 10 Tf (a) Tj (b) Tj (c) Tj /F2 9 Tf (d) Tj ET");
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_TRUE(texts[0]->SharesContextWith(*texts[1]));
+        EXPECT_TRUE(texts[1]->SharesContextWith(*texts[2]));
+        EXPECT_FALSE(texts[2]->SharesContextWith(*texts[3]));
+        auto copy = texts[2]->Clone();
+        auto& copied = static_cast<GOText&>(*copy);
+        EXPECT_TRUE(copied.SharesContextWith(*texts[2]));
+        c.change(*texts[1]);
+        EXPECT_TRUE(c.changed(*texts[1]));
+        for (const GOText* other : std::vector<const GOText*>{texts[0], texts[2], texts[3], &copied}) {
+            EXPECT_FALSE(c.changed(*other));
+            EXPECT_FALSE(other->SharesContextWith(*texts[1]));
+        }
+        EXPECT_TRUE(texts[0]->SharesContextWith(*texts[2]));
+        c.change(copied);
+        EXPECT_TRUE(c.changed(copied));
+        EXPECT_FALSE(c.changed(*texts[2]));
+        EXPECT_EQ(texts[0]->GetFontSize(), 10);
+        EXPECT_EQ(texts[3]->GetFontSize(), 9);
+    }
+}
+
+// Objects that differ in any part of their context keep contexts of their own: clip, marked
+// content, colour, CTM. Back under earlier settings, an object shares the context of an object
+// read shortly before.
+TEST_F(ContentTest, ElementsUnderOtherSettingsKeepTheirOwnContext) {
+    auto paths = AllOnOnePage<GOPath>(
+        "", "0 0 5 5 re f 0 0 5 5 re f q 1 1 3 3 re W n 0 0 5 5 re f Q /Span BMC 0 0 5 5 re f EMC "
+            "0 0 5 5 re f 1 g 0 0 5 5 re f 2 0 0 2 0 0 cm 0 0 5 5 re f 0 0 5 5 re f");
+    ASSERT_EQ(paths.size(), 8u);
+    const std::vector<bool> sharesWithNext = {true, false, false, false, false, false, true};
+    for (size_t i = 0; i + 1 < paths.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paths[i]->SharesContextWith(*paths[i + 1]), sharesWithNext[i]);
+    }
+    EXPECT_TRUE(paths[4]->SharesContextWith(*paths[0]));
+    EXPECT_FALSE(paths[7]->SharesContextWith(*paths[0]));
+    EXPECT_EQ(paths[2]->GetClipObjects().size(), 1u);
+    EXPECT_TRUE(paths[3]->GetClipObjects().empty());
+    ASSERT_TRUE(paths[3]->GetMarkedContentState());
+    EXPECT_EQ(paths[3]->GetMarkedContentState()->tag, "Span");
+    EXPECT_FALSE(paths[4]->GetMarkedContentState());
+    EXPECT_EQ(paths[5]->GetGraphicState().GetFillColor().GetValues(), (std::vector<double>{1}));
+    EXPECT_EQ(paths[6]->GetMatrix().a, 2);
 }

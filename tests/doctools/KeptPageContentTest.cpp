@@ -463,3 +463,44 @@ TEST_F(KeptPageContentTest, InputsFingerprintSeesWhatThePageIsReadFrom) {
         EXPECT_EQ(after != before, c.changes);
     }
 }
+
+// Kept content serves an open numbered as the content read anew would be: the objects of
+// nested forms right after their form, then the tiling pattern's cell, then the printed
+// annotation's appearance, each with what it draws.
+TEST_F(KeptPageContentTest, KeptContentIsNumberedAsContentReadAnew) {
+    PdfBuilder b;
+    const int inner = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "5 5 m 20 20 l S");
+    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /In " +
+                                     std::to_string(inner) + " 0 R >> >>",
+                                 "0 0 10 10 re f /In Do");
+    const int pattern = b.AddStream(
+        "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
+        "0 0 5 5 re f");
+    const int appearance = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 30 30]", "0 0 30 30 re f");
+    const int annot = b.AddObject("<< /Type /Annot /Subtype /Square /Rect [200 200 230 230] /F 4 /AP << /N " +
+                                  std::to_string(appearance) + " 0 R >> >>");
+    for (int p = 0; p < 2; ++p)
+        b.AddPage("/MediaBox [0 0 400 400] /Resources << /XObject << /Fm " + std::to_string(form) +
+                      " 0 R >> /Pattern << /P1 " + std::to_string(pattern) + " 0 R >> >> /Annots [" +
+                      std::to_string(annot) + " 0 R]",
+                  "q 1 0 0 1 " + std::to_string(20 * p) + " 0 cm /Fm Do Q /Pattern cs /P1 scn 50 50 100 100 re f "
+                  "10 10 m 30 30 l S");
+    const std::string path = Path("nested.pdf");
+    ASSERT_TRUE(b.WriteTo(path));
+
+    long kept = 0, anew = 0;
+    const auto seen = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kCheck, kept);
+    const auto read = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kCheck, anew, 0);
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(anew, 6);
+    EXPECT_EQ(seen, read);
+    ASSERT_EQ(seen[0].size(), 2u);
+    for (const std::string& page : seen[0]) {
+        // /Fm, /In, the pattern cell and the appearance, and what each of them draws.
+        size_t forms = 0;
+        for (size_t at = page.find("GOForm"); at != std::string::npos; at = page.find("GOForm", at + 1)) ++forms;
+        EXPECT_EQ(forms, 4u) << page;
+        EXPECT_NE(page.find("[200 200 230 230]"), std::string::npos) << page;
+    }
+    EXPECT_NE(seen[0][0], seen[0][1]);
+}

@@ -111,6 +111,8 @@ TEST_P(EditVisitorsJoin, JoinsOnlyLookAlikesOnOneBaseline) {
     if (c.change) c.change(a, b);
     const GPoint end = EndOf(a);
     PlaceAt(b, GPoint(end.x + c.offset.width, end.y + c.offset.height));
+    // Taken now: a text joined into another is gone after the run.
+    const GPoint endOfB = EndOf(b);
     MakeEditText();
 
     GTable<GOTextBase*> survivors;
@@ -127,7 +129,7 @@ TEST_P(EditVisitorsJoin, JoinsOnlyLookAlikesOnOneBaseline) {
         EXPECT_EQ(a.GetTextRunBuffer(1), "B");
         ASSERT_EQ(survivors.GetSize(), 1u);
         // The joined character stays where it stood.
-        EXPECT_NEAR(EndOf(a).x, EndOf(b).x, 1e-6);
+        EXPECT_NEAR(EndOf(a).x, endOfB.x, 1e-6);
     } else {
         EXPECT_EQ(texts.size(), 2u);
         EXPECT_EQ(survivors.GetSize(), 2u);
