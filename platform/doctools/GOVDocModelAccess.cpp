@@ -402,13 +402,33 @@ private:
     // links, actions, destinations, metadata, threads, thumbnails; and other pages (an
     // annotation's page).
     static bool NotFollowedKey(const std::string& key) {
-        static constexpr std::string_view kKeys[] = {
-            "/Parent", "/Popup", "/IRT",  "/A",         "/AA",           "/Dest",          "/Next",
-            "/Metadata", "/B",   "/Thumb", "/PieceInfo", "/StructParent", "/StructParents", "/Threads"};
-        const std::string_view k(key);
-        for (std::string_view n : kKeys)
-            if (n.size() == k.size() && n == k) return true;
-        return false;
+        // Told apart by their size first: most keys have a size no key of the list has.
+        switch (key.size()) {
+            case 2:
+                return key == "/A" || key == "/B";
+            case 3:
+                return key == "/AA";
+            case 4:
+                return key == "/IRT";
+            case 5:
+                return key == "/Dest" || key == "/Next";
+            case 6:
+                return key == "/Popup" || key == "/Thumb";
+            case 7:
+                return key == "/Parent";
+            case 8:
+                return key == "/Threads";
+            case 9:
+                return key == "/Metadata";
+            case 10:
+                return key == "/PieceInfo";
+            case 13:
+                return key == "/StructParent";
+            case 14:
+                return key == "/StructParents";
+            default:
+                return false;
+        }
     }
     static bool IsPage(QPDFObjectHandle& value) {
         static const std::string kType("/Type");
