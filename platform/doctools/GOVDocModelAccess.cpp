@@ -401,7 +401,8 @@ private:
     // Entries the interpretation never follows: the page tree's parents, popup and reply
     // links, actions, destinations, metadata, threads, thumbnails; and other pages (an
     // annotation's page).
-    static bool NotFollowedKey(const std::string& key) {
+    static bool NotFollowedKey(const std::string& name) {
+        const std::string_view key(name);
         // Told apart by their size first: most keys have a size no key of the list has.
         switch (key.size()) {
             case 2:
@@ -436,7 +437,7 @@ private:
         QPDFObjectHandle type = value.getKey(kType);
         if (type.getTypeCode() != ::ot_name) return false;
         const std::string name = type.getName();
-        return name.size() == 5 && name == "/Page";
+        return std::string_view(name) == "/Page";
     }
 
     static bool Is(const std::string& key, std::string_view name) { return key.size() == name.size() && key == name; }
