@@ -4,7 +4,6 @@
 #include <cstring>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 #include <unordered_map>
 
 #include <qpdf/Pipeline.hh>
@@ -232,10 +231,10 @@ namespace {
 // (dictionaries by their entries, arrays by their items, a content stream's data) and the
 // numbers of the objects it refers to, which the walk takes next, in order. It runs at every
 // open of kept content after a pass that may have changed the document, where nothing read
-// before can be trusted, so it reads the objects in place and allocates nothing of its own:
-// arrays item by item (no copy of the array), each dictionary's entries once, a stream's data
-// straight from the document into the hash, short names mixed without hashing them
-// separately; the walk's stack and the objects seen are kept from one fingerprint to the
+// before can be trusted, so it reads each object once and allocates nothing of its own past
+// what qpdf hands out (an array's item handles, a dictionary's entries): a stream's data goes
+// straight from the document into the hash, short names are mixed without hashing them
+// separately, and the walk's stack and the objects seen are kept from one fingerprint to the
 // next. With a memo (GOVDocModelAccess::InputsMemo, only while the document stays as it is)
 // an object that other pages share (fonts, their widths and descriptors, forms) is read once
 // for all of them.
