@@ -4,10 +4,9 @@
 #include <cstring>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 #include <unordered_map>
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -227,11 +226,14 @@ namespace {
 // each into a 64-bit hash in a fixed order. Each object is mixed as a whole: its direct parts
 // (dictionaries by their entries, arrays by their items, a content stream's data) and the
 // numbers of the objects it refers to, which the walk takes next, in order. It runs at every
-// open of kept content after a pass that may have changed the document, so it reads the
-// objects in place: each dictionary's entries once, short names mixed without hashing them
-// separately. With a memo (GOVDocModelAccess::InputsMemo, only while the document stays as it
-// is) an object that other pages share (fonts, their widths and descriptors, forms) is read
-// once for all of them.
+// open of kept content after a pass that may have changed the document, where nothing read
+// before can be trusted, so it reads each object once and allocates nothing of its own past
+// what qpdf hands out (an array's item handles, a dictionary's entries): a stream's data goes
+// straight from the document into the hash, short names are mixed without hashing them
+// separately, and the walk's stack and the objects seen are kept from one fingerprint to the
+// next. With a memo (GOVDocModelAccess::InputsMemo, only while the document stays as it is)
+// an object that other pages share (fonts, their widths and descriptors, forms) is read once
+// for all of them.
 class InputsFingerprint {
 public:
     // The walk gives up (no fingerprint) beyond this many objects or this much content data.
@@ -251,15 +253,74 @@ public:
     };
     using Memo = std::unordered_map<uint64_t, Part>;
 
-    explicit InputsFingerprint(Memo* memo = nullptr) : fMemo(memo) { fStack.reserve(64); }
+    // The walk's stack, the references of the object being read and the objects seen, kept
+    // between fingerprints (empty between them).
+    class Scratch {
+    public:
+        std::vector<Item> stack;
+        std::vector<Item> refers;
+        // Starts an empty set of objects seen.
+        void ClearSeen() {
+            fCount = 0;
+            if (++fStamp == 0) {
+                std::fill(fStamps.begin(), fStamps.end(), 0u);
+                fStamp = 1;
+            }
+        }
+        // Adds an object; false when it was seen already.
+        bool See(uint64_t key) {
+            if ((fCount + 1) * 2 > fKeys.size()) Grow();
+            const size_t mask = fKeys.size() - 1;
+            for (size_t i = size_t(key * 0x9E3779B97F4A7C15ULL >> 20) & mask;; i = (i + 1) & mask) {
+                if (fStamps[i] != fStamp) {
+                    fStamps[i] = fStamp;
+                    fKeys[i] = key;
+                    ++fCount;
+                    return true;
+                }
+                if (fKeys[i] == key) return false;
+            }
+        }
+        size_t SeenCount() const { return fCount; }
+
+    private:
+        void Grow() {
+            std::vector<uint64_t> keys;
+            std::vector<uint32_t> stamps;
+            keys.swap(fKeys);
+            stamps.swap(fStamps);
+            fKeys.assign(std::max<size_t>(64, keys.size() * 2), 0);
+            fStamps.assign(fKeys.size(), 0);
+            const uint32_t stamp = fStamp;
+            fCount = 0;
+            for (size_t i = 0; i < keys.size(); ++i)
+                if (stamps[i] == stamp) See(keys[i]);
+        }
+        std::vector<uint64_t> fKeys;
+        std::vector<uint32_t> fStamps;  // an entry is in the set when its stamp is fStamp
+        uint32_t fStamp = 1;
+        size_t fCount = 0;
+    };
+
+    InputsFingerprint(Scratch& scratch, Memo* memo) : fScratch(scratch), fMemo(memo) {
+        fScratch.stack.clear();
+        fScratch.refers.clear();
+        fScratch.ClearSeen();
+    }
+    ~InputsFingerprint() {
+        // Holds no handles past the fingerprint.
+        fScratch.stack.clear();
+        fScratch.refers.clear();
+    }
 
     // Mixes an object and what it reaches; false when the walk gave up. With content, a
     // stream's data counts too (it is read as content).
     bool Add(QPDFObjectHandle object, bool content = false) {
-        fStack.push_back({std::move(object), content});
-        while (!fStack.empty()) {
-            Item item = std::move(fStack.back());
-            fStack.pop_back();
+        std::vector<Item>& stack = fScratch.stack;
+        stack.push_back({std::move(object), content});
+        while (!stack.empty()) {
+            Item item = std::move(stack.back());
+            stack.pop_back();
             if (!Visit(item.object, item.content)) return false;
         }
         return true;
@@ -267,10 +328,9 @@ public:
     uint64_t Get() const { return fHash == 0 ? 1 : fHash; }
 
 private:
-    using Entries = std::map<std::string, QPDFObjectHandle>;
-
     // Equal inputs give equal hashes, which is all the use asks for; the mixing keeps order
-    // and position in account.
+    // and position in account (each step is one-to-one in the hash, so that a change of one
+    // value of a sequence always changes the hash).
     static void Mix(uint64_t& hash, uint64_t v) {
         hash = (hash ^ v) * 0x9E3779B97F4A7C15ULL;
         hash ^= hash >> 29;
@@ -289,77 +349,159 @@ private:
     }
     static void Mix(uint64_t& hash, const std::string& text) { Mix(hash, text.data(), text.size()); }
 
+    // Hashes a stream's data as qpdf passes it on, in pieces of any size: four lanes of
+    // words, each mixed as Mix does, joined with the size at the end.
+    class DataHash : public Pipeline {
+    public:
+        DataHash() : Pipeline("inputs", nullptr) {}
+        void write(unsigned char const* data, size_t len) override {
+            fSize += len;
+            if (fHeld != 0) {
+                const size_t take = std::min(len, sizeof(fBlock) - fHeld);
+                std::memcpy(fBlock + fHeld, data, take);
+                fHeld += take;
+                data += take;
+                len -= take;
+                if (fHeld < sizeof(fBlock)) return;
+                Block(fBlock);
+                fHeld = 0;
+            }
+            for (; len >= sizeof(fBlock); data += sizeof(fBlock), len -= sizeof(fBlock)) Block(data);
+            std::memcpy(fBlock, data, len);
+            fHeld = len;
+        }
+        void finish() override {}
+        size_t Size() const { return fSize; }
+        uint64_t Get() {
+            std::memset(fBlock + fHeld, 0, sizeof(fBlock) - fHeld);
+            if (fHeld != 0) Block(fBlock);
+            uint64_t h = 0x6A09E667F3BCC908ULL;
+            Mix(h, uint64_t(fSize));
+            for (uint64_t lane : fLanes) Mix(h, lane);
+            return h;
+        }
+
+    private:
+        void Block(const unsigned char* data) {
+            uint64_t w[4];
+            std::memcpy(w, data, sizeof(w));
+            for (int i = 0; i < 4; ++i) Mix(fLanes[i], w[i]);
+        }
+        uint64_t fLanes[4] = {1, 2, 3, 4};
+        unsigned char fBlock[32];
+        size_t fHeld = 0;
+        size_t fSize = 0;
+    };
+
     // Entries the interpretation never follows: the page tree's parents, popup and reply
     // links, actions, destinations, metadata, threads, thumbnails; and other pages (an
     // annotation's page).
-    static bool NotFollowed(const std::string& key, QPDFObjectHandle& value) {
-        static constexpr std::string_view kKeys[] = {
-            "/Parent", "/Popup", "/IRT",  "/A",         "/AA",           "/Dest",          "/Next",
-            "/Metadata", "/B",   "/Thumb", "/PieceInfo", "/StructParent", "/StructParents", "/Threads"};
-        const std::string_view k(key);
-        for (std::string_view n : kKeys)
-            if (n.size() == k.size() && n == k) return true;
-        if (value.isIndirect() && value.isDictionary()) {
-            QPDFObjectHandle type = value.getKey("/Type");
-            return type.isName() && type.getName() == "/Page";
+    static bool NotFollowedKey(const std::string& name) {
+        const std::string_view key(name);
+        // Told apart by their size first: most keys have a size no key of the list has.
+        switch (key.size()) {
+            case 2:
+                return key == "/A" || key == "/B";
+            case 3:
+                return key == "/AA";
+            case 4:
+                return key == "/IRT";
+            case 5:
+                return key == "/Dest" || key == "/Next";
+            case 6:
+                return key == "/Popup" || key == "/Thumb";
+            case 7:
+                return key == "/Parent";
+            case 8:
+                return key == "/Threads";
+            case 9:
+                return key == "/Metadata";
+            case 10:
+                return key == "/PieceInfo";
+            case 13:
+                return key == "/StructParent";
+            case 14:
+                return key == "/StructParents";
+            default:
+                return false;
         }
-        return false;
+    }
+    static bool IsPage(QPDFObjectHandle& value) {
+        static const std::string kType("/Type");
+        if (value.getTypeCode() != ::ot_dictionary) return false;
+        QPDFObjectHandle type = value.getKey(kType);
+        if (type.getTypeCode() != ::ot_name) return false;
+        const std::string name = type.getName();
+        return std::string_view(name) == "/Page";
     }
 
     static bool Is(const std::string& key, std::string_view name) { return key.size() == name.size() && key == name; }
 
+    using Entries = std::map<std::string, QPDFObjectHandle>;
+
     // Streams whose data the interpretation reads as content, told by the stream's entries.
     static bool IsContentStream(Entries& entries) {
-        auto subtype = entries.find("/Subtype");
+        static const std::string kSubtype("/Subtype"), kPatternType("/PatternType");
+        auto subtype = entries.find(kSubtype);
         if (subtype != entries.end() && subtype->second.isName() && subtype->second.getName() == "/Form") return true;
-        auto pattern = entries.find("/PatternType");
+        auto pattern = entries.find(kPatternType);
         return pattern != entries.end() && pattern->second.isInteger() && pattern->second.getIntValue() == 1;
     }
 
     static uint64_t Id(QPDFObjGen og) { return uint64_t(og.getObj()) << 16 ^ uint64_t(og.getGen()); }
 
     bool Visit(QPDFObjectHandle& object, bool content) {
-        const Part* part = nullptr;
-        Part fresh;
+        std::vector<Item>& stack = fScratch.stack;
         if (object.isIndirect()) {
             const QPDFObjGen og = object.getObjGen();
             Mix(fHash, Id(og));
-            if (!fSeen.insert(uint64_t(og.getObj()) << 32 | uint32_t(og.getGen())).second) return true;
-            if (fSeen.size() > kMaxObjects) return false;
+            if (!fScratch.See(uint64_t(og.getObj()) << 32 | uint32_t(og.getGen()))) return true;
+            if (fScratch.SeenCount() > kMaxObjects) return false;
             if (fMemo) {
                 const uint64_t key = (uint64_t(uint32_t(og.getObj())) << 17 | uint64_t(og.getGen() & 0xFFFF)) << 1 | (content ? 1 : 0);
                 auto it = fMemo->find(key);
                 if (it == fMemo->end()) {
-                    if (!Read(object, content, fresh)) return false;
+                    Part fresh;
+                    if (!Read(object, content, fresh.hash, fresh.data, fresh.refers)) return false;
                     it = fMemo->emplace(key, std::move(fresh)).first;
                 }
-                part = &it->second;
+                const Part& part = it->second;
+                if (!Take(part.hash, part.data)) return false;
+                // Taken next, in order.
+                for (size_t i = part.refers.size(); i-- > 0;) stack.push_back(part.refers[i]);
+                return true;
             }
         }
-        if (!part) {
-            if (!Read(object, content, fresh)) return false;
-            part = &fresh;
-        }
-        fData += part->data;
-        if (fData > kMaxData) return false;
-        Mix(fHash, part->hash);
+        std::vector<Item>& refers = fScratch.refers;
+        refers.clear();
+        uint64_t hash = 0;
+        size_t data = 0;
+        if (!Read(object, content, hash, data, refers)) return false;
+        if (!Take(hash, data)) return false;
         // Taken next, in order.
-        for (size_t i = part->refers.size(); i-- > 0;) fStack.push_back(part->refers[i]);
+        for (size_t i = refers.size(); i-- > 0;) stack.push_back(std::move(refers[i]));
+        refers.clear();
         return true;
     }
 
-    // The part of an object: its direct parts mixed, the objects it refers to listed.
-    bool Read(QPDFObjectHandle& object, bool content, Part& part) {
-        part.hash = 14695981039346656037ULL;
-        return ReadDirect(object, content, part, true);
+    bool Take(uint64_t hash, size_t data) {
+        fData += data;
+        if (fData > kMaxData) return false;
+        Mix(fHash, hash);
+        return true;
     }
 
-    bool ReadDirect(QPDFObjectHandle& object, bool content, Part& part, bool top) {
-        uint64_t& h = part.hash;
+    // The part of an object: its direct parts mixed into hash, the objects it refers to listed.
+    bool Read(QPDFObjectHandle& object, bool content, uint64_t& hash, size_t& data, std::vector<Item>& refers) {
+        hash = 14695981039346656037ULL;
+        return ReadDirect(object, content, hash, data, refers, true);
+    }
+
+    bool ReadDirect(QPDFObjectHandle& object, bool content, uint64_t& h, size_t& data, std::vector<Item>& refers, bool top) {
         if (!top && object.isIndirect()) {
             // Another object: taken by the walk.
             Mix(h, 0x52454600);
-            part.refers.push_back({object, content});
+            refers.push_back({object, content});
             return true;
         }
         const qpdf_object_type_e type = object.getTypeCode();
@@ -384,34 +526,39 @@ private:
                 Mix(h, object.getOperatorValue());
                 return true;
             case ::ot_array: {
-                std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
+                // One copy of the item handles (qpdf reads an array item by item at about the
+                // same cost per item, and checks the array's type at each).
+                const std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
                 Mix(h, uint64_t(items.size()));
-                for (QPDFObjectHandle& item : items) {
+                for (const QPDFObjectHandle& constItem : items) {
+                    QPDFObjectHandle& item = const_cast<QPDFObjectHandle&>(constItem);
                     // Integers, the most common items (widths), read in one step.
                     long long number = 0;
-                    if (!item.isIndirect() && item.getValueAsInt(number)) {
+                    if (item.getValueAsInt(number) && !item.isIndirect()) {
                         Mix(h, uint64_t(::ot_integer) + 0x100);
                         Mix(h, uint64_t(number));
                         continue;
                     }
-                    if (!ReadDirect(item, content, part, false)) return false;
+                    if (!ReadDirect(item, content, h, data, refers, false)) return false;
                 }
                 return true;
             }
             case ::ot_dictionary: {
                 Entries entries = object.getDictAsMap();
-                return ReadEntries(entries, content, part);
+                return ReadEntries(entries, content, h, data, refers);
             }
             case ::ot_stream: {
                 Entries entries = object.getDict().getDictAsMap();
                 if (content || IsContentStream(entries)) {
-                    std::shared_ptr<Buffer> raw = object.getRawStreamData();
-                    if (!raw) return false;
-                    part.data += raw->getSize();
-                    if (part.data > kMaxData) return false;
-                    Mix(h, reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+                    // The raw data, straight into the hash.
+                    DataHash hasher;
+                    bool filtered = false;
+                    if (!object.pipeStreamData(&hasher, &filtered, 0, qpdf_dl_none, false, false)) return false;
+                    data += hasher.Size();
+                    if (data > kMaxData) return false;
+                    Mix(h, hasher.Get());
                 }
-                return ReadEntries(entries, false, part);
+                return ReadEntries(entries, false, h, data, refers);
             }
             default:
                 // null, inline images and the like: the type says all.
@@ -419,26 +566,26 @@ private:
         }
     }
 
-    bool ReadEntries(Entries& entries, bool content, Part& part) {
+    bool ReadEntries(Entries& entries, bool content, uint64_t& h, size_t& data, std::vector<Item>& refers) {
         // Keys in their order (qpdf keeps dictionaries sorted by key).
         size_t count = 0;
         for (auto& [key, value] : entries) {
             if (value.isNull()) continue;
-            if (NotFollowed(key, value)) continue;
-            Mix(part.hash, key);
+            if (NotFollowedKey(key)) continue;
+            if (value.isIndirect() && IsPage(value)) continue;
+            Mix(h, key);
             ++count;
             // A Type 3 font's glyph descriptions and an annotation's appearances are content.
-            if (!ReadDirect(value, content || Is(key, "/CharProcs") || Is(key, "/AP"), part, false)) return false;
+            if (!ReadDirect(value, content || Is(key, "/CharProcs") || Is(key, "/AP"), h, data, refers, false)) return false;
         }
-        Mix(part.hash, uint64_t(count));
+        Mix(h, uint64_t(count));
         return true;
     }
 
+    Scratch& fScratch;
     Memo* fMemo;
     uint64_t fHash = 14695981039346656037ULL;
     size_t fData = 0;
-    std::unordered_set<uint64_t> fSeen;
-    std::vector<Item> fStack;
 };
 
 }  // namespace
@@ -450,9 +597,10 @@ struct GOVDocModelAccess::InputsMemo {
 uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) { return PageContentInputs(page, nullptr); }
 
 uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo* memo) {
+    static thread_local InputsFingerprint::Scratch scratch;
     try {
         if (!page.isDictionary()) return 0;
-        InputsFingerprint print(memo ? &memo->parts : nullptr);
+        InputsFingerprint print(scratch, memo ? &memo->parts : nullptr);
         // What the page draws (as content: the data count), the resources it inherits and its
         // annotations; the page's other entries (boxes, rotation, ...) are not read.
         QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);

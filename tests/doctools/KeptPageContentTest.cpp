@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -402,6 +403,30 @@ TEST_F(KeptPageContentTest, InputsFingerprintSeesWhatThePageIsReadFrom) {
                  1, QPDFObjectHandle::newInteger(650));
          },
          true},
+        {"a key added to the shared font",
+         [&](GODocument& d) {
+             page(d, 1).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/F1").replaceKey(
+                 "/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
+         },
+         true},
+        {"a width of the font set again to what it was",
+         [&](GODocument& d) {
+             page(d, 0).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/F1").getKey("/Widths").setArrayItem(
+                 1, QPDFObjectHandle::newInteger(600));
+         },
+         false},
+        {"the widths of the font as a real",
+         [&](GODocument& d) {
+             page(d, 0).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/F1").getKey("/Widths").setArrayItem(
+                 1, QPDFObjectHandle::newReal(600.0, 0));
+         },
+         true},
+        {"the font descriptor of the shared font added",
+         [&](GODocument& d) {
+             page(d, 0).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/F1").replaceKey(
+                 "/FontDescriptor", QPDFObjectHandle::parse("<< /Type /FontDescriptor /Flags 32 /FontName /Helvetica >>"));
+         },
+         true},
         {"inherited resources",
          [&](GODocument& d) {
              page(d, 0).getKey("/Parent").getKey("/Resources").replaceKey(
@@ -503,4 +528,72 @@ TEST_F(KeptPageContentTest, KeptContentIsNumberedAsContentReadAnew) {
         EXPECT_NE(page.find("[200 200 230 230]"), std::string::npos) << page;
     }
     EXPECT_NE(seen[0][0], seen[0][1]);
+}
+
+// The fingerprint of long content data, which it reads in pieces as the document passes them
+// on: the same bytes give the same fingerprint however they come (from the file, written
+// again at once, or in pieces of odd sizes), and a change of any one byte or of the length
+// changes it.
+TEST_F(KeptPageContentTest, InputsFingerprintReadsLongContentInPieces) {
+    std::string content;
+    for (int i = 0; content.size() < 9000; ++i) content += std::to_string(i % 97) + " 0 0 1 re f\n";
+    PdfBuilder b;
+    b.AddPage("/MediaBox [0 0 400 400]", content);
+    const std::string path = Path("long.pdf");
+    ASSERT_TRUE(b.WriteTo(path));
+
+    auto contents = [](GODocument& doc) { return doc.GetPage(0)->GetPageDict().GetHandle().getKey("/Contents"); };
+    // The data written again, in pieces of the given size (0: at once).
+    auto write = [&](GODocument& doc, const std::string& data, size_t piece) {
+        if (piece == 0) {
+            contents(doc).replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            return;
+        }
+        contents(doc).replaceStreamData(
+            [data, piece](Pipeline* p) {
+                for (size_t at = 0; at < data.size(); at += piece)
+                    p->write(reinterpret_cast<const unsigned char*>(data.data()) + at, std::min(piece, data.size() - at));
+                p->finish();
+            },
+            QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        // As data written at once sets it (a provider's data has no length until it is read).
+        contents(doc).getDict().replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
+    };
+    auto changed = [&](size_t at) {
+        std::string data = content;
+        data[at] = data[at] == '1' ? '2' : '1';
+        return data;
+    };
+    struct Case {
+        const char* name;
+        std::string data;
+        size_t piece;
+        bool changes;
+    };
+    std::string swapped = content;
+    std::swap(swapped[4000], swapped[4001]);
+    ASSERT_NE(swapped, content);
+    const Case cases[] = {
+        {"the same bytes at once", content, 0, false},
+        {"the same bytes in one piece", content, 100000, false},
+        {"the same bytes in pieces of 7", content, 7, false},
+        {"the same bytes in pieces of 33", content, 33, false},
+        {"the same bytes in pieces of 4096", content, 4096, false},
+        {"the first byte", changed(0), 0, true},
+        {"a byte in the middle, in pieces of 5", changed(4097), 5, true},
+        {"the last byte", changed(content.size() - 1), 0, true},
+        {"two bytes swapped", swapped, 11, true},
+        {"a byte more", content + " ", 0, true},
+        {"a byte less", content.substr(0, content.size() - 1), 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GODocument doc{GPathName(path)};
+        const uint64_t before = GOVDocModelAccess::PageContentInputs(doc.GetPage(0)->GetPageDict().GetHandle());
+        ASSERT_NE(before, 0u);
+        write(doc, c.data, c.piece);
+        const uint64_t after = GOVDocModelAccess::PageContentInputs(doc.GetPage(0)->GetPageDict().GetHandle());
+        ASSERT_NE(after, 0u);
+        EXPECT_EQ(after != before, c.changes);
+    }
 }
