@@ -26,8 +26,9 @@ bool InNamespace(const xmlNode* node, const char* ns) {
 }
 
 bool IsRDF(const xmlNode* node, const char* local) {
-    return node && node->type == XML_ELEMENT_NODE && InNamespace(node, kNsRDF) &&
-           xmlStrcmp(node->name, BAD_CAST local) == 0;
+    // The local name first: it tells most elements apart sooner than the long namespace.
+    return node && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST local) == 0 &&
+           InNamespace(node, kNsRDF);
 }
 
 // Every rdf:Description below the node, in document order.
@@ -69,8 +70,10 @@ GString ElementValue(const xmlNode* element, bool trim) {
 }
 
 // Removes the property wherever it stands in the descriptions, as attribute or as element;
-// whether there was one.
-bool RemoveFromDescriptions(const std::vector<xmlNode*>& descriptions, const char* ns, const char* name) {
+// whether there was one. With joinTexts, two text nodes that a removed element stood between
+// become one, as a parse of the written tree gives them (the written text is the same).
+bool RemoveFromDescriptions(const std::vector<xmlNode*>& descriptions, const char* ns, const char* name,
+                            bool joinTexts = false) {
     bool removed = false;
     for (xmlNode* d : descriptions) {
         for (xmlAttr* a = d->properties; a;) {
@@ -85,9 +88,15 @@ bool RemoveFromDescriptions(const std::vector<xmlNode*>& descriptions, const cha
         for (xmlNode* c = d->children; c;) {
             xmlNode* next = c->next;
             if (c->type == XML_ELEMENT_NODE && InNamespace(c, ns) && xmlStrcmp(c->name, BAD_CAST name) == 0) {
+                xmlNode* before = c->prev;
                 xmlUnlinkNode(c);
                 xmlFreeNode(c);
                 removed = true;
+                if (joinTexts && before && next && before->type == XML_TEXT_NODE && next->type == XML_TEXT_NODE &&
+                    before->name == next->name) {
+                    xmlTextMerge(before, next);
+                    next = before->next;
+                }
             }
             c = next;
         }
@@ -161,8 +170,9 @@ std::shared_ptr<const xmlDoc> ParsedForReading(const GBuffer& packet) {
 }
 
 // The packet parsed for a change: the kept tree of the same bytes when no reader holds it
-// (it leaves the store), else a parse of its own.
-DocPtr TakeParsed(const GBuffer& packet) {
+// (it leaves the store), else a parse of its own. clean says whether the tree is as a parse
+// of the bytes without a message gives it (only such a tree may be kept again).
+DocPtr TakeParsed(const GBuffer& packet, bool* clean = nullptr) {
     KeptParse& kept = TheKeptParse();
     {
         std::lock_guard<std::mutex> guard(kept.lock);
@@ -173,12 +183,72 @@ DocPtr TakeParsed(const GBuffer& packet) {
                 DocPtr taken(const_cast<xmlDoc*>(kept.doc.get()));
                 kept.doc.reset();
                 kept.bytes.clear();
+                if (clean) *clean = true;
                 return taken;
             }
         }
     }
-    return Parse(packet);
+    DocPtr parsed = Parse(packet);
+    if (clean) *clean = parsed && GlxErrorSupport::GetLastError().IsEmpty();
+    return parsed;
 }
+
+// Keeps a tree changed by a fix as the parse of the packet it was written to, so that the
+// next reading or change of those bytes (the fixes of a run set one property after another)
+// need not parse them again. The caller vouches that a parse of the bytes gives the same
+// tree without a message (see KeepsShape).
+void KeepParsed(const GBuffer& packet, DocPtr doc) {
+    std::shared_ptr<const xmlDoc> shared(doc.release(), FreeUnlessTaken());
+    std::shared_ptr<const xmlDoc> dropped;
+    KeptParse& kept = TheKeptParse();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    dropped.swap(kept.doc);
+    kept.bytes = packet.Str();
+    kept.doc = std::move(shared);
+}
+
+// Whether a text set into a tree is written so that a parse gives it back as one text node
+// without a message: not empty, valid UTF-8 of characters XML allows.
+bool KeepsShape(const std::string& text) {
+    if (text.empty()) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) return false;
+            if (c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        uint32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > size) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
+            return false;
+        if (cp >= 0x80 && cp <= 0x9F) return false;  // C1 controls: kept out to be sure
+        i += length;
+    }
+    return true;
+}
+
 
 // Appends a code point as UTF-8 (a code point outside Unicode as U+FFFD).
 void AppendUTF8(std::string& out, uint32_t c) {
@@ -221,14 +291,14 @@ bool GOVXMPSupport::GetProperty(const GBuffer& packet, const char* ns, const cha
     CollectDescriptions(xmlDocGetRootElement(doc.get()), descriptions);
     for (xmlNode* d : descriptions) {
         for (xmlAttr* a = d->properties; a; a = a->next) {
-            if (a->ns && a->ns->href && xmlStrcmp(a->ns->href, BAD_CAST ns) == 0 &&
-                xmlStrcmp(a->name, BAD_CAST name) == 0) {
+            if (xmlStrcmp(a->name, BAD_CAST name) == 0 && a->ns && a->ns->href &&
+                xmlStrcmp(a->ns->href, BAD_CAST ns) == 0) {
                 value = GlxTreeSupport::ReadText(reinterpret_cast<xmlNode*>(a), !exact);
                 return true;
             }
         }
         for (xmlNode* c = d->children; c; c = c->next) {
-            if (c->type == XML_ELEMENT_NODE && InNamespace(c, ns) && xmlStrcmp(c->name, BAD_CAST name) == 0) {
+            if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, BAD_CAST name) == 0 && InNamespace(c, ns)) {
                 value = ElementValue(c, !exact);
                 return true;
             }
@@ -243,22 +313,31 @@ bool GOVXMPSupport::GetDocumentProperty(const GODocument& document, const char* 
 
 bool GOVXMPSupport::SetProperty(GBuffer& packet, const char* ns, const char* prefix, const char* name,
                                 const GString& value, Form form) {
-    DocPtr doc = packet.IsEmpty() ? Parse(GBuffer(kEmptyPacket)) : TakeParsed(packet);
+    bool clean = true;
+    DocPtr doc = packet.IsEmpty() ? Parse(GBuffer(kEmptyPacket)) : TakeParsed(packet, &clean);
     if (!doc) return false;
     xmlNode* rdf = FindRDF(xmlDocGetRootElement(doc.get()));
     if (!rdf) return false;
     std::vector<xmlNode*> descriptions;
     CollectDescriptions(rdf, descriptions);
-    RemoveFromDescriptions(descriptions, ns, name);
+    RemoveFromDescriptions(descriptions, ns, name, true);
     xmlNode* target = descriptions.empty() ? nullptr : descriptions.front();
     xmlNs* rdfNs = xmlSearchNsByHref(doc.get(), rdf, BAD_CAST kNsRDF);
+    const std::string text = value.GetUTF8();
+    // The changed tree is kept as the parse of the packet written from it when a parse of
+    // that packet gives the same tree: the tree was a clean parse, holds no document type
+    // (entities), a new prefix binding shadows none in use, and the new text reads back as
+    // written.
+    bool keep = clean && !doc->intSubset && rdfNs && prefix && KeepsShape(text);
     if (!target) {
         target = xmlNewChild(rdf, rdfNs, BAD_CAST "Description", nullptr);
         xmlNewNsProp(target, rdfNs, BAD_CAST "about", BAD_CAST "");
     }
     xmlNs* propNs = xmlSearchNsByHref(doc.get(), target, BAD_CAST ns);
-    if (!propNs) propNs = xmlNewNs(target, BAD_CAST ns, BAD_CAST prefix);
-    const std::string text = value.GetUTF8();
+    if (!propNs) {
+        if (keep && xmlSearchNs(doc.get(), target, BAD_CAST prefix)) keep = false;
+        propNs = xmlNewNs(target, BAD_CAST ns, BAD_CAST prefix);
+    }
     xmlNode* property = xmlNewChild(target, propNs, BAD_CAST name, nullptr);
     if (form == kSimple) {
         xmlNodeAddContent(property, BAD_CAST text.c_str());
@@ -268,7 +347,9 @@ bool GOVXMPSupport::SetProperty(GBuffer& packet, const char* ns, const char* pre
         xmlNodeAddContent(li, BAD_CAST text.c_str());
         if (form == kAlternative) xmlNodeSetLang(li, BAD_CAST "x-default");
     }
-    return Dump(doc.get(), packet);
+    if (!Dump(doc.get(), packet)) return false;
+    if (keep) KeepParsed(packet, std::move(doc));
+    return true;
 }
 
 bool GOVXMPSupport::RemoveProperty(GBuffer& packet, const char* ns, const char* name, bool& removed) {
