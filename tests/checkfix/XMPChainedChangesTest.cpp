@@ -151,6 +151,9 @@ TEST(XMPChainedChanges, EachChangeWritesAndReadsWhatAFreshParseGives) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         std::string chained = k.packet, fresh = k.packet;
+        // The same changes made in one edit of the packet, written once at the end.
+        GOVXMPEdit edit{GBuffer(k.packet)};
+        bool editFailed = false;
         for (size_t i = 0; i < changes.size(); ++i) {
             SCOPED_TRACE(i);
             const Change& c = changes[i];
@@ -173,12 +176,30 @@ TEST(XMPChainedChanges, EachChangeWritesAndReadsWhatAFreshParseGives) {
                 const GOVXMPTree own{GBuffer(chained)};
                 EXPECT_EQ(Describe(kept), Describe(own));
             }
+            if (setChained) {
+                ASSERT_FALSE(editFailed);
+                ASSERT_TRUE(edit.SetProperty(c.ns, c.prefix, c.name, GString(c.value), c.form));
+            } else {
+                editFailed = true;
+                EXPECT_FALSE(edit.SetProperty(c.ns, c.prefix, c.name, GString(c.value), c.form));
+            }
             for (const Change& other : changes) {
                 const std::string chainedValue = read(chained, other);
+                GString edited;
+                const bool found = edit.GetProperty(other.ns, other.name, edited, true);
                 read(kOther, other);
-                EXPECT_EQ(chainedValue, read(fresh, other)) << other.name;
+                const std::string freshValue = read(fresh, other);
+                EXPECT_EQ(chainedValue, freshValue) << other.name;
+                EXPECT_EQ(std::string(found ? "found " : "none ") + edited.GetUTF8(), freshValue) << other.name;
             }
         }
+        GBuffer written;
+        ASSERT_TRUE(edit.Write(written));
+        EXPECT_EQ(written.Str(), chained);
+        // The tree the edit leaves is kept as the parse of what it wrote.
+        const GOVXMPTree kept(written, GOVXMPTree::kReadOnly);
+        const GOVXMPTree own{written};
+        EXPECT_EQ(Describe(kept), Describe(own));
     }
 }
 

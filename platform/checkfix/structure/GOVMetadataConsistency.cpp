@@ -197,6 +197,8 @@ void GOVChangeMetadataConsistent::Visit(GODocument& document) {
     GBuffer packet = document.GetXMPMetadata();
     const bool packetParses = packet.IsEmpty() || GOVXMPTree(packet, GOVXMPTree::kReadOnly).IsValid();
     bool packetChanged = false;
+    // The properties go into the packet one after another and it is written once.
+    GOVXMPEdit edit(packet);
     auto fail = [&](const InfoXMPPair& pair, const char* problem) {
         GrNamedValues values;
         GrSetNamedValue(values, "InfoKey", GrValue(pair.infoKey));
@@ -215,7 +217,7 @@ void GOVChangeMetadataConsistent::Visit(GODocument& document) {
         GString info, xmp;
         const bool hasInfo = InfoValue(document, pair, info);
         const bool hasXMP =
-            packetParses && !packet.IsEmpty() && GOVXMPSupport::GetProperty(packet, pair.ns, pair.name, xmp, true);
+            packetParses && (!packet.IsEmpty() || packetChanged) && edit.GetProperty(pair.ns, pair.name, xmp, true);
         if (hasInfo && hasXMP && SameValue(pair, info, xmp)) continue;
         if (!hasInfo && !hasXMP) continue;
         const bool toXMP = hasInfo && (!hasXMP || !fSetting);
@@ -229,7 +231,7 @@ void GOVChangeMetadataConsistent::Visit(GODocument& document) {
                 fail(pair, "the date of the document information is no valid date");
                 continue;
             }
-            if (!GOVXMPSupport::SetProperty(packet, pair.ns, pair.prefix, pair.name, value, pair.form)) {
+            if (!edit.SetProperty(pair.ns, pair.prefix, pair.name, value, pair.form)) {
                 fail(pair, "the XMP packet cannot be written");
                 continue;
             }
@@ -253,5 +255,5 @@ void GOVChangeMetadataConsistent::Visit(GODocument& document) {
             logged(pair, "Info", info, value);
         }
     }
-    if (packetChanged) document.SetXMPMetadata(packet);
+    if (packetChanged && edit.Write(packet)) document.SetXMPMetadata(packet);
 }

@@ -71,6 +71,13 @@ void GOVChangeXMPFileIdentifiers::Visit(GODocument& document) {
     // A packet that is written anyway gets the instance's identifier too, as XMP recommends.
     if (!HasProperty(packet, "InstanceID")) missing.insert(missing.begin() + 1, "InstanceID");
     std::vector<std::pair<const char*, GString>> added;
+    auto failed = [&](const char* name) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Property", GrValue(GString((std::string("xmpMM:") + name).c_str())));
+        GOVLogFixFailure(*this, fFailure, kStrXMPFileIdentifierNotChanged, values);
+    };
+    // The properties go into the packet one after another and it is written once.
+    GOVXMPEdit edit(packet);
     for (const char* name : missing) {
         GString value;
         if (std::strcmp(name, "DocumentID") == 0)
@@ -81,14 +88,15 @@ void GOVChangeXMPFileIdentifiers::Visit(GODocument& document) {
             value = GString("1");
         else
             value = GString("default");
-        if (!GOVXMPSupport::SetProperty(packet, GOVXMPFileIdentifierSupport::kNsXMPMM, "xmpMM", name, value,
-                                        GOVXMPSupport::kSimple)) {
-            GrNamedValues values;
-            GrSetNamedValue(values, "Property", GrValue(GString((std::string("xmpMM:") + name).c_str())));
-            GOVLogFixFailure(*this, fFailure, kStrXMPFileIdentifierNotChanged, values);
+        if (!edit.SetProperty(GOVXMPFileIdentifierSupport::kNsXMPMM, "xmpMM", name, value, GOVXMPSupport::kSimple)) {
+            failed(name);
             return;
         }
         added.emplace_back(name, value);
+    }
+    if (!edit.Write(packet)) {
+        failed(missing.back());
+        return;
     }
     document.SetXMPMetadata(packet);
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());

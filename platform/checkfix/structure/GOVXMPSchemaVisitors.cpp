@@ -899,10 +899,10 @@ void GOVChangePDFAVersionKey::Visit(GODocument& document) {
         if (WasVersionChanged()) log(0, "", wanted);
         return;
     }
-    if (!GOVXMPSupport::SetProperty(packet, kNsPDFAID, "pdfaid", "part", GString(part.c_str()),
-                                    GOVXMPSupport::kSimple) ||
-        !GOVXMPSupport::SetProperty(packet, kNsPDFAID, "pdfaid", "conformance", GString(conformance.c_str()),
-                                    GOVXMPSupport::kSimple)) {
+    GOVXMPEdit edit(packet);
+    if (!edit.SetProperty(kNsPDFAID, "pdfaid", "part", GString(part.c_str()), GOVXMPSupport::kSimple) ||
+        !edit.SetProperty(kNsPDFAID, "pdfaid", "conformance", GString(conformance.c_str()), GOVXMPSupport::kSimple) ||
+        !edit.Write(packet)) {
         fail("the XMP packet cannot be written");
         return;
     }

@@ -275,20 +275,49 @@ const char* const kEmptyPacket =
     "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
     "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\"/>"
     "</rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
-}  // namespace
-
-const char* const GOVXMPSupport::kNsPDF = "http://ns.adobe.com/pdf/1.3/";
-const char* const GOVXMPSupport::kNsXMP = "http://ns.adobe.com/xap/1.0/";
-const char* const GOVXMPSupport::kNsDC = "http://purl.org/dc/elements/1.1/";
-const char* const GOVXMPSupport::kNsRDF = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-
-bool GOVXMPSupport::GetProperty(const GBuffer& packet, const char* ns, const char* name, GString& value,
-                                bool exact) {
-    value = GString();
-    const std::shared_ptr<const xmlDoc> doc = ParsedForReading(packet);
-    if (!doc) return false;
+// Sets the property in the tree (see GOVXMPSupport::SetProperty); false, leaving the tree as it
+// was, when it holds no rdf:RDF. keep (given true when the tree is as a parse of its packet
+// without a message gives it) stays true when the tree is also as a parse of the packet
+// written from it gives it: the tree holds no document type (entities), a new prefix binding
+// shadows none in use, and the new text reads back as written. Two text nodes that a removed
+// property stood between become one, as such a parse gives them.
+bool ChangeTree(xmlDoc* doc, const char* ns, const char* prefix, const char* name, const GString& value,
+                GOVXMPSupport::Form form, bool& keep) {
+    xmlNode* rdf = FindRDF(xmlDocGetRootElement(doc));
+    if (!rdf) return false;
     std::vector<xmlNode*> descriptions;
-    CollectDescriptions(xmlDocGetRootElement(doc.get()), descriptions);
+    CollectDescriptions(rdf, descriptions);
+    RemoveFromDescriptions(descriptions, ns, name, true);
+    xmlNode* target = descriptions.empty() ? nullptr : descriptions.front();
+    xmlNs* rdfNs = xmlSearchNsByHref(doc, rdf, BAD_CAST kNsRDF);
+    const std::string text = value.GetUTF8();
+    keep = keep && !doc->intSubset && rdfNs && prefix && KeepsShape(text);
+    if (!target) {
+        target = xmlNewChild(rdf, rdfNs, BAD_CAST "Description", nullptr);
+        xmlNewNsProp(target, rdfNs, BAD_CAST "about", BAD_CAST "");
+    }
+    xmlNs* propNs = xmlSearchNsByHref(doc, target, BAD_CAST ns);
+    if (!propNs) {
+        if (keep && xmlSearchNs(doc, target, BAD_CAST prefix)) keep = false;
+        propNs = xmlNewNs(target, BAD_CAST ns, BAD_CAST prefix);
+    }
+    xmlNode* property = xmlNewChild(target, propNs, BAD_CAST name, nullptr);
+    if (form == GOVXMPSupport::kSimple) {
+        xmlNodeAddContent(property, BAD_CAST text.c_str());
+    } else {
+        xmlNode* array = xmlNewChild(property, rdfNs, BAD_CAST(form == GOVXMPSupport::kAlternative ? "Alt" : "Seq"), nullptr);
+        xmlNode* li = xmlNewChild(array, rdfNs, BAD_CAST "li", nullptr);
+        xmlNodeAddContent(li, BAD_CAST text.c_str());
+        if (form == GOVXMPSupport::kAlternative) xmlNodeSetLang(li, BAD_CAST "x-default");
+    }
+    return true;
+}
+
+// The property's value in the tree (see GOVXMPSupport::GetProperty).
+bool ReadProperty(const xmlDoc* doc, const char* ns, const char* name, GString& value, bool exact) {
+    std::vector<xmlNode*> descriptions;
+    CollectDescriptions(xmlDocGetRootElement(doc), descriptions);
+
     for (xmlNode* d : descriptions) {
         for (xmlAttr* a = d->properties; a; a = a->next) {
             if (xmlStrcmp(a->name, BAD_CAST name) == 0 && a->ns && a->ns->href &&
@@ -307,6 +336,21 @@ bool GOVXMPSupport::GetProperty(const GBuffer& packet, const char* ns, const cha
     return false;
 }
 
+}  // namespace
+
+const char* const GOVXMPSupport::kNsPDF = "http://ns.adobe.com/pdf/1.3/";
+const char* const GOVXMPSupport::kNsXMP = "http://ns.adobe.com/xap/1.0/";
+const char* const GOVXMPSupport::kNsDC = "http://purl.org/dc/elements/1.1/";
+const char* const GOVXMPSupport::kNsRDF = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+
+bool GOVXMPSupport::GetProperty(const GBuffer& packet, const char* ns, const char* name, GString& value,
+                                bool exact) {
+    value = GString();
+    const std::shared_ptr<const xmlDoc> doc = ParsedForReading(packet);
+    if (!doc) return false;
+    return ReadProperty(doc.get(), ns, name, value, exact);
+}
+
 bool GOVXMPSupport::GetDocumentProperty(const GODocument& document, const char* ns, const char* name, GString& value) {
     return GetProperty(document.GetXMPMetadata(), ns, name, value);
 }
@@ -315,38 +359,8 @@ bool GOVXMPSupport::SetProperty(GBuffer& packet, const char* ns, const char* pre
                                 const GString& value, Form form) {
     bool clean = true;
     DocPtr doc = packet.IsEmpty() ? Parse(GBuffer(kEmptyPacket)) : TakeParsed(packet, &clean);
-    if (!doc) return false;
-    xmlNode* rdf = FindRDF(xmlDocGetRootElement(doc.get()));
-    if (!rdf) return false;
-    std::vector<xmlNode*> descriptions;
-    CollectDescriptions(rdf, descriptions);
-    RemoveFromDescriptions(descriptions, ns, name, true);
-    xmlNode* target = descriptions.empty() ? nullptr : descriptions.front();
-    xmlNs* rdfNs = xmlSearchNsByHref(doc.get(), rdf, BAD_CAST kNsRDF);
-    const std::string text = value.GetUTF8();
-    // The changed tree is kept as the parse of the packet written from it when a parse of
-    // that packet gives the same tree: the tree was a clean parse, holds no document type
-    // (entities), a new prefix binding shadows none in use, and the new text reads back as
-    // written.
-    bool keep = clean && !doc->intSubset && rdfNs && prefix && KeepsShape(text);
-    if (!target) {
-        target = xmlNewChild(rdf, rdfNs, BAD_CAST "Description", nullptr);
-        xmlNewNsProp(target, rdfNs, BAD_CAST "about", BAD_CAST "");
-    }
-    xmlNs* propNs = xmlSearchNsByHref(doc.get(), target, BAD_CAST ns);
-    if (!propNs) {
-        if (keep && xmlSearchNs(doc.get(), target, BAD_CAST prefix)) keep = false;
-        propNs = xmlNewNs(target, BAD_CAST ns, BAD_CAST prefix);
-    }
-    xmlNode* property = xmlNewChild(target, propNs, BAD_CAST name, nullptr);
-    if (form == kSimple) {
-        xmlNodeAddContent(property, BAD_CAST text.c_str());
-    } else {
-        xmlNode* array = xmlNewChild(property, rdfNs, BAD_CAST(form == kAlternative ? "Alt" : "Seq"), nullptr);
-        xmlNode* li = xmlNewChild(array, rdfNs, BAD_CAST "li", nullptr);
-        xmlNodeAddContent(li, BAD_CAST text.c_str());
-        if (form == kAlternative) xmlNodeSetLang(li, BAD_CAST "x-default");
-    }
+    bool keep = clean;
+    if (!doc || !ChangeTree(doc.get(), ns, prefix, name, value, form, keep)) return false;
     if (!Dump(doc.get(), packet)) return false;
     if (keep) KeepParsed(packet, std::move(doc));
     return true;
@@ -430,6 +444,56 @@ GBuffer GOVXMPSupport::DecodePacket(const GBuffer& packet) {
     // A leading byte-order mark is no part of the text.
     if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.erase(0, 3);
     return GBuffer(out.data(), out.size());
+}
+
+// GOVXMPEdit -------------------------------------------------------------------------------
+
+GOVXMPEdit::GOVXMPEdit(const GBuffer& packet) : fPacket(packet) {}
+
+GOVXMPEdit::~GOVXMPEdit() {
+    if (fDoc) xmlFreeDoc(fDoc);
+}
+
+bool GOVXMPEdit::GetProperty(const char* ns, const char* name, GString& value, bool exact) {
+    if (!fDoc) return GOVXMPSupport::GetProperty(fPacket, ns, name, value, exact);
+    value = GString();
+    return ReadProperty(fDoc, ns, name, value, exact);
+}
+
+bool GOVXMPEdit::SetProperty(const char* ns, const char* prefix, const char* name, const GString& value,
+                             GOVXMPSupport::Form form) {
+    // A tree changed so far is as a parse of the packet written from it gives it (else it
+    // would have been written at once): the change goes on in it.
+    if (fDoc) {
+        bool keep = true;
+        if (!ChangeTree(fDoc, ns, prefix, name, value, form, keep)) return false;
+        if (keep) return true;
+        // The written packet would not parse back to this tree: written now, as a change of
+        // its own writes it, and parsed anew by the next change.
+        DocPtr doc(fDoc);
+        fDoc = nullptr;
+        return Dump(doc.get(), fPacket);
+    }
+    bool clean = true;
+    DocPtr doc = fPacket.IsEmpty() ? Parse(GBuffer(kEmptyPacket)) : TakeParsed(fPacket, &clean);
+    bool keep = clean;
+    if (!doc || !ChangeTree(doc.get(), ns, prefix, name, value, form, keep)) return false;
+    if (keep) {
+        fDoc = doc.release();
+        return true;
+    }
+    return Dump(doc.get(), fPacket);
+}
+
+bool GOVXMPEdit::Write(GBuffer& packet) {
+    if (fDoc) {
+        DocPtr doc(fDoc);
+        fDoc = nullptr;
+        if (!Dump(doc.get(), fPacket)) return false;
+        KeepParsed(fPacket, std::move(doc));
+    }
+    packet = fPacket;
+    return true;
 }
 
 // GOVXMPTree -------------------------------------------------------------------------------

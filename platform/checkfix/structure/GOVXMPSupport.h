@@ -55,6 +55,28 @@ public:
     static GBuffer DecodePacket(const GBuffer& packet);
 };
 
+// Properties set in one packet one after another and written once: each reading and each
+// change sees the packet as the changes before it wrote it, and Write gives the bytes that
+// setting the properties one at a time (GOVXMPSupport::SetProperty) gives.
+class GOVXMPEdit : GNonCopyable {
+public:
+    explicit GOVXMPEdit(const GBuffer& packet);
+    ~GOVXMPEdit();
+
+    // As GOVXMPSupport::GetProperty on the packet as changed so far.
+    bool GetProperty(const char* ns, const char* name, GString& value, bool exact = false);
+    // As GOVXMPSupport::SetProperty on the packet as changed so far (false leaves it as it was).
+    bool SetProperty(const char* ns, const char* prefix, const char* name, const GString& value,
+                     GOVXMPSupport::Form form);
+    // The packet as changed so far; false when it cannot be written.
+    bool Write(GBuffer& packet);
+
+private:
+    GBuffer fPacket;
+    // The tree changed since fPacket was written (null when fPacket is up to date).
+    _xmlDoc* fDoc = nullptr;
+};
+
 // A parsed XMP packet, for visitors that read or rewrite more than single properties.
 class GOVXMPTree : GNonCopyable {
 public:
