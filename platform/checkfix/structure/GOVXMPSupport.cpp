@@ -133,7 +133,10 @@ DocPtr Parse(const GBuffer& packet) {
 //
 // A fix that sets a property in the packet just read takes the kept tree over when no
 // reader holds it (TakeParsed): it is the parse of the same bytes, left as the parse made
-// it, so the fix changes it instead of parsing the bytes again.
+// it, so the fix changes it instead of parsing the bytes again. The tree it changed is kept in
+// turn as the parse of the packet it wrote, when a parse of those bytes gives the same tree
+// (KeepParsed): the next fix or check of the run reads and changes it without a parse. The
+// kept tree answers only for its bytes, so a packet that anything else wrote is parsed anew.
 struct FreeUnlessTaken {
     bool taken = false;
     void operator()(const xmlDoc* d) const {
