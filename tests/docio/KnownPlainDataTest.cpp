@@ -60,7 +60,6 @@ struct Case {
     bool served;  // the told bytes are given
 };
 
-
 TEST(KnownPlainData, ServesTheToldBytesOnlyWhileTheStreamHoldsTheToldData) {
     const std::string plain = Bytes(60000, 1), other = Bytes(60000, 2);
     const std::string raw = Deflate(plain);
@@ -68,16 +67,21 @@ TEST(KnownPlainData, ServesTheToldBytesOnlyWhileTheStreamHoldsTheToldData) {
         {"unchanged", "/FlateDecode", nullptr, true},
         {"Flate in an array", "[/FlateDecode]", nullptr, true},
         {"the same data stored again", "/FlateDecode",
-         [&](Doc& d) { d.stream.replaceStreamData(raw, QPDFObjectHandle::parse("/FlateDecode"),
-                                                  QPDFObjectHandle::newNull()); },
+         [&](Doc& d) {
+             d.stream.replaceStreamData(raw, QPDFObjectHandle::parse("/FlateDecode"), QPDFObjectHandle::newNull());
+         },
          true},
         {"other data stored", "/FlateDecode",
-         [&](Doc& d) { d.stream.replaceStreamData(Deflate(other), QPDFObjectHandle::parse("/FlateDecode"),
-                                                  QPDFObjectHandle::newNull()); },
+         [&](Doc& d) {
+             d.stream.replaceStreamData(Deflate(other), QPDFObjectHandle::parse("/FlateDecode"),
+                                        QPDFObjectHandle::newNull());
+         },
          false},
         {"the same bytes compressed otherwise", "/FlateDecode",
-         [&](Doc& d) { d.stream.replaceStreamData(Deflate(plain, 1), QPDFObjectHandle::parse("/FlateDecode"),
-                                                  QPDFObjectHandle::newNull()); },
+         [&](Doc& d) {
+             d.stream.replaceStreamData(Deflate(plain, 1), QPDFObjectHandle::parse("/FlateDecode"),
+                                        QPDFObjectHandle::newNull());
+         },
          false},
         {"the plain bytes stored without a filter", "/FlateDecode",
          [&](Doc& d) { d.stream.replaceStreamData(plain, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull()); },
