@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "GAKnownPlainData.h"
 #include "GException.h"
 #include "GOCloneStrategy.h"
 #include "GOFontFactory.h"
@@ -450,7 +451,10 @@ const std::shared_ptr<GFFontProgram>& GOFontResource::ReadFontProgram() const {
             if (FindFontProgram(found)) fProgram = found;
             return;
         }
-        const std::string data = StreamData(fFontFile);
+        // Data a fix has just compressed are known without inflating them again.
+        const std::shared_ptr<const std::string> known = GAKnownPlainData::Find(fFontFile);
+        const std::string read = known ? std::string() : StreamData(fFontFile);
+        const std::string& data = known ? *known : read;
         if (data.empty()) return;
         // The same bytes make the same program.
         if (earlier && earlier->GetData().Str() == data) {

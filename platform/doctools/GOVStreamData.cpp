@@ -12,6 +12,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "GADocioErrors.h"
+#include "GAKnownPlainData.h"
 #include "GAStreamLimits.h"
 #include "GException.h"
 
@@ -285,6 +286,7 @@ void GOVDecodedStreams::KnowPlainContent(QPDFObjectHandle stream, std::shared_pt
 }
 
 void GOVDecodedStreams::Clear() {
+    GAKnownPlainData::Clear();
     std::lock_guard<std::mutex> guard(gLock);
     gDecoded.clear();
     gKeptBytes = 0;

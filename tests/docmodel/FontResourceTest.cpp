@@ -3,6 +3,8 @@
 #include "OutsideJudges.h"
 #include "PdfFontObjects.h"
 #include "ContentTestSupport.h"
+#include "DeflateData.h"
+#include "GAKnownPlainData.h"
 #include "GBuffer.h"
 #include "GFCMap.h"
 #include "GFFontProgram.h"
@@ -287,6 +289,61 @@ TEST_F(ContentTest, ReloadedFontReadsItsProgramAgainOnlyForOtherBytes) {
     font->Reload(same);
     EXPECT_FALSE(font->IsEmbedded());
     EXPECT_FALSE(font->GetFontProgram());
+}
+
+// A program whose compressed data a fix told of (GAKnownPlainData) is read from the told
+// bytes; data stored in the font file afterwards (other bytes under the same filter, or the
+// plain bytes without one) are read for what they are, not served the told bytes.
+TEST_F(ContentTest, ProgramToldByAFixIsReadAnewOnceItsDataAreReplaced) {
+    const std::string first = TrueTypeBuilder("First", 600).Build(), second = TrueTypeBuilder("Second", 700).Build();
+    const std::string firstRaw = Deflate(first);
+    PdfBuilder pdf;
+    const int file = pdf.AddStream("/Length1 " + std::to_string(first.size()) + " /Filter /FlateDecode", firstRaw);
+    const int desc = AddFontDescriptor(
+        pdf, "First", DescriptorMetrics(32, "0 0 1000 1000", 900, -200, 700) + ObjectEntry("FontFile2", file));
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /Font << /F << /Type /Font /Subtype /TrueType /BaseFont /First "
+        "/Encoding /WinAnsiEncoding /FirstChar 65 /LastChar 66 /Widths [500 500] /FontDescriptor " +
+            std::to_string(desc) + " 0 R >> >> >>",
+        "BT /F 10 Tf 10 10 Td (AB) Tj ET");
+    GAKnownPlainData::Clear();
+    auto texts = All<GOText>(*InterpretBuilt(pdf));
+    ASSERT_EQ(texts.size(), 1u);
+    const std::shared_ptr<GOFontResource> font = texts[0]->GetFont();
+    auto program = [&] {
+        const std::shared_ptr<GFFontProgram>& p = font->GetFontProgram();
+        if (!p) return std::string("none");
+        const unsigned glyph = font->GetGlyph('A', 1);
+        return p->GetPostScriptName() + " " + std::to_string(int(p->GetAdvance(glyph))) + " " +
+               std::to_string(p->GetData().GetSize());
+    };
+    QPDFObjectHandle fontFile = font->GetFontFile();
+    const std::string firstRead = "First 600 " + std::to_string(first.size());
+    const std::string secondRead = "Second 700 " + std::to_string(second.size());
+
+    // Told as the compression fix tells: read from the told bytes, the same program.
+    fontFile.replaceStreamData(firstRaw, QPDFObjectHandle::parse("/FlateDecode"), QPDFObjectHandle::newNull());
+    GAKnownPlainData::Know(fontFile, std::make_shared<const std::string>(firstRaw),
+                           std::make_shared<const std::string>(first));
+    ASSERT_TRUE(GAKnownPlainData::Find(fontFile));
+    font->Reload();
+    EXPECT_EQ(program(), firstRead);
+
+    // Other data stored under the same filter after the telling.
+    fontFile.replaceStreamData(Deflate(second), QPDFObjectHandle::parse("/FlateDecode"), QPDFObjectHandle::newNull());
+    font->Reload();
+    EXPECT_EQ(program(), secondRead);
+
+    // Told again, then the plain bytes of the other program stored without a filter.
+    fontFile.replaceStreamData(firstRaw, QPDFObjectHandle::parse("/FlateDecode"), QPDFObjectHandle::newNull());
+    GAKnownPlainData::Know(fontFile, std::make_shared<const std::string>(firstRaw),
+                           std::make_shared<const std::string>(first));
+    font->Reload();
+    EXPECT_EQ(program(), firstRead);
+    fontFile.replaceStreamData(second, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    font->Reload();
+    EXPECT_EQ(program(), secondRead);
+    GAKnownPlainData::Clear();
 }
 
 // The CID metrics arrays in both of their forms (a list after a first CID; a range of CIDs with

@@ -14,6 +14,7 @@
 #include "GADocSaveParams.h"
 #include "GAFilter.h"
 #include "GAFlateMemo.h"
+#include "GAKnownPlainData.h"
 #include "GAStream.h"
 #include "GAStreamLimits.h"
 #include "GException.h"
@@ -162,8 +163,12 @@ void GOVCompressStreams::Visit(GODocument& document) {
                 // What the stored Flate data decode to is known: a check after the fix that reads
                 // the stream by its content (an output intent's profile) need not inflate them.
                 // Only Flate alone: bytes that also went through the ASCII layer do not Flate-decode.
-                if (shared && filters.size() == 1)
+                // A font program read again after the fix (shared bytes are whole programs a fix
+                // embedded) gets them as well.
+                if (shared && filters.size() == 1) {
                     GOVDecodedStreams::KnowFlateContent(stream.GetHandle(), stored, shared);
+                    GAKnownPlainData::Know(stream.GetHandle(), stored, shared);
+                }
                 GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
                 GrNamedValues values;
                 GrSetNamedValue(values, "Object", GrValue(long(info.objNum)));
