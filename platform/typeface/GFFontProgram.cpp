@@ -484,8 +484,8 @@ void GFFontProgram::SaveAdvanceMemo() const noexcept {
         const MemoHeader header = HeaderOf(fData.GetSize(), fFaceIndex, fFace->num_glyphs, fUnitsPerEm);
         const std::string_view advances(reinterpret_cast<const char*>(fAdvances.data()),
                                         fAdvances.size() * sizeof(double));
-        const uint64_t check = MemoCheck(
-            advances, MemoCheck(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0));
+        const uint64_t check =
+            MemoCheck(advances, MemoCheck(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0));
         std::string out;
         out.reserve(sizeof header + fData.GetSize() + advances.size() + sizeof check);
         out.append(reinterpret_cast<const char*>(&header), sizeof header);

@@ -36,7 +36,9 @@ std::string ProgramWithABrokenGlyph() {
     TrueTypeBuilder builder("MemoTest");
     for (char c = 'A'; c <= 'Z'; ++c) builder.SetGlyph(c, {{50, 0, 450, 700}});
     std::string font = builder.Build();
-    auto u16 = [&](size_t at) { return size_t(static_cast<unsigned char>(font[at])) << 8 | static_cast<unsigned char>(font[at + 1]); };
+    auto u16 = [&](size_t at) {
+        return size_t(static_cast<unsigned char>(font[at])) << 8 | static_cast<unsigned char>(font[at + 1]);
+    };
     auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
     size_t glyf = 0, loca = 0;
     for (size_t i = 0, n = u16(4); i < n; ++i) {
@@ -44,7 +46,7 @@ std::string ProgramWithABrokenGlyph() {
         if (font.compare(entry, 4, "glyf") == 0) glyf = u32(entry + 8);
         if (font.compare(entry, 4, "loca") == 0) loca = u32(entry + 8);
     }
-    const size_t glyph = 'A' - 0x20 + 1;  // .notdef first, then the printable characters
+    const size_t glyph = 'A' - 0x20 + 1;                 // .notdef first, then the printable characters
     const size_t at = glyf + 2 * u16(loca + 2 * glyph);  // short loca offsets
     font[at] = char(0x7F);
     font[at + 1] = char(0xFF);
@@ -145,7 +147,7 @@ TEST_F(AdvanceMemo, AMemoThatDoesNotFitIsNotUsed) {
     const std::string data = ProgramWithABrokenGlyph();
     const std::vector<double> fresh = FreshAdvances(data);
     const std::string other = TrueTypeBuilder("OtherMemoTest", 700).Build();
-    const size_t header = 56;
+    const size_t header = 56;  // the memo file's header; the FreeType version's patch level at 32
     const struct {
         const char* name;
         std::function<void(const std::string& file)> spoil;
@@ -165,10 +167,11 @@ TEST_F(AdvanceMemo, AMemoThatDoesNotFitIsNotUsed) {
         {"another FreeType version",
          [&](const std::string& f) {
              std::string b = ReadWhole(f);
-             b[24 + 8] ^= 0x01;  // the patch level
+             b[32] ^= 0x01;
              WriteWhole(f, b);
          }},
-        {"cut short", [&](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 8); }},
+        {"cut short",
+         [&](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 8); }},
         {"only a header", [&](const std::string& f) { std::filesystem::resize_file(f, header); }},
         {"longer", [&](const std::string& f) { WriteWhole(f, ReadWhole(f) + std::string(8, '\0')); }},
         {"empty", [&](const std::string& f) { WriteWhole(f, std::string()); }},
@@ -199,8 +202,8 @@ TEST_F(AdvanceMemo, AMemoThatDoesNotFitIsNotUsed) {
         std::filesystem::remove_all(fFolder);
         std::string file;
         {
-            // A memo written with a wrong advance for every glyph would show if it were served:
-            // the memo is made whole, then spoiled.
+            // A whole memo, then spoilt: had it served, nothing would be new to write and the
+            // spoilt file would stay.
             const auto p = GFFontProgram::Open(GBuffer(data));
             p->UseAdvanceMemo();
             file = p->GetAdvanceMemoFile();
