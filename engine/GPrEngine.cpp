@@ -13,6 +13,7 @@
 #include "GODocmodelLayer.h"
 #include "GAFlateMemo.h"
 #include "GFFileManager.h"
+#include "GFFontProgram.h"
 #include "GFSystemFonts.h"
 #include "GFTypefaceLayer.h"
 #include "GFileSupportBase.h"
@@ -259,6 +260,8 @@ void StartEngineLibraries(GPrInitializeInfo& info) {
     GFontserviceLayer::SetCacheFolder(prefs.Child(cacheName));
     // Fontconfig's answers to the look-ups of installed fonts are kept there too.
     GFSystemFonts::SetRecordFolder(prefs.Child(cacheName).GetNativePath());
+    // Advances of the installed font programs the embedding fix embeds whole.
+    GFFontProgram::SetAdvanceMemoFolder(prefs.Child(cacheName).Child(GString("Advances")).GetNativePath());
     // Compressed forms of the profiles fixes write into every document.
     GAFlateMemo::SetFolder(prefs.Child(GString("FlateCache")).GetNativePath());
     GlxXmlbridgeLayer::InitializeMultiThreading();

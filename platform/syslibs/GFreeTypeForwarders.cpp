@@ -34,6 +34,8 @@ GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Get_Sfnt_Name, (FT_Face face, FT_U
 GSYS_FORWARD(GFreeTypeLibrary(), FT_UInt, FT_Get_Sfnt_Name_Count, (FT_Face face), (face))
 GSYS_FORWARD(GFreeTypeLibrary(), void*, FT_Get_Sfnt_Table, (FT_Face face, FT_Sfnt_Tag tag), (face, tag))
 GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Init_FreeType, (FT_Library * alibrary), (alibrary))
+GSYS_FORWARD(GFreeTypeLibrary(), void, FT_Library_Version,
+             (FT_Library library, FT_Int* amajor, FT_Int* aminor, FT_Int* apatch), (library, amajor, aminor, apatch))
 GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Load_Glyph, (FT_Face face, FT_UInt glyph_index, FT_Int32 load_flags),
              (face, glyph_index, load_flags))
 GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_New_Face,

@@ -1,7 +1,15 @@
 #include "GFFontProgram.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <limits>
 #include <fstream>
@@ -69,6 +77,7 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 std::shared_ptr<GFFontProgram> GFFontProgram::Open(const GBuffer& data, long faceIndex) {
     std::shared_ptr<GFFontProgram> p(new GFFontProgram());
     p->fData = data;
+    p->fFaceIndex = faceIndex;
     std::lock_guard<std::mutex> lock(gLibraryMutex);
     if (!Library() || p->fData.IsEmpty() ||
         FT_New_Memory_Face(Library(), p->fData.GetBytes(), static_cast<FT_Long>(p->fData.GetSize()), faceIndex,
@@ -106,6 +115,7 @@ void GFFontProgram::Init() {
 }
 
 GFFontProgram::~GFFontProgram() {
+    SaveAdvanceMemo();
     if (fFace) {
         std::lock_guard<std::mutex> lock(gLibraryMutex);
         FT_Done_Face(fFace);
@@ -313,6 +323,202 @@ std::vector<unsigned> GFFontProgram::GetCIDs() const {
     return out;
 }
 
+namespace {
+// How advances are measured; a memo records the flags it was measured with.
+constexpr FT_Int32 kAdvanceLoadFlags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM;
+
+std::mutex gMemoFolderMutex;
+std::string& MemoFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// A memo file: this header, the program's bytes, the advances (doubles, NaN where not
+// measured), then a check value of the header and the advances. It serves only in exactly
+// that size and when every field agrees with the program at hand.
+constexpr char kMemoMark[8] = {'a', 'd', 'v', 'm', 'e', 'm', 'o', '1'};
+struct MemoHeader {
+    char mark[8];
+    uint64_t dataSize;
+    int64_t faceIndex;
+    int32_t ftMajor, ftMinor, ftPatch;
+    int32_t loadFlags;
+    int64_t numGlyphs;
+    uint64_t unitsPerEm;
+};
+static_assert(sizeof(MemoHeader) == 56, "the header of a memo file has no padding");
+
+uint64_t MemoCheck(std::string_view bytes, uint64_t value) {
+    constexpr uint64_t kFactor = 0x9E3779B97F4A7C15ull;  // odd
+    value ^= bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        value = (value ^ word) * kFactor;
+    }
+    uint64_t last = 0;
+    if (i < bytes.size()) std::memcpy(&last, bytes.data() + i, bytes.size() - i);
+    value = (value ^ last) * kFactor;
+    return value ^ (value >> 29);
+}
+
+bool MemoReadAt(int fd, char* to, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t got = pread(fd, to, size, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got;
+        size -= size_t(got);
+        offset += got;
+    }
+    return true;
+}
+
+// The folder when it is a folder of this user's that nobody else can write to (made so when
+// missing).
+bool MemoFolderUsable(const std::string& folder, bool create) {
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        if (!create || errno != ENOENT) return false;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (lstat(folder.c_str(), &st) != 0) return false;
+    }
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+MemoHeader HeaderOf(size_t dataSize, long faceIndex, long numGlyphs, double unitsPerEm) {
+    MemoHeader h{};
+    std::memcpy(h.mark, kMemoMark, sizeof kMemoMark);
+    h.dataSize = dataSize;
+    h.faceIndex = faceIndex;
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(Library(), &major, &minor, &patch);
+    h.ftMajor = major;
+    h.ftMinor = minor;
+    h.ftPatch = patch;
+    h.loadFlags = kAdvanceLoadFlags;
+    h.numGlyphs = numGlyphs;
+    h.unitsPerEm = uint64_t(unitsPerEm);
+    return h;
+}
+}  // namespace
+
+void GFFontProgram::SetAdvanceMemoFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(gMemoFolderMutex);
+    MemoFolder() = folder;
+}
+
+std::string GFFontProgram::GetAdvanceMemoFolder() {
+    std::lock_guard<std::mutex> lock(gMemoFolderMutex);
+    return MemoFolder();
+}
+
+std::string GFFontProgram::GetAdvanceMemoFile() const {
+    const std::string folder = GetAdvanceMemoFolder();
+    if (folder.empty()) return std::string();
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(Library(), &major, &minor, &patch);
+    char name[160];
+    std::snprintf(name, sizeof name, "%016llx-%zu-%ld-ft%d.%d.%d.advmemo",
+                  static_cast<unsigned long long>(MemoCheck(fData.View(), 0)), fData.GetSize(), fFaceIndex, major,
+                  minor, patch);
+    return (std::filesystem::path(folder) / name).string();
+}
+
+void GFFontProgram::UseAdvanceMemo() {
+    if (!fMemoFile.empty() || fFace->num_glyphs <= 0) return;
+    const std::string file = GetAdvanceMemoFile();
+    if (file.empty()) return;
+    fMemoFile = file;
+    if (fAdvances.empty()) fAdvances.assign(size_t(fFace->num_glyphs), std::numeric_limits<double>::quiet_NaN());
+    if (!MemoFolderUsable(std::filesystem::path(file).parent_path().string(), false)) return;
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    const size_t count = fAdvances.size();
+    const size_t size = sizeof(MemoHeader) + fData.GetSize() + count * sizeof(double) + sizeof(uint64_t);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || uint64_t(st.st_size) != size)
+        return;
+    MemoHeader header;
+    const MemoHeader expected = HeaderOf(fData.GetSize(), fFaceIndex, fFace->num_glyphs, fUnitsPerEm);
+    if (!MemoReadAt(fd, reinterpret_cast<char*>(&header), sizeof header, 0) ||
+        std::memcmp(&header, &expected, sizeof header) != 0)
+        return;
+    char piece[16384];
+    const std::string_view data = fData.View();
+    for (size_t done = 0; done < data.size();) {
+        const size_t n = std::min(sizeof piece, data.size() - done);
+        if (!MemoReadAt(fd, piece, n, off_t(sizeof header + done)) || std::memcmp(piece, data.data() + done, n) != 0)
+            return;
+        done += n;
+    }
+    std::vector<double> advances(count);
+    uint64_t check = 0;
+    const off_t at = off_t(sizeof header + data.size());
+    if (!MemoReadAt(fd, reinterpret_cast<char*>(advances.data()), count * sizeof(double), at) ||
+        !MemoReadAt(fd, reinterpret_cast<char*>(&check), sizeof check, at + off_t(count * sizeof(double))))
+        return;
+    const uint64_t headerCheck = MemoCheck(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0);
+    if (check != MemoCheck(std::string_view(reinterpret_cast<const char*>(advances.data()), count * sizeof(double)),
+                           headerCheck))
+        return;
+    for (size_t g = 0; g < count; ++g)
+        if (std::isnan(fAdvances[g])) fAdvances[g] = advances[g];
+}
+
+void GFFontProgram::SaveAdvanceMemo() const noexcept {
+    if (!fMemoDirty || fMemoFile.empty()) return;
+    fMemoDirty = false;
+    try {
+        const std::filesystem::path file(fMemoFile);
+        const std::string folder = file.parent_path().string();
+        if (!MemoFolderUsable(folder, true)) return;
+        const MemoHeader header = HeaderOf(fData.GetSize(), fFaceIndex, fFace->num_glyphs, fUnitsPerEm);
+        const std::string_view advances(reinterpret_cast<const char*>(fAdvances.data()),
+                                        fAdvances.size() * sizeof(double));
+        const uint64_t check =
+            MemoCheck(advances, MemoCheck(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0));
+        std::string out;
+        out.reserve(sizeof header + fData.GetSize() + advances.size() + sizeof check);
+        out.append(reinterpret_cast<const char*>(&header), sizeof header);
+        out.append(fData.View());
+        out.append(advances);
+        out.append(reinterpret_cast<const char*>(&check), sizeof check);
+        const std::filesystem::path temp =
+            file.parent_path() / (file.filename().string() + ".part" + std::to_string(getpid()));
+        // A new file of this process only, never one (or a link) already there.
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        struct stat st {};
+        const bool ok = fstat(fd, &st) == 0 && fchmod(fd, st.st_mode & 0755) == 0;
+        size_t written = 0;
+        while (ok && written < out.size()) {
+            const ssize_t n = write(fd, out.data() + written, out.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            written += size_t(n);
+        }
+        std::error_code ec;
+        if (close(fd) != 0 || written != out.size()) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+        // Renamed into place whole: a reader never sees a part.
+        std::filesystem::rename(temp, file, ec);
+        if (ec) std::filesystem::remove(temp, ec);
+    } catch (...) {
+        // No memo written: the next job measures again.
+    }
+}
+
 double GFFontProgram::GetAdvance(unsigned glyph) const {
     const bool cached = glyph < static_cast<unsigned>(std::max<FT_Long>(fFace->num_glyphs, 0));
     if (cached) {
@@ -320,9 +526,12 @@ double GFFontProgram::GetAdvance(unsigned glyph) const {
         if (!std::isnan(fAdvances[glyph])) return fAdvances[glyph];
     }
     double advance = -1;
-    if (FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) == 0)
+    if (FT_Load_Glyph(fFace, glyph, kAdvanceLoadFlags) == 0)
         advance = fFace->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;
-    if (cached) fAdvances[glyph] = advance;
+    if (cached) {
+        fAdvances[glyph] = advance;
+        if (!fMemoFile.empty()) fMemoDirty = true;
+    }
     return advance;
 }
 

@@ -66,6 +66,23 @@ public:
 
     const GBuffer& GetData() const { return fData; }
 
+    // Advances of whole programs from installed font files, kept across jobs: the embedding fix
+    // measures the same installed programs in every job. A memo file holds the program's bytes,
+    // face index, FreeType's version, glyph count, units per em and the advances measured so far;
+    // it serves only when all of them agree (the bytes compared whole) and the file is this
+    // user's and writable by nobody else. Empty folder: no memo.
+    static void SetAdvanceMemoFolder(const std::string& folder);
+    static std::string GetAdvanceMemoFolder();
+    // Takes the advances the memo of this program holds, and keeps the ones measured from now on
+    // for SaveAdvanceMemo. Only for a whole program read from an installed font file (never for
+    // a program of a document or a subset); failures only mean no memo.
+    void UseAdvanceMemo();
+    // Writes the advances measured since UseAdvanceMemo into the memo, when there are new ones
+    // (also done when the program goes away). Failures are ignored.
+    void SaveAdvanceMemo() const noexcept;
+    // The memo file of this program (empty without a folder), for tests.
+    std::string GetAdvanceMemoFile() const;
+
 private:
     GFFontProgram() = default;
     void Init();
@@ -86,4 +103,9 @@ private:
     // lacks is the name of no glyph.
     mutable bool fNameIndexComplete = false;
     mutable std::vector<double> fAdvances;  // by glyph; NaN where not measured yet
+    long fFaceIndex = 0;
+    // The memo file's path while the memo is used, and whether advances were measured since
+    // it was read or written.
+    std::string fMemoFile;
+    mutable bool fMemoDirty = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -620,6 +621,87 @@ TEST_F(FontEmbedding, WidthsAfterAnEmbeddingAreThoseOfTheProgramReadAfresh) {
         EXPECT_GT(measured, 200);
         EXPECT_EQ(GOVChangeFontWidths::WriteProgramWidths(*fresh), 0);
     }
+}
+
+// The advances the embedding measures of a whole installed program are kept for the next
+// job, where they serve; the program of a subset, and a program read from a document (even
+// with the very bytes of an installed one), keep nothing.
+TEST_F(FontEmbedding, OnlyWholeInstalledProgramsKeepTheirAdvances) {
+    const ChoiceFiles files;
+    if (!files.Missing().empty()) GTEST_SKIP() << files.Missing() << " is not installed";
+    const std::string dir = ::testing::TempDir();
+    const std::string folder = dir + "embed-advances";
+    GFFontProgram::SetAdvanceMemoFolder(folder);
+    struct Reset {
+        ~Reset() { GFFontProgram::SetAdvanceMemoFolder(std::string()); }
+    } reset;
+    auto keptFiles = [&] {
+        std::error_code ec;
+        if (!std::filesystem::exists(folder, ec)) return 0;
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) n += entry.is_regular_file() ? 1 : 0;
+        return n;
+    };
+    int n = 0;
+    for (const std::string& file : {files.t1, files.ttf})
+        for (const bool subset : {false, true}) {
+            SCOPED_TRACE(file + (subset ? " as a subset" : " whole"));
+            std::filesystem::remove_all(folder);
+            PdfBuilder pdf;
+            pdf.SetVersion("1.4");
+            const int object =
+                pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /KeptSans /Encoding /WinAnsiEncoding >>");
+            pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(object) + " 0 R >> >>",
+                        "BT /F1 12 Tf 20 100 Td (Kept advances) Tj ET");
+            const std::string in = dir + "embed-kept-" + std::to_string(n++) + ".pdf";
+            ASSERT_TRUE(pdf.WriteTo(in));
+            GODocument document{GPathName(in)};
+            GADict fonts;
+            ASSERT_TRUE(document.GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
+            auto font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
+            const GOVFontUsage usage = GOVFontUsage::Collect(*font);
+            const std::vector<GFSystemFonts::Match> faces = FacesOf({file});
+            GOVChangeEmbedFont::Embedded embedded = subset ? GOVChangeEmbedFont::EmbedProgram(*font, faces, &usage)
+                                                           : GOVChangeEmbedFont::EmbedProgram(*font, faces);
+            ASSERT_EQ(embedded.subset, subset);
+            ASSERT_EQ(embedded.program == nullptr, subset);
+            font->Reload(embedded.program);
+            GOVChangeFontWidths::WriteProgramWidths(*font);
+            font->Reload();
+            const QPDFObjectHandle dict = font->GetHandle();
+            std::vector<double> widths;
+            for (uint32_t code = 32; code <= 255; ++code) widths.push_back(font->GetWidth(code));
+            if (embedded.program) embedded.program->SaveAdvanceMemo();
+            embedded = GOVChangeEmbedFont::Embedded();
+            font.reset();
+            EXPECT_EQ(keptFiles(), subset ? 0 : 1);
+
+            // (Not a standard font: the embedding measures the program for its widths.)
+            // The next job embeds the same program with the same widths, from the memo.
+            if (!subset) {
+                GODocument again{GPathName(in)};
+                GADict againFonts;
+                ASSERT_TRUE(again.GetPage(0)->GetResources().GetDict(GAKey("Font"), againFonts));
+                const auto second = GOFontResource::Create(againFonts.Get(GAKey("F1")).GetHandle());
+                const GOVChangeEmbedFont::Embedded served = GOVChangeEmbedFont::EmbedProgram(*second, faces);
+                second->Reload(served.program);
+                EXPECT_GT(GOVChangeFontWidths::WriteProgramWidths(*second), 0);
+                second->Reload();
+                for (uint32_t code = 32; code <= 255; ++code)
+                    EXPECT_EQ(second->GetWidth(code), widths[code - 32]) << code;
+            }
+
+            // The program of the document, read as the checks read it, is measured but not kept.
+            std::filesystem::remove_all(folder);
+            {
+                const auto embeddedFont = GOFontResource::Create(dict);
+                const auto program = embeddedFont->GetFontProgram();
+                ASSERT_TRUE(program);
+                for (long g = 0; g < program->GetNumGlyphs(); ++g) program->GetAdvance(unsigned(g));
+                program->SaveAdvanceMemo();
+            }
+            EXPECT_EQ(keptFiles(), 0);
+        }
 }
 
 // The embedding fix over one non-embedded simple font: the program form it chooses must be

@@ -621,6 +621,9 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace);
     std::set<unsigned> kept;
     const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept, opened);
+    // A whole program from an installed file is measured alike in every job: its advances are
+    // kept across jobs (a subset's program depends on the document's text and is not).
+    if (!subset) program->UseAdvanceMemo();
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
@@ -947,6 +950,8 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
             // The widths stay as the metrics gave them; the width checks report what differs.
         }
     }
+    // The advances the widths were measured with are kept for the next job.
+    if (embedded.program) embedded.program->SaveAdvanceMemo();
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(GString(name)));
