@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include <algorithm>
@@ -444,4 +445,40 @@ std::vector<GPathName> GFileSystemBase::GetFolderContent(const GPathName& folder
     for (const auto& entry : fs::directory_iterator(folder.Path(), ec)) out.emplace_back(entry.path());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+int GFileSystemBase::OpenOwnFile(const std::string& path, uint64_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    size = uint64_t(st.st_size);
+    return fd;
+}
+
+bool GFileSystemBase::ReadFileAt(int fd, char* to, size_t size, int64_t offset) {
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, to, size, off_t(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got;
+        size -= size_t(got);
+        offset += got;
+    }
+    return true;
+}
+
+bool GFileSystemBase::FileHoldsAt(int fd, std::string_view bytes, int64_t offset) {
+    char piece[16384];
+    for (size_t done = 0; done < bytes.size();) {
+        const size_t n = std::min(sizeof piece, bytes.size() - done);
+        if (!ReadFileAt(fd, piece, n, offset + int64_t(done)) || std::memcmp(piece, bytes.data() + done, n) != 0)
+            return false;
+        done += n;
+    }
+    return true;
 }

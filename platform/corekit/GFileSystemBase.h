@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GDateTime.h"
@@ -73,6 +74,15 @@ public:
     // than `mode` gives. Answers a new descriptor of the placed file. Raises
     // std::system_error.
     static int PlaceFileAt(int fd, int folderFd, const std::string& leaf, bool link, unsigned mode);
+    // Kept files of this user: opens `path` for reading when it is a regular file of this
+    // user's that nobody else may write, without following a link at its name; -1 otherwise
+    // (also when it is missing). `size` gets its size.
+    static int OpenOwnFile(const std::string& path, uint64_t& size);
+    // Reads exactly `size` bytes at `offset` of the open file `fd`: false at an error or where
+    // the file ends first (a file another process cuts short only gives less).
+    static bool ReadFileAt(int fd, char* to, size_t size, int64_t offset);
+    // Whether the open file `fd` holds exactly `bytes` at `offset` (read a piece at a time).
+    static bool FileHoldsAt(int fd, std::string_view bytes, int64_t offset);
     // Renames `written` onto `target`. A symbolic link at the target is replaced by the
     // file, never followed. Raises kGErrFileWrite (and removes `written`) on failure.
     static void ReplaceFile(const GPathName& written, const GPathName& target);

@@ -16,6 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "GCheckValue.h"
+#include "GFileSystemBase.h"
+#include "GScopeExit.h"
+
 namespace {
 // Shared bytes below this size compress in little time; they are not worth a file.
 constexpr size_t kSmallest = 16 * 1024;
@@ -56,77 +60,31 @@ struct Header {
 };
 static_assert(sizeof(Header) == 32, "the header of a kept file has no padding");
 
-// A 64-bit check value of bytes, over 8-byte words: a change within one word always changes
-// it (each step is one-to-one in the value so far), other damage but by a chance of about
-// 2^-64. A few instructions a word, several times cheaper than Adler-32 or CRC-32.
-uint64_t CheckValue(std::string_view bytes) {
-    constexpr uint64_t kFactor = 0x9E3779B97F4A7C15ull;  // odd
-    uint64_t value = bytes.size();
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        value = (value ^ word) * kFactor;
-    }
-    uint64_t last = 0;
-    if (i < bytes.size()) std::memcpy(&last, bytes.data() + i, bytes.size() - i);
-    value = (value ^ last) * kFactor;
-    return value ^ (value >> 29);
-}
-
 std::string FileName(std::string_view data, int level) {
     char name[160];
-    std::snprintf(name, sizeof name, "%016llx-%zu-zlib%s-%d.zmemo", static_cast<unsigned long long>(CheckValue(data)),
+    std::snprintf(name, sizeof name, "%016llx-%zu-zlib%s-%d.zmemo", static_cast<unsigned long long>(GCheckValue(data)),
                   data.size(), zlibVersion(), level);
     return name;
-}
-
-// Reads exactly size bytes at offset; false at an error or where the file ends first (another
-// process may cut the file short at any time: a read only sees less).
-bool ReadAt(int fd, char* to, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t got = pread(fd, to, size, offset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        to += got;
-        size -= size_t(got);
-        offset += got;
-    }
-    return true;
 }
 
 // The Flate data of the kept file when it is one for exactly these bytes, written by this
 // user and writable by nobody else. The kept bytes are compared a piece at a time; only the
 // Flate data are read whole, straight into the result.
 bool ReadKept(const std::filesystem::path& file, std::string_view data, std::string& out) {
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    uint64_t size = 0;
+    const int fd = GFileSystemBase::OpenOwnFile(file.string(), size);
     if (fd < 0) return false;
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    struct stat st {};
-    const bool usable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-                        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size > off_t(sizeof(Header)) &&
-                        uint64_t(st.st_size) - sizeof(Header) > data.size();
-    if (!usable) return false;
-    const size_t size = static_cast<size_t>(st.st_size);
-    const size_t encodedSize = size - sizeof(Header) - data.size();
+    const GScopeExit closer([fd] { close(fd); });
+    if (size <= sizeof(Header) || size - sizeof(Header) <= data.size()) return false;
+    const size_t encodedSize = size_t(size) - sizeof(Header) - data.size();
     Header header;
-    if (!ReadAt(fd, reinterpret_cast<char*>(&header), sizeof header, 0)) return false;
+    if (!GFileSystemBase::ReadFileAt(fd, reinterpret_cast<char*>(&header), sizeof header, 0)) return false;
     if (std::memcmp(header.mark, kMark, sizeof kMark) != 0 || header.size != data.size() ||
-        header.encodedSize != encodedSize)
+        header.encodedSize != encodedSize || !GFileSystemBase::FileHoldsAt(fd, data, sizeof(Header)))
         return false;
-    char piece[16384];
-    for (size_t done = 0; done < data.size();) {
-        const size_t n = std::min(sizeof piece, data.size() - done);
-        if (!ReadAt(fd, piece, n, off_t(sizeof(Header) + done)) || std::memcmp(piece, data.data() + done, n) != 0)
-            return false;
-        done += n;
-    }
     std::string encoded(encodedSize, '\0');
-    if (!ReadAt(fd, encoded.data(), encodedSize, off_t(sizeof(Header) + data.size())) ||
-        header.check != CheckValue(encoded))
+    if (!GFileSystemBase::ReadFileAt(fd, encoded.data(), encodedSize, int64_t(sizeof(Header) + data.size())) ||
+        header.check != GCheckValue(encoded))
         return false;
     out = std::move(encoded);
     return true;
@@ -139,7 +97,7 @@ std::string KeptForm(std::string_view data, std::string_view encoded) {
     std::memcpy(header.mark, kMark, sizeof kMark);
     header.size = data.size();
     header.encodedSize = encoded.size();
-    header.check = CheckValue(encoded);
+    header.check = GCheckValue(encoded);
     std::string out;
     out.reserve(sizeof header + data.size() + encoded.size());
     out.append(reinterpret_cast<const char*>(&header), sizeof header);

@@ -22,7 +22,10 @@
 #include FT_FONT_FORMATS_H
 #include FT_CID_H
 
+#include "GCheckValue.h"
 #include "GException.h"
+#include "GFileSystemBase.h"
+#include "GScopeExit.h"
 
 namespace {
 // One FreeType library for the process; faces are opened and closed under its lock, and
@@ -348,33 +351,6 @@ struct MemoHeader {
 };
 static_assert(sizeof(MemoHeader) == 56, "the header of a memo file has no padding");
 
-uint64_t MemoCheck(std::string_view bytes, uint64_t value) {
-    constexpr uint64_t kFactor = 0x9E3779B97F4A7C15ull;  // odd
-    value ^= bytes.size();
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        value = (value ^ word) * kFactor;
-    }
-    uint64_t last = 0;
-    if (i < bytes.size()) std::memcpy(&last, bytes.data() + i, bytes.size() - i);
-    value = (value ^ last) * kFactor;
-    return value ^ (value >> 29);
-}
-
-bool MemoReadAt(int fd, char* to, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t got = pread(fd, to, size, offset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        to += got;
-        size -= size_t(got);
-        offset += got;
-    }
-    return true;
-}
-
 // The folder when it is a folder of this user's that nobody else can write to (made so when
 // missing).
 bool MemoFolderUsable(const std::string& folder, bool create) {
@@ -423,7 +399,7 @@ std::string GFFontProgram::GetAdvanceMemoFile() const {
     FT_Library_Version(Library(), &major, &minor, &patch);
     char name[160];
     std::snprintf(name, sizeof name, "%016llx-%zu-%ld-ft%d.%d.%d.advmemo",
-                  static_cast<unsigned long long>(MemoCheck(fData.View(), 0)), fData.GetSize(), fFaceIndex, major,
+                  static_cast<unsigned long long>(GCheckValue(fData.View(), 0)), fData.GetSize(), fFaceIndex, major,
                   minor, patch);
     return (std::filesystem::path(folder) / name).string();
 }
@@ -435,39 +411,29 @@ void GFFontProgram::UseAdvanceMemo() {
     fMemoFile = file;
     if (fAdvances.empty()) fAdvances.assign(size_t(fFace->num_glyphs), std::numeric_limits<double>::quiet_NaN());
     if (!MemoFolderUsable(std::filesystem::path(file).parent_path().string(), false)) return;
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    uint64_t fileSize = 0;
+    const int fd = GFileSystemBase::OpenOwnFile(file, fileSize);
     if (fd < 0) return;
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
+    const GScopeExit closer([fd] { close(fd); });
     const size_t count = fAdvances.size();
     const size_t size = sizeof(MemoHeader) + fData.GetSize() + count * sizeof(double) + sizeof(uint64_t);
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || uint64_t(st.st_size) != size)
-        return;
+    if (fileSize != size) return;
     MemoHeader header;
     const MemoHeader expected = HeaderOf(fData.GetSize(), fFaceIndex, fFace->num_glyphs, fUnitsPerEm);
-    if (!MemoReadAt(fd, reinterpret_cast<char*>(&header), sizeof header, 0) ||
+    if (!GFileSystemBase::ReadFileAt(fd, reinterpret_cast<char*>(&header), sizeof header, 0) ||
         std::memcmp(&header, &expected, sizeof header) != 0)
         return;
-    char piece[16384];
     const std::string_view data = fData.View();
-    for (size_t done = 0; done < data.size();) {
-        const size_t n = std::min(sizeof piece, data.size() - done);
-        if (!MemoReadAt(fd, piece, n, off_t(sizeof header + done)) || std::memcmp(piece, data.data() + done, n) != 0)
-            return;
-        done += n;
-    }
+    if (!GFileSystemBase::FileHoldsAt(fd, data, sizeof header)) return;
     std::vector<double> advances(count);
     uint64_t check = 0;
-    const off_t at = off_t(sizeof header + data.size());
-    if (!MemoReadAt(fd, reinterpret_cast<char*>(advances.data()), count * sizeof(double), at) ||
-        !MemoReadAt(fd, reinterpret_cast<char*>(&check), sizeof check, at + off_t(count * sizeof(double))))
+    const int64_t at = int64_t(sizeof header + data.size());
+    if (!GFileSystemBase::ReadFileAt(fd, reinterpret_cast<char*>(advances.data()), count * sizeof(double), at) ||
+        !GFileSystemBase::ReadFileAt(fd, reinterpret_cast<char*>(&check), sizeof check,
+                                     at + int64_t(count * sizeof(double))))
         return;
-    const uint64_t headerCheck = MemoCheck(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0);
-    if (check != MemoCheck(std::string_view(reinterpret_cast<const char*>(advances.data()), count * sizeof(double)),
+    const uint64_t headerCheck = GCheckValue(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0);
+    if (check != GCheckValue(std::string_view(reinterpret_cast<const char*>(advances.data()), count * sizeof(double)),
                            headerCheck))
         return;
     for (size_t g = 0; g < count; ++g)
@@ -485,7 +451,7 @@ void GFFontProgram::SaveAdvanceMemo() const noexcept {
         const std::string_view advances(reinterpret_cast<const char*>(fAdvances.data()),
                                         fAdvances.size() * sizeof(double));
         const uint64_t check =
-            MemoCheck(advances, MemoCheck(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0));
+            GCheckValue(advances, GCheckValue(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0));
         std::string out;
         out.reserve(sizeof header + fData.GetSize() + advances.size() + sizeof check);
         out.append(reinterpret_cast<const char*>(&header), sizeof header);

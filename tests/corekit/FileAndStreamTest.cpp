@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -215,6 +216,54 @@ TEST(GFileSystemBase, ALinkBesideATargetIsTheOpenFile) {
     fs::remove(target.Path());
     EXPECT_TRUE(GFileSystemBase::LinkFileBeside(fd, target).IsEmpty());
     ::close(fd);
+}
+
+// Kept files are read only when they are this user's and nobody else may write them, and are
+// read exactly: a file that ends before what is asked of it gives nothing.
+TEST(GFileSystemBase, OwnFilesAreReadExactly) {
+    TempDir dir;
+    const fs::path file = dir.path / "kept";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "0123456789abcdef";
+    }
+    fs::permissions(file, fs::perms(0644));
+    uint64_t size = 0;
+    const int fd = GFileSystemBase::OpenOwnFile(file.string(), size);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(size, 16u);
+    char four[4];
+    EXPECT_TRUE(GFileSystemBase::ReadFileAt(fd, four, 4, 12));
+    EXPECT_EQ(std::string(four, 4), "cdef");
+    EXPECT_FALSE(GFileSystemBase::ReadFileAt(fd, four, 4, 13));  // the file ends first
+    struct Case {
+        std::string bytes;
+        int64_t at;
+        bool holds;
+    };
+    const std::string longer(20000, 'x');
+    for (const Case& c : std::vector<Case>{{"0123", 0, true},
+                                           {"9abcdef", 9, true},
+                                           {"", 16, true},
+                                           {"9abcdeF", 9, false},
+                                           {"abcdef0", 10, false},
+                                           {longer, 0, false}}) {
+        SCOPED_TRACE(c.bytes.substr(0, 16) + " at " + std::to_string(c.at));
+        EXPECT_EQ(GFileSystemBase::FileHoldsAt(fd, c.bytes, c.at), c.holds);
+    }
+    ::close(fd);
+
+    // Another one may write it, or its name is a link: not opened.
+    fs::permissions(file, fs::perms(0664));
+    EXPECT_EQ(GFileSystemBase::OpenOwnFile(file.string(), size), -1);
+    fs::permissions(file, fs::perms(0646));
+    EXPECT_EQ(GFileSystemBase::OpenOwnFile(file.string(), size), -1);
+    fs::permissions(file, fs::perms(0600));
+    const fs::path link = dir.path / "link";
+    fs::create_symlink(file, link);
+    EXPECT_EQ(GFileSystemBase::OpenOwnFile(link.string(), size), -1);
+    EXPECT_EQ(GFileSystemBase::OpenOwnFile((dir.path / "missing").string(), size), -1);
+    EXPECT_EQ(GFileSystemBase::OpenOwnFile(dir.path.string(), size), -1);
 }
 
 TEST(GFileSystemBase, FolderContentRemovalKeepsFolder) {
