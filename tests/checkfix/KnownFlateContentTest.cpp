@@ -17,6 +17,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "CompressibleBytes.h"
 #include "DeflateData.h"
 #include "FixRunSupport.h"
 #include "GADict.h"
@@ -48,15 +49,7 @@ std::string IccFile(const char* leaf) {
 }
 
 // Bytes that compress somewhat, different per seed.
-std::string Bytes(size_t size, unsigned seed) {
-    std::string out(size, '\0');
-    unsigned x = seed * 2654435761u + 1;
-    for (size_t i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        out[i] = static_cast<char>((i % 5 == 0) ? (x >> 16) & 0xFF : (i / 32) & 0xFF);
-    }
-    return out;
-}
+std::string Bytes(size_t size, unsigned seed) { return CompressibleBytes(size, seed, 5, 32); }
 
 // The outcome of a reading by content: the data, or the error and its values.
 struct Outcome {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "CompressibleBytes.h"
 #include "DeflateData.h"
 #include "GADict.h"
 #include "GAFilter.h"
@@ -19,15 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 // Bytes of a given size that compress somewhat (a profile's tables), different per seed.
-std::string Bytes(size_t size, unsigned seed) {
-    std::string out(size, '\0');
-    unsigned x = seed * 2654435761u + 1;
-    for (size_t i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        out[i] = static_cast<char>((i % 7 == 0) ? (x >> 16) & 0xFF : (i / 64) & 0xFF);
-    }
-    return out;
-}
+std::string Bytes(size_t size, unsigned seed) { return CompressibleBytes(size, seed, 7, 64); }
 
 std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

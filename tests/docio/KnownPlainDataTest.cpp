@@ -14,21 +14,14 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "CompressibleBytes.h"
 #include "DeflateData.h"
 #include "GAKnownPlainData.h"
 
 namespace known_plain_data {
 
 // Bytes that compress somewhat, different per seed.
-std::string Bytes(size_t size, unsigned seed) {
-    std::string out(size, '\0');
-    unsigned x = seed * 2654435761u + 1;
-    for (size_t i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        out[i] = static_cast<char>((i % 7 == 0) ? (x >> 16) & 0xFF : (i / 16) & 0xFF);
-    }
-    return out;
-}
+std::string Bytes(size_t size, unsigned seed) { return CompressibleBytes(size, seed, 7, 16); }
 
 // A document with one indirect stream holding `raw` under the filter (and parameters).
 struct Doc {
