@@ -31,11 +31,15 @@ option(TARVEX_WORKER_STATIC_LIBS "Link the worker with the static archives of li
 # the interface target <name>: the archives (each one imported as a static library that needs
 # the ones after it, and the last one DEPS) or, when an archive is missing or
 # TARVEX_WORKER_STATIC_LIBS is off, the shared target.
+# With IF <variable>, that variable decides instead of TARVEX_WORKER_STATIC_LIBS.
 function(tarvex_worker_library name shared)
-  cmake_parse_arguments(ARG "" "" "ARCHIVES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "IF" "ARCHIVES;DEPS" ${ARGN})
+  if(NOT ARG_IF)
+    set(ARG_IF TARVEX_WORKER_STATIC_LIBS)
+  endif()
   add_library(${name} INTERFACE)
   set(archives)
-  if(TARVEX_WORKER_STATIC_LIBS)
+  if(${ARG_IF})
     foreach(archive IN LISTS ARG_ARCHIVES)
       string(MAKE_C_IDENTIFIER "TARVEX_STATIC_${archive}" var)
       find_library(${var} NAMES ${archive})
@@ -72,8 +76,12 @@ endfunction()
 # same allocator. Off with the sanitizers (TARVEX_SANITIZE or -fsanitize in the flags), which
 # bring their own.
 option(TARVEX_WORKER_JEMALLOC "Link the worker with jemalloc's static archive where present" ON)
+set(tarvex_sanitized OFF)
+if(TARVEX_SANITIZE OR "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize")
+  set(tarvex_sanitized ON)
+endif()
 add_library(tarvex_worker_allocator INTERFACE)
-if(TARVEX_WORKER_JEMALLOC AND NOT TARVEX_SANITIZE AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize")
+if(TARVEX_WORKER_JEMALLOC AND NOT tarvex_sanitized)
   find_library(TARVEX_STATIC_JEMALLOC NAMES libjemalloc_pic.a)
   if(TARVEX_STATIC_JEMALLOC)
     # Taken whole and ahead of the run-time libraries (which the worker names first among its
@@ -90,9 +98,53 @@ if(TARVEX_WORKER_JEMALLOC AND NOT TARVEX_SANITIZE AND NOT "${CMAKE_CXX_FLAGS} ${
     set_property(TARGET tarvex_worker_allocator PROPERTY INTERFACE_TARVEX_JEMALLOC ON)
   endif()
 endif()
+# The worker's C++ run-time library (libstdc++ with its ABI support) and ICU's common library
+# with its data, from their static archives where the system has them (libstdc++-<gcc>-dev,
+# libicu-dev): libstdc++'s shared library and ICU's (which needs it) are the largest part of
+# the loader's work at a start of the worker. Both licences allow it: libstdc++ is under the
+# GPL with the GCC Runtime Library Exception, which permits linking it into any program built
+# by GCC; ICU is under the Unicode licence (permissive; its copyright and permission notice
+# go with the distributed program). ICU's data takes some 30 MB of the executable, read
+# from the file as a job uses it. libgcc_s (the unwinder) stays shared.
+# The modules the worker loads (the variable engine's, the script engine's, the network
+# components) and what they bring (Qt, libcurl, ICU's shared libraries) still load the shared
+# libstdc++. So that the process has one C++ run-time, the worker holds every object of the
+# archive and exports every symbol of it (tarvex_worker_cxxruntime below): the loader binds the
+# modules, their libraries and the later-loaded libstdc++ itself to the worker's run-time, so
+# exceptions, their thread state, type information, the locale's facets, the standard streams
+# and operator new/delete (the allocator's) are the same for every library. ICU's shared
+# libraries, which Qt brings, are a second ICU of their own: the worker exports none of its
+# ICU, and no ICU object passes between Qt and the worker.
+# Off with the sanitizers (TARVEX_SANITIZE or -fsanitize in the flags), whose run-times
+# intercept the shared C++ run-time's functions.
+option(TARVEX_WORKER_STATIC_RUNTIME "Link the worker with the static archives of the C++ run-time library and ICU where present" ON)
+set(tarvex_worker_static_runtime OFF)
+if(TARVEX_WORKER_STATIC_RUNTIME AND NOT tarvex_sanitized AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(tarvex_worker_static_runtime ON)
+endif()
+add_library(tarvex_worker_cxxruntime INTERFACE)
+if(tarvex_worker_static_runtime)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.a
+                  OUTPUT_VARIABLE cxx_archive OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(IS_ABSOLUTE "${cxx_archive}" AND EXISTS "${cxx_archive}")
+    set(cxx_list ${CMAKE_BINARY_DIR}/cxxruntime)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DARCHIVE=${cxx_archive} -DNM=${CMAKE_NM} -DOUT=${cxx_list}
+                            -P ${CMAKE_SOURCE_DIR}/cmake/ArchiveExports.cmake RESULT_VARIABLE failed)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${cxx_archive} ${CMAKE_SOURCE_DIR}/cmake/ArchiveExports.cmake)
+    if(NOT failed)
+      # <list>.extern asks for every symbol of the archive (so the linker takes all its
+      # objects), <list>.exports exports them.
+      target_link_options(tarvex_worker_cxxruntime INTERFACE
+        -static-libstdc++ ${cxx_list}.extern LINKER:--dynamic-list=${cxx_list}.exports)
+      set_target_properties(tarvex_worker_cxxruntime PROPERTIES INTERFACE_TARVEX_STATIC ON
+                            INTERFACE_TARVEX_LISTS "${cxx_list}.extern;${cxx_list}.exports")
+    endif()
+  endif()
+endif()
+tarvex_worker_library(tarvex_worker_icu PkgConfig::ICUUC ARCHIVES libicuuc.a libicudata.a
+                      DEPS Threads::Threads ${CMAKE_DL_LIBS} m IF tarvex_worker_static_runtime)
 tarvex_worker_library(tarvex_worker_zlib ZLIB::ZLIB ARCHIVES libz.a)
 tarvex_worker_library(tarvex_worker_jpeg JPEG::JPEG ARCHIVES libjpeg.a)
-# libxml2 converts the encodings it does not know itself through ICU, which stays shared (the
-# text engine and Qt use it too).
+# libxml2 converts the encodings it does not know itself through ICU.
 tarvex_worker_library(tarvex_worker_xml2 LibXml2::LibXml2 ARCHIVES libxml2.a liblzma.a
-                      DEPS PkgConfig::ICUUC tarvex_worker_zlib Threads::Threads m)
+                      DEPS tarvex_worker_icu tarvex_worker_zlib Threads::Threads m)

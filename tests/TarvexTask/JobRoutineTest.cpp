@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "GmActionList.h"
@@ -421,6 +423,76 @@ TEST(JobRoutine, TheVariableEngineCallsTheWorkersOwnXmlLibrary) {
 #endif
     }
     EXPECT_GT(bindings, 0u) << "the module bound no libxml2 function";
+}
+
+// Where the worker holds the C++ run-time library (from its static archive), a job that loads
+// the variable engine's module (and Qt, which brings the shared C++ run-time along) still has
+// one C++ run-time: every object the loader binds, the module, Qt, ICU's shared libraries and
+// the shared run-time itself, binds its C++ run-time symbols (exceptions, type information,
+// streams, locale facets, operator new) to the worker's, none to the shared run-time. ICU is the other way round: the
+// worker's own ICU is not what Qt's ICU libraries bind to.
+TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
+    TestFolder folder;
+    fs::copy_file(kNewPDF, folder / "in.pdf");
+    const fs::path bound = folder / "bound.kfp";
+    ASSERT_TRUE(WriteListOnProfile(bound));
+    struct Case {
+        const char* name;
+        const char* runenames;
+        bool passes;
+    } cases[] = {
+        // The module evaluates the variable, calling into the worker.
+        {"the ticket gives the Runename", "<Runenames><Runename name=\"ListOn\">true</Runename></Runenames>", true},
+        // The module's exception reaches the worker's job, which fails the input with it.
+        {"the ticket does not know it", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "out");
+        fs::remove_all(folder / "trace");
+        fs::create_directories(folder / "trace");
+        const std::string ticket = WriteTicket(folder, {"in.pdf"}, ProfileParameter(bound),
+                                               std::string("<Output folder=\"out\"/>") + c.runenames);
+        ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket},
+                                     {{"LD_DEBUG", std::string("bindings")},
+                                      {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.find("JOB finished result=0\n") != std::string::npos, c.passes) << r.out << r.err;
+        EXPECT_EQ(fs::exists(folder / "out" / "TarvexOK" / "in.pdf"), c.passes) << r.out;
+        EXPECT_EQ(fs::exists(folder / "out" / "Error" / "in.pdf"), !c.passes) << r.out;
+        if (!c.passes) EXPECT_NE(r.err.find("ListOn: undefined variable"), std::string::npos) << r.err;
+        // "binding file <from> [0] to <to> [0]: normal symbol `<name>' [<version>]"
+        std::istringstream trace(LoaderTrace(folder / "trace"));
+        const std::string worker = fs::path(WorkerPath()).filename().string();
+        std::map<std::string, size_t> toWorker;  // C++ run-time symbols bound to the worker, by library
+        size_t icu = 0;
+        const std::regex icuName("^u[a-z0-9]*_[A-Za-z0-9_]*_[0-9]+$|icu_[0-9]+");
+        for (std::string line; std::getline(trace, line);) {
+            const size_t from = line.find("binding file ");
+            const size_t to = line.find(" to ");
+            const size_t symbol = line.find("symbol `");
+            if (from == std::string::npos || to == std::string::npos || symbol == std::string::npos) continue;
+            const std::string source = fs::path(line.substr(from + 13, line.find(" [", from) - (from + 13))).filename();
+            const std::string target = fs::path(line.substr(to + 4, line.find(" [", to) - (to + 4))).filename();
+            const std::string name = line.substr(symbol + 8, line.find('\'', symbol + 8) - (symbol + 8));
+            const bool runtime = line.find("[GLIBCXX_") != std::string::npos || line.find("[CXXABI_") != std::string::npos;
+#ifdef TARVEX_WORKER_STATIC_CXXRUNTIME
+            // The shared run-time binds to itself only the old versions it keeps for programs
+            // built long ago, which the worker's run-time has not (nothing here uses them).
+            if (source.rfind("libstdc++.so", 0) != 0) EXPECT_NE(target.rfind("libstdc++.so", 0), 0u) << line;
+            if (runtime && target == worker) ++toWorker[source.substr(0, source.find(".so"))];
+#else
+            if (runtime) EXPECT_EQ(target.rfind("libstdc++.so", 0), 0u) << line;
+#endif
+            // ICU's names carry its major version: "ucnv_open_72", "icu_72::UnicodeString".
+            if (source != worker && target == worker && std::regex_search(name, icuName)) ++icu;
+        }
+        EXPECT_EQ(icu, 0u) << "a library bound to the worker's ICU";
+#ifdef TARVEX_WORKER_STATIC_CXXRUNTIME
+        for (const char* library : {"libtarvexvariables", "libQt5Core", "libstdc++", "libicuuc"})
+            EXPECT_GT(toWorker[library], 0u) << library << " bound none of its C++ run-time symbols to the worker";
+#endif
+    }
 }
 
 TEST(JobRoutine, TheSaveHookEndsTheProcessWithItsExitCodeUnderTheTestSwitch) {
