@@ -253,7 +253,8 @@ TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
     for (const char* library : {"libqpdf", "libgnutls"})
         EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
 #endif
-    // The outside libraries linked in from their static archives (libxml2 with liblzma).
+    // The outside libraries linked in from their static archives (libxml2 with liblzma, the
+    // C++ run-time library, ICU).
     std::vector<const char*> linkedIn;
 #ifdef TARVEX_WORKER_STATIC_XML2
     linkedIn.insert(linkedIn.end(), {"libxml2", "liblzma"});
@@ -263,6 +264,12 @@ TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
 #endif
 #ifdef TARVEX_WORKER_STATIC_JPEG
     linkedIn.push_back("libjpeg");
+#endif
+#ifdef TARVEX_WORKER_STATIC_ICU
+    linkedIn.insert(linkedIn.end(), {"libicuuc", "libicudata"});
+#endif
+#ifdef TARVEX_WORKER_STATIC_CXXRUNTIME
+    linkedIn.push_back("libstdc++");
 #endif
     for (const char* library : linkedIn)
         EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
