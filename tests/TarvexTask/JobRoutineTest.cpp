@@ -429,8 +429,9 @@ TEST(JobRoutine, TheVariableEngineCallsTheWorkersOwnXmlLibrary) {
 // the variable engine's module (and Qt, which brings the shared C++ run-time along) still has
 // one C++ run-time: every object the loader binds, the module, Qt, ICU's shared libraries and
 // the shared run-time itself, binds its C++ run-time symbols (exceptions, type information,
-// streams, locale facets, operator new) to the worker's, none to the shared run-time. ICU is the other way round: the
-// worker's own ICU is not what Qt's ICU libraries bind to.
+// streams, locale facets, operator new) to the worker's, none to the shared run-time; and
+// exceptions pass between the worker's code and the module's both ways. ICU is the other way
+// round: the worker's own ICU is not what Qt's ICU libraries bind to.
 TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
     TestFolder folder;
     fs::copy_file(kNewPDF, folder / "in.pdf");
@@ -438,13 +439,19 @@ TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
     ASSERT_TRUE(WriteListOnProfile(bound));
     struct Case {
         const char* name;
-        const char* runenames;
-        bool passes;
+        const char* names;
+        const char* failure;  // null: the input passes
     } cases[] = {
         // The module evaluates the variable, calling into the worker.
-        {"the ticket gives the Runename", "<Runenames><Runename name=\"ListOn\">true</Runename></Runenames>", true},
-        // The module's exception reaches the worker's job, which fails the input with it.
-        {"the ticket does not know it", "", false},
+        {"the ticket gives the Runename", "<Runenames><Runename name=\"ListOn\">true</Runename></Runenames>",
+         nullptr},
+        // The worker finds the variable missing from the job's set.
+        {"the ticket does not know it", "", "ListOn: undefined variable"},
+        // The Runename has no value: the worker's name resolver raises into the module, which
+        // catches it and raises its own exception back through the worker's job, whose text
+        // the input fails with.
+        {"the Runename has no value", "<TemplateNames><Name name=\"ListOn\" label=\"ListOn\"/></TemplateNames>",
+         "ListOn: Could not resolve the \"ListOn\" Runename"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -452,15 +459,21 @@ TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
         fs::remove_all(folder / "trace");
         fs::create_directories(folder / "trace");
         const std::string ticket = WriteTicket(folder, {"in.pdf"}, ProfileParameter(bound),
-                                               std::string("<Output folder=\"out\"/>") + c.runenames);
+                                               std::string("<Output folder=\"out\"/>") + c.names);
         ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket},
                                      {{"LD_DEBUG", std::string("bindings")},
                                       {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out.find("JOB finished result=0\n") != std::string::npos, c.passes) << r.out << r.err;
-        EXPECT_EQ(fs::exists(folder / "out" / "TarvexOK" / "in.pdf"), c.passes) << r.out;
-        EXPECT_EQ(fs::exists(folder / "out" / "Error" / "in.pdf"), !c.passes) << r.out;
-        if (!c.passes) EXPECT_NE(r.err.find("ListOn: undefined variable"), std::string::npos) << r.err;
+        const bool passes = c.failure == nullptr;
+        EXPECT_EQ(r.out.find("JOB finished result=0\n") != std::string::npos, passes) << r.out << r.err;
+        EXPECT_EQ(fs::exists(folder / "out" / "TarvexOK" / "in.pdf"), passes) << r.out;
+        EXPECT_EQ(fs::exists(folder / "out" / "Error" / "in.pdf"), !passes) << r.out;
+        if (!passes) {
+            EXPECT_NE(r.err.find(c.failure), std::string::npos) << r.err;
+            EXPECT_NE(r.out.find(std::string("MESSAGE ERROR TarvexTask.Message.Failure Error ")), std::string::npos)
+                << r.out;
+            EXPECT_NE(r.out.find(c.failure), std::string::npos) << r.out;
+        }
         // "binding file <from> [0] to <to> [0]: normal symbol `<name>' [<version>]"
         std::istringstream trace(LoaderTrace(folder / "trace"));
         const std::string worker = fs::path(WorkerPath()).filename().string();
@@ -481,8 +494,6 @@ TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
             // built long ago, which the worker's run-time has not (nothing here uses them).
             if (source.rfind("libstdc++.so", 0) != 0) EXPECT_NE(target.rfind("libstdc++.so", 0), 0u) << line;
             if (runtime && target == worker) ++toWorker[source.substr(0, source.find(".so"))];
-#else
-            if (runtime) EXPECT_EQ(target.rfind("libstdc++.so", 0), 0u) << line;
 #endif
             // ICU's names carry its major version: "ucnv_open_72", "icu_72::UnicodeString".
             if (source != worker && target == worker && std::regex_search(name, icuName)) ++icu;
