@@ -4,6 +4,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "HostileXml.h"
@@ -277,3 +278,48 @@ TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
     for (const char* module : {"libtarvexvariables.so", "libtarvexscript.so"})
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WorkerPath()).parent_path() / module)) << module;
 }
+
+#ifdef TARVEX_WORKER_STATIC_CXXRUNTIME
+// Every module the worker loads (the variable engine's with Qt, the script engine's with Qt's
+// script library, the network components with libcurl) binds its C++ run-time symbols to the
+// worker's own run-time, which the worker exports whole, and none to the shared libstdc++
+// they bring along: one C++ run-time in the process. The modules are bound here as the worker
+// starts (preloaded, every symbol at once); the loader looks their symbols up in the worker
+// first either way, as it does for a module opened later.
+TEST(WorkerProcess, EveryModuleBindsToTheWorkersOwnRuntime) {
+    TestFolder folder;
+    const fs::path bin = fs::path(WorkerPath()).parent_path();
+    const std::vector<std::string> modules = {"libtarvexvariables.so", "libtarvexscript.so", "libnetcomponents.so"};
+    std::string preload;
+    for (const std::string& module : modules) preload += (bin / module).string() + " ";
+    fs::create_directories(folder / "trace");
+    ProcessResult r = RunProgram(WorkerPath(), {"--help"},
+                                 {{"LD_PRELOAD", preload},
+                                  {"LD_BIND_NOW", std::string("1")},
+                                  {"LD_DEBUG", std::string("bindings")},
+                                  {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string text;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder / "trace")) text += TestFolder::Read(entry.path());
+    std::istringstream trace(text);
+    const std::string worker = fs::path(WorkerPath()).filename().string();
+    std::map<std::string, size_t> toWorker;  // C++ run-time symbols bound to the worker, by file
+    // "binding file <from> [0] to <to> [0]: normal symbol `<name>' [<version>]"
+    for (std::string line; std::getline(trace, line);) {
+        const size_t from = line.find("binding file ");
+        const size_t to = line.find(" to ");
+        if (from == std::string::npos || to == std::string::npos) continue;
+        const std::string source = fs::path(line.substr(from + 13, line.find(" [", from) - (from + 13))).filename();
+        const std::string target = fs::path(line.substr(to + 4, line.find(" [", to) - (to + 4))).filename();
+        // The shared run-time binds to itself only the old versions it keeps for programs
+        // built long ago, which the worker's run-time has not.
+        if (source.rfind("libstdc++.so", 0) != 0) EXPECT_NE(target.rfind("libstdc++.so", 0), 0u) << line;
+        if (target == worker && (line.find("[GLIBCXX_") != std::string::npos || line.find("[CXXABI_") != std::string::npos))
+            ++toWorker[source];
+    }
+    for (const std::string& file : modules)
+        EXPECT_GT(toWorker[file], 0u) << file << " bound none of its C++ run-time symbols to the worker";
+    for (const char* file : {"libQt5Core.so.5", "libQt5Script.so.5", "libstdc++.so.6"})
+        EXPECT_GT(toWorker[file], 0u) << file << " bound none of its C++ run-time symbols to the worker";
+}
+#endif
