@@ -126,12 +126,22 @@ add_library(tarvex_worker_cxxruntime INTERFACE)
 if(tarvex_worker_static_runtime)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.a
                   OUTPUT_VARIABLE cxx_archive OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(IS_ABSOLUTE "${cxx_archive}" AND EXISTS "${cxx_archive}")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
+                  OUTPUT_VARIABLE cxx_shared OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(IS_ABSOLUTE "${cxx_archive}" AND EXISTS "${cxx_archive}" AND IS_ABSOLUTE "${cxx_shared}" AND EXISTS "${cxx_shared}")
+    # Only where the archive is as new as the shared library the modules load (a system whose
+    # libstdc++ comes from a newer compiler than the one building keeps the shared one): the
+    # modules' libraries then find all they use in the worker.
+    file(REAL_PATH ${cxx_shared} cxx_shared)
     set(cxx_list ${CMAKE_BINARY_DIR}/cxxruntime)
-    execute_process(COMMAND ${CMAKE_COMMAND} -DARCHIVE=${cxx_archive} -DNM=${CMAKE_NM} -DOUT=${cxx_list}
-                            -P ${CMAKE_SOURCE_DIR}/cmake/ArchiveExports.cmake RESULT_VARIABLE failed)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${cxx_archive} ${CMAKE_SOURCE_DIR}/cmake/ArchiveExports.cmake)
-    if(NOT failed)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DARCHIVE=${cxx_archive} -DSHARED=${cxx_shared} -DNM=${CMAKE_NM}
+                            -DOUT=${cxx_list} -P ${CMAKE_SOURCE_DIR}/cmake/ArchiveExports.cmake
+                    RESULT_VARIABLE failed ERROR_VARIABLE why)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${cxx_archive} ${cxx_shared}
+                 ${CMAKE_SOURCE_DIR}/cmake/ArchiveExports.cmake)
+    if(failed)
+      message(STATUS "The worker links the shared C++ run-time library: ${why}")
+    else()
       # <list>.extern asks for every symbol of the archive (so the linker takes all its
       # objects), <list>.exports exports them.
       target_link_options(tarvex_worker_cxxruntime INTERFACE
