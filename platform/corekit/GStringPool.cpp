@@ -73,7 +73,9 @@ void KeepLastOfEachId(std::vector<T>& texts) {
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i + 1 < texts.size() && texts[i + 1].id == texts[i].id) continue;
         if (!texts[i].raw && !texts[i].text) continue;
-        texts[kept++] = texts[i];
+        // Up to the first text that goes, every text stays where it is.
+        if (kept != i) texts[kept] = texts[i];
+        ++kept;
     }
     texts.resize(kept);
 }
