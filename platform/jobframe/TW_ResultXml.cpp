@@ -70,8 +70,7 @@ TW_TResultXml::TW_TResultXml() {
 }
 
 void TW_TResultXml::Add(Kind kind, const std::string& name, const std::string& value) {
-    fSteps.push_back({kind, static_cast<uint32_t>(fBytes.size()), static_cast<uint32_t>(name.size()),
-                      static_cast<uint32_t>(value.size())});
+    fSteps.push_back({kind, fBytes.size(), name.size(), value.size()});
     fBytes += name;
     fBytes += value;
 }

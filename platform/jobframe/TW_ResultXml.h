@@ -1,5 +1,5 @@
 #pragma once
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +25,7 @@ private:
     // hundred steps is then a few allocations, not two strings a step).
     struct Step {
         Kind kind;
-        uint32_t name, nameSize, valueSize;  // the value follows the name in fBytes
+        size_t name, nameSize, valueSize;  // the value follows the name in fBytes
     };
     void Add(Kind kind, const std::string& name, const std::string& value);
     std::string_view Name(const Step& s) const { return std::string_view(fBytes).substr(s.name, s.nameSize); }
