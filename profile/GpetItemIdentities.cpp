@@ -1,5 +1,6 @@
 #include "GpetItemIdentities.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 
@@ -226,10 +227,12 @@ const std::vector<long> kNone;
 
 }  // namespace
 
+// The identities are listed in ascending type order (each profile item class looks its own up
+// when it registers, before the program starts).
 const GpetItemIdentity* GpetFindItemIdentity(long typeId) {
-    for (const auto& item : kItems)
-        if (item.typeId == typeId) return &item;
-    return nullptr;
+    const auto it = std::lower_bound(kItems.begin(), kItems.end(), typeId,
+                                     [](const GpetItemIdentity& item, long type) { return item.typeId < type; });
+    return it != kItems.end() && it->typeId == typeId ? &*it : nullptr;
 }
 
 const std::vector<GpetItemIdentity>& GpetGetItemIdentities() {

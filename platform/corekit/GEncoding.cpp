@@ -139,9 +139,15 @@ const GTableEncoding& GStandardEncoding::GetInstance() {
 }
 
 std::u16string GUTF8ToUTF16(const std::string& s) {
-    std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0, n = s.size();
+    const size_t n = s.size();
+    // Most texts are ASCII (keys, names, paths): their leading ASCII part is widened in one
+    // pass, byte by byte, before the decoding below takes over at the first other byte.
+    size_t i = 0;
+    while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    std::u16string out(i, u'\0');
+    for (size_t k = 0; k < i; ++k) out[k] = static_cast<char16_t>(static_cast<unsigned char>(s[k]));
+    if (i == n) return out;
+    out.reserve(n);
     auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -206,9 +212,15 @@ void GAppendUTF8(std::string& out, char32_t cp) {
 }
 
 std::string GUTF16ToUTF8(const std::u16string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
+    const size_t n = s.size();
+    // Most texts are ASCII: their leading ASCII part is narrowed in one pass, unit by unit.
+    size_t ascii = 0;
+    while (ascii < n && s[ascii] < 0x80) ++ascii;
+    std::string out(ascii, '\0');
+    for (size_t k = 0; k < ascii; ++k) out[k] = static_cast<char>(s[k]);
+    if (ascii == n) return out;
+    out.reserve(n + (n - ascii) / 2);
+    for (size_t i = ascii; i < n; ++i) {
         // Most texts are ASCII: a unit below 0x80 is its own byte.
         if (s[i] < 0x80)
             out.push_back(static_cast<char>(s[i]));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,9 +37,18 @@ GString PathText(const GPathName& p) {
     return p.GetNativeString();
 }
 
+// The seed of the names' generator, from the kernel's generator (std::random_device first asks
+// the processor which sources it has, some tens of microseconds in each process that names a
+// file).
+uint64_t NameSeed() {
+    uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed)) return seed;
+    return std::random_device{}();
+}
+
 std::string RandomRun(size_t n) {
     static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 rng(std::random_device{}());
+    static std::mt19937_64 rng(NameSeed());
     static std::mutex lock;
     std::lock_guard<std::mutex> guard(lock);
     std::string out;

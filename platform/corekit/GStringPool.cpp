@@ -42,27 +42,43 @@ struct Before {
     }
 };
 
-// Puts texts[first, last) in the order of `before` (a strict total order). The texts come as
-// whole tables, one after another, each mostly in id order: the runs already in order are
-// merged pairwise, a few passes over the texts where a sort of some thousands of them was
-// most of what the layers' start cost.
+// Puts texts[first, last) (contiguous) in the order of `before` (a strict total order). The
+// texts come as whole tables, one after another, each mostly in id order: the runs already in
+// order are merged pairwise, a few passes over the texts where a sort of some thousands of them
+// was most of what the layers' start cost. Each pass merges from the texts into one buffer or
+// back, so that no pass takes memory of its own.
 template <class It, class Less>
 void OrderRuns(It first, It last, Less before) {
-    if (last - first < 2) return;
-    std::vector<It> bounds{first};
-    for (It i = first + 1; i != last; ++i)
-        if (!before(*(i - 1), *i)) bounds.push_back(i);
-    bounds.push_back(last);
+    const size_t n = static_cast<size_t>(last - first);
+    if (n < 2) return;
+    using T = typename std::iterator_traits<It>::value_type;
+    T* const texts = &*first;
+    std::vector<size_t> bounds{0};
+    for (size_t i = 1; i < n; ++i)
+        if (!before(texts[i - 1], texts[i])) bounds.push_back(i);
+    bounds.push_back(n);
+    if (bounds.size() <= 2) return;
+    std::vector<T> buffer(n);
+    T* from = texts;
+    T* to = buffer.data();
+    std::vector<size_t> merged;
     while (bounds.size() > 2) {
-        std::vector<It> merged{bounds[0]};
+        merged.assign(1, 0);
         size_t i = 0;
         for (; i + 2 < bounds.size(); i += 2) {
-            std::inplace_merge(bounds[i], bounds[i + 1], bounds[i + 2], before);
+            std::merge(from + bounds[i], from + bounds[i + 1], from + bounds[i + 1], from + bounds[i + 2],
+                       to + bounds[i], before);
             merged.push_back(bounds[i + 2]);
         }
-        if (i + 1 < bounds.size()) merged.push_back(bounds.back());
+        if (i + 1 < bounds.size()) {
+            // The last run has no partner in this pass.
+            std::copy(from + bounds[i], from + bounds[i + 1], to + bounds[i]);
+            merged.push_back(bounds.back());
+        }
         bounds.swap(merged);
+        std::swap(from, to);
     }
+    if (from != texts) std::copy(from, from + n, texts);
 }
 
 // Of the texts of one id (in the order of Before), the one added last counts; a removed one
@@ -73,7 +89,9 @@ void KeepLastOfEachId(std::vector<T>& texts) {
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i + 1 < texts.size() && texts[i + 1].id == texts[i].id) continue;
         if (!texts[i].raw && !texts[i].text) continue;
-        texts[kept++] = texts[i];
+        // Up to the first text that goes, every text stays where it is.
+        if (kept != i) texts[kept] = texts[i];
+        ++kept;
     }
     texts.resize(kept);
 }

@@ -1,6 +1,7 @@
 #include "GOActionRegistry.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "GCorekitLayer.h"
@@ -101,8 +102,9 @@ void GOActionRegistry::RemoveAll() {
 GOActionRegistrar::GOActionRegistrar(Callback registration, Callback removal) : fRemoval(std::move(removal)) {
     const std::vector<long> before = GOActionRegistry::GetActionIDs(true);
     if (registration) registration();
-    for (long id : GOActionRegistry::GetActionIDs(true))
-        if (!std::binary_search(before.begin(), before.end(), id)) fIDs.push_back(id);
+    // Both lists are in ascending order: one pass over them gives the ids that are new.
+    const std::vector<long> after = GOActionRegistry::GetActionIDs(true);
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(fIDs));
 }
 
 GOActionRegistrar::~GOActionRegistrar() {

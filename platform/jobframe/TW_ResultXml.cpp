@@ -22,7 +22,7 @@ bool PlainText(const std::string& text) {
 
 // The escapes of libxml2's writer: in an attribute value also the quote and the white space
 // that a reader would normalise.
-void AppendEscaped(std::string& out, const std::string& text, bool attribute) {
+void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char* escape = nullptr;
@@ -56,7 +56,7 @@ void AppendEscaped(std::string& out, const std::string& text, bool attribute) {
         out += escape;
         from = i + 1;
     }
-    out.append(text, from, std::string::npos);
+    out.append(text.substr(from));
 }
 
 const xmlChar* X(const std::string& s) {
@@ -65,7 +65,14 @@ const xmlChar* X(const std::string& s) {
 }  // namespace
 
 TW_TResultXml::TW_TResultXml() {
-    fSteps.reserve(256);
+    fSteps.reserve(512);
+    fBytes.reserve(8192);
+}
+
+void TW_TResultXml::Add(Kind kind, const std::string& name, const std::string& value) {
+    fSteps.push_back({kind, fBytes.size(), name.size(), value.size()});
+    fBytes += name;
+    fBytes += value;
 }
 
 void TW_TResultXml::Start(const std::string& name) {
@@ -76,20 +83,20 @@ void TW_TResultXml::Start(const std::string& name) {
     }
     fHeld.push_back(0);
     fSize += 2 * fHeld.size() + 2 * name.size() + 8;
-    fSteps.push_back({Kind::kStart, name, std::string()});
+    Add(Kind::kStart, name, std::string());
 }
 
 void TW_TResultXml::Attr(const std::string& name, const std::string& value) {
     fPlain = fPlain && PlainName(name) && PlainText(value) && !fHeld.empty() && fHeld.back() == 0;
     fSize += name.size() + value.size() + value.size() / 8 + 4;
-    fSteps.push_back({Kind::kAttr, name, value});
+    Add(Kind::kAttr, name, value);
 }
 
 void TW_TResultXml::Text(const std::string& text) {
     fPlain = fPlain && PlainText(text) && !fHeld.empty() && fHeld.back() != 2;
     if (!fHeld.empty()) fHeld.back() = 1;
     fSize += text.size() + text.size() / 8;
-    fSteps.push_back({Kind::kText, std::string(), text});
+    Add(Kind::kText, std::string(), text);
 }
 
 void TW_TResultXml::End() {
@@ -97,7 +104,7 @@ void TW_TResultXml::End() {
         fPlain = false;
     else
         fHeld.pop_back();
-    fSteps.push_back({Kind::kEnd, std::string(), std::string()});
+    Add(Kind::kEnd, std::string(), std::string());
 }
 
 std::string TW_TResultXml::Finish() const {
@@ -109,7 +116,7 @@ std::string TW_TResultXml::WritePlain() const {
     out.reserve(fSize);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     struct Open {
-        const std::string* name;
+        std::string_view name;
         int held;
     };
     std::vector<Open> open;
@@ -122,20 +129,20 @@ std::string TW_TResultXml::WritePlain() const {
                 }
                 out.append(2 * open.size(), ' ');
                 out += '<';
-                out += s.name;
-                open.push_back({&s.name, 0});
+                out += Name(s);
+                open.push_back({Name(s), 0});
                 break;
             case Kind::kAttr:
                 out += ' ';
-                out += s.name;
+                out += Name(s);
                 out += "=\"";
-                AppendEscaped(out, s.value, true);
+                AppendEscaped(out, Value(s), true);
                 out += '"';
                 break;
             case Kind::kText:
                 if (open.back().held == 0) out += '>';
                 open.back().held = 1;
-                AppendEscaped(out, s.value, false);
+                AppendEscaped(out, Value(s), false);
                 break;
             case Kind::kEnd:
                 if (open.back().held == 0) {
@@ -143,7 +150,7 @@ std::string TW_TResultXml::WritePlain() const {
                 } else {
                     if (open.back().held == 2) out.append(2 * (open.size() - 1), ' ');
                     out += "</";
-                    out += *open.back().name;
+                    out += open.back().name;
                     out += ">\n";
                 }
                 open.pop_back();
@@ -173,13 +180,13 @@ std::string TW_TResultXml::WriteThroughLibrary() const {
     for (const Step& s : fSteps) {
         switch (s.kind) {
             case Kind::kStart:
-                check(xmlTextWriterStartElement(p.writer, X(s.name)));
+                check(xmlTextWriterStartElement(p.writer, X(std::string(Name(s)))));
                 break;
             case Kind::kAttr:
-                check(xmlTextWriterWriteAttribute(p.writer, X(s.name), X(s.value)));
+                check(xmlTextWriterWriteAttribute(p.writer, X(std::string(Name(s))), X(std::string(Value(s)))));
                 break;
             case Kind::kText:
-                check(xmlTextWriterWriteString(p.writer, X(s.value)));
+                check(xmlTextWriterWriteString(p.writer, X(std::string(Value(s)))));
                 break;
             case Kind::kEnd:
                 check(xmlTextWriterEndElement(p.writer));

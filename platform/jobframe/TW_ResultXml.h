@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The job result file's XML: elements with attributes, text only in elements without child
@@ -19,14 +21,22 @@ public:
 
 private:
     enum class Kind : char { kStart, kAttr, kText, kEnd };
+    // A step's name and value are kept one after the other in fBytes (a document of some
+    // hundred steps is then a few allocations, not two strings a step).
     struct Step {
         Kind kind;
-        std::string name, value;
+        size_t name, nameSize, valueSize;  // the value follows the name in fBytes
     };
+    void Add(Kind kind, const std::string& name, const std::string& value);
+    std::string_view Name(const Step& s) const { return std::string_view(fBytes).substr(s.name, s.nameSize); }
+    std::string_view Value(const Step& s) const {
+        return std::string_view(fBytes).substr(s.name + s.nameSize, s.valueSize);
+    }
     std::string WritePlain() const;
     std::string WriteThroughLibrary() const;
 
     std::vector<Step> fSteps;
+    std::string fBytes;
     // What the open elements hold so far: 0 nothing, 1 text, 2 elements.
     std::vector<int> fHeld;
     bool fPlain = true;

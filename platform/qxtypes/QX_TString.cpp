@@ -8,12 +8,13 @@
 QX_DEFINE_CLASS(QX_TString, QX_TObject)
 QX_DEFINE_CLASS(QX_TURL, QX_TObject)
 
-QX_TString::QX_TString(const char* utf8) : fText(GString(utf8 ? utf8 : "").GetUnicode()) {}
+// The same conversions as GString's, without a GString (and a copy of the text) between.
+QX_TString::QX_TString(const char* utf8) : fText(GUTF8ToUTF16(utf8 ? utf8 : "")) {}
 
-QX_TString::QX_TString(const std::string& utf8) : fText(GString(utf8).GetUnicode()) {}
+QX_TString::QX_TString(const std::string& utf8) : fText(GUTF8ToUTF16(utf8)) {}
 
 std::string QX_TString::Get8Bit() const {
-    return GString(fText).GetUTF8();
+    return GUTF16ToUTF8(fText);
 }
 
 int QX_TString::CompareWith(const QX_TString& other, bool ignoreCase) const {

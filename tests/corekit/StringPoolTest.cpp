@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,45 @@ TEST(StringPool, TablesInIdOrderOfRangesApartOrOverlappingFindEveryText) {
         for (const auto& [id, text] : c.expected)
             EXPECT_EQ(GStringPool::GetInstance().GetString(GBuffer(name.c_str()), id).GetUTF8(), text)
                 << c.name << " " << id;
+    }
+}
+
+// Many tables of overlapping ranges, each in id order or not, with look-ups between some of
+// them (which order what was added so far): every id gives the text added last for it, as a
+// plain map of the additions says.
+TEST(StringPool, ManyOverlappingTablesGiveTheTextAddedLastForEachId) {
+    // The pool keeps the tables' texts as given until they are looked up: they live as long
+    // as the process.
+    static std::deque<std::string> texts;
+    static std::deque<std::vector<GStringPoolEntry>> tables;
+    const char* const language = "x-many";
+    std::map<int32_t, std::string> expected;
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    };
+    for (int t = 0; t < 57; ++t) {
+        std::vector<GStringPoolEntry>& table = tables.emplace_back();
+        const uint32_t size = 1 + next(40);
+        const int32_t start = 91000000 + static_cast<int32_t>(next(300));
+        int32_t id = start;
+        for (uint32_t k = 0; k < size; ++k) {
+            // Every fifth table is out of order in itself; the others ascend, some with repeats.
+            id = t % 5 == 4 ? 91000000 + static_cast<int32_t>(next(400)) : id + static_cast<int32_t>(next(3));
+            const std::string& text = texts.emplace_back("t" + std::to_string(t) + "-" + std::to_string(k));
+            table.push_back({id, text.c_str()});
+            expected[id] = text;
+        }
+        GStringPoolSupport::AddStringPoolData(language, "WinAnsiEncoding", table.data(), table.size());
+        if (t % 13 == 12) GStringPool::GetInstance().GetString(GBuffer(language), start);
+        if (t == 40) GStringPool::GetInstance().OrderAll();
+    }
+    for (int32_t id = 91000000; id < 91000500; ++id) {
+        const auto it = expected.find(id);
+        EXPECT_EQ(GStringPool::GetInstance().GetString(GBuffer(language), id).GetUTF8(),
+                  it == expected.end() ? std::string() : it->second)
+            << id;
     }
 }
 

@@ -42,6 +42,35 @@ TEST(GString, Utf16ToUtf8AtTheFormBoundariesAndWithLoneSurrogates) {
     }
 }
 
+// UTF-8 to UTF-16 with the text before, at and after a multi-byte or malformed sequence:
+// each malformed sequence (cut off, overlong, an encoded surrogate, a stray continuation byte)
+// is one replacement character, and the ASCII around it is kept as it is.
+TEST(GString, Utf8ToUtf16AroundMultiByteAndMalformedSequences) {
+    const std::string longAscii(100, 'x');
+    struct Case {
+        std::string in;
+        std::u16string out;
+    } cases[] = {
+        {"", u""},
+        {"plain ASCII", u"plain ASCII"},
+        {"ab\xC3\xA9", u"ab\u00E9"},
+        {"\xC3\xA9z", u"\u00E9z"},
+        {"\x7F\xC2\x80", u"\u007F\u0080"},
+        {"ab\xF0\x9F\x98\x80", u"ab\xD83D\xDE00"},
+        {"ab\xC3", u"ab\uFFFD"},
+        {"ab\xE2\x82", u"ab\uFFFD\uFFFD"},
+        {"ab\xC0\xAFz", u"ab\uFFFDz"},
+        {"ab\xED\xA0\x80z", u"ab\uFFFDz"},
+        {"ab\x80z", u"ab\uFFFDz"},
+        {"\xFF" "ab", u"\uFFFDab"},
+        {longAscii + "\xE2\x82\xAC" + longAscii, std::u16string(100, u'x') + u"\u20AC" + std::u16string(100, u'x')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GUTF8ToUTF16(c.in), c.out) << c.in;
+        EXPECT_EQ(GString(c.in).GetUnicode(), c.out) << c.in;
+    }
+}
+
 TEST(GString, SubstituteParams) {
     GString t("%1 of %2 (%3) %4");
     t.SubstituteParams(GString("one"), GString("two"), GString("three"));

@@ -21,6 +21,7 @@ TEST(ItemIdentities, EveryTypeHasOneIdentityWithItsCategory) {
     std::set<long> types;
     for (const auto& item : items) {
         EXPECT_TRUE(types.insert(item.typeId).second) << item.typeId;
+        EXPECT_EQ(GpetFindItemIdentity(item.typeId), &item) << item.typeId;
         EXPECT_GE(item.category, 100);
         EXPECT_LE(item.category, 116);
         EXPECT_NE(item.titleStringId, 0) << item.className;

@@ -1,10 +1,13 @@
 #include "GOVDocumentID.h"
 
+#include <sys/random.h>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -56,9 +59,15 @@ bool GOVDocumentIDSupport::GetID(const GODocument& document, GBuffer& permanent,
 }
 
 GBuffer GOVDocumentIDSupport::NewIDBytes(const GODocument& document) {
-    std::random_device random;
+    // Four random words from the kernel's generator (std::random_device first asks the
+    // processor which sources it has, some tens of microseconds a document).
+    uint32_t words[4] = {};
+    if (::getrandom(words, sizeof words, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof words)) {
+        std::random_device random;
+        for (uint32_t& word : words) word = random();
+    }
     std::string seed;
-    for (int i = 0; i < 4; ++i) seed += std::to_string(random()) + ":";
+    for (const uint32_t word : words) seed += std::to_string(word) + ":";
     seed += std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + ":";
     seed += document.GetPathName().GetNativePath() + ":" + std::to_string(document.GetGADoc().GetObjectCount());
     return Digest(seed);

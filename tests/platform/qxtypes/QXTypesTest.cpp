@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "GString.h"
 #include "QX_EException.h"
 #include "QX_TContainers.h"
 #include "QX_TScalars.h"
@@ -16,6 +17,19 @@ TEST(QXTString, EncodingsAndComparison) {
     EXPECT_LT(QX_TString("a").CompareWith(QX_TString("b"), false), 0);
     EXPECT_TRUE(QX_TString().IsEmpty());
     EXPECT_TRUE(QX_TString("x") == "x");
+}
+
+// A QX_TString reads and gives back bytes as a GString does, malformed UTF-8 included (each
+// malformed sequence one replacement character), from a std::string and from a C string.
+TEST(QXTString, BytesAsAGStringTakesThem) {
+    const char* const texts[] = {"", "plain", "Gr\xC3\xBC\xC3\x9F" "e", "ab\xC3", "\x80x", "a\xF0\x9F\x98\x80" "b", "ab\xED\xA0\x80"};
+    for (const char* text : texts) {
+        const GString expected(text);
+        EXPECT_EQ(QX_TString(std::string(text)).Get16Bit(), expected.GetUnicode()) << text;
+        EXPECT_EQ(QX_TString(text).Get16Bit(), expected.GetUnicode()) << text;
+        EXPECT_EQ(QX_TString(text).Get8Bit(), expected.GetUTF8()) << text;
+    }
+    EXPECT_EQ(QX_TString(static_cast<const char*>(nullptr)).Get8Bit(), "");
 }
 
 TEST(QXTURL, PathsNamesExtensionsAndChildren) {
