@@ -77,14 +77,16 @@ QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) 
 }
 
 // The programs opened while a font is embedded, by their bytes and face: a font file, or a
-// table of it, that several steps read is opened by FreeType once. Like GFFontProgram::Open,
-// Open throws GException for data FreeType cannot read.
+// table of it, that several steps read is opened once. Like GFFontProgram::Open, Open throws
+// GException for data FreeType cannot read. A whole program of an installed font file (not a
+// subset made of it) is read through its memo, which answers for FreeType in later jobs.
 class OpenedPrograms {
 public:
-    std::shared_ptr<GFFontProgram> Open(const std::string& data, long faceIndex) {
+    std::shared_ptr<GFFontProgram> Open(const std::string& data, long faceIndex, bool installedWhole) {
         for (const auto& [index, program] : fOpened)
             if (index == faceIndex && program->GetData().Str() == data) return program;
-        std::shared_ptr<GFFontProgram> program = GFFontProgram::Open(GBuffer(data), faceIndex);
+        std::shared_ptr<GFFontProgram> program = installedWhole ? GFFontProgram::OpenInstalled(GBuffer(data), faceIndex)
+                                                                : GFFontProgram::Open(GBuffer(data), faceIndex);
         fOpened.emplace_back(faceIndex, program);
         return program;
     }
@@ -104,9 +106,10 @@ private:
 // The names of the glyphs a program holds: of the given glyph indices, or of all its glyphs
 // when none are given; .notdef, which every program has, is not listed.
 std::set<std::string> GlyphNamesOf(const std::string& program, const std::set<unsigned>* glyphs, long faceIndex = 0,
-                                   OpenedPrograms* opened = nullptr) {
+                                   OpenedPrograms* opened = nullptr, bool installedWhole = false) {
     std::set<std::string> names;
-    const auto font = opened ? opened->Open(program, faceIndex) : GFFontProgram::Open(GBuffer(program), faceIndex);
+    const auto font = opened ? opened->Open(program, faceIndex, installedWhole)
+                             : GFFontProgram::Open(GBuffer(program), faceIndex);
     if (!font->HasGlyphNames()) return names;
     const long count = font->GetNumGlyphs();
     auto add = [&](unsigned glyph) {
@@ -504,7 +507,7 @@ bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCa
     if (usage.shared || usage.incomplete || usage.codes.empty()) return false;
     if (chosen.form == ProgramForm::kTrueType) {
         const long face = chosen.face ? chosen.face->faceIndex : 0;
-        const auto program = opened.Open(chosen.data, face);
+        const auto program = opened.Open(chosen.data, face, true);
         chosen.data = GFFontSubset::TrueType(chosen.data, usage.TrueTypeGlyphs(font, *program), face, &kept);
         chosen.lengths[0] = long(chosen.data.size());
         return true;
@@ -518,7 +521,7 @@ bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCa
     // CFF programs, bare or in an OpenType file: the glyphs the codes reach by name, by
     // Unicode value and by the program's own encoding.
     const bool bare = chosen.form == ProgramForm::kType1C;
-    const auto program = opened.Open(chosen.data, bare || !chosen.face ? 0 : chosen.face->faceIndex);
+    const auto program = opened.Open(chosen.data, bare || !chosen.face ? 0 : chosen.face->faceIndex, true);
     const std::set<unsigned> glyphs = usage.TrueTypeGlyphs(font, *program);
     chosen.data = bare ? GFFontSubset::CFF(chosen.data, glyphs, SimpleCodes(font, usage), &kept)
                        : GFFontSubset::OpenType(chosen.data, glyphs, &kept);
@@ -563,7 +566,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     auto faceReadable = [&](size_t i) {
         if (readable[i] < 0) {
             try {
-                opened.Open(files[i], faces[i].faceIndex);
+                opened.Open(files[i], faces[i].faceIndex, true);
                 readable[i] = 1;
             } catch (const GException&) {
                 readable[i] = 0;
@@ -578,7 +581,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     auto stands = [&](const ProgramCandidate& c) {
         if (c.form == ProgramForm::kType1) {
             try {
-                opened.Open(c.data, c.face->faceIndex);
+                opened.Open(c.data, c.face->faceIndex, true);
                 return true;
             } catch (const GException&) {
             }
@@ -586,7 +589,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
         if (!faceReadable(size_t(c.face - faces.data()))) return false;
         if (c.form != ProgramForm::kType1C) return true;
         try {
-            return !opened.Open(c.data, 0)->IsCIDKeyed();
+            return !opened.Open(c.data, 0, true)->IsCIDKeyed();
         } catch (const GException&) {
             return false;  // not a CFF program FreeType can read: only the whole file is offered
         }
@@ -618,12 +621,11 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     opened.KeepOnly(chosen.data, programFace);
     candidates = std::vector<ProgramCandidate>();
     files = std::vector<std::string>();
-    std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace);
+    // A whole program from an installed file is read and measured alike in every job: what it
+    // answers is kept across jobs (a subset's program depends on the document's text and is not).
+    std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace, true);
     std::set<unsigned> kept;
     const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept, opened);
-    // A whole program from an installed file is measured alike in every job: its advances are
-    // kept across jobs (a subset's program depends on the document's text and is not).
-    if (!subset) program->UseAdvanceMemo();
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
@@ -659,7 +661,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     if (descriptor.hasKey("/CharSet")) {
         const bool allGlyphs = !subset || chosen.form == ProgramForm::kType1;
         const long face = chosen.form == ProgramForm::kType1C || subset ? 0 : chosen.face->faceIndex;
-        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face, &opened));
+        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face, &opened, !subset));
     }
     // The dictionary's subtype follows the program's type, so that readers take the program
     // for what it is: TrueType programs make TrueType fonts, the others Type 1 fonts.
