@@ -1,13 +1,16 @@
 #include "GFFontProgram.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
@@ -25,8 +28,10 @@
 
 #include "GCheckValue.h"
 #include "GException.h"
+#include "GFSystemFontsRecord.h"
 #include "GFileSystemBase.h"
 #include "GScopeExit.h"
+#include "GSystemLibrary.h"
 
 namespace {
 // One FreeType library for the process; faces are opened and closed under its lock, and
@@ -112,6 +117,10 @@ constexpr uint32_t kUnicodeKept = 0xFFFF;
 constexpr unsigned kSymbolCodesKept = 256;
 }  // namespace
 
+namespace {
+void KeepVersionOnce(const std::string& folder);
+}  // namespace
+
 std::shared_ptr<GFFontProgram> GFFontProgram::Open(const GBuffer& data, long faceIndex) {
     std::shared_ptr<GFFontProgram> p(new GFFontProgram());
     p->fData = data;
@@ -138,6 +147,8 @@ std::shared_ptr<GFFontProgram> GFFontProgram::OpenInstalled(const GBuffer& data,
         p->TakeFacts(std::move(facts));
         p->fAdvances = std::move(advances);
         p->fMemoFile = file;
+        // A later process knows FreeType's version without loading it, as this one may not have.
+        KeepVersionOnce(std::filesystem::path(file).parent_path().string());
         return p;
     }
     p = Open(data, faceIndex);
@@ -516,36 +527,6 @@ static_assert(sizeof(MemoHeader) == 56, "the header of a memo file has no paddin
 // More glyphs than any program FreeType reads has: a header claiming them is damaged.
 constexpr int64_t kMostGlyphs = int64_t(1) << 24;
 
-// The folder when it is a folder of this user's that nobody else can write to (made so when
-// missing).
-bool MemoFolderUsable(const std::string& folder, bool create) {
-    struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0) {
-        if (!create || errno != ENOENT) return false;
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        if (lstat(folder.c_str(), &st) != 0) return false;
-    }
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-MemoHeader HeaderOf(size_t dataSize, long faceIndex, long numGlyphs, double unitsPerEm) {
-    MemoHeader h{};
-    std::memcpy(h.mark, kMemoMark, sizeof kMemoMark);
-    h.dataSize = dataSize;
-    h.faceIndex = faceIndex;
-    FT_Int major = 0, minor = 0, patch = 0;
-    FT_Library_Version(Library(), &major, &minor, &patch);
-    h.ftMajor = major;
-    h.ftMinor = minor;
-    h.ftPatch = patch;
-    h.loadFlags = kAdvanceLoadFlags;
-    h.numGlyphs = numGlyphs;
-    h.unitsPerEm = uint64_t(unitsPerEm);
-    return h;
-}
-
 // The facts of a memo: fixed-size values as they lie in memory, strings and lists after
 // their length.
 class FactsWriter {
@@ -602,6 +583,217 @@ public:
 private:
     std::string_view fIn;
 };
+// FreeType's version, as the library reports it.
+struct FreeTypeVersion {
+    int32_t major = 0, minor = 0, patch = 0;
+};
+
+// Every memo names FreeType's version; to know it, FreeType would have to be loaded, which a
+// program answered by its memo does not need otherwise. So the version is kept in the memo
+// folder too, with what decides which library a process loads: the library file (as loaded,
+// and where its name leads), the loader's cache, the program, and the loader's environment.
+// It serves while all of those are as they were.
+constexpr char kVersionMark[8] = {'f', 't', 'v', 'e', 'r', 's', 'n', '1'};
+
+std::vector<std::string> VersionKey(const std::string& library) {
+    std::vector<std::string> key;
+    for (const char* name : {"LD_LIBRARY_PATH", "LD_PRELOAD"}) {
+        const char* value = std::getenv(name);
+        key.push_back(std::string(name) + (value ? std::string("=") + value : std::string("-")));
+    }
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::vector<std::string> paths{n > 0 ? std::string(exe, size_t(n)) : std::string("/proc/self/exe"),
+                                   "/etc/ld.so.cache", library};
+    char real[PATH_MAX];
+    if (realpath(library.c_str(), real)) paths.push_back(real);
+    for (const std::string& path : paths) key.push_back(path + "\t" + GFSystemFontsRecord::PathState(path));
+    return key;
+}
+
+// The version record's file: one for each program that may load FreeType.
+std::string VersionFile(const std::string& folder) {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    char name[64];
+    std::snprintf(name, sizeof name, "freetype-%016llx",
+                  static_cast<unsigned long long>(GCheckValue(std::string_view(exe, n > 0 ? size_t(n) : 0), 0)));
+    return (std::filesystem::path(folder) / name).string();
+}
+}  // namespace
+
+namespace {
+bool MemoFolderUsable(const std::string& folder, bool create);
+bool WriteWhole(const std::filesystem::path& file, const std::string& bytes);
+
+// The kept version, when it holds for this process.
+bool KeptVersion(const std::string& folder, FreeTypeVersion& version) {
+    if (!MemoFolderUsable(folder, false)) return false;
+    uint64_t size = 0;
+    const int fd = GFileSystemBase::OpenOwnFile(VersionFile(folder), size);
+    if (fd < 0) return false;
+    const GScopeExit closer([fd] { close(fd); });
+    if (size < sizeof kVersionMark + sizeof version + sizeof(uint64_t) || size > 65536) return false;
+    std::string bytes(size_t(size), '\0');
+    if (!GFileSystemBase::ReadFileAt(fd, bytes.data(), bytes.size(), 0)) return false;
+    const std::string_view checked(bytes.data(), bytes.size() - sizeof(uint64_t));
+    uint64_t check = 0;
+    std::memcpy(&check, bytes.data() + checked.size(), sizeof check);
+    if (check != GCheckValue(checked, 0) || checked.compare(0, sizeof kVersionMark,
+                                                            std::string_view(kVersionMark, sizeof kVersionMark)) != 0)
+        return false;
+    FactsReader in(checked.substr(sizeof kVersionMark));
+    FreeTypeVersion kept;
+    std::string library;
+    uint32_t count = 0;
+    if (!in.Value(kept) || !in.String(library) || !in.Value(count)) return false;
+    const std::vector<std::string> now = VersionKey(library);
+    if (count != now.size()) return false;
+    for (const std::string& entry : now) {
+        std::string was;
+        if (!in.String(was) || was != entry) return false;
+    }
+    if (!in.AtEnd()) return false;
+    version = kept;
+    return true;
+}
+
+// Keeps the version of the FreeType library this process has loaded, when the file at its
+// path is the one loaded.
+void KeepVersion(const std::string& folder, const FreeTypeVersion& version) {
+    Dl_info info{};
+    if (!dladdr(GFreeTypeLibrary().ResolveAddress("FT_Library_Version"), &info) || !info.dli_fname ||
+        info.dli_fname[0] != '/')
+        return;
+    const std::string library = info.dli_fname;
+    char real[PATH_MAX];
+    struct stat st {};
+    if (!realpath(library.c_str(), real) || stat(real, &st) != 0) return;
+    // The file mapped into this process must be the one there now (not replaced since it was
+    // loaded): its mapping names the same file.
+    bool mapped = false;
+    {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (!mapped && std::getline(maps, line)) {
+            std::istringstream fields(line);
+            std::string range, perms, offset, device, path;
+            unsigned long long inode = 0;
+            if (fields >> range >> perms >> offset >> device >> inode >> path && path == real)
+                mapped = inode == static_cast<unsigned long long>(st.st_ino);
+        }
+    }
+    if (!mapped) return;
+    const std::vector<std::string> key = VersionKey(library);
+    std::string out(kVersionMark, sizeof kVersionMark);
+    FactsWriter w(out);
+    w.Value(version);
+    w.String(library);
+    w.Value(uint32_t(key.size()));
+    for (const std::string& entry : key) w.String(entry);
+    const uint64_t check = GCheckValue(out, 0);
+    out.append(reinterpret_cast<const char*>(&check), sizeof check);
+    if (MemoFolderUsable(folder, true)) WriteWhole(VersionFile(folder), out);
+}
+
+struct VersionState {
+    std::mutex mutex;
+    bool known = false;
+    bool kept = false;  // read from, or written to, the memo folder's record
+    FreeTypeVersion version;
+};
+VersionState& TheVersion() {
+    static VersionState* state = new VersionState;  // lives until the process ends
+    return *state;
+}
+
+const FreeTypeVersion& Version() {
+    VersionState& s = TheVersion();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.known) return s.version;
+    const std::string folder = GFFontProgram::GetAdvanceMemoFolder();
+    if (!folder.empty() && !GFreeTypeLibrary().IsLoaded() && KeptVersion(folder, s.version)) {
+        s.known = s.kept = true;
+        return s.version;
+    }
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(Library(), &major, &minor, &patch);
+    s.version.major = major;
+    s.version.minor = minor;
+    s.version.patch = patch;
+    s.known = true;
+    return s.version;
+}
+
+// Keeps the version beside a memo just written, unless the record served or was written.
+void KeepVersionOnce(const std::string& folder) {
+    const FreeTypeVersion version = Version();
+    VersionState& s = TheVersion();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.kept) return;
+    s.kept = true;
+    try {
+        KeepVersion(folder, version);
+    } catch (...) {
+        // Not kept: a later process loads FreeType to know it.
+    }
+}
+
+// The folder when it is a folder of this user's that nobody else can write to (made so when
+// missing).
+bool MemoFolderUsable(const std::string& folder, bool create) {
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        if (!create || errno != ENOENT) return false;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (lstat(folder.c_str(), &st) != 0) return false;
+    }
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Writes a file of the memo folder whole: a new file of this process, renamed into place, so
+// that a reader never sees a part; false when that could not be done.
+bool WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
+    const std::filesystem::path temp =
+        file.parent_path() / (file.filename().string() + ".part" + std::to_string(getpid()));
+    // A new file of this process only, never one (or a link) already there.
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && fchmod(fd, st.st_mode & 0755) == 0;
+    size_t written = 0;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += size_t(n);
+    }
+    std::error_code ec;
+    if (close(fd) != 0 || written != bytes.size()) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+    return !ec;
+}
+
+MemoHeader HeaderOf(size_t dataSize, long faceIndex, long numGlyphs, double unitsPerEm) {
+    MemoHeader h{};
+    std::memcpy(h.mark, kMemoMark, sizeof kMemoMark);
+    h.dataSize = dataSize;
+    h.faceIndex = faceIndex;
+    h.ftMajor = Version().major;
+    h.ftMinor = Version().minor;
+    h.ftPatch = Version().patch;
+    h.loadFlags = kAdvanceLoadFlags;
+    h.numGlyphs = numGlyphs;
+    h.unitsPerEm = uint64_t(unitsPerEm);
+    return h;
+}
+
 }  // namespace
 
 void GFFontProgram::SetAdvanceMemoFolder(const std::string& folder) {
@@ -617,12 +809,10 @@ std::string GFFontProgram::GetAdvanceMemoFolder() {
 std::string GFFontProgram::GetAdvanceMemoFile() const {
     const std::string folder = GetAdvanceMemoFolder();
     if (folder.empty()) return std::string();
-    FT_Int major = 0, minor = 0, patch = 0;
-    FT_Library_Version(Library(), &major, &minor, &patch);
     char name[160];
     std::snprintf(name, sizeof name, "%016llx-%zu-%ld-ft%d.%d.%d.facts",
-                  static_cast<unsigned long long>(GCheckValue(fData.View(), 0)), fData.GetSize(), fFaceIndex, major,
-                  minor, patch);
+                  static_cast<unsigned long long>(GCheckValue(fData.View(), 0)), fData.GetSize(), fFaceIndex,
+                  Version().major, Version().minor, Version().patch);
     return (std::filesystem::path(folder) / name).string();
 }
 
@@ -748,28 +938,7 @@ void GFFontProgram::SaveAdvanceMemo() const noexcept {
             GCheckValue(std::string_view(out).substr(checkedFrom),
                         GCheckValue(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0));
         out.append(reinterpret_cast<const char*>(&check), sizeof check);
-        const std::filesystem::path temp =
-            file.parent_path() / (file.filename().string() + ".part" + std::to_string(getpid()));
-        // A new file of this process only, never one (or a link) already there.
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) return;
-        struct stat st {};
-        const bool ok = fstat(fd, &st) == 0 && fchmod(fd, st.st_mode & 0755) == 0;
-        size_t written = 0;
-        while (ok && written < out.size()) {
-            const ssize_t n = write(fd, out.data() + written, out.size() - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            written += size_t(n);
-        }
-        std::error_code ec;
-        if (close(fd) != 0 || written != out.size()) {
-            std::filesystem::remove(temp, ec);
-            return;
-        }
-        // Renamed into place whole: a reader never sees a part.
-        std::filesystem::rename(temp, file, ec);
-        if (ec) std::filesystem::remove(temp, ec);
+        if (WriteWhole(file, out)) KeepVersionOnce(folder);
     } catch (...) {
         // No memo written: the next job reads the program again.
     }

@@ -639,7 +639,8 @@ TEST_F(FontEmbedding, OnlyWholeInstalledProgramsKeepTheirAdvances) {
         std::error_code ec;
         if (!std::filesystem::exists(folder, ec)) return 0;
         int n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) n += entry.is_regular_file() ? 1 : 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            n += entry.is_regular_file() && entry.path().extension() == ".facts" ? 1 : 0;
         return n;
     };
     int n = 0;
