@@ -209,9 +209,20 @@ std::unique_ptr<GFFontProgram::Facts> GFFontProgram::ReadFacts() const {
             facts->names.emplace_back(read ? buf : "");
         }
     for (const auto& [c, g] : GetUnicodeMap()) facts->unicodeMap.emplace_back(uint32_t(c), g);
-    if (unicode)
+    if (unicode) {
+        // As GetGlyphByUnicode finds them: the first Unicode map, in the face's order, that
+        // gives a character a glyph; each map set once for all characters.
+        std::vector<unsigned> glyphs(size_t(kUnicodeKept) + 1, 0);
+        for (int i = 0; i < face->num_charmaps; ++i) {
+            const FT_CharMap cm = face->charmaps[i];
+            if (cm->encoding != FT_ENCODING_UNICODE) continue;
+            FT_Set_Charmap(face, cm);
+            for (uint32_t c = 0; c <= kUnicodeKept; ++c)
+                if (!glyphs[c]) glyphs[c] = FT_Get_Char_Index(face, c);
+        }
         for (uint32_t c = 0; c <= kUnicodeKept; ++c)
-            if (const unsigned g = GetGlyphByUnicode(c)) facts->byUnicode.emplace_back(c, g);
+            if (glyphs[c]) facts->byUnicode.emplace_back(c, glyphs[c]);
+    }
     for (unsigned code = 0; code < kSymbolCodesKept; ++code) facts->bySymbolCode.push_back(GetGlyphBySymbolCode(code));
     return facts;
 }
