@@ -160,8 +160,8 @@ FT_FaceRec_* GFFontProgram::Face() const {
     if (fFace) return fFace;
     std::lock_guard<std::mutex> lock(gLibraryMutex);
     // The memo was written from a face of these very bytes: FreeType opens them again.
-    if (!Library() || FT_New_Memory_Face(Library(), fData.GetBytes(), static_cast<FT_Long>(fData.GetSize()),
-                                         fFaceIndex, &fFace) != 0) {
+    if (!Library() || FT_New_Memory_Face(Library(), fData.GetBytes(), static_cast<FT_Long>(fData.GetSize()), fFaceIndex,
+                                         &fFace) != 0) {
         fFace = nullptr;
         throw GException(kGErrBadFormat, std::vector<GString>{GString("font program")});
     }
@@ -631,9 +631,7 @@ std::string VersionFile(const std::string& folder) {
                   static_cast<unsigned long long>(GCheckValue(std::string_view(exe, n > 0 ? size_t(n) : 0), 0)));
     return (std::filesystem::path(folder) / name).string();
 }
-}  // namespace
 
-namespace {
 bool MemoFolderUsable(const std::string& folder, bool create);
 bool WriteWhole(const std::filesystem::path& file, const std::string& bytes);
 
@@ -650,8 +648,8 @@ bool KeptVersion(const std::string& folder, FreeTypeVersion& version) {
     const std::string_view checked(bytes.data(), bytes.size() - sizeof(uint64_t));
     uint64_t check = 0;
     std::memcpy(&check, bytes.data() + checked.size(), sizeof check);
-    if (check != GCheckValue(checked, 0) || checked.compare(0, sizeof kVersionMark,
-                                                            std::string_view(kVersionMark, sizeof kVersionMark)) != 0)
+    if (check != GCheckValue(checked, 0) ||
+        checked.compare(0, sizeof kVersionMark, std::string_view(kVersionMark, sizeof kVersionMark)) != 0)
         return false;
     FactsReader in(checked.substr(sizeof kVersionMark));
     FreeTypeVersion kept;
@@ -845,8 +843,7 @@ bool GFFontProgram::ReadMemo(const std::string& file, std::unique_ptr<Facts>& fa
         expected.numGlyphs = fFace->num_glyphs;
         expected.unitsPerEm = uint64_t(fUnitsPerEm);
     }
-    if (std::memcmp(&header, &expected, sizeof header) != 0 || header.numGlyphs <= 0 ||
-        header.numGlyphs > kMostGlyphs)
+    if (std::memcmp(&header, &expected, sizeof header) != 0 || header.numGlyphs <= 0 || header.numGlyphs > kMostGlyphs)
         return false;
     const std::string_view data = fData.View();
     if (!GFileSystemBase::FileHoldsAt(fd, data, sizeof header)) return false;
@@ -855,14 +852,12 @@ bool GFFontProgram::ReadMemo(const std::string& file, std::unique_ptr<Facts>& fa
     const uint64_t rest = fileSize - sizeof header - data.size();
     if (rest < count * sizeof(double) + sizeof(uint64_t)) return false;
     std::string tail(size_t(rest), '\0');
-    if (!GFileSystemBase::ReadFileAt(fd, tail.data(), tail.size(), int64_t(sizeof header + data.size())))
-        return false;
+    if (!GFileSystemBase::ReadFileAt(fd, tail.data(), tail.size(), int64_t(sizeof header + data.size()))) return false;
     uint64_t check = 0;
     std::memcpy(&check, tail.data() + tail.size() - sizeof check, sizeof check);
     const std::string_view checked(tail.data(), tail.size() - sizeof check);
-    if (check != GCheckValue(checked, GCheckValue(std::string_view(reinterpret_cast<const char*>(&header),
-                                                                   sizeof header),
-                                                  0)))
+    if (check !=
+        GCheckValue(checked, GCheckValue(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0)))
         return false;
     advances.resize(count);
     std::memcpy(static_cast<void*>(advances.data()), checked.data(), count * sizeof(double));

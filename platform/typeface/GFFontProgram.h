@@ -83,8 +83,9 @@ public:
     static void SetAdvanceMemoFolder(const std::string& folder);
     static std::string GetAdvanceMemoFolder();
     // Takes the advances the memo of this program holds, and keeps the ones measured from now on
-    // (and, without a memo, the program's answers) for SaveAdvanceMemo. Only for a whole program read from an installed font file (never for
-    // a program of a document or a subset); failures only mean no memo.
+    // (and, without a memo, the program's answers) for SaveAdvanceMemo. Only for a whole program
+    // read from an installed font file (never for a program of a document or a subset); failures
+    // only mean no memo.
     void UseAdvanceMemo();
     // Writes the memo when it was missing or advances were measured since UseAdvanceMemo (also
     // done when the program goes away), at most once per program. Failures are ignored.

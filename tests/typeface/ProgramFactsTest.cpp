@@ -142,8 +142,7 @@ void ExpectSameAnswers(const GFFontProgram& kept, const GFFontProgram& fresh) {
     // FreeType's search by name of a CFF program inside OpenType is its own (see GetGlyphByName).
     const bool namesKept = fresh.GetFormat() != GFFontProgram::eOpenType;
     auto byName = [&] {
-        for (const std::string& name : names)
-            ASSERT_EQ(kept.GetGlyphByName(name), fresh.GetGlyphByName(name)) << name;
+        for (const std::string& name : names) ASSERT_EQ(kept.GetGlyphByName(name), fresh.GetGlyphByName(name)) << name;
     };
     if (namesKept) byName();
     for (char32_t c = 0; c <= 0xFFFF; ++c) ASSERT_EQ(kept.GetGlyphByUnicode(c), fresh.GetGlyphByUnicode(c)) << c;
@@ -157,7 +156,8 @@ void ExpectSameAnswers(const GFFontProgram& kept, const GFFontProgram& fresh) {
         EXPECT_EQ(kept.GetGlyphByName(name), fresh.GetGlyphByName(name)) << name.size();
     for (const char32_t c : {char32_t(0x10000), char32_t(0x1F600), char32_t(0x10FFFF), char32_t(0x110000)})
         EXPECT_EQ(kept.GetGlyphByUnicode(c), fresh.GetGlyphByUnicode(c)) << c;
-    for (const unsigned code : {256u, 0xF041u, 0x10041u}) EXPECT_EQ(kept.GetGlyphBySymbolCode(code), fresh.GetGlyphBySymbolCode(code));
+    for (const unsigned code : {256u, 0xF041u, 0x10041u})
+        EXPECT_EQ(kept.GetGlyphBySymbolCode(code), fresh.GetGlyphBySymbolCode(code));
     EXPECT_EQ(kept.GetCIDs(), fresh.GetCIDs());
     for (long g = 0; g < count + 3; ++g) ASSERT_EQ(kept.GetAdvance(unsigned(g)), fresh.GetAdvance(unsigned(g))) << g;
     for (long g = 0; g < count; g += std::max(1L, count / 40)) {
@@ -283,7 +283,8 @@ TEST_F(ProgramFacts, AMemoThatDoesNotFitLeavesTheProgramToFreeType) {
         if (std::string(c.name) == "someone else's" && geteuid() != 0) continue;  // only root gives files away
         std::filesystem::remove_all(fFolder);
         const std::string file = WriteMemo(data);
-        ASSERT_FALSE(GFFontProgram::OpenInstalled(GBuffer(data))->IsFaceOpen()) << "the memo serves before it is spoilt";
+        ASSERT_FALSE(GFFontProgram::OpenInstalled(GBuffer(data))->IsFaceOpen())
+            << "the memo serves before it is spoilt";
         c.spoil(file);
         const ino_t spoilt = FileId(file);
         ASSERT_NE(spoilt, 0u);
