@@ -121,9 +121,9 @@ namespace {
 void KeepVersionOnce(const std::string& folder);
 }  // namespace
 
-std::shared_ptr<GFFontProgram> GFFontProgram::Open(const GBuffer& data, long faceIndex) {
+std::shared_ptr<GFFontProgram> GFFontProgram::Open(GBuffer data, long faceIndex) {
     std::shared_ptr<GFFontProgram> p(new GFFontProgram());
-    p->fData = data;
+    p->fData = std::move(data);
     p->fFaceIndex = faceIndex;
     std::lock_guard<std::mutex> lock(gLibraryMutex);
     if (!Library() || p->fData.IsEmpty() ||
@@ -136,14 +136,14 @@ std::shared_ptr<GFFontProgram> GFFontProgram::Open(const GBuffer& data, long fac
     return p;
 }
 
-std::shared_ptr<GFFontProgram> GFFontProgram::OpenInstalled(const GBuffer& data, long faceIndex) {
+std::shared_ptr<GFFontProgram> GFFontProgram::OpenInstalled(GBuffer data, long faceIndex) {
     std::shared_ptr<GFFontProgram> p(new GFFontProgram());
-    p->fData = data;
+    p->fData = std::move(data);
     p->fFaceIndex = faceIndex;
     const std::string file = p->GetAdvanceMemoFile();
     std::unique_ptr<Facts> facts;
     std::vector<double> advances;
-    if (!file.empty() && !data.IsEmpty() && p->ReadMemo(file, facts, advances)) {
+    if (!file.empty() && !p->fData.IsEmpty() && p->ReadMemo(file, facts, advances)) {
         p->TakeFacts(std::move(facts));
         p->fAdvances = std::move(advances);
         p->fMemoFile = file;
@@ -151,7 +151,7 @@ std::shared_ptr<GFFontProgram> GFFontProgram::OpenInstalled(const GBuffer& data,
         KeepVersionOnce(std::filesystem::path(file).parent_path().string());
         return p;
     }
-    p = Open(data, faceIndex);
+    p = Open(std::move(p->fData), faceIndex);
     p->UseAdvanceMemo();
     return p;
 }

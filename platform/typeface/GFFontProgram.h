@@ -19,7 +19,7 @@ public:
     enum Format { eUnknown = 0, eType1 = 1, eTrueType = 2, eCFF = 3, eOpenType = 4 };
 
     // Opens font data (kept by the program). Throws GException (kGErrBadFormat) when FreeType cannot read it.
-    static std::shared_ptr<GFFontProgram> Open(const GBuffer& data, long faceIndex = 0);
+    static std::shared_ptr<GFFontProgram> Open(GBuffer data, long faceIndex = 0);
     static std::shared_ptr<GFFontProgram> OpenFile(const std::string& path, long faceIndex = 0);
     // Opens a whole program read from an installed font file (never a program of a document or
     // a subset) and uses its memo (see UseAdvanceMemo): a memo of these bytes answers what is
@@ -27,7 +27,7 @@ public:
     // answer (an outline, an advance not measured yet, ...). A memo is only written for a
     // program FreeType opened, so with one the program reads as FreeType reads it. Without a
     // memo the program is opened with FreeType as by Open (and throws as it does).
-    static std::shared_ptr<GFFontProgram> OpenInstalled(const GBuffer& data, long faceIndex = 0);
+    static std::shared_ptr<GFFontProgram> OpenInstalled(GBuffer data, long faceIndex = 0);
     ~GFFontProgram();
 
     Format GetFormat() const { return fFormat; }

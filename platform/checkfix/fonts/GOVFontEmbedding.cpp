@@ -675,7 +675,8 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
                          std::vector<GString>{GString("the font file is of a form that is not embedded: " +
                                                       (faces.empty() ? std::string() : faces.front().path))});
     }
-    ProgramCandidate chosen = *best;
+    // (The candidates are given back below: the chosen one's program is taken, not copied.)
+    ProgramCandidate chosen = std::move(candidates[size_t(best - candidates.data())]);
     // The program read by FreeType gives a missing descriptor its metrics (the complete
     // program: a subset may lack the glyphs the widths are taken from).
     const long programFace = chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex;
