@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "GBuffer.h"
 #include "GException.h"
 #include "GFFontProgram.h"
+#include "GSystemLibrary.h"
 #include "TrueTypeBuilder.h"
 
 // A whole installed program opened through its memo answers every question exactly as the
@@ -335,4 +341,120 @@ TEST_F(ProgramFacts, OnlyInstalledProgramsInAFolderOfOurOwnKeepFacts) {
     EXPECT_FALSE(std::filesystem::exists(fFolder));
 }
 
+// What a process that opens an installed program through its memo answers, and whether it
+// opened the face and loaded FreeType at all.
+struct ChildRun {
+    bool ok = false;
+    std::vector<std::string> answers;
+    bool face = true, freeType = true;
+};
+
+ChildRun RunChild(const std::string& folder, const std::string& program,
+                  const std::map<std::string, std::string>& environment = {}) {
+    static int n = 0;
+    const std::string answers = folder + "-answers" + std::to_string(++n);
+    std::map<std::string, std::string> env = {
+        {"TARVEX_FACTS_FOLDER", folder}, {"TARVEX_FACTS_PROGRAM", program}, {"TARVEX_FACTS_ANSWERS", answers}};
+    for (const auto& e : environment) env[e.first] = e.second;
+    std::vector<std::string> strings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!env.count(entry.substr(0, entry.find('=')))) strings.push_back(entry);
+    }
+    for (const auto& e : env) strings.push_back(e.first + "=" + e.second);
+    std::vector<char*> envp;
+    for (std::string& entry : strings) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string exe = "/proc/self/exe", filter = "--gtest_filter=ProgramFactsChild.DISABLED_Answer",
+                disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {exe.data(), filter.data(), disabled.data(), nullptr};
+    ChildRun run;
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+    std::istringstream in(ReadWhole(answers));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 5, "face ") == 0) {
+            run.face = line == "face 1";
+        } else if (line.compare(0, 9, "freetype ") == 0) {
+            run.freeType = line == "freetype 1";
+            run.ok = true;
+        } else {
+            run.answers.push_back(line);
+        }
+    }
+    std::filesystem::remove(answers);
+    return run;
+}
+
+// A later job's process: the memo answers for FreeType, which it does not load at all (its
+// version kept beside the memos). A kept version that does not hold, or a process the loader
+// may give another library, loads FreeType to know the version; the memo still serves.
+TEST_F(ProgramFacts, ALaterProcessAnswersWithoutLoadingFreeType) {
+    const InstalledCase& installed = kInstalled[0];
+    if (DataOf(installed).empty()) GTEST_SKIP() << installed.path << " is not installed";
+    const ChildRun first = RunChild(fFolder, installed.path);
+    ASSERT_TRUE(first.ok);
+    EXPECT_TRUE(first.freeType);
+    EXPECT_TRUE(first.face);
+    ASSERT_GT(first.answers.size(), 40u);
+    const ChildRun later = RunChild(fFolder, installed.path);
+    ASSERT_TRUE(later.ok);
+    EXPECT_FALSE(later.freeType);
+    EXPECT_FALSE(later.face);
+    EXPECT_EQ(later.answers, first.answers);
+
+    std::string record;
+    for (const auto& entry : std::filesystem::directory_iterator(fFolder))
+        if (entry.path().filename().string().compare(0, 9, "freetype-") == 0) record = entry.path().string();
+    ASSERT_FALSE(record.empty());
+    std::string bytes = ReadWhole(record);
+    bytes[bytes.size() / 2] ^= 0x01;
+    WriteWhole(record, bytes);
+    const ChildRun spoilt = RunChild(fFolder, installed.path);
+    ASSERT_TRUE(spoilt.ok);
+    EXPECT_TRUE(spoilt.freeType);
+    EXPECT_FALSE(spoilt.face);
+    EXPECT_EQ(spoilt.answers, first.answers);
+    // Kept anew.
+    const ChildRun renewed = RunChild(fFolder, installed.path);
+    ASSERT_TRUE(renewed.ok);
+    EXPECT_FALSE(renewed.freeType);
+
+    const ChildRun otherPath = RunChild(fFolder, installed.path, {{"LD_LIBRARY_PATH", fFolder}});
+    ASSERT_TRUE(otherPath.ok);
+    EXPECT_TRUE(otherPath.freeType);
+    EXPECT_EQ(otherPath.answers, first.answers);
+}
+
 }  // namespace program_facts_test
+
+// The process the test above starts: opens the program of its environment through its memo
+// and writes what it answers. Run only when asked for by name.
+TEST(ProgramFactsChild, DISABLED_Answer) {
+    const char* folder = std::getenv("TARVEX_FACTS_FOLDER");
+    const char* path = std::getenv("TARVEX_FACTS_PROGRAM");
+    const char* answers = std::getenv("TARVEX_FACTS_ANSWERS");
+    if (!folder || !path || !answers) GTEST_SKIP();
+    GFFontProgram::SetAdvanceMemoFolder(folder);
+    std::ostringstream out;
+    {
+        const auto program = GFFontProgram::OpenInstalled(GBuffer(program_facts_test::ReadWhole(path)));
+        out << program->GetPostScriptName() << "\n" << program->GetNumGlyphs() << "\n";
+        for (unsigned g = 0; g < 40; ++g)
+            out << program->GetGlyphName(g) << " " << program->GetAdvance(g) << " "
+                << program->GetGlyphByUnicode(0x41 + g) << "\n";
+        out << program->GetGlyphByName("A") << " " << program->GetBBox().top << "\n";
+        out << "face " << (program->IsFaceOpen() ? 1 : 0) << "\n";
+    }
+    out << "freetype " << (GFreeTypeLibrary().IsLoaded() ? 1 : 0) << "\n";
+    program_facts_test::WriteWhole(answers, out.str());
+}
