@@ -861,6 +861,9 @@ bool GFFontProgram::ReadMemo(const std::string& file, std::unique_ptr<Facts>& fa
         return false;
     advances.resize(count);
     std::memcpy(static_cast<void*>(advances.data()), checked.data(), count * sizeof(double));
+    // The lists are kept as their elements lie in memory, without padding.
+    static_assert(sizeof(Facts::CharMap) == 12 && sizeof(std::pair<uint32_t, uint32_t>) == 8,
+                  "kept lists have no padding");
     auto read = std::make_unique<Facts>();
     FactsReader in(checked.substr(count * sizeof(double)));
     uint8_t flags = 0;
