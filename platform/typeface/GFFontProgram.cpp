@@ -1,13 +1,16 @@
 #include "GFFontProgram.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <type_traits>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,8 +28,10 @@
 
 #include "GCheckValue.h"
 #include "GException.h"
+#include "GFSystemFontsRecord.h"
 #include "GFileSystemBase.h"
 #include "GScopeExit.h"
+#include "GSystemLibrary.h"
 
 namespace {
 // One FreeType library for the process; faces are opened and closed under its lock, and
@@ -77,9 +83,47 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 }
 }  // namespace
 
-std::shared_ptr<GFFontProgram> GFFontProgram::Open(const GBuffer& data, long faceIndex) {
+// FreeType's answers for a program, as a memo keeps them: everything asked of a program but
+// its outlines, its advances and the CIDs of a CID-keyed program.
+struct GFFontProgram::Facts {
+    struct CharMap {
+        int32_t platform = 0, encodingID = 0;
+        uint32_t encoding = 0;
+    };
+    int32_t format = eUnknown;
+    bool cidKeyed = false, sfnt = false, glyphNames = false;
+    int64_t numGlyphs = 0, ascender = 0, descender = 0, styleFlags = 0;
+    int64_t bbox[4] = {0, 0, 0, 0};
+    double unitsPerEm = 1000;
+    std::string postScriptName, familyName, styleName;
+    std::vector<CharMap> charMaps;
+    // Each glyph's name as read into kGlyphNameRoom bytes, and whether it could be read (only
+    // for programs with glyph names).
+    std::vector<std::string> names;
+    std::vector<uint8_t> namesRead;
+    std::vector<std::pair<uint32_t, uint32_t>> unicodeMap;
+    // Every character up to kUnicodeKept with the glyph GetGlyphByUnicode finds for it, where
+    // that is not 0, in character order.
+    std::vector<std::pair<uint32_t, uint32_t>> byUnicode;
+    // GetGlyphBySymbolCode of the codes below kSymbolCodesKept.
+    std::vector<uint32_t> bySymbolCode;
+};
+
+namespace {
+// Room for a glyph name read from the program; a longer name arrives cut to fit.
+constexpr size_t kGlyphNameRoom = 256;
+// The characters and symbol codes whose look-ups a memo answers; beyond them the face does.
+constexpr uint32_t kUnicodeKept = 0xFFFF;
+constexpr unsigned kSymbolCodesKept = 256;
+}  // namespace
+
+namespace {
+void KeepVersionOnce(const std::string& folder);
+}  // namespace
+
+std::shared_ptr<GFFontProgram> GFFontProgram::Open(GBuffer data, long faceIndex) {
     std::shared_ptr<GFFontProgram> p(new GFFontProgram());
-    p->fData = data;
+    p->fData = std::move(data);
     p->fFaceIndex = faceIndex;
     std::lock_guard<std::mutex> lock(gLibraryMutex);
     if (!Library() || p->fData.IsEmpty() ||
@@ -90,6 +134,97 @@ std::shared_ptr<GFFontProgram> GFFontProgram::Open(const GBuffer& data, long fac
     }
     p->Init();
     return p;
+}
+
+std::shared_ptr<GFFontProgram> GFFontProgram::OpenInstalled(GBuffer data, long faceIndex) {
+    std::shared_ptr<GFFontProgram> p(new GFFontProgram());
+    p->fData = std::move(data);
+    p->fFaceIndex = faceIndex;
+    const std::string file = p->GetAdvanceMemoFile();
+    std::unique_ptr<Facts> facts;
+    std::vector<double> advances;
+    if (!file.empty() && !p->fData.IsEmpty() && p->ReadMemo(file, facts, advances)) {
+        p->TakeFacts(std::move(facts));
+        p->fAdvances = std::move(advances);
+        p->fMemoFile = file;
+        // A later process knows FreeType's version without loading it, as this one may not have.
+        KeepVersionOnce(std::filesystem::path(file).parent_path().string());
+        return p;
+    }
+    p = Open(std::move(p->fData), faceIndex);
+    p->UseAdvanceMemo();
+    return p;
+}
+
+FT_FaceRec_* GFFontProgram::Face() const {
+    if (fFace) return fFace;
+    std::lock_guard<std::mutex> lock(gLibraryMutex);
+    // The memo was written from a face of these very bytes: FreeType opens them again.
+    if (!Library() || FT_New_Memory_Face(Library(), fData.GetBytes(), static_cast<FT_Long>(fData.GetSize()), fFaceIndex,
+                                         &fFace) != 0) {
+        fFace = nullptr;
+        throw GException(kGErrBadFormat, std::vector<GString>{GString("font program")});
+    }
+    return fFace;
+}
+
+void GFFontProgram::TakeFacts(std::unique_ptr<Facts> facts) {
+    fFacts = std::move(facts);
+    fFormat = Format(fFacts->format);
+    fUnitsPerEm = fFacts->unitsPerEm;
+    fCIDKeyed = fFacts->cidKeyed;
+}
+
+std::unique_ptr<GFFontProgram::Facts> GFFontProgram::ReadFacts() const {
+    FT_Face face = Face();
+    auto facts = std::make_unique<Facts>();
+    facts->format = fFormat;
+    facts->cidKeyed = fCIDKeyed;
+    facts->sfnt = FT_IS_SFNT(face);
+    facts->glyphNames = FT_HAS_GLYPH_NAMES(face);
+    facts->numGlyphs = face->num_glyphs;
+    facts->ascender = face->ascender;
+    facts->descender = face->descender;
+    facts->styleFlags = face->style_flags;
+    facts->bbox[0] = face->bbox.xMin;
+    facts->bbox[1] = face->bbox.yMin;
+    facts->bbox[2] = face->bbox.xMax;
+    facts->bbox[3] = face->bbox.yMax;
+    facts->unitsPerEm = fUnitsPerEm;
+    facts->postScriptName = GetPostScriptName();
+    facts->familyName = GetFamilyName();
+    facts->styleName = GetStyleName();
+    bool unicode = false;
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        const FT_CharMap cm = face->charmaps[i];
+        facts->charMaps.push_back(Facts::CharMap{cm->platform_id, cm->encoding_id, uint32_t(cm->encoding)});
+        unicode = unicode || cm->encoding == FT_ENCODING_UNICODE;
+    }
+    if (facts->glyphNames)
+        for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
+            char buf[kGlyphNameRoom];
+            buf[0] = '\0';
+            const bool read = FT_Get_Glyph_Name(face, FT_UInt(glyph), buf, FT_UInt(sizeof buf)) == 0;
+            facts->namesRead.push_back(read ? 1 : 0);
+            facts->names.emplace_back(read ? buf : "");
+        }
+    for (const auto& [c, g] : GetUnicodeMap()) facts->unicodeMap.emplace_back(uint32_t(c), g);
+    if (unicode) {
+        // As GetGlyphByUnicode finds them: the first Unicode map, in the face's order, that
+        // gives a character a glyph; each map set once for all characters.
+        std::vector<unsigned> glyphs(size_t(kUnicodeKept) + 1, 0);
+        for (int i = 0; i < face->num_charmaps; ++i) {
+            const FT_CharMap cm = face->charmaps[i];
+            if (cm->encoding != FT_ENCODING_UNICODE) continue;
+            FT_Set_Charmap(face, cm);
+            for (uint32_t c = 0; c <= kUnicodeKept; ++c)
+                if (!glyphs[c]) glyphs[c] = FT_Get_Char_Index(face, c);
+        }
+        for (uint32_t c = 0; c <= kUnicodeKept; ++c)
+            if (glyphs[c]) facts->byUnicode.emplace_back(c, glyphs[c]);
+    }
+    for (unsigned code = 0; code < kSymbolCodesKept; ++code) facts->bySymbolCode.push_back(GetGlyphBySymbolCode(code));
+    return facts;
 }
 
 std::shared_ptr<GFFontProgram> GFFontProgram::OpenFile(const std::string& path, long faceIndex) {
@@ -126,44 +261,54 @@ GFFontProgram::~GFFontProgram() {
 }
 
 std::string GFFontProgram::GetPostScriptName() const {
-    const char* n = FT_Get_Postscript_Name(fFace);
+    if (fFacts) return fFacts->postScriptName;
+    const char* n = FT_Get_Postscript_Name(Face());
     return n ? n : "";
 }
 std::string GFFontProgram::GetFamilyName() const {
-    return fFace->family_name ? fFace->family_name : "";
+    if (fFacts) return fFacts->familyName;
+    return Face()->family_name ? fFace->family_name : "";
 }
 std::string GFFontProgram::GetStyleName() const {
-    return fFace->style_name ? fFace->style_name : "";
+    if (fFacts) return fFacts->styleName;
+    return Face()->style_name ? fFace->style_name : "";
 }
 long GFFontProgram::GetNumGlyphs() const {
-    return fFace->num_glyphs;
+    if (fFacts) return long(fFacts->numGlyphs);
+    return Face()->num_glyphs;
 }
 bool GFFontProgram::HasGlyphNames() const {
-    return FT_HAS_GLYPH_NAMES(fFace);
+    if (fFacts) return fFacts->glyphNames;
+    return FT_HAS_GLYPH_NAMES(Face());
 }
 bool GFFontProgram::IsCIDKeyed() const {
     return fCIDKeyed;
 }
 double GFFontProgram::GetAscender() const {
-    return fFace->ascender * 1000.0 / fUnitsPerEm;
+    // The same types as the face's fields, so that the arithmetic is the same.
+    const FT_Short ascender = fFacts ? FT_Short(fFacts->ascender) : Face()->ascender;
+    return ascender * 1000.0 / fUnitsPerEm;
 }
 double GFFontProgram::GetDescender() const {
-    return fFace->descender * 1000.0 / fUnitsPerEm;
+    const FT_Short descender = fFacts ? FT_Short(fFacts->descender) : Face()->descender;
+    return descender * 1000.0 / fUnitsPerEm;
 }
 GRect GFFontProgram::GetBBox() const {
     const double s = 1000.0 / fUnitsPerEm;
-    return GRect(fFace->bbox.xMin * s, fFace->bbox.yMin * s, fFace->bbox.xMax * s, fFace->bbox.yMax * s);
+    if (fFacts)
+        return GRect(FT_Pos(fFacts->bbox[0]) * s, FT_Pos(fFacts->bbox[1]) * s, FT_Pos(fFacts->bbox[2]) * s,
+                     FT_Pos(fFacts->bbox[3]) * s);
+    const FT_BBox& box = Face()->bbox;
+    return GRect(box.xMin * s, box.yMin * s, box.xMax * s, box.yMax * s);
 }
 bool GFFontProgram::IsBold() const {
-    return (fFace->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    return ((fFacts ? FT_Long(fFacts->styleFlags) : Face()->style_flags) & FT_STYLE_FLAG_BOLD) != 0;
 }
 bool GFFontProgram::IsItalic() const {
-    return (fFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    return ((fFacts ? FT_Long(fFacts->styleFlags) : Face()->style_flags) & FT_STYLE_FLAG_ITALIC) != 0;
 }
 
 namespace {
-// Room for a glyph name read from the program; a longer name arrives cut to fit.
-constexpr size_t kGlyphNameRoom = 256;
 // Distinct names asked for before the program's names are read all at once: FreeType finds
 // a name by comparing it with every name of the program, so each new name costs a pass over
 // them, and reading them costs about one pass.
@@ -171,7 +316,7 @@ constexpr size_t kNamesBeforeIndex = 2;
 }  // namespace
 
 unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
-    if (!FT_HAS_GLYPH_NAMES(fFace)) return 0;
+    if (!HasGlyphNames()) return 0;
     const auto known = fGlyphByName.find(name);
     if (known != fGlyphByName.end()) return known->second;
     unsigned glyph = 0;
@@ -182,7 +327,8 @@ unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     // So is a name with a zero byte, which FreeType reads only up to that byte.
     const bool indexable = fFormat == eType1 || fFormat == eCFF || fFormat == eTrueType;
     if (indexable && !name.empty() && name.size() < kGlyphNameRoom - 1 && name.find('\0') == std::string::npos) {
-        if (!fNameIndexRead && fGlyphByName.size() >= kNamesBeforeIndex) ReadNameIndex();
+        // (A memo holds the names already: its index costs no pass over the program.)
+        if (!fNameIndexRead && (fFacts || fGlyphByName.size() >= kNamesBeforeIndex)) ReadNameIndex();
         const auto indexed = fNameIndex.find(name);
         if (indexed != fNameIndex.end()) {
             glyph = indexed->second;
@@ -194,7 +340,7 @@ unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
         }
     }
     // Not in an index that may lack names (or no index): FreeType's own search answers.
-    if (!found) glyph = FT_Get_Name_Index(fFace, name.c_str());
+    if (!found) glyph = FT_Get_Name_Index(Face(), name.c_str());
     fGlyphByName.emplace(name, glyph);
     return glyph;
 }
@@ -209,21 +355,34 @@ void GFFontProgram::ReadNameIndex() const {
     // for it) leave FreeType's search to answer for names the index lacks.
     char buf[kGlyphNameRoom];
     bool complete = true;
-    for (FT_Long glyph = 0; glyph < fFace->num_glyphs; ++glyph) {
+    const long count = GetNumGlyphs();
+    for (long glyph = 0; glyph < count; ++glyph) {
         buf[0] = '\0';
-        if (FT_Get_Glyph_Name(fFace, FT_UInt(glyph), buf, FT_UInt(sizeof buf)) != 0) {
+        if (fFacts) {
+            if (!fFacts->namesRead[size_t(glyph)]) {
+                complete = false;
+                continue;
+            }
+        } else if (FT_Get_Glyph_Name(fFace, FT_UInt(glyph), buf, FT_UInt(sizeof buf)) != 0) {
             complete = false;
             continue;
         }
-        const size_t length = std::strlen(buf);
+        const char* read = fFacts ? fFacts->names[size_t(glyph)].c_str() : buf;
+        const size_t length = std::strlen(read);
         if (length == 0 || length >= kGlyphNameRoom - 1) complete = false;
         if (length == 0) continue;
-        fNameIndex.emplace(buf, unsigned(glyph));
+        fNameIndex.emplace(read, unsigned(glyph));
     }
     fNameIndexComplete = complete;
 }
 
 unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {
+    if (fFacts && uint32_t(unicode) <= kUnicodeKept) {
+        const auto& kept = fFacts->byUnicode;
+        const auto at = std::lower_bound(kept.begin(), kept.end(), std::make_pair(uint32_t(unicode), 0u));
+        return at != kept.end() && at->first == uint32_t(unicode) ? at->second : 0;
+    }
+    Face();
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->encoding == FT_ENCODING_UNICODE) {
@@ -237,6 +396,12 @@ unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {
 
 std::vector<std::pair<char32_t, unsigned>> GFFontProgram::GetUnicodeMap() const {
     std::vector<std::pair<char32_t, unsigned>> out;
+    if (fFacts) {
+        out.reserve(fFacts->unicodeMap.size());
+        for (const auto& [c, g] : fFacts->unicodeMap) out.emplace_back(char32_t(c), g);
+        return out;
+    }
+    Face();
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->encoding != FT_ENCODING_UNICODE) continue;
@@ -251,12 +416,19 @@ std::vector<std::pair<char32_t, unsigned>> GFFontProgram::GetUnicodeMap() const 
 
 std::vector<std::pair<int, int>> GFFontProgram::GetCharMaps() const {
     std::vector<std::pair<int, int>> maps;
+    if (fFacts) {
+        for (const Facts::CharMap& cm : fFacts->charMaps) maps.emplace_back(cm.platform, cm.encodingID);
+        return maps;
+    }
+    Face();
     for (int i = 0; i < fFace->num_charmaps; ++i)
         maps.emplace_back(fFace->charmaps[i]->platform_id, fFace->charmaps[i]->encoding_id);
     return maps;
 }
 
 unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
+    if (fFacts && code < kSymbolCodesKept) return fFacts->bySymbolCode[code];
+    Face();
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->platform_id == 3 && cm->encoding_id == 0) {
@@ -298,19 +470,30 @@ unsigned GFFontProgram::GetGlyphByCID(unsigned cid) const {
     // FreeType loads glyphs of CID-keyed CFF programs by CID; other programs use the CID as
     // the glyph index (the identity CIDToGIDMap).
     if (IsCIDKeyed()) return cid;
-    return cid < static_cast<unsigned>(fFace->num_glyphs) ? cid : 0;
+    return cid < static_cast<unsigned>(GetNumGlyphs()) ? cid : 0;
 }
 
 std::string GFFontProgram::GetGlyphName(unsigned glyph) const {
-    if (!FT_HAS_GLYPH_NAMES(fFace)) return "";
-    char buf[128] = {0};
-    if (FT_Get_Glyph_Name(fFace, glyph, buf, sizeof buf) != 0) return "";
+    if (!HasGlyphNames()) return "";
+    constexpr size_t kRoom = 128;
+    if (fFacts) {
+        // FreeType reads no glyph beyond the program, and cuts a name to the room.
+        if (glyph >= fFacts->names.size() || !fFacts->namesRead[glyph]) return "";
+        return fFacts->names[glyph].substr(0, kRoom - 1);
+    }
+    char buf[kRoom] = {0};
+    if (FT_Get_Glyph_Name(Face(), glyph, buf, sizeof buf) != 0) return "";
     return buf;
 }
 
 std::vector<std::pair<int, int>> GFFontProgram::GetCharMapIDs() const {
     std::vector<std::pair<int, int>> out;
-    if (!FT_IS_SFNT(fFace)) return out;
+    if (fFacts) {
+        if (fFacts->sfnt)
+            for (const Facts::CharMap& cm : fFacts->charMaps) out.emplace_back(cm.platform, cm.encodingID);
+        return out;
+    }
+    if (!FT_IS_SFNT(Face())) return out;
     for (int i = 0; i < fFace->num_charmaps; ++i)
         out.emplace_back(fFace->charmaps[i]->platform_id, fFace->charmaps[i]->encoding_id);
     return out;
@@ -319,6 +502,7 @@ std::vector<std::pair<int, int>> GFFontProgram::GetCharMapIDs() const {
 std::vector<unsigned> GFFontProgram::GetCIDs() const {
     std::vector<unsigned> out;
     if (!IsCIDKeyed()) return out;
+    Face();
     for (FT_Long glyph = 0; glyph < fFace->num_glyphs; ++glyph) {
         FT_UInt cid = 0;
         if (FT_Get_CID_From_Glyph_Index(fFace, FT_UInt(glyph), &cid) == 0) out.push_back(cid);
@@ -337,9 +521,10 @@ std::string& MemoFolder() {
 }
 
 // A memo file: this header, the program's bytes, the advances (doubles, NaN where not
-// measured), then a check value of the header and the advances. It serves only in exactly
-// that size and when every field agrees with the program at hand.
-constexpr char kMemoMark[8] = {'a', 'd', 'v', 'm', 'e', 'm', 'o', '1'};
+// measured), the program's facts, then a check value of the header, the advances and the
+// facts. It serves only in exactly that size and when every field agrees with the program at
+// hand.
+constexpr char kMemoMark[8] = {'f', 'o', 'n', 't', 'f', 'c', 't', '1'};
 struct MemoHeader {
     char mark[8];
     uint64_t dataSize;
@@ -350,6 +535,218 @@ struct MemoHeader {
     uint64_t unitsPerEm;
 };
 static_assert(sizeof(MemoHeader) == 56, "the header of a memo file has no padding");
+// More glyphs than any program FreeType reads has: a header claiming them is damaged.
+constexpr int64_t kMostGlyphs = int64_t(1) << 24;
+
+// The facts of a memo: fixed-size values as they lie in memory, strings and lists after
+// their length.
+class FactsWriter {
+public:
+    explicit FactsWriter(std::string& out) : fOut(out) {}
+    template <typename T>
+    void Value(const T& v) {
+        static_assert(std::is_trivially_copyable<T>::value, "bytes of a value");
+        fOut.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void String(const std::string& s) {
+        Value(uint32_t(s.size()));
+        fOut.append(s);
+    }
+    template <typename T>
+    void List(const std::vector<T>& list) {
+        Value(uint32_t(list.size()));
+        fOut.append(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T));
+    }
+
+private:
+    std::string& fOut;
+};
+
+// Reads what FactsWriter wrote; false from the first value the bytes do not hold.
+class FactsReader {
+public:
+    explicit FactsReader(std::string_view in) : fIn(in) {}
+    template <typename T>
+    bool Value(T& v) {
+        if (fIn.size() < sizeof v) return false;
+        std::memcpy(&v, fIn.data(), sizeof v);
+        fIn.remove_prefix(sizeof v);
+        return true;
+    }
+    bool String(std::string& s) {
+        uint32_t size = 0;
+        if (!Value(size) || fIn.size() < size) return false;
+        s.assign(fIn.data(), size);
+        fIn.remove_prefix(size);
+        return true;
+    }
+    template <typename T>
+    bool List(std::vector<T>& list) {
+        uint32_t count = 0;
+        if (!Value(count) || fIn.size() / sizeof(T) < count) return false;
+        list.resize(count);
+        std::memcpy(static_cast<void*>(list.data()), fIn.data(), count * sizeof(T));
+        fIn.remove_prefix(count * sizeof(T));
+        return true;
+    }
+    bool AtEnd() const { return fIn.empty(); }
+
+private:
+    std::string_view fIn;
+};
+// FreeType's version, as the library reports it.
+struct FreeTypeVersion {
+    int32_t major = 0, minor = 0, patch = 0;
+};
+
+// Every memo names FreeType's version; to know it, FreeType would have to be loaded, which a
+// program answered by its memo does not need otherwise. So the version is kept in the memo
+// folder too, with what decides which library a process loads: the library file (as loaded,
+// and where its name leads), the loader's cache, the program, and the loader's environment.
+// It serves while all of those are as they were.
+constexpr char kVersionMark[8] = {'f', 't', 'v', 'e', 'r', 's', 'n', '1'};
+
+std::vector<std::string> VersionKey(const std::string& library) {
+    std::vector<std::string> key;
+    for (const char* name : {"LD_LIBRARY_PATH", "LD_PRELOAD"}) {
+        const char* value = std::getenv(name);
+        key.push_back(std::string(name) + (value ? std::string("=") + value : std::string("-")));
+    }
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::vector<std::string> paths{n > 0 ? std::string(exe, size_t(n)) : std::string("/proc/self/exe"),
+                                   "/etc/ld.so.cache", library};
+    char real[PATH_MAX];
+    if (realpath(library.c_str(), real)) paths.push_back(real);
+    for (const std::string& path : paths) key.push_back(path + "\t" + GFSystemFontsRecord::PathState(path));
+    return key;
+}
+
+// The version record's file: one for each program that may load FreeType.
+std::string VersionFile(const std::string& folder) {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    char name[64];
+    std::snprintf(name, sizeof name, "freetype-%016llx",
+                  static_cast<unsigned long long>(GCheckValue(std::string_view(exe, n > 0 ? size_t(n) : 0), 0)));
+    return (std::filesystem::path(folder) / name).string();
+}
+
+bool MemoFolderUsable(const std::string& folder, bool create);
+bool WriteWhole(const std::filesystem::path& file, const std::string& bytes);
+
+// The kept version, when it holds for this process.
+bool KeptVersion(const std::string& folder, FreeTypeVersion& version) {
+    if (!MemoFolderUsable(folder, false)) return false;
+    uint64_t size = 0;
+    const int fd = GFileSystemBase::OpenOwnFile(VersionFile(folder), size);
+    if (fd < 0) return false;
+    const GScopeExit closer([fd] { close(fd); });
+    if (size < sizeof kVersionMark + sizeof version + sizeof(uint64_t) || size > 65536) return false;
+    std::string bytes(size_t(size), '\0');
+    if (!GFileSystemBase::ReadFileAt(fd, bytes.data(), bytes.size(), 0)) return false;
+    const std::string_view checked(bytes.data(), bytes.size() - sizeof(uint64_t));
+    uint64_t check = 0;
+    std::memcpy(&check, bytes.data() + checked.size(), sizeof check);
+    if (check != GCheckValue(checked, 0) ||
+        checked.compare(0, sizeof kVersionMark, std::string_view(kVersionMark, sizeof kVersionMark)) != 0)
+        return false;
+    FactsReader in(checked.substr(sizeof kVersionMark));
+    FreeTypeVersion kept;
+    std::string library;
+    uint32_t count = 0;
+    if (!in.Value(kept) || !in.String(library) || !in.Value(count)) return false;
+    const std::vector<std::string> now = VersionKey(library);
+    if (count != now.size()) return false;
+    for (const std::string& entry : now) {
+        std::string was;
+        if (!in.String(was) || was != entry) return false;
+    }
+    if (!in.AtEnd()) return false;
+    version = kept;
+    return true;
+}
+
+// Keeps the version of the FreeType library this process has loaded, when the file at its
+// path is the one loaded.
+void KeepVersion(const std::string& folder, const FreeTypeVersion& version) {
+    Dl_info info{};
+    if (!dladdr(GFreeTypeLibrary().ResolveAddress("FT_Library_Version"), &info) || !info.dli_fname ||
+        info.dli_fname[0] != '/')
+        return;
+    const std::string library = info.dli_fname;
+    char real[PATH_MAX];
+    struct stat st {};
+    if (!realpath(library.c_str(), real) || stat(real, &st) != 0) return;
+    // The file mapped into this process must be the one there now (not replaced since it was
+    // loaded): its mapping names the same file.
+    bool mapped = false;
+    {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (!mapped && std::getline(maps, line)) {
+            std::istringstream fields(line);
+            std::string range, perms, offset, device, path;
+            unsigned long long inode = 0;
+            if (fields >> range >> perms >> offset >> device >> inode >> path && path == real)
+                mapped = inode == static_cast<unsigned long long>(st.st_ino);
+        }
+    }
+    if (!mapped) return;
+    const std::vector<std::string> key = VersionKey(library);
+    std::string out(kVersionMark, sizeof kVersionMark);
+    FactsWriter w(out);
+    w.Value(version);
+    w.String(library);
+    w.Value(uint32_t(key.size()));
+    for (const std::string& entry : key) w.String(entry);
+    const uint64_t check = GCheckValue(out, 0);
+    out.append(reinterpret_cast<const char*>(&check), sizeof check);
+    if (MemoFolderUsable(folder, true)) WriteWhole(VersionFile(folder), out);
+}
+
+struct VersionState {
+    std::mutex mutex;
+    bool known = false;
+    bool kept = false;  // read from, or written to, the memo folder's record
+    FreeTypeVersion version;
+};
+VersionState& TheVersion() {
+    static VersionState* state = new VersionState;  // lives until the process ends
+    return *state;
+}
+
+const FreeTypeVersion& Version() {
+    VersionState& s = TheVersion();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.known) return s.version;
+    const std::string folder = GFFontProgram::GetAdvanceMemoFolder();
+    if (!folder.empty() && !GFreeTypeLibrary().IsLoaded() && KeptVersion(folder, s.version)) {
+        s.known = s.kept = true;
+        return s.version;
+    }
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(Library(), &major, &minor, &patch);
+    s.version.major = major;
+    s.version.minor = minor;
+    s.version.patch = patch;
+    s.known = true;
+    return s.version;
+}
+
+// Keeps the version beside a memo just written, unless the record served or was written.
+void KeepVersionOnce(const std::string& folder) {
+    const FreeTypeVersion version = Version();
+    VersionState& s = TheVersion();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.kept) return;
+    s.kept = true;
+    try {
+        KeepVersion(folder, version);
+    } catch (...) {
+        // Not kept: a later process loads FreeType to know it.
+    }
+}
 
 // The folder when it is a folder of this user's that nobody else can write to (made so when
 // missing).
@@ -365,21 +762,47 @@ bool MemoFolderUsable(const std::string& folder, bool create) {
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Writes a file of the memo folder whole: a new file of this process, renamed into place, so
+// that a reader never sees a part; false when that could not be done.
+bool WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
+    const std::filesystem::path temp =
+        file.parent_path() / (file.filename().string() + ".part" + std::to_string(getpid()));
+    // A new file of this process only, never one (or a link) already there.
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && fchmod(fd, st.st_mode & 0755) == 0;
+    size_t written = 0;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += size_t(n);
+    }
+    std::error_code ec;
+    if (close(fd) != 0 || written != bytes.size()) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+    return !ec;
+}
+
 MemoHeader HeaderOf(size_t dataSize, long faceIndex, long numGlyphs, double unitsPerEm) {
     MemoHeader h{};
     std::memcpy(h.mark, kMemoMark, sizeof kMemoMark);
     h.dataSize = dataSize;
     h.faceIndex = faceIndex;
-    FT_Int major = 0, minor = 0, patch = 0;
-    FT_Library_Version(Library(), &major, &minor, &patch);
-    h.ftMajor = major;
-    h.ftMinor = minor;
-    h.ftPatch = patch;
+    h.ftMajor = Version().major;
+    h.ftMinor = Version().minor;
+    h.ftPatch = Version().patch;
     h.loadFlags = kAdvanceLoadFlags;
     h.numGlyphs = numGlyphs;
     h.unitsPerEm = uint64_t(unitsPerEm);
     return h;
 }
+
 }  // namespace
 
 void GFFontProgram::SetAdvanceMemoFolder(const std::string& folder) {
@@ -395,105 +818,152 @@ std::string GFFontProgram::GetAdvanceMemoFolder() {
 std::string GFFontProgram::GetAdvanceMemoFile() const {
     const std::string folder = GetAdvanceMemoFolder();
     if (folder.empty()) return std::string();
-    FT_Int major = 0, minor = 0, patch = 0;
-    FT_Library_Version(Library(), &major, &minor, &patch);
     char name[160];
-    std::snprintf(name, sizeof name, "%016llx-%zu-%ld-ft%d.%d.%d.advmemo",
-                  static_cast<unsigned long long>(GCheckValue(fData.View(), 0)), fData.GetSize(), fFaceIndex, major,
-                  minor, patch);
+    std::snprintf(name, sizeof name, "%016llx-%zu-%ld-ft%d.%d.%d.facts",
+                  static_cast<unsigned long long>(GCheckValue(fData.View(), 0)), fData.GetSize(), fFaceIndex,
+                  Version().major, Version().minor, Version().patch);
     return (std::filesystem::path(folder) / name).string();
 }
 
+bool GFFontProgram::ReadMemo(const std::string& file, std::unique_ptr<Facts>& facts,
+                             std::vector<double>& advances) const {
+    if (!MemoFolderUsable(std::filesystem::path(file).parent_path().string(), false)) return false;
+    uint64_t fileSize = 0;
+    const int fd = GFileSystemBase::OpenOwnFile(file, fileSize);
+    if (fd < 0) return false;
+    const GScopeExit closer([fd] { close(fd); });
+    MemoHeader header;
+    if (fileSize < sizeof header + fData.GetSize() + sizeof(uint64_t) ||
+        !GFileSystemBase::ReadFileAt(fd, reinterpret_cast<char*>(&header), sizeof header, 0))
+        return false;
+    // The program's own glyph count and units per em, when FreeType has read it, else those
+    // of the memo (which its check value vouches for).
+    MemoHeader expected = HeaderOf(fData.GetSize(), fFaceIndex, header.numGlyphs, double(header.unitsPerEm));
+    if (fFace) {
+        expected.numGlyphs = fFace->num_glyphs;
+        expected.unitsPerEm = uint64_t(fUnitsPerEm);
+    }
+    if (std::memcmp(&header, &expected, sizeof header) != 0 || header.numGlyphs <= 0 || header.numGlyphs > kMostGlyphs)
+        return false;
+    const std::string_view data = fData.View();
+    if (!GFileSystemBase::FileHoldsAt(fd, data, sizeof header)) return false;
+    // The advances, the facts and the check value in one read.
+    const size_t count = size_t(header.numGlyphs);
+    const uint64_t rest = fileSize - sizeof header - data.size();
+    if (rest < count * sizeof(double) + sizeof(uint64_t)) return false;
+    std::string tail(size_t(rest), '\0');
+    if (!GFileSystemBase::ReadFileAt(fd, tail.data(), tail.size(), int64_t(sizeof header + data.size()))) return false;
+    uint64_t check = 0;
+    std::memcpy(&check, tail.data() + tail.size() - sizeof check, sizeof check);
+    const std::string_view checked(tail.data(), tail.size() - sizeof check);
+    if (check !=
+        GCheckValue(checked, GCheckValue(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0)))
+        return false;
+    advances.resize(count);
+    std::memcpy(static_cast<void*>(advances.data()), checked.data(), count * sizeof(double));
+    // The lists are kept as their elements lie in memory, without padding.
+    static_assert(sizeof(Facts::CharMap) == 12 && sizeof(std::pair<uint32_t, uint32_t>) == 8,
+                  "kept lists have no padding");
+    auto read = std::make_unique<Facts>();
+    FactsReader in(checked.substr(count * sizeof(double)));
+    uint8_t flags = 0;
+    if (!in.Value(read->format) || !in.Value(flags) || !in.Value(read->numGlyphs) || !in.Value(read->ascender) ||
+        !in.Value(read->descender) || !in.Value(read->styleFlags) || !in.Value(read->bbox) ||
+        !in.Value(read->unitsPerEm) || !in.String(read->postScriptName) || !in.String(read->familyName) ||
+        !in.String(read->styleName) || !in.List(read->charMaps) || !in.List(read->namesRead) ||
+        !in.List(read->unicodeMap) || !in.List(read->byUnicode) || !in.List(read->bySymbolCode))
+        return false;
+    read->cidKeyed = flags & 1;
+    read->sfnt = flags & 2;
+    read->glyphNames = flags & 4;
+    read->names.resize(read->namesRead.size());
+    for (std::string& name : read->names)
+        if (!in.String(name)) return false;
+    if (!in.AtEnd() || read->numGlyphs != header.numGlyphs || uint64_t(read->unitsPerEm) != header.unitsPerEm ||
+        read->bySymbolCode.size() != kSymbolCodesKept ||
+        (read->glyphNames && read->names.size() != size_t(read->numGlyphs)))
+        return false;
+    facts = std::move(read);
+    return true;
+}
+
 void GFFontProgram::UseAdvanceMemo() {
-    if (!fMemoFile.empty() || fFace->num_glyphs <= 0) return;
+    if (!fMemoFile.empty() || GetNumGlyphs() <= 0) return;
     const std::string file = GetAdvanceMemoFile();
     if (file.empty()) return;
     fMemoFile = file;
-    if (fAdvances.empty()) fAdvances.assign(size_t(fFace->num_glyphs), std::numeric_limits<double>::quiet_NaN());
-    if (!MemoFolderUsable(std::filesystem::path(file).parent_path().string(), false)) return;
-    uint64_t fileSize = 0;
-    const int fd = GFileSystemBase::OpenOwnFile(file, fileSize);
-    if (fd < 0) return;
-    const GScopeExit closer([fd] { close(fd); });
-    const size_t count = fAdvances.size();
-    const size_t size = sizeof(MemoHeader) + fData.GetSize() + count * sizeof(double) + sizeof(uint64_t);
-    if (fileSize != size) return;
-    MemoHeader header;
-    const MemoHeader expected = HeaderOf(fData.GetSize(), fFaceIndex, fFace->num_glyphs, fUnitsPerEm);
-    if (!GFileSystemBase::ReadFileAt(fd, reinterpret_cast<char*>(&header), sizeof header, 0) ||
-        std::memcmp(&header, &expected, sizeof header) != 0)
+    if (fAdvances.empty()) fAdvances.assign(size_t(GetNumGlyphs()), std::numeric_limits<double>::quiet_NaN());
+    std::unique_ptr<Facts> facts;
+    std::vector<double> advances;
+    if (!ReadMemo(file, facts, advances) || advances.size() != fAdvances.size()) {
+        // No memo of this program yet (or one that does not serve): it is written.
+        fMemoDirty = true;
         return;
-    const std::string_view data = fData.View();
-    if (!GFileSystemBase::FileHoldsAt(fd, data, sizeof header)) return;
-    std::vector<double> advances(count);
-    uint64_t check = 0;
-    const int64_t at = int64_t(sizeof header + data.size());
-    if (!GFileSystemBase::ReadFileAt(fd, reinterpret_cast<char*>(advances.data()), count * sizeof(double), at) ||
-        !GFileSystemBase::ReadFileAt(fd, reinterpret_cast<char*>(&check), sizeof check,
-                                     at + int64_t(count * sizeof(double))))
-        return;
-    const uint64_t headerCheck = GCheckValue(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0);
-    if (check != GCheckValue(std::string_view(reinterpret_cast<const char*>(advances.data()), count * sizeof(double)),
-                           headerCheck))
-        return;
-    for (size_t g = 0; g < count; ++g)
+    }
+    // The memo holds the answers the face gives: a memo written again takes them from here.
+    if (!fFacts) fFacts = std::move(facts);
+    for (size_t g = 0; g < fAdvances.size(); ++g)
         if (std::isnan(fAdvances[g])) fAdvances[g] = advances[g];
 }
 
 void GFFontProgram::SaveAdvanceMemo() const noexcept {
-    if (!fMemoDirty || fMemoFile.empty()) return;
+    if (!fMemoDirty || fMemoFile.empty() || fMemoWritten) return;
     fMemoDirty = false;
+    fMemoWritten = true;
     try {
         const std::filesystem::path file(fMemoFile);
         const std::string folder = file.parent_path().string();
         if (!MemoFolderUsable(folder, true)) return;
-        const MemoHeader header = HeaderOf(fData.GetSize(), fFaceIndex, fFace->num_glyphs, fUnitsPerEm);
-        const std::string_view advances(reinterpret_cast<const char*>(fAdvances.data()),
-                                        fAdvances.size() * sizeof(double));
-        const uint64_t check =
-            GCheckValue(advances, GCheckValue(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0));
+        // A program without a memo was opened by FreeType: its face gives the answers.
+        std::unique_ptr<Facts> read;
+        const Facts& facts = fFacts ? *fFacts : *(read = ReadFacts());
+        const MemoHeader header = HeaderOf(fData.GetSize(), fFaceIndex, long(facts.numGlyphs), fUnitsPerEm);
         std::string out;
-        out.reserve(sizeof header + fData.GetSize() + advances.size() + sizeof check);
+        out.reserve(sizeof header + fData.GetSize() + fAdvances.size() * sizeof(double) + 4096 +
+                    facts.byUnicode.size() * 8 + facts.unicodeMap.size() * 8 + facts.names.size() * 16);
         out.append(reinterpret_cast<const char*>(&header), sizeof header);
         out.append(fData.View());
-        out.append(advances);
+        const size_t checkedFrom = out.size();
+        out.append(reinterpret_cast<const char*>(fAdvances.data()), fAdvances.size() * sizeof(double));
+        FactsWriter w(out);
+        w.Value(facts.format);
+        w.Value(uint8_t((facts.cidKeyed ? 1 : 0) | (facts.sfnt ? 2 : 0) | (facts.glyphNames ? 4 : 0)));
+        w.Value(facts.numGlyphs);
+        w.Value(facts.ascender);
+        w.Value(facts.descender);
+        w.Value(facts.styleFlags);
+        w.Value(facts.bbox);
+        w.Value(facts.unitsPerEm);
+        w.String(facts.postScriptName);
+        w.String(facts.familyName);
+        w.String(facts.styleName);
+        w.List(facts.charMaps);
+        w.List(facts.namesRead);
+        w.List(facts.unicodeMap);
+        w.List(facts.byUnicode);
+        w.List(facts.bySymbolCode);
+        for (const std::string& name : facts.names) w.String(name);
+        const uint64_t check =
+            GCheckValue(std::string_view(out).substr(checkedFrom),
+                        GCheckValue(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0));
         out.append(reinterpret_cast<const char*>(&check), sizeof check);
-        const std::filesystem::path temp =
-            file.parent_path() / (file.filename().string() + ".part" + std::to_string(getpid()));
-        // A new file of this process only, never one (or a link) already there.
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) return;
-        struct stat st {};
-        const bool ok = fstat(fd, &st) == 0 && fchmod(fd, st.st_mode & 0755) == 0;
-        size_t written = 0;
-        while (ok && written < out.size()) {
-            const ssize_t n = write(fd, out.data() + written, out.size() - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            written += size_t(n);
-        }
-        std::error_code ec;
-        if (close(fd) != 0 || written != out.size()) {
-            std::filesystem::remove(temp, ec);
-            return;
-        }
-        // Renamed into place whole: a reader never sees a part.
-        std::filesystem::rename(temp, file, ec);
-        if (ec) std::filesystem::remove(temp, ec);
+        if (WriteWhole(file, out)) KeepVersionOnce(folder);
     } catch (...) {
-        // No memo written: the next job measures again.
+        // No memo written: the next job reads the program again.
     }
 }
 
 double GFFontProgram::GetAdvance(unsigned glyph) const {
-    const bool cached = glyph < static_cast<unsigned>(std::max<FT_Long>(fFace->num_glyphs, 0));
+    const long count = GetNumGlyphs();
+    const bool cached = glyph < static_cast<unsigned>(std::max<long>(count, 0));
     if (cached) {
-        if (fAdvances.empty()) fAdvances.assign(size_t(fFace->num_glyphs), std::numeric_limits<double>::quiet_NaN());
+        if (fAdvances.empty()) fAdvances.assign(size_t(count), std::numeric_limits<double>::quiet_NaN());
         if (!std::isnan(fAdvances[glyph])) return fAdvances[glyph];
     }
     double advance = -1;
-    if (FT_Load_Glyph(fFace, glyph, kAdvanceLoadFlags) == 0)
-        advance = fFace->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;
+    FT_Face face = Face();
+    if (FT_Load_Glyph(face, glyph, kAdvanceLoadFlags) == 0)
+        advance = face->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;
     if (cached) {
         fAdvances[glyph] = advance;
         if (!fMemoFile.empty()) fMemoDirty = true;
@@ -503,7 +973,7 @@ double GFFontProgram::GetAdvance(unsigned glyph) const {
 
 bool GFFontProgram::GetOutline(unsigned glyph, GOutline& out) const {
     out = GOutline();
-    if (FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0)
+    if (FT_Load_Glyph(Face(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0)
         return false;
     if (fFace->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
     FT_Outline_Funcs funcs;

@@ -19,8 +19,15 @@ public:
     enum Format { eUnknown = 0, eType1 = 1, eTrueType = 2, eCFF = 3, eOpenType = 4 };
 
     // Opens font data (kept by the program). Throws GException (kGErrBadFormat) when FreeType cannot read it.
-    static std::shared_ptr<GFFontProgram> Open(const GBuffer& data, long faceIndex = 0);
+    static std::shared_ptr<GFFontProgram> Open(GBuffer data, long faceIndex = 0);
     static std::shared_ptr<GFFontProgram> OpenFile(const std::string& path, long faceIndex = 0);
+    // Opens a whole program read from an installed font file (never a program of a document or
+    // a subset) and uses its memo (see UseAdvanceMemo): a memo of these bytes answers what is
+    // asked of the program, and FreeType opens the face only for a question the memo cannot
+    // answer (an outline, an advance not measured yet, ...). A memo is only written for a
+    // program FreeType opened, so with one the program reads as FreeType reads it. Without a
+    // memo the program is opened with FreeType as by Open (and throws as it does).
+    static std::shared_ptr<GFFontProgram> OpenInstalled(GBuffer data, long faceIndex = 0);
     ~GFFontProgram();
 
     Format GetFormat() const { return fFormat; }
@@ -66,28 +73,43 @@ public:
 
     const GBuffer& GetData() const { return fData; }
 
-    // Advances of whole programs from installed font files, kept across jobs: the embedding fix
-    // measures the same installed programs in every job. A memo file holds the program's bytes,
-    // face index, FreeType's version, glyph count, units per em and the advances measured so far;
-    // it serves only when all of them agree (the bytes compared whole) and the file is this
-    // user's and writable by nobody else. Empty folder: no memo.
+    // What whole programs from installed font files answer, kept across jobs: the embedding fix
+    // reads and measures the same installed programs in every job. A memo file holds the
+    // program's bytes, face index, FreeType's version, glyph count, units per em, the advances
+    // measured so far and FreeType's answers to every other question that does not draw a glyph
+    // (names, metrics, character maps, glyph names, look-ups by Unicode value and by symbol
+    // code); it serves only when all of them agree (the bytes compared whole), its check value
+    // holds and the file is this user's and writable by nobody else. Empty folder: no memo.
     static void SetAdvanceMemoFolder(const std::string& folder);
     static std::string GetAdvanceMemoFolder();
     // Takes the advances the memo of this program holds, and keeps the ones measured from now on
-    // for SaveAdvanceMemo. Only for a whole program read from an installed font file (never for
-    // a program of a document or a subset); failures only mean no memo.
+    // (and, without a memo, the program's answers) for SaveAdvanceMemo. Only for a whole program
+    // read from an installed font file (never for a program of a document or a subset); failures
+    // only mean no memo.
     void UseAdvanceMemo();
-    // Writes the advances measured since UseAdvanceMemo into the memo, when there are new ones
-    // (also done when the program goes away). Failures are ignored.
+    // Writes the memo when it was missing or advances were measured since UseAdvanceMemo (also
+    // done when the program goes away), at most once per program. Failures are ignored.
     void SaveAdvanceMemo() const noexcept;
     // The memo file of this program (empty without a folder), for tests.
     std::string GetAdvanceMemoFile() const;
+    // Whether FreeType has opened the program's face (a program answered by its memo has not), for tests.
+    bool IsFaceOpen() const { return fFace != nullptr; }
 
 private:
     GFFontProgram() = default;
     void Init();
+    // The face, opened when a question comes that the memo cannot answer.
+    FT_FaceRec_* Face() const;
+    // The answers a memo keeps, read from the face.
+    struct Facts;
+    std::unique_ptr<Facts> ReadFacts() const;
+    void TakeFacts(std::unique_ptr<Facts> facts);
+    // Reads the memo file of this program: its facts and advances, when it serves.
+    bool ReadMemo(const std::string& file, std::unique_ptr<Facts>& facts, std::vector<double>& advances) const;
     GBuffer fData;
-    FT_FaceRec_* fFace = nullptr;
+    mutable FT_FaceRec_* fFace = nullptr;
+    // The answers of the memo, when the program was opened from one or its memo was read.
+    std::unique_ptr<Facts> fFacts;
     Format fFormat = eUnknown;
     double fUnitsPerEm = 1000;
     bool fCIDKeyed = false;
@@ -108,4 +130,5 @@ private:
     // it was read or written.
     std::string fMemoFile;
     mutable bool fMemoDirty = false;
+    mutable bool fMemoWritten = false;
 };

@@ -639,7 +639,8 @@ TEST_F(FontEmbedding, OnlyWholeInstalledProgramsKeepTheirAdvances) {
         std::error_code ec;
         if (!std::filesystem::exists(folder, ec)) return 0;
         int n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) n += entry.is_regular_file() ? 1 : 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            n += entry.is_regular_file() && entry.path().extension() == ".facts" ? 1 : 0;
         return n;
     };
     int n = 0;
@@ -672,9 +673,16 @@ TEST_F(FontEmbedding, OnlyWholeInstalledProgramsKeepTheirAdvances) {
             std::vector<double> widths;
             for (uint32_t code = 32; code <= 255; ++code) widths.push_back(font->GetWidth(code));
             if (embedded.program) embedded.program->SaveAdvanceMemo();
+            // The program as the document now holds it: the whole one, or the subset.
+            const std::shared_ptr<GFFontProgram> inDocument = font->GetFontProgram();
+            ASSERT_TRUE(inDocument);
+            const std::string embeddedMemo = GFFontProgram::Open(inDocument->GetData())->GetAdvanceMemoFile();
             embedded = GOVChangeEmbedFont::Embedded();
             font.reset();
-            EXPECT_EQ(keptFiles(), subset ? 0 : 1);
+            // The whole installed program the embedding read keeps its memo, also when a
+            // subset of it is embedded; the subset keeps none.
+            EXPECT_EQ(keptFiles(), 1);
+            EXPECT_EQ(std::filesystem::exists(embeddedMemo), !subset);
 
             // (Not a standard font: the embedding measures the program for its widths.)
             // The next job embeds the same program with the same widths, from the memo.
@@ -684,6 +692,9 @@ TEST_F(FontEmbedding, OnlyWholeInstalledProgramsKeepTheirAdvances) {
                 ASSERT_TRUE(again.GetPage(0)->GetResources().GetDict(GAKey("Font"), againFonts));
                 const auto second = GOFontResource::Create(againFonts.Get(GAKey("F1")).GetHandle());
                 const GOVChangeEmbedFont::Embedded served = GOVChangeEmbedFont::EmbedProgram(*second, faces);
+                ASSERT_TRUE(served.program);
+                // Chosen, read and measured from the memo: FreeType did not open the program.
+                EXPECT_FALSE(served.program->IsFaceOpen());
                 second->Reload(served.program);
                 EXPECT_GT(GOVChangeFontWidths::WriteProgramWidths(*second), 0);
                 second->Reload();

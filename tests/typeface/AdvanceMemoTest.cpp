@@ -89,7 +89,8 @@ const std::vector<ProgramCase>& Programs() {
 class AdvanceMemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        fFolder = ::testing::TempDir() + "advance-memo-" + std::to_string(fCount++);
+        // (CTest runs the tests of this file in processes of their own at the same time.)
+        fFolder = ::testing::TempDir() + "advance-memo-" + std::to_string(getpid()) + "-" + std::to_string(fCount++);
         GFFontProgram::SetAdvanceMemoFolder(fFolder);
     }
     void TearDown() override { GFFontProgram::SetAdvanceMemoFolder(std::string()); }

@@ -71,20 +71,33 @@ std::string ReadFile(const std::string& path) {
     return data;
 }
 
+// The first bytes of a file (fewer when it is shorter), which tell its form. Throws like
+// ReadFile when the file cannot be opened.
+std::string ReadHead(const std::string& path, size_t size) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    std::string head(size, '\0');
+    in.read(&head[0], std::streamsize(size));
+    head.resize(size_t(in.gcount()));
+    return head;
+}
+
 QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) {
     QPDF& qpdf = font.GetGAObject().GetDoc().GetQPDF();
     return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, data));
 }
 
 // The programs opened while a font is embedded, by their bytes and face: a font file, or a
-// table of it, that several steps read is opened by FreeType once. Like GFFontProgram::Open,
-// Open throws GException for data FreeType cannot read.
+// table of it, that several steps read is opened once. Like GFFontProgram::Open, Open throws
+// GException for data FreeType cannot read. A whole program of an installed font file (not a
+// subset made of it) is read through its memo, which answers for FreeType in later jobs.
 class OpenedPrograms {
 public:
-    std::shared_ptr<GFFontProgram> Open(const std::string& data, long faceIndex) {
+    std::shared_ptr<GFFontProgram> Open(const std::string& data, long faceIndex, bool installedWhole) {
         for (const auto& [index, program] : fOpened)
             if (index == faceIndex && program->GetData().Str() == data) return program;
-        std::shared_ptr<GFFontProgram> program = GFFontProgram::Open(GBuffer(data), faceIndex);
+        std::shared_ptr<GFFontProgram> program = installedWhole ? GFFontProgram::OpenInstalled(GBuffer(data), faceIndex)
+                                                                : GFFontProgram::Open(GBuffer(data), faceIndex);
         fOpened.emplace_back(faceIndex, program);
         return program;
     }
@@ -104,9 +117,10 @@ private:
 // The names of the glyphs a program holds: of the given glyph indices, or of all its glyphs
 // when none are given; .notdef, which every program has, is not listed.
 std::set<std::string> GlyphNamesOf(const std::string& program, const std::set<unsigned>* glyphs, long faceIndex = 0,
-                                   OpenedPrograms* opened = nullptr) {
+                                   OpenedPrograms* opened = nullptr, bool installedWhole = false) {
     std::set<std::string> names;
-    const auto font = opened ? opened->Open(program, faceIndex) : GFFontProgram::Open(GBuffer(program), faceIndex);
+    const auto font =
+        opened ? opened->Open(program, faceIndex, installedWhole) : GFFontProgram::Open(GBuffer(program), faceIndex);
     if (!font->HasGlyphNames()) return names;
     const long count = font->GetNumGlyphs();
     auto add = [&](unsigned glyph) {
@@ -403,6 +417,9 @@ struct ProgramCandidate {
     std::string data;
     long lengths[3] = {0, 0, 0};
     const GFSystemFonts::Match* face = nullptr;
+    // Whether data holds the program (made from the whole file); until then only the form is
+    // known, from the file's first bytes.
+    bool made = false;
 };
 
 uint32_t BigEndian(const std::string& data, size_t at, int bytes) {
@@ -432,35 +449,68 @@ namespace {
 
 // The forms a font file can be embedded in, as its bytes tell; none when it is of no form
 // that is embedded. EmbedProgram asks FreeType whether a candidate stands.
-void AddCandidates(const GFSystemFonts::Match& face, const std::string& data, std::vector<ProgramCandidate>& out) {
+// Whether a file's first bytes are those of an OpenType file with CFF outlines, or of a
+// TrueType file.
+bool IsOpenTypeCFF(const std::string& data) {
+    return data.compare(0, 4, "OTTO") == 0;
+}
+bool IsTrueType(const std::string& data) {
+    return data.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || data.compare(0, 4, "true") == 0;
+}
+
+// The candidates a file may give, known from its first bytes: an OpenType file with CFF
+// outlines gives a Type 1C candidate (when it holds a CFF program) and an OpenType one, a
+// TrueType file a TrueType one, any other file a Type 1 one (when it holds a Type 1 program).
+// Their programs are made by MakeCandidate as they are tried.
+void AddCandidates(const GFSystemFonts::Match& face, const std::string& head, std::vector<ProgramCandidate>& out) {
     ProgramCandidate c;
     c.face = &face;
-    if (data.compare(0, 4, "OTTO") == 0) {
+    if (IsOpenTypeCFF(head)) {
         // The CFF program alone is a Type 1C program, which PDF 1.2 readers already take
         // and which fits a Type 1 font dictionary; the whole file needs PDF 1.6.
-        std::string cff = GOVOpenTypeCFFTable(data);
-        if (!cff.empty()) {
-            ProgramCandidate bare = c;
-            bare.form = ProgramForm::kType1C;
-            bare.data = std::move(cff);
-            out.push_back(std::move(bare));
-        }
+        c.form = ProgramForm::kType1C;
+        out.push_back(c);
         c.form = ProgramForm::kOpenType;
-        c.data = data;
-        out.push_back(std::move(c));
-    } else if (data.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || data.compare(0, 4, "true") == 0) {
+        out.push_back(c);
+    } else if (IsTrueType(head)) {
         c.form = ProgramForm::kTrueType;
-        c.data = data;
-        c.lengths[0] = long(data.size());
-        out.push_back(std::move(c));
+        out.push_back(c);
     } else {
-        std::string joined;
-        if (SplitPFB(data, joined, c.lengths) || SplitPFA(data, joined, c.lengths)) {
-            c.form = ProgramForm::kType1;
+        c.form = ProgramForm::kType1;
+        out.push_back(c);
+    }
+}
+
+// Makes a candidate's program from its whole file; false when the file does not hold one of
+// the candidate's form (a Type 1C candidate of a file without a CFF program, a Type 1
+// candidate of a file that is not a Type 1 program), which then is no candidate.
+bool MakeCandidate(ProgramCandidate& c, const std::string& data) {
+    if (c.made) return true;
+    switch (c.form) {
+        case ProgramForm::kType1C:
+            if (!IsOpenTypeCFF(data)) return false;
+            c.data = GOVOpenTypeCFFTable(data);
+            if (c.data.empty()) return false;
+            break;
+        case ProgramForm::kOpenType:
+            if (!IsOpenTypeCFF(data)) return false;
+            c.data = data;
+            break;
+        case ProgramForm::kTrueType:
+            if (!IsTrueType(data)) return false;
+            c.data = data;
+            c.lengths[0] = long(data.size());
+            break;
+        case ProgramForm::kType1: {
+            if (IsOpenTypeCFF(data) || IsTrueType(data)) return false;
+            std::string joined;
+            if (!SplitPFB(data, joined, c.lengths) && !SplitPFA(data, joined, c.lengths)) return false;
             c.data = std::move(joined);
-            out.push_back(std::move(c));
+            break;
         }
     }
+    c.made = true;
+    return true;
 }
 
 // The version the document is written with so far (the header, or what earlier fixes set).
@@ -504,7 +554,7 @@ bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCa
     if (usage.shared || usage.incomplete || usage.codes.empty()) return false;
     if (chosen.form == ProgramForm::kTrueType) {
         const long face = chosen.face ? chosen.face->faceIndex : 0;
-        const auto program = opened.Open(chosen.data, face);
+        const auto program = opened.Open(chosen.data, face, true);
         chosen.data = GFFontSubset::TrueType(chosen.data, usage.TrueTypeGlyphs(font, *program), face, &kept);
         chosen.lengths[0] = long(chosen.data.size());
         return true;
@@ -518,7 +568,7 @@ bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCa
     // CFF programs, bare or in an OpenType file: the glyphs the codes reach by name, by
     // Unicode value and by the program's own encoding.
     const bool bare = chosen.form == ProgramForm::kType1C;
-    const auto program = opened.Open(chosen.data, bare || !chosen.face ? 0 : chosen.face->faceIndex);
+    const auto program = opened.Open(chosen.data, bare || !chosen.face ? 0 : chosen.face->faceIndex, true);
     const std::set<unsigned> glyphs = usage.TrueTypeGlyphs(font, *program);
     chosen.data = bare ? GFFontSubset::CFF(chosen.data, glyphs, SimpleCodes(font, usage), &kept)
                        : GFFontSubset::OpenType(chosen.data, glyphs, &kept);
@@ -540,36 +590,52 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
 GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font,
                                                               const std::vector<GFSystemFonts::Match>& faces,
                                                               const GOVFontUsage* subsetOf) {
-    // The candidates of every file; FreeType is asked to read a file (and the CFF program of
-    // a Type 1C candidate) only as the candidates are tried, best first: the first that
-    // stands is the one the font gets.
+    // The candidates of every file, known from its first bytes; a file is read whole, its
+    // candidates' programs made and FreeType asked to read them only as the candidates are
+    // tried, best first: the first that stands is the one the font gets.
     std::vector<ProgramCandidate> candidates;
     // Whether FreeType reads each face's file: -1 not asked yet, 0 no (or the file cannot be
     // read at all), 1 yes.
     std::vector<int> readable(faces.size(), -1);
-    // Each file's bytes, read once: its candidates are made from them and FreeType is asked
-    // to read them.
-    std::vector<std::string> files(faces.size());
     for (size_t i = 0; i < faces.size(); ++i) {
         try {
-            files[i] = ReadFile(faces[i].path);
+            AddCandidates(faces[i], ReadHead(faces[i].path, 4), candidates);
         } catch (const GException&) {
             readable[i] = 0;
-            continue;
         }
-        AddCandidates(faces[i], files[i], candidates);
     }
+    // Each file's bytes, read once when first needed (false when the file cannot be read).
+    std::vector<std::string> files(faces.size());
+    std::vector<int> read(faces.size(), -1);
+    auto fileRead = [&](size_t i) {
+        if (read[i] < 0) {
+            try {
+                files[i] = ReadFile(faces[i].path);
+                read[i] = 1;
+            } catch (const GException&) {
+                read[i] = 0;
+                readable[i] = 0;
+            }
+        }
+        return read[i] == 1;
+    };
     OpenedPrograms opened;
     auto faceReadable = [&](size_t i) {
-        if (readable[i] < 0) {
+        if (readable[i] < 0 && fileRead(i)) {
             try {
-                opened.Open(files[i], faces[i].faceIndex);
+                opened.Open(files[i], faces[i].faceIndex, true);
                 readable[i] = 1;
             } catch (const GException&) {
                 readable[i] = 0;
             }
         }
         return readable[i] == 1;
+    };
+    // A candidate is one when its file holds a program of its form.
+    auto made = [&](const ProgramCandidate* candidate) {
+        ProgramCandidate& c = candidates[size_t(candidate - candidates.data())];
+        const size_t i = size_t(c.face - faces.data());
+        return c.made || (fileRead(i) && MakeCandidate(c, files[i]));
     };
     // A candidate stands when FreeType reads its file, and, for a Type 1C candidate, its
     // CFF program, which must not be CID-keyed. A Type 1 candidate whose joined program (the
@@ -578,7 +644,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     auto stands = [&](const ProgramCandidate& c) {
         if (c.form == ProgramForm::kType1) {
             try {
-                opened.Open(c.data, c.face->faceIndex);
+                opened.Open(c.data, c.face->faceIndex, true);
                 return true;
             } catch (const GException&) {
             }
@@ -586,14 +652,14 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
         if (!faceReadable(size_t(c.face - faces.data()))) return false;
         if (c.form != ProgramForm::kType1C) return true;
         try {
-            return !opened.Open(c.data, 0)->IsCIDKeyed();
+            return !opened.Open(c.data, 0, true)->IsCIDKeyed();
         } catch (const GException&) {
             return false;  // not a CFF program FreeType can read: only the whole file is offered
         }
     };
     const ProgramCandidate* best = nullptr;
     for (const ProgramCandidate* c : ByPreference(font, candidates))
-        if (stands(*c)) {
+        if (made(c) && stands(*c)) {
             best = c;
             break;
         }
@@ -609,7 +675,8 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
                          std::vector<GString>{GString("the font file is of a form that is not embedded: " +
                                                       (faces.empty() ? std::string() : faces.front().path))});
     }
-    ProgramCandidate chosen = *best;
+    // (The candidates are given back below: the chosen one's program is taken, not copied.)
+    ProgramCandidate chosen = std::move(candidates[size_t(best - candidates.data())]);
     // The program read by FreeType gives a missing descriptor its metrics (the complete
     // program: a subset may lack the glyphs the widths are taken from).
     const long programFace = chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex;
@@ -618,12 +685,11 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     opened.KeepOnly(chosen.data, programFace);
     candidates = std::vector<ProgramCandidate>();
     files = std::vector<std::string>();
-    std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace);
+    // A whole program from an installed file is read and measured alike in every job: what it
+    // answers is kept across jobs (a subset's program depends on the document's text and is not).
+    std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace, true);
     std::set<unsigned> kept;
     const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept, opened);
-    // A whole program from an installed file is measured alike in every job: its advances are
-    // kept across jobs (a subset's program depends on the document's text and is not).
-    if (!subset) program->UseAdvanceMemo();
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
@@ -659,7 +725,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     if (descriptor.hasKey("/CharSet")) {
         const bool allGlyphs = !subset || chosen.form == ProgramForm::kType1;
         const long face = chosen.form == ProgramForm::kType1C || subset ? 0 : chosen.face->faceIndex;
-        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face, &opened));
+        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face, &opened, !subset));
     }
     // The dictionary's subtype follows the program's type, so that readers take the program
     // for what it is: TrueType programs make TrueType fonts, the others Type 1 fonts.
