@@ -34,11 +34,6 @@ public:
     // that never takes the copy turns it off, and the run copies nothing for it.
     void SetWantsProfileCopy(bool wants) { fWantsProfileCopy = wants; }
     bool WantsProfileCopy() const { return fWantsProfileCopy; }
-    // Whether the process ends soon after the run (a child that processes one input): the
-    // run's visitors are then left to the end of the process instead of being taken apart
-    // when the run ends. Off unless turned on.
-    void SetEndsWithProcess(bool ends) { fEndsWithProcess = ends; }
-    bool EndsWithProcess() const { return fEndsWithProcess; }
     void SetProfileCopy(std::unique_ptr<GmAcquiredProfile> profile);
     std::unique_ptr<GmAcquiredProfile> TakeProfileCopy();
     GmAcquiredProfile* GetProfileCopy() const { return fProfileCopy.get(); }
@@ -57,7 +52,6 @@ private:
     std::unique_ptr<GrRDBChain> fChain;
     std::unique_ptr<GmAcquiredProfile> fProfileCopy;
     bool fWantsProfileCopy = true;
-    bool fEndsWithProcess = false;
     GrSealmarkWorkflowInfo* fWorkflowInfo = nullptr;
     GPathName fExternalXML;
 };

@@ -103,12 +103,6 @@ GPrRun::~GPrRun() {
     fConfig.Unlock();
     // A chain the run still holds goes back to the process information.
     if (fChain) fInfo.SetRDBChain(std::move(fChain));
-    if (fInfo.EndsWithProcess()) {
-        // Taking the visitors apart (their fonts, memos and logging) only gives back memory
-        // that the end of the process gives back anyway.
-        static auto* left = new std::vector<std::unique_ptr<Table>>;
-        left->push_back(std::move(fTable));
-    }
 }
 
 GRange GPrRun::ResolvePageRange(const GRange& requested, long pageCount) {

@@ -250,35 +250,6 @@ TEST_F(EngineRun, AConfigurationWithNothingToRunLogsAndRaisesItsCheckIds) {
     manager->DeleteConfig(config);
 }
 
-// A run in a process that ends after it leaves its visitors to the process's end: it finds
-// what a run that takes them apart finds, unlocks its configuration, and runs again.
-TEST_F(EngineRun, ARunWhoseProcessEndsFindsTheSameAndLeavesTheConfigurationFree) {
-    const std::string path = FivePagePDF(scratch.Path());
-    GODocument taken{GPathName(path)};
-    GODocument left{GPathName(path)};
-    GPrConfig* config = manager->CreateConfig();
-    GmAcquiredProfile profile;
-    profile.GetProfile()->SetVersion(4, 0);
-    AddDefaultProfileItems(profile.GetProfile());
-    config->GetPreflight().SetProfile(*profile.GetProfile());
-    manager->SetCurrentConfig(config);
-    GPrProcessInfo normal;
-    const std::unique_ptr<GrRDBChain> expected = ProcessDocument(taken, normal);
-    ASSERT_NE(expected, nullptr);
-    for (int run = 0; run < 2; ++run) {
-        GPrProcessInfo ending;
-        ending.SetEndsWithProcess(true);
-        EXPECT_TRUE(ending.EndsWithProcess());
-        const std::unique_ptr<GrRDBChain> chain = ProcessDocument(left, ending);
-        ASSERT_NE(chain, nullptr);
-        EXPECT_EQ(chain->GetPreflightRDB(false)->GetNumLogs(), expected->GetPreflightRDB(false)->GetNumLogs());
-        EXPECT_EQ(LoggedMessages(*chain), LoggedMessages(*expected));
-        EXPECT_FALSE(config->IsLocked());
-    }
-    EXPECT_FALSE(GPrProcessInfo().EndsWithProcess());
-    manager->DeleteConfig(config);
-}
-
 TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFails) {
     const std::string path = FivePagePDF(scratch.Path());
     GODocument document{GPathName(path)};

@@ -31,9 +31,6 @@ constexpr int kChildLost = 125;
 
 constexpr double kDefaultTimeLimit = 3600;
 
-// Whether this process is a child that Run made.
-bool gInChild = false;
-
 // Children that sent their result and were left to end beside the worker's next steps.
 std::vector<pid_t>& EndingChildren() {
     static std::vector<pid_t> pids;
@@ -53,10 +50,6 @@ struct Descriptor {
 
 bool InputProcess::IsOn() {
     return GADocOpenProbe::GetLimits().probe;
-}
-
-bool InputProcess::InChild() {
-    return gInChild;
 }
 
 double InputProcess::TimeLimitSeconds() {
@@ -98,7 +91,6 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
         // so that nothing of the worker's state (files, atexit handlers) is touched.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(kChildDone);
-        gInChild = true;
         readEnd.Close();
         GADocOpenProbe::LimitChild(addressLimit);
         TW_TTask::TakeCancelSignalsInChild();

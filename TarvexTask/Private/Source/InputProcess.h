@@ -42,8 +42,6 @@ public:
     // is in: a child that sent it counts as reported, and its end (the process giving back its
     // memory) goes on while the worker goes on.
     static Outcome Run(TW_TTask& task, const std::function<std::string()>& work);
-    // True in a child that Run made (it ends once its work is done).
-    static bool InChild();
     // Waits until every child that sent its result has ended (the next Run and the end of
     // the process do).
     static void AwaitEnded();

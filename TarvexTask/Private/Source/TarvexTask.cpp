@@ -630,8 +630,6 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
         info.SetDocument(state.document.get());
         // The task reads the findings, never the copy of the profile that ran.
         info.SetWantsProfileCopy(false);
-        // A child ends once its input is done: its run's visitors go with the process.
-        info.SetEndsWithProcess(InputProcess::InChild());
         try {
             engine->Process(info);
         } catch (...) {
