@@ -1,14 +1,33 @@
 #include "GrRDBIterator.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "GrReportDatabase.h"
 
 GrRDBIterator::GrRDBIterator(const GrReportDatabase* database) : fDatabase(database) {
     if (!fDatabase) return;
-    std::unordered_map<const GrRecordConfiguration*, size_t> configIndex;
-    for (size_t i = 0; i < fDatabase->GetNumConfigurations(); ++i) configIndex[fDatabase->GetConfiguration(i)] = i;
+    // The index of each configuration, found by its address: a database has hundreds of
+    // configurations (one per visitor message) and few logs.
+    using Entry = std::pair<const GrRecordConfiguration*, size_t>;
+    std::vector<Entry> configIndex;
+    configIndex.reserve(fDatabase->GetNumConfigurations());
+    for (size_t i = 0; i < fDatabase->GetNumConfigurations(); ++i)
+        configIndex.emplace_back(fDatabase->GetConfiguration(i), i);
+    const auto before = [](const Entry& a, const Entry& b) {
+        if (a.first != b.first) return std::less<const GrRecordConfiguration*>()(a.first, b.first);
+        return a.second < b.second;
+    };
+    std::sort(configIndex.begin(), configIndex.end(), before);
+    // The (last) index of a configuration; one the database does not hold counts as 0.
+    const auto indexOf = [&configIndex, &before](const GrRecordConfiguration* c) -> size_t {
+        const auto after = std::upper_bound(configIndex.begin(), configIndex.end(), Entry(c, SIZE_MAX), before);
+        return after != configIndex.begin() && std::prev(after)->first == c ? std::prev(after)->second : 0;
+    };
     // Sort keys made once: (page, configuration index, log index).
     struct Key {
         int32_t page;
@@ -25,7 +44,7 @@ GrRDBIterator::GrRDBIterator(const GrReportDatabase* database) : fDatabase(datab
     keys.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const auto& log = fDatabase->GetLog(i);
-        keys.push_back(Key{log.values->GetPageIndex(), configIndex[log.configuration], i});
+        keys.push_back(Key{log.values->GetPageIndex(), indexOf(log.configuration), i});
     }
     std::sort(keys.begin(), keys.end());
     fOrder.reserve(n);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <set>
 #include <system_error>
+#include <typeinfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -356,9 +357,16 @@ void TW_TJobHost::Line(const std::string& text) {
 // changes, as it does for the percentage.
 void TW_TJobHost::Stage(const QX_TString& key) {
     if (fRelayFd >= 0) {
-        QX_TPacker packer;
-        packer.PutObject(&key);
-        TW_HostRelay::Write(fRelayFd, TW_HostRelay::kStage, packer.GetData());
+        // The stage mostly repeats the one before (every step of a range names it again):
+        // its record is packed when it changes.
+        if (!fHasRelayedStage || typeid(key) != typeid(QX_TString) || !(key == fRelayedStage)) {
+            QX_TPacker packer;
+            packer.PutObject(&key);
+            fRelayedStagePayload = packer.GetData();
+            fRelayedStage = key;
+            fHasRelayedStage = typeid(key) == typeid(QX_TString);
+        }
+        TW_HostRelay::Write(fRelayFd, TW_HostRelay::kStage, fRelayedStagePayload);
         return;
     }
     fEvents.push_back({Event::kStage, 0, key, QX_TAny(), 0});

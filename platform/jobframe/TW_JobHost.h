@@ -174,4 +174,8 @@ private:
     std::string fErrorClass;
     TW_TJobHost* fPrevious = nullptr;
     int fRelayFd = -1;
+    // The last stage relayed and its packed record.
+    QX_TString fRelayedStage;
+    std::string fRelayedStagePayload;
+    bool fHasRelayedStage = false;
 };

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "FindingsBuilder.h"
 #include "GrRDBIterator.h"
@@ -48,6 +50,25 @@ struct Items {
 };
 
 }  // namespace
+
+// Within a page the configurations come in the order the database made them, whatever
+// order their findings were logged in.
+TEST(FindingsIterator, ConfigurationsOfAPageComeInTheOrderTheyWereMade) {
+    GrReportDatabase db;
+    FindingsBuilder b(db);
+    std::vector<GrRecordConfiguration*> made;
+    for (int i = 0; i < 16; ++i)
+        made.push_back(b.Config(GrReportCategory::eCheck, GrWarningLevel::eWarning, ("m" + std::to_string(i)).c_str()));
+    for (size_t i = made.size(); i-- > 0;) b.Content(made[i], 0, int(i));
+    for (size_t i = 0; i < made.size(); i += 3) b.Content(made[i], 0, 100 + int(i));
+    GrRDBIterator it(&db);
+    for (size_t i = 0; i < made.size(); ++i) {
+        ASSERT_TRUE(it.Next());
+        EXPECT_EQ(it.GetCurrentConfiguration(), made[i]) << i;
+        EXPECT_EQ(it.GetCurrentLogs().GetSize(), i % 3 == 0 ? 2u : 1u) << i;
+    }
+    EXPECT_FALSE(it.Next());
+}
 
 TEST(FindingsIterator, WalksPageByPageThenConfiguration) {
     GrReportDatabase db;

@@ -240,3 +240,21 @@ TEST(FindingsLayer, CountedStartAndStop) {
     EXPECT_FALSE(GrFindingsdbLayer::IsInitialized());
     EXPECT_EQ(GrStringSupport::BoolToYesNo(false), GString("no"));
 }
+
+// Every category's name gives its number back, also when asked again; a name that is no
+// category gives -1, a number outside the categories the name "Custom".
+TEST(FindingsCategories, NamesAndNumbersGoBothWays) {
+    for (int round = 0; round < 2; ++round)
+        for (int32_t type = 0; type < GrReportCategory::kNumCategories; ++type) {
+            const GName name = GrReportCategory::CategoryTypeToName(type);
+            EXPECT_FALSE(name.IsEmpty());
+            EXPECT_EQ(GrReportCategory::NameToCategoryType(name), type) << name.Str();
+            EXPECT_EQ(GrReportCategory::NameToCategoryType(GName(name.Str())), type) << name.Str();
+        }
+    EXPECT_EQ(GrReportCategory::CategoryTypeToName(GrReportCategory::eCheck).Str(), "Check");
+    EXPECT_EQ(GrReportCategory::CategoryTypeToName(GrReportCategory::eLayerInfo).Str(), "LayerInfo");
+    for (const int32_t outside : {-1, GrReportCategory::kNumCategories, 1000})
+        EXPECT_EQ(GrReportCategory::CategoryTypeToName(outside).Str(), "Custom");
+    for (const char* other : {"", "check", "Checks", "Custom "})
+        EXPECT_EQ(GrReportCategory::NameToCategoryType(GName(other)), -1) << other;
+}

@@ -25,7 +25,17 @@ uint8_t TaskProgressor::PercentOf(double fraction) {
 
 bool TaskProgressor::Progress(double fraction, int32_t, int32_t, int32_t phase) {
     try {
-        if (const char* stage = StageForPhase(phase)) fTask.SetStage(QX_TString(stage));
+        if (StageForPhase(phase)) {
+            // The stage keys as the host takes them, made once: the engine reports its phase
+            // with every step.
+            static const struct Keys {
+                QX_TString keys[8];
+                Keys() {
+                    for (int32_t i = 0; i < 8; ++i) keys[i] = QX_TString(StageForPhase(-i - 1));
+                }
+            } kKeys;
+            fTask.SetStage(kKeys.keys[-phase - 1]);
+        }
         fTask.SetProgress(PercentOf(fraction));
     } catch (const TW_ETaskCanceled&) {
         fTask.AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgCancelled));

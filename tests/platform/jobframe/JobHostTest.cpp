@@ -6,9 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TW_HostRelay.h"
 #include "TW_JobHost.h"
 #include "ScriptedTask.h"
 #include "ScratchFolderTest.h"
@@ -374,6 +377,50 @@ TEST_F(JobHostTest, StageLinesOnChangeAndEscapedTexts) {
     size_t stages = 0;
     for (size_t at = result.find("<Stage "); at != std::string::npos; at = result.find("<Stage ", at + 1)) ++stages;
     EXPECT_EQ(stages, 5u) << result;
+}
+
+// A child's host calls, relayed through a pipe and replayed by the worker's host, give the
+// lines and result events the calls give the worker's host itself: every repeat of a stage
+// is kept, each record names its own stage, also after a stage comes back.
+TEST_F(JobHostTest, RelayedStagesReplayAsTheCallsThemselves) {
+    const std::vector<std::string> stages = {"A", "A", "B", "B", "A", "A", "C"};
+    std::ostringstream lines;
+    TW_TJobHost host(Order(), TW_THostOptions(), lines);
+    ScriptedTask task([&](ScriptedTask& t) {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        t.RelayHostCalls(fds[1]);
+        for (size_t i = 0; i < stages.size(); ++i) {
+            t.SetStage(QX_TString(stages[i]));
+            if (i == 3) t.AddMessage(0, QX_TString("Msg"));
+        }
+        t.RelayHostCalls(-1);
+        ::close(fds[1]);
+        std::string bytes;
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) bytes.append(chunk, size_t(n));
+        ::close(fds[0]);
+        size_t at = 0;
+        char kind = 0;
+        std::string payload;
+        size_t records = 0;
+        while (TW_HostRelay::Take(bytes, at, kind, payload)) {
+            EXPECT_TRUE(t.ReplayHostCall(kind, payload));
+            ++records;
+        }
+        EXPECT_EQ(at, bytes.size());
+        EXPECT_EQ(records, stages.size() + 1);
+        return 0u;
+    });
+    host.Run(task);
+    EXPECT_EQ(lines.str(), "STAGE A\nSTAGE B\nMESSAGE INFO Msg\nSTAGE A\nSTAGE C\nJOB unfinished result=0\n");
+    const std::string result = ReadFile(fDir / "out" / "JobResult.xml");
+    std::vector<std::string> events;
+    for (size_t at = result.find("<Stage key=\""); at != std::string::npos; at = result.find("<Stage key=\"", at + 1)) {
+        const size_t from = at + 12;
+        events.push_back(result.substr(from, result.find('"', from) - from));
+    }
+    EXPECT_EQ(events, stages) << result;
 }
 
 // The job's own files are written without following links: a link planted at the
