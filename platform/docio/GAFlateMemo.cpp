@@ -45,23 +45,6 @@ bool IsShared(std::string_view data) {
     return false;
 }
 
-// The check value of the bytes of a kept file and of its Flate data, also the name of the
-// file. Four lanes of GCheckValue's step side by side: over a large profile or font program one
-// chain of dependent multiplications takes several times as long as four independent ones.
-uint64_t MemoCheck(std::string_view bytes) {
-    constexpr uint64_t kFactor = 0x9E3779B97F4A7C15ull;  // odd
-    uint64_t lane[4] = {bytes.size(), 1, 2, 3};
-    size_t i = 0;
-    for (; i + sizeof lane <= bytes.size(); i += sizeof lane) {
-        uint64_t words[4];
-        std::memcpy(words, bytes.data() + i, sizeof words);
-        for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ words[k]) * kFactor;
-    }
-    uint64_t value = 0;
-    for (const uint64_t l : lane) value = (value ^ l) * kFactor;
-    return GCheckValue(bytes.substr(i), value);
-}
-
 // A kept file: a header (the mark, the sizes of the bytes and of their Flate data, the
 // check value of the Flate data), the bytes themselves, then their Flate data. Serving it asks
 // for exactly these bytes (compared whole) and Flate data of the recorded check value, in a
@@ -79,7 +62,7 @@ static_assert(sizeof(Header) == 32, "the header of a kept file has no padding");
 
 std::string FileName(std::string_view data, int level) {
     char name[160];
-    std::snprintf(name, sizeof name, "%016llx-%zu-zlib%s-%d.zmemo", static_cast<unsigned long long>(MemoCheck(data)),
+    std::snprintf(name, sizeof name, "%016llx-%zu-zlib%s-%d.zmemo", static_cast<unsigned long long>(GCheckValue(data)),
                   data.size(), zlibVersion(), level);
     return name;
 }
@@ -101,7 +84,7 @@ bool ReadKept(const std::filesystem::path& file, std::string_view data, std::str
         return false;
     std::string encoded(encodedSize, '\0');
     if (!GFileSystemBase::ReadFileAt(fd, encoded.data(), encodedSize, int64_t(sizeof(Header) + data.size())) ||
-        header.check != MemoCheck(encoded))
+        header.check != GCheckValue(encoded))
         return false;
     out = std::move(encoded);
     return true;
@@ -114,7 +97,7 @@ std::string KeptForm(std::string_view data, std::string_view encoded) {
     std::memcpy(header.mark, kMark, sizeof kMark);
     header.size = data.size();
     header.encodedSize = encoded.size();
-    header.check = MemoCheck(encoded);
+    header.check = GCheckValue(encoded);
     std::string out;
     out.reserve(sizeof header + data.size() + encoded.size());
     out.append(reinterpret_cast<const char*>(&header), sizeof header);
