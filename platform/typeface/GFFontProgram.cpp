@@ -172,16 +172,24 @@ constexpr size_t kNamesBeforeIndex = 2;
 
 unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     if (!FT_HAS_GLYPH_NAMES(fFace)) return 0;
-    const auto known = fGlyphByName.find(name);
-    if (known != fGlyphByName.end()) return known->second;
-    unsigned glyph = 0;
-    bool found = false;
     // A name that is empty or may be cut in the index is left to FreeType, as are programs
     // whose search does not answer with the glyph the name is read from (Type 42) or may
     // reach other glyphs than the names by glyph do (CFF inside OpenType).
     // So is a name with a zero byte, which FreeType reads only up to that byte.
     const bool indexable = fFormat == eType1 || fFormat == eCFF || fFormat == eTrueType;
-    if (indexable && !name.empty() && name.size() < kGlyphNameRoom - 1 && name.find('\0') == std::string::npos) {
+    const bool inIndex =
+        indexable && !name.empty() && name.size() < kGlyphNameRoom - 1 && name.find('\0') == std::string::npos;
+    // A complete index that answers the names asked before it as FreeType did answers every
+    // name it can hold with one look-up, without keeping the name again.
+    if (inIndex && fNameIndexComplete && fNameIndexAgrees) {
+        const auto indexed = fNameIndex.find(name);
+        return indexed != fNameIndex.end() ? indexed->second : 0;
+    }
+    const auto known = fGlyphByName.find(name);
+    if (known != fGlyphByName.end()) return known->second;
+    unsigned glyph = 0;
+    bool found = false;
+    if (inIndex) {
         if (!fNameIndexRead && fGlyphByName.size() >= kNamesBeforeIndex) ReadNameIndex();
         const auto indexed = fNameIndex.find(name);
         if (indexed != fNameIndex.end()) {
@@ -221,6 +229,14 @@ void GFFontProgram::ReadNameIndex() const {
         fNameIndex.emplace(buf, unsigned(glyph));
     }
     fNameIndexComplete = complete;
+    // The names FreeType's search answered before: the index must give them the same glyphs
+    // (0 for a name it lacks) to answer for them from now on.
+    fNameIndexAgrees = true;
+    for (const auto& [name, glyph] : fGlyphByName) {
+        if (name.empty() || name.size() >= kGlyphNameRoom - 1 || name.find('\0') != std::string::npos) continue;
+        const auto indexed = fNameIndex.find(name);
+        if ((indexed != fNameIndex.end() ? indexed->second : 0u) != glyph) fNameIndexAgrees = false;
+    }
 }
 
 unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {
