@@ -16,15 +16,24 @@ inline uint64_t GCheckValue(std::string_view bytes, uint64_t seed = 0) {
     constexpr uint64_t kFactor = 0x9E3779B97F4A7C15ull;  // odd
     const char* const data = bytes.data();
     const size_t size = bytes.size();
-    uint64_t lane[4] = {seed ^ size, seed + 1, seed + 2, seed + 3};
+    // (Four variables and words read one by one: kept in registers, not in memory.)
+    uint64_t lane0 = seed ^ size, lane1 = seed + 1, lane2 = seed + 2, lane3 = seed + 3;
     size_t i = 0;
-    for (; i + sizeof lane <= size; i += sizeof lane) {
-        uint64_t words[4];
-        std::memcpy(words, data + i, sizeof words);
-        for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ words[k]) * kFactor;
+    for (; i + 32 <= size; i += 32) {
+        uint64_t w0, w1, w2, w3;
+        std::memcpy(&w0, data + i, 8);
+        std::memcpy(&w1, data + i + 8, 8);
+        std::memcpy(&w2, data + i + 16, 8);
+        std::memcpy(&w3, data + i + 24, 8);
+        lane0 = (lane0 ^ w0) * kFactor;
+        lane1 = (lane1 ^ w1) * kFactor;
+        lane2 = (lane2 ^ w2) * kFactor;
+        lane3 = (lane3 ^ w3) * kFactor;
     }
-    uint64_t value = lane[0];
-    for (int k = 1; k < 4; ++k) value = (value ^ lane[k]) * kFactor;
+    uint64_t value = lane0;
+    value = (value ^ lane1) * kFactor;
+    value = (value ^ lane2) * kFactor;
+    value = (value ^ lane3) * kFactor;
     for (; i + 8 <= size; i += 8) {
         uint64_t word;
         std::memcpy(&word, data + i, 8);
