@@ -170,6 +170,15 @@ constexpr size_t kGlyphNameRoom = 256;
 constexpr size_t kNamesBeforeIndex = 2;
 }  // namespace
 
+namespace {
+// Makes a character map the face's current one. Selecting the current map again changes
+// nothing (whether FreeType would accept it or not), and the look-ups by code select their map
+// for every code.
+void SelectCharMap(FT_Face face, FT_CharMap map) {
+    if (face->charmap != map) FT_Set_Charmap(face, map);
+}
+}  // namespace
+
 unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     if (!FT_HAS_GLYPH_NAMES(fFace)) return 0;
     // A name that is empty or may be cut in the index is left to FreeType, as are programs
@@ -243,7 +252,7 @@ unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->encoding == FT_ENCODING_UNICODE) {
-            FT_Set_Charmap(fFace, cm);
+            SelectCharMap(fFace, cm);
             const unsigned g = FT_Get_Char_Index(fFace, unicode);
             if (g) return g;
         }
@@ -256,7 +265,7 @@ std::vector<std::pair<char32_t, unsigned>> GFFontProgram::GetUnicodeMap() const 
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->encoding != FT_ENCODING_UNICODE) continue;
-        FT_Set_Charmap(fFace, cm);
+        SelectCharMap(fFace, cm);
         FT_UInt g = 0;
         for (FT_ULong c = FT_Get_First_Char(fFace, &g); g != 0; c = FT_Get_Next_Char(fFace, c, &g))
             out.emplace_back(char32_t(c), g);
@@ -276,7 +285,7 @@ unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->platform_id == 3 && cm->encoding_id == 0) {
-            FT_Set_Charmap(fFace, cm);
+            SelectCharMap(fFace, cm);
             unsigned g = FT_Get_Char_Index(fFace, code);
             if (!g) g = FT_Get_Char_Index(fFace, 0xF000 + code);
             if (!g) g = FT_Get_Char_Index(fFace, 0xF100 + code);
@@ -287,7 +296,7 @@ unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->platform_id == 1 && cm->encoding_id == 0) {
-            FT_Set_Charmap(fFace, cm);
+            SelectCharMap(fFace, cm);
             const unsigned g = FT_Get_Char_Index(fFace, code);
             if (g) return g;
         }
@@ -300,7 +309,7 @@ unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->encoding == FT_ENCODING_ADOBE_CUSTOM || cm->encoding == FT_ENCODING_ADOBE_STANDARD ||
             cm->encoding == FT_ENCODING_ADOBE_EXPERT || cm->encoding == FT_ENCODING_ADOBE_LATIN_1) {
-            FT_Set_Charmap(fFace, cm);
+            SelectCharMap(fFace, cm);
             const unsigned g = FT_Get_Char_Index(fFace, code);
             if (g) return g;
         }
