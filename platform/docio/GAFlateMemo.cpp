@@ -51,7 +51,7 @@ bool IsShared(std::string_view data) {
 // file of exactly this size: a damaged, cut or foreign file compresses anew instead. The Flate
 // data are the ones compress() gave for these bytes when the file was written, so they need
 // not be inflated again.
-constexpr char kMark[8] = {'z', 'm', 'e', 'm', 'o', '0', '1', '\n'};
+constexpr char kMark[8] = {'z', 'm', 'e', 'm', 'o', '0', '2', '\n'};
 struct Header {
     char mark[8];
     uint64_t size;

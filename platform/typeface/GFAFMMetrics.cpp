@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -45,10 +46,18 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// White space as `>>` sees it in the "C" locale. (An inline test: looking every character up
-// in a set of six is what made reading a metrics file slow.)
+// White space as `>>` sees it in the "C" locale, looked up by byte: the character metric
+// lines are read a character at a time.
+struct AFMSpaceTable {
+    bool space[256] = {};
+    constexpr AFMSpaceTable() {
+        for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) space[c] = true;
+    }
+};
+constexpr AFMSpaceTable kAFMSpace{};
+
 inline bool IsAFMSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return kAFMSpace.space[static_cast<unsigned char>(c)];
 }
 
 // The first position from pos on that is not white space (text.size() when there is none).
@@ -64,19 +73,19 @@ size_t SkipWordChars(std::string_view text, size_t pos) {
 }
 
 // The next word of text from pos on (what `>>` reads as a word); pos is moved past it.
-std::string_view NextWord(std::string_view text, size_t& pos) {
-    const size_t start = SkipSpace(text, pos);
-    if (start == text.size()) {
-        pos = text.size();
-        return {};
-    }
-    const size_t end = SkipWordChars(text, start);
+inline std::string_view NextWord(std::string_view text, size_t& pos) {
+    const char* const data = text.data();
+    const size_t size = text.size();
+    size_t start = pos;
+    while (start < size && IsAFMSpace(data[start])) ++start;
+    size_t end = start;
+    while (end < size && !IsAFMSpace(data[end])) ++end;
     pos = end;
-    return text.substr(start, end - start);
+    return std::string_view(data + start, end - start);
 }
 
 // The number at the start of the next word (independent of the locale), as `>>` reads it.
-bool ReadNumber(std::string_view text, size_t& pos, double& out) {
+inline bool ReadNumber(std::string_view text, size_t& pos, double& out) {
     const std::string_view word = NextWord(text, pos);
     if (word.empty()) return false;
     // Most numbers of a metrics file are whole words of digits: read directly (exact as a
@@ -259,8 +268,8 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
             const char* p = parsed.ptr;
             const char* const end = text.data() + text.size();
             while (p < end) {
-                const char* itemEnd = p;
-                while (itemEnd < end && *itemEnd != ';') ++itemEnd;
+                const void* semicolon = std::memchr(p, ';', static_cast<size_t>(end - p));
+                const char* itemEnd = semicolon ? static_cast<const char*>(semicolon) : end;
                 const char* k = p;
                 while (k < itemEnd && IsAFMSpace(*k)) ++k;
                 const char* kEnd = k;
@@ -330,8 +339,15 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
         else if (key == "FontBBox") {
             double a, b, c, d;
             if (ls >> a >> b >> c >> d) m->fBBox = GRect(a, b, c, d);
-        } else if (key == "StartCharMetrics")
+        } else if (key == "StartCharMetrics") {
             inMetrics = true;
+            // Room for the lines announced (only a hint: the lines themselves count).
+            size_t announced = 0;
+            if (ls >> announced && announced < 65536 && lines.empty()) {
+                lines.reserve(announced);
+                m->fNames.reserve(announced * 12);
+            }
+        }
         else if (key == "EndCharMetrics")
             inMetrics = false;
     }

@@ -315,18 +315,35 @@ namespace {
 constexpr size_t kNamesBeforeIndex = 2;
 }  // namespace
 
+namespace {
+// Makes a character map the face's current one. Selecting the current map again changes
+// nothing (whether FreeType would accept it or not), and the look-ups by code select their map
+// for every code.
+void SelectCharMap(FT_Face face, FT_CharMap map) {
+    if (face->charmap != map) FT_Set_Charmap(face, map);
+}
+}  // namespace
+
 unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     if (!HasGlyphNames()) return 0;
-    const auto known = fGlyphByName.find(name);
-    if (known != fGlyphByName.end()) return known->second;
-    unsigned glyph = 0;
-    bool found = false;
     // A name that is empty or may be cut in the index is left to FreeType, as are programs
     // whose search does not answer with the glyph the name is read from (Type 42) or may
     // reach other glyphs than the names by glyph do (CFF inside OpenType).
     // So is a name with a zero byte, which FreeType reads only up to that byte.
     const bool indexable = fFormat == eType1 || fFormat == eCFF || fFormat == eTrueType;
-    if (indexable && !name.empty() && name.size() < kGlyphNameRoom - 1 && name.find('\0') == std::string::npos) {
+    const bool inIndex =
+        indexable && !name.empty() && name.size() < kGlyphNameRoom - 1 && name.find('\0') == std::string::npos;
+    // A complete index that answers the names asked before it as FreeType did answers every
+    // name it can hold with one look-up, without keeping the name again.
+    if (inIndex && fNameIndexComplete && fNameIndexAgrees) {
+        const auto indexed = fNameIndex.find(name);
+        return indexed != fNameIndex.end() ? indexed->second : 0;
+    }
+    const auto known = fGlyphByName.find(name);
+    if (known != fGlyphByName.end()) return known->second;
+    unsigned glyph = 0;
+    bool found = false;
+    if (inIndex) {
         // (A memo holds the names already: its index costs no pass over the program.)
         if (!fNameIndexRead && (fFacts || fGlyphByName.size() >= kNamesBeforeIndex)) ReadNameIndex();
         const auto indexed = fNameIndex.find(name);
@@ -374,6 +391,14 @@ void GFFontProgram::ReadNameIndex() const {
         fNameIndex.emplace(read, unsigned(glyph));
     }
     fNameIndexComplete = complete;
+    // The names FreeType's search answered before: the index must give them the same glyphs
+    // (0 for a name it lacks) to answer for them from now on.
+    fNameIndexAgrees = true;
+    for (const auto& [name, glyph] : fGlyphByName) {
+        if (name.empty() || name.size() >= kGlyphNameRoom - 1 || name.find('\0') != std::string::npos) continue;
+        const auto indexed = fNameIndex.find(name);
+        if ((indexed != fNameIndex.end() ? indexed->second : 0u) != glyph) fNameIndexAgrees = false;
+    }
 }
 
 unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {
@@ -386,7 +411,7 @@ unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->encoding == FT_ENCODING_UNICODE) {
-            FT_Set_Charmap(fFace, cm);
+            SelectCharMap(fFace, cm);
             const unsigned g = FT_Get_Char_Index(fFace, unicode);
             if (g) return g;
         }
@@ -405,7 +430,7 @@ std::vector<std::pair<char32_t, unsigned>> GFFontProgram::GetUnicodeMap() const 
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->encoding != FT_ENCODING_UNICODE) continue;
-        FT_Set_Charmap(fFace, cm);
+        SelectCharMap(fFace, cm);
         FT_UInt g = 0;
         for (FT_ULong c = FT_Get_First_Char(fFace, &g); g != 0; c = FT_Get_Next_Char(fFace, c, &g))
             out.emplace_back(char32_t(c), g);
@@ -432,7 +457,7 @@ unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->platform_id == 3 && cm->encoding_id == 0) {
-            FT_Set_Charmap(fFace, cm);
+            SelectCharMap(fFace, cm);
             unsigned g = FT_Get_Char_Index(fFace, code);
             if (!g) g = FT_Get_Char_Index(fFace, 0xF000 + code);
             if (!g) g = FT_Get_Char_Index(fFace, 0xF100 + code);
@@ -443,7 +468,7 @@ unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->platform_id == 1 && cm->encoding_id == 0) {
-            FT_Set_Charmap(fFace, cm);
+            SelectCharMap(fFace, cm);
             const unsigned g = FT_Get_Char_Index(fFace, code);
             if (g) return g;
         }
@@ -456,7 +481,7 @@ unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
         FT_CharMap cm = fFace->charmaps[i];
         if (cm->encoding == FT_ENCODING_ADOBE_CUSTOM || cm->encoding == FT_ENCODING_ADOBE_STANDARD ||
             cm->encoding == FT_ENCODING_ADOBE_EXPERT || cm->encoding == FT_ENCODING_ADOBE_LATIN_1) {
-            FT_Set_Charmap(fFace, cm);
+            SelectCharMap(fFace, cm);
             const unsigned g = FT_Get_Char_Index(fFace, code);
             if (g) return g;
         }

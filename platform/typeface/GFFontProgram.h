@@ -124,6 +124,8 @@ private:
     // Every glyph's name is in the index as FreeType's search sees it: a name the index
     // lacks is the name of no glyph.
     mutable bool fNameIndexComplete = false;
+    // The index gives the names asked before it was read the glyphs FreeType's search gave.
+    mutable bool fNameIndexAgrees = false;
     mutable std::vector<double> fAdvances;  // by glyph; NaN where not measured yet
     long fFaceIndex = 0;
     // The memo file's path while the memo is used, and whether advances were measured since

@@ -33,6 +33,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVCompression.h"
 #include "GOVICCProfileData.h"
+#include "GOVICCStandardVisitors.h"
 #include "GOVOutputIntentIDs.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVSelectOperators.h"
@@ -286,7 +287,8 @@ TEST_F(SharedBytesCompression, WritesWhatACopyOfTheBytesGetsAndTheCheckReadsItWi
     const std::vector<CompressionCase> cases = {
         {"profile written by the output-intent fix", true, true, false, false},
         {"the file's own profile with the shared bytes", false, true, false, false},
-        {"the file's own profile, one byte other than the shared", false, false, false, true},
+        // A profile of the file's own is told as well when it is compressed: no inflate either.
+        {"the file's own profile, one byte other than the shared", false, false, false, false},
         {"shared bytes with an ASCII layer", false, true, true, true},
     };
     auto shared = std::make_shared<const std::string>(profile);
@@ -347,6 +349,42 @@ TEST_F(SharedBytesCompression, WritesWhatACopyOfTheBytesGetsAndTheCheckReadsItWi
         EXPECT_TRUE(rawData.output == copyEncoded.Str())
             << rawData.output.size() << " raw bytes instead of " << copyEncoded.GetSize();
     }
+    GOVICCReadings::Clear();
+}
+
+// A profile of the file's own that the compression fix compresses (an ICC-based space's) is
+// read by the profile check from what the fix told, without an inflate, and the check finds
+// what it finds without the fix.
+TEST_F(SharedBytesCompression, AProfileOfTheFileCompressedIsReadWithoutAnInflate) {
+    const std::string profile = IccFile("sRGB.icc");
+    ASSERT_GT(profile.size(), 128u);
+    PdfBuilder pdf;
+    pdf.SetVersion("1.6");
+    const int icc = pdf.AddStream("/N 3", profile);
+    const std::string content = "/CS0 cs 0.2 0.4 0.6 sc 0 0 1 1 re f\n";
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) +
+                    " 0 R] >> >>",
+                content);
+    const std::string in = Write(pdf, "own-profile.pdf");
+    std::vector<std::vector<int32_t>> found;
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed first" : "as it is");
+        GOVICCReadings::Clear();
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        if (compress) table.Append(Logging(new GOVCompressStreams(true, false, true, true)));
+        // A limit below the profile's version: the check has a finding to make.
+        table.Append(new GOVCheckICCProfileVersion(2, 0, 0));
+        const size_t before = GOVICCReadings::GetNumDecodes();
+        std::vector<int32_t> ids;
+        Run(in, table, "", &ids);
+        EXPECT_EQ(GOVICCReadings::GetNumDecodes() - before, compress ? 0u : 1u);
+        ids.erase(std::remove(ids.begin(), ids.end(), int32_t(kStrStreamRecompressed)), ids.end());
+        found.push_back(ids);
+    }
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_FALSE(found[0].empty());
+    EXPECT_EQ(found[0], found[1]);
     GOVICCReadings::Clear();
 }
 

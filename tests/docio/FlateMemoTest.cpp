@@ -46,6 +46,7 @@ enum class Kept {
     kBareFlate,       // the Flate data alone, without the bytes and check value
     kDamagedBytes,    // a byte of the kept bytes changed
     kDamagedFlate,    // a byte of the Flate data changed
+    kDamagedLast,     // the last byte of the Flate data changed
     kDamagedHeader,   // the recorded size of the Flate data changed
     kCut,             // the last byte missing
     kOthersCanWrite,  // a right file that the group and others may write
@@ -113,6 +114,9 @@ TEST_P(FlateMemo, ServesOnlyAnUndamagedFileOfTheSharedBytes) {
             case Kept::kDamagedFlate:
                 planted[header + data.size() + otherLevel.size() / 2] ^= 0x10;
                 break;
+            case Kept::kDamagedLast:
+                planted.back() ^= 0x01;
+                break;
             case Kept::kDamagedHeader:
                 planted[16] ^= 0x01;
                 break;  // the low byte of the Flate size
@@ -153,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoCase{"BareFlateReplaced", 40000, true, Kept::kBareFlate, false, true},
                       MemoCase{"DamagedBytesReplaced", 40000, true, Kept::kDamagedBytes, false, true},
                       MemoCase{"DamagedFlateReplaced", 40000, true, Kept::kDamagedFlate, false, true},
+                      MemoCase{"DamagedLastByteReplaced", 40000, true, Kept::kDamagedLast, false, true},
+                      MemoCase{"OddSizeDamagedLastByteReplaced", 40005, true, Kept::kDamagedLast, false, true},
+                      MemoCase{"OddSizeServedFromTheFolder", 40005, true, Kept::kOtherLevel, true, true},
                       MemoCase{"DamagedHeaderReplaced", 40000, true, Kept::kDamagedHeader, false, true},
                       MemoCase{"CutFileReplaced", 40000, true, Kept::kCut, false, true},
                       MemoCase{"FileOthersCanWriteReplaced", 40000, true, Kept::kOthersCanWrite, false, true},

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
 #include <utility>
 
 #include "GException.h"
@@ -182,6 +185,99 @@ EndFontMetrics
     EXPECT_FALSE(found);
     const std::pair<int, const char*> codes[] = {{65, "Aacute"}, {66, "A"}, {97, "a"}, {-1, ""}, {256, ""}};
     for (const auto& c : codes) EXPECT_EQ(m->GetGlyphName(c.first), c.second) << c.first;
+}
+
+namespace {
+// The character metrics of a file as a plain line reader takes them: each "C" line between
+// StartCharMetrics and EndCharMetrics, split at ';' into items read word by word.
+struct PlainMetrics {
+    std::map<std::string, double> widths;  // by name; a later line of a name wins
+    std::map<int, std::string> names;      // by code 0-255; a later line of a code wins
+};
+PlainMetrics ReadPlainMetrics(const std::string& path) {
+    PlainMetrics plain;
+    std::ifstream in(path, std::ios::binary);
+    bool inMetrics = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key)) continue;
+        if (key == "StartKernData") {
+            // Nothing up to the end of the kerning data counts.
+            while (std::getline(in, line) && line.find("EndKernData") == std::string::npos) {}
+            continue;
+        }
+        if (key == "StartCharMetrics") inMetrics = true;
+        if (key == "EndCharMetrics") inMetrics = false;
+        if (key != "C" || !inMetrics) continue;
+        int code = 0;
+        if (!(words >> code)) continue;
+        std::string rest;
+        std::getline(words, rest, '\0');
+        std::istringstream items(rest);
+        double width = 0;
+        std::string name;
+        for (std::string item; std::getline(items, item, ';');) {
+            std::istringstream parts(item);
+            std::string itemKey;
+            parts >> itemKey;
+            if (itemKey == "WX") {
+                double value = 0;
+                if (parts >> value) width = value;
+            } else if (itemKey == "N") {
+                name.clear();
+                parts >> name;
+            }
+        }
+        if (name.empty()) continue;
+        plain.widths[name] = width;
+        if (code >= 0 && code < 256) plain.names[code] = name;
+    }
+    return plain;
+}
+}  // namespace
+
+// Every installed metrics file and a file of unusual but valid layouts read as the plain line
+// reader reads them: the same glyphs with the same widths and the same names by code.
+TEST_F(TypefaceTest, MetricFilesReadAsAPlainLineReaderReadsThem) {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/fonts/type1/urw-base35"))
+        if (entry.path().extension() == ".afm") paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    EXPECT_GE(paths.size(), 14u);
+    paths.push_back(WriteMetricFile("unusual.afm",
+                                    "StartFontMetrics 4.1\n"
+                                    "StartCharMetrics 9\n"
+                                    "C 65;WX 722;N A;B 1 2 3 4;L A AE;\n"
+                                    "C\t66 ;\tWX\t667.25 ;\tN\tB ;\n"
+                                    "C 67 ; WX -12 ; WX 700 ; N C ; N Cprime ;\n"
+                                    "C 68 ; WX 1e3 ; N D extra words ;\n"
+                                    "C 69 ; WX -0 ; N E\n"
+                                    "C 70 ; W0X 500 ; N F ; WX 12; \r\n"
+                                    "C 71 ; WX 0000000000000000123 ; N G ;\n"
+                                    "C 72 ; WX 12;5 ; N H ;\n"
+                                    "C 73 ; N ; WX 5 ;\n"
+                                    "\v C 74 ; WX 9 ; N J ;\n"
+                                    "EndCharMetrics\n"
+                                    "StartKernData\nC 75 ; WX 1 ; N K ;\nEndKernData\n"
+                                    "EndFontMetrics\n"));
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const PlainMetrics plain = ReadPlainMetrics(path);
+        ASSERT_FALSE(plain.widths.empty());
+        auto m = GFAFMMetrics::Load(path);
+        EXPECT_EQ(m->GetGlyphCount(), plain.widths.size());
+        for (const auto& [name, width] : plain.widths) {
+            bool found = false;
+            EXPECT_EQ(m->GetWidth(name, &found), width) << name;
+            EXPECT_TRUE(found) << name;
+        }
+        for (int code = 0; code < 256; ++code) {
+            const auto it = plain.names.find(code);
+            EXPECT_EQ(m->GetGlyphName(code), it == plain.names.end() ? std::string() : it->second) << code;
+        }
+    }
 }
 
 // What is no metrics file: missing, empty, a folder, or text without metrics.

@@ -63,6 +63,11 @@ private:
     size_t fSize = 0;
 };
 
+// Whether decoded stream data are an ICC profile (its signature at offset 36 of its header).
+bool IsICCProfile(std::string_view data) {
+    return data.size() >= 128 && data.substr(36, 4) == "acsp";
+}
+
 // The data of a stream without filters when they are bytes shared by the documents of the
 // job (GAFlateMemo: an output-intent profile, a whole font program that fixes write): the
 // shared bytes themselves, compared without a copy. Null for other streams, and where the
@@ -147,7 +152,7 @@ void GOVCompressStreams::Visit(GODocument& document) {
             try {
                 // Shared bytes (a profile or font program a fix wrote) are read where they are.
                 const std::shared_ptr<const std::string> shared = SharedDataOf(stream, info);
-                const GBuffer data = shared ? GBuffer() : stream.GetDecodedData(GAStream::kDecodeSpecialized);
+                GBuffer data = shared ? GBuffer() : stream.GetDecodedData(GAStream::kDecodeSpecialized);
                 const GADict dict = stream.GetDict();
                 GBuffer encoded = shared ? GAFlateEncode(*shared) : GAFlateFilter().Encode(data, dict);
                 std::vector<GName> filters{GName("FlateDecode")};
@@ -168,6 +173,11 @@ void GOVCompressStreams::Visit(GODocument& document) {
                 if (shared && filters.size() == 1) {
                     GOVDecodedStreams::KnowFlateContent(stream.GetHandle(), stored, shared);
                     GAKnownPlainData::Know(stream.GetHandle(), stored, shared);
+                } else if (filters.size() == 1 && IsICCProfile(data.View())) {
+                    // So does a profile of the document's own (one a colour fix wrote): the
+                    // profile checks read it by its content.
+                    GOVDecodedStreams::KnowFlateContent(stream.GetHandle(), stored,
+                                                        std::make_shared<const std::string>(std::move(data.Str())));
                 }
                 GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
                 GrNamedValues values;
