@@ -354,10 +354,7 @@ bool GpetProfileCompiler::AddEmbeddedLists(long section, bool fixingEnabled, boo
         }
         VisitorListEnsureLeadingSelect(list);
         if (restriction != -1) ApplyRestrictionTo(restriction, list);
-        if (changes)
-            VisitorListAppendFixClones(fFixList, list);
-        else
-            VisitorListAppendCheckClones(fCheckList, list);
+        VisitorListAppendMoved(changes ? fFixList : fCheckList, list);
     }
     return ok;
 }
@@ -425,25 +422,26 @@ void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool log
                 GpetVisitorList preselection;
                 GetProfileItemManager()->AddPreSelection(group, preselection);
                 ApplyRestrictionTo(restriction, preselection);
-                VisitorListAppendSelectClones(fix ? fFixList : fCheckList, preselection);
+                VisitorListAppendMoved(fix ? fFixList : fCheckList, preselection);
                 lastGroup = group;
                 lastRestriction = restriction;
             }
         }
         ApplyRestrictionTo(restriction, list);
         ApplyItemReportOverrides(list, *item, variablesUsed);
+        // The item's visitors themselves go on: the list was made for this run only.
         switch (run) {
             case Run::kFix:
-                VisitorListAppendFixClones(fFixList, list);
+                VisitorListAppendMoved(fFixList, list);
                 break;
             case Run::kCheck:
-                VisitorListAppendCheckClones(fCheckList, list);
+                VisitorListAppendMoved(fCheckList, list);
                 break;
             case Run::kFinalFix:
-                VisitorListAppendFixClones(fFinalFixList, list);
+                VisitorListAppendMoved(fFinalFixList, list);
                 break;
             case Run::kFinalCheck:
-                VisitorListAppendCheckClones(fFinalCheckList, list);
+                VisitorListAppendMoved(fFinalCheckList, list);
                 break;
         }
     }

@@ -87,6 +87,17 @@ void VisitorListAppendFixClones(GpetVisitorList& list, const GpetVisitorList& ot
     VisitorListAppendClones(list, other);
 }
 
+void VisitorListAppendMoved(GpetVisitorList& list, GpetVisitorList& other) {
+    if (&list == &other) return;
+    if (!other.ownsVisitors) {
+        VisitorListAppendClones(list, other);
+        return;
+    }
+    for (GOVisitorBase* visitor : other.visitors)
+        if (visitor) VisitorListAppend(list, visitor);
+    other.visitors.Clear();
+}
+
 void VisitorListAppendTextAndPathSelection(GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
     GOObjectType paths = GOPath::GetClassType();

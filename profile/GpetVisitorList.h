@@ -75,6 +75,11 @@ void VisitorListAppendSelectClones(GpetVisitorList& list, const GpetVisitorList&
 void VisitorListAppendCheckClones(GpetVisitorList& list, const GpetVisitorList& other);
 void VisitorListAppendFixClones(GpetVisitorList& list, const GpetVisitorList& other);
 
+// Moves every visitor of the other list, in order, to the end of the list (the other list is
+// empty afterwards): for a list made only to be handed on, where a copy would be dropped with
+// the list at once. A list that gave its visitors away (VisitorListRelease) hands on copies.
+void VisitorListAppendMoved(GpetVisitorList& list, GpetVisitorList& other);
+
 // A non-empty list whose first visitor is not a selection gets a new selection of
 // everything in front.
 void VisitorListEnsureLeadingSelect(GpetVisitorList& list);

@@ -500,8 +500,9 @@ static void OpenBuffered(GADocData& data, const GPathName& path, const std::stri
 
 // Reads a document from its file, repairing what can be repaired.
 // With `probed`, a probe has read every object without a repair: they are read when used.
+// With `recordState`, what the objects read as is kept for a save that keeps the file's bytes.
 static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std::string& pw, const GString& name,
-                                               bool probed = false) {
+                                               bool probed = false, bool recordState = true) {
     auto data = NewData();
     data->path = path;
     data->description = name;
@@ -513,7 +514,7 @@ static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std:
             ResolveAllObjects(*data->qpdf);
             // Every object as read, before the open repairs anything: a save that keeps the
             // file's bytes learns from it what changed since.
-            data->openState = GADocOpenState::Record(*data->qpdf, path.GetNativePath());
+            if (recordState) data->openState = GADocOpenState::Record(*data->qpdf, path.GetNativePath());
         }
     } catch (const QPDFExc& e) {
         // A file cut off before its trailer (an interrupted copy) keeps its objects: find the
@@ -583,7 +584,7 @@ void GADoc::Open() {
     Adopt(std::move(data));
 }
 
-void GADoc::Open(const GPathName& path, const GString& password) {
+void GADoc::Open(const GPathName& path, const GString& password, OpenUse use) {
     const GString name = path.GetNativeString();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path.Path(), ec))
@@ -598,7 +599,7 @@ void GADoc::Open(const GPathName& path, const GString& password) {
     }
     const std::string pw = password.GetUTF8();
     const bool probed = ProbeBeforeOpen(name, [&] { return ReadFileData(path, pw, name); });
-    auto data = ReadFileData(path, pw, name, probed);
+    auto data = ReadFileData(path, pw, name, probed, use == kOpenToEdit);
     data->openPassword = pw;
     data->binaryHeaderComment = GAHasBinaryHeaderComment(head);
     Adopt(std::move(data));

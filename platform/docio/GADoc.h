@@ -46,9 +46,14 @@ public:
     // kGAErrDamaged, kGErrFileNotFound) when it cannot.
     explicit GADoc(const GPathName& path, const GString& password = GString());
 
+    // What a file is opened for. kOpenToEdit keeps what its objects read as at open, for a
+    // save that keeps the file's bytes (see GADocOpenState); kOpenToRead, for a file that is
+    // only read or else saved in full (a profile, an action list), keeps nothing of the kind.
+    enum OpenUse { kOpenToEdit, kOpenToRead };
+
     // A new empty document (catalog and empty page tree, PDF 1.4).
     void Open();
-    void Open(const GPathName& path, const GString& password = GString());
+    void Open(const GPathName& path, const GString& password = GString(), OpenUse use = kOpenToEdit);
     // Opens a PDF held in memory; description names it in messages.
     void OpenFromMemory(const GBuffer& data, const GString& description, const GString& password = GString());
     // Ends the document for every handle. Harmless on a closed document.

@@ -3,6 +3,7 @@
 #include "GLookupTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include <qpdf/QPDF.hh>
@@ -10,8 +11,35 @@
 #include "GADocioErrors.h"
 #include "GAString.h"
 
+namespace {
+// The names of integer keys already made: the object stores of profiles and action lists ask
+// for the same few hundred keys again and again. A slot, once filled, is never changed, so a
+// reader needs no lock; a number whose slot another number holds is made anew each time.
+struct IntKeyName {
+    long number;
+    GName name;
+};
+constexpr size_t kIntKeySlots = 1024;
+std::atomic<const IntKeyName*> gIntKeyNames[kIntKeySlots];
+
+size_t IntKeySlot(long number) {
+    const auto n = static_cast<unsigned long>(number);
+    return static_cast<size_t>((n ^ (n >> 10) ^ (n >> 20)) % kIntKeySlots);
+}
+}  // namespace
+
 GName GAKey::FromInt(long number) {
-    return GName(std::to_string(number));
+    std::atomic<const IntKeyName*>& slot = gIntKeyNames[IntKeySlot(number)];
+    const IntKeyName* known = slot.load(std::memory_order_acquire);
+    if (known && known->number == number) return known->name;
+    GName name(std::to_string(number));
+    if (!known) {
+        // Names live as long as the process; so do the slots' entries.
+        auto* made = new IntKeyName{number, name};
+        const IntKeyName* expected = nullptr;
+        if (!slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) delete made;
+    }
+    return name;
 }
 
 bool GAKey::ToInt(const GName& key, long& number) {

@@ -64,7 +64,9 @@ void GmStoreFile::Init(bool create) {
             fError = GString("File not found: ") + GetPath().GetNativeString();
             return;
         }
-        GADoc doc(GetPath());
+        // Store files are read, and saved in full only: nothing keeps their bytes.
+        GADoc doc;
+        doc.Open(GetPath(), GString(), GADoc::kOpenToRead);
         Adopt(doc);
     });
 }

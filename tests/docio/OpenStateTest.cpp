@@ -68,14 +68,19 @@ class OpenState : public OpenStateTest, public ::testing::WithParamInterface<Cha
 
 // Saves the document (changed as the case asks) keeping the input's bytes; with `stale`, the
 // input's modification time moves first, so that the state at open no longer counts and the
-// objects are compared with the file.
-std::string SaveChanged(const std::string& in, const std::string& out, const ChangeCase& c, bool stale) {
-    GADoc doc{GPathName(in)};
+// objects are compared with the file. A document opened only to be read has no state: its
+// objects are compared with the file as well.
+std::string SaveChanged(const std::string& in, const std::string& out, const ChangeCase& c, bool stale,
+                        GADoc::OpenUse use = GADoc::kOpenToEdit) {
+    GADoc doc;
+    doc.Open(GPathName(in), GString(), use);
     GASetKeepsFileOnSave(doc, true);
     std::shared_ptr<const GADocOpenState> state = GAGetOpenState(doc);
-    EXPECT_TRUE(state);
+    EXPECT_EQ(bool(state), use == GADoc::kOpenToEdit);
     c.change(doc.GetQPDF());
-    if (stale) {
+    if (use == GADoc::kOpenToRead) {
+        // nothing recorded to go stale
+    } else if (stale) {
         std::filesystem::last_write_time(in, std::filesystem::last_write_time(in) + std::chrono::seconds(2));
         EXPECT_FALSE(state && state->SameFile(in));
     } else {
@@ -92,8 +97,10 @@ TEST_P(OpenState, AppendsWhatTheComparisonWithTheFileFinds) {
     ASSERT_TRUE(StateSource().WriteTo(in));
     const std::string before = PdfBuilder::ReadFile(in);
     const std::string fromState = SaveChanged(in, Path("state.pdf"), c, false);
+    const std::string withoutState = SaveChanged(in, Path("read.pdf"), c, false, GADoc::kOpenToRead);
     const std::string fromFile = SaveChanged(in, Path("file.pdf"), c, true);
     EXPECT_EQ(fromState, fromFile);
+    EXPECT_EQ(withoutState, fromFile);
     ASSERT_EQ(fromState.compare(0, before.size(), before), 0);
     EXPECT_EQ(fromState.size() > before.size(), c.appended);
     GADoc reread{GPathName(Path("state.pdf"))};

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GADocKeepFile.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
 #include "GStream.h"
@@ -165,6 +166,9 @@ TEST_F(ProfileFiles, SavingOverItsOwnFileKeepsEverything) {
     {
         GmAcquiredProfile acquired(path);
         ASSERT_TRUE(acquired.IsValid());
+        // Store files are saved in full only: their open keeps no as-read state for a save
+        // that keeps the file's bytes.
+        EXPECT_FALSE(GAGetOpenState(acquired.GetProfileFile().GetDocument()));
         acquired.GetProfile()->SetCategoryState(106, true);
         acquired.GetProfile()->SetName(GString("Edited"));
         ASSERT_TRUE(acquired.Commit()) << acquired.GetProfileFile().GetError().GetUTF8();

@@ -73,6 +73,47 @@ TEST(VisitorList, UniquePtrHandOverMovesOwnershipIntoTheList) {
     EXPECT_EQ(CountedCheck::sLive, 0);
 }
 
+// The compiler hands an item's visitors on to its run lists: moved, each visitor lives once
+// and is deleted once; a list that gave its visitors away hands on copies and keeps its own.
+TEST(VisitorList, MovedVisitorsKeepTheirOrderAndAreDeletedOnce) {
+    CountedCheck::sLive = 0;
+    {
+        GpetVisitorList target;
+        VisitorListAppend(target, new LabelledCheck(3, "before"));
+        GpetVisitorList made;
+        VisitorListAppend(made, new LabelledSelect(2, "s"));
+        VisitorListAppend(made, new CountedCheck());
+        VisitorListAppend(made, new LabelledFix(4, "f"));
+        const GTable<GOVisitorBase*> madeVisitors = made.visitors;
+        VisitorListAppendMoved(target, made);
+        EXPECT_EQ(VisitorListGetCount(made), 0);
+        EXPECT_EQ(Describe(target.visitors), (Labels{"before", "s", "K", "f"}));
+        for (size_t i = 0; i < madeVisitors.GetCount(); ++i) EXPECT_EQ(target.visitors[i + 1], madeVisitors[i]);
+        EXPECT_EQ(CountedCheck::sLive, 1);
+        VisitorListAppendMoved(target, target);  // onto itself: nothing happens
+        EXPECT_EQ(VisitorListGetCount(target), 4);
+    }
+    EXPECT_EQ(CountedCheck::sLive, 0);
+
+    GTable<GOVisitorBase*> handedOver;
+    {
+        GpetVisitorList released;
+        VisitorListAppend(released, new CountedCheck());
+        handedOver = VisitorListRelease(released);
+        GpetVisitorList target;
+        VisitorListAppendMoved(target, released);
+        ASSERT_EQ(VisitorListGetCount(target), 1);
+        EXPECT_NE(target.visitors[0], handedOver[0]);
+        EXPECT_EQ(VisitorListGetCount(released), 1);
+        EXPECT_EQ(CountedCheck::sLive, 2);
+    }
+    EXPECT_EQ(CountedCheck::sLive, 1);  // the copy went with its list, the handed-over one lives on
+    GpetVisitorList taker;
+    VisitorListAppendTable(taker, handedOver);
+    VisitorListDestroy(taker);
+    EXPECT_EQ(CountedCheck::sLive, 0);
+}
+
 TEST(VisitorList, LeadingSelectIsAddedOnlyInFrontOfAnAction) {
     GpetVisitorList empty;
     VisitorListEnsureLeadingSelect(empty);
