@@ -492,3 +492,24 @@ bool GFileSystemBase::FileHoldsAt(int fd, std::string_view bytes, int64_t offset
     }
     return true;
 }
+
+bool GFileSystemBase::WriteOwnFile(const std::string& path, std::string_view bytes) {
+    const std::string temp = path + ".part" + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    // The umask may only narrow who reads it: a kept file others could change is not served.
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && ::fchmod(fd, st.st_mode & 0755) == 0;
+    size_t written = 0;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += size_t(n);
+    }
+    if (::close(fd) != 0 || written != bytes.size() || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}

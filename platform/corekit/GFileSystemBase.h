@@ -83,6 +83,11 @@ public:
     static bool ReadFileAt(int fd, char* to, size_t size, int64_t offset);
     // Whether the open file `fd` holds exactly `bytes` at `offset` (read a piece at a time).
     static bool FileHoldsAt(int fd, std::string_view bytes, int64_t offset);
+    // Writes a kept file of this user whole: a new file of this process beside `path` (never
+    // one, or a link, already there), writable by this user alone whatever the umask, renamed
+    // onto `path`, so a reader sees the old file or the new one, never a part. False (and no
+    // file left beside it) when that could not be done.
+    static bool WriteOwnFile(const std::string& path, std::string_view bytes);
     // Renames `written` onto `target`. A symbolic link at the target is replaced by the
     // file, never followed. Raises kGErrFileWrite (and removes `written`) on failure.
     static void ReplaceFile(const GPathName& written, const GPathName& target);

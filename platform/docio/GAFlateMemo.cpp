@@ -110,31 +110,9 @@ std::string KeptForm(std::string_view data, std::string_view encoded) {
 namespace {
 void Keep(const std::filesystem::path& folder, const std::string& name, std::string_view data,
           std::string_view encoded) {
-    const std::string kept = GAFlateMemo::KeptForm(data, encoded);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path temp = folder / (name + ".part" + std::to_string(getpid()));
-    // A new file of this process only: never one (or a link) that is already there, in case
-    // the folder is one others can write to.
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    // Writable by this user alone whatever the umask (which may only narrow who reads it): a
-    // file others could change is not served.
-    struct stat st {};
-    const bool ok = fstat(fd, &st) == 0 && fchmod(fd, st.st_mode & 0755) == 0;
-    size_t written = 0;
-    while (ok && written < kept.size()) {
-        const ssize_t n = write(fd, kept.data() + written, kept.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    if (close(fd) != 0 || written != kept.size()) {
-        std::filesystem::remove(temp, ec);
-        return;
-    }
-    // Renamed into place whole, so a process reading the folder never sees a part.
-    std::filesystem::rename(temp, folder / name, ec);
-    if (ec) std::filesystem::remove(temp, ec);
+    GFileSystemBase::WriteOwnFile((folder / name).string(), GAFlateMemo::KeptForm(data, encoded));
 }
 }  // namespace
 

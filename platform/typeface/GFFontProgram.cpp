@@ -658,7 +658,6 @@ std::string VersionFile(const std::string& folder) {
 }
 
 bool MemoFolderUsable(const std::string& folder, bool create);
-bool WriteWhole(const std::filesystem::path& file, const std::string& bytes);
 
 // The kept version, when it holds for this process.
 bool KeptVersion(const std::string& folder, FreeTypeVersion& version) {
@@ -727,7 +726,7 @@ void KeepVersion(const std::string& folder, const FreeTypeVersion& version) {
     for (const std::string& entry : key) w.String(entry);
     const uint64_t check = GCheckValue(out, 0);
     out.append(reinterpret_cast<const char*>(&check), sizeof check);
-    if (MemoFolderUsable(folder, true)) WriteWhole(VersionFile(folder), out);
+    if (MemoFolderUsable(folder, true)) GFileSystemBase::WriteOwnFile(VersionFile(folder), out);
 }
 
 struct VersionState {
@@ -785,33 +784,6 @@ bool MemoFolderUsable(const std::string& folder, bool create) {
         if (lstat(folder.c_str(), &st) != 0) return false;
     }
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// Writes a file of the memo folder whole: a new file of this process, renamed into place, so
-// that a reader never sees a part; false when that could not be done.
-bool WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
-    const std::filesystem::path temp =
-        file.parent_path() / (file.filename().string() + ".part" + std::to_string(getpid()));
-    // A new file of this process only, never one (or a link) already there.
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool ok = fstat(fd, &st) == 0 && fchmod(fd, st.st_mode & 0755) == 0;
-    size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += size_t(n);
-    }
-    std::error_code ec;
-    if (close(fd) != 0 || written != bytes.size()) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
 }
 
 MemoHeader HeaderOf(size_t dataSize, long faceIndex, long numGlyphs, double unitsPerEm) {
@@ -972,7 +944,7 @@ void GFFontProgram::SaveAdvanceMemo() const noexcept {
             GCheckValue(std::string_view(out).substr(checkedFrom),
                         GCheckValue(std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0));
         out.append(reinterpret_cast<const char*>(&check), sizeof check);
-        if (WriteWhole(file, out)) KeepVersionOnce(folder);
+        if (GFileSystemBase::WriteOwnFile(file, out)) KeepVersionOnce(folder);
     } catch (...) {
         // No memo written: the next job reads the program again.
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -264,6 +265,38 @@ TEST(GFileSystemBase, OwnFilesAreReadExactly) {
     EXPECT_EQ(GFileSystemBase::OpenOwnFile(link.string(), size), -1);
     EXPECT_EQ(GFileSystemBase::OpenOwnFile((dir.path / "missing").string(), size), -1);
     EXPECT_EQ(GFileSystemBase::OpenOwnFile(dir.path.string(), size), -1);
+}
+
+// A kept file written whole is one this user's readers open, whatever the umask, replaces a
+// file or a link at its name without following it, and leaves nothing beside it.
+TEST(GFileSystemBase, KeptFilesAreWrittenWholeForTheirReaders) {
+    TempDir dir;
+    const fs::path file = dir.path / "kept";
+    const fs::path target = dir.path / "target";
+    std::ofstream(target) << "untouched";
+    fs::create_symlink(target, file);
+    const mode_t mask = ::umask(0);
+    const bool written = GFileSystemBase::WriteOwnFile(file.string(), "0123456789");
+    ::umask(mask);
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(fs::is_symlink(file));
+    std::ifstream untouched(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), "untouched");
+    uint64_t size = 0;
+    const int fd = GFileSystemBase::OpenOwnFile(file.string(), size);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(size, 10u);
+    EXPECT_TRUE(GFileSystemBase::FileHoldsAt(fd, "0123456789", 0));
+    ::close(fd);
+    EXPECT_TRUE(GFileSystemBase::WriteOwnFile(file.string(), "new"));
+    const int again = GFileSystemBase::OpenOwnFile(file.string(), size);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(size, 3u);
+    EXPECT_TRUE(GFileSystemBase::FileHoldsAt(again, "new", 0));
+    ::close(again);
+    // A folder it cannot write in: false, and nothing is left.
+    EXPECT_FALSE(GFileSystemBase::WriteOwnFile((dir.path / "missing" / "kept").string(), "x"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);  // kept, target
 }
 
 TEST(GFileSystemBase, FolderContentRemovalKeepsFolder) {
