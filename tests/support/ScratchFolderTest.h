@@ -20,6 +20,19 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
     return content.str();
 }
 
+// Writes a file whole with the given content.
+inline void WriteWholeFile(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// Flips the bits of `mask` in the byte at `at` of a file, counted from its end when `at` is
+// negative (-1 the last byte).
+inline void FlipFileBits(const std::filesystem::path& path, long long at, unsigned char mask) {
+    std::string content = ReadWholeFile(path);
+    content[size_t(at < 0 ? static_cast<long long>(content.size()) + at : at)] ^= static_cast<char>(mask);
+    WriteWholeFile(path, content);
+}
+
 // A fixture with a fresh folder of the test's own, fDir, below the temporary folder;
 // removed with everything in it after the test. A derived SetUp calls this one first.
 class ScratchFolderTest : public ::testing::Test {

@@ -14,21 +14,10 @@
 
 #include "GBuffer.h"
 #include "GFFontProgram.h"
+#include "ScratchFolderTest.h"
 #include "TrueTypeBuilder.h"
 
 namespace {
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    return data.str();
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // A TrueType program of the builder whose glyph of 'A' cannot be loaded: its contour count
 // claims far more contours than its data hold.
@@ -73,7 +62,7 @@ struct ProgramCase {
 };
 
 std::string Installed(const std::string& path) {
-    return std::filesystem::exists(path) ? ReadWhole(path) : std::string();
+    return std::filesystem::exists(path) ? ReadWholeFile(path) : std::string();
 }
 
 const std::vector<ProgramCase>& Programs() {
@@ -153,29 +142,15 @@ TEST_F(AdvanceMemo, AMemoThatDoesNotFitIsNotUsed) {
         const char* name;
         std::function<void(const std::string& file)> spoil;
     } cases[] = {
-        {"an advance changed",
-         [&](const std::string& f) {
-             std::string b = ReadWhole(f);
-             b[header + data.size() + 8 * 40 + 6] ^= 0x10;
-             WriteWhole(f, b);
-         }},
+        {"an advance changed", [&](const std::string& f) { FlipFileBits(f, header + data.size() + 8 * 40 + 6, 0x10); }},
         {"a byte of the program changed",
-         [&](const std::string& f) {
-             std::string b = ReadWhole(f);
-             b[header + data.size() / 2] ^= 0x01;
-             WriteWhole(f, b);
-         }},
-        {"another FreeType version",
-         [&](const std::string& f) {
-             std::string b = ReadWhole(f);
-             b[32] ^= 0x01;
-             WriteWhole(f, b);
-         }},
+         [&](const std::string& f) { FlipFileBits(f, header + data.size() / 2, 0x01); }},
+        {"another FreeType version", [&](const std::string& f) { FlipFileBits(f, 32, 0x01); }},
         {"cut short",
          [&](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 8); }},
         {"only a header", [&](const std::string& f) { std::filesystem::resize_file(f, header); }},
-        {"longer", [&](const std::string& f) { WriteWhole(f, ReadWhole(f) + std::string(8, '\0')); }},
-        {"empty", [&](const std::string& f) { WriteWhole(f, std::string()); }},
+        {"longer", [&](const std::string& f) { WriteWholeFile(f, ReadWholeFile(f) + std::string(8, '\0')); }},
+        {"empty", [&](const std::string& f) { WriteWholeFile(f, std::string()); }},
         {"writable by others", [&](const std::string& f) { chmod(f.c_str(), 0666); }},
         {"someone else's",
          [&](const std::string& f) {

@@ -19,24 +19,13 @@
 #include "GException.h"
 #include "GFFontProgram.h"
 #include "GSystemLibrary.h"
+#include "ScratchFolderTest.h"
 #include "TrueTypeBuilder.h"
 
 // A whole installed program opened through its memo answers every question exactly as the
 // program FreeType opens does, without FreeType opening it for what the memo holds; a memo
 // that does not fit the program leaves it to FreeType.
 namespace program_facts_test {
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    return data.str();
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 ino_t FileId(const std::string& path) {
     struct stat st {};
@@ -84,7 +73,7 @@ const InstalledCase kInstalled[] = {
 
 std::string DataOf(const InstalledCase& c) {
     if (!std::filesystem::exists(c.path)) return std::string();
-    const std::string file = ReadWhole(c.path);
+    const std::string file = ReadWholeFile(c.path);
     return c.cffTable ? CFFTableOf(file) : file;
 }
 
@@ -226,47 +215,21 @@ TEST_F(ProgramFacts, AMemoThatDoesNotFitLeavesTheProgramToFreeType) {
         std::function<void(const std::string& file)> spoil;
     } cases[] = {
         {"a byte of the program changed",
-         [&](const std::string& f) {
-             std::string b = ReadWhole(f);
-             b[header + data.size() / 3] ^= 0x04;
-             WriteWhole(f, b);
-         }},
-        {"another FreeType version",
-         [&](const std::string& f) {
-             std::string b = ReadWhole(f);
-             b[32] ^= 0x01;
-             WriteWhole(f, b);
-         }},
-        {"another glyph count",
-         [&](const std::string& f) {
-             std::string b = ReadWhole(f);
-             b[40] ^= 0x01;
-             WriteWhole(f, b);
-         }},
-        {"a glyph name changed",
-         [&](const std::string& f) {
-             std::string b = ReadWhole(f);
-             b[b.size() - 8 - 2] ^= 0x20;
-             WriteWhole(f, b);
-         }},
+         [&](const std::string& f) { FlipFileBits(f, header + data.size() / 3, 0x04); }},
+        {"another FreeType version", [&](const std::string& f) { FlipFileBits(f, 32, 0x01); }},
+        {"another glyph count", [&](const std::string& f) { FlipFileBits(f, 40, 0x01); }},
+        {"a glyph name changed", [&](const std::string& f) { FlipFileBits(f, -8 - 2, 0x20); }},
         {"a Unicode look-up changed",
          [&](const std::string& f) {
-             std::string b = ReadWhole(f);
              const auto kept = GFFontProgram::Open(GBuffer(data));
-             b[header + data.size() + size_t(kept->GetNumGlyphs()) * 8 + 200] ^= 0x01;
-             WriteWhole(f, b);
+             FlipFileBits(f, header + data.size() + size_t(kept->GetNumGlyphs()) * 8 + 200, 0x01);
          }},
-        {"the check value changed",
-         [&](const std::string& f) {
-             std::string b = ReadWhole(f);
-             b[b.size() - 1] ^= 0x80;
-             WriteWhole(f, b);
-         }},
+        {"the check value changed", [&](const std::string& f) { FlipFileBits(f, -1, 0x80); }},
         {"cut short",
          [&](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 9); }},
         {"only a header", [&](const std::string& f) { std::filesystem::resize_file(f, header); }},
-        {"longer", [&](const std::string& f) { WriteWhole(f, ReadWhole(f) + std::string(8, '\0')); }},
-        {"empty", [&](const std::string& f) { WriteWhole(f, std::string()); }},
+        {"longer", [&](const std::string& f) { WriteWholeFile(f, ReadWholeFile(f) + std::string(8, '\0')); }},
+        {"empty", [&](const std::string& f) { WriteWholeFile(f, std::string()); }},
         {"writable by others", [&](const std::string& f) { chmod(f.c_str(), 0666); }},
         {"in a folder others can write to",
          [&](const std::string& f) { chmod(std::filesystem::path(f).parent_path().c_str(), 0777); }},
@@ -379,7 +342,7 @@ ChildRun RunChild(const std::string& folder, const std::string& program,
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
-    std::istringstream in(ReadWhole(answers));
+    std::istringstream in(ReadWholeFile(answers));
     std::string line;
     while (std::getline(in, line)) {
         if (line.compare(0, 5, "face ") == 0) {
@@ -416,9 +379,7 @@ TEST_F(ProgramFacts, ALaterProcessAnswersWithoutLoadingFreeType) {
     for (const auto& entry : std::filesystem::directory_iterator(fFolder))
         if (entry.path().filename().string().compare(0, 9, "freetype-") == 0) record = entry.path().string();
     ASSERT_FALSE(record.empty());
-    std::string bytes = ReadWhole(record);
-    bytes[bytes.size() / 2] ^= 0x01;
-    WriteWhole(record, bytes);
+    FlipFileBits(record, static_cast<long long>(std::filesystem::file_size(record) / 2), 0x01);
     const ChildRun spoilt = RunChild(fFolder, installed.path);
     ASSERT_TRUE(spoilt.ok);
     EXPECT_TRUE(spoilt.freeType);
@@ -447,7 +408,7 @@ TEST(ProgramFactsChild, DISABLED_Answer) {
     GFFontProgram::SetAdvanceMemoFolder(folder);
     std::ostringstream out;
     {
-        const auto program = GFFontProgram::OpenInstalled(GBuffer(program_facts_test::ReadWhole(path)));
+        const auto program = GFFontProgram::OpenInstalled(GBuffer(ReadWholeFile(path)));
         out << program->GetPostScriptName() << "\n" << program->GetNumGlyphs() << "\n";
         for (unsigned g = 0; g < 40; ++g)
             out << program->GetGlyphName(g) << " " << program->GetAdvance(g) << " "
@@ -456,5 +417,5 @@ TEST(ProgramFactsChild, DISABLED_Answer) {
         out << "face " << (program->IsFaceOpen() ? 1 : 0) << "\n";
     }
     out << "freetype " << (GFreeTypeLibrary().IsLoaded() ? 1 : 0) << "\n";
-    program_facts_test::WriteWhole(answers, out.str());
+    WriteWholeFile(answers, out.str());
 }
