@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -146,6 +147,28 @@ std::vector<GFSystemFonts::Match> FacesOf(const std::vector<std::string>& files)
         faces.push_back(face);
     }
     return faces;
+}
+
+// A page of a new document (of version 1.4 where asked) whose font /F1, an indirect Type 1
+// font dictionary of `baseFont` with the WinAnsi encoding and no program, shows `text`:
+// written to `path` and opened again, with /F1's font resource.
+struct OneFontPage {
+    std::unique_ptr<GODocument> document;
+    std::shared_ptr<GOFontResource> font;  // goes before its document
+};
+void WriteOneFontPage(const std::string& path, const std::string& baseFont, const std::string& text, bool version14,
+                      OneFontPage& page) {
+    PdfBuilder pdf;
+    if (version14) pdf.SetVersion("1.4");
+    const int object =
+        pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont + " /Encoding /WinAnsiEncoding >>");
+    pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(object) + " 0 R >> >>",
+                "BT /F1 12 Tf 20 100 Td (" + text + ") Tj ET");
+    ASSERT_TRUE(pdf.WriteTo(path));
+    page.document = std::make_unique<GODocument>(GPathName(path));
+    GADict fonts;
+    ASSERT_TRUE(page.document->GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
+    page.font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
 }
 
 // An installed font file (as InstalledFile finds it) and its program.
@@ -542,17 +565,9 @@ TEST_F(FontEmbedding, Type1FilesGoInAsTheirBinaryForm) {
                                              << segment(1, binary.substr(trailer)) << "\x80\x03";
     for (const std::string& file : {t1, hexFile, pfbFile}) {
         SCOPED_TRACE(file);
-        PdfBuilder pdf;
-        const int object =
-            pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-        pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(object) + " 0 R >> >>",
-                    "BT /F1 12 Tf 20 100 Td (Type 1) Tj ET");
-        const std::string in = dir + "type1-forms.pdf";
-        ASSERT_TRUE(pdf.WriteTo(in));
-        GODocument document{GPathName(in)};
-        GADict fonts;
-        ASSERT_TRUE(document.GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
-        const auto font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
+        OneFontPage page;
+        ASSERT_NO_FATAL_FAILURE(WriteOneFontPage(dir + "type1-forms.pdf", "Helvetica", "Type 1", false, page));
+        const auto& font = page.font;
         EXPECT_EQ(GOVChangeEmbedFont::EmbedProgram(*font, file, 0).form, "Type 1");
         QPDFObjectHandle stream = font->GetHandle().getKey("/FontDescriptor").getKey("/FontFile");
         ASSERT_TRUE(stream.isStream());
@@ -584,18 +599,10 @@ TEST_F(FontEmbedding, WidthsAfterAnEmbeddingAreThoseOfTheProgramReadAfresh) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.files.front());
-        PdfBuilder pdf;
-        pdf.SetVersion("1.4");
-        const int object =
-            pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-        pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(object) + " 0 R >> >>",
-                    "BT /F1 12 Tf 20 100 Td (Widths a\\255b) Tj ET");
-        const std::string in = dir + "embed-afresh-" + std::to_string(n++) + ".pdf";
-        ASSERT_TRUE(pdf.WriteTo(in));
-        GODocument document{GPathName(in)};
-        GADict fonts;
-        ASSERT_TRUE(document.GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
-        const auto font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
+        OneFontPage page;
+        ASSERT_NO_FATAL_FAILURE(WriteOneFontPage(dir + "embed-afresh-" + std::to_string(n++) + ".pdf", "Helvetica",
+                                                 "Widths a\\255b", true, page));
+        const auto& font = page.font;
         const std::vector<GFSystemFonts::Match> faces = FacesOf(c.files);
         const GOVChangeEmbedFont::Embedded embedded = GOVChangeEmbedFont::EmbedProgram(*font, faces);
         EXPECT_EQ(embedded.form, c.form);
@@ -648,18 +655,10 @@ TEST_F(FontEmbedding, OnlyWholeInstalledProgramsKeepTheirAdvances) {
         for (const bool subset : {false, true}) {
             SCOPED_TRACE(file + (subset ? " as a subset" : " whole"));
             std::filesystem::remove_all(folder);
-            PdfBuilder pdf;
-            pdf.SetVersion("1.4");
-            const int object =
-                pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /KeptSans /Encoding /WinAnsiEncoding >>");
-            pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(object) + " 0 R >> >>",
-                        "BT /F1 12 Tf 20 100 Td (Kept advances) Tj ET");
             const std::string in = dir + "embed-kept-" + std::to_string(n++) + ".pdf";
-            ASSERT_TRUE(pdf.WriteTo(in));
-            GODocument document{GPathName(in)};
-            GADict fonts;
-            ASSERT_TRUE(document.GetPage(0)->GetResources().GetDict(GAKey("Font"), fonts));
-            auto font = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
+            OneFontPage page;
+            ASSERT_NO_FATAL_FAILURE(WriteOneFontPage(in, "KeptSans", "Kept advances", true, page));
+            auto& font = page.font;
             const GOVFontUsage usage = GOVFontUsage::Collect(*font);
             const std::vector<GFSystemFonts::Match> faces = FacesOf({file});
             GOVChangeEmbedFont::Embedded embedded = subset ? GOVChangeEmbedFont::EmbedProgram(*font, faces, &usage)
