@@ -16,6 +16,18 @@
 namespace {
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// A page showing "AB" in the TrueType font /F named First, whose program is the font file
+// object `file`.
+void AddFirstFontPage(PdfBuilder& pdf, int file) {
+    const int desc = AddFontDescriptor(
+        pdf, "First", DescriptorMetrics(32, "0 0 1000 1000", 900, -200, 700) + ObjectEntry("FontFile2", file));
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /Font << /F << /Type /Font /Subtype /TrueType /BaseFont /First "
+        "/Encoding /WinAnsiEncoding /FirstChar 65 /LastChar 66 /Widths [500 500] /FontDescriptor " +
+            std::to_string(desc) + " 0 R >> >> >>",
+        "BT /F 10 Tf 10 10 Td (AB) Tj ET");
+}
+
 // The type text pdffonts uses for a font.
 std::string ListedType(const GOFontResource& f) {
     const std::string& sub = f.GetEmbeddedSubtype();
@@ -231,13 +243,7 @@ TEST_F(ContentTest, ReloadedFontReadsItsProgramAgainOnlyForOtherBytes) {
     const std::string first = TrueTypeBuilder("First", 600).Build(), second = TrueTypeBuilder("Second", 700).Build();
     PdfBuilder pdf;
     const int file = pdf.AddStream("/Length1 " + std::to_string(first.size()), first);
-    const int desc = AddFontDescriptor(
-        pdf, "First", DescriptorMetrics(32, "0 0 1000 1000", 900, -200, 700) + ObjectEntry("FontFile2", file));
-    pdf.AddPage(
-        "/MediaBox [0 0 100 100] /Resources << /Font << /F << /Type /Font /Subtype /TrueType /BaseFont /First "
-        "/Encoding /WinAnsiEncoding /FirstChar 65 /LastChar 66 /Widths [500 500] /FontDescriptor " +
-            std::to_string(desc) + " 0 R >> >> >>",
-        "BT /F 10 Tf 10 10 Td (AB) Tj ET");
+    AddFirstFontPage(pdf, file);
     auto texts = All<GOText>(*InterpretBuilt(pdf));
     ASSERT_EQ(texts.size(), 1u);
     const std::shared_ptr<GOFontResource> font = texts[0]->GetFont();
@@ -299,13 +305,7 @@ TEST_F(ContentTest, ProgramToldByAFixIsReadAnewOnceItsDataAreReplaced) {
     const std::string firstRaw = Deflate(first);
     PdfBuilder pdf;
     const int file = pdf.AddStream("/Length1 " + std::to_string(first.size()) + " /Filter /FlateDecode", firstRaw);
-    const int desc = AddFontDescriptor(
-        pdf, "First", DescriptorMetrics(32, "0 0 1000 1000", 900, -200, 700) + ObjectEntry("FontFile2", file));
-    pdf.AddPage(
-        "/MediaBox [0 0 100 100] /Resources << /Font << /F << /Type /Font /Subtype /TrueType /BaseFont /First "
-        "/Encoding /WinAnsiEncoding /FirstChar 65 /LastChar 66 /Widths [500 500] /FontDescriptor " +
-            std::to_string(desc) + " 0 R >> >> >>",
-        "BT /F 10 Tf 10 10 Td (AB) Tj ET");
+    AddFirstFontPage(pdf, file);
     GAKnownPlainData::Clear();
     auto texts = All<GOText>(*InterpretBuilt(pdf));
     ASSERT_EQ(texts.size(), 1u);
