@@ -151,6 +151,44 @@ if(tarvex_worker_static_runtime)
     endif()
   endif()
 endif()
+# With the C++ run-time linked in, GCC's unwinder comes from its archive too (libgcc_eh.a, GCC
+# Runtime Library Exception) instead of libgcc_s: loading libgcc_s costs every start of the
+# worker some 0.3 ms, most of it its initialiser reading the processor's features (a slow
+# instruction under virtualisation) for functions the worker never calls. The archive's
+# functions are hidden: the worker's run-time raises and unwinds every exception with them,
+# also through the frames of the modules, whose libraries (Qt, the shared libstdc++) still
+# load libgcc_s and call its _Unwind_Resume from their clean-ups. The two unwinders meet on
+# the same exception, so the archive must be of the same GCC release as the libgcc_s the
+# modules load: only where libgcc_s's newest interface is of the compiler's major version.
+add_library(tarvex_worker_unwinder INTERFACE)
+get_target_property(tarvex_cxx_static tarvex_worker_cxxruntime INTERFACE_TARVEX_STATIC)
+if(tarvex_cxx_static)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgcc_eh.a
+                  OUTPUT_VARIABLE eh_archive OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgcc_s.so.1
+                  OUTPUT_VARIABLE eh_shared OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(eh_newest 0)
+  if(IS_ABSOLUTE "${eh_archive}" AND EXISTS "${eh_archive}" AND IS_ABSOLUTE "${eh_shared}" AND EXISTS "${eh_shared}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${eh_archive} ${eh_shared})
+    execute_process(COMMAND ${CMAKE_NM} -D --defined-only --format=posix ${eh_shared}
+                    OUTPUT_VARIABLE eh_symbols ERROR_QUIET)
+    # "<name>@@GCC_<major>.<minor>[.<step>] ...": the newest major version of its interface.
+    string(REGEX MATCHALL "@@GCC_[0-9]+" eh_nodes "${eh_symbols}")
+    foreach(node IN LISTS eh_nodes)
+      string(SUBSTRING ${node} 6 -1 major)
+      if(major GREATER eh_newest)
+        set(eh_newest ${major})
+      endif()
+    endforeach()
+  endif()
+  string(REGEX MATCH "^[0-9]+" cxx_major "${CMAKE_CXX_COMPILER_VERSION}")
+  if(eh_newest EQUAL cxx_major)
+    target_link_options(tarvex_worker_unwinder INTERFACE -static-libgcc)
+    set_property(TARGET tarvex_worker_unwinder PROPERTY INTERFACE_TARVEX_STATIC ON)
+  else()
+    message(STATUS "The worker loads GCC's shared unwinder (libgcc_s of GCC ${eh_newest}, compiler ${cxx_major})")
+  endif()
+endif()
 tarvex_worker_library(tarvex_worker_icu PkgConfig::ICUUC ARCHIVES libicuuc.a libicudata.a
                       DEPS Threads::Threads ${CMAKE_DL_LIBS} m IF tarvex_worker_static_runtime)
 tarvex_worker_library(tarvex_worker_zlib ZLIB::ZLIB ARCHIVES libz.a)

@@ -431,7 +431,9 @@ TEST(JobRoutine, TheVariableEngineCallsTheWorkersOwnXmlLibrary) {
 // the shared run-time itself, binds its C++ run-time symbols (exceptions, type information,
 // streams, locale facets, operator new) to the worker's, none to the shared run-time; and
 // exceptions pass between the worker's code and the module's both ways. ICU is the other way
-// round: the worker's own ICU is not what Qt's ICU libraries bind to.
+// round: the worker's own ICU is not what Qt's ICU libraries bind to. Where the worker also
+// holds GCC's unwinder, an exception the worker's run-time raises is resumed through the
+// clean-ups of Qt and the module by the libgcc_s they load, and still reaches its handler.
 TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
     TestFolder folder;
     fs::copy_file(kNewPDF, folder / "in.pdf");
@@ -479,6 +481,7 @@ TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
         const std::string worker = fs::path(WorkerPath()).filename().string();
         std::map<std::string, size_t> toWorker;  // C++ run-time symbols bound to the worker, by library
         size_t icu = 0;
+        size_t sharedResume = 0;  // clean-ups that resume an exception through libgcc_s
         const std::regex icuName("^u[a-z0-9]*_[A-Za-z0-9_]*_[0-9]+$|icu_[0-9]+");
         for (std::string line; std::getline(trace, line);) {
             const size_t from = line.find("binding file ");
@@ -497,11 +500,15 @@ TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
 #endif
             // ICU's names carry its major version: "ucnv_open_72", "icu_72::UnicodeString".
             if (source != worker && target == worker && std::regex_search(name, icuName)) ++icu;
+            if (name == "_Unwind_Resume" && target.rfind("libgcc_s.so", 0) == 0) ++sharedResume;
         }
         EXPECT_EQ(icu, 0u) << "a library bound to the worker's ICU";
 #ifdef TARVEX_WORKER_STATIC_CXXRUNTIME
         for (const char* library : {"libtarvexvariables", "libQt5Core", "libstdc++", "libicuuc"})
             EXPECT_GT(toWorker[library], 0u) << library << " bound none of its C++ run-time symbols to the worker";
+#endif
+#ifdef TARVEX_WORKER_STATIC_UNWINDER
+        EXPECT_GT(sharedResume, 0u) << "no clean-up of the module's libraries resumes through libgcc_s";
 #endif
     }
 }

@@ -255,7 +255,7 @@ TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
         EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
 #endif
     // The outside libraries linked in from their static archives (libxml2 with liblzma, the
-    // C++ run-time library, ICU).
+    // C++ run-time library with GCC's unwinder, ICU).
     std::vector<const char*> linkedIn;
 #ifdef TARVEX_WORKER_STATIC_XML2
     linkedIn.insert(linkedIn.end(), {"libxml2", "liblzma"});
@@ -271,6 +271,9 @@ TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
 #endif
 #ifdef TARVEX_WORKER_STATIC_CXXRUNTIME
     linkedIn.push_back("libstdc++");
+#endif
+#ifdef TARVEX_WORKER_STATIC_UNWINDER
+    linkedIn.push_back("libgcc_s");
 #endif
     for (const char* library : linkedIn)
         EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
