@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "OutsideJudges.h"
+#include "ProcessRunner.h"
+#include "ProcessSupport.h"
+#include "TaskTestSupport.h"
+
+#ifdef TARVEX_REWRITE_IN_HUGE_PIECES
+namespace fs = std::filesystem;
+
+namespace {
+constexpr size_t kHuge = size_t(2) << 20;
+
+// How much of the file's first `length` bytes a private read-only mapping at a 2 MB boundary
+// maps with huge pages (FilePmdMapped of the mapping, in KB); -1 when it cannot be mapped.
+long HugeMappedKB(const fs::path& file, size_t length) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    void* area = ::mmap(nullptr, length + kHuge, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) {
+        ::close(fd);
+        return -1;
+    }
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(area) + kHuge - 1) & ~(kHuge - 1));
+    char* mapped = static_cast<char*>(::mmap(aligned, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0));
+    ::close(fd);
+    long kb = -1;
+    if (mapped != MAP_FAILED) {
+        volatile char sum = 0;
+        for (size_t i = 0; i < length; i += 4096) sum += mapped[i];
+        std::ifstream smaps("/proc/self/smaps");
+        std::ostringstream start;
+        start << std::hex << reinterpret_cast<uintptr_t>(mapped) << "-";
+        bool inside = false;
+        for (std::string line; std::getline(smaps, line);) {
+            if (line.rfind(start.str(), 0) == 0) {
+                inside = true;
+            } else if (inside && line.rfind("FilePmdMapped:", 0) == 0) {
+                kb = std::stol(line.substr(14));
+                break;
+            }
+        }
+    }
+    ::munmap(area, length + kHuge);
+    return kb;
+}
+
+std::string Bytes(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t x = 12345;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+}  // namespace
+
+// The build step writes the worker anew with the same bytes and permissions; where the system
+// keeps files written in 2 MB pieces as 2 MB blocks (a file written so by the test itself
+// shows it), the written file maps with huge pages.
+TEST(WorkerImage, RewriteInHugePiecesKeepsBytesAndModeAndMapsHuge) {
+    TestFolder folder;
+    struct Case {
+        const char* name;
+        size_t size;
+    } cases[] = {{"empty", 0}, {"less than a piece", 4097}, {"pieces and a rest", 2 * kHuge + 12345}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Bytes(c.size);
+        const fs::path file = folder.Write("image", bytes);
+        ASSERT_EQ(::chmod(file.c_str(), 0751), 0);
+        ProcessResult r = RunProgram(TARVEX_REWRITE_IN_HUGE_PIECES, {file.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(TestFolder::Read(file), bytes);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0751u);
+        for (const fs::directory_entry& e : fs::directory_iterator(folder.Path()))
+            EXPECT_EQ(e.path().filename(), "image") << "left behind: " << e.path();
+    }
+    // Does this system map a file written in 2 MB pieces with huge pages at all?
+    const fs::path probe = folder / "probe";
+    {
+        const std::string piece = Bytes(kHuge);
+        std::ofstream out(probe, std::ios::binary);
+        out.rdbuf()->pubsetbuf(nullptr, 0);
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
+    if (HugeMappedKB(probe, 2 * kHuge) <= 0) GTEST_SKIP() << "this system maps no file with huge pages";
+    const fs::path file = folder.Write("image", Bytes(4 * kHuge));
+    ASSERT_EQ(RunProgram(TARVEX_REWRITE_IN_HUGE_PIECES, {file.string()}).exitCode, 0);
+    EXPECT_GE(HugeMappedKB(file, 4 * kHuge), 2048);
+}
+
+TEST(WorkerImage, CannotRewriteWhatItCannotRead) {
+    TestFolder folder;
+    ProcessResult r = RunProgram(TARVEX_REWRITE_IN_HUGE_PIECES, {(folder / "missing").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+}
+
+// The worker's loadable segments start at 2 MB boundaries of the file and of the address space
+// (the loader then places the worker at a 2 MB boundary).
+TEST(WorkerImage, TheWorkersSegmentsLieAtHugePageBoundaries) {
+    RequireTools("readelf");
+    const GTestCommandResult headers = RunTestCommand("readelf -l -W " + ShellQuote(WorkerPath()));
+    ASSERT_EQ(headers.exitCode, 0);
+    const std::regex load(R"(LOAD\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+[RWE ]+\s+0x([0-9a-f]+))");
+    size_t segments = 0;
+    std::istringstream lines(headers.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, load)) continue;
+        ++segments;
+        EXPECT_EQ(std::stoull(m[3], nullptr, 16), kHuge) << line;
+        EXPECT_EQ(std::stoull(m[1], nullptr, 16) % kHuge, std::stoull(m[2], nullptr, 16) % kHuge) << line;
+    }
+    EXPECT_GE(segments, 2u) << headers.output;
+}
+#endif
