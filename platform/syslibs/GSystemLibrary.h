@@ -28,13 +28,19 @@ public:
     }
 
     const char* GetName() const { return fName; }
-    // Whether the library has been loaded in this process.
-    bool IsLoaded() const { return fHandle.load(std::memory_order_acquire) != nullptr; }
+    // Whether the library has been loaded in this process; for one the program holds itself
+    // (linked in), whether it has been started (MarkStarted).
+    bool IsLoaded() const {
+        return fHandle.load(std::memory_order_acquire) != nullptr || fStarted.load(std::memory_order_acquire);
+    }
+    // For a library linked into the program: notes that the process has started using it.
+    void MarkStarted() { fStarted.store(true, std::memory_order_release); }
 
 private:
     const char* fName;
     std::mutex fLock;
     std::atomic<void*> fHandle{nullptr};
+    std::atomic<bool> fStarted{false};
 };
 
 // The libraries loaded this way.
@@ -43,6 +49,13 @@ GSystemLibrary& GFontconfigLibrary();
 GSystemLibrary& GOpenJPEGLibrary();
 // qpdf's crypto provider in the worker, which holds qpdf's static library (worker/).
 GSystemLibrary& GGnuTLSLibrary();
+
+// FreeType as this program has it: the worker links it in from its static archive
+// (worker/GFreeTypeLinked.cpp) and calls it directly, and GFreeTypeLibrary() then counts as
+// loaded once a FreeType library object has been created; the other programs call it through
+// the forwarders (freetype/), which load the shared library at their first call. True when it
+// is linked in, with the version it was built as (known without starting it).
+bool GFreeTypeLinkedVersion(int& major, int& minor, int& patch);
 
 // Defines `name` as a forwarder to the function of the same name in `library`: `R` is its
 // return type, `params` its parameter list and `args` the names of those parameters, both in
