@@ -5,7 +5,8 @@
 // An outside shared library that the worker loads when it is first used instead of when the
 // process starts. Fonts (FreeType, fontconfig) and JPEG 2000 images (OpenJPEG) are needed by
 // some jobs only; loading and relocating them and what they pull in (PNG, Brotli, expat) cost
-// every process start about a millisecond.
+// every process start about a millisecond. (Where the system has FreeType's static archive, the
+// worker holds FreeType itself instead: GFreeTypeLinkedVersion below.)
 //
 // The library's functions keep their own names: the forwarders of this folder define each
 // function the platform calls, and a forwarder calls the library's function, looked up once.
