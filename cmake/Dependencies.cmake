@@ -24,9 +24,9 @@ endif()
 # and otherwise from their shared libraries as every other target does: each shared library
 # the worker needs costs every process start its loading and relocation, some of it before a
 # job can begin. The archives are permissively licensed (libxml2: MIT, zlib: zlib, libjpeg:
-# IJG/BSD, liblzma: public domain/0BSD). What the worker holds of them is the build's: a
+# IJG/BSD, liblzma: public domain/0BSD; FreeType's below). What the worker holds of them is the build's: a
 # security update of these packages reaches the worker when it is built again.
-option(TARVEX_WORKER_STATIC_LIBS "Link the worker with the static archives of libxml2, zlib, libjpeg and liblzma where present" ON)
+option(TARVEX_WORKER_STATIC_LIBS "Link the worker with the static archives of libxml2, zlib, libjpeg, liblzma and FreeType where present" ON)
 # tarvex_worker_library(<name> <shared target> ARCHIVES <file names...> [DEPS <link items...>]):
 # the interface target <name>: the archives (each one imported as a static library that needs
 # the ones after it, and the last one DEPS) or, when an archive is missing or
@@ -196,3 +196,14 @@ tarvex_worker_library(tarvex_worker_jpeg JPEG::JPEG ARCHIVES libjpeg.a)
 # libxml2 converts the encodings it does not know itself through ICU.
 tarvex_worker_library(tarvex_worker_xml2 LibXml2::LibXml2 ARCHIVES libxml2.a liblzma.a
                       DEPS tarvex_worker_icu tarvex_worker_zlib Threads::Threads m)
+# FreeType with the libraries it reads compressed fonts and bitmaps with (libpng, Brotli; zlib
+# above). Licences: FreeType is under the FreeType licence (FTL, which asks for a credit in the
+# documentation) or the GPL version 2, at the distributor's choice; libpng under the libpng
+# licence; Brotli under the MIT licence (all permissive). The worker calls it directly instead
+# of loading the shared library (and the four it pulls in) in every job that reads a font; it
+# exports none of it, so fontconfig, which the worker still loads at its first use, keeps the
+# shared FreeType it is linked with (no FreeType object passes between the two). The other
+# programs load the shared library at its first use (platform/syslibs).
+tarvex_worker_library(tarvex_worker_freetype Freetype::Freetype
+                      ARCHIVES libfreetype.a libpng16.a libbrotlidec.a libbrotlicommon.a
+                      DEPS tarvex_worker_zlib m)

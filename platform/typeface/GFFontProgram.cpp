@@ -624,8 +624,9 @@ struct FreeTypeVersion {
     int32_t major = 0, minor = 0, patch = 0;
 };
 
-// Every memo names FreeType's version; to know it, FreeType would have to be loaded, which a
-// program answered by its memo does not need otherwise. So the version is kept in the memo
+// Every memo names FreeType's version. Where FreeType is linked into the program (the worker)
+// its version is known as built. Elsewhere, to know it, FreeType would have to be loaded, which
+// a program answered by its memo does not need otherwise. So the version is kept in the memo
 // folder too, with what decides which library a process loads: the library file (as loaded,
 // and where its name leads), the loader's cache, the program, and the loader's environment.
 // It serves while all of those are as they were.
@@ -744,6 +745,15 @@ const FreeTypeVersion& Version() {
     VersionState& s = TheVersion();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.known) return s.version;
+    int linkedMajor = 0, linkedMinor = 0, linkedPatch = 0;
+    if (GFreeTypeLinkedVersion(linkedMajor, linkedMinor, linkedPatch)) {
+        // Linked in: no record to read or keep.
+        s.version.major = linkedMajor;
+        s.version.minor = linkedMinor;
+        s.version.patch = linkedPatch;
+        s.known = s.kept = true;
+        return s.version;
+    }
     const std::string folder = GFFontProgram::GetAdvanceMemoFolder();
     if (!folder.empty() && !GFreeTypeLibrary().IsLoaded() && KeptVersion(folder, s.version)) {
         s.known = s.kept = true;

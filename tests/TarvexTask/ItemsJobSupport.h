@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -66,15 +68,16 @@ struct Job {
     fs::path saved;
 };
 
-// Runs a job over the input with the profile; the job's counts and where the document went.
+// Runs a job over the input with the profile (the worker's environment changed by `env`, as
+// RunProgram takes it); the job's counts and where the document went.
 inline Job RunItemsJob(const TestFolder& folder, const std::string& input, const fs::path& profile,
-                       const std::string& out) {
+                       const std::string& out, const std::map<std::string, std::optional<std::string>>& env = {}) {
     const fs::path ticket = folder / (out + ".xml");
     std::ofstream(ticket) << PreflightTicket(
         {input}, "<Output folder=\"" + out + "\" name=\"p\"/>",
         TicketParameter("TarvexTask.Profile", "<URL>" + profile.string() + "</URL>"));
     Job job;
-    job.process = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
+    job.process = RunProgram(WorkerPath(), {"--ticket", ticket.string()}, env);
     const std::string& text = job.process.out;
     auto count = [&](const std::string& key) {
         std::smatch m;

@@ -9,6 +9,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "GhostscriptPDFX.h"
 #include "GpetDocumentItems.h"
 #include "GpetStandardsItems.h"
@@ -71,6 +74,63 @@ TEST_F(PDFXCompliancyJob, CheckRoutesTheBrokenFileAsAnErrorAndTheFixMendsIt) {
     for (const PdfFontsEntry& font : PdfFontsList(fixed.saved)) EXPECT_TRUE(font.embedded) << font.name;
 
     ItemsJob::ExpectCleanRecheck(folder, fixed, folder / "check.kfp", "again");
+}
+
+// The fix embeds an installed font program and keeps what it measured of it in the
+// configuration folder, in memos whose names carry FreeType's version. The worker's FreeType
+// (linked in from its static archive where the system has one) is the version the other
+// programs load, whose memos they share: the names carry the version of the shared library
+// these tests load. Where FreeType is linked in, the worker knows its version as built and
+// keeps no record of it; elsewhere the record is kept beside the memos. A job with a fresh
+// configuration folder (fontconfig asked for the installed fonts, nothing measured yet) and
+// the next one, which finds the records the first one left, embed the same programs.
+TEST_F(PDFXCompliancyJob, TheEmbeddingFixNamesItsMemosWithTheSharedFreeTypesVersion) {
+    RequireTools("gs", "qpdf", "pdffonts");
+    ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "x3.pdf"));
+    Break(folder / "x3.pdf", folder / "in.pdf");
+    WritePDFXProfile(folder / "fix.kfp", 1, true);
+    const fs::path config = folder / "config";
+    const std::map<std::string, std::optional<std::string>> env = {{"XDG_CONFIG_HOME", config.string()}};
+
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(library, &major, &minor, &patch);
+    FT_Done_FreeType(library);
+    const std::string ending =
+        "-ft" + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) + ".facts";
+
+    std::vector<std::vector<std::string>> fonts;  // pdffonts' view of each saved file
+    for (const char* run : {"fresh", "kept"}) {
+        const Job fixed = RunItemsJob(folder, "in.pdf", folder / "fix.kfp", run, env);
+        ASSERT_EQ(fixed.process.exitCode, 0) << run << ": " << fixed.process.err;
+        EXPECT_EQ(fixed.errors, 0) << run << ": " << fixed.process.out;
+        ASSERT_FALSE(fixed.saved.empty()) << run << ": " << fixed.process.out;
+        EXPECT_TRUE(QpdfCheck(fixed.saved)) << run;
+        std::vector<std::string> list;
+        for (const PdfFontsEntry& font : PdfFontsList(fixed.saved)) {
+            EXPECT_TRUE(font.embedded) << run << ": " << font.name;
+            list.push_back(font.name + " " + font.type + " " + font.encoding);
+        }
+        fonts.push_back(list);
+
+        std::vector<std::string> memos, records;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(config)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 6 && name.compare(name.size() - 6, 6, ".facts") == 0) memos.push_back(name);
+            if (name.rfind("freetype-", 0) == 0) records.push_back(name);
+        }
+        ASSERT_FALSE(memos.empty()) << run;
+        for (const std::string& memo : memos)
+            EXPECT_TRUE(memo.size() > ending.size() && memo.compare(memo.size() - ending.size(), ending.size(), ending) == 0)
+                << run << ": " << memo << " does not end in " << ending;
+#ifdef TARVEX_WORKER_STATIC_FREETYPE
+        EXPECT_TRUE(records.empty()) << run << ": " << records.front();
+#else
+        EXPECT_EQ(records.size(), 1u) << run;
+#endif
+    }
+    EXPECT_EQ(fonts[0], fonts[1]);
 }
 
 TEST_F(PDFXCompliancyJob, TheSamplePDFX4ProfileMakesAPDFX4File) {

@@ -269,6 +269,9 @@ TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
 #ifdef TARVEX_WORKER_STATIC_ICU
     linkedIn.insert(linkedIn.end(), {"libicuuc", "libicudata"});
 #endif
+#ifdef TARVEX_WORKER_STATIC_FREETYPE
+    linkedIn.insert(linkedIn.end(), {"libpng", "libbrotli"});
+#endif
 #ifdef TARVEX_WORKER_STATIC_CXXRUNTIME
     linkedIn.push_back("libstdc++");
 #endif
@@ -281,6 +284,26 @@ TEST(WorkerProcess, StartsWithoutTheCryptoLibraryOrTheScriptEngine) {
     for (const char* module : {"libtarvexvariables.so", "libtarvexscript.so"})
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WorkerPath()).parent_path() / module)) << module;
 }
+
+#ifdef TARVEX_WORKER_STATIC_FREETYPE
+// FreeType, libpng and Brotli, linked into the worker, are its own: it exports none of their
+// functions, so fontconfig (loaded at its first use) binds to the shared FreeType it brings
+// along, and no library the worker loads finds the worker's instead of its own.
+TEST(WorkerProcess, KeepsTheFreeTypeItHoldsToItself) {
+    RequireTools("nm");
+    const ProcessResult defined = RunProgram("/usr/bin/nm", {"-D", "--defined-only", WorkerPath()});
+    ASSERT_EQ(defined.exitCode, 0) << defined.err;
+    std::istringstream lines(defined.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(line.rfind(' ') + 1);
+        for (const char* prefix : {"FT_", "ft_", "TT_", "tt_", "cff_", "ps_", "af_", "png_", "Brotli", "_Brotli"})
+            EXPECT_NE(name.rfind(prefix, 0), 0u) << line;
+    }
+    // The worker calls FreeType itself; nothing looks it up.
+    const ProcessResult undefined = RunProgram("/usr/bin/nm", {"-D", "--undefined-only", WorkerPath()});
+    EXPECT_EQ(undefined.out.find(" FT_"), std::string::npos) << undefined.out;
+}
+#endif
 
 #ifdef TARVEX_WORKER_STATIC_CXXRUNTIME
 // Every module the worker loads (the variable engine's with Qt, the script engine's with Qt's

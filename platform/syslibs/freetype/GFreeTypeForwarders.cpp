@@ -9,6 +9,9 @@
 
 #include "GSystemLibrary.h"
 
+// Loaded at the first call, not linked in: its version is the loaded library's.
+bool GFreeTypeLinkedVersion(int&, int&, int&) { return false; }
+
 // The FreeType functions the platform calls (fonts: embedded programs, names, glyphs, outlines).
 GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Done_Face, (FT_Face face), (face))
 GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Done_FreeType, (FT_Library library), (library))
