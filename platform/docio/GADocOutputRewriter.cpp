@@ -301,12 +301,18 @@ void GARewriteFile(const std::string& path, const std::function<bool(std::string
     // turns out longer than its size said is read to its end.
     std::string bytes(static_cast<size_t>(st.st_size), '\0');
     size_t have = 0;
+    char more[4096];
     for (;;) {
-        if (have == bytes.size()) bytes.resize(bytes.size() + 4096);
-        const ssize_t got = ::pread(fd, &bytes[have], bytes.size() - have, static_cast<off_t>(have));
+        // Into the bytes while they have room, then into a piece of its own (the bytes
+        // grow only for a file that really is longer).
+        const bool room = have < bytes.size();
+        char* into = room ? &bytes[have] : more;
+        const size_t want = room ? bytes.size() - have : sizeof more;
+        const ssize_t got = ::pread(fd, into, want, static_cast<off_t>(have));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw std::runtime_error("the written file cannot be read again");
         if (got == 0) break;
+        if (!room) bytes.append(more, static_cast<size_t>(got));
         have += static_cast<size_t>(got);
     }
     bytes.resize(have);
