@@ -172,8 +172,8 @@ void EnterEngineResourcePaths(GPrInitializeInfo& info) {
 
     // A given entry when it exists, else (with a warning when one was given) the default.
     auto choose = [&](const GPathName& given, bool folder, long warning, const GPathName& fallback) {
-        bool exists = folder ? GFileSystemBase::TryFolderExists(given) : GFileSystemBase::TryFileExists(given);
-        if (!given.IsEmpty() && exists) return given;
+        if (given.IsEmpty()) return fallback;
+        if (folder ? GFileSystemBase::TryFolderExists(given) : GFileSystemBase::TryFileExists(given)) return given;
         if (!given.IsEmpty()) status.AddWarning(warning);
         return fallback;
     };
@@ -193,16 +193,20 @@ void EnterEngineResourcePaths(GPrInitializeInfo& info) {
         kGPrPathFontMetrics, kDCErrorNoFontMetricsFolder);
 
     GPathName layout = location.GetReportLayoutFile();
-    if (layout.IsEmpty() || !GFileSystemBase::TryFileExists(layout)) {
+    bool layoutFound = !layout.IsEmpty() && GFileSystemBase::TryFileExists(layout);
+    if (!layoutFound) {
         if (!layout.IsEmpty()) status.AddWarning(kGPrWarnReportLayoutFile);
         layout = resources.Child("ReportTemplates")
                      .Child("TarvexLibrary")
                      .Child("Default")
                      .Child("LibraryReportDefault.prefs");
-        if (!GFileSystemBase::TryFileExists(layout))
+        layoutFound = GFileSystemBase::TryFileExists(layout);
+        if (!layoutFound) {
             layout = resources.Child("Report Templates").Child("Default").Child("ServerReportDefault.prefs");
+            layoutFound = GFileSystemBase::TryFileExists(layout);
+        }
     }
-    if (GFileSystemBase::TryFileExists(layout))
+    if (layoutFound)
         GFileSystemBase::SetSpecialPath(kGPrPathReportLayout, layout);
     else
         status.AddWarning(kGPrWarnNoReportLayout);
@@ -228,7 +232,9 @@ void StartEngineLibraries(GPrInitializeInfo& info) {
     InitializeLibraryEnvironment(info.GetTempFolder(), gApplicationFileName, GString(kGPrLibraryTempFolderName));
     s.librariesStep[kStepEnvironment] = true;
     AddLibraryStringPools();
-    GFileSystemBase::TryToRemoveFolderContent(GFileSystemBase::GetSpecialPath(kGPrPathLibraryTemp), -1, 10);
+    // A folder the set-up has just made holds nothing to remove.
+    if (!LibraryTempFolderIsNew())
+        GFileSystemBase::TryToRemoveFolderContent(GFileSystemBase::GetSpecialPath(kGPrPathLibraryTemp), -1, 10);
     SetDefaultFileTypeToDefault();
 
     GCInkworksLayer::Initialize();

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 long GPrLibraryStatus::GetLastMessageID() const {
     if (!fErrors.IsEmpty()) return fErrors.Last();
     if (!fWarnings.IsEmpty()) return fWarnings.Last();
@@ -43,15 +45,23 @@ GPathName BaseTempFolder() {
     return gBaseTemp;
 }
 
+// Whether the folder last entered was made by the start that entered it (and so is empty).
+bool gEnteredTempIsNew = false;
+
 // Creates the folder when missing and proves it writable with a test file. A GException in
 // either step fails the test; a false result of creating or removing the test file does not.
-bool TryUseFolder(const GPathName& folder) {
+// `made` tells whether the folder was made here.
+bool TryUseFolder(const GPathName& folder, bool& made) {
+    made = false;
     try {
-        if (!GFileSystemBase::TryFolderExists(folder)) GFileSystemBase::CreateFolder(folder);
+        // Made at once where its parent is: a folder made here is new and empty. Otherwise
+        // (it is there already, or a parent is missing) it is looked at and made as before.
+        made = ::mkdir(folder.GetNativePath().c_str(), 0777) == 0;
+        if (!made && !GFileSystemBase::TryFolderExists(folder)) GFileSystemBase::CreateFolder(folder);
         GPathName probe = folder.Child(kGPrWriteTestFileName);
         // A probe left behind by a process that died in the middle of this test would make
-        // the folder look unwritable.
-        GFileSystemBase::TryToRemoveFile(probe);
+        // the folder look unwritable (a folder just made holds none).
+        if (!made) GFileSystemBase::TryToRemoveFile(probe);
         GFileSystemBase::CreateFile(probe);
         GFileSystemBase::RemoveFile(probe);
         return true;
@@ -68,14 +78,21 @@ void SetUpLibraryTempFolder(const GPathName& tempLocation, const GString& applic
     fallback = fallback.Child(tempFolderName);
     GPathName chosen = tempLocation.IsEmpty() ? fallback : tempLocation.Child(tempFolderName);
 
-    if (!TryUseFolder(chosen)) {
+    bool made = false;
+    if (!TryUseFolder(chosen, made)) {
         GetLibraryStatus().AddWarning(kGPrWarnTempFolder);
         if (chosen == fallback) throw GDCException(kDCErrorTemporaryFolderUnusable);
         chosen = fallback;
-        if (!TryUseFolder(chosen)) throw GDCException(kDCErrorTemporaryFolderUnusable);
+        if (!TryUseFolder(chosen, made)) throw GDCException(kDCErrorTemporaryFolderUnusable);
     }
     GFileSystemBase::SetSpecialPath(kGPrPathLibraryTemp, chosen);
     gEnteredTemp = chosen;
+    gEnteredTempIsNew = made;
+}
+
+bool LibraryTempFolderIsNew() {
+    return gEnteredTempIsNew &&
+           GFileSystemBase::GetSpecialPath(kGPrPathLibraryTemp) == gEnteredTemp;
 }
 
 GPathName GetPreferencesRoot() {

@@ -84,6 +84,9 @@ bool InitializeLibraryEnvironment(const GPathName& tempLocation, const GString& 
 // Sets up only the temporary folder (the first step of InitializeLibraryEnvironment).
 void SetUpLibraryTempFolder(const GPathName& tempLocation, const GString& applicationName,
                             const GString& tempFolderName);
+// Whether the temporary folder now entered was made by the set-up that entered it: it is
+// new and holds nothing yet.
+bool LibraryTempFolderIsNew();
 // The preferences root (special path -4). When nothing has entered it yet, it becomes
 // $XDG_CONFIG_HOME (or ~/.config) / "TarvexTask".
 GPathName GetPreferencesRoot();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1090,26 +1091,6 @@ private:
     std::vector<QPDFObjectHandle> fKept;
 };
 
-// Reads the file the writer has just written, lets the rewrite change its bytes and writes
-// them back when it did.
-void RewriteWrittenFile(const std::string& file, bool (*rewrite)(std::string&)) {
-    std::string bytes;
-    {
-        // Read in one piece (a byte-by-byte copy costs more than the rewrite).
-        std::ifstream in(file, std::ios::binary | std::ios::ate);
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size < 0) throw std::runtime_error("the written file cannot be read again");
-        bytes.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        if (!in.read(bytes.data(), size)) throw std::runtime_error("the written file cannot be read again");
-    }
-    if (!rewrite(bytes)) return;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("the written file cannot be rewritten");
-}
-
 // Whether the file holds the bytes, read in pieces (the written file need not fit in memory).
 bool FileContains(const std::string& file, const std::string& needle) {
     std::ifstream in(file, std::ios::binary);
@@ -1133,8 +1114,19 @@ class WatchedOutput : public Pipeline {
 public:
     WatchedOutput(const std::string& path, std::string needle)
         : Pipeline("saved file", nullptr), fNeedle(std::move(needle)) {
-        fFile = std::fopen(path.c_str(), "wb");
-        if (!fFile) throw std::runtime_error("the file cannot be written");
+        // The file was made empty for the save: it is opened without being cut to nothing
+        // (a file system that sees a file cut to nothing writes it out when it is closed),
+        // and cut only when it holds bytes after all.
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd, 0) != 0) ||
+            !(fFile = ::fdopen(fd, "wb"))) {
+            if (fd >= 0) ::close(fd);
+            throw std::runtime_error("the file cannot be written");
+        }
         fOut = std::make_unique<Pl_StdioFile>("saved file", fFile);
     }
     ~WatchedOutput() override {
@@ -1332,12 +1324,12 @@ void GADoc::Save(const GADocSaveParams& params) const {
             // strings), when the input had no binary mark and no fix asked for one, or a fix
             // asked for ASCII.
             const bool asText = d.asciiOnSave || (!d.binaryHeaderComment && !d.binaryCommentOnSave);
-            if (asText) RewriteWrittenFile(temp, GARewriteAsTextOutput);
+            if (asText) GARewriteFile(temp, GARewriteAsTextOutput);
             // Data that end in a CR get an end-of-line of their own before endstream (the
             // text rewrite may have changed the bytes the writer wrote: then it is looked for
             // in what that rewrite left).
             if (output.Found() || (asText && FileContains(temp, "\r\nendstream")))
-                RewriteWrittenFile(temp, GAMendStreamEnds);
+                GARewriteFile(temp, GAMendStreamEnds);
             // A file rewritten after the writer is read back in full.
             if (asText || output.Found()) dataAsTheyAre.clear();
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());

@@ -1,9 +1,11 @@
 #include "GADocIncrementalWriter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,11 +34,25 @@ std::string ReadFile(const GPathName& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Opens the file at `to` for writing, made when missing and emptied when it holds bytes;
+// -1 when it cannot be. An empty file is not cut again: a file system that sees a file cut
+// to nothing writes it out when it is closed (the save's new file is empty).
+int OpenEmptied(const std::string& to) {
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Writes the bytes of the file at `from` into the file at `to` (made when missing, emptied
 // when not); raises kGErrFileWrite.
 void CopyBytes(const std::string& from, const std::string& to) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = in < 0 ? -1 : ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int out = in < 0 ? -1 : OpenEmptied(to);
     bool ok = out >= 0;
     if (ok) {
         try {
@@ -263,10 +279,16 @@ void GADocIncrementalWriter::Write(const std::string& outPath) {
     }
     out += UpdateSection(q, objects, out.size(), prev);
 
-    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file) throw GException(kGErrFileWrite, {GString(outPath)});
+    const int fd = OpenEmptied(outPath);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < out.size();) {
+        const ssize_t put = ::write(fd, out.data() + done, out.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        ok = put > 0;
+        if (ok) done += static_cast<size_t>(put);
+    }
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) throw GException(kGErrFileWrite, {GString(outPath)});
 }
 
 // The update section for the objects, to be written at `base` of the file: the objects,

@@ -1,9 +1,14 @@
 #include "GADocOutputRewriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 bool IsWhite(unsigned char c) {
@@ -278,4 +283,48 @@ bool GAMendStreamEnds(std::string& bytes) {
     if (bytes.find("\r\nendstream") == std::string::npos) return false;
     bool changed = false;
     return RewriteObjects(bytes, CopyMode{false, true}, &changed) && changed;
+}
+
+void GARewriteFile(const std::string& path, const std::function<bool(std::string&)>& rewrite) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw std::runtime_error("the written file cannot be read again");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) throw std::runtime_error("the written file cannot be read again");
+    // Read in one piece (a byte-by-byte copy costs more than the rewrite); a file that
+    // turns out longer than its size said is read to its end.
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t have = 0;
+    char more[4096];
+    for (;;) {
+        // Into the bytes while they have room, then into a piece of its own (the bytes
+        // grow only for a file that really is longer).
+        const bool room = have < bytes.size();
+        char* into = room ? &bytes[have] : more;
+        const size_t want = room ? bytes.size() - have : sizeof more;
+        const ssize_t got = ::pread(fd, into, want, static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw std::runtime_error("the written file cannot be read again");
+        if (got == 0) break;
+        if (!room) bytes.append(more, static_cast<size_t>(got));
+        have += static_cast<size_t>(got);
+    }
+    bytes.resize(have);
+    const size_t oldSize = have;
+    if (!rewrite(bytes)) return;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) throw std::runtime_error("the written file cannot be rewritten");
+        done += static_cast<size_t>(put);
+    }
+    if (bytes.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        throw std::runtime_error("the written file cannot be rewritten");
 }

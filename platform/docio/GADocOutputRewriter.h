@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 // Rewrites a PDF file the PDF library has just written, for outputs that must stay text
@@ -21,3 +22,11 @@ bool GAHasBinaryHeaderComment(const std::string& head);
 // "endstream"; the cross-reference table and the startxref offset are made anew. False when
 // nothing needed mending or the file has no cross-reference table (bytes unchanged).
 bool GAMendStreamEnds(std::string& bytes);
+
+// Reads the file at `path` whole, lets `rewrite` change its bytes and, when it did, writes
+// them back over the file: the new bytes go over the old ones from the start and a file
+// that got shorter is cut to its new length. The file is never emptied first: a file
+// system that sees a written file cut to nothing writes it out when it is closed. The file
+// is opened once, by `path` (which may name a descriptor's entry, /proc/self/fd/N).
+// Raises std::runtime_error when the file cannot be read or written.
+void GARewriteFile(const std::string& path, const std::function<bool(std::string&)>& rewrite);

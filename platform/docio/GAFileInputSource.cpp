@@ -61,6 +61,9 @@ bool GAFileInputSource::Fill(qpdf_offset_t offset) {
     // A miss at the window's end (or just past it) goes on reading through the file: the
     // piece doubles. A jump elsewhere reads a small piece again.
     const bool onwards = fWindowLength > 0 && offset >= end && offset - end < static_cast<qpdf_offset_t>(fFillSize);
+    const qpdf_offset_t keptStart = fWindowStart;
+    const size_t keptLength = fWindowLength;
+    const size_t keptFillSize = fFillSize;
     fFillSize = onwards ? std::min(fFillSize * 2, fWindowSize) : std::min(kFirstFill, fWindowSize);
     fWindowLength = 0;
     fWindowStart = offset;
@@ -72,7 +75,16 @@ bool GAFileInputSource::Fill(qpdf_offset_t offset) {
         if (got == 0) break;
         fWindowLength += got;
     }
-    return fWindowLength > 0;
+    if (fWindowLength == 0) {
+        // Nothing there (at or past the end): the read put nothing into the window, so the
+        // bytes it held stay for the look-ups that come back to them (the library reads
+        // past the end, then steps back to the file's last bytes).
+        fWindowStart = keptStart;
+        fWindowLength = keptLength;
+        fFillSize = keptFillSize;
+        return false;
+    }
+    return true;
 }
 
 void GAFileInputSource::seek(qpdf_offset_t offset, int whence) {

@@ -261,10 +261,11 @@ int32_t GCColorManipulation::ComponentCount(int32_t colorType) {
 bool GCColorManipulation::GetDefaultICCProfile(int32_t colorType, GCICCProfileRef& profile, GString& name) const {
     profile.reset();
     name = GString();
-    const GPathName path = GCDefaultProfileNames::GetDefaultProfilePath(colorType);
+    // The file is looked at once: a path that names no regular file gives no profile.
+    const GPathName path = GCDefaultProfileNames::GetDefaultProfileLocation(colorType);
     if (path.IsEmpty()) return false;
-    GCICCProfileRef p = GCICCProfileCache::GetInstance().GetProfile(path);
-    if (!p->IsValid() || p->GetICCColorSpace() != colorType) return false;
+    GCICCProfileRef p = GCICCProfileCache::GetInstance().GetProfileOfFile(path);
+    if (!p || !p->IsValid() || p->GetICCColorSpace() != colorType) return false;
     profile = p;
     name = p->GetDescription();
     if (name.IsEmpty()) name = GCDefaultProfileNames::GetDefaultProfileName(colorType);
@@ -276,10 +277,10 @@ GCICCProfileRef GCColorManipulation::ProfileFor(const Level& level, int32_t colo
     const CategorySettings& c = level.categories[category];
     GCICCProfileRef p = (source ? c.source : c.target)[SlotIndex(colorType)].profile;
     if (p && p->IsValid()) return p;
-    GPathName fallback = GCDefaultProfileNames::GetDefaultProfilePath(colorType);
+    GPathName fallback = GCDefaultProfileNames::GetDefaultProfileLocation(colorType);
     if (fallback.IsEmpty()) return nullptr;
-    p = GCICCProfileCache::GetInstance().GetProfile(fallback);
-    return p->IsValid() ? p : nullptr;
+    p = GCICCProfileCache::GetInstance().GetProfileOfFile(fallback);
+    return p && p->IsValid() ? p : nullptr;
 }
 
 const GCColorManipulation::Level& GCColorManipulation::CurrentLevel(Level& defaults) const {

@@ -30,9 +30,13 @@ GString GCDefaultProfileNames::GetDefaultProfileName(int32_t colorType) {
 }
 
 GPathName GCDefaultProfileNames::GetDefaultProfilePath(int32_t colorType) {
+    GPathName path = GetDefaultProfileLocation(colorType);
+    return !path.IsEmpty() && GFileSystemBase::TryFileExists(path) ? path : GPathName();
+}
+
+GPathName GCDefaultProfileNames::GetDefaultProfileLocation(int32_t colorType) {
     GString name = GetDefaultProfileName(colorType);
     GPathName resources = GFileSystemBase::GetSpecialPath(GFileSystemBase::kResourcesFolder);
     if (name.IsEmpty() || resources.IsEmpty()) return GPathName();
-    GPathName path = resources.Child("ICC").Child(name);
-    return GFileSystemBase::TryFileExists(path) ? path : GPathName();
+    return resources.Child("ICC").Child(name);
 }

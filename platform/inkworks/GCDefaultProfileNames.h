@@ -14,4 +14,7 @@ public:
     static GString GetDefaultProfileName(int32_t colorType);
     // The default profile's path in the resources folder; empty when there is no such file.
     static GPathName GetDefaultProfilePath(int32_t colorType);
+    // Where the default profile's file is looked for (whether or not there is one); empty
+    // for other types or without a resources folder.
+    static GPathName GetDefaultProfileLocation(int32_t colorType);
 };

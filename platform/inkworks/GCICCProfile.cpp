@@ -116,12 +116,17 @@ cmsBool GrowingClose(cmsIOHANDLER*) {
 }
 }  // namespace
 
-GCICCProfile::GCICCProfile(const GPathName& path) : fPath(path), fId(NextProfileId()) {
+GCICCProfile::GCICCProfile(const GPathName& path)
+    : GCICCProfile(path, [&] {
+          std::error_code ec;
+          return std::filesystem::is_regular_file(path.Path(), ec);
+      }()) {}
+
+GCICCProfile::GCICCProfile(const GPathName& path, bool regularFile) : fPath(path), fId(NextProfileId()) {
     static const bool quiet = (cmsSetLogErrorHandler(QuietErrorHandler), true);
     (void)quiet;
-    std::error_code ec;
     // A folder or a device is never opened: only regular files are profiles.
-    if (!std::filesystem::is_regular_file(path.Path(), ec)) return;
+    if (!regularFile) return;
     fHandle = cmsOpenProfileFromFile(path.GetNativePath().c_str(), "r");
 }
 

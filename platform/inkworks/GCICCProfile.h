@@ -15,6 +15,9 @@
 class GCICCProfile : GNonCopyable {
 public:
     explicit GCICCProfile(const GPathName& path);
+    // The same, for a caller that has just looked at the file: `regularFile` says whether
+    // it is a regular file (only those are opened).
+    GCICCProfile(const GPathName& path, bool regularFile);
     // A profile made in memory; takes ownership of the colour engine's handle.
     GCICCProfile(void* handle, const GString& name);
     // A profile read from bytes the caller shares with it: the colour engine reads its tags

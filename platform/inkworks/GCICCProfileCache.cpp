@@ -1,17 +1,26 @@
 #include "GCICCProfileCache.h"
 
-#include <system_error>
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "GCColorTransformCache.h"
 
 namespace {
-void FileState(const GPathName& path, int64_t& modified, int64_t& size) {
-    std::error_code ec;
-    auto time = std::filesystem::last_write_time(path.Path(), ec);
-    modified = ec ? 0 : static_cast<int64_t>(time.time_since_epoch().count());
-    auto bytes = std::filesystem::is_regular_file(path.Path(), ec) ? std::filesystem::file_size(path.Path(), ec) : 0;
-    size = ec ? -1 : static_cast<int64_t>(bytes);
+// The file's state in one look (the link followed): its modification time (0 when there
+// is no file), its size (0 for anything but a regular file, -1 when there is no file) and
+// whether it is a regular file.
+bool FileState(const GPathName& path, int64_t& modified, int64_t& size) {
+    struct stat st {};
+    if (::stat(path.GetNativePath().c_str(), &st) != 0) {
+        modified = 0;
+        size = -1;
+        return false;
+    }
+    modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const bool regular = S_ISREG(st.st_mode);
+    size = regular ? static_cast<int64_t>(st.st_size) : 0;
+    return regular;
 }
 }  // namespace
 
@@ -22,7 +31,17 @@ GCICCProfileCache& GCICCProfileCache::GetInstance() {
 
 GCICCProfileRef GCICCProfileCache::GetProfile(const GPathName& path) {
     int64_t modified = 0, size = -1;
-    FileState(path, modified, size);
+    const bool regular = FileState(path, modified, size);
+    return GetProfile(path, modified, size, regular);
+}
+
+GCICCProfileRef GCICCProfileCache::GetProfileOfFile(const GPathName& path) {
+    int64_t modified = 0, size = -1;
+    if (!FileState(path, modified, size)) return nullptr;
+    return GetProfile(path, modified, size, true);
+}
+
+GCICCProfileRef GCICCProfileCache::GetProfile(const GPathName& path, int64_t modified, int64_t size, bool regular) {
     GCICCProfileRef replaced;  // let go of outside the lock
     GCICCProfileRef profile;
     {
@@ -34,7 +53,7 @@ GCICCProfileRef GCICCProfileCache::GetProfile(const GPathName& path) {
         Entry entry;
         entry.modified = modified;
         entry.size = size;
-        entry.profile = std::make_shared<GCICCProfile>(path);
+        entry.profile = std::make_shared<GCICCProfile>(path, regular);
         fEntries[path] = entry;
         profile = entry.profile;
     }
@@ -59,8 +78,6 @@ size_t GCICCProfileCache::GetCount() const {
 }
 
 bool IsICCProfileFileValid(const GPathName& path, int32_t colorType) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path.Path(), ec)) return false;
-    GCICCProfileRef profile = GCICCProfileCache::GetInstance().GetProfile(path);
-    return profile->IsValid() && profile->GetICCColorSpace() == colorType;
+    GCICCProfileRef profile = GCICCProfileCache::GetInstance().GetProfileOfFile(path);
+    return profile && profile->IsValid() && profile->GetICCColorSpace() == colorType;
 }

@@ -15,12 +15,16 @@ public:
     // The profile of a file; never null (a missing or broken file gives a profile that is
     // not valid).
     GCICCProfileRef GetProfile(const GPathName& path);
+    // The same for a path that must name a regular file: null (and nothing cached) when it
+    // does not. One look at the file answers both.
+    GCICCProfileRef GetProfileOfFile(const GPathName& path);
     // Forgets every cached profile (profiles still referenced stay alive with their users).
     void Clear();
     size_t GetCount() const;
 
 private:
     GCICCProfileCache() = default;
+    GCICCProfileRef GetProfile(const GPathName& path, int64_t modified, int64_t size, bool regular);
     struct Entry {
         int64_t modified = 0;
         int64_t size = -1;

@@ -201,8 +201,8 @@ TW_TJobHost::TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& optio
     : fOrder(order), fTicket(order), fLines(lines) {
     std::string out = fOrder.outputFolder.GetPath().Get8Bit();
     std::error_code ec;
-    fs::create_directories(out, ec);
-    if (!fs::is_directory(out, ec))
+    // A folder made here is one; one that was there already (or not made) is looked at.
+    if (!fs::create_directories(out, ec) && !fs::is_directory(out, ec))
         QX_THROW(TW_ETaskException(QX_TString("Cannot create the output folder"), QX_TAny(fOrder.outputFolder)));
     fResultFile = options.resultFile.empty() ? (fs::path(out) / "JobResult.xml").string() : options.resultFile;
     fLogFile = options.logFile.empty() ? (fs::path(out) / "TaskLog.txt").string() : options.logFile;

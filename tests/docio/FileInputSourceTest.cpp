@@ -222,3 +222,42 @@ TEST_F(FileInputSourceTest, StructureReadsSkipStreamDataAndDataReadsTakeLargePie
     EXPECT_LT(input->GetBytesRead(), size + size / 4) << "of " << size;
     EXPECT_TRUE(q.getWarnings().empty());
 }
+
+// A read at or past the end gets nothing and leaves what the window holds: the library's
+// step back to the file's last bytes (after looking past the end) reads nothing again. A
+// file that grows or shrinks afterwards is seen as it is then.
+TEST_F(DocioTest, ReadPastTheEndKeepsTheWindowAndSeesTheFileAsItIsThen) {
+    const std::string path = Path("tail.bin");
+    const std::string bytes = "%PDF-1.4\n1 0 obj\n<< >>\nendobj\nstartxref\n9\n%%EOF\n";
+    ASSERT_TRUE(PdfBuilder::WriteFile(path, bytes));
+    const auto size = static_cast<qpdf_offset_t>(bytes.size());
+    auto input = GAFileInputSource::Open(path, path, 4096);
+    ASSERT_TRUE(input);
+    char buffer[64];
+    input->seek(-20, SEEK_END);
+    ASSERT_EQ(input->read(buffer, 5), 5u);
+    const uint64_t readOnce = input->GetBytesRead();
+    EXPECT_EQ(readOnce, 20u);  // the window holds the file's last 20 bytes
+
+    input->seek(0, SEEK_END);
+    EXPECT_EQ(input->read(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(input->tell(), size);
+    input->seek(-10, SEEK_END);
+    ASSERT_EQ(input->read(buffer, 10), 10u);
+    EXPECT_EQ(std::string(buffer, 10), bytes.substr(bytes.size() - 10));
+    EXPECT_EQ(input->GetBytesRead(), readOnce) << "the file's last bytes came from the window";
+
+    // Grown: the bytes after the old end are read.
+    { std::ofstream(path, std::ios::binary | std::ios::app) << "more"; }
+    input->seek(size, SEEK_SET);
+    ASSERT_EQ(input->read(buffer, sizeof buffer), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "more");
+    input->seek(0, SEEK_END);
+    EXPECT_EQ(input->tell(), size + 4);
+
+    // Shrunk: a read that gets nothing puts the position at the new end.
+    std::filesystem::resize_file(path, 10);
+    input->seek(size + 40, SEEK_SET);
+    EXPECT_EQ(input->read(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(input->tell(), 10);
+}

@@ -15,6 +15,7 @@
 #include "DocioTestSupport.h"
 #include "GADocOutputRewriter.h"
 #include "GADocSaveCheck.h"
+#include "GAStreamLimits.h"
 
 namespace {
 

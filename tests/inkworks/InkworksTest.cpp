@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -132,6 +133,47 @@ TEST(ICCProfileCache, SharesProfilesAndRereadsChangedFiles) {
     EXPECT_EQ(a->GetICCColorSpace(), E::kColorRGB) << "a holder keeps its profile";
     cache.Clear();
     EXPECT_EQ(cache.GetCount(), 0u);
+}
+
+// The cache reads a file again when its modification time or its size changed (either
+// alone), and a path that must name a file gives nothing (and caches nothing) without one.
+TEST(ICCProfileCache, FileStateDecidesRereadAndMissingFilesAreNotCached) {
+    ScratchFolder dir("inkworks");
+    GPathName path(dir.Path() / "state.icc");
+    GCICCProfileCache& cache = GCICCProfileCache::GetInstance();
+    cache.Clear();
+    EXPECT_EQ(cache.GetProfileOfFile(path), nullptr);
+    EXPECT_EQ(cache.GetProfileOfFile(GPathName(dir.Path())), nullptr);
+    EXPECT_EQ(cache.GetCount(), 0u);
+
+    fs::copy_file(kIcc / "sRGB.icc", path.Path());
+    const auto written = fs::last_write_time(path.Path());
+    GCICCProfileRef first = cache.GetProfileOfFile(path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetICCColorSpace(), E::kColorRGB);
+    EXPECT_EQ(cache.GetProfile(path).get(), first.get()) << "both look-ups share the entry";
+    EXPECT_EQ(cache.GetProfileOfFile(path).get(), first.get());
+
+    // The same bytes with another modification time.
+    fs::last_write_time(path.Path(), written - std::chrono::seconds(5));
+    GCICCProfileRef touched = cache.GetProfileOfFile(path);
+    ASSERT_NE(touched, nullptr);
+    EXPECT_NE(touched.get(), first.get());
+
+    // Another size with the modification time it had.
+    fs::copy_file(kIcc / "ghostscript/default_cmyk.icc", path.Path(), fs::copy_options::overwrite_existing);
+    fs::last_write_time(path.Path(), written - std::chrono::seconds(5));
+    GCICCProfileRef resized = cache.GetProfile(path);
+    EXPECT_NE(resized.get(), touched.get());
+    EXPECT_EQ(resized->GetICCColorSpace(), E::kColorCMYK);
+
+    // The file gone: nothing from the look-up that needs a file, an invalid profile from the other.
+    fs::remove(path.Path());
+    EXPECT_EQ(cache.GetProfileOfFile(path), nullptr);
+    GCICCProfileRef gone = cache.GetProfile(path);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_FALSE(gone->IsValid());
+    cache.Clear();
 }
 
 class ColourLevels : public ::testing::Test {

@@ -1,0 +1,124 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "DocioTestSupport.h"
+#include "GADocOutputRewriter.h"
+#include "NoiseBytes.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string BytesOf(size_t length, uint32_t seed) {
+    return NoiseBytes(length, seed);
+}
+
+struct RewriteCase {
+    const char* name;
+    std::string before;
+    std::string after;  // what the rewrite leaves
+    bool changed;       // what the rewrite answers
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<RewriteCase> RewriteCases() {
+    const std::string page = BytesOf(70000, 1);  // more than one page of the file system
+    std::string sameStart = page;
+    sameStart.replace(30000, 5, "xxxxx");
+    std::string inserted = page;
+    inserted.insert(40000, "\r\n");
+    std::string removed = page;
+    removed.erase(12000, 9);
+    return {
+        {"Longer", page, page + BytesOf(5000, 2), true},
+        {"MuchShorter", page, page.substr(0, 10), true},
+        {"ShorterByOne", page, page.substr(0, page.size() - 1), true},
+        {"SameLengthChangedInside", page, sameStart, true},
+        {"BytesInsertedInside", page, inserted, true},
+        {"BytesRemovedInside", page, removed, true},
+        {"Emptied", page, "", true},
+        {"FromEmpty", "", page, true},
+        {"Unchanged", page, page, false},
+        // A rewrite that changed the bytes but says it did not: nothing is written.
+        {"ChangeNotAnswered", page, page.substr(0, 100), false},
+    };
+}
+
+class RewriteFile : public DocioTest, public ::testing::WithParamInterface<RewriteCase> {
+protected:
+    // The rewrite of the case; checks it is handed the file's bytes.
+    std::function<bool(std::string&)> Rewrite(const RewriteCase& c) {
+        return [&c](std::string& bytes) {
+            EXPECT_EQ(bytes, c.before);
+            bytes = c.after;
+            return c.changed;
+        };
+    }
+};
+
+}  // namespace
+
+// Through the file's name: the file holds exactly the rewrite's bytes (the old ones when
+// it answered that nothing changed), also where the new bytes are shorter or longer.
+TEST_P(RewriteFile, HoldsExactlyTheRewrittenBytes) {
+    const RewriteCase& c = GetParam();
+    const std::string file = Path("written.pdf");
+    ASSERT_TRUE(PdfBuilder::WriteFile(file, c.before));
+    GARewriteFile(file, Rewrite(c));
+    EXPECT_EQ(ReadAll(file), c.changed ? c.after : c.before);
+    EXPECT_EQ(std::filesystem::file_size(file), (c.changed ? c.after : c.before).size());
+}
+
+// Through a descriptor's entry, as the save writes: the file behind the descriptor is
+// rewritten in place (the same file, not a new one), and a file that has taken its name
+// meanwhile is left as it is.
+TEST_P(RewriteFile, RewritesTheDescriptorsFileNotTheName) {
+    const RewriteCase& c = GetParam();
+    const std::string file = Path("written.pdf");
+    ASSERT_TRUE(PdfBuilder::WriteFile(file, c.before));
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat before {};
+    ASSERT_EQ(::fstat(fd, &before), 0);
+    const std::string planted = "planted at the name";
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("planted"), planted));
+    ASSERT_EQ(::rename(Path("planted").c_str(), file.c_str()), 0);
+
+    GARewriteFile("/proc/self/fd/" + std::to_string(fd), Rewrite(c));
+
+    struct stat after {};
+    ASSERT_EQ(::fstat(fd, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_dev, before.st_dev);
+    EXPECT_EQ(static_cast<size_t>(after.st_size), (c.changed ? c.after : c.before).size());
+    EXPECT_EQ(ReadAll("/proc/self/fd/" + std::to_string(fd)), c.changed ? c.after : c.before);
+    EXPECT_EQ(ReadAll(file), planted);
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RewriteFile, ::testing::ValuesIn(RewriteCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RewriteFileErrors, AMissingFileIsAnError) {
+    bool called = false;
+    EXPECT_THROW(GARewriteFile("/nonexistent-folder-of-the-test/written.pdf",
+                               [&](std::string&) {
+                                   called = true;
+                                   return true;
+                               }),
+                 std::runtime_error);
+    EXPECT_FALSE(called);
+}
