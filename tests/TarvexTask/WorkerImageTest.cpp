@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <elf.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -21,9 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 constexpr size_t kHuge = size_t(2) << 20;
 
-// How much of the file's first `length` bytes a private read-only mapping at a 2 MB boundary
-// maps with huge pages (FilePmdMapped of the mapping, in KB); -1 when it cannot be mapped.
-long HugeMappedKB(const fs::path& file, size_t length) {
+// How much of `length` bytes of the file from `offset` (a multiple of 2 MB) a private
+// read-only mapping at a 2 MB boundary maps with huge pages (FilePmdMapped of the mapping, in
+// KB); -1 when it cannot be mapped.
+long HugeMappedKB(const fs::path& file, size_t offset, size_t length) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     void* area = ::mmap(nullptr, length + kHuge, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -32,7 +35,8 @@ long HugeMappedKB(const fs::path& file, size_t length) {
         return -1;
     }
     char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(area) + kHuge - 1) & ~(kHuge - 1));
-    char* mapped = static_cast<char*>(::mmap(aligned, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0));
+    char* mapped =
+        static_cast<char*>(::mmap(aligned, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, off_t(offset)));
     ::close(fd);
     long kb = -1;
     if (mapped != MAP_FAILED) {
@@ -68,8 +72,9 @@ std::string Bytes(size_t size) {
 
 // The build step writes the worker anew with the same bytes and permissions; where the system
 // keeps files written in 2 MB pieces as 2 MB blocks (a file written so by the test itself
-// shows it), the written file maps with huge pages.
-TEST(WorkerImage, RewriteInHugePiecesKeepsBytesAndModeAndMapsHuge) {
+// shows it), the code of a written ELF file (its executable segments) maps with huge pages
+// and the rest does not.
+TEST(WorkerImage, RewriteInHugePiecesKeepsBytesAndModeAndMapsCodeHuge) {
     TestFolder folder;
     struct Case {
         const char* name;
@@ -98,10 +103,35 @@ TEST(WorkerImage, RewriteInHugePiecesKeepsBytesAndModeAndMapsHuge) {
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     }
-    if (HugeMappedKB(probe, 2 * kHuge) <= 0) GTEST_SKIP() << "this system maps no file with huge pages";
-    const fs::path file = folder.Write("image", Bytes(4 * kHuge));
-    ASSERT_EQ(RunProgram(TARVEX_REWRITE_IN_HUGE_PIECES, {file.string()}).exitCode, 0);
-    EXPECT_GE(HugeMappedKB(file, 4 * kHuge), 2048);
+    if (HugeMappedKB(probe, 0, 2 * kHuge) <= 0) GTEST_SKIP() << "this system maps no file with huge pages";
+    // An ELF file of 8 MB whose one executable segment lies from 2 MB to 6 MB, and a file of
+    // the same bytes that is no ELF file.
+    std::string elf = Bytes(4 * kHuge);
+    Elf64_Ehdr header{};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS64;
+    header.e_phoff = sizeof header;
+    header.e_phentsize = sizeof(Elf64_Phdr);
+    header.e_phnum = 2;
+    Elf64_Phdr code{}, data{};
+    code.p_type = data.p_type = PT_LOAD;
+    code.p_flags = PF_R | PF_X;
+    code.p_offset = kHuge;
+    code.p_filesz = 2 * kHuge - 100;
+    data.p_flags = PF_R;
+    data.p_offset = 3 * kHuge;
+    data.p_filesz = kHuge;
+    std::memcpy(elf.data(), &header, sizeof header);
+    std::memcpy(elf.data() + sizeof header, &code, sizeof code);
+    std::memcpy(elf.data() + sizeof header + sizeof code, &data, sizeof data);
+    const fs::path image = folder.Write("image", elf);
+    const fs::path other = folder.Write("other", std::string(4, 'x') + elf.substr(4));
+    for (const fs::path& file : {image, other})
+        ASSERT_EQ(RunProgram(TARVEX_REWRITE_IN_HUGE_PIECES, {file.string()}).exitCode, 0);
+    EXPECT_EQ(HugeMappedKB(image, kHuge, 2 * kHuge), 4096) << "the code";
+    EXPECT_EQ(HugeMappedKB(image, 3 * kHuge, kHuge), 0) << "the data";
+    EXPECT_EQ(HugeMappedKB(image, 0, kHuge), 0) << "the headers";
+    EXPECT_EQ(HugeMappedKB(other, kHuge, 2 * kHuge), 0) << "no ELF file";
 }
 
 TEST(WorkerImage, CannotRewriteWhatItCannotRead) {

@@ -1,10 +1,14 @@
-// Build step of the worker: writes the linked executable anew, in pieces of 2 MB at offsets
-// that are multiples of 2 MB, and puts the new file in the old one's place. The system's page
-// cache then holds the file in blocks of 2 MB where it can (Linux with large page-cache blocks,
-// such as ext4 from 6.x), and the worker's segments, which the link aligns at 2 MB, are mapped
-// from those blocks with huge pages: a process faults its code and read-only data in with a
-// few dozen faults instead of several hundred, and each child of the worker does so again.
-// Elsewhere the file is only written again. Usage: tarvex_rewrite_in_huge_pieces <file>
+// Build step of the worker: writes the linked executable anew and puts the new file in the
+// old one's place. Its code (the executable segments of an ELF file), which the link aligns
+// at 2 MB, is written in pieces of 2 MB at offsets that are multiples of 2 MB; the rest in
+// pieces of 64 KB. Where the system keeps a file in page-cache blocks of the size it was
+// written in (Linux with large page-cache blocks, such as ext4 from 6.x), the worker's code is
+// then mapped from 2 MB blocks with huge pages: a process faults its code in with a few dozen
+// faults instead of several hundred, and each child of the worker does so again. The rest
+// stays in small blocks: a huge page of data that a job touches in one place would count
+// whole in its memory. Elsewhere the file is only written again.
+// Usage: tarvex_rewrite_in_huge_pieces <file>
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +16,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace {
-constexpr size_t kPiece = size_t(2) << 20;
+constexpr size_t kHuge = size_t(2) << 20;
+constexpr size_t kSmall = size_t(64) << 10;
 
 bool ReadWhole(int fd, std::vector<char>& bytes) {
     struct stat st {};
@@ -32,9 +38,36 @@ bool ReadWhole(int fd, std::vector<char>& bytes) {
     return true;
 }
 
+// The file ranges of a 64-bit ELF file's executable loadable segments, widened to 2 MB
+// boundaries (none for any other file).
+std::vector<std::pair<size_t, size_t>> CodeRanges(const std::vector<char>& bytes) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    Elf64_Ehdr header;
+    if (bytes.size() < sizeof header) return ranges;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phentsize != sizeof(Elf64_Phdr))
+        return ranges;
+    for (size_t i = 0; i < header.e_phnum; ++i) {
+        const size_t at = size_t(header.e_phoff) + i * sizeof(Elf64_Phdr);
+        if (at > bytes.size() || bytes.size() - at < sizeof(Elf64_Phdr)) break;
+        Elf64_Phdr segment;
+        std::memcpy(&segment, bytes.data() + at, sizeof segment);
+        if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X) || segment.p_filesz == 0) continue;
+        const size_t begin = size_t(segment.p_offset) / kHuge * kHuge;
+        const size_t end = (size_t(segment.p_offset + segment.p_filesz) + kHuge - 1) / kHuge * kHuge;
+        ranges.emplace_back(begin, end);
+    }
+    return ranges;
+}
+
 bool WriteInPieces(int fd, const std::vector<char>& bytes) {
+    const std::vector<std::pair<size_t, size_t>> code = CodeRanges(bytes);
     for (size_t at = 0; at < bytes.size();) {
-        const size_t want = std::min(kPiece, bytes.size() - at);
+        size_t piece = kSmall - at % kSmall;
+        for (const auto& [begin, end] : code)
+            if (at >= begin && at < end) piece = kHuge - at % kHuge;
+        const size_t want = std::min(piece, bytes.size() - at);
         const ssize_t n = pwrite(fd, bytes.data() + at, want, off_t(at));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
