@@ -34,11 +34,8 @@ public:
     // The ids whose prototype was replaced by a later registration under the same id, in
     // order. Two visitor classes that share an id make one of them unreachable.
     static std::vector<long> GetReplacedIDs();
-
-private:
-    friend class GOActionRegistrar;
     // Runs the registrations of registrars made since the registry was last consulted, in
-    // the order the registrars were made.
+    // the order the registrars were made (every other call does so first).
     static void RunPendingRegistrations();
 };
 
