@@ -84,12 +84,8 @@ void RegisterCheckDocCertifiedStrings() {
 }
 
 std::unique_ptr<GOActionRegistrar> CreateCheckDocCertifiedRegistrar() {
-    return std::make_unique<GOActionRegistrar>(
-        [] {
-            GOActionRegistry::AddVisitor(new GsmCheckDocCertified());
-            gProfileCounter = 0;
-        },
-        [] {});
+    gProfileCounter = 0;
+    return std::make_unique<GOActionRegistrar>([] { GOActionRegistry::AddVisitor(new GsmCheckDocCertified()); }, [] {});
 }
 
 GsmCheckDocCertified::GsmCheckDocCertified() : GOVDefaultCheck(kActionID, 3, kTitle, kDescription) {

@@ -38,9 +38,9 @@ GtxMergeIntoTextLinesVisitor::GtxMergeIntoTextLinesVisitor(const GtxMergeIntoTex
 
 GtxMergeIntoTextLinesVisitor::~GtxMergeIntoTextLinesVisitor() = default;
 
-void GtxMergeIntoTextLinesVisitor::Register() {
+GOActionRegistrar* GtxMergeIntoTextLinesVisitor::MakeRegistrar() {
     GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kMergeStrings);
-    GOActionRegistry::AddVisitor(new GtxMergeIntoTextLinesVisitor);
+    return new GOActionRegistrar([] { GOActionRegistry::AddVisitor(new GtxMergeIntoTextLinesVisitor); }, [] {});
 }
 
 void GtxMergeIntoTextLinesVisitor::LogConfiguration() {

@@ -8,6 +8,7 @@
 
 #include "GOVFamilies.h"
 
+class GOActionRegistrar;
 class GOVRunScope;
 
 enum GtxMergeIntoTextLinesIDs : int32_t {
@@ -23,8 +24,9 @@ public:
     ~GtxMergeIntoTextLinesVisitor() override;
     GOV_DECLARE_CLONE(GtxMergeIntoTextLinesVisitor)
 
-    // Adds the action's texts to the string pool and its prototype to the action registry.
-    static void Register();
+    // Adds the action's texts to the string pool; the registrar adds its prototype to the
+    // action registry.
+    static GOActionRegistrar* MakeRegistrar();
 
     // The whole work of a page, whatever the page's own selection: the selected texts of the
     // page are what the action works on.

@@ -70,10 +70,6 @@ void GtxSelectFindText::EndSelect(GOPage&) {
 }
 
 GOActionRegistrar* GtxSelectFindText::MakeRegistrar() {
-    return new GOActionRegistrar(
-        [] {
-            GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kFindTextStrings);
-            GOActionRegistry::AddVisitor(new GtxSelectFindText(GString(), false));
-        },
-        [] {});
+    GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kFindTextStrings);
+    return new GOActionRegistrar([] { GOActionRegistry::AddVisitor(new GtxSelectFindText(GString(), false)); }, [] {});
 }

@@ -32,8 +32,7 @@ bool InitializeTextEditLayer() {
     const bool usable = GOVTextEditActions::Initialize();
     GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kGtxStrings);
     Registrars().emplace_back(GtxSelectFindText::MakeRegistrar());
-    Registrars().push_back(
-        std::make_unique<GOActionRegistrar>([] { GtxMergeIntoTextLinesVisitor::Register(); }, [] {}));
+    Registrars().emplace_back(GtxMergeIntoTextLinesVisitor::MakeRegistrar());
     return usable;
 }
 

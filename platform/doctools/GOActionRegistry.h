@@ -34,12 +34,19 @@ public:
     // The ids whose prototype was replaced by a later registration under the same id, in
     // order. Two visitor classes that share an id make one of them unreachable.
     static std::vector<long> GetReplacedIDs();
+    // Runs the registrations of registrars made since the registry was last consulted, in
+    // the order the registrars were made (every other call does so first).
+    static void RunPendingRegistrations();
 };
 
-// Registers actions for as long as it lives: the registration callback runs at construction
-// (it adds prototypes with GOActionRegistry::AddVisitor); at destruction the removal callback
-// runs and the ids the registration added are removed from the registry (not in a process
-// that ends after its job: see GCorekitLayer::ProcessEndsAfterJob).
+// Registers actions for as long as it lives. The registration callback adds prototypes with
+// GOActionRegistry::AddVisitor and does nothing else: it runs when the registry is next
+// consulted or changed (any call of GOActionRegistry), in the order the registrars were made,
+// so that a process whose job never asks for an action builds none of the prototypes (some
+// hundreds). At destruction the removal callback runs and the ids the registration added are
+// removed from the registry (not in a process that ends after its job: see
+// GCorekitLayer::ProcessEndsAfterJob); a registrar whose registration has not run yet
+// leaves the registry as it is.
 class GOActionRegistrar {
 public:
     using Callback = std::function<void()>;
@@ -48,9 +55,15 @@ public:
     GOActionRegistrar(const GOActionRegistrar&) = delete;
     GOActionRegistrar& operator=(const GOActionRegistrar&) = delete;
 
-    const std::vector<long>& GetRegisteredIDs() const { return fIDs; }
+    // The ids the registration added (it runs first if it has not yet).
+    const std::vector<long>& GetRegisteredIDs() const;
 
 private:
+    friend class GOActionRegistry;
+    void Register();
+
+    Callback fRegistration;
     Callback fRemoval;
     std::vector<long> fIDs;
+    bool fRegistered = false;
 };

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "GOActionRegistry.h"
 #include "GODBInterpreter.h"
@@ -14,9 +19,15 @@ namespace {
 
 class Probe : public GOVCheck {
 public:
-    explicit Probe(long id) : GOVCheck(id) {}
+    explicit Probe(long id, long version = 1) : GOVCheck(id, version) {}
     GOV_DECLARE_CLONE(Probe)
 };
+
+// The version of the visitor the registry makes for an id; 0 when it makes none.
+long VersionFor(long id) {
+    std::unique_ptr<GOVisitorBase> v(GOActionRegistry::GetActionWithID(id));
+    return v ? v->GetVersion() : 0;
+}
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -69,6 +80,95 @@ TEST_F(RegistryTest, RegistrarRemovesWhatItRegistered) {
     EXPECT_TRUE(GOActionRegistry::HasAction(1));
     EXPECT_FALSE(GOActionRegistry::HasAction(2));
     EXPECT_FALSE(GOActionRegistry::HasAction(3));
+}
+
+// A registrar's registration runs when the registry is next consulted, once, in the order the
+// registrars were made and before any prototype added directly afterwards.
+TEST_F(RegistryTest, RegistrationsRunWhenTheRegistryIsConsultedInTheOrderMade) {
+    struct Case {
+        const char* name;
+        std::function<void()> consult;
+    };
+    const std::vector<Case> cases = {
+        {"GetActionWithID", [] { std::unique_ptr<GOVisitorBase> v(GOActionRegistry::GetActionWithID(7)); }},
+        {"HasAction", [] { GOActionRegistry::HasAction(7); }},
+        {"GetActionIDs", [] { GOActionRegistry::GetActionIDs(); }},
+        {"GetReplacedIDs", [] { GOActionRegistry::GetReplacedIDs(); }},
+        {"RemoveVisitor", [] { GOActionRegistry::RemoveVisitor(99); }},
+        {"AddVisitor", [] { GOActionRegistry::AddVisitor(new Probe(5, 9)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GOActionRegistry::RemoveAll();
+        std::vector<int> runs;
+        GOActionRegistrar first(
+            [&] {
+                runs.push_back(1);
+                GOActionRegistry::AddVisitor(new Probe(5, 1));
+                GOActionRegistry::AddVisitor(new Probe(7, 1));
+            },
+            nullptr);
+        GOActionRegistrar second(
+            [&] {
+                runs.push_back(2);
+                GOActionRegistry::AddVisitor(new Probe(5, 2));
+            },
+            nullptr);
+        EXPECT_TRUE(runs.empty());
+        c.consult();
+        EXPECT_EQ(runs, (std::vector<int>{1, 2}));
+        // The direct addition came after both registrations, as the registrars were made first.
+        EXPECT_EQ(VersionFor(5), std::string(c.name) == "AddVisitor" ? 9 : 2);
+        EXPECT_EQ(VersionFor(7), 1);
+        EXPECT_EQ(GOActionRegistry::GetReplacedIDs(),
+                  std::string(c.name) == "AddVisitor" ? (std::vector<long>{5, 5}) : (std::vector<long>{5}));
+        EXPECT_EQ(first.GetRegisteredIDs(), (std::vector<long>{5, 7}));
+        EXPECT_EQ(second.GetRegisteredIDs(), std::vector<long>{});
+        EXPECT_EQ(runs.size(), 2u);
+    }
+}
+
+TEST_F(RegistryTest, ARegistrarGoneBeforeItsRegistrationRanLeavesTheRegistryAsItIs) {
+    GOActionRegistry::AddVisitor(new Probe(1));
+    int registrations = 0, removals = 0;
+    {
+        GOActionRegistrar r([&] { ++registrations, GOActionRegistry::AddVisitor(new Probe(1, 4)); },
+                            [&] { ++removals; });
+    }
+    EXPECT_EQ(VersionFor(1), 1);
+    EXPECT_EQ(registrations, 0);
+    EXPECT_EQ(removals, 0);
+    EXPECT_EQ(GOActionRegistry::GetActionIDs(true), std::vector<long>{1});
+}
+
+TEST_F(RegistryTest, RemoveAllAlsoRemovesWhatPendingRegistrationsAdd) {
+    int registrations = 0;
+    GOActionRegistrar r([&] { ++registrations, GOActionRegistry::AddVisitor(new Probe(3)); }, nullptr);
+    GOActionRegistry::RemoveAll();
+    EXPECT_EQ(registrations, 1);
+    EXPECT_FALSE(GOActionRegistry::HasAction(3));
+    EXPECT_EQ(registrations, 1);
+}
+
+// Threads that consult the registry at once all see every pending registration done, which
+// runs once.
+TEST_F(RegistryTest, PendingRegistrationsRunOnceForThreadsThatConsultAtOnce) {
+    std::atomic<int> registrations{0};
+    GOActionRegistrar r(
+        [&] {
+            ++registrations;
+            for (long id = 100; id < 400; ++id) GOActionRegistry::AddVisitor(new Probe(id));
+        },
+        nullptr);
+    std::vector<std::thread> threads;
+    std::atomic<int> complete{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            if (GOActionRegistry::GetActionIDs(true).size() == 300u && GOActionRegistry::HasAction(399)) ++complete;
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(registrations.load(), 1);
+    EXPECT_EQ(complete.load(), 4);
 }
 
 TEST_F(RegistryTest, LayerStartsAreCountedAndRegisterTheEngineActions) {

@@ -11,6 +11,7 @@
 #include "GException.h"
 #include "GFSystemFonts.h"
 #include "GFileSystemBase.h"
+#include "GOActionRegistry.h"
 #include "GODocument.h"
 #include "GPrConfigurationManager.h"
 #include "GPrCreateReportDocument.h"
@@ -264,6 +265,9 @@ uint32_t TarvexTask::Run(const AT_TTicket& ticket) {
         } forget{fJobFiles};
         GProgress job(1.0);
         const int32_t count = NumberTaskInputs();
+        // Each input has a process of its own: with several, the action prototypes are built
+        // here once, not again in every input's process that asks for an action.
+        if (count > 1) GOActionRegistry::RunPendingRegistrations();
         for (int32_t i = 0; i < count; ++i) result = std::max(result, ProcessInput(i, count, verifyJob, routes));
         job.End();
     }
