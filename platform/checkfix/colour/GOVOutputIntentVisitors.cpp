@@ -132,22 +132,31 @@ const char* GOVOutputIntentSupport::SubtypeOf(long version) {
     return IsPDFAVersion(version) ? "/GTS_PDFA1" : "/GTS_PDFX";
 }
 
-std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QPDF& pdf, long version) {
-    std::vector<Entry> out;
+namespace {
+// The output intents of the version's subtype, as GetEntries gives them. Without texts, the
+// registry name and the information text are left empty (their entries are still looked up,
+// so that an entry that cannot be read ends the list where GetEntries ends it).
+std::vector<GOVOutputIntentSupport::Entry> ReadEntries(QPDF& pdf, long version, bool texts) {
+    std::vector<GOVOutputIntentSupport::Entry> out;
     try {
         QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
         if (!intents.isArray()) return out;
-        const std::string subtype = SubtypeOf(version);
+        const std::string subtype = GOVOutputIntentSupport::SubtypeOf(version);
         for (QPDFObjectHandle dict : intents.aitems()) {
             if (!dict.isDictionary()) continue;
             QPDFObjectHandle s = dict.getKey("/S");
             if (!s.isName() || s.getName() != subtype) continue;
-            Entry entry;
+            GOVOutputIntentSupport::Entry entry;
             entry.dict = dict;
             entry.identifier = TextOf(dict, "/OutputConditionIdentifier");
             entry.hasIdentifier = dict.getKey("/OutputConditionIdentifier").isString();
-            entry.registry = TextOf(dict, "/RegistryName");
-            entry.info = TextOf(dict, "/Info");
+            if (texts) {
+                entry.registry = TextOf(dict, "/RegistryName");
+                entry.info = TextOf(dict, "/Info");
+            } else {
+                (void)dict.getKey("/RegistryName");
+                (void)dict.getKey("/Info");
+            }
             entry.hasProfileRef = dict.hasKey("/DestOutputProfileRef");
             QPDFObjectHandle stream = dict.getKey("/DestOutputProfile");
             entry.hasProfile = !stream.isNull();
@@ -164,6 +173,11 @@ std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QP
         // A damaged catalog counts as no output intent.
     }
     return out;
+}
+}  // namespace
+
+std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QPDF& pdf, long version) {
+    return ReadEntries(pdf, version, true);
 }
 
 std::vector<QPDFObjectHandle> GOVOutputIntentSupport::GetAllIntents(QPDF& pdf) {
@@ -195,7 +209,8 @@ bool GOVOutputIntentSupport::IsUsableProfile(const Entry& entry, long version) {
 }
 
 int32_t GOVOutputIntentSupport::GetIntentColorType(QPDF& pdf, long version) {
-    for (const Entry& entry : GetEntries(pdf, version)) {
+    // The profile and the condition tell; the other texts are not needed.
+    for (const Entry& entry : ReadEntries(pdf, version, false)) {
         if (entry.profile && ComponentsOf(entry.profile->GetICCColorSpace()) != 0)
             return entry.profile->GetICCColorSpace();
         const long index = GCICCSupport::FindOutputConditionID(GString(entry.identifier));
