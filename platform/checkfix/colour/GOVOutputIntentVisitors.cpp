@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 
 #include "GADict.h"
@@ -667,6 +668,24 @@ QPDFObjectHandle GOVChangePDFX3DeviceColors::GivenSpace(int index) {
     return fEngineSpaces[index] ? fEngineSpaces[index]->GetObject() : QPDFObjectHandle();
 }
 
+namespace {
+// Marks the bytes of an ICC-based space's profile stream without a filter as bytes that the
+// documents of the job share (GAFlateMemo), as the output intent fix does for its profile.
+void ShareProfileBytes(QPDFObjectHandle space) {
+    try {
+        if (!space.isArray() || space.getArrayNItems() != 2) return;
+        QPDFObjectHandle name = space.getArrayItem(0), stream = space.getArrayItem(1);
+        if (!name.isName() || name.getName() != "/ICCBased" || !stream.isStream()) return;
+        if (!stream.getDict().getKey("/Filter").isNull()) return;
+        const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+        if (!raw || raw->getSize() == 0) return;
+        GAFlateMemo::Share(GBuffer(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize())));
+    } catch (const std::exception&) {
+        // Bytes that cannot be read are compressed as they come.
+    }
+}
+}  // namespace
+
 bool GOVChangePDFX3DeviceColors::SetDefault(QPDF& pdf, QPDFObjectHandle resources, const std::string& device) {
     static const char* const kDevices[] = {"DeviceGray", "DeviceRGB", "DeviceCMYK"};
     const int index = int(std::find(std::begin(kDevices), std::end(kDevices), device) - std::begin(kDevices));
@@ -679,7 +698,11 @@ bool GOVChangePDFX3DeviceColors::SetDefault(QPDF& pdf, QPDFObjectHandle resource
             fDocument = &pdf;
             for (QPDFObjectHandle& usable : fUsable) usable = QPDFObjectHandle();
         }
-        if (!fUsable[index].isInitialized()) fUsable[index] = GOVColorSpaceObjectFor(pdf, GivenSpace(index));
+        if (!fUsable[index].isInitialized()) {
+            fUsable[index] = GOVColorSpaceObjectFor(pdf, GivenSpace(index));
+            // Every document of the job gets the same profile: its compressed form may be kept.
+            ShareProfileBytes(fUsable[index]);
+        }
         QPDFObjectHandle spaces = resources.getKey("/ColorSpace");
         if (!spaces.isDictionary()) {
             spaces = QPDFObjectHandle::newDictionary();
