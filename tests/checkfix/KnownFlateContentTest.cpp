@@ -185,9 +185,9 @@ TEST(KnownFlateContent, GivesWhatADecodeGivesAndSparesItWhereTheToldBytesMayStan
 // other bytes of the same size, held elsewhere, is decoded as it is.
 struct SharedMemoryCase {
     const char* name;
-    bool otherBytes;   // the stream holds other bytes of the told size
-    bool sameMemory;   // the stream's data are the told bytes' own memory
-    bool served;       // the told bytes are given without a decode
+    bool otherBytes;  // the stream holds other bytes of the told size
+    bool sameMemory;  // the stream's data are the told bytes' own memory
+    bool served;      // the told bytes are given without a decode
 };
 
 TEST(KnownFlateContent, DataStoredFromTheToldBytesAreServedAndOtherBytesOfTheSameSizeAreNot) {
