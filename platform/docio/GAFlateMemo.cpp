@@ -21,8 +21,10 @@
 #include "GScopeExit.h"
 
 namespace {
-// Shared bytes below this size compress in little time; they are not worth a file.
-constexpr size_t kSmallest = 16 * 1024;
+// Shared bytes below this size compress in little time; they are not worth a file. Above it
+// (a colour profile of a few kilobytes), zlib's setup alone (some 270 KB of state allocated
+// and cleared, its pages faulted in) costs more than reading a kept file.
+constexpr size_t kSmallest = 1024;
 // How many shared byte strings are remembered (a job's profiles).
 constexpr size_t kRemembered = 8;
 

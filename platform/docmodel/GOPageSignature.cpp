@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
@@ -180,6 +181,30 @@ bool GOPageSignature::Match(const GOPageSignature& stored, const GOPageSignature
     return true;
 }
 
+char* GOPageSignature::WriteBoxValue(char* first, char* last, double value) {
+    // Most values are written by their thousandths: a double times 1000 is exact in the
+    // x87 extended format (53 + 7 significant bits), rounded to the nearest integer with
+    // ties to even as the fixed form rounds the exact value. Others go to std::to_chars.
+    static_assert(std::numeric_limits<long double>::digits >= 64, "an extended format holds value * 1000 exactly");
+    if (std::isfinite(value) && std::fabs(value) < 1e15 && last - first >= 24) {
+        const long double thousandths = static_cast<long double>(value) * 1000.0L;
+        long double whole = std::floor(thousandths);
+        const long double rest = thousandths - whole;
+        if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
+        const uint64_t n = static_cast<uint64_t>(std::fabs(whole));
+        char* at = first;
+        if (std::signbit(value)) *at++ = '-';
+        at = std::to_chars(at, last, n / 1000).ptr;
+        const unsigned fraction = unsigned(n % 1000);
+        *at++ = '.';
+        *at++ = char('0' + fraction / 100);
+        *at++ = char('0' + fraction / 10 % 10);
+        *at++ = char('0' + fraction % 10);
+        return at;
+    }
+    return std::to_chars(first, last, value, std::chars_format::fixed, 3).ptr;
+}
+
 GBuffer GOPageSignature::Serialize() const {
     // One line per entry: "kind classBits key hasBox left bottom right top", the box with three
     // decimals. std::to_chars writes what printf's %d, %u, %llu and %.3f write, without the
@@ -200,10 +225,10 @@ GBuffer GOPageSignature::Serialize() const {
         put(e.classBits);
         put(static_cast<unsigned long long>(e.key));
         put(e.hasBox ? 1 : 0);
-        put(e.box.left, std::chars_format::fixed, 3);
-        put(e.box.bottom, std::chars_format::fixed, 3);
-        put(e.box.right, std::chars_format::fixed, 3);
-        put(e.box.top, std::chars_format::fixed, 3);
+        for (const double value : {e.box.left, e.box.bottom, e.box.right, e.box.top}) {
+            at = WriteBoxValue(at, last, value);
+            *at++ = ' ';
+        }
         at[-1] = '\n';
         out.append(buf, size_t(at - buf));
     }

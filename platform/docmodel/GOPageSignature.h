@@ -51,6 +51,9 @@ public:
     // Storage form (text) and back; a damaged text gives an invalid signature.
     GBuffer Serialize() const;
     static GOPageSignature Deserialize(const GBuffer& data);
+    // Writes a box value of the storage form at `first` (room up to `last`) as printf's %.3f
+    // writes it (std::to_chars' fixed form with three decimals); gives the end of what it wrote.
+    static char* WriteBoxValue(char* first, char* last, double value);
 
 private:
     bool fValid = false;

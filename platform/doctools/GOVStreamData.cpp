@@ -122,13 +122,17 @@ Decoded DecodeNow(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, uin
 }
 
 // Compares the raw bytes piped through it with those of the candidates, without a copy.
+// Bytes piped from a candidate's own memory (a stream whose data were stored from the kept
+// bytes themselves, GASharedBuffer) are those bytes: they need no comparison.
 class RawMatch : public Pipeline {
 public:
     explicit RawMatch(std::vector<const std::string*> candidates)
         : Pipeline("raw match", nullptr), fCandidates(std::move(candidates)) {}
     void write(unsigned char const* data, size_t len) override {
         for (const std::string*& c : fCandidates)
-            if (c && (c->size() - fSize < len || std::memcmp(c->data() + fSize, data, len) != 0)) c = nullptr;
+            if (c && (c->size() - fSize < len || (c->data() + fSize != reinterpret_cast<const char*>(data) &&
+                                                  std::memcmp(c->data() + fSize, data, len) != 0)))
+                c = nullptr;
         fSize += len;
     }
     void finish() override {}

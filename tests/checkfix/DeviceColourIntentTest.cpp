@@ -685,6 +685,13 @@ TEST(ICCProfileFromBytes, SharesOnlyBetweenEqualBytes) {
     ASSERT_TRUE(other);
     EXPECT_NE(other, first);
     EXPECT_EQ(other->GetICCColorSpace(), E::kColorRGB);
+    // Bytes of the same size that differ in their last byte only, and a copy of the first ones.
+    std::string lastByte = cmyk;
+    lastByte.back() = char(lastByte.back() ^ 1);
+    GCICCProfileRef last = GOVICCProfileFromBytes(GBuffer(lastByte));
+    ASSERT_TRUE(last);
+    EXPECT_NE(last, first);
+    EXPECT_EQ(GOVICCProfileFromBytes(std::make_shared<const std::string>(cmyk)), first);
     EXPECT_FALSE(GOVICCProfileFromBytes(GBuffer(std::string(200, 'x'))));
     EXPECT_FALSE(GOVICCProfileFromBytes(GBuffer()));
 }

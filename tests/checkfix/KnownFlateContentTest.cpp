@@ -24,6 +24,7 @@
 #include "GADocioErrors.h"
 #include "GAFilter.h"
 #include "GAFlateMemo.h"
+#include "GAStream.h"
 #include "GAStreamLimits.h"
 #include "GBuffer.h"
 #include "GException.h"
@@ -175,6 +176,53 @@ TEST(KnownFlateContent, GivesWhatADecodeGivesAndSparesItWhereTheToldBytesMayStan
         const size_t again = GOVDecodedStreams::GetNumDecodes();
         EXPECT_TRUE(Read(read, c.level, c.cap) == expected);
         EXPECT_EQ(GOVDecodedStreams::GetNumDecodes(), again);
+    }
+    GOVDecodedStreams::ClearAll();
+}
+
+// The compression fix stores its Flate data from the very bytes it tells the store
+// (GASharedBuffer): a reading by content is served from them, and a stream whose data are
+// other bytes of the same size, held elsewhere, is decoded as it is.
+struct SharedMemoryCase {
+    const char* name;
+    bool otherBytes;  // the stream holds other bytes of the told size
+    bool sameMemory;  // the stream's data are the told bytes' own memory
+    bool served;      // the told bytes are given without a decode
+};
+
+TEST(KnownFlateContent, DataStoredFromTheToldBytesAreServedAndOtherBytesOfTheSameSizeAreNot) {
+    const std::string decoded = Bytes(100000, 5);
+    const auto raw = std::make_shared<const std::string>(Deflate(decoded));
+    // Flate data of other bytes, as long as the told ones (the end is padding zlib skips).
+    std::string otherRaw = Deflate(Bytes(20000, 6));
+    ASSERT_LT(otherRaw.size(), raw->size());
+    otherRaw.resize(raw->size(), '\0');
+    const std::vector<SharedMemoryCase> cases = {
+        {"the told bytes' own memory", false, true, true},
+        {"a copy of the told bytes", false, false, true},
+        {"other bytes of the same size", true, false, false},
+    };
+    for (const SharedMemoryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, std::string("x"));
+        const auto held = c.sameMemory ? raw : std::make_shared<const std::string>(c.otherBytes ? otherRaw : *raw);
+        stream.replaceStreamData(GASharedBuffer(held), QPDFObjectHandle::parse("/FlateDecode"),
+                                 QPDFObjectHandle::newNull());
+        QPDF plainPdf;
+        plainPdf.emptyPDF();
+        QPDFObjectHandle plain = QPDFObjectHandle::newStream(&plainPdf, *held);
+        plain.replaceStreamData(*held, QPDFObjectHandle::parse("/FlateDecode"), QPDFObjectHandle::newNull());
+        GOVDecodedStreams::ClearAll();
+        const Outcome expected = Read(plain, qpdf_dl_generalized, GOVStreamCap::kICC);
+        GOVDecodedStreams::ClearAll();
+        GOVDecodedStreams::KnowFlateContent(stream, raw, std::make_shared<const std::string>(decoded));
+        const size_t before = GOVDecodedStreams::GetNumDecodes();
+        const Outcome got = Read(stream, qpdf_dl_generalized, GOVStreamCap::kICC);
+        EXPECT_TRUE(got == expected) << got.data.size() << " bytes instead of " << expected.data.size();
+        EXPECT_EQ(GOVDecodedStreams::GetNumDecodes() == before, c.served);
+        EXPECT_EQ(got.data == decoded, !c.otherBytes);
     }
     GOVDecodedStreams::ClearAll();
 }

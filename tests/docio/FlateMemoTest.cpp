@@ -164,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoCase{"CutFileReplaced", 40000, true, Kept::kCut, false, true},
                       MemoCase{"FileOthersCanWriteReplaced", 40000, true, Kept::kOthersCanWrite, false, true},
                       MemoCase{"NotSharedNeverKept", 40000, false, Kept::kNothing, false, false},
-                      MemoCase{"SmallSharedNotKept", 2000, true, Kept::kNothing, false, false}),
+                      MemoCase{"ProfileOfAFewKilobytesKept", 2576, true, Kept::kNothing, false, true},
+                      MemoCase{"ProfileOfAFewKilobytesServedFromTheFolder", 2576, true, Kept::kOtherLevel, true, true},
+                      MemoCase{"SmallSharedNotKept", 1000, true, Kept::kNothing, false, false}),
     [](const ::testing::TestParamInfo<MemoCase>& info) { return std::string(info.param.name); });
 
 TEST(FlateMemoFolder, NoFolderKeepsNothing) {

@@ -1,5 +1,10 @@
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "ContentTestSupport.h"
 #include "GOColor.h"
@@ -140,4 +145,61 @@ TEST_F(ContentTest, SignatureKeysFollowTheDecodedText) {
         SCOPED_TRACE(std::to_string(k.a) + " " + std::to_string(k.b));
         EXPECT_EQ(sig.GetEntry(k.a).key == sig.GetEntry(k.b).key, k.same);
     }
+}
+
+// A box value of the stored form is written as std::to_chars writes it in fixed form with three
+// decimals, for every kind of double: exact halves of a thousandth (multiples of 1/16, rounded
+// to even), values just beside them, negative zero and small negatives, the largest values of
+// the quick path and past it, and values that are no number.
+TEST(PageSignatureBoxValues, AreWrittenAsTheFixedFormWritesThem) {
+    auto reference = [](double v) {
+        char buf[400];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3).ptr);
+    };
+    auto written = [](double v) {
+        char buf[400];
+        return std::string(buf, GOPageSignature::WriteBoxValue(buf, buf + sizeof buf, v));
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.0625,
+                                  -0.0625,
+                                  0.1875,
+                                  2.5625,
+                                  -7.4375,
+                                  0.0005,
+                                  -0.0004,
+                                  0.9995,
+                                  1e-300,
+                                  -1e-320,
+                                  595.276,
+                                  841.89,
+                                  999999999999999.9,
+                                  1e15,
+                                  -1e15,
+                                  123456789012345.6,
+                                  1e300,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    // Halves of a thousandth and their neighbours over a range of sizes.
+    for (double scale = 1; scale < 1e14; scale *= 7.3) {
+        const double half = std::floor(scale) + 0.0625 * double(int(scale) % 16);
+        values.insert(values.end(), {half, -half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+    }
+    // Values a page box holds: sums and products of coordinates and font sizes.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> coordinate(-2000.0, 2000.0);
+    std::uniform_int_distribution<int> exponent(-40, 60);
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(coordinate(random));
+        values.push_back(std::ldexp(coordinate(random), exponent(random)));
+        values.push_back(std::round(coordinate(random) * 16) / 16);
+    }
+    size_t differing = 0;
+    for (const double v : values)
+        if (written(v) != reference(v) && ++differing <= 5)
+            ADD_FAILURE() << "value " << reference(v) << " written as " << written(v);
+    EXPECT_EQ(differing, 0u);
 }

@@ -58,14 +58,17 @@ using EntryVisit =
     std::function<void(QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value)>;
 using ReferenceVisit = std::function<void(QPDFObjectHandle reference)>;
 
+// Entries whose key `wanted` (when given) turns down are walked into without a visit.
+using KeyFilter = bool (*)(const std::string& key);
+
 void WalkDirect(QPDFObjectHandle holder, QPDFObjectHandle object, const EntryVisit& visit, int depth,
-                const ReferenceVisit& reference = nullptr) {
+                const ReferenceVisit& reference = nullptr, KeyFilter wanted = nullptr) {
     if (depth > 64) return;
     // A direct value that holds no entries (a number, a name, a string) has nothing to walk.
     auto walkInto = [&](QPDFObjectHandle& value) {
         if (!value.isIndirect()) {
             if (value.isDictionary() || value.isArray() || value.isStream())
-                WalkDirect(holder, value, visit, depth + 1, reference);
+                WalkDirect(holder, value, visit, depth + 1, reference, wanted);
         } else if (reference) {
             reference(value);
         }
@@ -77,7 +80,7 @@ void WalkDirect(QPDFObjectHandle holder, QPDFObjectHandle object, const EntryVis
     if (object.isDictionary()) {
         for (auto& [key, value] : object.getDictAsMap()) {
             if (value.isNull()) continue;
-            visit(holder, object, key, value);
+            if (!wanted || wanted(key)) visit(holder, object, key, value);
             walkInto(value);
         }
     } else if (object.isArray()) {
@@ -88,19 +91,41 @@ void WalkDirect(QPDFObjectHandle holder, QPDFObjectHandle object, const EntryVis
 // Calls visit for the entries of the objects reachable from the trailer only: an object that a
 // change left without any reference (a removed annotation) is not written, so what it names is
 // not used.
-void WalkReachableEntries(QPDF& q, const EntryVisit& visit) {
+void WalkReachableEntries(QPDF& q, const EntryVisit& visit, KeyFilter wanted = nullptr) {
     std::set<QPDFObjGen> seen;
     std::vector<QPDFObjectHandle> pending;
     const ReferenceVisit follow = [&](QPDFObjectHandle reference) {
         if (seen.insert(reference.getObjGen()).second) pending.push_back(reference);
     };
     QPDFObjectHandle trailer = q.getTrailer();
-    WalkDirect(trailer, trailer, visit, 0, follow);
+    WalkDirect(trailer, trailer, visit, 0, follow, wanted);
     while (!pending.empty()) {
         QPDFObjectHandle object = pending.back();
         pending.pop_back();
-        WalkDirect(object, object, visit, 0, follow);
+        WalkDirect(object, object, visit, 0, follow, wanted);
     }
+}
+
+// Whether an entry's key is one of those that hold actions (see IsActionEntry).
+bool IsActionKey(const std::string& key) {
+    switch (key.size()) {
+        case 2:
+            return key == "/A";
+        case 3:
+            return key == "/AA";
+        case 5:
+            return key == "/Next";
+        case 11:
+            return key == "/OpenAction";
+        default:
+            return false;
+    }
+}
+
+// WalkReachableEntries for the entries that hold actions only (the others are walked into
+// without a visit).
+void WalkReachableActionEntries(QPDF& q, const EntryVisit& visit) {
+    WalkReachableEntries(q, visit, &IsActionKey);
 }
 
 // Whether an entry holds actions: /A, /OpenAction, /Next, or any entry of an /AA dictionary.
@@ -124,7 +149,7 @@ struct ReachableActionEntriesTag {};
 void ForEachReachableActionEntry(QPDF& q, const EntryVisit& visit) {
     const auto entries = GOVStretchMemo<std::vector<ActionEntry>, ReachableActionEntriesTag>::Get(&q, [&] {
         std::vector<ActionEntry> found;
-        WalkReachableEntries(
+        WalkReachableActionEntries(
             q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
                 if (IsActionEntry(dict, key, holder)) found.push_back({holder, dict, key, value});
             });
@@ -360,7 +385,7 @@ std::vector<GString> FindJavaScript(GODocument& document, bool remove) {
         std::vector<QPDFObjectHandle> renditions;
         // What the document uses: an object nothing refers to is not part of it (nor of the
         // file saved). The check reads the entries it shares with the other checks.
-        (remove ? WalkReachableEntries : ForEachReachableActionEntry)(
+        (remove ? WalkReachableActionEntries : ForEachReachableActionEntry)(
             q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
                 if (!IsActionEntry(dict, key, holder)) return;
                 for (QPDFObjectHandle action : ActionsOf(key, value))
@@ -495,8 +520,8 @@ void GOVChangeRemoveActions::Visit(GODocument& document) {
             std::string key;
         };
         std::vector<Hit> hits;
-        WalkReachableEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict,
-                                                   const std::string& key, QPDFObjectHandle value) {
+        WalkReachableActionEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict,
+                                                         const std::string& key, QPDFObjectHandle value) {
             // A chain goes with its first action; with a set of types, a chained action of
             // one of them goes with the rest of its chain.
             if ((key == "/Next" && fTypes.empty()) || !IsActionEntry(dict, key, holder)) return;

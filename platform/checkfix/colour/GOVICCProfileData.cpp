@@ -18,7 +18,6 @@ constexpr size_t kKeptProfiles = 6;
 
 struct OpenedProfile {
     std::shared_ptr<const std::string> bytes;
-    size_t hash;
     GCICCProfileRef profile;
 };
 
@@ -34,10 +33,6 @@ struct Kept {
 Kept& TheKept() {
     static Kept kept;
     return kept;
-}
-
-size_t HashOf(std::string_view bytes) {
-    return std::hash<std::string_view>{}(bytes);
 }
 
 // The profile of the bytes, shared with earlier callers of equal bytes; `shared` (when
@@ -56,12 +51,14 @@ GCICCProfileRef ProfileOf(std::string_view bytes, std::shared_ptr<const std::str
                 return found.profile;
             }
     }
-    const size_t hash = HashOf(bytes);
     {
+        // Equal bytes by their size, then by the bytes (no hash: a profile is compared with
+        // the few kept ones of its size only, and hashing it costs more than comparing it).
         std::lock_guard<std::mutex> guard(kept.lock);
         for (auto it = kept.profiles.begin(); it != kept.profiles.end(); ++it)
-            if (it->hash == hash && it->bytes->size() == bytes.size() &&
-                std::memcmp(it->bytes->data(), bytes.data(), bytes.size()) == 0) {
+            if (it->bytes->size() == bytes.size() &&
+                (it->bytes->data() == bytes.data() ||
+                 std::memcmp(it->bytes->data(), bytes.data(), bytes.size()) == 0)) {
                 OpenedProfile found = *it;
                 kept.profiles.erase(it);
                 kept.profiles.push_front(found);
@@ -76,7 +73,7 @@ GCICCProfileRef ProfileOf(std::string_view bytes, std::shared_ptr<const std::str
     ++kept.opens;
     // Only profiles are kept: bytes lcms2 cannot read are rare and small to fail on again.
     if (profile) {
-        kept.profiles.push_front({std::move(shared), hash, profile});
+        kept.profiles.push_front({std::move(shared), profile});
         if (kept.profiles.size() > kKeptProfiles) kept.profiles.pop_back();
     }
     return profile;

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 
 #include "GADict.h"
@@ -132,22 +133,31 @@ const char* GOVOutputIntentSupport::SubtypeOf(long version) {
     return IsPDFAVersion(version) ? "/GTS_PDFA1" : "/GTS_PDFX";
 }
 
-std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QPDF& pdf, long version) {
-    std::vector<Entry> out;
+namespace {
+// The output intents of the version's subtype, as GetEntries gives them. Without texts, the
+// registry name and the information text are left empty (their entries are still looked up,
+// so that an entry that cannot be read ends the list where GetEntries ends it).
+std::vector<GOVOutputIntentSupport::Entry> ReadEntries(QPDF& pdf, long version, bool texts) {
+    std::vector<GOVOutputIntentSupport::Entry> out;
     try {
         QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
         if (!intents.isArray()) return out;
-        const std::string subtype = SubtypeOf(version);
+        const std::string subtype = GOVOutputIntentSupport::SubtypeOf(version);
         for (QPDFObjectHandle dict : intents.aitems()) {
             if (!dict.isDictionary()) continue;
             QPDFObjectHandle s = dict.getKey("/S");
             if (!s.isName() || s.getName() != subtype) continue;
-            Entry entry;
+            GOVOutputIntentSupport::Entry entry;
             entry.dict = dict;
             entry.identifier = TextOf(dict, "/OutputConditionIdentifier");
             entry.hasIdentifier = dict.getKey("/OutputConditionIdentifier").isString();
-            entry.registry = TextOf(dict, "/RegistryName");
-            entry.info = TextOf(dict, "/Info");
+            if (texts) {
+                entry.registry = TextOf(dict, "/RegistryName");
+                entry.info = TextOf(dict, "/Info");
+            } else {
+                (void)dict.getKey("/RegistryName");
+                (void)dict.getKey("/Info");
+            }
             entry.hasProfileRef = dict.hasKey("/DestOutputProfileRef");
             QPDFObjectHandle stream = dict.getKey("/DestOutputProfile");
             entry.hasProfile = !stream.isNull();
@@ -164,6 +174,11 @@ std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QP
         // A damaged catalog counts as no output intent.
     }
     return out;
+}
+}  // namespace
+
+std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QPDF& pdf, long version) {
+    return ReadEntries(pdf, version, true);
 }
 
 std::vector<QPDFObjectHandle> GOVOutputIntentSupport::GetAllIntents(QPDF& pdf) {
@@ -195,7 +210,8 @@ bool GOVOutputIntentSupport::IsUsableProfile(const Entry& entry, long version) {
 }
 
 int32_t GOVOutputIntentSupport::GetIntentColorType(QPDF& pdf, long version) {
-    for (const Entry& entry : GetEntries(pdf, version)) {
+    // The profile and the condition tell; the other texts are not needed.
+    for (const Entry& entry : ReadEntries(pdf, version, false)) {
         if (entry.profile && ComponentsOf(entry.profile->GetICCColorSpace()) != 0)
             return entry.profile->GetICCColorSpace();
         const long index = GCICCSupport::FindOutputConditionID(GString(entry.identifier));
@@ -652,6 +668,24 @@ QPDFObjectHandle GOVChangePDFX3DeviceColors::GivenSpace(int index) {
     return fEngineSpaces[index] ? fEngineSpaces[index]->GetObject() : QPDFObjectHandle();
 }
 
+namespace {
+// Marks the bytes of an ICC-based space's profile stream without a filter as bytes that the
+// documents of the job share (GAFlateMemo), as the output intent fix does for its profile.
+void ShareProfileBytes(QPDFObjectHandle space) {
+    try {
+        if (!space.isArray() || space.getArrayNItems() != 2) return;
+        QPDFObjectHandle name = space.getArrayItem(0), stream = space.getArrayItem(1);
+        if (!name.isName() || name.getName() != "/ICCBased" || !stream.isStream()) return;
+        if (!stream.getDict().getKey("/Filter").isNull()) return;
+        const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+        if (!raw || raw->getSize() == 0) return;
+        GAFlateMemo::Share(GBuffer(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize())));
+    } catch (const std::exception&) {
+        // Bytes that cannot be read are compressed as they come.
+    }
+}
+}  // namespace
+
 bool GOVChangePDFX3DeviceColors::SetDefault(QPDF& pdf, QPDFObjectHandle resources, const std::string& device) {
     static const char* const kDevices[] = {"DeviceGray", "DeviceRGB", "DeviceCMYK"};
     const int index = int(std::find(std::begin(kDevices), std::end(kDevices), device) - std::begin(kDevices));
@@ -664,7 +698,11 @@ bool GOVChangePDFX3DeviceColors::SetDefault(QPDF& pdf, QPDFObjectHandle resource
             fDocument = &pdf;
             for (QPDFObjectHandle& usable : fUsable) usable = QPDFObjectHandle();
         }
-        if (!fUsable[index].isInitialized()) fUsable[index] = GOVColorSpaceObjectFor(pdf, GivenSpace(index));
+        if (!fUsable[index].isInitialized()) {
+            fUsable[index] = GOVColorSpaceObjectFor(pdf, GivenSpace(index));
+            // Every document of the job gets the same profile: its compressed form may be kept.
+            ShareProfileBytes(fUsable[index]);
+        }
         QPDFObjectHandle spaces = resources.getKey("/ColorSpace");
         if (!spaces.isDictionary()) {
             spaces = QPDFObjectHandle::newDictionary();

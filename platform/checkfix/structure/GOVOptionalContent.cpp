@@ -116,18 +116,31 @@ std::vector<QPDFObjectHandle> GOVOptionalContentSupport::UsedOptionalContent(QPD
     std::vector<QPDFObjectHandle> found;
     std::set<QPDFObjGen> visited;
     std::vector<QPDFObjectHandle> stack{q.getTrailer()};
+    // The catalog's number, looked up at the first indirect object met.
+    bool rootKnown = false;
+    QPDFObjGen root;
     size_t steps = 0;
     while (!stack.empty() && ++steps < 5000000) {
         QPDFObjectHandle object = stack.back();
         stack.pop_back();
         if (object.isIndirect() && !visited.insert(object.getObjGen()).second) continue;
-        const bool catalog = object.isIndirect() && object.getObjGen() == q.getRoot().getObjGen();
+        if (object.isIndirect() && !rootKnown) {
+            root = q.getRoot().getObjGen();
+            rootKnown = true;
+        }
+        const bool catalog = object.isIndirect() && object.getObjGen() == root;
         if (object.isStream()) object = object.getDict();
         // The entries and items are taken in one copy each (the library's look-ups copy a
         // dictionary's keys, and look every item up again, per step).
         if (object.isDictionary()) {
-            if (OCIsOptionalContent(object)) found.push_back(object);
-            for (auto& [key, value] : object.getDictAsMap()) {
+            std::map<std::string, QPDFObjectHandle> entries = object.getDictAsMap();
+            // As OCIsOptionalContent judges it, from the entries at hand.
+            const auto type = entries.find("/Type");
+            if (type != entries.end() && type->second.isName()) {
+                const std::string name = type->second.getName();
+                if (name == "/OCG" || name == "/OCMD") found.push_back(object);
+            }
+            for (auto& [key, value] : entries) {
                 if (catalog && key == "/OCProperties") continue;
                 if (value.isDictionary() || value.isArray() || value.isStream()) stack.push_back(value);
             }
