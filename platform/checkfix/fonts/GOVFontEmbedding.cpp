@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string_view>
 
@@ -181,6 +182,8 @@ bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3]) {
     size_t pos = 0;
     int part = 0;
     lengths[0] = lengths[1] = lengths[2] = 0;
+    // The segments' bytes are at most the file's: joined without growing the result again and again.
+    if (!pfb.empty() && static_cast<unsigned char>(pfb[0]) == 0x80) out.reserve(out.size() + pfb.size());
     while (pos + 2 <= pfb.size()) {
         if (static_cast<unsigned char>(pfb[pos]) != 0x80) return false;
         const int type = static_cast<unsigned char>(pfb[pos + 1]);
@@ -696,7 +699,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     QPDFObjectHandle stream = NewStream(font, chosen.data);
     // A whole program from a font file is the same in every document that gets it: its
     // compressed form may be kept (a subset depends on the document's text).
-    if (!subset) GAFlateMemo::Share(GBuffer(chosen.data));
+    if (!subset) GAFlateMemo::Share(std::make_shared<const std::string>(chosen.data));
     switch (chosen.form) {
         case ProgramForm::kType1:
             key = "/FontFile";
