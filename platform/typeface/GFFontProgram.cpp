@@ -373,6 +373,8 @@ void GFFontProgram::ReadNameIndex() const {
     char buf[kGlyphNameRoom];
     bool complete = true;
     const long count = GetNumGlyphs();
+    // Room for every name at once: the table is not spread out again and again as it fills.
+    if (count > 0) fNameIndex.reserve(size_t(count));
     for (long glyph = 0; glyph < count; ++glyph) {
         buf[0] = '\0';
         if (fFacts) {

@@ -530,8 +530,8 @@ TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
 
 // A Type 1 file goes in as its clear text, its encrypted part in binary and its trailer: a file
 // whose encrypted part is binary already goes in byte for byte, one whose part is written in
-// hexadecimal (in lines) as the same bytes with the part decoded, and a PFB without its
-// segment headers; /Length1..3 give the three parts.
+// hexadecimal (in lines) as the same bytes with the part decoded, and a PFB (one segment a
+// part, or each part in many) without its segment headers; /Length1..3 give the three parts.
 TEST_F(FontEmbedding, Type1FilesGoInAsTheirBinaryForm) {
     const std::string t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
     const std::string binary = PdfBuilder::ReadFile(t1);
@@ -563,7 +563,17 @@ TEST_F(FontEmbedding, Type1FilesGoInAsTheirBinaryForm) {
     };
     std::ofstream(pfbFile, std::ios::binary) << segment(1, binary.substr(0, clearEnd)) << segment(2, part)
                                              << segment(1, binary.substr(trailer)) << "\x80\x03";
-    for (const std::string& file : {t1, hexFile, pfbFile}) {
+    // Installed files cut each part into many segments (the binary part in pieces of some KB).
+    const std::string piecesFile = dir + "type1-pieces.pfb";
+    {
+        std::ofstream pieces(piecesFile, std::ios::binary);
+        for (size_t at = 0; at < clearEnd; at += 700)
+            pieces << segment(1, binary.substr(at, std::min<size_t>(700, clearEnd - at)));
+        for (size_t at = 0; at < part.size(); at += 4096) pieces << segment(2, part.substr(at, 4096));
+        for (size_t at = trailer; at < binary.size(); at += 300) pieces << segment(1, binary.substr(at, 300));
+        pieces << "\x80\x03";
+    }
+    for (const std::string& file : {t1, hexFile, pfbFile, piecesFile}) {
         SCOPED_TRACE(file);
         OneFontPage page;
         ASSERT_NO_FATAL_FAILURE(WriteOneFontPage(dir + "type1-forms.pdf", "Helvetica", "Type 1", false, page));

@@ -1,11 +1,15 @@
 #include "GOVFontEmbedding.h"
 #include "GOVStreamData.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <string_view>
 
 #include <qpdf/QPDF.hh>
@@ -50,35 +54,61 @@ std::string PlainName(const GOFontResource& font) {
     return font.GetFontName(true).GetUTF8();
 }
 
+// An open descriptor of a file for reading; throws GException (kGErrFileRead) when the file
+// cannot be opened.
+class ReadDescriptor {
+public:
+    explicit ReadDescriptor(const std::string& path) : fFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fFd < 0) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    }
+    ~ReadDescriptor() { ::close(fFd); }
+    ReadDescriptor(const ReadDescriptor&) = delete;
+    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+    // Reads into `out` until it is full, the file ends or a read fails; what was read is kept
+    // (the rest of `out` is cut off).
+    void ReadInto(std::string& out) const { out.resize(Read(&out[0], out.size())); }
+    // Appends what the file has besides (until it ends or a read fails).
+    void AppendRest(std::string& out) const {
+        char piece[16384];
+        for (size_t n; (n = Read(piece, sizeof piece)) > 0;) out.append(piece, n);
+    }
+    // The size the file tells (0 when it tells none).
+    size_t Size() const {
+        struct stat st {};
+        return ::fstat(fFd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) : 0;
+    }
+
+private:
+    size_t Read(char* to, size_t size) const {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fFd, to + done, size - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        return done;
+    }
+
+    int fFd;
+};
+
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    const ReadDescriptor file(path);
     // Read at once into a string of the file's size; whatever a file that does not tell its
     // size (or grew) has besides is appended.
-    std::string data;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0 && in) {
-        data.resize(size_t(size));
-        in.read(&data[0], std::streamsize(size));
-        data.resize(size_t(in.gcount()));
-    }
-    in.clear();
-    std::ostringstream rest;
-    rest << in.rdbuf();
-    data += rest.str();
+    std::string data(file.Size(), '\0');
+    file.ReadInto(data);
+    file.AppendRest(data);
     return data;
 }
 
 // The first bytes of a file (fewer when it is shorter), which tell its form. Throws like
 // ReadFile when the file cannot be opened.
 std::string ReadHead(const std::string& path, size_t size) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    const ReadDescriptor file(path);
     std::string head(size, '\0');
-    in.read(&head[0], std::streamsize(size));
-    head.resize(size_t(in.gcount()));
+    file.ReadInto(head);
     return head;
 }
 
@@ -181,6 +211,8 @@ bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3]) {
     size_t pos = 0;
     int part = 0;
     lengths[0] = lengths[1] = lengths[2] = 0;
+    // The segments' bytes are at most the file's: joined without growing the result again and again.
+    if (!pfb.empty() && static_cast<unsigned char>(pfb[0]) == 0x80) out.reserve(out.size() + pfb.size());
     while (pos + 2 <= pfb.size()) {
         if (static_cast<unsigned char>(pfb[pos]) != 0x80) return false;
         const int type = static_cast<unsigned char>(pfb[pos + 1]);
@@ -696,7 +728,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     QPDFObjectHandle stream = NewStream(font, chosen.data);
     // A whole program from a font file is the same in every document that gets it: its
     // compressed form may be kept (a subset depends on the document's text).
-    if (!subset) GAFlateMemo::Share(GBuffer(chosen.data));
+    if (!subset) GAFlateMemo::Share(std::make_shared<const std::string>(chosen.data));
     switch (chosen.form) {
         case ProgramForm::kType1:
             key = "/FontFile";
