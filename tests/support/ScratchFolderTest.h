@@ -1,14 +1,18 @@
 #pragma once
 // Header only, on GoogleTest and the standard library alone.
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,33 @@ inline void FlipFileBits(const std::filesystem::path& path, long long at, unsign
     std::string content = ReadWholeFile(path);
     content[size_t(at < 0 ? static_cast<long long>(content.size()) + at : at)] ^= static_cast<char>(mask);
     WriteWholeFile(path, content);
+}
+
+// A way to spoil a kept file of this user's (a memo, a record), with its name.
+struct KeptFileSpoiling {
+    const char* name;
+    std::function<void(const std::string& file)> spoil;
+};
+
+// The spoilings no kept file may be served after, whatever it holds: cut short, only its
+// header (`header` bytes), longer, empty, writable by others, someone else's (only root can
+// give a file away: a test skips it otherwise) and a link to a good one.
+inline std::vector<KeptFileSpoiling> KeptFileSpoilings(size_t header) {
+    return {
+        {"cut short",
+         [](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 8); }},
+        {"only a header", [header](const std::string& f) { std::filesystem::resize_file(f, header); }},
+        {"longer", [](const std::string& f) { WriteWholeFile(f, ReadWholeFile(f) + std::string(8, '\0')); }},
+        {"empty", [](const std::string& f) { WriteWholeFile(f, std::string()); }},
+        {"writable by others", [](const std::string& f) { chmod(f.c_str(), 0666); }},
+        {"someone else's", [](const std::string& f) { ASSERT_EQ(chown(f.c_str(), 4242, 4242), 0); }},
+        {"a link to a good one",
+         [](const std::string& f) {
+             const std::string target = f + ".good";
+             std::filesystem::rename(f, target);
+             std::filesystem::create_symlink(target, f);
+         }},
+    };
 }
 
 // A fixture with a fresh folder of the test's own, fDir, below the temporary folder;

@@ -138,31 +138,11 @@ TEST_F(AdvanceMemo, AMemoThatDoesNotFitIsNotUsed) {
     const std::vector<double> fresh = FreshAdvances(data);
     const std::string other = TrueTypeBuilder("OtherMemoTest", 700).Build();
     const size_t header = 56;  // the memo file's header; the FreeType version's patch level at 32
-    const struct {
-        const char* name;
-        std::function<void(const std::string& file)> spoil;
-    } cases[] = {
+    std::vector<KeptFileSpoiling> cases = {
         {"an advance changed", [&](const std::string& f) { FlipFileBits(f, header + data.size() + 8 * 40 + 6, 0x10); }},
         {"a byte of the program changed",
          [&](const std::string& f) { FlipFileBits(f, header + data.size() / 2, 0x01); }},
         {"another FreeType version", [&](const std::string& f) { FlipFileBits(f, 32, 0x01); }},
-        {"cut short",
-         [&](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 8); }},
-        {"only a header", [&](const std::string& f) { std::filesystem::resize_file(f, header); }},
-        {"longer", [&](const std::string& f) { WriteWholeFile(f, ReadWholeFile(f) + std::string(8, '\0')); }},
-        {"empty", [&](const std::string& f) { WriteWholeFile(f, std::string()); }},
-        {"writable by others", [&](const std::string& f) { chmod(f.c_str(), 0666); }},
-        {"someone else's",
-         [&](const std::string& f) {
-             if (geteuid() != 0) return;  // only root can give a file away
-             ASSERT_EQ(chown(f.c_str(), 4242, 4242), 0);
-         }},
-        {"a link to a good memo",
-         [&](const std::string& f) {
-             const std::string target = f + ".good";
-             std::filesystem::rename(f, target);
-             std::filesystem::create_symlink(target, f);
-         }},
         {"the memo of another program",
          [&](const std::string& f) {
              const auto p = GFFontProgram::Open(GBuffer(other));
@@ -172,6 +152,7 @@ TEST_F(AdvanceMemo, AMemoThatDoesNotFitIsNotUsed) {
              std::filesystem::rename(p->GetAdvanceMemoFile(), f);
          }},
     };
+    for (KeptFileSpoiling& spoiling : KeptFileSpoilings(header)) cases.push_back(std::move(spoiling));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (std::string(c.name) == "someone else's" && geteuid() != 0) continue;

@@ -210,10 +210,7 @@ TEST_F(ProgramFacts, AMemoThatDoesNotFitLeavesTheProgramToFreeType) {
     if (data.empty()) GTEST_SKIP() << installed.path << " is not installed";
     const std::string other = TrueTypeBuilder("OtherFactsTest", 700).Build();
     const size_t header = 56;  // the memo file's header; the FreeType version's patch level at 32
-    const struct {
-        const char* name;
-        std::function<void(const std::string& file)> spoil;
-    } cases[] = {
+    std::vector<KeptFileSpoiling> cases = {
         {"a byte of the program changed",
          [&](const std::string& f) { FlipFileBits(f, header + data.size() / 3, 0x04); }},
         {"another FreeType version", [&](const std::string& f) { FlipFileBits(f, 32, 0x01); }},
@@ -225,27 +222,15 @@ TEST_F(ProgramFacts, AMemoThatDoesNotFitLeavesTheProgramToFreeType) {
              FlipFileBits(f, header + data.size() + size_t(kept->GetNumGlyphs()) * 8 + 200, 0x01);
          }},
         {"the check value changed", [&](const std::string& f) { FlipFileBits(f, -1, 0x80); }},
-        {"cut short",
-         [&](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 9); }},
-        {"only a header", [&](const std::string& f) { std::filesystem::resize_file(f, header); }},
-        {"longer", [&](const std::string& f) { WriteWholeFile(f, ReadWholeFile(f) + std::string(8, '\0')); }},
-        {"empty", [&](const std::string& f) { WriteWholeFile(f, std::string()); }},
-        {"writable by others", [&](const std::string& f) { chmod(f.c_str(), 0666); }},
         {"in a folder others can write to",
          [&](const std::string& f) { chmod(std::filesystem::path(f).parent_path().c_str(), 0777); }},
-        {"someone else's", [&](const std::string& f) { ASSERT_EQ(chown(f.c_str(), 4242, 4242), 0); }},
-        {"a link to a good memo",
-         [&](const std::string& f) {
-             const std::string target = f + ".good";
-             std::filesystem::rename(f, target);
-             std::filesystem::create_symlink(target, f);
-         }},
         {"the memo of another program",
          [&](const std::string& f) {
              const std::string otherMemo = WriteMemo(other);
              std::filesystem::rename(otherMemo, f);
          }},
     };
+    for (KeptFileSpoiling& spoiling : KeptFileSpoilings(header)) cases.push_back(std::move(spoiling));
     const auto fresh = GFFontProgram::Open(GBuffer(data));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
