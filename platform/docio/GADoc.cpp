@@ -1324,12 +1324,17 @@ void GADoc::Save(const GADocSaveParams& params) const {
             // strings), when the input had no binary mark and no fix asked for one, or a fix
             // asked for ASCII.
             const bool asText = d.asciiOnSave || (!d.binaryHeaderComment && !d.binaryCommentOnSave);
-            if (asText) GARewriteFile(temp, GARewriteAsTextOutput);
+            if (asText)
+                GARewriteFile(temp, [](std::string_view bytes, GARewrite& rewrite) {
+                    return GARewriteAsTextOutput(bytes, rewrite);
+                });
             // Data that end in a CR get an end-of-line of their own before endstream (the
             // text rewrite may have changed the bytes the writer wrote: then it is looked for
             // in what that rewrite left).
             if (output.Found() || (asText && FileContains(temp, "\r\nendstream")))
-                GARewriteFile(temp, GAMendStreamEnds);
+                GARewriteFile(temp, [](std::string_view bytes, GARewrite& rewrite) {
+                    return GAMendStreamEnds(bytes, rewrite);
+                });
             // A file rewritten after the writer is read back in full.
             if (asText || output.Found()) dataAsTheyAre.clear();
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());

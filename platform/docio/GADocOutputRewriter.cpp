@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 #include <fcntl.h>
@@ -29,26 +31,65 @@ bool MayStartToken(unsigned char c) {
 }
 
 // The end of the line that begins at pos (just past its end-of-line marker).
-size_t LineEnd(const std::string& b, size_t pos) {
+size_t LineEnd(std::string_view b, size_t pos) {
     while (pos < b.size() && b[pos] != '\n' && b[pos] != '\r') ++pos;
     if (pos < b.size() && b[pos] == '\r') ++pos;
     if (pos < b.size() && b[pos] == '\n' && (pos == 0 || b[pos - 1] != '\n')) ++pos;
     return pos;
 }
 
-void AppendOctal(std::string& out, unsigned char c) {
+// What a rewrite writes, held as the part of the source it leaves as it is (the source's
+// first bytes, while every piece written matches the source where it goes) and the bytes
+// from the first difference on: a rewrite that changes little near the end of a file
+// copies only what follows the change.
+class RewriteOutput {
+public:
+    explicit RewriteOutput(std::string_view source) : fSource(source) {}
+    size_t size() const { return fKept + fTail.size(); }
+    void append(std::string_view piece) {
+        if (fTail.empty() && piece.size() <= fSource.size() - fKept &&
+            (piece.data() == fSource.data() + fKept || fSource.compare(fKept, piece.size(), piece) == 0)) {
+            fKept += piece.size();
+            return;
+        }
+        if (fTail.empty()) fTail.reserve(fSource.size() - fKept + fSource.size() / 16 + piece.size());
+        fTail.append(piece);
+    }
+    void append(std::string_view b, size_t pos, size_t n) { append(b.substr(pos, n)); }
+    RewriteOutput& operator+=(std::string_view piece) {
+        append(piece);
+        return *this;
+    }
+    RewriteOutput& operator+=(char c) {
+        append(std::string_view(&c, 1));
+        return *this;
+    }
+    // Whether the bytes written are the source's.
+    bool Same() const { return fTail.empty() && fKept == fSource.size(); }
+    void TakeInto(GARewrite& rewrite) {
+        rewrite.kept = fKept;
+        rewrite.tail = std::move(fTail);
+    }
+
+private:
+    std::string_view fSource;
+    size_t fKept = 0;
+    std::string fTail;
+};
+
+void AppendOctal(RewriteOutput& out, unsigned char c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "\\%03o", c);
     out += buf;
 }
 
 // Reads the unsigned integer at pos (after white space); false when there is none.
-bool ReadNumber(const std::string& b, size_t& pos, long long& value) {
+bool ReadNumber(std::string_view b, size_t& pos, long long& value) {
     while (pos < b.size() && IsWhite(static_cast<unsigned char>(b[pos]))) ++pos;
     const size_t start = pos;
     while (pos < b.size() && IsDigit(static_cast<unsigned char>(b[pos])) && pos - start < 18) ++pos;
     if (pos == start) return false;
-    value = std::atoll(b.substr(start, pos - start).c_str());
+    value = std::atoll(std::string(b.substr(start, pos - start)).c_str());
     return true;
 }
 
@@ -61,7 +102,7 @@ struct CopyMode {
 // Copies b[begin, end) to out, escaping high bytes of literal strings as the mode asks and
 // copying stream data untouched (their length is the direct /Length of the stream's
 // dictionary). False when a stream's length cannot be known.
-bool CopyObjects(const std::string& b, size_t begin, size_t end, std::string& out, CopyMode mode) {
+bool CopyObjects(std::string_view b, size_t begin, size_t end, RewriteOutput& out, CopyMode mode) {
     int depth = 0;          // dictionary nesting
     long long length = -1;  // the last direct /Length at the outermost dictionary
     size_t i = begin;
@@ -183,14 +224,14 @@ bool GAHasBinaryHeaderComment(const std::string& head) {
 
 namespace {
 // Writes the file's objects again in their order, with the header line (without its binary
-// comment when the mode escapes high bytes), a new cross-reference table and startxref.
-// `changed`, when given, tells whether the bytes written differ from those read.
-bool RewriteObjects(std::string& bytes, CopyMode mode, bool* changed = nullptr) {
-    const std::string& b = bytes;
+// comment when the mode escapes high bytes), a new cross-reference table and startxref, into
+// `rewrite` (the bytes it leaves as they are and what follows them). `changed`, when given,
+// tells whether the bytes written differ from those read.
+bool RewriteObjects(std::string_view b, CopyMode mode, GARewrite& rewrite, bool* changed = nullptr) {
     if (b.compare(0, 5, "%PDF-") != 0) return false;
     // The cross-reference table: where startxref points.
     const size_t startxref = b.rfind("startxref");
-    if (startxref == std::string::npos) return false;
+    if (startxref == std::string_view::npos) return false;
     size_t pos = startxref + 9;
     long long xref = 0;
     if (!ReadNumber(b, pos, xref) || xref <= 0 || static_cast<size_t>(xref) >= startxref ||
@@ -233,13 +274,12 @@ bool RewriteObjects(std::string& bytes, CopyMode mode, bool* changed = nullptr) 
         if (b.compare(static_cast<size_t>(e.offset), head.size(), head) != 0) return false;
     }
 
-    std::string out;
-    out.reserve(b.size() + b.size() / 16);
+    RewriteOutput out(b);
     // The header line, without a comment line of binary bytes after it.
     const size_t headerEnd = LineEnd(b, 0);
     out.append(b, 0, headerEnd);
     size_t from = headerEnd;
-    if (mode.escapeHighBytes && GAHasBinaryHeaderComment(b.substr(0, LineEnd(b, headerEnd))))
+    if (mode.escapeHighBytes && GAHasBinaryHeaderComment(std::string(b.substr(0, LineEnd(b, headerEnd)))))
         from = LineEnd(b, headerEnd);
     const size_t firstObject =
         inUse.empty() ? static_cast<size_t>(xref) : static_cast<size_t>(entries[inUse[0]].offset);
@@ -268,24 +308,44 @@ bool RewriteObjects(std::string& bytes, CopyMode mode, bool* changed = nullptr) 
     }
     if (!CopyObjects(b, trailer, startxref, out, mode)) return false;
     out += "startxref\n" + std::to_string(newXref) + "\n%%EOF\n";
-    if (changed) *changed = out != b;
-    bytes.swap(out);
+    if (changed) *changed = !out.Same();
+    out.TakeInto(rewrite);
     return true;
+}
+
+// The rewrite's bytes in place of the ones read.
+void Apply(std::string& bytes, GARewrite& rewrite) {
+    bytes.resize(rewrite.kept);
+    bytes += rewrite.tail;
 }
 }  // namespace
 
+bool GARewriteAsTextOutput(std::string_view bytes, GARewrite& rewrite) {
+    return RewriteObjects(bytes, CopyMode{true, true}, rewrite);
+}
+
 bool GARewriteAsTextOutput(std::string& bytes) {
-    return RewriteObjects(bytes, CopyMode{true, true});
+    GARewrite rewrite;
+    if (!GARewriteAsTextOutput(std::string_view(bytes), rewrite)) return false;
+    Apply(bytes, rewrite);
+    return true;
+}
+
+bool GAMendStreamEnds(std::string_view bytes, GARewrite& rewrite) {
+    // Only data that end in a CR meet the writer's LF this way.
+    if (bytes.find("\r\nendstream") == std::string_view::npos) return false;
+    bool changed = false;
+    return RewriteObjects(bytes, CopyMode{false, true}, rewrite, &changed) && changed;
 }
 
 bool GAMendStreamEnds(std::string& bytes) {
-    // Only data that end in a CR meet the writer's LF this way.
-    if (bytes.find("\r\nendstream") == std::string::npos) return false;
-    bool changed = false;
-    return RewriteObjects(bytes, CopyMode{false, true}, &changed) && changed;
+    GARewrite rewrite;
+    if (!GAMendStreamEnds(std::string_view(bytes), rewrite)) return false;
+    Apply(bytes, rewrite);
+    return true;
 }
 
-void GARewriteFile(const std::string& path, const std::function<bool(std::string&)>& rewrite) {
+void GARewriteFile(const std::string& path, const std::function<bool(std::string_view, GARewrite&)>& rewrite) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -297,34 +357,55 @@ void GARewriteFile(const std::string& path, const std::function<bool(std::string
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size < 0) throw std::runtime_error("the written file cannot be read again");
-    // Read in one piece (a byte-by-byte copy costs more than the rewrite); a file that
-    // turns out longer than its size said is read to its end.
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    // Read in one piece (a byte-by-byte copy costs more than the rewrite), into bytes that
+    // are not cleared first (the read fills them); a file that turns out longer than its
+    // size said is read to its end.
+    size_t capacity = static_cast<size_t>(st.st_size) + 1;
+    std::unique_ptr<char[]> bytes(new char[capacity]);
     size_t have = 0;
-    char more[4096];
     for (;;) {
-        // Into the bytes while they have room, then into a piece of its own (the bytes
-        // grow only for a file that really is longer).
-        const bool room = have < bytes.size();
-        char* into = room ? &bytes[have] : more;
-        const size_t want = room ? bytes.size() - have : sizeof more;
-        const ssize_t got = ::pread(fd, into, want, static_cast<off_t>(have));
+        if (have == capacity) {
+            // Longer than its size said: the bytes grow.
+            const size_t larger = capacity * 2;
+            std::unique_ptr<char[]> grown(new char[larger]);
+            std::memcpy(grown.get(), bytes.get(), have);
+            bytes = std::move(grown);
+            capacity = larger;
+        }
+        const ssize_t got = ::pread(fd, bytes.get() + have, capacity - have, static_cast<off_t>(have));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw std::runtime_error("the written file cannot be read again");
         if (got == 0) break;
-        if (!room) bytes.append(more, static_cast<size_t>(got));
         have += static_cast<size_t>(got);
     }
-    bytes.resize(have);
     const size_t oldSize = have;
-    if (!rewrite(bytes)) return;
+    GARewrite written;
+    if (!rewrite(std::string_view(bytes.get(), have), written)) return;
+    if (written.kept > oldSize) throw std::logic_error("a rewrite keeps more bytes than the file has");
+    // The bytes kept are in the file already: only what follows them is written.
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    while (done < written.tail.size()) {
+        const ssize_t put = ::pwrite(fd, written.tail.data() + done, written.tail.size() - done,
+                                     static_cast<off_t>(written.kept + done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) throw std::runtime_error("the written file cannot be rewritten");
         done += static_cast<size_t>(put);
     }
-    if (bytes.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    const size_t newSize = written.kept + written.tail.size();
+    if (newSize < oldSize && ::ftruncate(fd, static_cast<off_t>(newSize)) != 0)
         throw std::runtime_error("the written file cannot be rewritten");
+}
+
+void GARewriteFile(const std::string& path, const std::function<bool(std::string&)>& rewrite) {
+    GARewriteFile(path, [&](std::string_view read, GARewrite& written) {
+        std::string bytes(read);
+        if (!rewrite(bytes)) return false;
+        // The new bytes go over the old ones from the first that differs.
+        const size_t common = std::min(bytes.size(), read.size());
+        size_t kept = 0;
+        while (kept < common && bytes[kept] == read[kept]) ++kept;
+        written.kept = kept;
+        written.tail = bytes.substr(kept);
+        return true;
+    });
 }

@@ -1,6 +1,15 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+
+// What a rewrite makes of a file's bytes: the first `kept` bytes stay as they are, the
+// rest become `tail`.
+struct GARewrite {
+    size_t kept = 0;
+    std::string tail;
+};
 
 // Rewrites a PDF file the PDF library has just written, for outputs that must stay text
 // where their input was: the comment line of binary bytes that the library puts after the
@@ -11,6 +20,8 @@
 // Only files with a cross-reference table (no cross-reference stream) are rewritten; for
 // any other shape the bytes stay as they are and the result is false.
 bool GARewriteAsTextOutput(std::string& bytes);
+// The same as the bytes the rewrite leaves as they are and the ones that follow them.
+bool GARewriteAsTextOutput(std::string_view bytes, GARewrite& rewrite);
 
 // True when the file's header is followed by a comment line holding bytes above 127
 // (the mark of a binary file); head is the start of the file.
@@ -22,6 +33,9 @@ bool GAHasBinaryHeaderComment(const std::string& head);
 // "endstream"; the cross-reference table and the startxref offset are made anew. False when
 // nothing needed mending or the file has no cross-reference table (bytes unchanged).
 bool GAMendStreamEnds(std::string& bytes);
+// The same as the bytes the mend leaves as they are (all before the first stream it mends)
+// and the ones that follow them.
+bool GAMendStreamEnds(std::string_view bytes, GARewrite& rewrite);
 
 // Reads the file at `path` whole, lets `rewrite` change its bytes and, when it did, writes
 // them back over the file: the new bytes go over the old ones from the start and a file
@@ -30,3 +44,7 @@ bool GAMendStreamEnds(std::string& bytes);
 // is opened once, by `path` (which may name a descriptor's entry, /proc/self/fd/N).
 // Raises std::runtime_error when the file cannot be read or written.
 void GARewriteFile(const std::string& path, const std::function<bool(std::string&)>& rewrite);
+// The same with a rewrite that tells which bytes it leaves as they are: only the ones after
+// them are written (a mend near the end of a large file writes little). The bytes read are
+// the file's only while the rewrite runs.
+void GARewriteFile(const std::string& path, const std::function<bool(std::string_view, GARewrite&)>& rewrite);
