@@ -23,7 +23,6 @@
 #include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/Pipeline.hh>
-#include <qpdf/Pl_StdioFile.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "GADict.h"
@@ -1113,7 +1112,8 @@ bool FileContains(const std::string& file, const std::string& needle) {
 class WatchedOutput : public Pipeline {
 public:
     WatchedOutput(const std::string& path, std::string needle)
-        : Pipeline("saved file", nullptr), fNeedle(std::move(needle)) {
+        : Pipeline("saved file", nullptr), fNeedle(std::move(needle)), fBuffer(new char[kBufferSize]) {
+        if (fNeedle.empty() || fNeedle.size() > sizeof fTail + 1) throw std::logic_error("no sequence to watch for");
         // The file was made empty for the save: it is opened without being cut to nothing
         // (a file system that sees a file cut to nothing writes it out when it is closed),
         // and cut only when it holds bytes after all.
@@ -1122,54 +1122,116 @@ public:
             fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd, 0) != 0) ||
-            !(fFile = ::fdopen(fd, "wb"))) {
+        if (fd < 0 || ::fstat(fd, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
             if (fd >= 0) ::close(fd);
             throw std::runtime_error("the file cannot be written");
         }
-        fOut = std::make_unique<Pl_StdioFile>("saved file", fFile);
+        fFD = fd;
     }
     ~WatchedOutput() override {
-        if (fFile) std::fclose(fFile);
+        if (fFD >= 0) ::close(fFD);
     }
     WatchedOutput(const WatchedOutput&) = delete;
     WatchedOutput& operator=(const WatchedOutput&) = delete;
 
+    // The writer hands over many small pieces (its tokens) and the large data of streams:
+    // the small ones gather in a buffer of our own, large ones go to the file at once. The
+    // bytes are watched as they go to the file.
     void write(unsigned char const* data, size_t len) override {
-        if (!fFound && len > 0) Watch(reinterpret_cast<const char*>(data), len);
-        fOut->write(data, len);
+        if (len == 0) return;
+        const char* bytes = reinterpret_cast<const char*>(data);
+        if (len <= kBufferSize - fUsed) {
+            std::memcpy(fBuffer.get() + fUsed, bytes, len);
+            fUsed += len;
+            return;
+        }
+        if (!Flush()) WriteFailed();
+        if (len < kBufferSize) {
+            std::memcpy(fBuffer.get(), bytes, len);
+            fUsed = len;
+            return;
+        }
+        if (!fFound) Watch(bytes, len);
+        if (!WriteAll(bytes, len)) WriteFailed();
     }
-    void finish() override { fOut->finish(); }
+    // A failure to write what is buffered shows when the file is closed.
+    void finish() override {
+        if (!Flush()) fFailed = true;
+    }
     // Writes what is buffered and closes the file.
     void Close() {
-        FILE* f = fFile;
-        fFile = nullptr;
-        if (f && std::fclose(f) != 0) throw std::runtime_error("the file cannot be written");
+        const bool flushed = fFD >= 0 && Flush();
+        const int fd = fFD;
+        fFD = -1;
+        if (fd < 0 || !flushed || fFailed || ::close(fd) != 0) throw std::runtime_error("the file cannot be written");
     }
     bool Found() const { return fFound; }
 
 private:
+    static constexpr size_t kBufferSize = 16 * 1024;
+
+    [[noreturn]] void WriteFailed() {
+        throw std::runtime_error(std::string("saved file: Pl_StdioFile::write: ") + std::strerror(errno));
+    }
+    bool WriteAll(const char* data, size_t len) {
+        while (len > 0) {
+            const ssize_t put = ::write(fFD, data, len);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            data += put;
+            len -= static_cast<size_t>(put);
+        }
+        return true;
+    }
+    bool Flush() {
+        const size_t used = fUsed;
+        fUsed = 0;
+        if (used > 0 && !fFound) Watch(fBuffer.get(), used);
+        return used == 0 || WriteAll(fBuffer.get(), used);
+    }
+    // Whether the bytes hold the sequence: each place of its first byte is looked at.
+    bool Holds(const char* data, size_t len) const {
+        const size_t n = fNeedle.size();
+        const char* p = data;
+        const char* end = data + len;
+        while (static_cast<size_t>(end - p) >= n) {
+            p = static_cast<const char*>(std::memchr(p, fNeedle[0], static_cast<size_t>(end - p) - n + 1));
+            if (!p) return false;
+            if (std::memcmp(p + 1, fNeedle.data() + 1, n - 1) == 0) return true;
+            ++p;
+        }
+        return false;
+    }
     void Watch(const char* data, size_t len) {
         const size_t keep = fNeedle.size() - 1;
         // Where the sequence starts in the bytes kept from the pieces before.
-        if (!fTail.empty()) {
-            std::string joint = fTail;
-            joint.append(data, std::min(len, keep));
-            if (joint.find(fNeedle) != std::string::npos) fFound = true;
+        if (fTailLength > 0) {
+            char joint[2 * sizeof fTail];
+            const size_t more = std::min(len, keep);
+            std::memcpy(joint, fTail, fTailLength);
+            std::memcpy(joint + fTailLength, data, more);
+            if (Holds(joint, fTailLength + more)) fFound = true;
         }
-        if (!fFound && len >= fNeedle.size() && ::memmem(data, len, fNeedle.data(), fNeedle.size())) fFound = true;
+        if (!fFound && Holds(data, len)) fFound = true;
         if (len >= keep) {
-            fTail.assign(data + len - keep, keep);
+            std::memcpy(fTail, data + len - keep, keep);
+            fTailLength = keep;
         } else {
-            fTail.append(data, len);
-            if (fTail.size() > keep) fTail.erase(0, fTail.size() - keep);
+            const size_t total = fTailLength + len;
+            const size_t drop = total > keep ? total - keep : 0;
+            std::memmove(fTail, fTail + drop, fTailLength - drop);
+            std::memcpy(fTail + fTailLength - drop, data, len);
+            fTailLength = total - drop;
         }
     }
     std::string fNeedle;
-    std::string fTail;  // the last bytes written, fewer than the sequence has
+    char fTail[16];  // the last bytes written, fewer than the sequence has
+    size_t fTailLength = 0;
     bool fFound = false;
-    FILE* fFile = nullptr;
-    std::unique_ptr<Pl_StdioFile> fOut;
+    bool fFailed = false;
+    int fFD = -1;
+    std::unique_ptr<char[]> fBuffer;
+    size_t fUsed = 0;
 };
 
 void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion,
