@@ -122,3 +122,70 @@ TEST(RewriteFileErrors, AMissingFileIsAnError) {
                  std::runtime_error);
     EXPECT_FALSE(called);
 }
+
+namespace {
+struct KeptCase {
+    const char* name;
+    size_t kept;       // the bytes the rewrite leaves as they are
+    std::string tail;  // what follows them
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RewriteFileKept : public DocioTest, public ::testing::WithParamInterface<KeptCase> {
+protected:
+    static std::string Before() { return BytesOf(70000, 3); }
+};
+}  // namespace
+
+// A rewrite that tells which bytes stay: the file holds them, then the tail, and nothing
+// after it; the bytes that stay are not written again (a change made to them meanwhile,
+// through another descriptor, is still there).
+TEST_P(RewriteFileKept, HoldsTheKeptBytesThenTheTail) {
+    const KeptCase& c = GetParam();
+    const std::string file = Path("written.pdf");
+    const std::string before = Before();
+    ASSERT_TRUE(PdfBuilder::WriteFile(file, before));
+    std::string expected = before.substr(0, c.kept) + c.tail;
+    GARewriteFile(file, [&](std::string_view bytes, GARewrite& rewrite) {
+        EXPECT_EQ(bytes, before);
+        if (c.kept > 0) {
+            // The first byte changes in the file while the rewrite runs.
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+            EXPECT_GE(fd, 0);
+            EXPECT_EQ(::pwrite(fd, "#", 1, 0), 1);
+            ::close(fd);
+        }
+        rewrite.kept = c.kept;
+        rewrite.tail = c.tail;
+        return true;
+    });
+    if (c.kept > 0) expected[0] = '#';
+    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(std::filesystem::file_size(file), expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RewriteFileKept,
+                         ::testing::Values(KeptCase{"AllKept", 70000, ""}, KeptCase{"AllKeptThenMore", 70000, "more"},
+                                           KeptCase{"NoneKept", 0, "short"},
+                                           KeptCase{"KeptThenLongerTail", 40000, BytesOf(45000, 4)},
+                                           KeptCase{"KeptThenShorterTail", 40000, "end"},
+                                           KeptCase{"KeptThenNothing", 12345, ""},
+                                           KeptCase{"OneByteInsertedNearTheEnd", 69990,
+                                                    "\r" + BytesOf(70000, 3).substr(69990)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A rewrite that answers that nothing changed leaves the file as it is, whatever it filled in.
+TEST_F(DocioTest, ARewriteThatChangedNothingWritesNothing) {
+    const std::string file = Path("written.pdf");
+    const std::string before = BytesOf(9000, 5);
+    ASSERT_TRUE(PdfBuilder::WriteFile(file, before));
+    GARewriteFile(file, [](std::string_view, GARewrite& rewrite) {
+        rewrite.kept = 10;
+        rewrite.tail = "x";
+        return false;
+    });
+    EXPECT_EQ(ReadAll(file), before);
+}

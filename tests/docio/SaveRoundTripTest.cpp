@@ -602,3 +602,68 @@ TEST_F(DocioTest, StreamDataEndingInCRKeepTheirLengthAsWritten) {
     EXPECT_TRUE(StreamsWithMergingEnds(Path("saved.pdf")).empty());
     EXPECT_TRUE(QpdfCheck(Path("saved.pdf")));
 }
+
+// The rewrites as the bytes they leave and what follows: put together, the same file as the
+// whole rewrite; the mend leaves every byte before the first data it mends, the text rewrite
+// none after the first it changes.
+TEST_F(DocioTest, RewritesLeaveTheBytesBeforeTheirFirstChange) {
+    PdfBuilder b;
+    b.AddPage("/MediaBox [0 0 10 10]", "0 0 m");
+    b.SetCatalogEntries("/Extra " + std::to_string(b.AddStream("", "abcd\r")) + " 0 R /Late " +
+                        std::to_string(b.AddStream("", "wxyz\r")) + " 0 R /Title (Hi\xe9)");
+    const std::string before = b.Build();
+    const auto firstDifference = [](const std::string& x, const std::string& y) {
+        size_t i = 0;
+        while (i < x.size() && i < y.size() && x[i] == y[i]) ++i;
+        return i;
+    };
+    {
+        std::string whole = before;
+        ASSERT_TRUE(GAMendStreamEnds(whole));
+        GARewrite rewrite;
+        ASSERT_TRUE(GAMendStreamEnds(std::string_view(before), rewrite));
+        EXPECT_EQ(before.substr(0, rewrite.kept) + rewrite.tail, whole);
+        EXPECT_EQ(rewrite.kept,
+                  std::min(before.find("abcd\r\nendstream"), before.find("wxyz\r\nendstream")) + 5);
+        EXPECT_EQ(rewrite.kept, firstDifference(before, whole));
+        // Nothing left to mend: no bytes to write.
+        GARewrite again;
+        EXPECT_FALSE(GAMendStreamEnds(std::string_view(whole), again));
+    }
+    {
+        std::string whole = before;
+        ASSERT_TRUE(GARewriteAsTextOutput(whole));
+        GARewrite rewrite;
+        ASSERT_TRUE(GARewriteAsTextOutput(std::string_view(before), rewrite));
+        EXPECT_EQ(before.substr(0, rewrite.kept) + rewrite.tail, whole);
+        EXPECT_LE(rewrite.kept, firstDifference(before, whole));
+        EXPECT_GE(rewrite.kept, before.find('\n') + 1);  // the header line stays
+    }
+}
+
+// The save's output finds data that end in a CR wherever the writer's pieces meet: small
+// data gathered with other pieces, data as large as the output's buffer, larger data written
+// at once; other data are not mended.
+TEST_F(DocioTest, DataEndingInCRAreMendedWhateverTheirSize) {
+    for (const size_t size : {1, 2, 9, 10, 11, 12, 3000, 16383, 16384, 16385, 40000}) {
+        for (const char* end : {"\r", "\n", "x"}) {
+            SCOPED_TRACE(std::to_string(size) + (end[0] == '\r' ? " CR" : end[0] == '\n' ? " LF" : " other"));
+            std::string data(size - 1, 'q');
+            data += end;
+            PdfBuilder b;
+            b.AddPage("/MediaBox [0 0 10 10]", "0 0 m");
+            b.SetCatalogEntries("/Extra " + std::to_string(b.AddStream("", data)) + " 0 R");
+            ASSERT_TRUE(b.WriteTo(Path("in.pdf")));
+            GADoc doc{GPathName(Path("in.pdf"))};
+            doc.GetQPDF().getRoot().replaceKey("/Changed", QPDFObjectHandle::newBool(true));
+            doc.SetDirty();
+            doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("saved.pdf"))));
+            const std::string saved = PdfBuilder::ReadFile(Path("saved.pdf"));
+            ASSERT_NE(saved.find(data), std::string::npos) << "the data are not written as they are";
+            const bool mended = saved.find(data + "\r\nendstream") != std::string::npos;
+            EXPECT_EQ(mended, end[0] == '\r');
+            EXPECT_TRUE(StreamsWithMergingEnds(Path("saved.pdf")).empty());
+            EXPECT_TRUE(QpdfCheck(Path("saved.pdf")));
+        }
+    }
+}
