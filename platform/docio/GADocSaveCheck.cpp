@@ -1,11 +1,15 @@
 #include "GADocSaveCheck.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFTokenizer.hh>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "GADocioErrors.h"
 #include "GAFileInputSource.h"
@@ -209,17 +213,19 @@ bool HeaderAt(InputSource& input, qpdf_offset_t offset, QPDFObjGen og) {
     return num == og.getObj() && gen == og.getGen();
 }
 
-// The object numbers an object stream's header lists, in order; false when its data do not
-// decode or its header does not read (decoding limits passed: not this check's to judge,
-// `judged` false).
-bool ObjectStreamNumbers(QPDFObjectHandle stream, std::vector<long long>& numbers, bool& judged) {
+// The object numbers an object stream's header lists, in order, with the offsets of the
+// objects in its decoded data (`data`); false when its data do not decode or its header does
+// not read (decoding limits passed: not this check's to judge, `judged` false).
+bool ObjectStreamNumbers(QPDFObjectHandle stream, std::vector<long long>& numbers, bool& judged,
+                         std::vector<long long>* offsets = nullptr, std::string* decoded = nullptr) {
     judged = true;
     try {
         if (!stream.isStream()) return false;
         QPDFObjectHandle dict = stream.getDict();
         QPDFObjectHandle n = dict.getKey("/N"), first = dict.getKey("/First");
         if (!n.isInteger() || !first.isInteger() || n.getIntValue() < 0 || first.getIntValue() < 0) return false;
-        std::string data;
+        std::string own;
+        std::string& data = decoded ? *decoded : own;
         try {
             if (!GADecodeStreamBounded(stream, qpdf_dl_generalized, data)) return false;
         } catch (const GAStreamLimitExceeded&) {
@@ -238,11 +244,58 @@ bool ObjectStreamNumbers(QPDFObjectHandle stream, std::vector<long long>& number
                 if (i == from) return false;
             }
             numbers.push_back(pair[0]);
+            if (offsets) offsets->push_back(pair[1]);
         }
         return true;
     } catch (...) {
         return false;
     }
+}
+
+// Whether the written file's document catalog reads as a dictionary, when it is an object of
+// an object stream: it is read on its own from the stream's data, where the library would
+// read every object of the stream to get it (the others are values written from the
+// document, which need only be listed there, as checked below). Unknown (nullopt) for a
+// catalog elsewhere, and where the stream or the catalog does not read so: the library's
+// reading then judges.
+// The stream's listed numbers are kept in `listed` (for the check of the stream's members).
+struct ListedObjects {
+    int stream = -1;
+    std::vector<long long> numbers;
+};
+std::optional<bool> CompressedCatalogReads(QPDF& saved, const std::map<QPDFObjGen, QPDFXRefEntry>& entries,
+                                           ListedObjects& listed) {
+    try {
+        QPDFObjectHandle root = saved.getTrailer().getKey("/Root");
+        if (!root.isIndirect()) return std::nullopt;
+        const QPDFObjGen og = root.getObjGen();
+        auto it = entries.find(og);
+        if (it == entries.end() || it->second.getType() != 2 || og.getGen() != 0) return std::nullopt;
+        const int number = it->second.getObjStreamNumber();
+        const int index = it->second.getObjStreamIndex();
+        QPDFObjectHandle stream = saved.getObjectByID(number, 0);
+        if (!stream.isStream() || !stream.getDict().getKey("/Type").isNameAndEquals("/ObjStm")) return std::nullopt;
+        std::vector<long long> numbers, offsets;
+        std::string data;
+        bool judged = true;
+        if (!ObjectStreamNumbers(stream, numbers, judged, &offsets, &data)) return std::nullopt;
+        listed.stream = number;
+        listed.numbers = numbers;
+        if (index < 0 || static_cast<size_t>(index) >= numbers.size() || numbers[index] != og.getObj())
+            return std::nullopt;
+        const long long at = stream.getDict().getKey("/First").getIntValue() + offsets[index];
+        if (at < 0 || static_cast<unsigned long long>(at) >= data.size()) return std::nullopt;
+        auto input = std::make_shared<BufferInputSource>(
+            "object stream " + std::to_string(number), new Buffer(reinterpret_cast<unsigned char*>(data.data()), data.size()),
+            true);
+        input->seek(at, SEEK_SET);
+        QPDFTokenizer tokenizer;
+        bool empty = false;
+        QPDFObjectHandle catalog = QPDFObjectHandle::parse(input, "document catalog", tokenizer, empty, nullptr, &saved);
+        if (!empty && catalog.isDictionary()) return true;
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 }  // namespace
 
@@ -257,9 +310,12 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
         if (wholeFileWritten && std::string(w.what()).find("reconstruct cross-reference table") != std::string::npos)
             Refuse(targetName, "its cross-reference data do not read");
     std::map<QPDFObjGen, QPDFXRefEntry> entries;
+    ListedObjects listed;
     try {
         entries = saved->getXRefTable();
-        if (wholeFileWritten && !saved->getRoot().isDictionary()) Refuse(targetName, "the document catalog is missing");
+        if (wholeFileWritten && !CompressedCatalogReads(*saved, entries, listed).value_or(false) &&
+            !saved->getRoot().isDictionary())
+            Refuse(targetName, "the document catalog is missing");
     } catch (const GException&) {
         throw;
     } catch (const std::exception& e) {
@@ -351,7 +407,10 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
         } catch (const std::exception& e) {
             Refuse(targetName, e.what());
         }
-        if (!ObjectStreamNumbers(stream, numbers, judged)) {
+        // The catalog's stream was read for the catalog already.
+        if (number == listed.stream)
+            numbers = listed.numbers;
+        else if (!ObjectStreamNumbers(stream, numbers, judged)) {
             if (!judged) continue;
             Refuse(targetName, "object stream " + std::to_string(number) + " does not read back");
         }

@@ -290,7 +290,9 @@ enum class Damage {
     kStreamLengthShort,         // /Length of the large stream one short (the data and offsets stay)
     kStreamKeywordLost,         // the small stream's keyword damaged: its object reads as a dictionary
     kObjectStreamListsAnother,  // the object stream's header lists its first two objects swapped
-    kLargeDataDamaged           // bytes of the large stream's Flate data changed: they no longer decode
+    kLargeDataDamaged,          // bytes of the large stream's Flate data changed: they no longer decode
+    kCatalogNotADictionary,     // the catalog's "<<" blanked: it reads as the name of its first key
+    kCatalogNotClosed           // the catalog's last ">>" blanked: it does not read at all
 };
 
 struct DamageCase {
@@ -375,6 +377,21 @@ bool Damaged(std::string& bytes, Damage damage) {
             bytes.replace(numbers[2].first, numbers[2].second, a);
             return true;
         }
+        case Damage::kCatalogNotADictionary:
+        case Damage::kCatalogNotClosed: {
+            const size_t type = bytes.find("/Type /Catalog");
+            if (type == std::string::npos) return false;
+            if (damage == Damage::kCatalogNotADictionary) {
+                const size_t open = bytes.rfind("<<", type);
+                if (open == std::string::npos) return false;
+                bytes.replace(open, 2, "  ");
+            } else {
+                const size_t close = bytes.find(">>", type);
+                if (close == std::string::npos) return false;
+                bytes.replace(close, 2, "  ");
+            }
+            return true;
+        }
         case Damage::kLargeDataDamaged: {
             const size_t keyword = bytes.find(">>\nstream\n", bytes.find("/Tag /large"));
             if (keyword == std::string::npos) return false;
@@ -443,6 +460,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"StreamKeywordLostAsTheyAre", false, Damage::kStreamKeywordLost, true, false, true},
         DamageCase{"ObjectStreamListsAnother", true, Damage::kObjectStreamListsAnother, false, false, true},
         DamageCase{"LargeDataDamaged", false, Damage::kLargeDataDamaged, false, false, true},
+        DamageCase{"CatalogNotADictionary", false, Damage::kCatalogNotADictionary, false, false, true},
+        DamageCase{"CatalogNotADictionaryInObjectStream", true, Damage::kCatalogNotADictionary, false, false, true},
+        DamageCase{"CatalogNotClosedInObjectStream", true, Damage::kCatalogNotClosed, false, false, true},
         DamageCase{"KeptEntryOffByOne", false, Damage::kEntryOffByOne, false, true, false},
         DamageCase{"KeptStreamLengthShort", false, Damage::kStreamLengthShort, false, true, false},
         DamageCase{"KeptObjectStreamListsAnother", true, Damage::kObjectStreamListsAnother, false, true, false},
