@@ -1170,6 +1170,7 @@ public:
 private:
     static constexpr size_t kBufferSize = 16 * 1024;
 
+    // A failed write raises what the library's file output raised.
     [[noreturn]] void WriteFailed() {
         throw std::runtime_error(std::string("saved file: Pl_StdioFile::write: ") + std::strerror(errno));
     }

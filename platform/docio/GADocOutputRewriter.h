@@ -38,10 +38,11 @@ bool GAMendStreamEnds(std::string& bytes);
 bool GAMendStreamEnds(std::string_view bytes, GARewrite& rewrite);
 
 // Reads the file at `path` whole, lets `rewrite` change its bytes and, when it did, writes
-// them back over the file: the new bytes go over the old ones from the start and a file
-// that got shorter is cut to its new length. The file is never emptied first: a file
-// system that sees a written file cut to nothing writes it out when it is closed. The file
-// is opened once, by `path` (which may name a descriptor's entry, /proc/self/fd/N).
+// them back over the file: the new bytes go over the old ones (from the first that
+// differs) and a file that got shorter is cut to its new length. The file is never emptied
+// first: a file system that sees a written file cut to nothing writes it out when it is
+// closed. The file is opened once, by `path` (which may name a descriptor's entry,
+// /proc/self/fd/N).
 // Raises std::runtime_error when the file cannot be read or written.
 void GARewriteFile(const std::string& path, const std::function<bool(std::string&)>& rewrite);
 // The same with a rewrite that tells which bytes it leaves as they are: only the ones after
