@@ -131,8 +131,13 @@ const std::map<long, std::set<long>>& CompiledTypes() {
 
 void GpetProfileCompiler::DecideCategories() {
     fCategoryOn.clear();
-    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category)
-        fCategoryOn[category] = fWorkingProfile->IsCategoryOn(category);
+    // The caller's reading of the profile as it is saw the states already.
+    const GpetReadItems* read = ReadsSourceItself() ? fFacts.readItems : nullptr;
+    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
+        bool on = false;
+        if (!read || !read->GetCategoryOn(category, on)) on = fWorkingProfile->IsCategoryOn(category);
+        fCategoryOn[category] = on;
+    }
     fCategoryOn[kGpetCategoryColourManagement] = true;
     fCategoryOn[kGpetCategoryGeneral] = true;
     fCategoryOn[kGpetCategoryRestrictions] = true;
@@ -277,6 +282,9 @@ long GpetProfileCompiler::CompileItems(GOVTable& table) {
             logFixes = working[0]->GetBoolParameter(kGpetParamLogFixes, false);
         }
     }
+    // The items that ask whether fixing is on get the answer of the general item read above
+    // (the same one IsFixingEnabled would read again).
+    const GpetProfileItem::FixingEnabledHint fixingHint(fWorkingProfile, fixingEnabled);
 
     AddItemFixes(kGpetCategoryColourManagement, kGpetItemColourManagement, true, logFixes);
 

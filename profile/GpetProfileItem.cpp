@@ -299,7 +299,25 @@ void GpetProfileItem::GetSummary(GpetItemSummary& summary) {
     DescribeSettings(summary);
 }
 
+namespace {
+// The profile of the innermost FixingEnabledHint of this thread and its answer.
+thread_local const GmProfile* gHintedProfile = nullptr;
+thread_local bool gHintedFixingEnabled = false;
+}  // namespace
+
+GpetProfileItem::FixingEnabledHint::FixingEnabledHint(const GmProfile* profile, bool enabled)
+    : fSavedProfile(gHintedProfile), fSavedEnabled(gHintedFixingEnabled) {
+    gHintedProfile = profile;
+    gHintedFixingEnabled = enabled;
+}
+
+GpetProfileItem::FixingEnabledHint::~FixingEnabledHint() {
+    gHintedProfile = fSavedProfile;
+    gHintedFixingEnabled = fSavedEnabled;
+}
+
 bool GpetProfileItem::IsFixingEnabled(GmProfile* profile) {
+    if (profile && profile == gHintedProfile) return gHintedFixingEnabled;
     GpetOwnedItems general(FindProfileItems(kGpetCategoryGeneral, kGpetItemGeneral, profile));
     if (general.items.GetCount() != 1 || !general.items[0]) return false;
     return general.items[0]->GetBoolParameter(kGpetParamFixingEnabled, false);

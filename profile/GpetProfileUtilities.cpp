@@ -215,6 +215,7 @@ bool ReadProfileSupport(GmProfile* profile, bool allCategories, bool rejectStand
     for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
         remaining.erase(category);
         const bool on = profile->IsCategoryOn(category);
+        if (items) items->SetCategoryOn(category, on);
         if (!allCategories && !on) continue;
         const bool collect = variables && on;
         // Only a profile the compiler reads (majors 3 and 4) keeps its items for it.
