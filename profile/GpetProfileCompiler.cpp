@@ -154,11 +154,11 @@ void GpetProfileCompiler::FillItemMap() {
             read ? fFacts.readItems->Take(category, ids) : FindProfileItemsOfTypes(category, ids, fWorkingProfile);
         std::map<long, GTable<GpetProfileItem*>> source;
         if (!ReadsSourceItself()) source = FindProfileItemsOfTypes(category, ids, fProfile);
-        for (long type : ids) {
-            ItemTables& tables = fItemMap[ItemKey(category, type)];
-            tables.working = std::move(working[type]);
-            if (!ReadsSourceItself()) tables.source = std::move(source[type]);
-        }
+        // Types without items get no entry: a missing entry reads as empty tables.
+        for (auto& [type, items] : working)
+            if (!items.IsEmpty()) fItemMap[ItemKey(category, type)].working = std::move(items);
+        for (auto& [type, items] : source)
+            if (!items.IsEmpty()) fItemMap[ItemKey(category, type)].source = std::move(items);
     }
 }
 

@@ -67,10 +67,7 @@ std::map<long, GTable<GpetProfileItem*>> GpetReadItems::Take(long category, cons
     std::map<long, GTable<GpetProfileItem*>>& held = fItems[category];
     for (long type : types) {
         auto found = held.find(type);
-        if (found == held.end()) {
-            taken[type];
-            continue;
-        }
+        if (found == held.end()) continue;
         taken[type] = std::move(found->second);
         held.erase(found);
     }

@@ -69,8 +69,8 @@ public:
         on = found->second;
         return true;
     }
-    // The category's items of the types, handed over (the others stay); empty tables for
-    // types without items.
+    // The category's items of the types, handed over (the others stay); types without items
+    // are left out.
     std::map<long, GTable<GpetProfileItem*>> Take(long category, const std::set<long>& types);
 
 private:
