@@ -387,10 +387,11 @@ void GpetProfileCompiler::AddItemFinalChecks(long category, long type, bool fixi
 }
 
 void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool logging) {
-    auto on = fCategoryOn.find(category);
-    if (on == fCategoryOn.end() || !on->second) return;
+    // Most (category, type) pairs of the order have no items: the item map is asked first.
     auto entry = fItemMap.find(ItemKey(category, type));
     if (entry == fItemMap.end()) return;
+    auto on = fCategoryOn.find(category);
+    if (on == fCategoryOn.end() || !on->second) return;
     ItemTables& tables = entry->second;
 
     for (size_t i = 0; i < tables.working.GetCount(); ++i) {
