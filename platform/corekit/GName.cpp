@@ -26,39 +26,27 @@ const std::string* Intern(std::string&& text) {
 }
 
 // Names made from C strings, by the address of the text: most are string literals, named again
-// and again. An entry serves a text at its address only while that text still reads the same
-// as the entry's name, so a buffer used again for another text is never misread. A slot, once
-// filled, is never changed (a reader needs no lock); a text whose slot another holds is
-// interned each time.
-struct TextName {
-    const char* text;
-    const std::string* name;
-};
-constexpr size_t kTextNameSlots = 2048;
-std::atomic<const TextName*> gTextNames[kTextNameSlots];
+// and again. A slot keeps the name a text at such an address gave; it serves a text only when
+// the text reads the same as that name, so a buffer used again for another text is never
+// misread. A slot, once filled, is never changed (a reader needs no lock); a text whose slot
+// another holds is interned each time. The table is small (two pages): a process touches few
+// pages of it, and a child process copies few.
+constexpr size_t kTextNameSlots = 1024;
+alignas(4096) std::atomic<const std::string*> gTextNames[kTextNameSlots];
 
 size_t TextNameSlot(const char* text) {
     const auto address = reinterpret_cast<std::uintptr_t>(text);
-    return static_cast<size_t>((address ^ (address >> 11)) % kTextNameSlots);
+    return static_cast<size_t>((address ^ (address >> 10) ^ (address >> 20)) % kTextNameSlots);
 }
 
 const std::string* InternText(const char* text) {
-    std::atomic<const TextName*>& slot = gTextNames[TextNameSlot(text)];
-    const TextName* known = slot.load(std::memory_order_acquire);
-    if (known && known->text == text && std::strcmp(text, known->name->c_str()) == 0) return known->name;
+    std::atomic<const std::string*>& slot = gTextNames[TextNameSlot(text)];
+    const std::string* known = slot.load(std::memory_order_acquire);
+    if (known && std::strcmp(text, known->c_str()) == 0) return known;
     const std::string* name = Intern(std::string(text));
     if (!known) {
-        // Entries come from a pool as large as the table and live as long as the process, as
-        // the names do; one a lost race leaves unused stays unused.
-        static TextName pool[kTextNameSlots];
-        static std::atomic<size_t> used{0};
-        const size_t index = used.fetch_add(1, std::memory_order_relaxed);
-        if (index < kTextNameSlots) {
-            TextName* made = &pool[index];
-            *made = TextName{text, name};
-            const TextName* expected = nullptr;
-            slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel);
-        }
+        const std::string* expected = nullptr;
+        slot.compare_exchange_strong(expected, name, std::memory_order_acq_rel);
     }
     return name;
 }
