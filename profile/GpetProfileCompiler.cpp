@@ -131,8 +131,13 @@ const std::map<long, std::set<long>>& CompiledTypes() {
 
 void GpetProfileCompiler::DecideCategories() {
     fCategoryOn.clear();
-    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category)
-        fCategoryOn[category] = fWorkingProfile->IsCategoryOn(category);
+    // The caller's reading of the profile as it is saw the states already.
+    const GpetReadItems* read = ReadsSourceItself() ? fFacts.readItems : nullptr;
+    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
+        bool on = false;
+        if (!read || !read->GetCategoryOn(category, on)) on = fWorkingProfile->IsCategoryOn(category);
+        fCategoryOn[category] = on;
+    }
     fCategoryOn[kGpetCategoryColourManagement] = true;
     fCategoryOn[kGpetCategoryGeneral] = true;
     fCategoryOn[kGpetCategoryRestrictions] = true;
@@ -149,11 +154,11 @@ void GpetProfileCompiler::FillItemMap() {
             read ? fFacts.readItems->Take(category, ids) : FindProfileItemsOfTypes(category, ids, fWorkingProfile);
         std::map<long, GTable<GpetProfileItem*>> source;
         if (!ReadsSourceItself()) source = FindProfileItemsOfTypes(category, ids, fProfile);
-        for (long type : ids) {
-            ItemTables& tables = fItemMap[ItemKey(category, type)];
-            tables.working = std::move(working[type]);
-            if (!ReadsSourceItself()) tables.source = std::move(source[type]);
-        }
+        // Types without items get no entry: a missing entry reads as empty tables.
+        for (auto& [type, items] : working)
+            if (!items.IsEmpty()) fItemMap[ItemKey(category, type)].working = std::move(items);
+        for (auto& [type, items] : source)
+            if (!items.IsEmpty()) fItemMap[ItemKey(category, type)].source = std::move(items);
     }
 }
 
@@ -277,6 +282,9 @@ long GpetProfileCompiler::CompileItems(GOVTable& table) {
             logFixes = working[0]->GetBoolParameter(kGpetParamLogFixes, false);
         }
     }
+    // The items that ask whether fixing is on get the answer of the general item read above
+    // (the same one IsFixingEnabled would read again).
+    const GpetProfileItem::FixingEnabledHint fixingHint(fWorkingProfile, fixingEnabled);
 
     AddItemFixes(kGpetCategoryColourManagement, kGpetItemColourManagement, true, logFixes);
 
@@ -379,10 +387,11 @@ void GpetProfileCompiler::AddItemFinalChecks(long category, long type, bool fixi
 }
 
 void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool logging) {
-    auto on = fCategoryOn.find(category);
-    if (on == fCategoryOn.end() || !on->second) return;
+    // Most (category, type) pairs of the order have no items: the item map is asked first.
     auto entry = fItemMap.find(ItemKey(category, type));
     if (entry == fItemMap.end()) return;
+    auto on = fCategoryOn.find(category);
+    if (on == fCategoryOn.end() || !on->second) return;
     ItemTables& tables = entry->second;
 
     for (size_t i = 0; i < tables.working.GetCount(); ++i) {

@@ -98,16 +98,21 @@ void GpetProfileItem::Load(const GOVisitorSettings& settings) {
         throw GException(kGErrBadFormat, GString("The item settings are not a dictionary"));
     long severity = 0;
     if (dict.GetInteger(kGpetKeySeverity, severity)) SetParameter(kGpetKeySeverity, GValue(severity));
-    GAObject bindings = dict.Get(kGpetKeyVariableAttributes);
-    if (!bindings.IsNull()) {
+    // Bindings, report overrides and restrictions are rare: whether the dictionary holds one
+    // (a stored null holds none) is asked before it is read.
+    if (dict.Has(kGpetKeyVariableAttributes)) {
         // A stored null means no bindings; anything else is read as the attributes' object form.
-        fVariableAttributes =
-            std::make_unique<GOVariableAttributesDict>(GOVariableAttributesDict::FromGAObject(bindings));
+        GAObject bindings = dict.Get(kGpetKeyVariableAttributes);
+        if (!bindings.IsNull())
+            fVariableAttributes =
+                std::make_unique<GOVariableAttributesDict>(GOVariableAttributesDict::FromGAObject(bindings));
     }
-    GAObject overrides = dict.Get(kGpetKeyReportOverrides);
-    if (!overrides.IsNull()) fReportCustomiser->FromGAObject(overrides);
+    if (dict.Has(kGpetKeyReportOverrides)) {
+        GAObject overrides = dict.Get(kGpetKeyReportOverrides);
+        if (!overrides.IsNull()) fReportCustomiser->FromGAObject(overrides);
+    }
     long restriction = -1;
-    fRestrictionId = dict.GetInteger(kGpetKeyRestriction, restriction) ? restriction : -1;
+    fRestrictionId = dict.Has(kGpetKeyRestriction) && dict.GetInteger(kGpetKeyRestriction, restriction) ? restriction : -1;
     ReadParameters(dict);
 }
 
@@ -299,7 +304,25 @@ void GpetProfileItem::GetSummary(GpetItemSummary& summary) {
     DescribeSettings(summary);
 }
 
+namespace {
+// The profile of the innermost FixingEnabledHint of this thread and its answer.
+thread_local const GmProfile* gHintedProfile = nullptr;
+thread_local bool gHintedFixingEnabled = false;
+}  // namespace
+
+GpetProfileItem::FixingEnabledHint::FixingEnabledHint(const GmProfile* profile, bool enabled)
+    : fSavedProfile(gHintedProfile), fSavedEnabled(gHintedFixingEnabled) {
+    gHintedProfile = profile;
+    gHintedFixingEnabled = enabled;
+}
+
+GpetProfileItem::FixingEnabledHint::~FixingEnabledHint() {
+    gHintedProfile = fSavedProfile;
+    gHintedFixingEnabled = fSavedEnabled;
+}
+
 bool GpetProfileItem::IsFixingEnabled(GmProfile* profile) {
+    if (profile && profile == gHintedProfile) return gHintedFixingEnabled;
     GpetOwnedItems general(FindProfileItems(kGpetCategoryGeneral, kGpetItemGeneral, profile));
     if (general.items.GetCount() != 1 || !general.items[0]) return false;
     return general.items[0]->GetBoolParameter(kGpetParamFixingEnabled, false);

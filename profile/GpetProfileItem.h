@@ -145,6 +145,20 @@ public:
 
     // Whether the profile's one general item turns fixing on (false with none or several).
     static bool IsFixingEnabled(GmProfile* profile);
+    // While it lives, IsFixingEnabled answers for the profile with what a caller that read
+    // the profile's general item already found (the compiler, for the items it asks); other
+    // profiles are read as always. Hints nest.
+    class FixingEnabledHint {
+    public:
+        FixingEnabledHint(const GmProfile* profile, bool enabled);
+        ~FixingEnabledHint();
+        FixingEnabledHint(const FixingEnabledHint&) = delete;
+        FixingEnabledHint& operator=(const FixingEnabledHint&) = delete;
+
+    private:
+        const GmProfile* fSavedProfile;
+        bool fSavedEnabled;
+    };
 
 private:
     GDict<long, GValue> fParameters{5};

@@ -37,11 +37,11 @@ GpetProfileItem* CreateRestriction() {
 
 }  // namespace
 
-GpetProfileItemManager::GpetProfileItemManager() {
-    // The restriction item belongs to the framework itself.
-    fItemCreators.Set(kGpetItemRestriction, &CreateRestriction);
-    for (const auto& entry : Registry().items) fItemCreators.Set(entry.first, entry.second);
-    for (const auto& entry : Registry().fixes) fFixCreators.Set(entry.first, entry.second);
+GpetProfileItemManager::GpetProfileItemManager()
+    : fItemCreators(Registry().items), fFixCreators(Registry().fixes) {
+    // The restriction item belongs to the framework itself; a class registered for its type
+    // takes its place.
+    if (!fItemCreators.Has(kGpetItemRestriction)) fItemCreators.Set(kGpetItemRestriction, &CreateRestriction);
 }
 
 GpetProfileItemManager::~GpetProfileItemManager() = default;

@@ -2,6 +2,7 @@
 
 #include "GpetVariableBinding.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -41,11 +42,11 @@ bool ElementType(const GAArray& array, size_t index, GADict& dict, long& type) {
     return array.GetDict(index, dict) && dict.GetInteger(kGpetKeyTypeID, type);
 }
 
-// Every integer key of an item-based profile that holds a category (a dictionary), also
-// outside the categories this build knows.
-std::set<long> StoredCategories(GmProfile* profile) {
+// Every integer key of an item-based profile (of its keys, sorted) that holds a category (a
+// dictionary), also outside the categories this build knows.
+std::set<long> StoredCategories(GmProfile* profile, const std::vector<long>& keys) {
     std::set<long> categories;
-    for (long key : profile->GetKeys())
+    for (long key : keys)
         if (profile->Get(key).IsDict()) categories.insert(key);
     return categories;
 }
@@ -67,10 +68,7 @@ std::map<long, GTable<GpetProfileItem*>> GpetReadItems::Take(long category, cons
     std::map<long, GTable<GpetProfileItem*>>& held = fItems[category];
     for (long type : types) {
         auto found = held.find(type);
-        if (found == held.end()) {
-            taken[type];
-            continue;
-        }
+        if (found == held.end()) continue;
         taken[type] = std::move(found->second);
         held.erase(found);
     }
@@ -210,11 +208,14 @@ bool ReadProfileSupport(GmProfile* profile, bool allCategories, bool rejectStand
     if (!supported && !variables) return false;
     // Version 4.0 gets the same per-item test as version 3: an item this build cannot run
     // makes the profile unsupported instead of silently leaving its check out.
-    std::set<long> remaining = supported ? StoredCategories(profile) : std::set<long>();
+    // A category is on only under a key of its own: the keys the profile holds are read once.
+    const std::vector<long> keys = profile->GetKeys();
+    std::set<long> remaining = supported ? StoredCategories(profile, keys) : std::set<long>();
     GpetProfileItemManager* manager = GetProfileItemManager();
     for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
         remaining.erase(category);
-        const bool on = profile->IsCategoryOn(category);
+        const bool on = std::binary_search(keys.begin(), keys.end(), category) && profile->IsCategoryOn(category);
+        if (items) items->SetCategoryOn(category, on);
         if (!allCategories && !on) continue;
         const bool collect = variables && on;
         // Only a profile the compiler reads (majors 3 and 4) keeps its items for it.

@@ -60,12 +60,22 @@ public:
     // Whether the category's items were read (all of them: also none).
     bool HasCategory(long category) const { return fItems.count(category) > 0; }
     void MarkCategoryRead(long category) { fItems[category]; }
-    // The category's items of the types, handed over (the others stay); empty tables for
-    // types without items.
+    // The category's state (on or off) as the reading found it in the profile.
+    void SetCategoryOn(long category, bool on) { fCategoryOn[category] = on; }
+    // False when the reading did not look at the category.
+    bool GetCategoryOn(long category, bool& on) const {
+        const auto found = fCategoryOn.find(category);
+        if (found == fCategoryOn.end()) return false;
+        on = found->second;
+        return true;
+    }
+    // The category's items of the types, handed over (the others stay); types without items
+    // are left out.
     std::map<long, GTable<GpetProfileItem*>> Take(long category, const std::set<long>& types);
 
 private:
     std::map<long, std::map<long, GTable<GpetProfileItem*>>> fItems;
+    std::map<long, bool> fCategoryOn;
 };
 
 // IsProfileSupported(profile, false, true), collecting the profile's bindings on the way as

@@ -179,6 +179,10 @@ void GADict::Remove(const GAKey& key) {
 }
 
 bool GADict::IsOfType(const GName& type) const {
-    GName t;
-    return GetName("Type", t) && t == type;
+    // The stored name is compared as the library keeps it ("/" and the name), without making
+    // a name of it.
+    const GAObject value = Get("Type");
+    if (!value.IsName()) return false;
+    const std::string stored = value.GetHandle().getName();
+    return stored.empty() ? type.IsEmpty() : stored.compare(1, std::string::npos, type.Str()) == 0;
 }

@@ -26,7 +26,12 @@ public:
 
     const GName& GetName() const { return fName; }
     // "/Key" as qpdf spells dictionary keys.
-    std::string GetPDFKey() const { return "/" + fName.Str(); }
+    std::string GetPDFKey() const {
+        const std::string& name = fName.Str();
+        std::string key(name.size() + 1, '/');
+        name.copy(&key[1], name.size());
+        return key;
+    }
 
     static GName FromInt(long number);
     // The number of an integer key; false (and 0) when the name is not a decimal integer.

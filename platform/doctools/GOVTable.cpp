@@ -1,11 +1,29 @@
 #include "GOVTable.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 #include "GOVReportContext.h"
 #include "GOVSelectOperators.h"
 #include "GOVisitorBase.h"
+
+namespace {
+// The visitor as a T, or null. Whether a visitor is a T depends on its class alone: the classes
+// found not to be one are kept (per thread), so that the search of a class hierarchy fails once
+// for each class instead of once for each visitor.
+template <class T>
+const T* VisitorAs(const GOVisitorBase* visitor) {
+    const std::type_info& type = typeid(*visitor);
+    if (type == typeid(T)) return static_cast<const T*>(visitor);
+    thread_local std::vector<const std::type_info*> notOfClass;
+    for (const std::type_info* known : notOfClass)
+        if (known == &type) return nullptr;
+    const T* cast = dynamic_cast<const T*>(visitor);
+    if (!cast) notOfClass.push_back(&type);
+    return cast;
+}
+}  // namespace
 
 GOVTable::GOVTable(const GOVTable& other) {
     Append(other);
@@ -90,11 +108,11 @@ long GOVTable::CheckSyntax(GString& message, long& index, bool checkSelections) 
         // the other visitors are passed over without asking for their classes.
         const long type = v->GetType();
         if (type == GOVisitorBase::kSettings) {
-            if (dynamic_cast<const GOVSetReportContext*>(v)) {
+            if (VisitorAs<GOVSetReportContext>(v)) {
                 openContexts.push_back(long(i));
                 continue;
             }
-            if (dynamic_cast<const GOVResetReportContext*>(v)) {
+            if (VisitorAs<GOVResetReportContext>(v)) {
                 // A reset with no context open does nothing when run: standards programmes end
                 // their version-dependent parts with one whether or not the part set a context.
                 if (!openContexts.empty()) openContexts.pop_back();
@@ -102,7 +120,7 @@ long GOVTable::CheckSyntax(GString& message, long& index, bool checkSelections) 
             }
         }
         if (type != GOVisitorBase::kSelect) continue;
-        if (const auto* op = dynamic_cast<const GOVSelectOperator*>(v);
+        if (const auto* op = VisitorAs<GOVSelectOperator>(v);
             op && !GOVSelectOperator::IsOperation(op->GetOperation())) {
             index = long(i);
             message = GString("A selection operator has a code that names no operation.");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "GEncoding.h"
 #include "GException.h"
 #include "GName.h"
@@ -92,6 +95,25 @@ TEST(GName, InternedAcrossConstruction) {
     std::string runtime = std::string("com.valtri.") + "environment.tarvextask";
     EXPECT_EQ(kConstant, GName(runtime));
     EXPECT_NE(GName("a"), GName("A"));
+}
+
+TEST(GName, ATextBufferUsedAgainNamesWhatItHoldsNow) {
+    // One buffer, named with each text in turn and again: a name follows the bytes the
+    // buffer holds when it is made, never what the same address held before.
+    char buffer[16];
+    const char* const texts[] = {"Type", "Subtype", "", "Type", "Typ", "Subtype"};
+    std::vector<GName> names;
+    for (const char* text : texts) {
+        std::strcpy(buffer, text);
+        names.emplace_back(static_cast<const char*>(buffer));
+        EXPECT_EQ(names.back(), GName(std::string(text))) << text;
+        EXPECT_EQ(names.back().Str(), text);
+    }
+    EXPECT_EQ(names[0], names[3]);
+    EXPECT_NE(names[0], names[4]);
+    EXPECT_EQ(names[2], GName());
+    // A string literal named many times is the same name, also made from its bytes elsewhere.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GName("MajorVersion"), GName(std::string("Major") + "Version"));
 }
 
 TEST(GException, PooledTextWithParameters) {

@@ -175,6 +175,28 @@ TEST_F(DocioTest, IdentityAndContentEquality) {
     EXPECT_TRUE(GADict(other).GetDoc().IsEqual(other));
 }
 
+TEST_F(DocioTest, DictionaryTypeIsTheWholeName) {
+    GADoc doc;
+    doc.Open();
+    struct Case {
+        const char* stored;  // the /Type entry as PDF syntax; null: none
+        const char* asked;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"/Catalog", "Catalog", true},   {"/Catalog", "Catalo", false},   {"/Catalog", "CatalogX", false},
+        {"/Catalog", "", false},         {"/A#20B", "A B", true},         {"/A#20B", "A#20B", false},
+        {"(Catalog)", "Catalog", false}, {"null", "Catalog", false},      {nullptr, "Catalog", false},
+        {"/", "", true},                 {"/", "Catalog", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " asked " + c.asked);
+        GADict d(doc);
+        if (c.stored) d.Put("Type", GAObject(doc, QPDFObjectHandle::parse(c.stored)));
+        EXPECT_EQ(d.IsOfType(GName(c.asked)), c.expected);
+    }
+}
+
 TEST_F(DocioTest, NamesAsText) {
     EXPECT_EQ(GAObjectSupport::GStringFromName(GName("PANTONE 123 C")).GetUTF8(), "PANTONE 123 C");
     const GString polish(u"Z\u0142oto");

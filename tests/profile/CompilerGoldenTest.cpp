@@ -116,6 +116,33 @@ TEST_F(CompilerGolden, TwoGeneralItemsTurnFixingOff) {
     ExpectCompiled(profile, Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters", "C141", "C141"});
 }
 
+TEST_F(CompilerGolden, ItemsThatAskWhetherFixingIsOnGetTheGeneralItemsAnswer) {
+    TestItem::Behaviours()[43].checkAsksFixing = true;
+    struct Case {
+        const char* name;
+        std::vector<bool> generals;  // the general items, fixing on or off
+        Labels expected;
+    };
+    const Case cases[] = {
+        {"fixing on", {true}, {"Op1", "F42", "Op1", "C42", "C43+fixing", "Op1", "InformPages", "InformFilters", "C141"}},
+        {"fixing off", {false}, {"Op1", "C42", "C43", "Op1", "InformPages", "InformFilters", "C141"}},
+        {"no general item", {}, {"Op1", "C42", "C43", "Op1", "InformPages", "InformFilters"}},
+        {"two general items", {true, true}, {"Op1", "C42", "C43", "Op1", "InformPages", "InformFilters", "C141", "C141"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProfile profile;
+        for (bool fixing : c.generals) profile.AddGeneral(fixing, false);
+        profile.AddItem(42);
+        profile.AddItem(43);
+        ExpectCompiled(profile, c.expected);
+        // After the compilation the profile is read again: one more general item (turning
+        // fixing on) changes the answer.
+        profile.AddGeneral(true, false);
+        EXPECT_EQ(GpetProfileItem::IsFixingEnabled(&profile.Get()), c.generals.empty());
+    }
+}
+
 TEST_F(CompilerGolden, FixLoggingFollowsTheGeneralItem) {
     for (bool log : {false, true}) {
         TestProfile profile;

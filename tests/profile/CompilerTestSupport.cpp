@@ -70,11 +70,12 @@ long TestItem::GetFixSelectionGroup() const {
     return BehaviourOf(GetID()).fixGroup;
 }
 
-void TestItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+void TestItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     const TestItemBehaviour& behaviour = BehaviourOf(GetID());
+    const std::string fixing = behaviour.checkAsksFixing && IsFixingEnabled(profile) ? "+fixing" : "";
     for (int i = 0; i < behaviour.checks; ++i)
-        VisitorListAppendCheck(
-            list, new LabelledCheck(GetID(), "C" + Num(GetID()) + (i ? "." + Num(i + 1) : ""), behaviour.logs));
+        VisitorListAppendCheck(list, new LabelledCheck(GetID(), "C" + Num(GetID()) + (i ? "." + Num(i + 1) : "") + fixing,
+                                                       behaviour.logs));
 }
 
 void TestItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

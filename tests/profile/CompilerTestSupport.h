@@ -89,6 +89,8 @@ struct TestItemBehaviour {
     bool finalFix = false;               // "FF<type>"
     bool finalCheck = false;             // "FC<type>"
     int logs = LabelledCheck::kNothing;  // what the checks log when run
+    // The checks ask whether fixing is on (as the standards items do): "C<type>+fixing" then.
+    bool checkAsksFixing = false;
 };
 
 // A profile item of any type whose visitors follow the behaviour set for its type. Its
