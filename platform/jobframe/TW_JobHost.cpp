@@ -67,6 +67,14 @@ std::string FolderName(const QX_TString& name, size_t index) {
 // The text of a host line. What could end the line or start another is written as an
 // escape: control characters and DEL as \n, \r, \t or \xHH, the Unicode line breaks NEL,
 // LS and PS as \u0085, \u2028 and \u2029; a backslash as \\, so every escape is unambiguous.
+// Whether two texts are the same (compared as bytes: the keys of a job are compared at every
+// stage call).
+bool SameText(const QX_TString& a, const QX_TString& b) {
+    const std::u16string& x = a.Get16Bit();
+    const std::u16string& y = b.Get16Bit();
+    return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(char16_t)) == 0;
+}
+
 // Whether a text has a byte that may need an escape (a lead byte of NEL, LS or PS may not).
 bool MayNeedEscape(const std::string& text) {
     for (const char ch : text) {
@@ -372,7 +380,7 @@ void TW_TJobHost::Stage(const QX_TString& key) {
     if (fRelayFd >= 0) {
         // The stage mostly repeats the one before (every step of a range names it again):
         // its record is packed when it changes.
-        if (!fHasRelayedStage || typeid(key) != typeid(QX_TString) || !(key == fRelayedStage)) {
+        if (!fHasRelayedStage || typeid(key) != typeid(QX_TString) || !SameText(key, fRelayedStage)) {
             QX_TPacker packer;
             packer.PutObject(&key);
             fRelayedStagePayload = packer.GetData();
@@ -383,7 +391,7 @@ void TW_TJobHost::Stage(const QX_TString& key) {
         return;
     }
     fEvents.push_back({Event::kStage, 0, key, QX_TAny(), 0});
-    if (fHasStage && key == fLastStage) return;
+    if (fHasStage && SameText(key, fLastStage)) return;
     fHasStage = true;
     fLastStage = key;
     Line("STAGE " + key.Get8Bit());
@@ -919,7 +927,7 @@ void TW_TJobHost::WriteResultFile() const {
     const QX_TString* lastKey = nullptr;
     std::string lastKeyBytes;
     auto keyBytes = [&](const QX_TString& key) -> const std::string& {
-        if (!lastKey || !(key == *lastKey)) {
+        if (!lastKey || !SameText(key, *lastKey)) {
             lastKeyBytes = key.Get8Bit();
             lastKey = &key;
         }

@@ -12,9 +12,9 @@
 class TW_TResultXml {
 public:
     TW_TResultXml();
-    void Start(const std::string& name);
-    void Attr(const std::string& name, const std::string& value);
-    void Text(const std::string& text);
+    void Start(std::string_view name);
+    void Attr(std::string_view name, std::string_view value);
+    void Text(std::string_view text);
     void End();
     // The document's bytes; raises std::runtime_error when libxml2 refuses it.
     std::string Finish() const;
@@ -27,7 +27,7 @@ private:
         Kind kind;
         size_t name, nameSize, valueSize;  // the value follows the name in fBytes
     };
-    void Add(Kind kind, const std::string& name, const std::string& value);
+    void Add(Kind kind, std::string_view name, std::string_view value);
     std::string_view Name(const Step& s) const { return std::string_view(fBytes).substr(s.name, s.nameSize); }
     std::string_view Value(const Step& s) const {
         return std::string_view(fBytes).substr(s.name + s.nameSize, s.valueSize);
