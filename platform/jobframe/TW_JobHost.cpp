@@ -216,6 +216,9 @@ void WriteArgument(ResultWriter& w, const QX_TAny& argument) {
 
 TW_TJobHost::TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& options, std::ostream& lines)
     : fOrder(order), fTicket(order), fLines(lines) {
+    // A job records some dozens of stages and messages: room for them at once, not a copy of
+    // them at every doubling.
+    fEvents.reserve(128);
     std::string out = fOrder.outputFolder.GetPath().Get8Bit();
     std::error_code ec;
     // A folder made here is one; one that was there already (or not made) is looked at.
