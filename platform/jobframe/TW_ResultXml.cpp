@@ -90,6 +90,8 @@ const xmlChar* X(const std::string& s) {
 TW_TResultXml::TW_TResultXml() {
     fSteps.reserve(512);
     fBytes.reserve(8192);
+    fPlainBytes.reserve(8192);
+    fPlainBytes.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 39);
 }
 
 void TW_TResultXml::Add(Kind kind, std::string_view name, std::string_view value) {
@@ -98,89 +100,66 @@ void TW_TResultXml::Add(Kind kind, std::string_view name, std::string_view value
     fBytes += value;
 }
 
+// While the document is plain, each call also writes its bytes as libxml2's writer would
+// (indented by two spaces): an element's start tag is closed by what comes next in it.
 void TW_TResultXml::Start(std::string_view name) {
-    fPlain = fPlain && PlainName(name);
-    if (!fHeld.empty()) {
-        if (fHeld.back() == 1) fPlain = false;  // text and elements mixed
-        fHeld.back() = 2;
+    fPlain = fPlain && PlainName(name) && (fHeld.empty() || fHeld.back() != 1);  // not text and elements mixed
+    if (fPlain) {
+        if (!fHeld.empty() && fHeld.back() == 0) fPlainBytes.append(">\n", 2);
+        fPlainBytes.append(2 * fHeld.size(), ' ');
+        fPlainBytes += '<';
+        fPlainBytes += name;
     }
+    if (!fHeld.empty()) fHeld.back() = 2;
     fHeld.push_back(0);
-    fSize += 2 * fHeld.size() + 2 * name.size() + 8;
+    fOpen.push_back(fSteps.size());
     Add(Kind::kStart, name, std::string_view());
 }
 
 void TW_TResultXml::Attr(std::string_view name, std::string_view value) {
     fPlain = fPlain && PlainName(name) && PlainText(value) && !fHeld.empty() && fHeld.back() == 0;
-    fSize += name.size() + value.size() + value.size() / 8 + 4;
+    if (fPlain) {
+        fPlainBytes += ' ';
+        fPlainBytes += name;
+        fPlainBytes.append("=\"", 2);
+        AppendEscaped(fPlainBytes, value, true);
+        fPlainBytes += '"';
+    }
     Add(Kind::kAttr, name, value);
 }
 
 void TW_TResultXml::Text(std::string_view text) {
     fPlain = fPlain && PlainText(text) && !fHeld.empty() && fHeld.back() != 2;
+    if (fPlain) {
+        if (fHeld.back() == 0) fPlainBytes += '>';
+        AppendEscaped(fPlainBytes, text, false);
+    }
     if (!fHeld.empty()) fHeld.back() = 1;
-    fSize += text.size() + text.size() / 8;
     Add(Kind::kText, std::string_view(), text);
 }
 
 void TW_TResultXml::End() {
-    if (fHeld.empty())
+    if (fHeld.empty()) {
         fPlain = false;
-    else
+    } else {
+        if (fPlain) {
+            if (fHeld.back() == 0) {
+                fPlainBytes.append("/>\n", 3);
+            } else {
+                if (fHeld.back() == 2) fPlainBytes.append(2 * (fHeld.size() - 1), ' ');
+                fPlainBytes.append("</", 2);
+                fPlainBytes += Name(fSteps[fOpen.back()]);
+                fPlainBytes.append(">\n", 2);
+            }
+        }
         fHeld.pop_back();
+        fOpen.pop_back();
+    }
     Add(Kind::kEnd, std::string_view(), std::string_view());
 }
 
-std::string TW_TResultXml::Finish() const {
-    return fPlain && fHeld.empty() ? WritePlain() : WriteThroughLibrary();
-}
-
-std::string TW_TResultXml::WritePlain() const {
-    std::string out;
-    out.reserve(fSize);
-    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 39);
-    struct Open {
-        std::string_view name;
-        int held;
-    };
-    std::vector<Open> open;
-    for (const Step& s : fSteps) {
-        switch (s.kind) {
-            case Kind::kStart:
-                if (!open.empty()) {
-                    if (open.back().held == 0) out.append(">\n", 2);
-                    open.back().held = 2;
-                }
-                out.append(2 * open.size(), ' ');
-                out += '<';
-                out += Name(s);
-                open.push_back({Name(s), 0});
-                break;
-            case Kind::kAttr:
-                out += ' ';
-                out += Name(s);
-                out.append("=\"", 2);
-                AppendEscaped(out, Value(s), true);
-                out += '"';
-                break;
-            case Kind::kText:
-                if (open.back().held == 0) out += '>';
-                open.back().held = 1;
-                AppendEscaped(out, Value(s), false);
-                break;
-            case Kind::kEnd:
-                if (open.back().held == 0) {
-                    out.append("/>\n", 3);
-                } else {
-                    if (open.back().held == 2) out.append(2 * (open.size() - 1), ' ');
-                    out.append("</", 2);
-                    out += open.back().name;
-                    out.append(">\n", 2);
-                }
-                open.pop_back();
-                break;
-        }
-    }
-    return out;
+std::string TW_TResultXml::Finish() {
+    return fPlain && fHeld.empty() ? std::move(fPlainBytes) : WriteThroughLibrary();
 }
 
 std::string TW_TResultXml::WriteThroughLibrary() const {

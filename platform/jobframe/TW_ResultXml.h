@@ -16,8 +16,9 @@ public:
     void Attr(std::string_view name, std::string_view value);
     void Text(std::string_view text);
     void End();
-    // The document's bytes; raises std::runtime_error when libxml2 refuses it.
-    std::string Finish() const;
+    // The document's bytes, handed over (once); raises std::runtime_error when libxml2
+    // refuses it.
+    std::string Finish();
 
 private:
     enum class Kind : char { kStart, kAttr, kText, kEnd };
@@ -32,13 +33,13 @@ private:
     std::string_view Value(const Step& s) const {
         return std::string_view(fBytes).substr(s.name + s.nameSize, s.valueSize);
     }
-    std::string WritePlain() const;
     std::string WriteThroughLibrary() const;
 
     std::vector<Step> fSteps;
     std::string fBytes;
-    // What the open elements hold so far: 0 nothing, 1 text, 2 elements.
+    // What the open elements hold so far: 0 nothing, 1 text, 2 elements; and their start steps.
     std::vector<int> fHeld;
+    std::vector<size_t> fOpen;
     bool fPlain = true;
-    size_t fSize = 64;  // about the plain document's size
+    std::string fPlainBytes;  // the document so far, while it is plain
 };
