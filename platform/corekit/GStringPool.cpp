@@ -24,11 +24,9 @@ struct GStringPool::Part {
     const GStringPoolEntry* entries = nullptr;  // a table: its entries, as given
     size_t count = 0;
     const GEncoding* encoding = nullptr;
-    // A table not in id order: its look-ups so far, and once they were a few, its entries'
-    // positions by id (before, a look-up reads it through: most such tables are asked once
-    // or twice by a job, if at all).
-    uint32_t lookUps = 0;
-    std::vector<uint32_t> order;
+    // A table not in id order: where its runs in id order start (the layers' tables that
+    // are not in order are a few runs in order one after another).
+    std::vector<uint32_t> runs;
     std::unique_ptr<std::map<int32_t, GString>> given;  // the texts given one by one, the last of each id
 
     bool MayHave(int32_t id) const { return id >= firstId && id <= lastId; }
@@ -96,38 +94,25 @@ void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* en
     part.firstId = part.lastId = entries[0].id;
     for (size_t i = 1; i < count; ++i) {
         const int32_t id = entries[i].id;
-        if (id < entries[i - 1].id) part.inIdOrder = false;
+        if (id < entries[i - 1].id) {
+            if (part.inIdOrder) part.runs.push_back(0);
+            part.inIdOrder = false;
+            part.runs.push_back(static_cast<uint32_t>(i));
+        }
         part.firstId = std::min(part.firstId, id);
         part.lastId = std::max(part.lastId, id);
     }
 }
 
 namespace {
-// The look-ups that read a table not in id order through before it gets its order of ids.
-constexpr uint32_t kLookUpsReadThrough = 8;
-
-// The position in a table of its last entry of the id (of one id, the entry added last
-// counts), or `count` when it has none; `order` lists the positions by id where the entries
-// themselves are not in id order.
-size_t FindInTable(const GStringPoolEntry* entries, size_t count, const std::vector<uint32_t>* order, int32_t id) {
-    if (!order) {
-        const GStringPoolEntry* end = entries + count;
-        const GStringPoolEntry* after =
-            std::upper_bound(entries, end, id, [](int32_t wanted, const GStringPoolEntry& e) { return wanted < e.id; });
-        return after != entries && (after - 1)->id == id ? static_cast<size_t>(after - 1 - entries) : count;
-    }
-    auto after = std::upper_bound(order->begin(), order->end(), id,
-                                  [entries](int32_t wanted, uint32_t at) { return wanted < entries[at].id; });
-    return after != order->begin() && entries[*(after - 1)].id == id ? *(after - 1) : count;
-}
-
-// The positions of a table's entries in id order; of one id, in the order they stand.
-std::vector<uint32_t> OrderOfIds(const GStringPoolEntry* entries, size_t count) {
-    std::vector<uint32_t> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [entries](uint32_t a, uint32_t b) { return entries[a].id < entries[b].id; });
-    return order;
+// The position of the last entry of the id in entries[first, last) (in id order), or `last`
+// when they have none (of one id, the entry added last counts).
+size_t FindInRun(const GStringPoolEntry* entries, size_t first, size_t last, int32_t id) {
+    if (first == last || id < entries[first].id || id > entries[last - 1].id) return last;
+    const GStringPoolEntry* end = entries + last;
+    const GStringPoolEntry* after = std::upper_bound(entries + first, end, id,
+                                                     [](int32_t wanted, const GStringPoolEntry& e) { return wanted < e.id; });
+    return (after - 1)->id == id ? static_cast<size_t>(after - 1 - entries) : last;
 }
 }  // namespace
 
@@ -145,17 +130,17 @@ const GString* GStringPool::Find(Table& table, int32_t id) {
             case Part::Kind::eTable: {
                 size_t at = part->count;
                 if (part->inIdOrder) {
-                    at = FindInTable(part->entries, part->count, nullptr, id);
-                } else if (part->order.empty() && ++part->lookUps <= kLookUpsReadThrough) {
-                    // The last entry of the id counts.
-                    for (size_t i = part->count; i-- > 0;)
-                        if (part->entries[i].id == id) {
-                            at = i;
+                    at = FindInRun(part->entries, 0, part->count, id);
+                } else {
+                    // The runs from the last one: the first that has the id has its last entry.
+                    for (size_t r = part->runs.size(); r-- > 0;) {
+                        const size_t last = r + 1 < part->runs.size() ? part->runs[r + 1] : part->count;
+                        const size_t found = FindInRun(part->entries, part->runs[r], last, id);
+                        if (found != last) {
+                            at = found;
                             break;
                         }
-                } else {
-                    if (part->order.empty()) part->order = OrderOfIds(part->entries, part->count);
-                    at = FindInTable(part->entries, part->count, &part->order, id);
+                    }
                 }
                 if (at == part->count) break;
                 const GStringPoolEntry* entry = part->entries + at;
@@ -206,11 +191,7 @@ GString GStringPool::GetString(int32_t id) const {
 }
 
 void GStringPool::OrderAll() {
-    std::lock_guard<std::mutex> guard(fLock);
-    for (auto& table : fTables)
-        for (Part& part : table.second->parts)
-            if (part.kind == Part::Kind::eTable && !part.inIdOrder && part.order.empty())
-                part.order = OrderOfIds(part.entries, part.count);
+    // The tables are looked up as they stand: there is nothing to put in order.
 }
 
 bool GStringPool::HasString(int32_t id) const {

@@ -26,8 +26,8 @@ struct GStringPoolEntry {
 // it is looked up. (Decoding them all at start cost a short job more than anything else its
 // start does.) Nor are their texts copied into one table sorted by id: a look-up asks the
 // tables from the one added last, skipping those whose range of ids lies apart, and finds the
-// id in a table by halving (a table not in id order gets an order of its ids at its first
-// look-up). Copying and sorting some thousands of texts at every start cost more than all
+// id in a table by halving (in each of its runs in id order, for a table not in id order).
+// Copying and sorting some thousands of texts at every start cost more than all
 // the look-ups of a job.
 class GStringPool {
 public:
@@ -51,9 +51,9 @@ public:
     GString GetString(const GBuffer& language, int32_t id) const;
     bool HasString(int32_t id) const;
 
-    // Gives every table not in id order its order of ids now (otherwise it gets it after a
-    // few look-ups), so that the look-ups after it write nothing of the tables but the texts
-    // they decode. The other tables are looked up as they stand.
+    // Kept for callers that put the tables in order before a fork: the tables are looked up
+    // as they stand, and a look-up writes nothing of them but the texts it decodes, so there
+    // is nothing to do.
     void OrderAll();
 
     GBuffer GetLanguage() const;
