@@ -64,9 +64,6 @@ std::string FolderName(const QX_TString& name, size_t index) {
     return n;
 }
 
-// The text of a host line. What could end the line or start another is written as an
-// escape: control characters and DEL as \n, \r, \t or \xHH, the Unicode line breaks NEL,
-// LS and PS as \u0085, \u2028 and \u2029; a backslash as \\, so every escape is unambiguous.
 // Whether two texts are the same (compared as bytes: the keys of a job are compared at every
 // stage call).
 bool SameText(const QX_TString& a, const QX_TString& b) {
@@ -84,6 +81,9 @@ bool MayNeedEscape(const std::string& text) {
     return false;
 }
 
+// The text of a host line. What could end the line or start another is written as an
+// escape: control characters and DEL as \n, \r, \t or \xHH, the Unicode line breaks NEL,
+// LS and PS as \u0085, \u2028 and \u2029; a backslash as \\, so every escape is unambiguous.
 std::string EscapeLineText(const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
