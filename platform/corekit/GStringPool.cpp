@@ -91,14 +91,17 @@ void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* en
     part.entries = entries;
     part.count = count;
     part.encoding = &encoding;
-    part.firstId = part.lastId = entries[0].id;
-    for (size_t i = 1; i < count; ++i) {
+    // Mostly the table is in id order: its first and last entries give its range.
+    size_t descent = 1;
+    while (descent < count && entries[descent].id >= entries[descent - 1].id) ++descent;
+    part.firstId = entries[0].id;
+    part.lastId = entries[descent - 1].id;
+    if (descent == count) return;
+    part.inIdOrder = false;
+    part.runs.push_back(0);
+    for (size_t i = descent; i < count; ++i) {
         const int32_t id = entries[i].id;
-        if (id < entries[i - 1].id) {
-            if (part.inIdOrder) part.runs.push_back(0);
-            part.inIdOrder = false;
-            part.runs.push_back(static_cast<uint32_t>(i));
-        }
+        if (id < entries[i - 1].id) part.runs.push_back(static_cast<uint32_t>(i));
         part.firstId = std::min(part.firstId, id);
         part.lastId = std::max(part.lastId, id);
     }
