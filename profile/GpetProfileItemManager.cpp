@@ -17,7 +17,9 @@ namespace {
 
 // Item classes registered by the modules of this build; every manager starts from them.
 struct GpetClassRegistry {
-    GDict<long, GpetItemCreator> items;
+    // Room for the item classes of this build (some 150) from the start: the index is not
+    // made anew as they are registered one by one.
+    GDict<long, GpetItemCreator> items{256};
     GDict<long, GpetFixCreator> fixes;
 };
 

@@ -32,12 +32,12 @@ public:
     // This path relative to base (or the path itself when it has no relation to base).
     GString GetRelativePathFrom(const GPathName& base) const;
 
-    GPathName Child(const GString& leaf) const { return GPathName(fPath / leaf.GetUTF8()); }
-    GPathName Child(const char* leaf) const { return GPathName(fPath / leaf); }
-    GPathName& Append(const GString& leaf) {
-        fPath /= leaf.GetUTF8();
-        return *this;
-    }
+    // The path joined with leaf, as fPath / leaf joins them (a leaf from the root replaces
+    // the path). The text is joined and then parsed once: joining two paths parses the leaf
+    // and merges their parts, which cost an engine start more than any other path work.
+    GPathName Child(const GString& leaf) const;
+    GPathName Child(const char* leaf) const;
+    GPathName& Append(const GString& leaf);
     void SetExtension(const GString& extensionWithDot) { fPath.replace_extension(extensionWithDot.GetUTF8()); }
     void SetLeaf(const GString& leaf) { fPath.replace_filename(leaf.GetUTF8()); }
 

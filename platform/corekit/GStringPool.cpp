@@ -3,174 +3,186 @@
 #include "GUnitSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+// One addition to a language: a static table, texts given one by one (consecutive additions
+// of single texts share one part), or a removed range of ids. A look-up asks the parts from
+// the last one added: the first that has the id answers, a removed range with nothing.
+struct GStringPool::Part {
+    enum class Kind : uint8_t { eTable, eGiven, eRemoved };
+    Kind kind = Kind::eTable;
+    bool inIdOrder = true;  // a table: its entries ascend by id
+    int32_t firstId = 0;    // the range of ids the part may have (of a removal: the range removed)
+    int32_t lastId = -1;
+    const GStringPoolEntry* entries = nullptr;  // a table: its entries, as given
+    size_t count = 0;
+    const GEncoding* encoding = nullptr;
+    // A table not in id order: where its runs in id order start (the layers' tables that
+    // are not in order are a few runs in order one after another).
+    std::vector<uint32_t> runs;
+    std::unique_ptr<std::map<int32_t, GString>> given;  // the texts given one by one, the last of each id
+
+    bool MayHave(int32_t id) const { return id >= firstId && id <= lastId; }
+};
+
+struct GStringPool::Table {
+    Table() { parts.reserve(64); }  // about the number of tables the layers add
+    std::vector<Part> parts;        // in the order of addition
+    // The texts of the tables decoded so far, by entry and encoding (a table added again, or
+    // to another language, shares them).
+    std::map<std::pair<const GStringPoolEntry*, const GEncoding*>, GString> decoded;
+};
+
+GStringPool::GStringPool() = default;
+GStringPool::~GStringPool() = default;
 
 GStringPool& GStringPool::GetInstance() {
     static GStringPool* pool = new GStringPool;  // lives until the process ends
     return *pool;
 }
 
+GStringPool::Table& GStringPool::TableOf(const GBuffer& language) {
+    // The layers add their tables one after another to the same language.
+    if (fLastTable && language == fLastLanguage) return *fLastTable;
+    std::unique_ptr<Table>& table = fTables[language];
+    if (!table) table = std::make_unique<Table>();
+    fLastLanguage = language;
+    fLastTable = table.get();
+    return *table;
+}
+
 void GStringPool::AddString(const GBuffer& language, int32_t id, const GString& text) {
     std::lock_guard<std::mutex> guard(fLock);
-    Table& table = fTables[language];
-    const GString& owned = table.owned.emplace_back(text);
-    table.recent.push_back(Text{id, table.added++, nullptr, nullptr, &owned});
+    std::vector<Part>& parts = TableOf(language).parts;
+    if (parts.empty() || parts.back().kind != Part::Kind::eGiven) {
+        Part& part = parts.emplace_back();
+        part.kind = Part::Kind::eGiven;
+        part.firstId = id;
+        part.lastId = id;
+        part.given = std::make_unique<std::map<int32_t, GString>>();
+    }
+    Part& part = parts.back();
+    part.given->insert_or_assign(id, text);
+    part.firstId = std::min(part.firstId, id);
+    part.lastId = std::max(part.lastId, id);
 }
 
 void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* entries, size_t count,
                              const GEncoding& encoding) {
+    if (count == 0) return;
     std::lock_guard<std::mutex> guard(fLock);
-    Table& table = fTables[language];
-    // The layers add some fifty tables one after another: the vector grows geometrically, not
-    // by each table (which would copy it at every addition).
-    std::vector<Text>& recent = table.recent;
-    const size_t needed = recent.size() + count;
-    if (needed > recent.capacity()) recent.reserve(std::max(needed, 2 * recent.capacity()));
-    for (size_t i = 0; i < count; ++i)
-        recent.push_back(Text{entries[i].id, table.added++, entries[i].text, &encoding, nullptr});
+    std::vector<Part>& parts = TableOf(language).parts;
+    // The same table added again hides all of its earlier addition: that one goes (and the
+    // parts stay as many as the tables however often a layer is started).
+    for (auto it = parts.begin(); it != parts.end(); ++it)
+        if (it->kind == Part::Kind::eTable && it->entries == entries && it->count == count &&
+            it->encoding == &encoding) {
+            parts.erase(it);
+            break;
+        }
+    Part& part = parts.emplace_back();
+    part.entries = entries;
+    part.count = count;
+    part.encoding = &encoding;
+    // Mostly the table is in id order: its first and last entries give its range.
+    size_t descent = 1;
+    while (descent < count && entries[descent].id >= entries[descent - 1].id) ++descent;
+    part.firstId = entries[0].id;
+    part.lastId = entries[descent - 1].id;
+    if (descent == count) return;
+    part.inIdOrder = false;
+    part.runs.push_back(0);
+    for (size_t i = descent; i < count; ++i) {
+        const int32_t id = entries[i].id;
+        if (id < entries[i - 1].id) part.runs.push_back(static_cast<uint32_t>(i));
+        part.firstId = std::min(part.firstId, id);
+        part.lastId = std::max(part.lastId, id);
+    }
 }
 
 namespace {
-// By id, the texts of one id in the order they were added.
-struct Before {
-    template <class T>
-    bool operator()(const T& a, const T& b) const {
-        return a.id != b.id ? a.id < b.id : a.added < b.added;
-    }
-};
-
-// Puts texts[first, last) (contiguous) in the order of `before` (a strict total order). The
-// texts come as whole tables, one after another, each mostly in id order: the runs already in
-// order are merged pairwise, a few passes over the texts where a sort of some thousands of them
-// was most of what the layers' start cost. Each pass merges from the texts into one buffer or
-// back, so that no pass takes memory of its own.
-template <class It, class Less>
-void OrderRuns(It first, It last, Less before) {
-    const size_t n = static_cast<size_t>(last - first);
-    if (n < 2) return;
-    using T = typename std::iterator_traits<It>::value_type;
-    T* const texts = &*first;
-    std::vector<size_t> bounds{0};
-    for (size_t i = 1; i < n; ++i)
-        if (!before(texts[i - 1], texts[i])) bounds.push_back(i);
-    bounds.push_back(n);
-    if (bounds.size() <= 2) return;
-    std::vector<T> buffer(n);
-    T* from = texts;
-    T* to = buffer.data();
-    std::vector<size_t> merged;
-    while (bounds.size() > 2) {
-        merged.assign(1, 0);
-        size_t i = 0;
-        for (; i + 2 < bounds.size(); i += 2) {
-            std::merge(from + bounds[i], from + bounds[i + 1], from + bounds[i + 1], from + bounds[i + 2],
-                       to + bounds[i], before);
-            merged.push_back(bounds[i + 2]);
-        }
-        if (i + 1 < bounds.size()) {
-            // The last run has no partner in this pass.
-            std::copy(from + bounds[i], from + bounds[i + 1], to + bounds[i]);
-            merged.push_back(bounds.back());
-        }
-        bounds.swap(merged);
-        std::swap(from, to);
-    }
-    if (from != texts) std::copy(from, from + n, texts);
-}
-
-// Of the texts of one id (in the order of Before), the one added last counts; a removed one
-// (neither raw nor text) goes.
-template <class T>
-void KeepLastOfEachId(std::vector<T>& texts) {
-    size_t kept = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (i + 1 < texts.size() && texts[i + 1].id == texts[i].id) continue;
-        if (!texts[i].raw && !texts[i].text) continue;
-        // Up to the first text that goes, every text stays where it is.
-        if (kept != i) texts[kept] = texts[i];
-        ++kept;
-    }
-    texts.resize(kept);
-}
-
-template <class T>
-typename std::vector<T>::iterator FirstOfId(std::vector<T>& texts, int32_t id) {
-    return std::lower_bound(texts.begin(), texts.end(), id, [](const T& t, int32_t wanted) { return t.id < wanted; });
+// The position of the last entry of the id in entries[first, last) (in id order), or `last`
+// when they have none (of one id, the entry added last counts).
+size_t FindInRun(const GStringPoolEntry* entries, size_t first, size_t last, int32_t id) {
+    if (first == last || id < entries[first].id || id > entries[last - 1].id) return last;
+    const GStringPoolEntry* end = entries + last;
+    const GStringPoolEntry* after = std::upper_bound(entries + first, end, id,
+                                                     [](int32_t wanted, const GStringPoolEntry& e) { return wanted < e.id; });
+    return (after - 1)->id == id ? static_cast<size_t>(after - 1 - entries) : last;
 }
 }  // namespace
 
-void GStringPool::Order(Table& table) {
-    std::vector<Text>& texts = table.recent;
-    if (table.recentOrdered == texts.size()) return;
-    // The texts added since the last ordering (mostly whole tables, each in id order already)
-    // are ordered on their own and merged into the ordered part.
-    const Before before;
-    const auto middle = texts.begin() + static_cast<std::ptrdiff_t>(table.recentOrdered);
-    OrderRuns(middle, texts.end(), before);
-    if (middle != texts.begin() && before(*middle, *(middle - 1)))
-        std::inplace_merge(texts.begin(), middle, texts.end(), before);
-    KeepLastOfEachId(texts);
-    table.recentOrdered = texts.size();
-}
-
-void GStringPool::Merge(Table& table) {
-    Order(table);
-    std::vector<Text>& recent = table.recent;
-    if (recent.empty()) return;
-    std::vector<Text>& texts = table.texts;
-    if (texts.empty()) {
-        // Ordered already, one text per id (a text removed since stays marked, as in `texts`).
-        texts.swap(recent);
-    } else {
-        // The texts of `recent` were added after those of `texts`: of one id, they come second.
-        std::vector<Text> merged;
-        merged.reserve(texts.size() + recent.size());
-        std::merge(texts.begin(), texts.end(), recent.begin(), recent.end(), std::back_inserter(merged), Before());
-        KeepLastOfEachId(merged);
-        texts.swap(merged);
-    }
-    std::vector<Text>().swap(recent);
-    table.recentOrdered = 0;
-}
-
 const GString* GStringPool::Find(Table& table, int32_t id) {
-    Order(table);
-    // A recent text of the id counts, also a removed one; only without one does `texts` answer.
-    for (std::vector<Text>* part : {&table.recent, &table.texts}) {
-        auto it = FirstOfId(*part, id);
-        if (it == part->end() || it->id != id) continue;
-        if (!it->raw && !it->text) return nullptr;
-        if (!it->text) {
-            it->text = &table.owned.emplace_back(GBuffer(it->raw), *it->encoding);
-            it->raw = nullptr;
+    for (auto part = table.parts.rbegin(); part != table.parts.rend(); ++part) {
+        if (!part->MayHave(id)) continue;
+        switch (part->kind) {
+            case Part::Kind::eRemoved:
+                return nullptr;
+            case Part::Kind::eGiven: {
+                auto it = part->given->find(id);
+                if (it != part->given->end()) return &it->second;
+                break;
+            }
+            case Part::Kind::eTable: {
+                size_t at = part->count;
+                if (part->inIdOrder) {
+                    at = FindInRun(part->entries, 0, part->count, id);
+                } else {
+                    // The runs from the last one: the first that has the id has its last entry.
+                    for (size_t r = part->runs.size(); r-- > 0;) {
+                        const size_t last = r + 1 < part->runs.size() ? part->runs[r + 1] : part->count;
+                        const size_t found = FindInRun(part->entries, part->runs[r], last, id);
+                        if (found != last) {
+                            at = found;
+                            break;
+                        }
+                    }
+                }
+                if (at == part->count) break;
+                const GStringPoolEntry* entry = part->entries + at;
+                auto found = table.decoded.find({entry, part->encoding});
+                if (found == table.decoded.end())
+                    found = table.decoded.emplace(std::make_pair(entry, part->encoding), GString(GBuffer(entry->text), *part->encoding))
+                                .first;
+                return &found->second;
+            }
         }
-        return it->text;
     }
     return nullptr;
 }
 
 void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId) {
     std::lock_guard<std::mutex> guard(fLock);
+    if (firstId > lastId) return;
     auto it = fTables.find(language);
     if (it == fTables.end()) return;
-    Order(it->second);
-    // The texts of the range are marked removed where they stand (the next ordering drops
-    // them): closing the gap would move, and so write, every text after them.
-    for (std::vector<Text>* part : {&it->second.recent, &it->second.texts})
-        for (auto first = FirstOfId(*part, firstId); first != part->end() && first->id <= lastId; ++first) {
-            first->raw = nullptr;
-            first->text = nullptr;
-        }
+    std::vector<Part>& parts = it->second->parts;
+    // The parts the range hides whole go; when no part is left that the range touches, it
+    // hides nothing and is not kept either.
+    const auto within = [&](const Part& part) { return part.firstId >= firstId && part.lastId <= lastId; };
+    parts.erase(std::remove_if(parts.begin(), parts.end(), within), parts.end());
+    const bool touches = std::any_of(parts.begin(), parts.end(), [&](const Part& part) {
+        return part.firstId <= lastId && part.lastId >= firstId;
+    });
+    if (!touches) return;
+    Part& removed = parts.emplace_back();
+    removed.kind = Part::Kind::eRemoved;
+    removed.firstId = firstId;
+    removed.lastId = lastId;
 }
 
 GString GStringPool::GetString(const GBuffer& language, int32_t id) const {
     std::lock_guard<std::mutex> guard(fLock);
     auto t = fTables.find(language);
     if (t != fTables.end())
-        if (const GString* text = Find(t->second, id)) return *text;
+        if (const GString* text = Find(*t->second, id)) return *text;
     return GString();
 }
 
@@ -182,8 +194,7 @@ GString GStringPool::GetString(int32_t id) const {
 }
 
 void GStringPool::OrderAll() {
-    std::lock_guard<std::mutex> guard(fLock);
-    for (auto& table : fTables) Merge(table.second);
+    // The tables are looked up as they stand: there is nothing to put in order.
 }
 
 bool GStringPool::HasString(int32_t id) const {
@@ -219,7 +230,14 @@ GStringPool::TempLanguageForcer::~TempLanguageForcer() {
 
 void GStringPoolSupport::AddStringPoolData(const char* language, const char* encoding, const GStringPoolEntry* entries,
                                            size_t count, bool) {
-    const GEncoding* enc = GEncoding::GetByName(encoding ? encoding : "");
+    // The layers' tables name one of two encodings.
+    const GEncoding* enc = nullptr;
+    if (encoding && std::strcmp(encoding, "WinAnsiEncoding") == 0)
+        enc = &GWinAnsiEncoding::GetInstance();
+    else if (encoding && std::strcmp(encoding, "UTF-8") == 0)
+        enc = &GUTF8Encoding::GetInstance();
+    else
+        enc = GEncoding::GetByName(encoding ? encoding : "");
     if (!enc) enc = &GWinAnsiEncoding::GetInstance();
     GStringPool::GetInstance().AddStrings(GBuffer(language), entries, count, *enc);
 }

@@ -24,7 +24,11 @@ struct GStringPoolEntry {
 // The tables the layers add are static arrays of encoded bytes, some thousands of texts, of
 // which a job shows a few dozen: they are kept as they are and a text is decoded the first time
 // it is looked up. (Decoding them all at start cost a short job more than anything else its
-// start does.)
+// start does.) Nor are their texts copied into one table sorted by id: a look-up asks the
+// tables from the one added last, skipping those whose range of ids lies apart, and finds the
+// id in a table by halving (in each of its runs in id order, for a table not in id order).
+// Copying and sorting some thousands of texts at every start cost more than all
+// the look-ups of a job.
 class GStringPool {
 public:
     static GStringPool& GetInstance();
@@ -47,11 +51,9 @@ public:
     GString GetString(const GBuffer& language, int32_t id) const;
     bool HasString(int32_t id) const;
 
-    // Puts every table in id order now, as one ordered part (otherwise texts stay in the part
-    // of the texts added since, ordered by the first look-up after they were added). A process
-    // about to fork calls it: the child then looks texts up in the parent's ordered part as it
-    // is, and what the child adds (a table first used there) is ordered on its own, without
-    // writing, and so copying, the parent's pages.
+    // Kept for callers that put the tables in order before a fork: the tables are looked up
+    // as they stand, and a look-up writes nothing of them but the texts it decodes, so there
+    // is nothing to do.
     void OrderAll();
 
     GBuffer GetLanguage() const;
@@ -69,38 +71,22 @@ public:
     };
 
 private:
-    // One text: still the bytes of a static table (raw set), or decoded / given as text (kept
-    // in its table's `owned`); neither when it was removed.
-    struct Text {
-        int32_t id = 0;
-        uint32_t added = 0;  // when it was added: of the texts of one id, the last one counts
-        const char* raw = nullptr;
-        const GEncoding* encoding = nullptr;
-        const GString* text = nullptr;
-    };
-    // The texts of one language in two parts, each in id order with one text per id: `texts`,
-    // put together by OrderAll, and `recent`, the texts added since, whose first
-    // `recentOrdered` are in order and the rest are ordered in before the next look-up. A
-    // text of `recent` replaces one of the same id in `texts`.
-    struct Table {
-        std::vector<Text> texts;
-        std::vector<Text> recent;
-        size_t recentOrdered = 0;
-        std::deque<GString> owned;  // the texts decoded or given (a deque keeps their addresses)
-        uint32_t added = 0;  // texts added so far
-    };
-    GStringPool() = default;
-    // Puts the recent part in id order; under fLock.
-    static void Order(Table& table);
-    // Orders the recent part and merges it into `texts`; under fLock.
-    static void Merge(Table& table);
-    // The text of an id, decoded when it is still raw; nullptr when the table has none. Under
+    // The texts of one language, in the parts added to it (defined with the pool).
+    struct Part;
+    struct Table;
+    GStringPool();
+    ~GStringPool();
+    // The table of a language, made when it has none; under fLock.
+    Table& TableOf(const GBuffer& language);
+    // The text of an id, decoded at its first look-up; nullptr when the table has none. Under
     // fLock.
     static const GString* Find(Table& table, int32_t id);
 
     mutable std::mutex fLock;
     GBuffer fLanguage = "enUS";
-    mutable std::map<GBuffer, Table> fTables;
+    mutable std::map<GBuffer, std::unique_ptr<Table>> fTables;
+    GBuffer fLastLanguage;  // the language last added to, and its table
+    Table* fLastTable = nullptr;
 };
 
 class GStringPoolSupport {

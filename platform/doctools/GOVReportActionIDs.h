@@ -9,9 +9,10 @@
 class GOVReportActionIDs {
 public:
     // Adds entries (visitor id -> report action id); an entry for an id already present
-    // replaces it.
+    // replaces it. The entries are kept where they are: they must stay unchanged as long
+    // as the process runs (a layer's static table).
     static void Register(const std::map<long, long>& entries);
-    // Removes the entries of these visitor ids.
+    // Removes the entries of these visitor ids (kept where they are as well).
     static void Unregister(const std::map<long, long>& entries);
     // The report action id of a visitor id.
     static long ForVisitor(long visitorID);

@@ -64,6 +64,23 @@ std::string FolderName(const QX_TString& name, size_t index) {
     return n;
 }
 
+// Whether two texts are the same (compared as bytes: the keys of a job are compared at every
+// stage call).
+bool SameText(const QX_TString& a, const QX_TString& b) {
+    const std::u16string& x = a.Get16Bit();
+    const std::u16string& y = b.Get16Bit();
+    return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(char16_t)) == 0;
+}
+
+// Whether a text has a byte that may need an escape (a lead byte of NEL, LS or PS may not).
+bool MayNeedEscape(const std::string& text) {
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == '\\' || c == 0x7f || c == 0xc2 || c == 0xe2) return true;
+    }
+    return false;
+}
+
 // The text of a host line. What could end the line or start another is written as an
 // escape: control characters and DEL as \n, \r, \t or \xHH, the Unicode line breaks NEL,
 // LS and PS as \u0085, \u2028 and \u2029; a backslash as \\, so every escape is unambiguous.
@@ -199,6 +216,9 @@ void WriteArgument(ResultWriter& w, const QX_TAny& argument) {
 
 TW_TJobHost::TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& options, std::ostream& lines)
     : fOrder(order), fTicket(order), fLines(lines) {
+    // A job records some dozens of stages and messages: room for them at once, not a copy of
+    // them at every doubling.
+    fEvents.reserve(128);
     std::string out = fOrder.outputFolder.GetPath().Get8Bit();
     std::error_code ec;
     // A folder made here is one; one that was there already (or not made) is looked at.
@@ -350,7 +370,11 @@ void TW_TJobHost::Run(TW_TTask& task) {
 }
 
 void TW_TJobHost::Line(const std::string& text) {
-    fLines << EscapeLineText(text) << std::endl;
+    // Most lines have nothing to escape: they are written as they are.
+    if (MayNeedEscape(text))
+        fLines << EscapeLineText(text) << std::endl;
+    else
+        fLines << text << std::endl;
 }
 
 // The result file keeps every stage call; standard output gets a line when the stage
@@ -359,7 +383,7 @@ void TW_TJobHost::Stage(const QX_TString& key) {
     if (fRelayFd >= 0) {
         // The stage mostly repeats the one before (every step of a range names it again):
         // its record is packed when it changes.
-        if (!fHasRelayedStage || typeid(key) != typeid(QX_TString) || !(key == fRelayedStage)) {
+        if (!fHasRelayedStage || typeid(key) != typeid(QX_TString) || !SameText(key, fRelayedStage)) {
             QX_TPacker packer;
             packer.PutObject(&key);
             fRelayedStagePayload = packer.GetData();
@@ -370,7 +394,7 @@ void TW_TJobHost::Stage(const QX_TString& key) {
         return;
     }
     fEvents.push_back({Event::kStage, 0, key, QX_TAny(), 0});
-    if (fHasStage && key == fLastStage) return;
+    if (fHasStage && SameText(key, fLastStage)) return;
     fHasStage = true;
     fLastStage = key;
     Line("STAGE " + key.Get8Bit());
@@ -693,8 +717,20 @@ bool TW_TJobHost::Replay(char kind, const std::string& payload) {
     };
     switch (kind) {
         case TW_HostRelay::kStage: {
+            // The job's process relays a stage at every step of a range, mostly the record
+            // of the one before: that record's text is not unpacked again.
+            if (fHasReplayedStage && payload == fReplayedStagePayload) {
+                Stage(fReplayedStage);
+                break;
+            }
             const std::unique_ptr<QX_TObject> key = object();
-            Stage(QX_DYNAMIC_CAST(QX_TString, *key));
+            const QX_TString& stage = QX_DYNAMIC_CAST(QX_TString, *key);
+            fHasReplayedStage = typeid(stage) == typeid(QX_TString);
+            if (fHasReplayedStage) {
+                fReplayedStage = stage;
+                fReplayedStagePayload = payload;
+            }
+            Stage(stage);
             break;
         }
         case TW_HostRelay::kProgress: {
@@ -889,17 +925,28 @@ void TW_TJobHost::WriteResultFile() const {
     w.Attr("state", StateName(fState));
     if (fHasResult) w.Attr("result", std::to_string(fResult));
     w.Start("Events");
+    // The events mostly name the key of the event before (a stage at every step): its bytes
+    // are made once for the run of them.
+    const QX_TString* lastKey = nullptr;
+    std::string lastKeyBytes;
+    auto keyBytes = [&](const QX_TString& key) -> const std::string& {
+        if (!lastKey || !SameText(key, *lastKey)) {
+            lastKeyBytes = key.Get8Bit();
+            lastKey = &key;
+        }
+        return lastKeyBytes;
+    };
     for (const Event& e : fEvents) {
         if (e.kind == Event::kStage) {
             w.Start("Stage");
-            w.Attr("key", e.key.Get8Bit());
+            w.Attr("key", keyBytes(e.key));
         } else if (e.kind == Event::kProgress) {
             w.Start("Progress");
             w.Attr("percent", std::to_string(e.percent));
         } else {
             w.Start("Message");
             w.Attr("severity", std::to_string(e.severity));
-            w.Attr("key", e.key.Get8Bit());
+            w.Attr("key", keyBytes(e.key));
             WriteArgument(w, e.argument);
         }
         w.End();

@@ -178,4 +178,8 @@ private:
     QX_TString fRelayedStage;
     std::string fRelayedStagePayload;
     bool fHasRelayedStage = false;
+    // The last stage record replayed here and its text.
+    std::string fReplayedStagePayload;
+    QX_TString fReplayedStage;
+    bool fHasReplayedStage = false;
 };

@@ -5,26 +5,52 @@
 #include <stdexcept>
 
 namespace {
-bool PlainName(const std::string& name) {
-    if (name.empty()) return false;
-    for (const char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-              c == '.'))
-            return false;
-    return !(name[0] == '-' || name[0] == '.' || (name[0] >= '0' && name[0] <= '9'));
+// What a byte may be: of a plain name, of a plain text, and whether it is escaped in an
+// attribute value or in text.
+enum : unsigned char { kName = 1, kNameStart = 2, kText = 4, kEscapeInAttr = 8, kEscapeInText = 16 };
+
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses() {
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+            const bool digit = c >= '0' && c <= '9';
+            unsigned char k = 0;
+            if (letter || digit || c == '-' || c == '.') k |= kName;
+            if (letter) k |= kNameStart;
+            if ((c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r') k |= kText;
+            if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\r') k |= kEscapeInAttr | kEscapeInText;
+            if (c == '\n' || c == '\t') k |= kEscapeInAttr;
+            of[c] = k;
+        }
+    }
+};
+constexpr ByteClasses kBytes;
+
+unsigned char ClassOf(char c) {
+    return kBytes.of[static_cast<unsigned char>(c)];
 }
 
-bool PlainText(const std::string& text) {
+bool PlainName(std::string_view name) {
+    if (name.empty() || !(ClassOf(name[0]) & kNameStart)) return false;
+    for (const char c : name)
+        if (!(ClassOf(c) & kName)) return false;
+    return true;
+}
+
+bool PlainText(std::string_view text) {
     for (const char c : text)
-        if (!((c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r')) return false;
+        if (!(ClassOf(c) & kText)) return false;
     return true;
 }
 
 // The escapes of libxml2's writer: in an attribute value also the quote and the white space
 // that a reader would normalise.
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
+    const unsigned char escaped = attribute ? kEscapeInAttr : kEscapeInText;
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
+        if (!(ClassOf(text[i]) & escaped)) continue;
         const char* escape = nullptr;
         switch (text[i]) {
             case '&':
@@ -43,15 +69,12 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
                 escape = "&#13;";
                 break;
             case '\n':
-                escape = attribute ? "&#10;" : nullptr;
+                escape = "&#10;";
                 break;
-            case '\t':
-                escape = attribute ? "&#9;" : nullptr;
-                break;
-            default:
+            default:  // '\t'
+                escape = "&#9;";
                 break;
         }
-        if (!escape) continue;
         out.append(text, from, i - from);
         out += escape;
         from = i + 1;
@@ -67,97 +90,76 @@ const xmlChar* X(const std::string& s) {
 TW_TResultXml::TW_TResultXml() {
     fSteps.reserve(512);
     fBytes.reserve(8192);
+    fPlainBytes.reserve(8192);
+    fPlainBytes.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 39);
 }
 
-void TW_TResultXml::Add(Kind kind, const std::string& name, const std::string& value) {
+void TW_TResultXml::Add(Kind kind, std::string_view name, std::string_view value) {
     fSteps.push_back({kind, fBytes.size(), name.size(), value.size()});
     fBytes += name;
     fBytes += value;
 }
 
-void TW_TResultXml::Start(const std::string& name) {
-    fPlain = fPlain && PlainName(name);
-    if (!fHeld.empty()) {
-        if (fHeld.back() == 1) fPlain = false;  // text and elements mixed
-        fHeld.back() = 2;
+// While the document is plain, each call also writes its bytes as libxml2's writer would
+// (indented by two spaces): an element's start tag is closed by what comes next in it.
+void TW_TResultXml::Start(std::string_view name) {
+    fPlain = fPlain && PlainName(name) && (fHeld.empty() || fHeld.back() != 1);  // not text and elements mixed
+    if (fPlain) {
+        if (!fHeld.empty() && fHeld.back() == 0) fPlainBytes.append(">\n", 2);
+        fPlainBytes.append(2 * fHeld.size(), ' ');
+        fPlainBytes += '<';
+        fPlainBytes += name;
     }
+    if (!fHeld.empty()) fHeld.back() = 2;
     fHeld.push_back(0);
-    fSize += 2 * fHeld.size() + 2 * name.size() + 8;
-    Add(Kind::kStart, name, std::string());
+    fOpen.push_back(fSteps.size());
+    Add(Kind::kStart, name, std::string_view());
 }
 
-void TW_TResultXml::Attr(const std::string& name, const std::string& value) {
+void TW_TResultXml::Attr(std::string_view name, std::string_view value) {
     fPlain = fPlain && PlainName(name) && PlainText(value) && !fHeld.empty() && fHeld.back() == 0;
-    fSize += name.size() + value.size() + value.size() / 8 + 4;
+    if (fPlain) {
+        fPlainBytes += ' ';
+        fPlainBytes += name;
+        fPlainBytes.append("=\"", 2);
+        AppendEscaped(fPlainBytes, value, true);
+        fPlainBytes += '"';
+    }
     Add(Kind::kAttr, name, value);
 }
 
-void TW_TResultXml::Text(const std::string& text) {
+void TW_TResultXml::Text(std::string_view text) {
     fPlain = fPlain && PlainText(text) && !fHeld.empty() && fHeld.back() != 2;
+    if (fPlain) {
+        if (fHeld.back() == 0) fPlainBytes += '>';
+        AppendEscaped(fPlainBytes, text, false);
+    }
     if (!fHeld.empty()) fHeld.back() = 1;
-    fSize += text.size() + text.size() / 8;
-    Add(Kind::kText, std::string(), text);
+    Add(Kind::kText, std::string_view(), text);
 }
 
 void TW_TResultXml::End() {
-    if (fHeld.empty())
+    if (fHeld.empty()) {
         fPlain = false;
-    else
-        fHeld.pop_back();
-    Add(Kind::kEnd, std::string(), std::string());
-}
-
-std::string TW_TResultXml::Finish() const {
-    return fPlain && fHeld.empty() ? WritePlain() : WriteThroughLibrary();
-}
-
-std::string TW_TResultXml::WritePlain() const {
-    std::string out;
-    out.reserve(fSize);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    struct Open {
-        std::string_view name;
-        int held;
-    };
-    std::vector<Open> open;
-    for (const Step& s : fSteps) {
-        switch (s.kind) {
-            case Kind::kStart:
-                if (!open.empty()) {
-                    if (open.back().held == 0) out += ">\n";
-                    open.back().held = 2;
-                }
-                out.append(2 * open.size(), ' ');
-                out += '<';
-                out += Name(s);
-                open.push_back({Name(s), 0});
-                break;
-            case Kind::kAttr:
-                out += ' ';
-                out += Name(s);
-                out += "=\"";
-                AppendEscaped(out, Value(s), true);
-                out += '"';
-                break;
-            case Kind::kText:
-                if (open.back().held == 0) out += '>';
-                open.back().held = 1;
-                AppendEscaped(out, Value(s), false);
-                break;
-            case Kind::kEnd:
-                if (open.back().held == 0) {
-                    out += "/>\n";
-                } else {
-                    if (open.back().held == 2) out.append(2 * (open.size() - 1), ' ');
-                    out += "</";
-                    out += open.back().name;
-                    out += ">\n";
-                }
-                open.pop_back();
-                break;
+    } else {
+        if (fPlain) {
+            if (fHeld.back() == 0) {
+                fPlainBytes.append("/>\n", 3);
+            } else {
+                if (fHeld.back() == 2) fPlainBytes.append(2 * (fHeld.size() - 1), ' ');
+                fPlainBytes.append("</", 2);
+                fPlainBytes += Name(fSteps[fOpen.back()]);
+                fPlainBytes.append(">\n", 2);
+            }
         }
+        fHeld.pop_back();
+        fOpen.pop_back();
     }
-    return out;
+    Add(Kind::kEnd, std::string_view(), std::string_view());
+}
+
+std::string TW_TResultXml::Finish() {
+    return fPlain && fHeld.empty() ? std::move(fPlainBytes) : WriteThroughLibrary();
 }
 
 std::string TW_TResultXml::WriteThroughLibrary() const {

@@ -12,12 +12,13 @@
 class TW_TResultXml {
 public:
     TW_TResultXml();
-    void Start(const std::string& name);
-    void Attr(const std::string& name, const std::string& value);
-    void Text(const std::string& text);
+    void Start(std::string_view name);
+    void Attr(std::string_view name, std::string_view value);
+    void Text(std::string_view text);
     void End();
-    // The document's bytes; raises std::runtime_error when libxml2 refuses it.
-    std::string Finish() const;
+    // The document's bytes, handed over (once); raises std::runtime_error when libxml2
+    // refuses it.
+    std::string Finish();
 
 private:
     enum class Kind : char { kStart, kAttr, kText, kEnd };
@@ -27,18 +28,18 @@ private:
         Kind kind;
         size_t name, nameSize, valueSize;  // the value follows the name in fBytes
     };
-    void Add(Kind kind, const std::string& name, const std::string& value);
+    void Add(Kind kind, std::string_view name, std::string_view value);
     std::string_view Name(const Step& s) const { return std::string_view(fBytes).substr(s.name, s.nameSize); }
     std::string_view Value(const Step& s) const {
         return std::string_view(fBytes).substr(s.name + s.nameSize, s.valueSize);
     }
-    std::string WritePlain() const;
     std::string WriteThroughLibrary() const;
 
     std::vector<Step> fSteps;
     std::string fBytes;
-    // What the open elements hold so far: 0 nothing, 1 text, 2 elements.
+    // What the open elements hold so far: 0 nothing, 1 text, 2 elements; and their start steps.
     std::vector<int> fHeld;
+    std::vector<size_t> fOpen;
     bool fPlain = true;
-    size_t fSize = 64;  // about the plain document's size
+    std::string fPlainBytes;  // the document so far, while it is plain
 };

@@ -1,7 +1,9 @@
 #include "GFTypefaceLayer.h"
 
 #include <atomic>
-#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "GFAFMMetrics.h"
 #include "GFResourceFolders.h"
@@ -21,7 +23,11 @@ void GFTypefaceLayer::Initialize() {
         // resource folders may still be set after the start.
         const GPathName afm =
             GFResourceFolders::GetFolder("FontMetrics").Child(GFAFMMetrics::GetStandard14FileLeaf("Helvetica").c_str());
-        gStandardMetrics = std::ifstream(afm.GetNativePath()).good();
+        // Whether the file opens for reading (as a stream would open it, without the
+        // stream's buffer and locale).
+        const int fd = ::open(afm.GetNativePath().c_str(), O_RDONLY | O_CLOEXEC);
+        gStandardMetrics = fd >= 0;
+        if (fd >= 0) ::close(fd);
     }
 }
 

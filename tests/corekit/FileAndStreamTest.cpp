@@ -15,6 +15,7 @@
 
 #include "GException.h"
 #include "GFileSystemBase.h"
+#include "GPathName.h"
 #include "GPreferences.h"
 #include "GStream.h"
 
@@ -439,4 +440,23 @@ TEST(GPreferences, DamagedUnicodeFilesAreBadFormat) {
             EXPECT_EQ(e.GetID(), kGErrBadFormat) << c.name;
         }
     }
+}
+
+// A child path is the path the file system library joins from the two, for every shape of
+// either: empty, the root, trailing and doubled separators, dots, a leaf from the root.
+TEST(GPathName, ChildrenJoinAsTheFileSystemLibraryJoins) {
+    const char* bases[] = {"", "/", "//", "a", "a/", "/a", "/a/", "a//", ".", "..", "/a/.", "/a/..", "a/b", "x/./", " ", "/tmp/x y", "caf\xc3\xa9"};
+    const char* leaves[] = {"", "/", "b", "/b", "b/", ".", "..", "//b", "b/c", "./b", " ", "b//", "\xc3\xa9t\xc3\xa9"};
+    for (const char* base : bases)
+        for (const char* leaf : leaves) {
+            const std::filesystem::path expected = std::filesystem::path(base) / leaf;
+            SCOPED_TRACE(std::string("[") + base + "] / [" + leaf + "]");
+            EXPECT_EQ(GPathName(base).Child(leaf).Path().native(), expected.native());
+            EXPECT_EQ(GPathName(base).Child(GString(leaf)).Path(), expected);
+            GPathName appended(base);
+            EXPECT_EQ(appended.Append(GString(leaf)).Path().native(), expected.native());
+            const GPathName child = GPathName(base).Child(leaf);
+            EXPECT_EQ(std::vector<std::filesystem::path>(child.Path().begin(), child.Path().end()),
+                      std::vector<std::filesystem::path>(expected.begin(), expected.end()));
+        }
 }

@@ -296,3 +296,80 @@ TEST(StringPool, TextsAddedAfterOrderAllCountOverTheMergedOnes) {
 }
 
 }  // namespace
+
+namespace {
+// A plain map of the additions and removals, the way the pool must answer.
+class PlainPool {
+public:
+    void Add(const std::vector<GStringPoolEntry>& table) {
+        for (const GStringPoolEntry& e : table) fTexts[e.id] = e.text;
+    }
+    void Add(int32_t id, const std::string& text) { fTexts[id] = text; }
+    void Remove(int32_t first, int32_t last) {
+        fTexts.erase(fTexts.lower_bound(first), fTexts.upper_bound(last));
+    }
+    std::string Text(int32_t id) const {
+        const auto it = fTexts.find(id);
+        return it == fTexts.end() ? std::string() : it->second;
+    }
+
+private:
+    std::map<int32_t, std::string> fTexts;
+};
+}  // namespace
+
+// A layer started again adds its same tables again, single texts come between, ranges are
+// removed (as a layer's stop does) and looked up many times, tables in id order or not: every
+// look-up gives what a plain map of the additions says, also for a table out of order asked
+// more often than it is read through.
+TEST(StringPool, TablesAddedAgainRemovedAndAskedOftenAnswerLikeAPlainMap) {
+    static std::deque<std::string> texts;
+    static std::deque<std::vector<GStringPoolEntry>> tables;
+    uint32_t state = 777;
+    auto next = [&state](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    };
+    // Eight tables of the layers, a third of them out of id order, some with an id twice.
+    for (int t = 0; t < 8; ++t) {
+        std::vector<GStringPoolEntry>& table = tables.emplace_back();
+        const uint32_t size = 1 + next(30);
+        const int32_t start = 92000000 + static_cast<int32_t>(next(200));
+        int32_t id = start;
+        for (uint32_t k = 0; k < size; ++k) {
+            id = t % 3 == 2 ? start + static_cast<int32_t>(next(30)) : id + static_cast<int32_t>(next(3));
+            const std::string& text = texts.emplace_back("t" + std::to_string(t) + "-" + std::to_string(k));
+            table.push_back({id, text.c_str()});
+        }
+    }
+    const char* const language = "x-again";
+    const GBuffer lang(language);
+    GStringPool& pool = GStringPool::GetInstance();
+    PlainPool plain;
+    for (int step = 0; step < 600; ++step) {
+        const uint32_t what = next(10);
+        if (what < 4) {
+            const auto& table = tables[next(static_cast<uint32_t>(tables.size()))];
+            GStringPoolSupport::AddStringPoolData(language, "WinAnsiEncoding", table.data(), table.size());
+            plain.Add(table);
+        } else if (what < 5) {
+            const int32_t id = 92000000 + static_cast<int32_t>(next(260));
+            const std::string text = "given " + std::to_string(step);
+            pool.AddString(lang, id, GString(text));
+            plain.Add(id, text);
+        } else if (what < 6) {
+            const int32_t first = 92000000 + static_cast<int32_t>(next(260));
+            const int32_t last = first + static_cast<int32_t>(next(40));
+            pool.RemoveStrings(lang, first, last);
+            plain.Remove(first, last);
+        } else {
+            for (int k = 0; k < 6; ++k) {
+                const int32_t id = 92000000 + static_cast<int32_t>(next(260));
+                ASSERT_EQ(pool.GetString(lang, id).GetUTF8(), plain.Text(id)) << "step " << step << " id " << id;
+            }
+        }
+        if (step == 300) pool.OrderAll();
+    }
+    for (int32_t id = 92000000; id < 92000260; ++id)
+        EXPECT_EQ(pool.GetString(lang, id).GetUTF8(), plain.Text(id)) << id;
+}

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "GADocOpenProbe.h"
-#include "GStringPool.h"
 #include "TW_HostRelay.h"
 #include "TW_TTask.h"
 
@@ -82,7 +81,6 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    GStringPool::GetInstance().OrderAll();
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) return outcome;

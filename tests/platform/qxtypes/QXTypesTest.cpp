@@ -156,3 +156,21 @@ TEST(QXTypesModule, NeedsACommandLine) {
     EXPECT_TRUE(QX_TypesIsInitialized());
     EXPECT_EQ(QX_GetCommandLine(), std::vector<std::string>{"prog"});
 }
+
+// The environment asked for is the one of the last initialisation, entry by entry, also
+// when an entry of it was replaced after the initialisation; none when none was handed over.
+TEST(QXTypesModule, GivesTheEnvironmentOfTheLastInitialisation) {
+    static char arg0[] = "prog";
+    static char a[] = "A=1", b[] = "B=two", c[] = "C=", replaced[] = "A=replaced";
+    static char* argv[] = {arg0, nullptr};
+    static char* first[] = {a, b, nullptr};
+    static char* second[] = {c, a, nullptr};
+    ASSERT_TRUE(__QX_INITIALIZATION_FUNCTION_qxtypes__(1, argv, first));
+    first[0] = replaced;  // as setenv replaces an entry of the process's environment
+    EXPECT_EQ(QX_GetEnvironment(), (std::vector<std::string>{"A=1", "B=two"}));
+    EXPECT_EQ(QX_GetEnvironment(), (std::vector<std::string>{"A=1", "B=two"}));
+    ASSERT_TRUE(__QX_INITIALIZATION_FUNCTION_qxtypes__(1, argv, second));
+    EXPECT_EQ(QX_GetEnvironment(), (std::vector<std::string>{"C=", "A=1"}));
+    ASSERT_TRUE(__QX_INITIALIZATION_FUNCTION_qxtypes__(1, argv, nullptr));
+    EXPECT_TRUE(QX_GetEnvironment().empty());
+}
