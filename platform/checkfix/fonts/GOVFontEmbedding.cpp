@@ -725,10 +725,17 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
-    QPDFObjectHandle stream = NewStream(font, chosen.data);
     // A whole program from a font file is the same in every document that gets it: its
-    // compressed form may be kept (a subset depends on the document's text).
-    if (!subset) GAFlateMemo::Share(std::make_shared<const std::string>(chosen.data));
+    // compressed form may be kept (a subset depends on the document's text). The memo is
+    // handed the program's bytes themselves, which the rest of the embedding reads there.
+    std::shared_ptr<const std::string> shared;
+    if (!subset) {
+        shared = std::make_shared<const std::string>(std::move(chosen.data));
+        chosen.data = std::string();
+    }
+    const std::string& programData = shared ? *shared : chosen.data;
+    QPDFObjectHandle stream = NewStream(font, programData);
+    if (shared) GAFlateMemo::Share(shared);
     switch (chosen.form) {
         case ProgramForm::kType1:
             key = "/FontFile";
@@ -757,7 +764,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     if (descriptor.hasKey("/CharSet")) {
         const bool allGlyphs = !subset || chosen.form == ProgramForm::kType1;
         const long face = chosen.form == ProgramForm::kType1C || subset ? 0 : chosen.face->faceIndex;
-        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face, &opened, !subset));
+        RewriteCharSet(descriptor, GlyphNamesOf(programData, allGlyphs ? nullptr : &kept, face, &opened, !subset));
     }
     // The dictionary's subtype follows the program's type, so that readers take the program
     // for what it is: TrueType programs make TrueType fonts, the others Type 1 fonts.
@@ -766,7 +773,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     } else if (font.GetType() == GOFontResource::eTrueType) {
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
     }
-    const std::string name = "/" + (subset ? TaggedName(PlainName(font), chosen.data) : PlainName(font));
+    const std::string name = "/" + (subset ? TaggedName(PlainName(font), programData) : PlainName(font));
     dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
     descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
     GADoc doc = font.GetGAObject().GetDoc();
