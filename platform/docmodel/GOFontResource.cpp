@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 
 #include "GAKnownPlainData.h"
@@ -21,6 +23,31 @@
 using namespace GOContentPDF;
 
 namespace {
+// A width's value as Num reads it (0 for what is no number): an integer as it is, a real as
+// the C library reads its text, which for a whole number written without a point (as the
+// font fixes write widths) is that number.
+double WidthValue(QPDFObjectHandle item) {
+    switch (item.getTypeCode()) {
+        case ::ot_integer:
+            return double(item.getIntValue());
+        case ::ot_real: {
+            std::string text;
+            if (!item.getValueAsReal(text)) return 0;
+            const bool negative = !text.empty() && text[0] == '-';
+            const size_t first = negative ? 1 : 0;
+            if (text.size() > first && text.size() - first <= 15) {
+                int64_t value = 0;
+                size_t i = first;
+                for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+                if (i == text.size()) return negative ? -double(value) : double(value);
+            }
+            return std::strtod(text.c_str(), nullptr);
+        }
+        default:
+            return 0;
+    }
+}
+
 constexpr size_t kMaxWidths = 65536;
 
 // Turns Unicode text into codes of a composite font through the reverse of its ToUnicode map.
@@ -171,8 +198,16 @@ void GOFontResource::Read() {
         fFirstChar = int(Num(fDict.getKey("/FirstChar"), 0));
         if (fFirstChar < 0 || fFirstChar > 255) fFirstChar = 0;
         if (widths.isArray()) {
-            const int n = std::min<int>(widths.getArrayNItems(), 256);
-            for (int i = 0; i < n; ++i) fWidths.push_back(Num(widths.getArrayItem(i)));
+            const int count = widths.getArrayNItems();
+            const int n = std::min<int>(count, 256);
+            fWidths.reserve(size_t(std::max(n, 0)));
+            if (count <= 1024) {
+                // The items at once (qpdf checks the array at every item it is asked for).
+                const std::vector<QPDFObjectHandle> items = widths.getArrayAsVector();
+                for (int i = 0; i < n && size_t(i) < items.size(); ++i) fWidths.push_back(WidthValue(items[size_t(i)]));
+            } else {
+                for (int i = 0; i < n; ++i) fWidths.push_back(WidthValue(widths.getArrayItem(i)));
+            }
             fHasWidths = n > 0;
         }
         QPDFObjectHandle first = fDict.getKey("/FirstChar"), last = fDict.getKey("/LastChar");

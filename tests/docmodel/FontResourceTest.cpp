@@ -376,3 +376,46 @@ TEST(FontResourceCIDMetrics, WidthsAndVerticalAdvancesInBothForms) {
         EXPECT_DOUBLE_EQ(font->GetVerticalAdvance(c.cid), c.vertical);
     }
 }
+
+// A simple font's widths are the numbers of its /Widths array as qpdf gives their values, in
+// every form an item can take: integers, reals as files and the font fixes write them, other
+// objects (which count as 0), and references; short arrays and long ones alike.
+TEST(FontResourceSimpleWidths, EveryItemReadsAsItsNumericValue) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    const QPDFObjectHandle indirectInteger = pdf.makeIndirectObject(QPDFObjectHandle::newInteger(611));
+    const QPDFObjectHandle indirectReal = pdf.makeIndirectObject(QPDFObjectHandle::newReal("-7.5"));
+    std::vector<QPDFObjectHandle> items = {
+        QPDFObjectHandle::newInteger(278),        QPDFObjectHandle::newInteger(-12),
+        QPDFObjectHandle::newInteger(0),          QPDFObjectHandle::newReal("278"),
+        QPDFObjectHandle::newReal("-0"),          QPDFObjectHandle::newReal("0"),
+        QPDFObjectHandle::newReal("12.5"),        QPDFObjectHandle::newReal(".5"),
+        QPDFObjectHandle::newReal("-3.25"),       QPDFObjectHandle::newReal("+4"),
+        QPDFObjectHandle::newReal("1e3"),         QPDFObjectHandle::newReal("007"),
+        QPDFObjectHandle::newReal("123456789012345"), QPDFObjectHandle::newReal("1234567890123456789"),
+        QPDFObjectHandle::newReal("-"),           QPDFObjectHandle::newReal("12x"),
+        QPDFObjectHandle::newName("/W"),          QPDFObjectHandle::newNull(),
+        QPDFObjectHandle::newBool(true),          QPDFObjectHandle::newString("500"),
+        indirectInteger,                          indirectReal,
+        QPDFObjectHandle::newReal(999.125, 3),    QPDFObjectHandle::newInteger(1LL << 40),
+    };
+    // What the font's reader took before: a number's getNumericValue, 0 for anything else.
+    auto expected = [](QPDFObjectHandle item) { return item.isNumber() ? item.getNumericValue() : 0.0; };
+    for (const size_t size : {items.size(), size_t(300), size_t(1500)}) {
+        SCOPED_TRACE(size);
+        std::vector<QPDFObjectHandle> widths;
+        for (size_t i = 0; i < size; ++i) widths.push_back(items[i % items.size()]);
+        QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /NotAStandardFont "
+                                                        "/FirstChar 0 >>");
+        dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(long(size) - 1));
+        dict.replaceKey("/Widths", QPDFObjectHandle::newArray(widths));
+        const auto font = GOFontResource::Create(pdf.makeIndirectObject(dict));
+        ASSERT_TRUE(font);
+        ASSERT_TRUE(font->HasWidths());
+        for (size_t code = 0; code < std::min<size_t>(size, 256); ++code) {
+            const double want = expected(widths[code]);
+            const double got = font->GetWidth(uint32_t(code));
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof(double)), 0) << code << ": " << want << " read as " << got;
+        }
+    }
+}
