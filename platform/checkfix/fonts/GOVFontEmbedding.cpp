@@ -303,7 +303,9 @@ void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict, const GFFon
     const int first = 32, last = 255;
     const bool standardMetrics = font.IsStandard14();
     const auto encoding = font.GetSimpleEncoding();
-    QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+    // The items gathered first and made into the array at once.
+    std::vector<QPDFObjectHandle> widths;
+    widths.reserve(size_t(last - first + 1));
     for (int code = first; code <= last; ++code) {
         double width = font.GetWidth(uint32_t(code));
         if (!standardMetrics && encoding) {
@@ -311,11 +313,11 @@ void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict, const GFFon
             const unsigned glyph = glyphName.empty() ? 0 : program.GetGlyphByName(glyphName);
             width = glyph ? std::max(0.0, program.GetAdvance(glyph)) : 0;
         }
-        widths.appendItem(GOVNewReal(width, 3));
+        widths.push_back(GOVNewReal(width, 3));
     }
     dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(first));
     dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(last));
-    dict.replaceKey("/Widths", widths);
+    dict.replaceKey("/Widths", QPDFObjectHandle::newArray(widths));
 }
 
 // The font's descriptor, made from the program when it has none.
