@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+
+#include <qpdf/Pipeline.hh>
 
 #include "GAKnownPlainData.h"
 #include "GException.h"
@@ -23,6 +26,60 @@
 using namespace GOContentPDF;
 
 namespace {
+// StreamData of a stream that is expected to hold given bytes (a program read before): the
+// data piped are compared with those bytes and gathered only from where they differ, so that
+// the same bytes are never copied. One pass over the stream either way, as StreamData makes.
+class ExpectedData : public Pipeline {
+public:
+    explicit ExpectedData(const std::string& expected) : Pipeline("expected data", nullptr), fExpected(expected) {}
+    void write(unsigned char const* data, size_t len) override {
+        fReady = false;
+        if (!fDiffers) {
+            if (len <= fExpected.size() - fSize && (len == 0 || std::memcmp(fExpected.data() + fSize, data, len) == 0)) {
+                fSize += len;
+                return;
+            }
+            // From here on the data are gathered, after what agreed so far.
+            fDiffers = true;
+            fGathered.assign(fExpected, 0, fSize);
+        }
+        fGathered.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override { fReady = true; }
+    bool IsReady() const { return fReady; }
+    // Whether the data were the expected bytes, all of them.
+    bool Same() const { return !fDiffers && fSize == fExpected.size(); }
+    // The data when they were not the expected bytes.
+    std::string TakeOther() { return fDiffers ? std::move(fGathered) : fExpected.substr(0, fSize); }
+
+private:
+    const std::string& fExpected;
+    size_t fSize = 0;
+    bool fDiffers = false;
+    bool fReady = false;
+    std::string fGathered;
+};
+
+// StreamData(stream) when it is not the expected bytes (*same false), or nothing with *same
+// true when it is exactly them.
+std::string StreamDataUnlessSame(QPDFObjectHandle stream, const std::string& expected, bool& same) {
+    same = false;
+    if (!stream.isStream()) return std::string();
+    try {
+        ExpectedData sink(expected);
+        bool filtered = false;
+        stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, false, false);
+        if (!filtered || !sink.IsReady()) return std::string();
+        if (sink.Same()) {
+            same = true;
+            return std::string();
+        }
+        return sink.TakeOther();
+    } catch (...) {
+        return std::string();
+    }
+}
+
 // A width's value as Num reads it (0 for what is no number): an integer as it is, a real as
 // the C library reads its text, which for a whole number written without a point (as the
 // font fixes write widths) is that number.
@@ -488,7 +545,19 @@ const std::shared_ptr<GFFontProgram>& GOFontResource::ReadFontProgram() const {
         }
         // Data a fix has just compressed are known without inflating them again.
         const std::shared_ptr<const std::string> known = GAKnownPlainData::Find(fFontFile);
-        const std::string read = known ? std::string() : StreamData(fFontFile);
+        // A font read again after a fix changed other entries: while the stream's data are
+        // still the bytes of the program read before, they are compared as they are piped,
+        // not gathered anew.
+        const bool expectEarlier = !known && earlier && !earlier->GetData().IsEmpty();
+        bool same = false;
+        const std::string read = known            ? std::string()
+                                 : expectEarlier ? StreamDataUnlessSame(fFontFile, earlier->GetData().Str(), same)
+                                                 : StreamData(fFontFile);
+        if (same) {
+            // (The same bytes make the same program, as below.)
+            fProgram = earlier;
+            return;
+        }
         const std::string& data = known ? *known : read;
         if (data.empty()) return;
         // The same bytes make the same program.

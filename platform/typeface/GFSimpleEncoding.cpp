@@ -70,10 +70,15 @@ void FillBaseCodes(GFSimpleEncoding::BaseEncoding base, BaseCodes& out) {
 const BaseCodes* SharedBaseCodes(GFSimpleEncoding::BaseEncoding base) {
     constexpr int kBases = GFSimpleEncoding::eZapfDingbats + 1;
     if (int(base) < 0 || int(base) >= kBases) return nullptr;
+    // Each made where it is first asked for (a process meets one or two bases).
     static std::once_flag once[kBases];
-    static BaseCodes codes[kBases];
-    std::call_once(once[int(base)], [base] { FillBaseCodes(base, codes[int(base)]); });
-    return &codes[int(base)];
+    static const BaseCodes* codes[kBases] = {};
+    std::call_once(once[int(base)], [base] {
+        auto made = new BaseCodes;
+        FillBaseCodes(base, *made);
+        codes[int(base)] = made;  // kept for the process
+    });
+    return codes[int(base)];
 }
 }  // namespace
 

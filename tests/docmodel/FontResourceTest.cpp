@@ -5,6 +5,8 @@
 #include "ContentTestSupport.h"
 #include "DeflateData.h"
 #include "GAKnownPlainData.h"
+#include "GException.h"
+#include "GOContentPDF.h"
 #include "GBuffer.h"
 #include "GFCMap.h"
 #include "GFFontProgram.h"
@@ -295,6 +297,80 @@ TEST_F(ContentTest, ReloadedFontReadsItsProgramAgainOnlyForOtherBytes) {
     font->Reload(same);
     EXPECT_FALSE(font->IsEmbedded());
     EXPECT_FALSE(font->GetFontProgram());
+}
+
+// A font reloaded after its font file's data changed reads what the stream gives now (as a
+// fresh read of the stream would), whether the new data differ from the program's bytes at
+// the start, in the middle or at the end, stop short of them or go on past them; data that
+// decode to the very same bytes keep the program read before.
+TEST_F(ContentTest, ReloadedFontReadsTheStreamsDataWhereverTheyDiffer) {
+    // A program with room after its tables (which FreeType passes over), so large that its
+    // data come decoded in several pieces.
+    const std::string first = TrueTypeBuilder("First", 600).Build() + std::string(200000, '\0');
+    PdfBuilder pdf;
+    const int file = pdf.AddStream("/Length1 " + std::to_string(first.size()), first);
+    AddFirstFontPage(pdf, file);
+    auto texts = All<GOText>(*InterpretBuilt(pdf));
+    ASSERT_EQ(texts.size(), 1u);
+    const std::shared_ptr<GOFontResource> font = texts[0]->GetFont();
+    QPDFObjectHandle fontFile = font->GetFontFile();
+    auto changed = [&](size_t at) {
+        std::string bytes = first;
+        bytes[at] = char(bytes[at] ^ 1);
+        return bytes;
+    };
+    const std::string end = changed(first.size() - 1), late = changed(150000), start = changed(0);
+    const struct {
+        const char* name;
+        std::string stored;
+        const char* filter;
+    } cases[] = {
+        {"the same bytes", first, nullptr},
+        {"the same bytes Flate-compressed", Deflate(first), "/FlateDecode"},
+        {"the last byte changed", end, nullptr},
+        {"the last byte changed, Flate-compressed", Deflate(end), "/FlateDecode"},
+        {"a late byte changed", late, nullptr},
+        {"a late byte changed, Flate-compressed", Deflate(late), "/FlateDecode"},
+        {"the first byte changed", start, nullptr},
+        {"cut short", first.substr(0, 120000), nullptr},
+        {"cut short, Flate-compressed", Deflate(first.substr(0, 120000)), "/FlateDecode"},
+        {"one byte short", first.substr(0, first.size() - 1), nullptr},
+        {"longer, Flate-compressed", Deflate(first + std::string(100000, 'x')), "/FlateDecode"},
+        {"empty", std::string(), nullptr},
+        {"not Flate data under Flate", "no flate data here", "/FlateDecode"},
+        {"another program", TrueTypeBuilder("Second", 700).Build(), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program of the first bytes, read before the change.
+        fontFile.replaceStreamData(first, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        font->Reload();
+        const std::shared_ptr<GFFontProgram> before = font->GetFontProgram();
+        ASSERT_TRUE(before);
+        ASSERT_EQ(before->GetData().Str(), first);
+        fontFile.replaceStreamData(c.stored, c.filter ? QPDFObjectHandle::parse(c.filter) : QPDFObjectHandle::newNull(),
+                                   QPDFObjectHandle::newNull());
+        const std::string now = GOContentPDF::StreamData(fontFile);
+        font->Reload();
+        const std::shared_ptr<GFFontProgram>& after = font->GetFontProgram();
+        if (now == first) {
+            EXPECT_EQ(after, before);
+        } else if (after) {
+            EXPECT_NE(after, before);
+            EXPECT_EQ(after->GetData().Str(), now);
+        } else {
+            // No program: the stream gives nothing, or nothing FreeType reads.
+            bool readable = !now.empty();
+            if (readable) {
+                try {
+                    GFFontProgram::Open(GBuffer(now));
+                } catch (const GException&) {
+                    readable = false;
+                }
+            }
+            EXPECT_FALSE(readable);
+        }
+    }
 }
 
 // A program whose compressed data a fix told of (GAKnownPlainData) is read from the told
