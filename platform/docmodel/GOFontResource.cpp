@@ -80,6 +80,12 @@ std::string StreamDataUnlessSame(QPDFObjectHandle stream, const std::string& exp
     }
 }
 
+// The glyph name of a code without an encoding.
+const std::string& NoGlyphName() {
+    static const std::string empty;
+    return empty;
+}
+
 // A width's value as Num reads it (0 for what is no number): an integer as it is, a real as
 // the C library reads its text, which for a whole number written without a point (as the
 // font fixes write widths) is that number.
@@ -475,7 +481,7 @@ double GOFontResource::LookUpWidth(uint32_t code) const {
     if (fAFM) {
         bool found = false;
         const double w =
-            fAFM->GetWidth(fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : std::string(), &found);
+            fAFM->GetWidth(fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : NoGlyphName(), &found);
         if (found) return w;
     }
     // No widths in the font: ask the font program.
@@ -589,7 +595,8 @@ unsigned GOFontResource::FindGlyph(uint32_t code, int length) const {
 }
 
 unsigned GOFontResource::LookUpSimpleGlyph(const GFFontProgram& program, uint32_t code) const {
-    const std::string name = fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : std::string();
+    // (The encoding's own name, not a copy of it.)
+    const std::string& name = fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : NoGlyphName();
     if (fType == eTrueType) {
         unsigned g = 0;
         if (!IsSymbolic() && !name.empty()) {
