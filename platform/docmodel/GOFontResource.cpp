@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+
+#include <qpdf/Pipeline.hh>
 
 #include "GAKnownPlainData.h"
 #include "GException.h"
@@ -21,6 +26,91 @@
 using namespace GOContentPDF;
 
 namespace {
+// StreamData of a stream that is expected to hold given bytes (a program read before): the
+// data piped are compared with those bytes and gathered only from where they differ, so that
+// the same bytes are never copied. One pass over the stream either way, as StreamData makes.
+class ExpectedData : public Pipeline {
+public:
+    explicit ExpectedData(const std::string& expected) : Pipeline("expected data", nullptr), fExpected(expected) {}
+    void write(unsigned char const* data, size_t len) override {
+        fReady = false;
+        if (!fDiffers) {
+            if (len <= fExpected.size() - fSize && (len == 0 || std::memcmp(fExpected.data() + fSize, data, len) == 0)) {
+                fSize += len;
+                return;
+            }
+            // From here on the data are gathered, after what agreed so far.
+            fDiffers = true;
+            fGathered.assign(fExpected, 0, fSize);
+        }
+        fGathered.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override { fReady = true; }
+    bool IsReady() const { return fReady; }
+    // Whether the data were the expected bytes, all of them.
+    bool Same() const { return !fDiffers && fSize == fExpected.size(); }
+    // The data when they were not the expected bytes.
+    std::string TakeOther() { return fDiffers ? std::move(fGathered) : fExpected.substr(0, fSize); }
+
+private:
+    const std::string& fExpected;
+    size_t fSize = 0;
+    bool fDiffers = false;
+    bool fReady = false;
+    std::string fGathered;
+};
+
+// StreamData(stream) when it is not the expected bytes (*same false), or nothing with *same
+// true when it is exactly them.
+std::string StreamDataUnlessSame(QPDFObjectHandle stream, const std::string& expected, bool& same) {
+    same = false;
+    if (!stream.isStream()) return std::string();
+    try {
+        ExpectedData sink(expected);
+        bool filtered = false;
+        stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, false, false);
+        if (!filtered || !sink.IsReady()) return std::string();
+        if (sink.Same()) {
+            same = true;
+            return std::string();
+        }
+        return sink.TakeOther();
+    } catch (...) {
+        return std::string();
+    }
+}
+
+// The glyph name of a code without an encoding.
+const std::string& NoGlyphName() {
+    static const std::string empty;
+    return empty;
+}
+
+// A width's value as Num reads it (0 for what is no number): an integer as it is, a real as
+// the C library reads its text, which for a whole number written without a point (as the
+// font fixes write widths) is that number.
+double WidthValue(QPDFObjectHandle item) {
+    switch (item.getTypeCode()) {
+        case ::ot_integer:
+            return double(item.getIntValue());
+        case ::ot_real: {
+            std::string text;
+            if (!item.getValueAsReal(text)) return 0;
+            const bool negative = !text.empty() && text[0] == '-';
+            const size_t first = negative ? 1 : 0;
+            if (text.size() > first && text.size() - first <= 15) {
+                int64_t value = 0;
+                size_t i = first;
+                for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+                if (i == text.size()) return negative ? -double(value) : double(value);
+            }
+            return std::strtod(text.c_str(), nullptr);
+        }
+        default:
+            return 0;
+    }
+}
+
 constexpr size_t kMaxWidths = 65536;
 
 // Turns Unicode text into codes of a composite font through the reverse of its ToUnicode map.
@@ -171,8 +261,16 @@ void GOFontResource::Read() {
         fFirstChar = int(Num(fDict.getKey("/FirstChar"), 0));
         if (fFirstChar < 0 || fFirstChar > 255) fFirstChar = 0;
         if (widths.isArray()) {
-            const int n = std::min<int>(widths.getArrayNItems(), 256);
-            for (int i = 0; i < n; ++i) fWidths.push_back(Num(widths.getArrayItem(i)));
+            const int count = widths.getArrayNItems();
+            const int n = std::min<int>(count, 256);
+            fWidths.reserve(size_t(std::max(n, 0)));
+            if (count <= 1024) {
+                // The items at once (qpdf checks the array at every item it is asked for).
+                const std::vector<QPDFObjectHandle> items = widths.getArrayAsVector();
+                for (int i = 0; i < n && size_t(i) < items.size(); ++i) fWidths.push_back(WidthValue(items[size_t(i)]));
+            } else {
+                for (int i = 0; i < n; ++i) fWidths.push_back(WidthValue(widths.getArrayItem(i)));
+            }
             fHasWidths = n > 0;
         }
         QPDFObjectHandle first = fDict.getKey("/FirstChar"), last = fDict.getKey("/LastChar");
@@ -383,7 +481,7 @@ double GOFontResource::LookUpWidth(uint32_t code) const {
     if (fAFM) {
         bool found = false;
         const double w =
-            fAFM->GetWidth(fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : std::string(), &found);
+            fAFM->GetWidth(fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : NoGlyphName(), &found);
         if (found) return w;
     }
     // No widths in the font: ask the font program.
@@ -453,7 +551,19 @@ const std::shared_ptr<GFFontProgram>& GOFontResource::ReadFontProgram() const {
         }
         // Data a fix has just compressed are known without inflating them again.
         const std::shared_ptr<const std::string> known = GAKnownPlainData::Find(fFontFile);
-        const std::string read = known ? std::string() : StreamData(fFontFile);
+        // A font read again after a fix changed other entries: while the stream's data are
+        // still the bytes of the program read before, they are compared as they are piped,
+        // not gathered anew.
+        const bool expectEarlier = !known && earlier && !earlier->GetData().IsEmpty();
+        bool same = false;
+        const std::string read = known            ? std::string()
+                                 : expectEarlier ? StreamDataUnlessSame(fFontFile, earlier->GetData().Str(), same)
+                                                 : StreamData(fFontFile);
+        if (same) {
+            // (The same bytes make the same program, as below.)
+            fProgram = earlier;
+            return;
+        }
         const std::string& data = known ? *known : read;
         if (data.empty()) return;
         // The same bytes make the same program.
@@ -485,7 +595,8 @@ unsigned GOFontResource::FindGlyph(uint32_t code, int length) const {
 }
 
 unsigned GOFontResource::LookUpSimpleGlyph(const GFFontProgram& program, uint32_t code) const {
-    const std::string name = fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : std::string();
+    // (The encoding's own name, not a copy of it.)
+    const std::string& name = fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : NoGlyphName();
     if (fType == eTrueType) {
         unsigned g = 0;
         if (!IsSymbolic() && !name.empty()) {

@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 
 #include "GException.h"
 #include "GFResourceFolders.h"
@@ -142,6 +146,82 @@ private:
     size_t fSize = 0;
 };
 
+// What a digest starts with: its kind and layout, then the stamp of the file it was made from.
+constexpr char kDigestMagic[8] = {'T', 'X', 'A', 'F', 'M', 'D', '1', '\n'};
+struct DigestStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t seconds = 0, nanoseconds = 0;
+};
+
+// The stamp of a file as it is now (through links); false when it is no regular file.
+bool StampOf(const std::string& path, DigestStamp& stamp) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.inode = uint64_t(st.st_ino);
+    stamp.size = uint64_t(st.st_size);
+    stamp.seconds = int64_t(st.st_mtim.tv_sec);
+    stamp.nanoseconds = int64_t(st.st_mtim.tv_nsec);
+    return true;
+}
+
+void AppendStamp(std::string& out, const DigestStamp& stamp) {
+    for (const uint64_t v : {stamp.device, stamp.inode, stamp.size, uint64_t(stamp.seconds), uint64_t(stamp.nanoseconds)})
+        out.append(reinterpret_cast<const char*>(&v), sizeof(v));
+}
+
+// Reads the values of a digest in the order they were written; fails (and stays failed)
+// past the end.
+class DigestReader {
+public:
+    explicit DigestReader(std::string_view text) : fText(text) {}
+    template <typename T>
+    bool Read(T& value) {
+        static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+        if (!fGood || fText.size() - fPos < sizeof(T)) return fGood = false;
+        std::memcpy(&value, fText.data() + fPos, sizeof(T));
+        fPos += sizeof(T);
+        return true;
+    }
+    bool Read(std::string& text) {
+        uint32_t size = 0;
+        if (!Read(size) || fText.size() - fPos < size) return fGood = false;
+        text.assign(fText.data() + fPos, size);
+        fPos += size;
+        return true;
+    }
+    // The next size bytes, in place.
+    const char* Take(size_t size) {
+        if (!fGood || fText.size() - fPos < size) {
+            fGood = false;
+            return nullptr;
+        }
+        const char* at = fText.data() + fPos;
+        fPos += size;
+        return at;
+    }
+    bool AtEnd() const { return fGood && fPos == fText.size(); }
+
+private:
+    std::string_view fText;
+    size_t fPos = 0;
+    bool fGood = true;
+};
+
+template <typename T>
+void AppendValue(std::string& out, const T& value) {
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+    out.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+void AppendText(std::string& out, const std::string& text) {
+    AppendValue(out, uint32_t(text.size()));
+    out.append(text);
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
 // The keys of a metrics line that the reader takes in.
 bool IsReadKey(std::string_view key) {
     // Most lines are kerning pairs and comments: passed over on their first letter.
@@ -217,9 +297,11 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::GetStandard14(const std::strin
     const auto it = cache.find(canonical);
     if (it != cache.end()) return it->second;
     std::shared_ptr<const GFAFMMetrics> metrics;
-    const GPathName path = GFResourceFolders::GetFolder("FontMetrics").Child(GetStandard14FileLeaf(canonical).c_str());
+    const GPathName folder = GFResourceFolders::GetFolder("FontMetrics");
+    const std::string leaf = GetStandard14FileLeaf(canonical);
     try {
-        metrics = Load(path.GetNativePath());
+        metrics = LoadWithDigest(folder.Child(leaf.c_str()).GetNativePath(),
+                                 folder.Child(GetDigestLeaf(leaf).c_str()).GetNativePath());
     } catch (const GException&) {
         metrics = nullptr;
     }
@@ -405,4 +487,139 @@ double GFAFMMetrics::GetWidth(const std::string& glyphName, bool* found) const {
 
 std::string GFAFMMetrics::GetGlyphName(int code) const {
     return code >= 0 && code < 256 ? std::string(Name(fBuiltIn[code])) : std::string();
+}
+
+std::string GFAFMMetrics::GetDigestLeaf(const std::string& afmLeaf) {
+    std::string leaf = afmLeaf;
+    if (leaf.size() > 4 && leaf.compare(leaf.size() - 4, 4, ".afm") == 0) leaf.resize(leaf.size() - 4);
+    return leaf + ".afmdigest";
+}
+
+std::string GFAFMMetrics::ToDigest() const {
+    std::string out;
+    out.reserve(256 + fNames.size() + fGlyphs.size() * sizeof(Glyph) + sizeof(fBuiltIn));
+    AppendText(out, fFontName);
+    AppendText(out, fFamilyName);
+    AppendText(out, fEncodingScheme);
+    AppendValue(out, uint8_t(fFixedPitch ? 1 : 0));
+    for (const double v : {fItalicAngle, fAscender, fDescender, fCapHeight, fXHeight, fStemV, fBBox.left, fBBox.bottom,
+                           fBBox.right, fBBox.top})
+        AppendValue(out, v);
+    AppendText(out, fNames);
+    AppendValue(out, uint32_t(fGlyphs.size()));
+    for (const Glyph& g : fGlyphs) {
+        AppendValue(out, g.name.offset);
+        AppendValue(out, g.name.size);
+        AppendValue(out, g.width);
+    }
+    for (const NameRange& r : fBuiltIn) {
+        AppendValue(out, r.offset);
+        AppendValue(out, r.size);
+    }
+    return out;
+}
+
+std::shared_ptr<GFAFMMetrics> GFAFMMetrics::FromDigest(std::string_view digest) {
+    auto m = std::make_shared<GFAFMMetrics>();
+    DigestReader in(digest);
+    uint8_t fixedPitch = 0;
+    in.Read(m->fFontName);
+    in.Read(m->fFamilyName);
+    in.Read(m->fEncodingScheme);
+    in.Read(fixedPitch);
+    m->fFixedPitch = fixedPitch != 0;
+    for (double* v : {&m->fItalicAngle, &m->fAscender, &m->fDescender, &m->fCapHeight, &m->fXHeight, &m->fStemV,
+                      &m->fBBox.left, &m->fBBox.bottom, &m->fBBox.right, &m->fBBox.top})
+        in.Read(*v);
+    in.Read(m->fNames);
+    uint32_t count = 0;
+    in.Read(count);
+    const size_t glyphBytes = size_t(count) * (2 * sizeof(uint32_t) + sizeof(double));
+    const char* glyphs = in.Take(glyphBytes);
+    const char* builtIn = in.Take(m->fBuiltIn.size() * 2 * sizeof(uint32_t));
+    if (!glyphs || !builtIn || !in.AtEnd() || count == 0) return nullptr;
+    const size_t namesSize = m->fNames.size();
+    auto within = [namesSize](const NameRange& r) { return r.offset <= namesSize && r.size <= namesSize - r.offset; };
+    // The glyphs were written field by field in the order and size of the record itself.
+    static_assert(sizeof(Glyph) == 2 * sizeof(uint32_t) + sizeof(double) && offsetof(Glyph, width) == 2 * sizeof(uint32_t),
+                  "a glyph record is its fields without padding");
+    m->fGlyphs.resize(count);
+    std::memcpy(m->fGlyphs.data(), glyphs, glyphBytes);
+    for (const Glyph& g : m->fGlyphs)
+        if (!within(g.name)) return nullptr;
+    for (NameRange& r : m->fBuiltIn) {
+        std::memcpy(&r.offset, builtIn, sizeof(uint32_t));
+        std::memcpy(&r.size, builtIn + sizeof(uint32_t), sizeof(uint32_t));
+        builtIn += 2 * sizeof(uint32_t);
+        if (!within(r)) return nullptr;
+    }
+    return m;
+}
+
+void GFAFMMetrics::WriteDigest(const std::string& afmPath, const std::string& digestPath) {
+    DigestStamp stamp;
+    if (!StampOf(afmPath, stamp)) throw GException(kGErrFileRead, std::vector<GString>{GString(afmPath)});
+    const std::shared_ptr<const GFAFMMetrics> metrics = Load(afmPath);
+    // The stamp is taken again after the read: a file changed meanwhile gets no digest.
+    DigestStamp after;
+    if (!StampOf(afmPath, after) || std::memcmp(&stamp, &after, sizeof(stamp)) != 0)
+        throw GException(kGErrFileRead, std::vector<GString>{GString(afmPath)});
+    std::string out(kDigestMagic, sizeof(kDigestMagic));
+    AppendStamp(out, stamp);
+    out += metrics->ToDigest();
+    // Written beside and renamed into place: a reader sees a whole digest or none.
+    const std::string temporary = digestPath + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(out.data(), std::streamsize(out.size()));
+        file.close();
+        if (!file) throw GException(kGErrFileWrite, std::vector<GString>{GString(digestPath)});
+    }
+    if (std::rename(temporary.c_str(), digestPath.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw GException(kGErrFileWrite, std::vector<GString>{GString(digestPath)});
+    }
+}
+
+std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::ReadDigest(const std::string& afmPath, const std::string& digestPath) {
+    DigestStamp stamp;
+    if (!StampOf(afmPath, stamp) || ::access(digestPath.c_str(), R_OK) != 0) return nullptr;
+    try {
+        const AFMFileView digest(digestPath);
+        std::string expected(kDigestMagic, sizeof(kDigestMagic));
+        AppendStamp(expected, stamp);
+        const std::string_view text = digest.Text();
+        if (text.size() > expected.size() && text.compare(0, expected.size(), expected) == 0)
+            return FromDigest(text.substr(expected.size()));
+    } catch (const GException&) {
+        // No digest to be read.
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::LoadWithDigest(const std::string& afmPath,
+                                                                 const std::string& digestPath) {
+    if (auto metrics = ReadDigest(afmPath, digestPath)) return metrics;
+    return Load(afmPath);
+}
+
+bool GFAFMMetrics::SameMetrics(const GFAFMMetrics& other) const {
+    if (fFontName != other.fFontName || fFamilyName != other.fFamilyName ||
+        fEncodingScheme != other.fEncodingScheme || fFixedPitch != other.fFixedPitch)
+        return false;
+    const double mine[] = {fItalicAngle, fAscender, fDescender, fCapHeight, fXHeight, fStemV,
+                           fBBox.left,   fBBox.bottom, fBBox.right, fBBox.top};
+    const double theirs[] = {other.fItalicAngle, other.fAscender,  other.fDescender,   other.fCapHeight,
+                             other.fXHeight,     other.fStemV,     other.fBBox.left,   other.fBBox.bottom,
+                             other.fBBox.right,  other.fBBox.top};
+    for (size_t i = 0; i < std::size(mine); ++i)
+        if (!SameBits(mine[i], theirs[i])) return false;
+    if (fGlyphs.size() != other.fGlyphs.size()) return false;
+    for (size_t i = 0; i < fGlyphs.size(); ++i)
+        if (Name(fGlyphs[i].name) != other.Name(other.fGlyphs[i].name) ||
+            !SameBits(fGlyphs[i].width, other.fGlyphs[i].width))
+            return false;
+    for (size_t code = 0; code < fBuiltIn.size(); ++code)
+        if (Name(fBuiltIn[code]) != other.Name(other.fBuiltIn[code])) return false;
+    return true;
 }

@@ -24,6 +24,25 @@ public:
     // The canonical standard name of a font name ("Arial,BoldItalic" gives "Helvetica-BoldOblique"), or "".
     static std::string GetStandard14Name(const std::string& name);
 
+    // A digest of a metrics file: the metrics as Load reads them, kept in a form that is taken
+    // in without parsing, stamped with the file it was made from (device, inode, size and
+    // modification time). The build writes one beside each standard font's metrics file of the
+    // resources (GetDigestLeaf); GetStandard14 takes it in place of the file while the stamp
+    // still fits. (A file replaced, as packages replace theirs, or changed in size always
+    // loses its digest; an edit in place that keeps size and time to the clock's tick does not.)
+    // Writes the digest of the file at afmPath; throws as Load does, or kGErrFileWrite.
+    static void WriteDigest(const std::string& afmPath, const std::string& digestPath);
+    // The metrics of the digest at digestPath when it is whole and was made from the file at
+    // afmPath as that is now; else nullptr.
+    static std::shared_ptr<const GFAFMMetrics> ReadDigest(const std::string& afmPath, const std::string& digestPath);
+    // The metrics of the file at afmPath: from the digest at digestPath when that was made from
+    // the file as it is now, else read from the file by Load (and thrown as Load throws).
+    static std::shared_ptr<const GFAFMMetrics> LoadWithDigest(const std::string& afmPath, const std::string& digestPath);
+    // The leaf of a metrics file's digest ("NimbusSans-Regular.afm" gives "NimbusSans-Regular.afmdigest").
+    static std::string GetDigestLeaf(const std::string& afmLeaf);
+    // Whether two metrics agree in every value read (names, global values, widths, encoding).
+    bool SameMetrics(const GFAFMMetrics& other) const;
+
     const std::string& GetFontName() const { return fFontName; }
     const std::string& GetFamilyName() const { return fFamilyName; }
     const std::string& GetEncodingScheme() const { return fEncodingScheme; }
@@ -55,6 +74,9 @@ private:
         double width = 0;
     };
     std::string_view Name(NameRange range) const { return std::string_view(fNames.data() + range.offset, range.size); }
+    // The metrics of a digest's text (after its stamp), or nullptr when it is not whole.
+    static std::shared_ptr<GFAFMMetrics> FromDigest(std::string_view digest);
+    std::string ToDigest() const;
 
     std::string fFontName, fFamilyName, fEncodingScheme;
     bool fFixedPitch = false;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <cerrno>
 #include <cmath>
@@ -336,8 +337,8 @@ unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     // A complete index that answers the names asked before it as FreeType did answers every
     // name it can hold with one look-up, without keeping the name again.
     if (inIndex && fNameIndexComplete && fNameIndexAgrees) {
-        const auto indexed = fNameIndex.find(name);
-        return indexed != fNameIndex.end() ? indexed->second : 0;
+        unsigned indexed = 0;
+        return fNameIndex.Find(name, indexed) ? indexed : 0;
     }
     const auto known = fGlyphByName.find(name);
     if (known != fGlyphByName.end()) return known->second;
@@ -346,9 +347,7 @@ unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     if (inIndex) {
         // (A memo holds the names already: its index costs no pass over the program.)
         if (!fNameIndexRead && (fFacts || fGlyphByName.size() >= kNamesBeforeIndex)) ReadNameIndex();
-        const auto indexed = fNameIndex.find(name);
-        if (indexed != fNameIndex.end()) {
-            glyph = indexed->second;
+        if (fNameIndex.Find(name, glyph)) {
             found = true;
         } else if (fNameIndexComplete) {
             // FreeType's search compares the name with the very names the index holds:
@@ -360,6 +359,71 @@ unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     if (!found) glyph = FT_Get_Name_Index(Face(), name.c_str());
     fGlyphByName.emplace(name, glyph);
     return glyph;
+}
+
+void GFFontProgram::NameIndex::Reserve(size_t count) {
+    fEntries.reserve(count);
+    fNames.reserve(count * 10);
+    size_t slots = 16;
+    while (slots < count * 2) slots *= 2;
+    if (slots > fSlots.size()) {
+        fSlots.assign(slots, 0);
+        for (size_t i = 0; i < fEntries.size(); ++i) {
+            size_t at = Home(std::string_view(fNames.data() + fEntries[i].offset, fEntries[i].size));
+            while (fSlots[at] != 0) at = (at + 1) & (fSlots.size() - 1);
+            fSlots[at] = uint32_t(i + 1);
+        }
+    }
+}
+
+void GFFontProgram::NameIndex::Grow() {
+    Reserve(std::max<size_t>(16, fEntries.size() * 2 + 2));
+}
+
+size_t GFFontProgram::NameIndex::Home(std::string_view name) const {
+    // Glyph names are short: their bytes a word at a time, each word mixed in.
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ uint64_t(name.size());
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    uint64_t rest = 0;
+    for (size_t shift = 0; i < name.size(); ++i, shift += 8) rest |= uint64_t(static_cast<unsigned char>(name[i])) << shift;
+    // Every byte reaches the low bits the slot is taken from.
+    h ^= rest;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return size_t(h) & (fSlots.size() - 1);
+}
+
+void GFFontProgram::NameIndex::Add(std::string_view name, unsigned glyph) {
+    if ((fEntries.size() + 1) * 2 > fSlots.size()) Grow();
+    size_t at = Home(name);
+    for (; fSlots[at] != 0; at = (at + 1) & (fSlots.size() - 1)) {
+        const Entry& e = fEntries[fSlots[at] - 1];
+        if (std::string_view(fNames.data() + e.offset, e.size) == name) return;
+    }
+    fEntries.push_back(Entry{uint32_t(fNames.size()), uint32_t(name.size()), glyph});
+    fNames.append(name);
+    fSlots[at] = uint32_t(fEntries.size());
+}
+
+bool GFFontProgram::NameIndex::Find(std::string_view name, unsigned& glyph) const {
+    if (fSlots.empty()) return false;
+    for (size_t at = Home(name); fSlots[at] != 0; at = (at + 1) & (fSlots.size() - 1)) {
+        const Entry& e = fEntries[fSlots[at] - 1];
+        if (std::string_view(fNames.data() + e.offset, e.size) == name) {
+            glyph = e.glyph;
+            return true;
+        }
+    }
+    return false;
 }
 
 void GFFontProgram::ReadNameIndex() const {
@@ -374,7 +438,7 @@ void GFFontProgram::ReadNameIndex() const {
     bool complete = true;
     const long count = GetNumGlyphs();
     // Room for every name at once: the table is not spread out again and again as it fills.
-    if (count > 0) fNameIndex.reserve(size_t(count));
+    if (count > 0) fNameIndex.Reserve(size_t(count));
     for (long glyph = 0; glyph < count; ++glyph) {
         buf[0] = '\0';
         if (fFacts) {
@@ -390,7 +454,7 @@ void GFFontProgram::ReadNameIndex() const {
         const size_t length = std::strlen(read);
         if (length == 0 || length >= kGlyphNameRoom - 1) complete = false;
         if (length == 0) continue;
-        fNameIndex.emplace(read, unsigned(glyph));
+        fNameIndex.Add(std::string_view(read, length), unsigned(glyph));
     }
     fNameIndexComplete = complete;
     // The names FreeType's search answered before: the index must give them the same glyphs
@@ -398,8 +462,8 @@ void GFFontProgram::ReadNameIndex() const {
     fNameIndexAgrees = true;
     for (const auto& [name, glyph] : fGlyphByName) {
         if (name.empty() || name.size() >= kGlyphNameRoom - 1 || name.find('\0') != std::string::npos) continue;
-        const auto indexed = fNameIndex.find(name);
-        if ((indexed != fNameIndex.end() ? indexed->second : 0u) != glyph) fNameIndexAgrees = false;
+        unsigned indexed = 0;
+        if ((fNameIndex.Find(name, indexed) ? indexed : 0u) != glyph) fNameIndexAgrees = false;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -119,7 +121,28 @@ private:
     mutable std::unordered_map<std::string, unsigned> fGlyphByName;
     // Every name of the program with its first glyph, read once several names were asked for.
     void ReadNameIndex() const;
-    mutable std::unordered_map<std::string, unsigned> fNameIndex;
+    // Names and their glyphs kept in a few blocks (the names one after the other, a table of
+    // them open by hash): a program has hundreds of names, read in every job that reads it.
+    class NameIndex {
+    public:
+        void Reserve(size_t count);
+        // Adds a name with its glyph; a name already there keeps the glyph it has.
+        void Add(std::string_view name, unsigned glyph);
+        // The glyph of a name; false when the index has no such name.
+        bool Find(std::string_view name, unsigned& glyph) const;
+
+    private:
+        struct Entry {
+            uint32_t offset, size;
+            unsigned glyph;
+        };
+        void Grow();
+        size_t Home(std::string_view name) const;
+        std::string fNames;
+        std::vector<Entry> fEntries;
+        std::vector<uint32_t> fSlots;  // an entry's index + 1 by hash; 0 where free
+    };
+    mutable NameIndex fNameIndex;
     mutable bool fNameIndexRead = false;
     // Every glyph's name is in the index as FreeType's search sees it: a name the index
     // lacks is the name of no glyph.

@@ -3,6 +3,7 @@
 #include "GLookupTable.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "GFGlyphNames.h"
 
@@ -39,22 +40,58 @@ const char* GFSimpleEncoding::BaseName(BaseEncoding base) {
     return GLookup(kGFBaseEncodingNames, base, "");
 }
 
-GFSimpleEncoding::GFSimpleEncoding(BaseEncoding base) : fBase(base) {
+namespace {
+// The names and Unicode values of a base encoding's codes.
+struct BaseCodes {
+    std::array<std::string, 256> names;
+    std::array<char32_t, 256> unicode{};
+};
+
+void FillBaseCodes(GFSimpleEncoding::BaseEncoding base, BaseCodes& out) {
     const GTableEncoding* table = TableOf(base);
     for (int code = 0; code < 256; ++code) {
         char16_t u = table ? table->ToUnicode(static_cast<unsigned char>(code)) : 0xFFFF;
         // WinAnsi maps its unused codes to bullets in some tables; only named glyphs count.
         if (u == 0xFFFF || (table && u < 0x20)) {
-            fUnicode[code] = 0;
+            out.unicode[code] = 0;
             continue;
         }
-        fUnicode[code] = u;
-        fNames[code] = GFGlyphNames::FromUnicode(u);
+        out.unicode[code] = u;
+        out.names[code] = GFGlyphNames::FromUnicode(u);
     }
-    if (base == eWinAnsi || base == eMacRoman) {
+    if (base == GFSimpleEncoding::eWinAnsi || base == GFSimpleEncoding::eMacRoman) {
         // The space glyph of code 32 and the non-breaking space keep their usual names.
-        fNames[32] = "space";
+        out.names[32] = "space";
     }
+}
+
+// A base encoding's codes, made once for the process when first asked for: every simple font
+// of a document starts from one, and is read again at each change of the font.
+const BaseCodes* SharedBaseCodes(GFSimpleEncoding::BaseEncoding base) {
+    constexpr int kBases = GFSimpleEncoding::eZapfDingbats + 1;
+    if (int(base) < 0 || int(base) >= kBases) return nullptr;
+    // Each made where it is first asked for (a process meets one or two bases).
+    static std::once_flag once[kBases];
+    static const BaseCodes* codes[kBases] = {};
+    std::call_once(once[int(base)], [base] {
+        auto made = new BaseCodes;
+        FillBaseCodes(base, *made);
+        codes[int(base)] = made;  // kept for the process
+    });
+    return codes[int(base)];
+}
+}  // namespace
+
+GFSimpleEncoding::GFSimpleEncoding(BaseEncoding base) : fBase(base) {
+    if (const BaseCodes* shared = SharedBaseCodes(base)) {
+        fNames = shared->names;
+        fUnicode = shared->unicode;
+        return;
+    }
+    BaseCodes own;
+    FillBaseCodes(base, own);
+    fNames = std::move(own.names);
+    fUnicode = own.unicode;
 }
 
 void GFSimpleEncoding::SetDifference(int code, const std::string& glyphName) {

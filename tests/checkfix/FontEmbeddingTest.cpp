@@ -435,8 +435,10 @@ TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
     const std::string &t1 = files.t1, &pfb = files.pfb, &otf = files.otf, &ttf = files.ttf;
     const std::string dir = ::testing::TempDir();
     const std::string brokenOTF = dir + "choice-broken.otf", brokenT1 = dir + "choice-broken.t1",
-                      bareCFF = dir + "choice-bare.cff", missing = dir + "choice-no-such-file.t1";
+                      bareCFF = dir + "choice-bare.cff", missing = dir + "choice-no-such-file.t1",
+                      empty = dir + "choice-empty.t1";
     std::ofstream(brokenOTF) << "OTTO this is no font program at all";
+    std::ofstream(empty, std::ios::binary | std::ios::trunc).flush();
     // The layout of a Type 1 file, with nothing FreeType can read inside.
     std::ofstream(brokenT1) << "%!PS-AdobeFont-1.0: Broken\ncurrentfile eexec\n"
                             << std::string(40, '\x7f') << "\n"
@@ -496,6 +498,8 @@ TEST_F(FontEmbedding, TheBestFormOfTheReadableFilesIsEmbedded) {
         {"no file FreeType reads", "1.4", {brokenOTF, brokenT1, missing, bareCFF}, "", "", unreadable + missing},
         {"no file of an embedded form", "1.4", {bareCFF}, "", "", noForm + bareCFF},
         {"no file of a readable embedded form", "1.4", {bareCFF, brokenOTF}, "", "", unreadable + brokenOTF},
+        {"an empty file is no program", "1.4", {empty}, "", "", unreadable + empty},
+        {"an empty file is passed over", "1.4", {empty, t1}, "Type 1", t1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

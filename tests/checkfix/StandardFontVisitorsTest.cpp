@@ -451,7 +451,9 @@ TEST(GOVNewReal, WritesWhatQpdfWritesForTheSameValueAndPlaces) {
     const double values[] = {0.0,     -0.0,    1.0,        -1.0,      0.5,   0.0005,     0.0015,
                              0.0025,  1e-7,    -1e-7,      2.675,     1.0005, 999.9995,  0.1,
                              100.0,   1000.0,  967.5,      -299.0,    278.0, 537.4995,   123456789.0,
-                             1e20,    -1e300,  5e-324,     std::numeric_limits<double>::max()};
+                             1e20,    -1e300,  5e-324,     std::numeric_limits<double>::max(),
+                             // Whole numbers about the largest written without a point.
+                             999999999999999.0, -999999999999999.0, 1e15, -1e15, 4294967296.0, 9007199254740993.0};
     for (const int places : {0, 1, 3, 6}) {
         for (const double value : values) {
             SCOPED_TRACE(std::to_string(value) + " with " + std::to_string(places) + " places");

@@ -5,6 +5,8 @@
 #include "ContentTestSupport.h"
 #include "DeflateData.h"
 #include "GAKnownPlainData.h"
+#include "GException.h"
+#include "GOContentPDF.h"
 #include "GBuffer.h"
 #include "GFCMap.h"
 #include "GFFontProgram.h"
@@ -297,6 +299,80 @@ TEST_F(ContentTest, ReloadedFontReadsItsProgramAgainOnlyForOtherBytes) {
     EXPECT_FALSE(font->GetFontProgram());
 }
 
+// A font reloaded after its font file's data changed reads what the stream gives now (as a
+// fresh read of the stream would), whether the new data differ from the program's bytes at
+// the start, in the middle or at the end, stop short of them or go on past them; data that
+// decode to the very same bytes keep the program read before.
+TEST_F(ContentTest, ReloadedFontReadsTheStreamsDataWhereverTheyDiffer) {
+    // A program with room after its tables (which FreeType passes over), so large that its
+    // data come decoded in several pieces.
+    const std::string first = TrueTypeBuilder("First", 600).Build() + std::string(200000, '\0');
+    PdfBuilder pdf;
+    const int file = pdf.AddStream("/Length1 " + std::to_string(first.size()), first);
+    AddFirstFontPage(pdf, file);
+    auto texts = All<GOText>(*InterpretBuilt(pdf));
+    ASSERT_EQ(texts.size(), 1u);
+    const std::shared_ptr<GOFontResource> font = texts[0]->GetFont();
+    QPDFObjectHandle fontFile = font->GetFontFile();
+    auto changed = [&](size_t at) {
+        std::string bytes = first;
+        bytes[at] = char(bytes[at] ^ 1);
+        return bytes;
+    };
+    const std::string end = changed(first.size() - 1), late = changed(150000), start = changed(0);
+    const struct {
+        const char* name;
+        std::string stored;
+        const char* filter;
+    } cases[] = {
+        {"the same bytes", first, nullptr},
+        {"the same bytes Flate-compressed", Deflate(first), "/FlateDecode"},
+        {"the last byte changed", end, nullptr},
+        {"the last byte changed, Flate-compressed", Deflate(end), "/FlateDecode"},
+        {"a late byte changed", late, nullptr},
+        {"a late byte changed, Flate-compressed", Deflate(late), "/FlateDecode"},
+        {"the first byte changed", start, nullptr},
+        {"cut short", first.substr(0, 120000), nullptr},
+        {"cut short, Flate-compressed", Deflate(first.substr(0, 120000)), "/FlateDecode"},
+        {"one byte short", first.substr(0, first.size() - 1), nullptr},
+        {"longer, Flate-compressed", Deflate(first + std::string(100000, 'x')), "/FlateDecode"},
+        {"empty", std::string(), nullptr},
+        {"not Flate data under Flate", "no flate data here", "/FlateDecode"},
+        {"another program", TrueTypeBuilder("Second", 700).Build(), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program of the first bytes, read before the change.
+        fontFile.replaceStreamData(first, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        font->Reload();
+        const std::shared_ptr<GFFontProgram> before = font->GetFontProgram();
+        ASSERT_TRUE(before);
+        ASSERT_EQ(before->GetData().Str(), first);
+        fontFile.replaceStreamData(c.stored, c.filter ? QPDFObjectHandle::parse(c.filter) : QPDFObjectHandle::newNull(),
+                                   QPDFObjectHandle::newNull());
+        const std::string now = GOContentPDF::StreamData(fontFile);
+        font->Reload();
+        const std::shared_ptr<GFFontProgram>& after = font->GetFontProgram();
+        if (now == first) {
+            EXPECT_EQ(after, before);
+        } else if (after) {
+            EXPECT_NE(after, before);
+            EXPECT_EQ(after->GetData().Str(), now);
+        } else {
+            // No program: the stream gives nothing, or nothing FreeType reads.
+            bool readable = !now.empty();
+            if (readable) {
+                try {
+                    GFFontProgram::Open(GBuffer(now));
+                } catch (const GException&) {
+                    readable = false;
+                }
+            }
+            EXPECT_FALSE(readable);
+        }
+    }
+}
+
 // A program whose compressed data a fix told of (GAKnownPlainData) is read from the told
 // bytes; data stored in the font file afterwards (other bytes under the same filter, or the
 // plain bytes without one) are read for what they are, not served the told bytes.
@@ -374,5 +450,48 @@ TEST(FontResourceCIDMetrics, WidthsAndVerticalAdvancesInBothForms) {
         SCOPED_TRACE(c.cid);
         EXPECT_DOUBLE_EQ(font->GetWidth(c.cid), c.width);
         EXPECT_DOUBLE_EQ(font->GetVerticalAdvance(c.cid), c.vertical);
+    }
+}
+
+// A simple font's widths are the numbers of its /Widths array as qpdf gives their values, in
+// every form an item can take: integers, reals as files and the font fixes write them, other
+// objects (which count as 0), and references; short arrays and long ones alike.
+TEST(FontResourceSimpleWidths, EveryItemReadsAsItsNumericValue) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    const QPDFObjectHandle indirectInteger = pdf.makeIndirectObject(QPDFObjectHandle::newInteger(611));
+    const QPDFObjectHandle indirectReal = pdf.makeIndirectObject(QPDFObjectHandle::newReal("-7.5"));
+    std::vector<QPDFObjectHandle> items = {
+        QPDFObjectHandle::newInteger(278),        QPDFObjectHandle::newInteger(-12),
+        QPDFObjectHandle::newInteger(0),          QPDFObjectHandle::newReal("278"),
+        QPDFObjectHandle::newReal("-0"),          QPDFObjectHandle::newReal("0"),
+        QPDFObjectHandle::newReal("12.5"),        QPDFObjectHandle::newReal(".5"),
+        QPDFObjectHandle::newReal("-3.25"),       QPDFObjectHandle::newReal("+4"),
+        QPDFObjectHandle::newReal("1e3"),         QPDFObjectHandle::newReal("007"),
+        QPDFObjectHandle::newReal("123456789012345"), QPDFObjectHandle::newReal("1234567890123456789"),
+        QPDFObjectHandle::newReal("-"),           QPDFObjectHandle::newReal("12x"),
+        QPDFObjectHandle::newName("/W"),          QPDFObjectHandle::newNull(),
+        QPDFObjectHandle::newBool(true),          QPDFObjectHandle::newString("500"),
+        indirectInteger,                          indirectReal,
+        QPDFObjectHandle::newReal(999.125, 3),    QPDFObjectHandle::newInteger(1LL << 40),
+    };
+    // What the font's reader took before: a number's getNumericValue, 0 for anything else.
+    auto expected = [](QPDFObjectHandle item) { return item.isNumber() ? item.getNumericValue() : 0.0; };
+    for (const size_t size : {items.size(), size_t(300), size_t(1500)}) {
+        SCOPED_TRACE(size);
+        std::vector<QPDFObjectHandle> widths;
+        for (size_t i = 0; i < size; ++i) widths.push_back(items[i % items.size()]);
+        QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /NotAStandardFont "
+                                                        "/FirstChar 0 >>");
+        dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(long(size) - 1));
+        dict.replaceKey("/Widths", QPDFObjectHandle::newArray(widths));
+        const auto font = GOFontResource::Create(pdf.makeIndirectObject(dict));
+        ASSERT_TRUE(font);
+        ASSERT_TRUE(font->HasWidths());
+        for (size_t code = 0; code < std::min<size_t>(size, 256); ++code) {
+            const double want = expected(widths[code]);
+            const double got = font->GetWidth(uint32_t(code));
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof(double)), 0) << code << ": " << want << " read as " << got;
+        }
     }
 }

@@ -2,6 +2,7 @@
 #include "GOVStreamData.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,7 @@ public:
         char piece[16384];
         for (size_t n; (n = Read(piece, sizeof piece)) > 0;) out.append(piece, n);
     }
+    int Fd() const { return fFd; }
     // The size the file tells (0 when it tells none).
     size_t Size() const {
         struct stat st {};
@@ -103,6 +105,39 @@ std::string ReadFile(const std::string& path) {
     return data;
 }
 
+// A file's bytes for the time they are looked at: a regular file is mapped read-only (its
+// pages are the page cache's, not copied into fresh memory), any other is read whole as
+// ReadFile reads it. Throws like ReadFile when the file cannot be opened.
+class FileBytes {
+public:
+    explicit FileBytes(const std::string& path) {
+        const ReadDescriptor file(path);
+        const size_t size = file.Size();
+        if (size > 0) {
+            void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.Fd(), 0);
+            if (map != MAP_FAILED) {
+                fMap = static_cast<const char*>(map);
+                fMapSize = size;
+                return;
+            }
+        }
+        fRead.assign(size, '\0');
+        file.ReadInto(fRead);
+        file.AppendRest(fRead);
+    }
+    ~FileBytes() {
+        if (fMap) ::munmap(const_cast<char*>(fMap), fMapSize);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    std::string_view View() const { return fMap ? std::string_view(fMap, fMapSize) : std::string_view(fRead); }
+
+private:
+    const char* fMap = nullptr;
+    size_t fMapSize = 0;
+    std::string fRead;
+};
+
 // The first bytes of a file (fewer when it is shorter), which tell its form. Throws like
 // ReadFile when the file cannot be opened.
 std::string ReadHead(const std::string& path, size_t size) {
@@ -123,19 +158,19 @@ QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) 
 // subset made of it) is read through its memo, which answers for FreeType in later jobs.
 class OpenedPrograms {
 public:
-    std::shared_ptr<GFFontProgram> Open(const std::string& data, long faceIndex, bool installedWhole) {
+    std::shared_ptr<GFFontProgram> Open(std::string_view data, long faceIndex, bool installedWhole) {
         for (const auto& [index, program] : fOpened)
-            if (index == faceIndex && program->GetData().Str() == data) return program;
+            if (index == faceIndex && program->GetData().View() == data) return program;
         std::shared_ptr<GFFontProgram> program = installedWhole ? GFFontProgram::OpenInstalled(GBuffer(data), faceIndex)
                                                                 : GFFontProgram::Open(GBuffer(data), faceIndex);
         fOpened.emplace_back(faceIndex, program);
         return program;
     }
     // Gives back every program but the one of these bytes and face.
-    void KeepOnly(const std::string& data, long faceIndex) {
+    void KeepOnly(std::string_view data, long faceIndex) {
         fOpened.erase(std::remove_if(fOpened.begin(), fOpened.end(),
                                      [&](const auto& opened) {
-                                         return opened.first != faceIndex || opened.second->GetData().Str() != data;
+                                         return opened.first != faceIndex || opened.second->GetData().View() != data;
                                      }),
                       fOpened.end());
     }
@@ -207,7 +242,7 @@ void RewriteCIDSet(const GOFontResource& font, QPDFObjectHandle descriptor, cons
 
 // The three parts of a PFB file (clear text, encrypted binary, trailer) joined, with their
 // lengths; false when the data is no PFB.
-bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3]) {
+bool SplitPFB(std::string_view pfb, std::string& out, long lengths[3]) {
     size_t pos = 0;
     int part = 0;
     lengths[0] = lengths[1] = lengths[2] = 0;
@@ -230,7 +265,7 @@ bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3]) {
         else if (part == 1 && type == 1)
             part = 2;
         lengths[part] += long(length);
-        out.append(pfb, pos, length);
+        out.append(pfb.data() + pos, length);
         pos += length;
     }
     return lengths[0] > 0 && lengths[1] > 0;
@@ -239,7 +274,7 @@ bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3]) {
 // The same for a Type 1 file without segment headers: clear text up to "eexec" and the
 // line end after it, the encrypted part (binary, or hexadecimal, which is turned into
 // binary), and the trailer of 512 zeros and "cleartomark".
-bool SplitPFA(const std::string& pfa, std::string& out, long lengths[3]) {
+bool SplitPFA(std::string_view pfa, std::string& out, long lengths[3]) {
     if (pfa.compare(0, 2, "%!") != 0) return false;
     size_t clearEnd = pfa.find("eexec");
     const size_t mark = pfa.rfind("cleartomark");
@@ -263,7 +298,7 @@ bool SplitPFA(const std::string& pfa, std::string& out, long lengths[3]) {
     if (!hex) {
         // A binary encrypted part leaves the file as it is.
         if (part.empty()) return false;
-        out = pfa;
+        out.assign(pfa.data(), pfa.size());
         lengths[0] = long(clearEnd);
         lengths[1] = long(part.size());
         lengths[2] = long(pfa.size() - trailer);
@@ -285,7 +320,7 @@ bool SplitPFA(const std::string& pfa, std::string& out, long lengths[3]) {
         }
     }
     if (encrypted.empty()) return false;
-    out = pfa.substr(0, clearEnd) + encrypted + pfa.substr(trailer);
+    out = std::string(pfa.substr(0, clearEnd)) + encrypted + std::string(pfa.substr(trailer));
     lengths[0] = long(clearEnd);
     lengths[1] = long(encrypted.size());
     lengths[2] = long(pfa.size() - trailer);
@@ -303,7 +338,9 @@ void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict, const GFFon
     const int first = 32, last = 255;
     const bool standardMetrics = font.IsStandard14();
     const auto encoding = font.GetSimpleEncoding();
-    QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+    // The items gathered first and made into the array at once.
+    std::vector<QPDFObjectHandle> widths;
+    widths.reserve(size_t(last - first + 1));
     for (int code = first; code <= last; ++code) {
         double width = font.GetWidth(uint32_t(code));
         if (!standardMetrics && encoding) {
@@ -311,11 +348,11 @@ void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict, const GFFon
             const unsigned glyph = glyphName.empty() ? 0 : program.GetGlyphByName(glyphName);
             width = glyph ? std::max(0.0, program.GetAdvance(glyph)) : 0;
         }
-        widths.appendItem(GOVNewReal(width, 3));
+        widths.push_back(GOVNewReal(width, 3));
     }
     dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(first));
     dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(last));
-    dict.replaceKey("/Widths", widths);
+    dict.replaceKey("/Widths", QPDFObjectHandle::newArray(widths));
 }
 
 // The font's descriptor, made from the program when it has none.
@@ -454,7 +491,7 @@ struct ProgramCandidate {
     bool made = false;
 };
 
-uint32_t BigEndian(const std::string& data, size_t at, int bytes) {
+uint32_t BigEndian(std::string_view data, size_t at, int bytes) {
     uint32_t value = 0;
     for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<unsigned char>(data[at + size_t(i)]);
     return value;
@@ -462,8 +499,9 @@ uint32_t BigEndian(const std::string& data, size_t at, int bytes) {
 
 }  // namespace
 
-// The "CFF " table of an OpenType file: the bare CFF program (empty when there is none).
-std::string GOVOpenTypeCFFTable(const std::string& otf) {
+namespace {
+// The "CFF " table of an OpenType file's bytes (see GOVOpenTypeCFFTable).
+std::string OpenTypeCFFTable(std::string_view otf) {
     if (otf.size() < 12) return std::string();
     const size_t tables = BigEndian(otf, 4, 2);
     for (size_t i = 0; i < tables; ++i) {
@@ -472,9 +510,15 @@ std::string GOVOpenTypeCFFTable(const std::string& otf) {
         if (otf.compare(record, 4, "CFF ") != 0) continue;
         const size_t offset = BigEndian(otf, record + 8, 4), length = BigEndian(otf, record + 12, 4);
         if (offset > otf.size() || length > otf.size() - offset) return std::string();
-        return otf.substr(offset, length);
+        return std::string(otf.substr(offset, length));
     }
     return std::string();
+}
+}  // namespace
+
+// The "CFF " table of an OpenType file: the bare CFF program (empty when there is none).
+std::string GOVOpenTypeCFFTable(const std::string& otf) {
+    return OpenTypeCFFTable(otf);
 }
 
 namespace {
@@ -483,11 +527,11 @@ namespace {
 // that is embedded. EmbedProgram asks FreeType whether a candidate stands.
 // Whether a file's first bytes are those of an OpenType file with CFF outlines, or of a
 // TrueType file.
-bool IsOpenTypeCFF(const std::string& data) {
+bool IsOpenTypeCFF(std::string_view data) {
     return data.compare(0, 4, "OTTO") == 0;
 }
-bool IsTrueType(const std::string& data) {
-    return data.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || data.compare(0, 4, "true") == 0;
+bool IsTrueType(std::string_view data) {
+    return data.compare(0, 4, std::string_view("\0\1\0\0", 4)) == 0 || data.compare(0, 4, "true") == 0;
 }
 
 // The candidates a file may give, known from its first bytes: an OpenType file with CFF
@@ -516,21 +560,21 @@ void AddCandidates(const GFSystemFonts::Match& face, const std::string& head, st
 // Makes a candidate's program from its whole file; false when the file does not hold one of
 // the candidate's form (a Type 1C candidate of a file without a CFF program, a Type 1
 // candidate of a file that is not a Type 1 program), which then is no candidate.
-bool MakeCandidate(ProgramCandidate& c, const std::string& data) {
+bool MakeCandidate(ProgramCandidate& c, std::string_view data) {
     if (c.made) return true;
     switch (c.form) {
         case ProgramForm::kType1C:
             if (!IsOpenTypeCFF(data)) return false;
-            c.data = GOVOpenTypeCFFTable(data);
+            c.data = OpenTypeCFFTable(data);
             if (c.data.empty()) return false;
             break;
         case ProgramForm::kOpenType:
             if (!IsOpenTypeCFF(data)) return false;
-            c.data = data;
+            c.data.assign(data.data(), data.size());
             break;
         case ProgramForm::kTrueType:
             if (!IsTrueType(data)) return false;
-            c.data = data;
+            c.data.assign(data.data(), data.size());
             c.lengths[0] = long(data.size());
             break;
         case ProgramForm::kType1: {
@@ -636,13 +680,13 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
             readable[i] = 0;
         }
     }
-    // Each file's bytes, read once when first needed (false when the file cannot be read).
-    std::vector<std::string> files(faces.size());
+    // Each file's bytes, mapped (or read) once when first needed (false when the file cannot be read).
+    std::vector<std::unique_ptr<FileBytes>> files(faces.size());
     std::vector<int> read(faces.size(), -1);
     auto fileRead = [&](size_t i) {
         if (read[i] < 0) {
             try {
-                files[i] = ReadFile(faces[i].path);
+                files[i] = std::make_unique<FileBytes>(faces[i].path);
                 read[i] = 1;
             } catch (const GException&) {
                 read[i] = 0;
@@ -655,7 +699,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     auto faceReadable = [&](size_t i) {
         if (readable[i] < 0 && fileRead(i)) {
             try {
-                opened.Open(files[i], faces[i].faceIndex, true);
+                opened.Open(files[i]->View(), faces[i].faceIndex, true);
                 readable[i] = 1;
             } catch (const GException&) {
                 readable[i] = 0;
@@ -667,7 +711,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     auto made = [&](const ProgramCandidate* candidate) {
         ProgramCandidate& c = candidates[size_t(candidate - candidates.data())];
         const size_t i = size_t(c.face - faces.data());
-        return c.made || (fileRead(i) && MakeCandidate(c, files[i]));
+        return c.made || (fileRead(i) && MakeCandidate(c, files[i]->View()));
     };
     // A candidate stands when FreeType reads its file, and, for a Type 1C candidate, its
     // CFF program, which must not be CID-keyed. A Type 1 candidate whose joined program (the
@@ -716,7 +760,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     // read, so that it takes the same memory.
     opened.KeepOnly(chosen.data, programFace);
     candidates = std::vector<ProgramCandidate>();
-    files = std::vector<std::string>();
+    files = std::vector<std::unique_ptr<FileBytes>>();
     // A whole program from an installed file is read and measured alike in every job: what it
     // answers is kept across jobs (a subset's program depends on the document's text and is not).
     std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace, true);
@@ -725,10 +769,17 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
-    QPDFObjectHandle stream = NewStream(font, chosen.data);
     // A whole program from a font file is the same in every document that gets it: its
-    // compressed form may be kept (a subset depends on the document's text).
-    if (!subset) GAFlateMemo::Share(std::make_shared<const std::string>(chosen.data));
+    // compressed form may be kept (a subset depends on the document's text). The memo is
+    // handed the program's bytes themselves, which the rest of the embedding reads there.
+    std::shared_ptr<const std::string> shared;
+    if (!subset) {
+        shared = std::make_shared<const std::string>(std::move(chosen.data));
+        chosen.data = std::string();
+    }
+    const std::string& programData = shared ? *shared : chosen.data;
+    QPDFObjectHandle stream = NewStream(font, programData);
+    if (shared) GAFlateMemo::Share(shared);
     switch (chosen.form) {
         case ProgramForm::kType1:
             key = "/FontFile";
@@ -757,7 +808,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     if (descriptor.hasKey("/CharSet")) {
         const bool allGlyphs = !subset || chosen.form == ProgramForm::kType1;
         const long face = chosen.form == ProgramForm::kType1C || subset ? 0 : chosen.face->faceIndex;
-        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face, &opened, !subset));
+        RewriteCharSet(descriptor, GlyphNamesOf(programData, allGlyphs ? nullptr : &kept, face, &opened, !subset));
     }
     // The dictionary's subtype follows the program's type, so that readers take the program
     // for what it is: TrueType programs make TrueType fonts, the others Type 1 fonts.
@@ -766,7 +817,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     } else if (font.GetType() == GOFontResource::eTrueType) {
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
     }
-    const std::string name = "/" + (subset ? TaggedName(PlainName(font), chosen.data) : PlainName(font));
+    const std::string name = "/" + (subset ? TaggedName(PlainName(font), programData) : PlainName(font));
     dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
     descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
     GADoc doc = font.GetGAObject().GetDoc();

@@ -475,7 +475,9 @@ long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
         first = std::max(first, 0);
         last = std::min(last, 255);
         if (last < first) return 0;
-        QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+        // The items gathered first and made into the array at once.
+        std::vector<QPDFObjectHandle> widths;
+        widths.reserve(size_t(last - first + 1));
         for (int code = first; code <= last; ++code) {
             // The program's width where it differs from the dictionary's (or the dictionary
             // has none), as SimpleWidthDiffers judges.
@@ -485,12 +487,12 @@ long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
                 width = program;
                 ++changed;
             }
-            widths.appendItem(Number(width));
+            widths.push_back(Number(width));
         }
         if (changed == 0) return 0;
         dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(first));
         dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(last));
-        dict.replaceKey("/Widths", widths);
+        dict.replaceKey("/Widths", QPDFObjectHandle::newArray(widths));
     }
     font.GetGAObject().GetDoc().SetDirty();
     return changed;

@@ -12,6 +12,20 @@
 // notation cannot hold in the buffer, and those that are not finite, go to qpdf itself.
 inline QPDFObjectHandle GOVNewReal(double value, int places) {
     const int decimals = places <= 0 ? 6 : places;
+    // Whole numbers (most widths) print as the integer with its sign ("-0" for minus zero):
+    // the zeros after the point are all dropped.
+    if (value > -1e15 && value < 1e15 && value == std::trunc(value)) {
+        char text[24];
+        char* end = text + sizeof text;
+        char* at = end;
+        unsigned long long magnitude = static_cast<unsigned long long>(std::fabs(value));
+        do {
+            *--at = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (std::signbit(value)) *--at = '-';
+        return QPDFObjectHandle::newReal(std::string(at, end));
+    }
     if (std::isfinite(value)) {
         char text[400];
         const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
