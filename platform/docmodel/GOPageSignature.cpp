@@ -1,12 +1,16 @@
 #include "GOPageSignature.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,7 +30,7 @@ uint64_t Rounded(double v) {
     return uint64_t(int64_t(std::llround(v * 10)));
 }
 
-uint64_t KeyOf(const GOPageSignature::Entry& e, const std::u16string& text) {
+uint64_t KeyOf(const GOPageSignature::Entry& e, std::u16string_view text) {
     uint64_t h = Mix(uint64_t(e.kind), e.classBits);
     if (e.hasBox) {
         h = Mix(h, Rounded(e.box.left));
@@ -34,59 +38,85 @@ uint64_t KeyOf(const GOPageSignature::Entry& e, const std::u16string& text) {
         h = Mix(h, Rounded(e.box.right));
         h = Mix(h, Rounded(e.box.top));
     }
-    if (!text.empty()) h = Mix(h, std::hash<std::u16string>()(text));
+    // (The hash of a view is that of a string with the same characters.)
+    if (!text.empty()) h = Mix(h, std::hash<std::u16string_view>()(text));
     return h;
 }
 
 // The text of texts as GOTextBase::GetString gives it (the font's Decode): for simple fonts,
 // whose codes are single bytes, each code's text is decoded once per signature and the texts
-// are put together from those.
+// are put together from those, in one buffer kept for the signature.
 class TextOfTexts {
 public:
-    std::u16string Of(const GOTextBase& text) {
+    // The text of a text, valid until the next call.
+    std::u16string_view Of(const GOTextBase& text) {
         const std::shared_ptr<GOFontResource>& font = text.GetFont();
-        if (!font) return std::u16string();
-        if (!font->IsSimple()) return text.GetString().GetUnicode();
+        if (!font) return std::u16string_view();
+        if (!font->IsSimple()) {
+            fText = text.GetString().GetUnicode();
+            return fText;
+        }
         Codes& codes = For(*font);
         const std::string_view shown = text.GetCodesView();
-        // Each code decoded at its first use, in the order shown.
-        bool allSingle = true;
-        for (const char byte : shown) {
-            const unsigned char code = static_cast<unsigned char>(byte);
-            if (!codes.known[code]) {
-                const std::u16string u = font->GetUnicode(code, 1);
-                codes.text[code] = u.empty() ? std::u16string(1, 0xFFFD) : u;
-                codes.known[code] = true;
-            }
-            allSingle = allSingle && codes.text[code].size() == 1;
+        if (fRoom < shown.size()) {
+            fRoom = std::max(shown.size(), 2 * fRoom);
+            fBuffer.reset(new char16_t[fRoom]);
         }
-        std::u16string out;
-        if (allSingle) {
-            // Most text: one character a code, written in place.
-            out.resize(shown.size());
-            char16_t* at = &out[0];
-            for (const char byte : shown) *at++ = codes.text[static_cast<unsigned char>(byte)][0];
-            return out;
+        // Most text: one character a code, written in place.
+        char16_t* const first = fBuffer.get();
+        char16_t* at = first;
+        size_t i = 0;
+        for (; i < shown.size(); ++i) {
+            const unsigned char code = static_cast<unsigned char>(shown[i]);
+            uint32_t one = codes.single[code];
+            if (one == kUnknown) one = codes.Learn(*font, code);
+            if (one == kSeveral) break;
+            *at++ = char16_t(one);
         }
-        for (const char byte : shown) out += codes.text[static_cast<unsigned char>(byte)];
-        return out;
+        if (i == shown.size()) return std::u16string_view(first, size_t(at - first));
+        // From the first code of several characters on, the texts are appended.
+        fText.assign(first, at);
+        for (; i < shown.size(); ++i) {
+            const unsigned char code = static_cast<unsigned char>(shown[i]);
+            uint32_t one = codes.single[code];
+            if (one == kUnknown) one = codes.Learn(*font, code);
+            if (one == kSeveral)
+                fText += codes.several[code];
+            else
+                fText.push_back(char16_t(one));
+        }
+        return fText;
     }
 
 private:
+    // The text of a code as one character, or that it is not known yet or has several.
+    static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+    static constexpr uint32_t kSeveral = 0xFFFFFFFE;
     struct Codes {
-        const GOFontResource* font = nullptr;
-        std::u16string text[256];
-        bool known[256] = {};
+        explicit Codes(const GOFontResource& f) : font(&f) { std::fill(std::begin(single), std::end(single), kUnknown); }
+        // Decodes a code (U+FFFD for a code without text).
+        uint32_t Learn(const GOFontResource& f, unsigned char code) {
+            std::u16string u = f.GetUnicode(code, 1);
+            if (u.empty()) u = std::u16string(1, 0xFFFD);
+            if (u.size() == 1) return single[code] = u[0];
+            several[code] = std::move(u);
+            return single[code] = kSeveral;
+        }
+        const GOFontResource* font;
+        uint32_t single[256];
+        std::map<unsigned char, std::u16string> several;
     };
     Codes& For(const GOFontResource& font) {
         // The fonts stay as they are while the signature is made: their objects hold them.
         for (const std::unique_ptr<Codes>& c : fFonts)
             if (c->font == &font) return *c;
-        fFonts.push_back(std::make_unique<Codes>());
-        fFonts.back()->font = &font;
+        fFonts.push_back(std::make_unique<Codes>(font));
         return *fFonts.back();
     }
     std::vector<std::unique_ptr<Codes>> fFonts;
+    std::unique_ptr<char16_t[]> fBuffer;
+    size_t fRoom = 0;
+    std::u16string fText;
 };
 
 bool Near(const GRect& a, const GRect& b) {
@@ -97,6 +127,7 @@ bool Near(const GRect& a, const GRect& b) {
 
 GOPageSignature::GOPageSignature(const GOContent& content, const std::vector<GRect>& annotationRects) : fValid(true) {
     content.Flatten(fObjects);
+    fEntries.reserve(fObjects.size() + annotationRects.size());
     TextOfTexts texts;
     for (GOContentObject* obj : fObjects) {
         Entry e;
@@ -107,7 +138,7 @@ GOPageSignature::GOPageSignature(const GOContent& content, const std::vector<GRe
             e.box = obj->GetContentToPageMatrix().Transform(box);
             e.hasBox = true;
         }
-        std::u16string text;
+        std::u16string_view text;
         if (auto* t = dynamic_cast<const GOTextBase*>(obj)) text = texts.Of(*t);
         e.key = KeyOf(e, text);
         fEntries.push_back(e);
@@ -117,7 +148,7 @@ GOPageSignature::GOPageSignature(const GOContent& content, const std::vector<GRe
         e.kind = eAnnotation;
         e.box = r;
         e.hasBox = true;
-        e.key = KeyOf(e, std::u16string());
+        e.key = KeyOf(e, std::u16string_view());
         fEntries.push_back(e);
     }
 }

@@ -231,5 +231,8 @@ void GrSetNamedValue(GrNamedValues& values, const GName& name, const GrValue& va
             v.value = value;
             return;
         }
+    // Lists of named values seldom hold one only (a configuration's constants are two, most
+    // findings log several): the first value makes room for a second.
+    if (values.empty()) values.reserve(2);
     values.push_back(GrNamedValue{name, value});
 }

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -145,6 +146,63 @@ TEST_F(ContentTest, SignatureKeysFollowTheDecodedText) {
         SCOPED_TRACE(std::to_string(k.a) + " " + std::to_string(k.b));
         EXPECT_EQ(sig.GetEntry(k.a).key == sig.GetEntry(k.b).key, k.same);
     }
+}
+
+// Simple fonts whose ToUnicode maps a code to two characters: texts of the same decoded text
+// have the same key, whether a code of several characters comes first, last or not at all,
+// and texts of other decoded texts have other keys. (All the fonts give every code the same
+// width, so that texts of as many codes have the same box and only the text tells them apart.)
+TEST_F(ContentTest, SignatureKeysFollowCodesOfSeveralCharacters) {
+    PdfBuilder pdf;
+    auto font = [&](const std::string& toUnicode) {
+        std::string widths;
+        for (int code = 65; code <= 102; ++code) widths += " 500";
+        std::string dict = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 102 /Widths [" +
+                           widths + " ]";
+        if (!toUnicode.empty()) {
+            const int cmap = pdf.AddStream("", "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar " +
+                                                   toUnicode + " endbfchar");
+            dict += " /ToUnicode " + std::to_string(cmap) + " 0 R";
+        }
+        return pdf.AddObject(dict + " >>");
+    };
+    const int plain = font("");
+    const int fi = font("<41> <00660069>");  // A reads "fi"
+    const int iB = font("<42> <00690042>");  // B reads "iB"
+    struct Text {
+        const char* font;
+        const char* codes;
+        std::u16string decoded;
+    };
+    const Text texts[] = {
+        {"L", "AB", u"fiB"},   // 0: several characters first
+        {"M", "fB", u"fiB"},   // 1: several characters last
+        {"P", "fB", u"fB"},    // 2
+        {"L", "BA", u"Bfi"},   // 3
+        {"M", "Bf", u"iBf"},   // 4
+        {"L", "BB", u"BB"},    // 5: a font with codes of several characters, none shown
+        {"P", "BB", u"BB"},    // 6
+        {"L", "AA", u"fifi"},  // 7
+        {"M", "BB", u"iBiB"},  // 8
+    };
+    std::string content;
+    for (const Text& t : texts) content += std::string("BT /") + t.font + " 12 Tf 10 100 Td (" + t.codes + ") Tj ET ";
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /P " + std::to_string(plain) + " 0 R /L " +
+                    std::to_string(fi) + " 0 R /M " + std::to_string(iB) + " 0 R >> >>",
+                content);
+    auto* c = InterpretBuilt(pdf);
+    const auto shown = All<GOTextBase>(*c);
+    const size_t n = std::size(texts);
+    ASSERT_EQ(shown.size(), n);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(shown[i]->GetString().GetUnicode(), texts[i].decoded) << i;
+    const GOPageSignature sig(*c);
+    ASSERT_EQ(size_t(sig.GetCount()), n);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = 0; b < n; ++b) {
+            SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+            ASSERT_EQ(sig.GetEntry(long(a)).box, sig.GetEntry(long(b)).box);
+            EXPECT_EQ(sig.GetEntry(long(a)).key == sig.GetEntry(long(b)).key, texts[a].decoded == texts[b].decoded);
+        }
 }
 
 // A box value of the stored form is written as std::to_chars writes it in fixed form with three
