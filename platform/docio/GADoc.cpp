@@ -1190,18 +1190,9 @@ private:
         if (used > 0 && !fFound) Watch(fBuffer.get(), used);
         return used == 0 || WriteAll(fBuffer.get(), used);
     }
-    // Whether the bytes hold the sequence: each place of its first byte is looked at.
+    // Whether the bytes hold the sequence.
     bool Holds(const char* data, size_t len) const {
-        const size_t n = fNeedle.size();
-        const char* p = data;
-        const char* end = data + len;
-        while (static_cast<size_t>(end - p) >= n) {
-            p = static_cast<const char*>(std::memchr(p, fNeedle[0], static_cast<size_t>(end - p) - n + 1));
-            if (!p) return false;
-            if (std::memcmp(p + 1, fNeedle.data() + 1, n - 1) == 0) return true;
-            ++p;
-        }
-        return false;
+        return len >= fNeedle.size() && ::memmem(data, len, fNeedle.data(), fNeedle.size()) != nullptr;
     }
     void Watch(const char* data, size_t len) {
         const size_t keep = fNeedle.size() - 1;

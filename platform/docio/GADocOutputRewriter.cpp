@@ -395,17 +395,3 @@ void GARewriteFile(const std::string& path, const std::function<bool(std::string
     if (newSize < oldSize && ::ftruncate(fd, static_cast<off_t>(newSize)) != 0)
         throw std::runtime_error("the written file cannot be rewritten");
 }
-
-void GARewriteFile(const std::string& path, const std::function<bool(std::string&)>& rewrite) {
-    GARewriteFile(path, [&](std::string_view read, GARewrite& written) {
-        std::string bytes(read);
-        if (!rewrite(bytes)) return false;
-        // The new bytes go over the old ones from the first that differs.
-        const size_t common = std::min(bytes.size(), read.size());
-        size_t kept = 0;
-        while (kept < common && bytes[kept] == read[kept]) ++kept;
-        written.kept = kept;
-        written.tail = bytes.substr(kept);
-        return true;
-    });
-}

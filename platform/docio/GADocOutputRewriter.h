@@ -37,15 +37,12 @@ bool GAMendStreamEnds(std::string& bytes);
 // and the ones that follow them.
 bool GAMendStreamEnds(std::string_view bytes, GARewrite& rewrite);
 
-// Reads the file at `path` whole, lets `rewrite` change its bytes and, when it did, writes
-// them back over the file: the new bytes go over the old ones (from the first that
-// differs) and a file that got shorter is cut to its new length. The file is never emptied
-// first: a file system that sees a written file cut to nothing writes it out when it is
-// closed. The file is opened once, by `path` (which may name a descriptor's entry,
-// /proc/self/fd/N).
+// Reads the file at `path` whole and lets `rewrite` tell, when it changes them, which of its
+// bytes stay as they are and what follows them; only those that follow are written, over
+// the old ones (a mend near the end of a large file writes little), and a file that got
+// shorter is cut to its new length. The file is never emptied first: a file system that sees
+// a written file cut to nothing writes it out when it is closed. The file is opened once, by
+// `path` (which may name a descriptor's entry, /proc/self/fd/N). The bytes read are the
+// file's only while the rewrite runs.
 // Raises std::runtime_error when the file cannot be read or written.
-void GARewriteFile(const std::string& path, const std::function<bool(std::string&)>& rewrite);
-// The same with a rewrite that tells which bytes it leaves as they are: only the ones after
-// them are written (a mend near the end of a large file writes little). The bytes read are
-// the file's only while the rewrite runs.
 void GARewriteFile(const std::string& path, const std::function<bool(std::string_view, GARewrite&)>& rewrite);

@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "GException.h"
+#include "GFileSystemBase.h"
 #include "GFResourceFolders.h"
 
 namespace {
@@ -165,9 +166,16 @@ bool StampOf(const std::string& path, DigestStamp& stamp) {
     return true;
 }
 
+
+template <typename T>
+void AppendValue(std::string& out, const T& value) {
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+    out.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
 void AppendStamp(std::string& out, const DigestStamp& stamp) {
     for (const uint64_t v : {stamp.device, stamp.inode, stamp.size, uint64_t(stamp.seconds), uint64_t(stamp.nanoseconds)})
-        out.append(reinterpret_cast<const char*>(&v), sizeof(v));
+        AppendValue(out, v);
 }
 
 // Reads the values of a digest in the order they were written; fails (and stays failed)
@@ -208,11 +216,6 @@ private:
     bool fGood = true;
 };
 
-template <typename T>
-void AppendValue(std::string& out, const T& value) {
-    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
-    out.append(reinterpret_cast<const char*>(&value), sizeof(T));
-}
 void AppendText(std::string& out, const std::string& text) {
     AppendValue(out, uint32_t(text.size()));
     out.append(text);
@@ -568,17 +571,8 @@ void GFAFMMetrics::WriteDigest(const std::string& afmPath, const std::string& di
     AppendStamp(out, stamp);
     out += metrics->ToDigest();
     // Written beside and renamed into place: a reader sees a whole digest or none.
-    const std::string temporary = digestPath + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(out.data(), std::streamsize(out.size()));
-        file.close();
-        if (!file) throw GException(kGErrFileWrite, std::vector<GString>{GString(digestPath)});
-    }
-    if (std::rename(temporary.c_str(), digestPath.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!GFileSystemBase::WriteOwnFile(digestPath, out))
         throw GException(kGErrFileWrite, std::vector<GString>{GString(digestPath)});
-    }
 }
 
 std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::ReadDigest(const std::string& afmPath, const std::string& digestPath) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,11 +60,16 @@ std::vector<RewriteCase> RewriteCases() {
 
 class RewriteFile : public DocioTest, public ::testing::WithParamInterface<RewriteCase> {
 protected:
-    // The rewrite of the case; checks it is handed the file's bytes.
-    std::function<bool(std::string&)> Rewrite(const RewriteCase& c) {
-        return [&c](std::string& bytes) {
+    // The rewrite of the case, told as the bytes it leaves as they are (those before the
+    // first that differs) and the ones that follow; checks it is handed the file's bytes.
+    std::function<bool(std::string_view, GARewrite&)> Rewrite(const RewriteCase& c) {
+        return [&c](std::string_view bytes, GARewrite& rewrite) {
             EXPECT_EQ(bytes, c.before);
-            bytes = c.after;
+            const size_t common = std::min(bytes.size(), c.after.size());
+            size_t kept = 0;
+            while (kept < common && bytes[kept] == c.after[kept]) ++kept;
+            rewrite.kept = kept;
+            rewrite.tail = c.after.substr(kept);
             return c.changed;
         };
     }
@@ -115,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RewriteFile, ::testing::ValuesIn(RewriteCases())
 TEST(RewriteFileErrors, AMissingFileIsAnError) {
     bool called = false;
     EXPECT_THROW(GARewriteFile("/nonexistent-folder-of-the-test/written.pdf",
-                               [&](std::string&) {
+                               [&](std::string_view, GARewrite&) {
                                    called = true;
                                    return true;
                                }),
