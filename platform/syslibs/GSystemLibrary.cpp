@@ -19,6 +19,9 @@
 #ifndef TARVEX_GNUTLS_LIBRARY
 #define TARVEX_GNUTLS_LIBRARY "libgnutls.so.30"
 #endif
+#ifndef TARVEX_NETTLE_LIBRARY
+#define TARVEX_NETTLE_LIBRARY "libnettle.so.8"
+#endif
 
 namespace {
 [[noreturn]] void ThrowLibraryUnavailable(const std::string& what) {
@@ -66,5 +69,10 @@ GSystemLibrary& GOpenJPEGLibrary() {
 
 GSystemLibrary& GGnuTLSLibrary() {
     static GSystemLibrary library(TARVEX_GNUTLS_LIBRARY);
+    return library;
+}
+
+GSystemLibrary& GNettleLibrary() {
+    static GSystemLibrary library(TARVEX_NETTLE_LIBRARY);
     return library;
 }

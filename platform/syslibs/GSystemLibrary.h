@@ -48,8 +48,10 @@ private:
 GSystemLibrary& GFreeTypeLibrary();
 GSystemLibrary& GFontconfigLibrary();
 GSystemLibrary& GOpenJPEGLibrary();
-// qpdf's crypto provider in the worker, which holds qpdf's static library (worker/).
+// qpdf's crypto in the worker, which holds qpdf's static library (worker/): GnuTLS, which the
+// library refers to, and Nettle, which the worker's own provider calls instead.
 GSystemLibrary& GGnuTLSLibrary();
+GSystemLibrary& GNettleLibrary();
 
 // FreeType as this program has it: the worker links it in from its static archive
 // (worker/GFreeTypeLinked.cpp) and calls it directly, and GFreeTypeLibrary() then counts as

@@ -690,7 +690,8 @@ TEST(JobRoutine, AnEncryptedInputWithoutItsPasswordSaysItNeedsOne) {
 
 // Encrypted inputs that open without a password are preflighted like any other: the worker
 // reaches the crypto library that qpdf decrypts with (loaded at the first use) for the older
-// RC4 and the AES-256 handlers alike, and the saved output is a valid PDF.
+// RC4 and the AES-128 and AES-256 handlers alike, and the saved output is a valid PDF whose
+// text reads as the input's.
 TEST(JobRoutine, EncryptedInputsWithoutAUserPasswordArePreflighted) {
     TestFolder folder;
     const struct {
@@ -698,6 +699,7 @@ TEST(JobRoutine, EncryptedInputsWithoutAUserPasswordArePreflighted) {
         std::vector<std::string> options;
     } cases[] = {
         {"rc4.pdf", {"--allow-weak-crypto", "--encrypt", "", "owner", "128", "--use-aes=n", "--"}},
+        {"aes128.pdf", {"--encrypt", "", "owner", "128", "--use-aes=y", "--"}},
         {"aes256.pdf", {"--encrypt", "", "owner", "256", "--"}},
     };
     for (const auto& c : cases) {
@@ -713,5 +715,9 @@ TEST(JobRoutine, EncryptedInputsWithoutAUserPasswordArePreflighted) {
         const fs::path output = folder / "out" / "TarvexOK" / c.name;
         ASSERT_TRUE(fs::exists(output)) << c.name << r.out;
         EXPECT_TRUE(QpdfCheck(output)) << c.name;
+        const ProcessResult text = RunProgram("/usr/bin/pdftotext", {output.string(), "-"});
+        EXPECT_EQ(text.exitCode, 0) << c.name;
+        EXPECT_EQ(text.out, RunProgram("/usr/bin/pdftotext", {kNewPDF.string(), "-"}).out) << c.name;
+        EXPECT_NE(text.out.find_first_not_of(" \n\f"), std::string::npos) << c.name;
     }
 }
