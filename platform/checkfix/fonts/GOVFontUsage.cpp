@@ -1,40 +1,51 @@
 #include "GOVFontUsage.h"
 
+#include <stdexcept>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pipeline.hh>
 
 #include "GFFontProgram.h"
 #include "GFGlyphNames.h"
 #include "GFSimpleEncoding.h"
+#include "GCryptoLibrary.h"
 #include "GOFontResource.h"
 
 namespace {
 
 constexpr int kMaxFormDepth = 32;
 
-// What the scanners of one collection share: the forms being read (to stop at forms that
-// draw themselves) and the forms read so far with the state they were entered with, so that
-// a form drawn many times (or through many levels of forms) is read once.
-struct ScanContext {
-    std::vector<QPDFObjGen> open;
-    std::set<std::tuple<QPDFObjGen, bool, QPDFObjGen>> read;
+// A content stream reduced to the operations that the usage follows, with the operands that
+// decide them: a font name for Tf, each string shown by Tj, ', " and TJ, a name for Do.
+struct ReducedContent {
+    enum Kind : uint8_t { kSave, kRestore, kFont, kShow, kDraw };
+    struct Op {
+        uint32_t start;  // the operand's bytes in `text`
+        uint32_t size;
+        Kind kind;
+    };
+    std::vector<Op> ops;
+    std::string text;
+    // The parser stopped with an error after these operations: reading the stream fails there.
+    bool failed = false;
+
+    size_t Bytes() const { return sizeof(*this) + ops.capacity() * sizeof(Op) + text.capacity(); }
+    std::string_view Operand(const Op& op) const { return std::string_view(text).substr(op.start, op.size); }
 };
 
-// Follows one content stream: the font set by Tf (kept with the graphics state across q and
-// Q), the strings shown while the font is the one asked for, and the forms drawn with Do.
-class UsageScanner : public QPDFObjectHandle::ParserCallbacks {
+// Reduces a content stream as the parser hands its objects over. What it leaves out cannot
+// change a usage: operators the usage does not follow, strings that show nothing, a Q
+// without its q (which restores nothing) and a q right before its Q.
+class Reducer : public QPDFObjectHandle::ParserCallbacks {
 public:
-    // owner: the page or stream whose resources a form without resources of its own takes.
-    UsageScanner(const GOFontResource& font, QPDFObjGen target, QPDFObjectHandle resources, QPDFObjGen owner,
-                 bool active, ScanContext& context, GOVFontUsage& usage)
-        : fFont(font), fTarget(target), fResources(resources), fOwner(owner), fContext(context), fUsage(usage) {
-        fActive.push_back(active);
-    }
+    explicit Reducer(ReducedContent& out) : fOut(out) {}
 
     void handleObject(QPDFObjectHandle object) override {
         if (!object.isOperator()) {
@@ -43,11 +54,18 @@ public:
         }
         const std::string op = object.getOperatorValue();
         if (op == "q") {
-            fActive.push_back(fActive.back());
+            Add(ReducedContent::kSave, std::string_view());
+            ++fDepth;
         } else if (op == "Q") {
-            if (fActive.size() > 1) fActive.pop_back();
+            if (fDepth > 0) {
+                --fDepth;
+                if (!fOut.ops.empty() && fOut.ops.back().kind == ReducedContent::kSave)
+                    fOut.ops.pop_back();
+                else
+                    Add(ReducedContent::kRestore, std::string_view());
+            }
         } else if (op == "Tf" && fOperands.size() >= 2 && fOperands[0].isName()) {
-            fActive.back() = IsTarget(Resource("/Font", fOperands[0].getName()));
+            Add(ReducedContent::kFont, fOperands[0].getName());
         } else if ((op == "Tj" || op == "'") && !fOperands.empty()) {
             Show(fOperands.back());
         } else if (op == "\"" && fOperands.size() >= 3) {
@@ -55,23 +73,158 @@ public:
         } else if (op == "TJ" && !fOperands.empty() && fOperands.back().isArray()) {
             for (QPDFObjectHandle item : fOperands.back().aitems()) Show(item);
         } else if (op == "Do" && !fOperands.empty() && fOperands.back().isName()) {
-            Draw(Resource("/XObject", fOperands.back().getName()));
+            Add(ReducedContent::kDraw, fOperands.back().getName());
         }
         fOperands.clear();
     }
     void handleEOF() override {}
 
 private:
-    QPDFObjectHandle Resource(const char* category, const std::string& name) {
+    void Show(QPDFObjectHandle string) {
+        if (!string.isString()) return;
+        const std::string bytes = string.getStringValue();
+        if (!bytes.empty()) Add(ReducedContent::kShow, bytes);
+    }
+    void Add(ReducedContent::Kind kind, std::string_view operand) {
+        if (fOut.text.size() + operand.size() > UINT32_MAX) throw std::length_error("content stream too long");
+        fOut.ops.push_back({uint32_t(fOut.text.size()), uint32_t(operand.size()), kind});
+        fOut.text.append(operand);
+    }
+
+    ReducedContent& fOut;
+    std::vector<QPDFObjectHandle> fOperands;
+    long fDepth = 0;  // the q not yet restored
+};
+
+// Takes the decoded data of content streams into a SHA-256 digest.
+class DigestPipeline : public Pipeline {
+public:
+    explicit DigestPipeline(const GCryptoLibrary& crypto)
+        : Pipeline("content digest", nullptr), fCrypto(crypto), fContext(crypto.EVP_MD_CTX_new()) {
+        if (!fContext || fCrypto.EVP_DigestInit_ex(fContext, fCrypto.EVP_sha256(), nullptr) != 1)
+            throw std::runtime_error("no digest");
+    }
+    ~DigestPipeline() override { fCrypto.EVP_MD_CTX_free(fContext); }
+    void write(unsigned char const* data, size_t length) override {
+        if (length > 0 && fCrypto.EVP_DigestUpdate(fContext, data, length) != 1) throw std::runtime_error("no digest");
+    }
+    void finish() override {}
+    std::string Digest() {
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (fCrypto.EVP_DigestFinal_ex(fContext, md, &length) != 1) throw std::runtime_error("no digest");
+        return std::string(reinterpret_cast<const char*>(md), length);
+    }
+
+private:
+    const GCryptoLibrary& fCrypto;
+    EVP_MD_CTX* fContext;
+};
+
+}  // namespace
+
+struct GOVFontUsageMemo::Kept {
+    std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byDigest;
+    size_t bytes = 0;
+    const GCryptoLibrary* crypto = nullptr;  // null: no digest can be made, nothing is kept
+};
+
+GOVFontUsageMemo::GOVFontUsageMemo() = default;
+GOVFontUsageMemo::~GOVFontUsageMemo() = default;
+
+void GOVFontUsageMemo::Clear() { fKept.reset(); }
+
+namespace {
+
+// The reduced content of a page's content streams (contents: the page's /Contents, page
+// set) or of a form or pattern (contents: the stream): kept in the memo under the digest of
+// the decoded data, parsed when the memo has none for these data. Throws when the data
+// cannot be decoded, as the parser would.
+std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFObjectHandle contents,
+                                             QPDFPageObjectHelper* page, long& parsed) {
+    std::string digest;
+    if (kept.crypto) {
+        DigestPipeline pipeline(*kept.crypto);
+        std::string description;
+        contents.pipeContentStreams(&pipeline, "content stream objects", description);
+        digest = pipeline.Digest();
+        auto found = kept.byDigest.find(digest);
+        if (found != kept.byDigest.end()) return found->second;
+    }
+    auto reduced = std::make_shared<ReducedContent>();
+    Reducer reducer(*reduced);
+    ++parsed;
+    try {
+        if (page)
+            page->parseContents(&reducer);
+        else
+            QPDFObjectHandle::parseContentStream(contents, &reducer);
+    } catch (const std::exception&) {
+        reduced->failed = true;
+    }
+    reduced->ops.shrink_to_fit();
+    reduced->text.shrink_to_fit();
+    if (kept.crypto && kept.bytes + reduced->Bytes() <= GOVFontUsageMemo::kKeptBytesLimit) {
+        kept.bytes += reduced->Bytes() + digest.size();
+        kept.byDigest.emplace(std::move(digest), reduced);
+    }
+    return reduced;
+}
+
+// What the scanners of one collection share: the forms being read (to stop at forms that
+// draw themselves) and the forms read so far with the state they were entered with, so that
+// a form drawn many times (or through many levels of forms) is read once.
+struct ScanContext {
+    GOVFontUsageMemo::Kept& kept;
+    long& parsed;
+    std::vector<QPDFObjGen> open;
+    std::set<std::tuple<QPDFObjGen, bool, QPDFObjGen>> read;
+};
+
+// Follows one reduced content stream: the font set by Tf (kept with the graphics state across
+// q and Q), the strings shown while the font is the one asked for, and the forms drawn with Do.
+class UsageScanner {
+public:
+    // owner: the page or stream whose resources a form without resources of its own takes.
+    UsageScanner(const GOFontResource& font, QPDFObjGen target, QPDFObjectHandle resources, QPDFObjGen owner,
+                 bool active, ScanContext& context, GOVFontUsage& usage)
+        : fFont(font), fTarget(target), fResources(resources), fOwner(owner), fContext(context), fUsage(usage) {
+        fActive.push_back(active);
+    }
+
+    // Throws where the stream could not be parsed, after what was read before.
+    void Run(const ReducedContent& content) {
+        for (const ReducedContent::Op& op : content.ops) {
+            switch (op.kind) {
+                case ReducedContent::kSave:
+                    fActive.push_back(fActive.back());
+                    break;
+                case ReducedContent::kRestore:
+                    if (fActive.size() > 1) fActive.pop_back();
+                    break;
+                case ReducedContent::kFont:
+                    fActive.back() = IsTarget(Resource("/Font", content.Operand(op)));
+                    break;
+                case ReducedContent::kShow:
+                    if (fActive.back()) Show(content.Operand(op));
+                    break;
+                case ReducedContent::kDraw:
+                    Draw(Resource("/XObject", content.Operand(op)));
+                    break;
+            }
+        }
+        if (content.failed) throw std::runtime_error("a content stream cannot be parsed");
+    }
+
+private:
+    QPDFObjectHandle Resource(const char* category, std::string_view name) {
         if (!fResources.isDictionary()) return QPDFObjectHandle::newNull();
         QPDFObjectHandle dict = fResources.getKey(category);
-        return dict.isDictionary() ? dict.getKey(name) : QPDFObjectHandle::newNull();
+        return dict.isDictionary() ? dict.getKey(std::string(name)) : QPDFObjectHandle::newNull();
     }
     bool IsTarget(QPDFObjectHandle font) const { return font.isIndirect() && font.getObjGen() == fTarget; }
 
-    void Show(QPDFObjectHandle string) {
-        if (!fActive.back() || !string.isString()) return;
-        const std::string bytes = string.getStringValue();
+    void Show(std::string_view bytes) {
         for (size_t pos = 0; pos < bytes.size();) {
             uint32_t code = 0;
             int length = 1;
@@ -95,8 +248,9 @@ private:
         const QPDFObjGen owner = own ? form.getObjGen() : fOwner;
         if (!fContext.read.emplace(form.getObjGen(), fActive.back(), owner).second) return;
         fContext.open.push_back(form.getObjGen());
+        const auto content = Reduce(fContext.kept, form, nullptr, fContext.parsed);
         UsageScanner inner(fFont, fTarget, resources, owner, fActive.back(), fContext, fUsage);
-        QPDFObjectHandle::parseContentStream(form, &inner);
+        inner.Run(*content);
         fContext.open.pop_back();
     }
 
@@ -106,7 +260,6 @@ private:
     QPDFObjGen fOwner;
     ScanContext& fContext;
     GOVFontUsage& fUsage;
-    std::vector<QPDFObjectHandle> fOperands;
     std::vector<bool> fActive;
 };
 
@@ -149,7 +302,7 @@ void DescriptorAndProgram(QPDFObjectHandle font, QPDFObjGen& descriptor, QPDFObj
 
 }  // namespace
 
-GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font) {
+GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font, GOVFontUsageMemo* memo) {
     GOVFontUsage usage;
     QPDFObjectHandle dict = font.GetHandle();
     QPDF* qpdf = dict.getOwningQPDF();
@@ -160,14 +313,28 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font) {
     const QPDFObjGen target = dict.getObjGen();
     QPDFObjGen descriptor, program;
     DescriptorAndProgram(dict, descriptor, program);
-    ScanContext context;
+    // Without a memo of the caller's, every stream is parsed (and nothing digested).
+    GOVFontUsageMemo own;
+    if (!memo) {
+        memo = &own;
+        memo->fKept = std::make_unique<GOVFontUsageMemo::Kept>();
+    } else if (!memo->fKept) {
+        memo->fKept = std::make_unique<GOVFontUsageMemo::Kept>();
+        try {
+            memo->fKept->crypto = &GCryptoLibrary::Get();
+        } catch (const std::exception&) {
+            memo->fKept->crypto = nullptr;  // the memo keeps nothing
+        }
+    }
+    ScanContext context{*memo->fKept, memo->fParsed, {}, {}};
     try {
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*qpdf).getAllPages()) {
             QPDFObjectHandle resources = page.getAttribute("/Resources", false);
             // A page whose resources neither name the font nor hold a form shows nothing in it.
             if (!NamesFont(resources, target) && !HoldsForm(resources)) continue;
+            const auto content = Reduce(*memo->fKept, page.getObjectHandle().getKey("/Contents"), &page, memo->fParsed);
             UsageScanner scanner(font, target, resources, page.getObjectHandle().getObjGen(), false, context, usage);
-            page.parseContents(&scanner);
+            scanner.Run(*content);
         }
         for (QPDFObjectHandle object : qpdf->getAllObjects()) {
             if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/Font") &&
@@ -193,8 +360,9 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font) {
             if (!NamesFont(resources, target)) continue;
             // Forms read from a page with the same state need not be read again.
             if (form && !context.read.emplace(object.getObjGen(), false, object.getObjGen()).second) continue;
+            const auto content = Reduce(*memo->fKept, object, nullptr, memo->fParsed);
             UsageScanner scanner(font, target, resources, object.getObjGen(), false, context, usage);
-            QPDFObjectHandle::parseContentStream(object, &scanner);
+            scanner.Run(*content);
         }
     } catch (const std::exception&) {
         usage.incomplete = true;
