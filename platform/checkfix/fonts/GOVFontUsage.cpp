@@ -16,6 +16,7 @@
 #include "GFGlyphNames.h"
 #include "GFSimpleEncoding.h"
 #include "GCryptoLibrary.h"
+#include "GOContentStreamParser.h"
 #include "GOFontResource.h"
 
 namespace {
@@ -40,12 +41,46 @@ struct ReducedContent {
     std::string_view Operand(const Op& op) const { return std::string_view(text).substr(op.start, op.size); }
 };
 
-// Reduces a content stream as the parser hands its objects over. What it leaves out cannot
-// change a usage: operators the usage does not follow, strings that show nothing, a Q
-// without its q (which restores nothing) and a q right before its Q.
+// Writes the reduced operations. What it leaves out cannot change a usage: operators the
+// usage does not follow, strings that show nothing, a Q without its q (which restores
+// nothing) and a q right before its Q. Names are kept without their slash.
+class ReducedWriter {
+public:
+    explicit ReducedWriter(ReducedContent& out) : fOut(out) {}
+    void Save() {
+        Add(ReducedContent::kSave, std::string_view());
+        ++fDepth;
+    }
+    void Restore() {
+        if (fDepth == 0) return;
+        --fDepth;
+        if (!fOut.ops.empty() && fOut.ops.back().kind == ReducedContent::kSave)
+            fOut.ops.pop_back();
+        else
+            Add(ReducedContent::kRestore, std::string_view());
+    }
+    void Font(std::string_view name) { Add(ReducedContent::kFont, name); }
+    void Show(std::string_view bytes) {
+        if (!bytes.empty()) Add(ReducedContent::kShow, bytes);
+    }
+    void Draw(std::string_view name) { Add(ReducedContent::kDraw, name); }
+
+private:
+    void Add(ReducedContent::Kind kind, std::string_view operand) {
+        if (fOut.text.size() + operand.size() > UINT32_MAX) throw std::length_error("content stream too long");
+        fOut.ops.push_back({uint32_t(fOut.text.size()), uint32_t(operand.size()), kind});
+        fOut.text.append(operand);
+    }
+
+    ReducedContent& fOut;
+    long fDepth = 0;  // the q not yet restored
+};
+
+// Reduces a content stream as the PDF library's parser hands its objects over (for data the
+// quick reading below does not take as they are).
 class Reducer : public QPDFObjectHandle::ParserCallbacks {
 public:
-    explicit Reducer(ReducedContent& out) : fOut(out) {}
+    explicit Reducer(ReducedContent& out) : fWriter(out) {}
 
     void handleObject(QPDFObjectHandle object) override {
         if (!object.isOperator()) {
@@ -54,18 +89,11 @@ public:
         }
         const std::string op = object.getOperatorValue();
         if (op == "q") {
-            Add(ReducedContent::kSave, std::string_view());
-            ++fDepth;
+            fWriter.Save();
         } else if (op == "Q") {
-            if (fDepth > 0) {
-                --fDepth;
-                if (!fOut.ops.empty() && fOut.ops.back().kind == ReducedContent::kSave)
-                    fOut.ops.pop_back();
-                else
-                    Add(ReducedContent::kRestore, std::string_view());
-            }
+            fWriter.Restore();
         } else if (op == "Tf" && fOperands.size() >= 2 && fOperands[0].isName()) {
-            Add(ReducedContent::kFont, fOperands[0].getName());
+            fWriter.Font(std::string_view(fOperands[0].getName()).substr(1));
         } else if ((op == "Tj" || op == "'") && !fOperands.empty()) {
             Show(fOperands.back());
         } else if (op == "\"" && fOperands.size() >= 3) {
@@ -73,7 +101,7 @@ public:
         } else if (op == "TJ" && !fOperands.empty() && fOperands.back().isArray()) {
             for (QPDFObjectHandle item : fOperands.back().aitems()) Show(item);
         } else if (op == "Do" && !fOperands.empty() && fOperands.back().isName()) {
-            Add(ReducedContent::kDraw, fOperands.back().getName());
+            fWriter.Draw(std::string_view(fOperands.back().getName()).substr(1));
         }
         fOperands.clear();
     }
@@ -81,45 +109,81 @@ public:
 
 private:
     void Show(QPDFObjectHandle string) {
-        if (!string.isString()) return;
-        const std::string bytes = string.getStringValue();
-        if (!bytes.empty()) Add(ReducedContent::kShow, bytes);
-    }
-    void Add(ReducedContent::Kind kind, std::string_view operand) {
-        if (fOut.text.size() + operand.size() > UINT32_MAX) throw std::length_error("content stream too long");
-        fOut.ops.push_back({uint32_t(fOut.text.size()), uint32_t(operand.size()), kind});
-        fOut.text.append(operand);
+        if (string.isString()) fWriter.Show(string.getStringValue());
     }
 
-    ReducedContent& fOut;
+    ReducedWriter fWriter;
     std::vector<QPDFObjectHandle> fOperands;
-    long fDepth = 0;  // the q not yet restored
 };
 
-// Takes the decoded data of content streams into a SHA-256 digest.
-class DigestPipeline : public Pipeline {
+// The same reduction from the content reader of the object model, which reads content as the
+// library's parser does but several times faster. Data it had to repair, and operators with
+// more operands than it keeps, are left to the library's parser (which warns of the damage
+// as it always did).
+class QuickReducer : public GOContentStreamParser::Handler {
 public:
-    explicit DigestPipeline(const GCryptoLibrary& crypto)
-        : Pipeline("content digest", nullptr), fCrypto(crypto), fContext(crypto.EVP_MD_CTX_new()) {
-        if (!fContext || fCrypto.EVP_DigestInit_ex(fContext, fCrypto.EVP_sha256(), nullptr) != 1)
-            throw std::runtime_error("no digest");
+    explicit QuickReducer(ReducedContent& out) : fWriter(out) {}
+
+    void Operator(std::string_view op, const GOContentStreamParser::Operands& operands) override {
+        using P = GOContentStreamParser;
+        if (operands.size() >= P::kMaxOperands) fTooMany = true;
+        if (op == "q") {
+            fWriter.Save();
+        } else if (op == "Q") {
+            fWriter.Restore();
+        } else if (op == "Tf" && operands.size() >= 2 && operands[0].type == P::kName) {
+            fWriter.Font(operands.Text(operands[0]));
+        } else if ((op == "Tj" || op == "'") && !operands.empty()) {
+            Show(operands, operands.back());
+        } else if (op == "\"" && operands.size() >= 3) {
+            Show(operands, operands[2]);
+        } else if (op == "TJ" && !operands.empty() && operands.back().type == P::kArray) {
+            // The elements follow the array in the flat list; composites cover their own.
+            const P::Item& array = operands.back();
+            for (const P::Item *item = &array + 1, *end = &array + 1 + array.span; item < end;) {
+                Show(operands, *item);
+                item += (item->type == P::kArray || item->type == P::kDictionary) ? 1 + item->span : 1;
+            }
+        } else if (op == "Do" && !operands.empty() && operands.back().type == P::kName) {
+            fWriter.Draw(operands.Text(operands.back()));
+        }
     }
-    ~DigestPipeline() override { fCrypto.EVP_MD_CTX_free(fContext); }
-    void write(unsigned char const* data, size_t length) override {
-        if (length > 0 && fCrypto.EVP_DigestUpdate(fContext, data, length) != 1) throw std::runtime_error("no digest");
-    }
-    void finish() override {}
-    std::string Digest() {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (fCrypto.EVP_DigestFinal_ex(fContext, md, &length) != 1) throw std::runtime_error("no digest");
-        return std::string(reinterpret_cast<const char*>(md), length);
-    }
+    void InlineImageData(std::string_view) override {}
+    bool TooMany() const { return fTooMany; }
 
 private:
-    const GCryptoLibrary& fCrypto;
-    EVP_MD_CTX* fContext;
+    void Show(const GOContentStreamParser::Operands& operands, const GOContentStreamParser::Item& item) {
+        if (item.type == GOContentStreamParser::kString) fWriter.Show(operands.Text(item));
+    }
+
+    ReducedWriter fWriter;
+    bool fTooMany = false;
 };
+
+// Takes the decoded data of content streams.
+class DataPipeline : public Pipeline {
+public:
+    explicit DataPipeline(std::string& out) : Pipeline("content data", nullptr), fOut(out) {}
+    void write(unsigned char const* data, size_t length) override {
+        fOut.append(reinterpret_cast<const char*>(data), length);
+    }
+    void finish() override {}
+
+private:
+    std::string& fOut;
+};
+
+// The SHA-256 digest of data.
+std::string Digest(const GCryptoLibrary& crypto, const std::string& data) {
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(crypto.EVP_MD_CTX_new(), crypto.EVP_MD_CTX_free);
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!context || crypto.EVP_DigestInit_ex(context.get(), crypto.EVP_sha256(), nullptr) != 1 ||
+        crypto.EVP_DigestUpdate(context.get(), data.data(), data.size()) != 1 ||
+        crypto.EVP_DigestFinal_ex(context.get(), md, &length) != 1)
+        throw std::runtime_error("no digest");
+    return std::string(reinterpret_cast<const char*>(md), length);
+}
 
 }  // namespace
 
@@ -127,6 +191,8 @@ struct GOVFontUsageMemo::Kept {
     std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byDigest;
     size_t bytes = 0;
     const GCryptoLibrary* crypto = nullptr;  // null: no digest can be made, nothing is kept
+    GOContentStreamParser parser;             // its buffers serve every stream
+    Kept() { parser.SetUseLengthHint(false); }  // as the library's parser reads inline images
 };
 
 GOVFontUsageMemo::GOVFontUsageMemo() = default;
@@ -142,25 +208,40 @@ namespace {
 // cannot be decoded, as the parser would.
 std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFObjectHandle contents,
                                              QPDFPageObjectHelper* page, long& parsed) {
+    // Decoded as the library's parser decodes them (which raises when they cannot be).
+    std::string data;
+    {
+        DataPipeline pipeline(data);
+        std::string description;
+        contents.pipeContentStreams(&pipeline, page ? "page contents" : "content stream objects", description);
+    }
     std::string digest;
     if (kept.crypto) {
-        DigestPipeline pipeline(*kept.crypto);
-        std::string description;
-        contents.pipeContentStreams(&pipeline, "content stream objects", description);
-        digest = pipeline.Digest();
+        digest = Digest(*kept.crypto, data);
         auto found = kept.byDigest.find(digest);
         if (found != kept.byDigest.end()) return found->second;
     }
     auto reduced = std::make_shared<ReducedContent>();
-    Reducer reducer(*reduced);
     ++parsed;
+    bool quick = false;
     try {
-        if (page)
-            page->parseContents(&reducer);
-        else
-            QPDFObjectHandle::parseContentStream(contents, &reducer);
+        QuickReducer reducer(*reduced);
+        kept.parser.Parse(data, reducer);
+        quick = !kept.parser.IsDamaged() && !reducer.TooMany();
     } catch (const std::exception&) {
-        reduced->failed = true;
+        quick = false;
+    }
+    if (!quick) {
+        *reduced = ReducedContent();
+        Reducer reducer(*reduced);
+        try {
+            if (page)
+                page->parseContents(&reducer);
+            else
+                QPDFObjectHandle::parseContentStream(contents, &reducer);
+        } catch (const std::exception&) {
+            reduced->failed = true;
+        }
     }
     reduced->ops.shrink_to_fit();
     reduced->text.shrink_to_fit();
@@ -220,7 +301,10 @@ private:
     QPDFObjectHandle Resource(const char* category, std::string_view name) {
         if (!fResources.isDictionary()) return QPDFObjectHandle::newNull();
         QPDFObjectHandle dict = fResources.getKey(category);
-        return dict.isDictionary() ? dict.getKey(std::string(name)) : QPDFObjectHandle::newNull();
+        if (!dict.isDictionary()) return QPDFObjectHandle::newNull();
+        fKey.assign(1, '/');
+        fKey.append(name);
+        return dict.getKey(fKey);
     }
     bool IsTarget(QPDFObjectHandle font) const { return font.isIndirect() && font.getObjGen() == fTarget; }
 
@@ -261,6 +345,7 @@ private:
     ScanContext& fContext;
     GOVFontUsage& fUsage;
     std::vector<bool> fActive;
+    std::string fKey;
 };
 
 // Whether a resource dictionary's fonts name the target font.
