@@ -1744,6 +1744,10 @@ TEST_F(FontUsageTest, CollectionsWithAndWithoutAMemoGiveTheUsageOfEveryPlaceThat
          onePage("BT /F1 12 Tf [(G) -120 (H)] TJ (I) ' 1 2 (J) \" [(K) [(x)] << /A (x) >> (L)] TJ /F1 Tj () Tj ET"),
          Bytes("GHIJKL")},
         {"a name of its own", onePage("BT /F2 12 Tf (w) Tj /F1 12 Tf <4d4e> Tj ET"), Bytes("MN")},
+        {"strings in every form",
+         onePage("BT /F1 12 Tf (a\\053b) Tj (c\\\nd) Tj (e\r\nf) Tj (g\\rh) Tj <31 32 3> Tj (i(j)k) Tj (\\q) Tj "
+                 "/F#31 12 Tf (l) Tj ET"),
+         Bytes(std::string("a+bcde\nfg\rh12") + char(0x30) + "ijk()ql")},
         {"forms drawn with a state",
          [](PdfBuilder& pdf) {
              const int font = pdf.AddObject(kHelvetica), other = pdf.AddObject(kCourier);

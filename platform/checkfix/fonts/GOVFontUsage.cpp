@@ -173,26 +173,37 @@ private:
     std::string& fOut;
 };
 
-// The SHA-256 digest of data.
-std::string Digest(const GCryptoLibrary& crypto, const std::string& data) {
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(crypto.EVP_MD_CTX_new(), crypto.EVP_MD_CTX_free);
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!context || crypto.EVP_DigestInit_ex(context.get(), crypto.EVP_sha256(), nullptr) != 1 ||
-        crypto.EVP_DigestUpdate(context.get(), data.data(), data.size()) != 1 ||
-        crypto.EVP_DigestFinal_ex(context.get(), md, &length) != 1)
-        throw std::runtime_error("no digest");
-    return std::string(reinterpret_cast<const char*>(md), length);
-}
-
 }  // namespace
 
 struct GOVFontUsageMemo::Kept {
     std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byDigest;
     size_t bytes = 0;
     const GCryptoLibrary* crypto = nullptr;  // null: no digest can be made, nothing is kept
-    GOContentStreamParser parser;             // its buffers serve every stream
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> digest{nullptr, nullptr};  // for every stream
+    GOContentStreamParser parser;  // its buffers serve every stream
     Kept() { parser.SetUseLengthHint(false); }  // as the library's parser reads inline images
+
+    // Loads the crypto library: without it, nothing is kept.
+    void StartDigests() {
+        try {
+            const GCryptoLibrary& library = GCryptoLibrary::Get();
+            digest = std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)>(library.EVP_MD_CTX_new(),
+                                                                        library.EVP_MD_CTX_free);
+            if (digest) crypto = &library;
+        } catch (const std::exception&) {
+            crypto = nullptr;
+        }
+    }
+    // The SHA-256 digest of data ("" when it cannot be made: the data are not kept).
+    std::string Digest(const std::string& data) {
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (crypto->EVP_DigestInit_ex(digest.get(), crypto->EVP_sha256(), nullptr) != 1 ||
+            crypto->EVP_DigestUpdate(digest.get(), data.data(), data.size()) != 1 ||
+            crypto->EVP_DigestFinal_ex(digest.get(), md, &length) != 1)
+            return std::string();
+        return std::string(reinterpret_cast<const char*>(md), length);
+    }
 };
 
 GOVFontUsageMemo::GOVFontUsageMemo() = default;
@@ -215,9 +226,8 @@ std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFO
         std::string description;
         contents.pipeContentStreams(&pipeline, page ? "page contents" : "content stream objects", description);
     }
-    std::string digest;
-    if (kept.crypto) {
-        digest = Digest(*kept.crypto, data);
+    const std::string digest = kept.crypto ? kept.Digest(data) : std::string();
+    if (!digest.empty()) {
         auto found = kept.byDigest.find(digest);
         if (found != kept.byDigest.end()) return found->second;
     }
@@ -245,9 +255,9 @@ std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFO
     }
     reduced->ops.shrink_to_fit();
     reduced->text.shrink_to_fit();
-    if (kept.crypto && kept.bytes + reduced->Bytes() <= GOVFontUsageMemo::kKeptBytesLimit) {
+    if (!digest.empty() && kept.bytes + reduced->Bytes() <= GOVFontUsageMemo::kKeptBytesLimit) {
         kept.bytes += reduced->Bytes() + digest.size();
-        kept.byDigest.emplace(std::move(digest), reduced);
+        kept.byDigest.emplace(digest, reduced);
     }
     return reduced;
 }
@@ -405,11 +415,7 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font, GOVFontUsageMemo*
         memo->fKept = std::make_unique<GOVFontUsageMemo::Kept>();
     } else if (!memo->fKept) {
         memo->fKept = std::make_unique<GOVFontUsageMemo::Kept>();
-        try {
-            memo->fKept->crypto = &GCryptoLibrary::Get();
-        } catch (const std::exception&) {
-            memo->fKept->crypto = nullptr;  // the memo keeps nothing
-        }
+        memo->fKept->StartDigests();
     }
     ScanContext context{*memo->fKept, memo->fParsed, {}, {}};
     try {
