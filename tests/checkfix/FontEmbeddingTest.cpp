@@ -1977,6 +1977,14 @@ TEST_F(FontUsageTest, FontsOfADocumentShareOneReadingOfEachContent) {
     EXPECT_EQ(second.codes, both);
     EXPECT_EQ(GOVFontUsage::Collect(*built.font).codes, first.codes);
     EXPECT_EQ(GOVFontUsage::Collect(*other).codes, second.codes);
+
+    // Past the bound on what is kept, every collection reads the content again, to the same usage.
+    GOVFontUsageMemo bounded;
+    bounded.SetKeptBytesLimit(0);
+    EXPECT_EQ(GOVFontUsage::Collect(*built.font, &bounded).codes, first.codes);
+    EXPECT_EQ(bounded.GetNumParsed(), 2);
+    EXPECT_EQ(GOVFontUsage::Collect(*other, &bounded).codes, second.codes);
+    EXPECT_EQ(bounded.GetNumParsed(), 4);
 }
 
 }  // namespace font_usage_memo

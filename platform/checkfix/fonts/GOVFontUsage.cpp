@@ -24,7 +24,8 @@ namespace {
 constexpr int kMaxFormDepth = 32;
 
 // A content stream reduced to the operations that the usage follows, with the operands that
-// decide them: a font name for Tf, each string shown by Tj, ', " and TJ, a name for Do.
+// decide them: a font name for Tf, each string shown by Tj, ', " and TJ, a name for Do. It
+// depends on the stream's decoded data alone; resources are looked up when it is replayed.
 struct ReducedContent {
     enum Kind : uint8_t { kSave, kRestore, kFont, kShow, kDraw };
     struct Op {
@@ -178,6 +179,7 @@ private:
 struct GOVFontUsageMemo::Kept {
     std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byDigest;
     size_t bytes = 0;
+    size_t bytesLimit = GOVFontUsageMemo::kKeptBytesLimit;
     const GCryptoLibrary* crypto = nullptr;  // null: no digest can be made, nothing is kept
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> digest{nullptr, nullptr};  // for every stream
     GOContentStreamParser parser;  // its buffers serve every stream
@@ -255,7 +257,7 @@ std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFO
     }
     reduced->ops.shrink_to_fit();
     reduced->text.shrink_to_fit();
-    if (!digest.empty() && kept.bytes + reduced->Bytes() <= GOVFontUsageMemo::kKeptBytesLimit) {
+    if (!digest.empty() && kept.bytes + reduced->Bytes() <= kept.bytesLimit) {
         kept.bytes += reduced->Bytes() + digest.size();
         kept.byDigest.emplace(digest, reduced);
     }
@@ -417,6 +419,7 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font, GOVFontUsageMemo*
         memo->fKept = std::make_unique<GOVFontUsageMemo::Kept>();
         memo->fKept->StartDigests();
     }
+    memo->fKept->bytesLimit = memo->fKeptBytesLimit;
     ScanContext context{*memo->fKept, memo->fParsed, {}, {}};
     try {
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*qpdf).getAllPages()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -31,8 +32,9 @@ public:
     // How many content streams were parsed since the memo was made (for tests).
     long GetNumParsed() const { return fParsed; }
 
-    // The most bytes the reduced streams may hold.
+    // The most bytes the reduced streams may hold (kKeptBytesLimit unless set).
     static constexpr size_t kKeptBytesLimit = size_t(16) << 20;
+    void SetKeptBytesLimit(size_t limit) { fKeptBytesLimit = limit; }
 
     // What is kept (defined where the collections read it).
     struct Kept;
@@ -41,6 +43,7 @@ private:
     friend struct GOVFontUsage;
     std::unique_ptr<Kept> fKept;  // made at the first collection
     long fParsed = 0;
+    size_t fKeptBytesLimit = kKeptBytesLimit;
 };
 
 // What a document shows with one font dictionary, read from every content stream that can
