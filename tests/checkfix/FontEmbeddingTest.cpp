@@ -1682,7 +1682,9 @@ Codes Bytes(const std::string& text) {
     return codes;
 }
 
-std::string Ref(int object) { return std::to_string(object) + " 0 R"; }
+std::string Ref(int object) {
+    return std::to_string(object) + " 0 R";
+}
 
 const char* const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 const char* const kCourier = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>";
@@ -1729,9 +1731,9 @@ TEST_F(FontUsageTest, CollectionsWithAndWithoutAMemoGiveTheUsageOfEveryPlaceThat
     auto onePage = [](const std::string& content) {
         return [content](PdfBuilder& pdf) {
             const int font = pdf.AddObject(kHelvetica), other = pdf.AddObject(kCourier);
-            pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " /F2 " + Ref(other) +
-                            " >> >>",
-                        content);
+            pdf.AddPage(
+                std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " /F2 " + Ref(other) + " >> >>",
+                content);
             return font;
         };
     };
@@ -1755,10 +1757,9 @@ TEST_F(FontUsageTest, CollectionsWithAndWithoutAMemoGiveTheUsageOfEveryPlaceThat
              const int bare = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "(M) Tj");
              // With resources of its own that do not name the font: the state it is entered
              // with shows until its own Tf.
-             const int own =
-                 pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9] /Resources << /Font << /F1 " +
-                                   Ref(other) + " >> >>",
-                               "(n) Tj /F1 9 Tf (o) Tj");
+             const int own = pdf.AddStream(
+                 "/Type /XObject /Subtype /Form /BBox [0 0 9 9] /Resources << /Font << /F1 " + Ref(other) + " >> >>",
+                 "(n) Tj /F1 9 Tf (o) Tj");
              const int image = pdf.AddStream(
                  "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
                  std::string(1, '\0'));
@@ -1834,9 +1835,10 @@ TEST_F(FontUsageTest, CollectionsWithAndWithoutAMemoGiveTheUsageOfEveryPlaceThat
                  "/Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 >>");
              const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FontDescriptor " +
                                             Ref(descriptor) + " >>");
-             pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
-                           "/FontDescriptor " +
-                           Ref(descriptor) + " >>");
+             pdf.AddObject(
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
+                 "/FontDescriptor " +
+                 Ref(descriptor) + " >>");
              pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> >>",
                          "BT /F1 12 Tf (T) Tj ET");
              return font;
@@ -1860,14 +1862,15 @@ TEST_F(FontUsageTest, CollectionsWithAndWithoutAMemoGiveTheUsageOfEveryPlaceThat
              pdf.AddPage(resources, "BT /F1 12 Tf (U) Tj ET");
              const std::string bad = "this is no deflated data";
              const int page = pdf.AddPage(resources);
-             pdf.SetObject(page - 1, "<< /Filter /FlateDecode /Length " + std::to_string(bad.size()) +
-                                         " >>\nstream\n" + bad + "\nendstream");
+             pdf.SetObject(page - 1, "<< /Filter /FlateDecode /Length " + std::to_string(bad.size()) + " >>\nstream\n" +
+                                         bad + "\nendstream");
              pdf.AddPage(resources, "BT /F1 12 Tf (z) Tj ET");
              return font;
          },
          Bytes("U"), false, true},
         {"damaged content",
-         onePage("BT /F1 12 Tf (V) Tj ) (W) Tj /F2 ] 9 Tf (X) Tj BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI /F1 12 Tf (Y) Tj ET"),
+         onePage(
+             "BT /F1 12 Tf (V) Tj ) (W) Tj /F2 ] 9 Tf (X) Tj BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI /F1 12 Tf (Y) Tj ET"),
          Bytes("VWY")},
     };
     for (const Case& c : cases) {
@@ -1920,8 +1923,8 @@ TEST_F(FontUsageTest, ChangesBetweenTwoCollectionsAreSeen) {
     EXPECT_EQ(collect(), Bytes("AF"));
     EXPECT_EQ(memo.GetNumParsed(), 2);
 
-    page.getKey("/Contents").replaceStreamData("BT /F1 12 Tf (B) Tj /Fm Do ET", QPDFObjectHandle::newNull(),
-                                               QPDFObjectHandle::newNull());
+    page.getKey("/Contents")
+        .replaceStreamData("BT /F1 12 Tf (B) Tj /Fm Do ET", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     EXPECT_EQ(collect(), Bytes("BF"));
     EXPECT_EQ(memo.GetNumParsed(), 3);
 
@@ -1930,8 +1933,8 @@ TEST_F(FontUsageTest, ChangesBetweenTwoCollectionsAreSeen) {
     EXPECT_EQ(memo.GetNumParsed(), 4);
 
     // Back to data read before: served by the memo.
-    page.getKey("/Contents").replaceStreamData("BT /F1 12 Tf (A) Tj /Fm Do ET", QPDFObjectHandle::newNull(),
-                                               QPDFObjectHandle::newNull());
+    page.getKey("/Contents")
+        .replaceStreamData("BT /F1 12 Tf (A) Tj /Fm Do ET", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     EXPECT_EQ(collect(), Bytes("AG"));
     EXPECT_EQ(memo.GetNumParsed(), 4);
 
@@ -1958,12 +1961,12 @@ TEST_F(FontUsageTest, FontsOfADocumentShareOneReadingOfEachContent) {
         const int font = pdf.AddObject(kHelvetica);
         otherNumber = pdf.AddObject(kCourier);
         const std::string content = "BT /F1 12 Tf (A) Tj /F2 12 Tf <0102> Tj ET";
-        pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " /F2 " + Ref(otherNumber) +
-                        " >> >>",
-                    content);
-        pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(otherNumber) + " /F2 " + Ref(font) +
-                        " >> >>",
-                    content);
+        pdf.AddPage(
+            std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " /F2 " + Ref(otherNumber) + " >> >>",
+            content);
+        pdf.AddPage(
+            std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(otherNumber) + " /F2 " + Ref(font) + " >> >>",
+            content);
         return font;
     });
     const auto other = GOFontResource::Create(built.Qpdf().getObjectByID(otherNumber, 0));

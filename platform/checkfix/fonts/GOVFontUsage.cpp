@@ -182,15 +182,15 @@ struct GOVFontUsageMemo::Kept {
     size_t bytesLimit = GOVFontUsageMemo::kKeptBytesLimit;
     const GCryptoLibrary* crypto = nullptr;  // null: no digest can be made, nothing is kept
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> digest{nullptr, nullptr};  // for every stream
-    GOContentStreamParser parser;  // its buffers serve every stream
+    GOContentStreamParser parser;                                                 // its buffers serve every stream
     Kept() { parser.SetUseLengthHint(false); }  // as the library's parser reads inline images
 
     // Loads the crypto library: without it, nothing is kept.
     void StartDigests() {
         try {
             const GCryptoLibrary& library = GCryptoLibrary::Get();
-            digest = std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)>(library.EVP_MD_CTX_new(),
-                                                                        library.EVP_MD_CTX_free);
+            digest =
+                std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)>(library.EVP_MD_CTX_new(), library.EVP_MD_CTX_free);
             if (digest) crypto = &library;
         } catch (const std::exception&) {
             crypto = nullptr;
@@ -211,7 +211,9 @@ struct GOVFontUsageMemo::Kept {
 GOVFontUsageMemo::GOVFontUsageMemo() = default;
 GOVFontUsageMemo::~GOVFontUsageMemo() = default;
 
-void GOVFontUsageMemo::Clear() { fKept.reset(); }
+void GOVFontUsageMemo::Clear() {
+    fKept.reset();
+}
 
 namespace {
 
