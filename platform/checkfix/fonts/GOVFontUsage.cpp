@@ -180,10 +180,13 @@ struct GOVFontUsageMemo::Kept {
     std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byDigest;
     size_t bytes = 0;
     size_t bytesLimit = GOVFontUsageMemo::kKeptBytesLimit;
-    const GCryptoLibrary* crypto = nullptr;  // null: no digest can be made, nothing is kept
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> digest{nullptr, nullptr};  // for every stream
-    GOContentStreamParser parser;                                                 // its buffers serve every stream
-    Kept() { parser.SetUseLengthHint(false); }  // as the library's parser reads inline images
+    // Null when no digest can be made: nothing is kept then.
+    const GCryptoLibrary* crypto = nullptr;
+    // One digest context and one content reader (with its buffers) serve every stream.
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> digest{nullptr, nullptr};
+    GOContentStreamParser parser;
+    // Inline images end where the library's parser ends them (it takes no length hint).
+    Kept() { parser.SetUseLengthHint(false); }
 
     // Loads the crypto library: without it, nothing is kept.
     void StartDigests() {
