@@ -1746,6 +1746,8 @@ TEST_F(FontUsageTest, CollectionsWithAndWithoutAMemoGiveTheUsageOfEveryPlaceThat
          onePage("BT /F1 12 Tf [(G) -120 (H)] TJ (I) ' 1 2 (J) \" [(K) [(x)] << /A (x) >> (L)] TJ /F1 Tj () Tj ET"),
          Bytes("GHIJKL")},
         {"a name of its own", onePage("BT /F2 12 Tf (w) Tj /F1 12 Tf <4d4e> Tj ET"), Bytes("MN")},
+        // More operands than the object model's content reader keeps: the last is shown.
+        {"an operator with many operands", onePage("BT /F1 12 Tf " + Repeat("1 ", 10001) + "(B) Tj ET"), Bytes("B")},
         {"strings in every form",
          onePage("BT /F1 12 Tf (a\\053b) Tj (c\\\nd) Tj (e\r\nf) Tj (g\\rh) Tj <31 32 3> Tj (i(j)k) Tj (\\q) Tj "
                  "/F#31 12 Tf (l) Tj ET"),
@@ -1988,6 +1990,23 @@ TEST_F(FontUsageTest, FontsOfADocumentShareOneReadingOfEachContent) {
     EXPECT_EQ(bounded.GetNumParsed(), 2);
     EXPECT_EQ(GOVFontUsage::Collect(*other, &bounded).codes, second.codes);
     EXPECT_EQ(bounded.GetNumParsed(), 4);
+}
+
+// Content that needs repairs is read by the PDF library's own parser, which tells the document
+// of the damage as it always did (the document's damage findings come from its warnings).
+TEST_F(FontUsageTest, DamagedContentIsReportedToTheDocumentAsBefore) {
+    const Built built = Open("damage-warnings", [](PdfBuilder& pdf) {
+        const int font = pdf.AddObject(kHelvetica);
+        pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> >>",
+                    "BT /F1 12 Tf (A) Tj ) (B) Tj ET");
+        return font;
+    });
+    const size_t before = built.Qpdf().numWarnings();
+    GOVFontUsageMemo memo;
+    const GOVFontUsage usage = GOVFontUsage::Collect(*built.font, &memo);
+    EXPECT_EQ(usage.codes, Bytes("AB"));
+    EXPECT_FALSE(usage.incomplete);
+    EXPECT_GT(built.Qpdf().numWarnings(), before);
 }
 
 }  // namespace font_usage_memo
