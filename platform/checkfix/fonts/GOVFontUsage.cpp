@@ -15,7 +15,6 @@
 #include "GFFontProgram.h"
 #include "GFGlyphNames.h"
 #include "GFSimpleEncoding.h"
-#include "GCryptoLibrary.h"
 #include "GOContentStreamParser.h"
 #include "GOFontResource.h"
 
@@ -177,38 +176,16 @@ private:
 }  // namespace
 
 struct GOVFontUsageMemo::Kept {
-    std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byDigest;
+    // Under the decoded data themselves: equal data, equal reduction, with no digest to trust.
+    std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byData;
     size_t bytes = 0;
     size_t bytesLimit = GOVFontUsageMemo::kKeptBytesLimit;
-    // Null when no digest can be made: nothing is kept then.
-    const GCryptoLibrary* crypto = nullptr;
-    // One digest context and one content reader (with its buffers) serve every stream.
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> digest{nullptr, nullptr};
+    // False for a collection without a memo of the caller's: nothing is kept then.
+    bool keep = false;
+    // One content reader (with its buffers) serves every stream.
     GOContentStreamParser parser;
     // Inline images end where the library's parser ends them (it takes no length hint).
     Kept() { parser.SetUseLengthHint(false); }
-
-    // Loads the crypto library: without it, nothing is kept.
-    void StartDigests() {
-        try {
-            const GCryptoLibrary& library = GCryptoLibrary::Get();
-            digest =
-                std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)>(library.EVP_MD_CTX_new(), library.EVP_MD_CTX_free);
-            if (digest) crypto = &library;
-        } catch (const std::exception&) {
-            crypto = nullptr;
-        }
-    }
-    // The SHA-256 digest of data ("" when it cannot be made: the data are not kept).
-    std::string Digest(const std::string& data) {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (crypto->EVP_DigestInit_ex(digest.get(), crypto->EVP_sha256(), nullptr) != 1 ||
-            crypto->EVP_DigestUpdate(digest.get(), data.data(), data.size()) != 1 ||
-            crypto->EVP_DigestFinal_ex(digest.get(), md, &length) != 1)
-            return std::string();
-        return std::string(reinterpret_cast<const char*>(md), length);
-    }
 };
 
 GOVFontUsageMemo::GOVFontUsageMemo() = default;
@@ -221,8 +198,8 @@ void GOVFontUsageMemo::Clear() {
 namespace {
 
 // The reduced content of a page's content streams (contents: the page's /Contents, page
-// set) or of a form or pattern (contents: the stream): kept in the memo under the digest of
-// the decoded data, parsed when the memo has none for these data. Throws when the data
+// set) or of a form or pattern (contents: the stream): kept in the memo under the decoded
+// data, parsed when the memo has none for these data. Throws when the data
 // cannot be decoded, as the parser would.
 std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFObjectHandle contents,
                                              QPDFPageObjectHelper* page, long& parsed) {
@@ -233,10 +210,9 @@ std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFO
         std::string description;
         contents.pipeContentStreams(&pipeline, page ? "page contents" : "content stream objects", description);
     }
-    const std::string digest = kept.crypto ? kept.Digest(data) : std::string();
-    if (!digest.empty()) {
-        auto found = kept.byDigest.find(digest);
-        if (found != kept.byDigest.end()) return found->second;
+    if (kept.keep) {
+        auto found = kept.byData.find(data);
+        if (found != kept.byData.end()) return found->second;
     }
     auto reduced = std::make_shared<ReducedContent>();
     ++parsed;
@@ -262,9 +238,9 @@ std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFO
     }
     reduced->ops.shrink_to_fit();
     reduced->text.shrink_to_fit();
-    if (!digest.empty() && kept.bytes + reduced->Bytes() <= kept.bytesLimit) {
-        kept.bytes += reduced->Bytes() + digest.size();
-        kept.byDigest.emplace(digest, reduced);
+    if (kept.keep && kept.bytes + reduced->Bytes() + data.size() <= kept.bytesLimit) {
+        kept.bytes += reduced->Bytes() + data.size();
+        kept.byData.emplace(std::move(data), reduced);
     }
     return reduced;
 }
@@ -415,14 +391,14 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font, GOVFontUsageMemo*
     const QPDFObjGen target = dict.getObjGen();
     QPDFObjGen descriptor, program;
     DescriptorAndProgram(dict, descriptor, program);
-    // Without a memo of the caller's, every stream is parsed (and nothing digested).
+    // Without a memo of the caller's, every stream is parsed (and nothing kept).
     GOVFontUsageMemo own;
     if (!memo) {
         memo = &own;
         memo->fKept = std::make_unique<GOVFontUsageMemo::Kept>();
     } else if (!memo->fKept) {
         memo->fKept = std::make_unique<GOVFontUsageMemo::Kept>();
-        memo->fKept->StartDigests();
+        memo->fKept->keep = true;
     }
     memo->fKept->bytesLimit = memo->fKeptBytesLimit;
     ScanContext context{*memo->fKept, memo->fParsed, {}, {}};

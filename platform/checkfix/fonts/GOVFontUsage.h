@@ -11,8 +11,8 @@ class GOFontResource;
 
 // What the usage collections of one run read of content streams, kept from one collection
 // to the next: each stream reduced to the operations that the usage follows (q, Q, the font
-// names of Tf, the strings shown, the names drawn with Do), under the digest of its decoded
-// data. A stream whose data changed between two collections is read anew; resources and
+// names of Tf, the strings shown, the names drawn with Do), under its decoded data (kept
+// with it and counted in the bound). A stream whose data changed between two collections is read anew; resources and
 // fonts are always looked up in the document as it is now. What is kept depends on the
 // data alone, never on a document or an object number; it stays below a bound (streams
 // past it are read again at every collection). Holders let it go when their run ends.
@@ -32,7 +32,7 @@ public:
     // How many content streams were parsed since the memo was made (for tests).
     long GetNumParsed() const { return fParsed; }
 
-    // The most bytes the reduced streams may hold (kKeptBytesLimit unless set).
+    // The most bytes the decoded data and reduced streams may hold (kKeptBytesLimit unless set).
     static constexpr size_t kKeptBytesLimit = size_t(16) << 20;
     void SetKeptBytesLimit(size_t limit) { fKeptBytesLimit = limit; }
 
