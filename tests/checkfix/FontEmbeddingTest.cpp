@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -13,6 +15,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include "GException.h"
 #include "GFFontProgram.h"
@@ -1667,3 +1670,343 @@ TEST_F(FixRunTest, WidthsWrittenWithAnEmbeddedStandardFontAgreeWithItsProgram) {
         EXPECT_EQ(IdsAfterSelectingAll(out, {widths}), std::vector<int32_t>{});
     }
 }
+
+namespace font_usage_memo {
+
+using Codes = std::set<std::pair<uint32_t, int>>;
+
+// One-byte codes of the characters of a text.
+Codes Bytes(const std::string& text) {
+    Codes codes;
+    for (const char c : text) codes.emplace(uint32_t(static_cast<unsigned char>(c)), 1);
+    return codes;
+}
+
+std::string Ref(int object) {
+    return std::to_string(object) + " 0 R";
+}
+
+const char* const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+const char* const kCourier = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>";
+const char* const kPageBox = "/MediaBox [0 0 200 200] ";
+
+// A document built for a case and the font whose usage is read.
+struct Built {
+    std::unique_ptr<GODocument> doc;
+    std::shared_ptr<GOFontResource> font;
+    QPDF& Qpdf() const { return doc->GetGADoc().GetQPDF(); }
+};
+
+class FontUsageTest : public FixRunTest {
+protected:
+    // build adds the document's objects and gives the number of the font read.
+    Built Open(const std::string& name, const std::function<int(PdfBuilder&)>& build) {
+        PdfBuilder pdf;
+        const int font = build(pdf);
+        const std::string path = ::testing::TempDir() + "font-usage-" + name + ".pdf";
+        EXPECT_TRUE(pdf.WriteTo(path));
+        Built built;
+        built.doc = std::make_unique<GODocument>(GPathName(path));
+        built.font = GOFontResource::Create(built.Qpdf().getObjectByID(font, 0));
+        return built;
+    }
+};
+
+// The usage as it is read from every place that can show a font: the graphics state across
+// q and Q (also unbalanced), every operator that shows strings, forms drawn with the state
+// they are entered with (with or without resources of their own, drawing themselves, nested
+// past the depth limit), forms and patterns that no page draws, arrays of content streams,
+// fonts that share a descriptor, two-byte codes, and content that cannot be decoded. Each
+// case is read without a memo, with a fresh memo and with the memo again (which parses
+// nothing more): the three give the same usage.
+TEST_F(FontUsageTest, CollectionsWithAndWithoutAMemoGiveTheUsageOfEveryPlaceThatShowsTheFont) {
+    struct Case {
+        const char* name;
+        std::function<int(PdfBuilder&)> build;
+        Codes codes;
+        bool shared = false;
+        bool incomplete = false;
+    };
+    // A page whose resources name the font F1 and another font F2, with that content.
+    auto onePage = [](const std::string& content) {
+        return [content](PdfBuilder& pdf) {
+            const int font = pdf.AddObject(kHelvetica), other = pdf.AddObject(kCourier);
+            pdf.AddPage(
+                std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " /F2 " + Ref(other) + " >> >>",
+                content);
+            return font;
+        };
+    };
+    const Case cases[] = {
+        {"graphics state", onePage("BT /F1 12 Tf (A) Tj q /F2 12 Tf (x) Tj Q (B) Tj ET"), Bytes("AB")},
+        {"unbalanced state",
+         onePage("q /F1 12 Tf (F) Tj Q (y) Tj /F1 12 Tf Q (C) Tj q Q (D) Tj q /F2 9 Tf (z) Tj Q Q (E) Tj"),
+         Bytes("CDEF")},
+        {"show operators",
+         onePage("BT /F1 12 Tf [(G) -120 (H)] TJ (I) ' 1 2 (J) \" [(K) [(x)] << /A (x) >> (L)] TJ /F1 Tj () Tj ET"),
+         Bytes("GHIJKL")},
+        {"a name of its own", onePage("BT /F2 12 Tf (w) Tj /F1 12 Tf <4d4e> Tj ET"), Bytes("MN")},
+        // More operands than the object model's content reader keeps: the last is shown.
+        {"an operator with many operands", onePage("BT /F1 12 Tf " + Repeat("1 ", 10001) + "(B) Tj ET"), Bytes("B")},
+        {"strings in every form",
+         onePage("BT /F1 12 Tf (a\\053b) Tj (c\\\nd) Tj (e\r\nf) Tj (g\\rh) Tj <31 32 3> Tj (i(j)k) Tj (\\q) Tj "
+                 "/F#31 12 Tf (l) Tj ET"),
+         Bytes(std::string("a+bcde\nfg\rh12") + char(0x30) + "ijk()ql")},
+        {"forms drawn with a state",
+         [](PdfBuilder& pdf) {
+             const int font = pdf.AddObject(kHelvetica), other = pdf.AddObject(kCourier);
+             // Without resources: the page's, and the state it is drawn with (first inactive).
+             const int bare = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "(M) Tj");
+             // With resources of its own that do not name the font: the state it is entered
+             // with shows until its own Tf.
+             const int own = pdf.AddStream(
+                 "/Type /XObject /Subtype /Form /BBox [0 0 9 9] /Resources << /Font << /F1 " + Ref(other) + " >> >>",
+                 "(n) Tj /F1 9 Tf (o) Tj");
+             const int image = pdf.AddStream(
+                 "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 std::string(1, '\0'));
+             pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> /XObject << /Fb " +
+                             Ref(bare) + " /Fo " + Ref(own) + " /Im " + Ref(image) + " >> >>",
+                         "/Fb Do /Im Do /Missing Do /F1 12 Tf /Fb Do /Fo Do /Fb Do");
+             return font;
+         },
+         Bytes("Mn")},
+        {"forms in depth",
+         [](PdfBuilder& pdf) {
+             const int font = pdf.AddObject(kHelvetica);
+             // Forms without resources, each drawing the next; form k shows the code 64 + k.
+             std::string xobjects;
+             std::vector<int> forms;
+             for (int k = 1; k <= 40; ++k) forms.push_back(pdf.ReserveObject());
+             for (int k = 1; k <= 40; ++k) {
+                 char shown[8];
+                 std::snprintf(shown, sizeof shown, "<%02x>", 64 + k);
+                 const std::string data = shown + std::string(" Tj /Fm") + std::to_string(k + 1) + " Do";
+                 pdf.SetObject(forms[size_t(k - 1)], "<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] /Length " +
+                                                         std::to_string(data.size()) + " >>\nstream\n" + data +
+                                                         "\nendstream");
+                 xobjects += " /Fm" + std::to_string(k) + " " + Ref(forms[size_t(k - 1)]);
+             }
+             // A form that draws itself.
+             const int self = pdf.ReserveObject();
+             const std::string data = "(!) Tj /Self Do";
+             pdf.SetObject(self, "<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] /Resources << /Font << /F1 " +
+                                     Ref(font) + " >> /XObject << /Self " + Ref(self) + " >> >> /Length " +
+                                     std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+             pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> /XObject <<" +
+                             xobjects + " /Self " + Ref(self) + " >> >>",
+                         "/F1 12 Tf /Fm1 Do /Self Do");
+             return font;
+         },
+         [] {
+             // The forms open when form k is entered are the k - 1 before it: the limit
+             // reads the first 32 of them.
+             std::string shown = "!";
+             for (int k = 1; k <= 32; ++k) shown += char(64 + k);
+             return Bytes(shown);
+         }()},
+        {"forms and patterns drawn from nowhere",
+         [](PdfBuilder& pdf) {
+             const int font = pdf.AddObject(kHelvetica);
+             const std::string resources = "/Resources << /Font << /F1 " + Ref(font) + " >> >>";
+             pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 9 9] /XStep 9 /YStep 9 " + resources,
+                           "BT /F1 12 Tf (P) Tj ET");
+             pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9] " + resources, "BT /F1 12 Tf (Q) Tj ET");
+             // Neither names the font: nothing of them is read.
+             pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 9 9] /XStep 9 /YStep 9",
+                           "BT /F1 12 Tf (x) Tj ET");
+             pdf.AddPage(std::string(kPageBox) + "/Resources << >>", "BT /F1 12 Tf (y) Tj ET");
+             return font;
+         },
+         Bytes("PQ")},
+        {"an array of content streams",
+         [](PdfBuilder& pdf) {
+             const int font = pdf.AddObject(kHelvetica);
+             const int first = pdf.AddStream("", "BT /F1 12 Tf (R) Tj");
+             const int second = pdf.AddStream("", "(S) Tj ET");
+             // (The page's content stream is the object before it.)
+             const int page = pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> >>");
+             pdf.SetObject(page - 1, "[" + Ref(first) + " " + Ref(second) + "]");
+             return font;
+         },
+         Bytes("RS")},
+        {"a shared descriptor",
+         [](PdfBuilder& pdf) {
+             const int descriptor = pdf.AddObject(
+                 "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+                 "/Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 >>");
+             const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FontDescriptor " +
+                                            Ref(descriptor) + " >>");
+             pdf.AddObject(
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
+                 "/FontDescriptor " +
+                 Ref(descriptor) + " >>");
+             pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> >>",
+                         "BT /F1 12 Tf (T) Tj ET");
+             return font;
+         },
+         Bytes("T"), true},
+        {"two-byte codes",
+         [](PdfBuilder& pdf) {
+             const int font = pdf.AddObject(
+                 "<< /Type /Font /Subtype /Type0 /BaseFont /Comp /Encoding /Identity-H /DescendantFonts [<< /Type "
+                 "/Font /Subtype /CIDFontType2 /BaseFont /Comp /CIDSystemInfo << /Registry (Adobe) /Ordering "
+                 "(Identity) /Supplement 0 >> >>] >>");
+             pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> >>",
+                         "BT /F1 12 Tf <00410102> Tj [<0041> 5 <0003>] TJ ET");
+             return font;
+         },
+         Codes{{0x41, 2}, {0x102, 2}, {0x3, 2}}},
+        {"a stream that cannot be decoded",
+         [](PdfBuilder& pdf) {
+             const int font = pdf.AddObject(kHelvetica);
+             const std::string resources = std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> >>";
+             pdf.AddPage(resources, "BT /F1 12 Tf (U) Tj ET");
+             const std::string bad = "this is no deflated data";
+             const int page = pdf.AddPage(resources);
+             pdf.SetObject(page - 1, "<< /Filter /FlateDecode /Length " + std::to_string(bad.size()) + " >>\nstream\n" +
+                                         bad + "\nendstream");
+             pdf.AddPage(resources, "BT /F1 12 Tf (z) Tj ET");
+             return font;
+         },
+         Bytes("U"), false, true},
+        {"damaged content",
+         onePage(
+             "BT /F1 12 Tf (V) Tj ) (W) Tj /F2 ] 9 Tf (X) Tj BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI /F1 12 Tf (Y) Tj ET"),
+         Bytes("VWY")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Built built = Open(c.name, c.build);
+        ASSERT_TRUE(built.font);
+        const GOVFontUsage alone = GOVFontUsage::Collect(*built.font);
+        EXPECT_EQ(alone.codes, c.codes);
+        EXPECT_EQ(alone.shared, c.shared);
+        EXPECT_EQ(alone.incomplete, c.incomplete);
+        GOVFontUsageMemo memo;
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "with a fresh memo" : "with the memo again");
+            const long parsedBefore = memo.GetNumParsed();
+            const GOVFontUsage usage = GOVFontUsage::Collect(*built.font, &memo);
+            EXPECT_EQ(usage.codes, alone.codes);
+            EXPECT_EQ(usage.shared, alone.shared);
+            EXPECT_EQ(usage.incomplete, alone.incomplete);
+            if (pass == 0)
+                EXPECT_GT(memo.GetNumParsed(), parsedBefore);
+            else
+                EXPECT_EQ(memo.GetNumParsed(), parsedBefore);
+        }
+    }
+}
+
+// A memo serves the next collection only with content as it is then: a page or form whose
+// data changed is read anew, and resources are looked up as they are now (a font name that
+// names another font shows nothing of the font any more), also where the content is the same.
+TEST_F(FontUsageTest, ChangesBetweenTwoCollectionsAreSeen) {
+    int formNumber = 0, otherNumber = 0;
+    const Built built = Open("changes", [&](PdfBuilder& pdf) {
+        const int font = pdf.AddObject(kHelvetica);
+        otherNumber = pdf.AddObject(kCourier);
+        formNumber = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "(F) Tj");
+        pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> /XObject << /Fm " +
+                        Ref(formNumber) + " >> >>",
+                    "BT /F1 12 Tf (A) Tj /Fm Do ET");
+        return font;
+    });
+    QPDF& qpdf = built.Qpdf();
+    QPDFObjectHandle page = qpdf.getAllPages().at(0);
+    QPDFObjectHandle form = qpdf.getObjectByID(formNumber, 0);
+    GOVFontUsageMemo memo;
+    auto collect = [&] {
+        const GOVFontUsage usage = GOVFontUsage::Collect(*built.font, &memo);
+        EXPECT_FALSE(usage.incomplete);
+        return usage.codes;
+    };
+    EXPECT_EQ(collect(), Bytes("AF"));
+    EXPECT_EQ(memo.GetNumParsed(), 2);
+
+    page.getKey("/Contents")
+        .replaceStreamData("BT /F1 12 Tf (B) Tj /Fm Do ET", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    EXPECT_EQ(collect(), Bytes("BF"));
+    EXPECT_EQ(memo.GetNumParsed(), 3);
+
+    form.replaceStreamData("(G) Tj", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    EXPECT_EQ(collect(), Bytes("BG"));
+    EXPECT_EQ(memo.GetNumParsed(), 4);
+
+    // Back to data read before: served by the memo.
+    page.getKey("/Contents")
+        .replaceStreamData("BT /F1 12 Tf (A) Tj /Fm Do ET", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    EXPECT_EQ(collect(), Bytes("AG"));
+    EXPECT_EQ(memo.GetNumParsed(), 4);
+
+    // The same content with the name F1 given to another font: the page (and the form it
+    // draws, which takes the page's resources) shows nothing of the font; no stream is parsed.
+    QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
+    fonts.replaceKey("/F1", qpdf.getObjectByID(otherNumber, 0));
+    fonts.replaceKey("/F9", built.font->GetHandle());
+    EXPECT_EQ(collect(), Codes());
+    EXPECT_EQ(memo.GetNumParsed(), 4);
+
+    // A memo that let go of what it kept reads everything anew.
+    memo.Clear();
+    EXPECT_EQ(collect(), Codes());
+    EXPECT_EQ(memo.GetNumParsed(), 6);
+}
+
+// Content of the same data on several pages is parsed once, for every font of the document,
+// and replayed with each page's resources: the same bytes show one font on one page and the
+// other font on the next.
+TEST_F(FontUsageTest, FontsOfADocumentShareOneReadingOfEachContent) {
+    int otherNumber = 0;
+    const Built built = Open("shared-reading", [&](PdfBuilder& pdf) {
+        const int font = pdf.AddObject(kHelvetica);
+        otherNumber = pdf.AddObject(kCourier);
+        const std::string content = "BT /F1 12 Tf (A) Tj /F2 12 Tf <0102> Tj ET";
+        pdf.AddPage(
+            std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " /F2 " + Ref(otherNumber) + " >> >>",
+            content);
+        pdf.AddPage(
+            std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(otherNumber) + " /F2 " + Ref(font) + " >> >>",
+            content);
+        return font;
+    });
+    const auto other = GOFontResource::Create(built.Qpdf().getObjectByID(otherNumber, 0));
+    GOVFontUsageMemo memo;
+    const GOVFontUsage first = GOVFontUsage::Collect(*built.font, &memo);
+    EXPECT_EQ(memo.GetNumParsed(), 1);
+    const GOVFontUsage second = GOVFontUsage::Collect(*other, &memo);
+    EXPECT_EQ(memo.GetNumParsed(), 1);
+    const Codes both = Bytes("A\x01\x02");
+    EXPECT_EQ(first.codes, both);
+    EXPECT_EQ(second.codes, both);
+    EXPECT_EQ(GOVFontUsage::Collect(*built.font).codes, first.codes);
+    EXPECT_EQ(GOVFontUsage::Collect(*other).codes, second.codes);
+
+    // Past the bound on what is kept, every collection reads the content again, to the same usage.
+    GOVFontUsageMemo bounded;
+    bounded.SetKeptBytesLimit(0);
+    EXPECT_EQ(GOVFontUsage::Collect(*built.font, &bounded).codes, first.codes);
+    EXPECT_EQ(bounded.GetNumParsed(), 2);
+    EXPECT_EQ(GOVFontUsage::Collect(*other, &bounded).codes, second.codes);
+    EXPECT_EQ(bounded.GetNumParsed(), 4);
+}
+
+// Content that needs repairs is read by the PDF library's own parser, which tells the document
+// of the damage as it always did (the document's damage findings come from its warnings).
+TEST_F(FontUsageTest, DamagedContentIsReportedToTheDocumentAsBefore) {
+    const Built built = Open("damage-warnings", [](PdfBuilder& pdf) {
+        const int font = pdf.AddObject(kHelvetica);
+        pdf.AddPage(std::string(kPageBox) + "/Resources << /Font << /F1 " + Ref(font) + " >> >>",
+                    "BT /F1 12 Tf (A) Tj ) (B) Tj ET");
+        return font;
+    });
+    const size_t before = built.Qpdf().numWarnings();
+    GOVFontUsageMemo memo;
+    const GOVFontUsage usage = GOVFontUsage::Collect(*built.font, &memo);
+    EXPECT_EQ(usage.codes, Bytes("AB"));
+    EXPECT_FALSE(usage.incomplete);
+    EXPECT_GT(built.Qpdf().numWarnings(), before);
+}
+
+}  // namespace font_usage_memo

@@ -1074,9 +1074,10 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     try {
         if (composite) {
             embedded =
-                EmbedCompositeProgram(*font, FacesOf(match), GOVFontUsage::Collect(*font), fMode == kEmbedSubset);
+                EmbedCompositeProgram(*font, FacesOf(match), GOVFontUsage::Collect(*font, &fUsageMemo),
+                                      fMode == kEmbedSubset);
         } else if (fMode == kEmbedSubset) {
-            const GOVFontUsage usage = GOVFontUsage::Collect(*font);
+            const GOVFontUsage usage = GOVFontUsage::Collect(*font, &fUsageMemo);
             embedded = EmbedProgram(*font, FacesOf(match), &usage);
         } else {
             embedded = EmbedProgram(*font, FacesOf(match));
@@ -1094,7 +1095,7 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     // WinAnsi's second hyphen), so that a second run finds nothing to take from the program.
     if (widthsMade) {
         try {
-            if (GOVChangeFontWidths::WriteProgramWidths(*font) > 0) font->Reload();
+            if (GOVChangeFontWidths::WriteProgramWidths(*font, &fUsageMemo) > 0) font->Reload();
         } catch (const GException&) {
             // The widths stay as the metrics gave them; the width checks report what differs.
         }
@@ -1126,7 +1127,7 @@ void GOVChangeEmbedFont::MakeSubsetOf(GOFontResource& font) {
         return;
     }
     try {
-        SubsetEmbeddedProgram(font, GOVFontUsage::Collect(font));
+        SubsetEmbeddedProgram(font, GOVFontUsage::Collect(font, &fUsageMemo));
     } catch (const GException& e) {
         Fail(font, e.GetDescription());
         return;

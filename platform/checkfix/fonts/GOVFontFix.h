@@ -7,6 +7,7 @@
 #include "GException.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVFontUsage.h"
 #include "GrValue.h"
 
 // The base of the font fixes that change font objects: each font object is changed once per
@@ -19,6 +20,11 @@ public:
     void StartProcessing() override {
         GOVFailureLoggingFix::StartProcessing();
         fDone.clear();
+        fUsageMemo.Clear();
+    }
+    void StopProcessing() override {
+        GOVFailureLoggingFix::StopProcessing();
+        fUsageMemo.Clear();
     }
 
 protected:
@@ -37,4 +43,6 @@ protected:
     }
 
     std::set<QPDFObjGen> fDone;
+    // The content read by the usage collections of this run (GOVFontUsage::Collect).
+    GOVFontUsageMemo fUsageMemo;
 };

@@ -420,7 +420,7 @@ void GOVChangeFontWidths::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFontWidthsWritten, {"FontName", "Count"});
 }
 
-long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
+long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font, GOVFontUsageMemo* memo) {
     const GFFontProgram* program = ProgramOf(font);
     if (!program) throw GException(kGErrBadFormat, std::vector<GString>{GString("the font program cannot be read")});
     QPDFObjectHandle dict = font.GetHandle();
@@ -432,7 +432,7 @@ long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
     if (font.GetType() != GOFontResource::eType0 && !SimpleWidthsDiffer(font)) return 0;
     long changed = 0;
     if (font.GetType() == GOFontResource::eType0) {
-        const GOVFontUsage usage = GOVFontUsage::Collect(font);
+        const GOVFontUsage usage = GOVFontUsage::Collect(font, memo);
         QPDFObjectHandle cidFont = Descendant(font);
         if (!cidFont.isDictionary())
             throw GException(kGErrBadFormat, std::vector<GString>{GString("the composite font has no CIDFont")});
@@ -464,7 +464,7 @@ long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
                      GOVCheckFontWidths::ProgramWidth(font, uint32_t(code), 1, width);
         }
         if (widens) {
-            const GOVFontUsage usage = GOVFontUsage::Collect(font);
+            const GOVFontUsage usage = GOVFontUsage::Collect(font, memo);
             for (const auto& [code, length] : usage.codes) {
                 double width = 0;
                 if (code > 255 || !GOVCheckFontWidths::ProgramWidth(font, code, length, width)) continue;
@@ -540,7 +540,7 @@ void GOVChangeFontWidths::Visit(GOContentObject& object) {
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     long changed = 0;
     if (!TryChange(kStrFontWidthsNotWritten, values,
-                   [&] { changed = type3 ? WriteType3Widths(*font) : WriteProgramWidths(*font); }))
+                   [&] { changed = type3 ? WriteType3Widths(*font) : WriteProgramWidths(*font, &fUsageMemo); }))
         return;
     if (changed == 0) return;
     // The visitors after this one see the widths as the dictionary now has them.

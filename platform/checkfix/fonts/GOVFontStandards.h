@@ -157,7 +157,8 @@ public:
 
     // Writes the program's widths into the font dictionary; gives the number of widths that
     // changed (0: the dictionary was right). Raises GException with the reason when it cannot.
-    static long WriteProgramWidths(const GOFontResource& font);
+    // The usage of the font, when it is needed, is collected with the memo (may be null).
+    static long WriteProgramWidths(const GOFontResource& font, GOVFontUsageMemo* memo = nullptr);
     // Writes a Type 3 font's /Widths entries that disagree with their glyph procedures' d0 or
     // d1 widths; the number of entries written.
     static long WriteType3Widths(const GOFontResource& font);

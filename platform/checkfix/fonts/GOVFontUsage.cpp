@@ -1,40 +1,86 @@
 #include "GOVFontUsage.h"
 
+#include <stdexcept>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pipeline.hh>
 
 #include "GFFontProgram.h"
 #include "GFGlyphNames.h"
 #include "GFSimpleEncoding.h"
+#include "GOContentStreamParser.h"
 #include "GOFontResource.h"
 
 namespace {
 
 constexpr int kMaxFormDepth = 32;
 
-// What the scanners of one collection share: the forms being read (to stop at forms that
-// draw themselves) and the forms read so far with the state they were entered with, so that
-// a form drawn many times (or through many levels of forms) is read once.
-struct ScanContext {
-    std::vector<QPDFObjGen> open;
-    std::set<std::tuple<QPDFObjGen, bool, QPDFObjGen>> read;
+// A content stream reduced to the operations that the usage follows, with the operands that
+// decide them: a font name for Tf, each string shown by Tj, ', " and TJ, a name for Do. It
+// depends on the stream's decoded data alone; resources are looked up when it is replayed.
+struct ReducedContent {
+    enum Kind : uint8_t { kSave, kRestore, kFont, kShow, kDraw };
+    struct Op {
+        uint32_t start;  // the operand's bytes in `text`
+        uint32_t size;
+        Kind kind;
+    };
+    std::vector<Op> ops;
+    std::string text;
+    // The parser stopped with an error after these operations: reading the stream fails there.
+    bool failed = false;
+
+    size_t Bytes() const { return sizeof(*this) + ops.capacity() * sizeof(Op) + text.capacity(); }
+    std::string_view Operand(const Op& op) const { return std::string_view(text).substr(op.start, op.size); }
 };
 
-// Follows one content stream: the font set by Tf (kept with the graphics state across q and
-// Q), the strings shown while the font is the one asked for, and the forms drawn with Do.
-class UsageScanner : public QPDFObjectHandle::ParserCallbacks {
+// Writes the reduced operations. What it leaves out cannot change a usage: operators the
+// usage does not follow, strings that show nothing, a Q without its q (which restores
+// nothing) and a q right before its Q. Names are kept without their slash.
+class ReducedWriter {
 public:
-    // owner: the page or stream whose resources a form without resources of its own takes.
-    UsageScanner(const GOFontResource& font, QPDFObjGen target, QPDFObjectHandle resources, QPDFObjGen owner,
-                 bool active, ScanContext& context, GOVFontUsage& usage)
-        : fFont(font), fTarget(target), fResources(resources), fOwner(owner), fContext(context), fUsage(usage) {
-        fActive.push_back(active);
+    explicit ReducedWriter(ReducedContent& out) : fOut(out) {}
+    void Save() {
+        Add(ReducedContent::kSave, std::string_view());
+        ++fDepth;
     }
+    void Restore() {
+        if (fDepth == 0) return;
+        --fDepth;
+        if (!fOut.ops.empty() && fOut.ops.back().kind == ReducedContent::kSave)
+            fOut.ops.pop_back();
+        else
+            Add(ReducedContent::kRestore, std::string_view());
+    }
+    void Font(std::string_view name) { Add(ReducedContent::kFont, name); }
+    void Show(std::string_view bytes) {
+        if (!bytes.empty()) Add(ReducedContent::kShow, bytes);
+    }
+    void Draw(std::string_view name) { Add(ReducedContent::kDraw, name); }
+
+private:
+    void Add(ReducedContent::Kind kind, std::string_view operand) {
+        if (fOut.text.size() + operand.size() > UINT32_MAX) throw std::length_error("content stream too long");
+        fOut.ops.push_back({uint32_t(fOut.text.size()), uint32_t(operand.size()), kind});
+        fOut.text.append(operand);
+    }
+
+    ReducedContent& fOut;
+    long fDepth = 0;  // the q not yet restored
+};
+
+// Reduces a content stream as the PDF library's parser hands its objects over (for data the
+// quick reading below does not take as they are).
+class Reducer : public QPDFObjectHandle::ParserCallbacks {
+public:
+    explicit Reducer(ReducedContent& out) : fWriter(out) {}
 
     void handleObject(QPDFObjectHandle object) override {
         if (!object.isOperator()) {
@@ -43,11 +89,11 @@ public:
         }
         const std::string op = object.getOperatorValue();
         if (op == "q") {
-            fActive.push_back(fActive.back());
+            fWriter.Save();
         } else if (op == "Q") {
-            if (fActive.size() > 1) fActive.pop_back();
+            fWriter.Restore();
         } else if (op == "Tf" && fOperands.size() >= 2 && fOperands[0].isName()) {
-            fActive.back() = IsTarget(Resource("/Font", fOperands[0].getName()));
+            fWriter.Font(std::string_view(fOperands[0].getName()).substr(1));
         } else if ((op == "Tj" || op == "'") && !fOperands.empty()) {
             Show(fOperands.back());
         } else if (op == "\"" && fOperands.size() >= 3) {
@@ -55,23 +101,207 @@ public:
         } else if (op == "TJ" && !fOperands.empty() && fOperands.back().isArray()) {
             for (QPDFObjectHandle item : fOperands.back().aitems()) Show(item);
         } else if (op == "Do" && !fOperands.empty() && fOperands.back().isName()) {
-            Draw(Resource("/XObject", fOperands.back().getName()));
+            fWriter.Draw(std::string_view(fOperands.back().getName()).substr(1));
         }
         fOperands.clear();
     }
     void handleEOF() override {}
 
 private:
-    QPDFObjectHandle Resource(const char* category, const std::string& name) {
+    void Show(QPDFObjectHandle string) {
+        if (string.isString()) fWriter.Show(string.getStringValue());
+    }
+
+    ReducedWriter fWriter;
+    std::vector<QPDFObjectHandle> fOperands;
+};
+
+// The same reduction from the content reader of the object model, which reads content as the
+// library's parser does but several times faster. Data it had to repair, and operators with
+// more operands than it keeps, are left to the library's parser (which warns of the damage
+// as it always did).
+class QuickReducer : public GOContentStreamParser::Handler {
+public:
+    explicit QuickReducer(ReducedContent& out) : fWriter(out) {}
+
+    void Operator(std::string_view op, const GOContentStreamParser::Operands& operands) override {
+        using P = GOContentStreamParser;
+        if (operands.size() >= P::kMaxOperands) fTooMany = true;
+        if (op == "q") {
+            fWriter.Save();
+        } else if (op == "Q") {
+            fWriter.Restore();
+        } else if (op == "Tf" && operands.size() >= 2 && operands[0].type == P::kName) {
+            fWriter.Font(operands.Text(operands[0]));
+        } else if ((op == "Tj" || op == "'") && !operands.empty()) {
+            Show(operands, operands.back());
+        } else if (op == "\"" && operands.size() >= 3) {
+            Show(operands, operands[2]);
+        } else if (op == "TJ" && !operands.empty() && operands.back().type == P::kArray) {
+            // The elements follow the array in the flat list; composites cover their own.
+            const P::Item& array = operands.back();
+            for (const P::Item *item = &array + 1, *end = &array + 1 + array.span; item < end;) {
+                Show(operands, *item);
+                item += (item->type == P::kArray || item->type == P::kDictionary) ? 1 + item->span : 1;
+            }
+        } else if (op == "Do" && !operands.empty() && operands.back().type == P::kName) {
+            fWriter.Draw(operands.Text(operands.back()));
+        }
+    }
+    void InlineImageData(std::string_view) override {}
+    bool TooMany() const { return fTooMany; }
+
+private:
+    void Show(const GOContentStreamParser::Operands& operands, const GOContentStreamParser::Item& item) {
+        if (item.type == GOContentStreamParser::kString) fWriter.Show(operands.Text(item));
+    }
+
+    ReducedWriter fWriter;
+    bool fTooMany = false;
+};
+
+// Takes the decoded data of content streams.
+class DataPipeline : public Pipeline {
+public:
+    explicit DataPipeline(std::string& out) : Pipeline("content data", nullptr), fOut(out) {}
+    void write(unsigned char const* data, size_t length) override {
+        fOut.append(reinterpret_cast<const char*>(data), length);
+    }
+    void finish() override {}
+
+private:
+    std::string& fOut;
+};
+
+}  // namespace
+
+struct GOVFontUsageMemo::Kept {
+    // Under the decoded data themselves: equal data, equal reduction, with no digest to trust.
+    std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byData;
+    size_t bytes = 0;
+    size_t bytesLimit = GOVFontUsageMemo::kKeptBytesLimit;
+    // False for a collection without a memo of the caller's: nothing is kept then.
+    bool keep = false;
+    // One content reader (with its buffers) serves every stream.
+    GOContentStreamParser parser;
+    // Inline images end where the library's parser ends them (it takes no length hint).
+    Kept() { parser.SetUseLengthHint(false); }
+};
+
+GOVFontUsageMemo::GOVFontUsageMemo() = default;
+GOVFontUsageMemo::~GOVFontUsageMemo() = default;
+
+void GOVFontUsageMemo::Clear() {
+    fKept.reset();
+}
+
+namespace {
+
+// The reduced content of a page's content streams (contents: the page's /Contents, page
+// set) or of a form or pattern (contents: the stream): kept in the memo under the decoded
+// data, parsed when the memo has none for these data. Throws when the data
+// cannot be decoded, as the parser would.
+std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFObjectHandle contents,
+                                             QPDFPageObjectHelper* page, long& parsed) {
+    // Decoded as the library's parser decodes them (which raises when they cannot be).
+    std::string data;
+    {
+        DataPipeline pipeline(data);
+        std::string description;
+        contents.pipeContentStreams(&pipeline, page ? "page contents" : "content stream objects", description);
+    }
+    if (kept.keep) {
+        auto found = kept.byData.find(data);
+        if (found != kept.byData.end()) return found->second;
+    }
+    auto reduced = std::make_shared<ReducedContent>();
+    ++parsed;
+    bool quick = false;
+    try {
+        QuickReducer reducer(*reduced);
+        kept.parser.Parse(data, reducer);
+        quick = !kept.parser.IsDamaged() && !reducer.TooMany();
+    } catch (const std::exception&) {
+        quick = false;
+    }
+    if (!quick) {
+        *reduced = ReducedContent();
+        Reducer reducer(*reduced);
+        try {
+            if (page)
+                page->parseContents(&reducer);
+            else
+                QPDFObjectHandle::parseContentStream(contents, &reducer);
+        } catch (const std::exception&) {
+            reduced->failed = true;
+        }
+    }
+    reduced->ops.shrink_to_fit();
+    reduced->text.shrink_to_fit();
+    if (kept.keep && kept.bytes + reduced->Bytes() + data.size() <= kept.bytesLimit) {
+        kept.bytes += reduced->Bytes() + data.size();
+        kept.byData.emplace(std::move(data), reduced);
+    }
+    return reduced;
+}
+
+// What the scanners of one collection share: the forms being read (to stop at forms that
+// draw themselves) and the forms read so far with the state they were entered with, so that
+// a form drawn many times (or through many levels of forms) is read once.
+struct ScanContext {
+    GOVFontUsageMemo::Kept& kept;
+    long& parsed;
+    std::vector<QPDFObjGen> open;
+    std::set<std::tuple<QPDFObjGen, bool, QPDFObjGen>> read;
+};
+
+// Follows one reduced content stream: the font set by Tf (kept with the graphics state across
+// q and Q), the strings shown while the font is the one asked for, and the forms drawn with Do.
+class UsageScanner {
+public:
+    // owner: the page or stream whose resources a form without resources of its own takes.
+    UsageScanner(const GOFontResource& font, QPDFObjGen target, QPDFObjectHandle resources, QPDFObjGen owner,
+                 bool active, ScanContext& context, GOVFontUsage& usage)
+        : fFont(font), fTarget(target), fResources(resources), fOwner(owner), fContext(context), fUsage(usage) {
+        fActive.push_back(active);
+    }
+
+    // Throws where the stream could not be parsed, after what was read before.
+    void Run(const ReducedContent& content) {
+        for (const ReducedContent::Op& op : content.ops) {
+            switch (op.kind) {
+                case ReducedContent::kSave:
+                    fActive.push_back(fActive.back());
+                    break;
+                case ReducedContent::kRestore:
+                    if (fActive.size() > 1) fActive.pop_back();
+                    break;
+                case ReducedContent::kFont:
+                    fActive.back() = IsTarget(Resource("/Font", content.Operand(op)));
+                    break;
+                case ReducedContent::kShow:
+                    if (fActive.back()) Show(content.Operand(op));
+                    break;
+                case ReducedContent::kDraw:
+                    Draw(Resource("/XObject", content.Operand(op)));
+                    break;
+            }
+        }
+        if (content.failed) throw std::runtime_error("a content stream cannot be parsed");
+    }
+
+private:
+    QPDFObjectHandle Resource(const char* category, std::string_view name) {
         if (!fResources.isDictionary()) return QPDFObjectHandle::newNull();
         QPDFObjectHandle dict = fResources.getKey(category);
-        return dict.isDictionary() ? dict.getKey(name) : QPDFObjectHandle::newNull();
+        if (!dict.isDictionary()) return QPDFObjectHandle::newNull();
+        fKey.assign(1, '/');
+        fKey.append(name);
+        return dict.getKey(fKey);
     }
     bool IsTarget(QPDFObjectHandle font) const { return font.isIndirect() && font.getObjGen() == fTarget; }
 
-    void Show(QPDFObjectHandle string) {
-        if (!fActive.back() || !string.isString()) return;
-        const std::string bytes = string.getStringValue();
+    void Show(std::string_view bytes) {
         for (size_t pos = 0; pos < bytes.size();) {
             uint32_t code = 0;
             int length = 1;
@@ -95,8 +325,9 @@ private:
         const QPDFObjGen owner = own ? form.getObjGen() : fOwner;
         if (!fContext.read.emplace(form.getObjGen(), fActive.back(), owner).second) return;
         fContext.open.push_back(form.getObjGen());
+        const auto content = Reduce(fContext.kept, form, nullptr, fContext.parsed);
         UsageScanner inner(fFont, fTarget, resources, owner, fActive.back(), fContext, fUsage);
-        QPDFObjectHandle::parseContentStream(form, &inner);
+        inner.Run(*content);
         fContext.open.pop_back();
     }
 
@@ -106,8 +337,8 @@ private:
     QPDFObjGen fOwner;
     ScanContext& fContext;
     GOVFontUsage& fUsage;
-    std::vector<QPDFObjectHandle> fOperands;
     std::vector<bool> fActive;
+    std::string fKey;
 };
 
 // Whether a resource dictionary's fonts name the target font.
@@ -149,7 +380,7 @@ void DescriptorAndProgram(QPDFObjectHandle font, QPDFObjGen& descriptor, QPDFObj
 
 }  // namespace
 
-GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font) {
+GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font, GOVFontUsageMemo* memo) {
     GOVFontUsage usage;
     QPDFObjectHandle dict = font.GetHandle();
     QPDF* qpdf = dict.getOwningQPDF();
@@ -160,14 +391,25 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font) {
     const QPDFObjGen target = dict.getObjGen();
     QPDFObjGen descriptor, program;
     DescriptorAndProgram(dict, descriptor, program);
-    ScanContext context;
+    // Without a memo of the caller's, every stream is parsed (and nothing kept).
+    GOVFontUsageMemo own;
+    if (!memo) {
+        memo = &own;
+        memo->fKept = std::make_unique<GOVFontUsageMemo::Kept>();
+    } else if (!memo->fKept) {
+        memo->fKept = std::make_unique<GOVFontUsageMemo::Kept>();
+        memo->fKept->keep = true;
+    }
+    memo->fKept->bytesLimit = memo->fKeptBytesLimit;
+    ScanContext context{*memo->fKept, memo->fParsed, {}, {}};
     try {
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*qpdf).getAllPages()) {
             QPDFObjectHandle resources = page.getAttribute("/Resources", false);
             // A page whose resources neither name the font nor hold a form shows nothing in it.
             if (!NamesFont(resources, target) && !HoldsForm(resources)) continue;
+            const auto content = Reduce(*memo->fKept, page.getObjectHandle().getKey("/Contents"), &page, memo->fParsed);
             UsageScanner scanner(font, target, resources, page.getObjectHandle().getObjGen(), false, context, usage);
-            page.parseContents(&scanner);
+            scanner.Run(*content);
         }
         for (QPDFObjectHandle object : qpdf->getAllObjects()) {
             if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/Font") &&
@@ -193,8 +435,9 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font) {
             if (!NamesFont(resources, target)) continue;
             // Forms read from a page with the same state need not be read again.
             if (form && !context.read.emplace(object.getObjGen(), false, object.getObjGen()).second) continue;
+            const auto content = Reduce(*memo->fKept, object, nullptr, memo->fParsed);
             UsageScanner scanner(font, target, resources, object.getObjGen(), false, context, usage);
-            QPDFObjectHandle::parseContentStream(object, &scanner);
+            scanner.Run(*content);
         }
     } catch (const std::exception&) {
         usage.incomplete = true;
