@@ -811,6 +811,10 @@ std::shared_ptr<const GADocOpenState> GAGetOpenState(const GADoc& doc) {
     return doc.IsValid() ? DataOf(doc)->openState : nullptr;
 }
 
+std::shared_ptr<const GADocFileKey> GAGetFileKey(const GADoc& doc) {
+    return doc.IsValid() ? DataOf(doc)->fileKey : nullptr;
+}
+
 void GASetSavedAnew(const GADoc& doc, bool anew) {
     DataOf(doc)->savedAnew = anew;
 }

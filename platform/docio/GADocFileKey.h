@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+class GADoc;
 class QPDF;
 
 // The file key of an encrypted document, taken from the document once it has been read with
@@ -59,3 +60,7 @@ private:
 // the key; above, the digest of the padding and id1 encrypted twenty times with variants of
 // the key, followed by 16 bytes of no meaning (the first 16 of the padding).
 std::string GAUserEntryOfKey(const std::string& key, int R, const std::string& id1);
+
+// The file key an open document was read with (null for a document without encryption, one
+// whose key does not prove itself, and a closed one).
+std::shared_ptr<const GADocFileKey> GAGetFileKey(const GADoc& doc);
