@@ -169,9 +169,11 @@ bool GADocFileKey::IsFor(const std::string& password) const {
 }
 
 bool GADocFileKey::IsKeyOf(QPDF& reader) const {
+    // The key proved itself on these entries when it was taken: on the same entries it does
+    // again (the proof reads nothing else), and needs no second run.
     try {
         const std::optional<std::string> entries = EncryptionEntries(reader);
-        return entries && *entries == fEntries && KeyProvesItself(fKey, reader);
+        return entries && *entries == fEntries;
     } catch (...) {
         return false;
     }

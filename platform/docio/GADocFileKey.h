@@ -15,12 +15,15 @@ class QPDF;
 // A reader gets the key only for a file whose encryption entries (the encryption
 // dictionary's /Filter, /V, /R, /Length, /P, /O, /U, /OE, /UE, /Perms, /EncryptMetadata and,
 // below 256-bit AES, the first /ID string) are exactly those the key was taken with, read
-// with the same password: the key follows from them. And the key must prove itself on the
-// file: under 256-bit AES the file's /Perms entry decrypts with it to the permissions and
-// the marker the file states (where it does not, the library's own reading warns, so such
-// keys are never taken); below, the key gives the file's /U entry. Any other file (another
-// file at the same path, new encryption, a file without encryption) is read with the
-// password as before, by a reader of its own.
+// with the same password: the key follows from them. A key is taken only where it proves
+// itself on the document's file: under 256-bit AES the /Perms entry decrypts with it to the
+// permissions and the marker the file states (where it does not, the library's own reading
+// warns, which a reading with the key would not); below, the key gives the /U entry. Any
+// other file (another file at the same path, new encryption, a file without encryption) is
+// read with the password as before, by a reader of its own. The reading with the key reads
+// what the reading with the password reads, warnings included; only what the reader says
+// of the passwords (userPasswordMatched, ownerPasswordMatched: neither) differs, which is
+// why the document itself is always read with its password.
 //
 // The key lives as long as the object (the document holds it as long as it is open) and is
 // overwritten when it goes; the password is kept only as a salted digest.
@@ -38,7 +41,7 @@ public:
                                       const std::function<void(QPDF&, const char*)>& process);
 
     // Whether the key is that of the file the reader has read (its encryption entries the
-    // ones the key was taken with, and the key proving itself on them); the password aside.
+    // ones the key was taken with, on which it proved itself); the password aside.
     bool IsKeyOf(QPDF& reader) const;
     // Whether `password` is the one the key was taken with.
     bool IsFor(const std::string& password) const;
