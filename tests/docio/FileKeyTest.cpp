@@ -39,7 +39,7 @@ PdfBuilder KeySource(const std::string& title = "Is\355s en titel") {
 }
 
 // A reader of the file through the key (where it applies) or the password.
-std::unique_ptr<QPDF> ReadFile(const GADocFileKey* key, const std::string& password, const std::string& file) {
+std::unique_ptr<QPDF> OpenReader(const GADocFileKey* key, const std::string& password, const std::string& file) {
     return GADocFileKey::Read(key, password,
                               [&](QPDF& reader, const char* pw) { reader.processFile(file.c_str(), pw); });
 }
@@ -141,18 +141,18 @@ TEST_P(FileKey, ReadersTakeTheKeyOfTheOpenDocumentAndReadWhatThePasswordReads) {
     ASSERT_TRUE(key);
 
     // A reader of the same file takes the key and reads it exactly as the password does.
-    std::unique_ptr<QPDF> reader = ReadFile(key.get(), c.password, input);
+    std::unique_ptr<QPDF> reader = OpenReader(key.get(), c.password, input);
     EXPECT_TRUE(TookTheKey(*reader));
     EXPECT_EQ(Reading(*reader), Reading(byPassword));
     // The key is bound to the password it came with: a wrong password still fails, and
     // another right one is read with itself.
     try {
-        ReadFile(key.get(), "wrong", input);
+        OpenReader(key.get(), "wrong", input);
         ADD_FAILURE() << "a wrong password read the file";
     } catch (const QPDFExc& e) {
         EXPECT_EQ(e.getErrorCode(), qpdf_e_password);
     }
-    EXPECT_FALSE(TookTheKey(*ReadFile(key.get(), c.password == "o" ? "u" : "o", input)));
+    EXPECT_FALSE(TookTheKey(*OpenReader(key.get(), c.password == "o" ? "u" : "o", input)));
 
     // A save that keeps the encryption reads its file back with the key; the file is one
     // qpdf reads without a fault, and the key reads it as the password does.
@@ -164,7 +164,7 @@ TEST_P(FileKey, ReadersTakeTheKeyOfTheOpenDocumentAndReadWhatThePasswordReads) {
     QPDF savedByPassword;
     savedByPassword.setSuppressWarnings(true);
     savedByPassword.processFile(output.c_str(), c.password.c_str());
-    std::unique_ptr<QPDF> saved = ReadFile(key.get(), c.password, output);
+    std::unique_ptr<QPDF> saved = OpenReader(key.get(), c.password, output);
     EXPECT_TRUE(TookTheKey(*saved));
     EXPECT_EQ(Reading(*saved), Reading(savedByPassword));
 
@@ -206,7 +206,7 @@ TEST_P(FileKeyOfAReplacedFile, IsNotTakenAndTheFileIsReadWithThePassword) {
     // The same password, another key, and another title.
     ASSERT_TRUE(KeySource("Another title").WriteTo(Path("plain2.pdf")));
     ASSERT_TRUE(Encrypt(Path("plain2.pdf"), c.otherArgs, Path("other.pdf")));
-    std::unique_ptr<QPDF> other = ReadFile(key.get(), c.password, Path("other.pdf"));
+    std::unique_ptr<QPDF> other = OpenReader(key.get(), c.password, Path("other.pdf"));
     EXPECT_FALSE(TookTheKey(*other));
     EXPECT_NE(Reading(*other).find("(Another title)"), std::string::npos) << Reading(*other);
     EXPECT_FALSE(key->IsKeyOf(*other));
@@ -216,7 +216,7 @@ TEST_P(FileKeyOfAReplacedFile, IsNotTakenAndTheFileIsReadWithThePassword) {
     // read with a wrong key, none would compare equal and they would be compressed.
     ASSERT_TRUE(Encrypt(Path("plain.pdf"), c.otherArgs, input));
     doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("out.pdf"))));
-    std::unique_ptr<QPDF> saved = ReadFile(nullptr, c.password, Path("out.pdf"));
+    std::unique_ptr<QPDF> saved = OpenReader(nullptr, c.password, Path("out.pdf"));
     int unfiltered = 0;
     for (QPDFObjectHandle page : saved->getAllPages()) {
         QPDFObjectHandle contents = page.getKey("/Contents");
@@ -265,13 +265,13 @@ TEST_P(FileKeyOfAnEditedEncryption, IsReadAsWithThePassword) {
 
     std::string byPassword;
     try {
-        byPassword = Reading(*ReadFile(nullptr, c.password, Path("edited.pdf")));
+        byPassword = Reading(*OpenReader(nullptr, c.password, Path("edited.pdf")));
     } catch (const QPDFExc& e) {
         byPassword = std::string("fails: ") + e.what();
     }
     std::string byKey;
     try {
-        std::unique_ptr<QPDF> reader = ReadFile(key.get(), c.password, Path("edited.pdf"));
+        std::unique_ptr<QPDF> reader = OpenReader(key.get(), c.password, Path("edited.pdf"));
         EXPECT_FALSE(TookTheKey(*reader));
         byKey = Reading(*reader);
     } catch (const QPDFExc& e) {
@@ -308,7 +308,7 @@ TEST_F(DocioTest, AFileWhosePermsDoNotMatchItsKeyGivesNoKeyAndWarnsAsBefore) {
     EXPECT_TRUE(warned);
     // Its save reads the file back with the password, and the warning is the file's again.
     doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("out.pdf"))));
-    EXPECT_NE(Reading(*ReadFile(nullptr, "", Path("out.pdf"))).find("/Perms"), std::string::npos);
+    EXPECT_NE(Reading(*OpenReader(nullptr, "", Path("out.pdf"))).find("/Perms field"), std::string::npos);
 }
 
 namespace {
