@@ -19,8 +19,6 @@
 #include <unistd.h>
 
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFCryptoImpl.hh>
-#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -32,6 +30,7 @@
 #include "GTestPause.h"
 #include "GADocIncrementalWriter.h"
 #include "GADocFileDigest.h"
+#include "GADocFileKey.h"
 #include "GADocKeepFile.h"
 #include "GADocMessages.h"
 #include "GADocRecovery.h"
@@ -53,6 +52,9 @@ struct GADocData {
     bool repaired = false;
     bool ownerAuthorized = false;
     std::string openPassword;  // the password the document was read with
+    // The file key the document was read with (encrypted documents): readers of the same
+    // file, or of a file saved with the encryption kept, take it instead of the password.
+    std::shared_ptr<const GADocFileKey> fileKey;
     std::vector<GString> warnings;
     GBuffer minimumVersion;
     GBuffer forcedVersion;            // exactly the header written on a full save, when not empty
@@ -70,6 +72,7 @@ struct GADocData {
     // The file of the last save, and where its objects begin (resolved on first request).
     GPathName savedPath;
     std::string savedPassword;
+    std::shared_ptr<const GADocFileKey> savedKey;  // the file key, when the save kept the encryption
     std::map<QPDFObjGen, QPDFObjGen> renumbered;
     std::map<QPDFObjGen, int64_t> savedOffsets;
     bool offsetsResolved = false;
@@ -423,6 +426,7 @@ std::shared_ptr<GADocData> OpenWithoutTrailer(const GPathName& path, const std::
         const std::string desc = path.GetNativePath();
         data->qpdf->processMemoryFile(desc.c_str(), data->memory->data(), data->memory->size(),
                                       password.empty() ? nullptr : password.c_str());
+        data->fileKey = GADocFileKey::Take(*data->qpdf, password);
         ResolveAllObjects(*data->qpdf);
     } catch (...) {
         return nullptr;
@@ -508,6 +512,7 @@ static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std:
     data->description = name;
     try {
         OpenBuffered(*data, path, pw);
+        data->fileKey = GADocFileKey::Take(*data->qpdf, pw);
         if (probed) {
             if (!data->qpdf->getRoot().isDictionary()) throw std::runtime_error("the document catalog is missing");
         } else {
@@ -544,6 +549,7 @@ static std::shared_ptr<GADocData> ReadMemoryData(const GBuffer& bytes, const std
         const std::string desc = description.GetUTF8();
         data->qpdf->processMemoryFile(desc.c_str(), data->memory->data(), data->memory->size(),
                                       pw.empty() ? nullptr : pw.c_str());
+        data->fileKey = GADocFileKey::Take(*data->qpdf, pw);
         ResolveAllObjects(*data->qpdf);
     } catch (...) {
         ThrowOpenError(description);
@@ -626,6 +632,8 @@ void GADoc::Close() {
     // allows; using them after Close raises errors, never touches freed memory.
     fData->qpdf.reset();
     fData->memory.reset();
+    fData->fileKey.reset();
+    fData->savedKey.reset();
     fData->dirty = false;
 }
 
@@ -801,6 +809,10 @@ bool GAKeepsFileOnSave(const GADoc& doc) {
 
 std::shared_ptr<const GADocOpenState> GAGetOpenState(const GADoc& doc) {
     return doc.IsValid() ? DataOf(doc)->openState : nullptr;
+}
+
+std::shared_ptr<const GADocFileKey> GAGetFileKey(const GADoc& doc) {
+    return doc.IsValid() ? DataOf(doc)->fileKey : nullptr;
 }
 
 void GASetSavedAnew(const GADoc& doc, bool anew) {
@@ -993,37 +1005,7 @@ void MendEncryptionForID(QPDF& q) {
                                     std::string(), "", "", "", id1, !metadata.isBool() || metadata.getBoolValue());
     const std::string key = QPDF::compute_encryption_key(q.getPaddedUserPassword(), data);
     if (key == oldKey) return;
-    static const unsigned char kPadding[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
-                                               0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
-                                               0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
-    auto crypto = QPDFCryptoProvider::getImpl();
-    auto rc4 = [&](const std::string& rc4Key, std::string& bytes) {
-        crypto->RC4_init(reinterpret_cast<const unsigned char*>(rc4Key.data()), static_cast<int>(rc4Key.size()));
-        std::string out(bytes.size(), '\0');
-        crypto->RC4_process(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                            reinterpret_cast<unsigned char*>(&out[0]));
-        crypto->RC4_finalize();
-        bytes = out;
-    };
-    std::string u;
-    if (R == 2) {
-        u.assign(reinterpret_cast<const char*>(kPadding), sizeof kPadding);
-        rc4(key, u);
-    } else {
-        crypto->MD5_init();
-        crypto->MD5_update(kPadding, sizeof kPadding);
-        crypto->MD5_update(reinterpret_cast<const unsigned char*>(id1.data()), id1.size());
-        crypto->MD5_finalize();
-        QPDFCryptoImpl::MD5_Digest digest;
-        crypto->MD5_digest(digest);
-        u.assign(reinterpret_cast<const char*>(digest), sizeof digest);
-        for (int i = 0; i < 20; ++i) {
-            std::string roundKey = key;
-            for (char& c : roundKey) c = static_cast<char>(c ^ i);
-            rc4(roundKey, u);
-        }
-        u.append(reinterpret_cast<const char*>(kPadding), 16);  // 16 bytes of no meaning
-    }
+    const std::string u = GAUserEntryOfKey(key, R, id1);
     encrypt.replaceKey("/U", QPDFObjectHandle::newString(u));
 }
 
@@ -1050,15 +1032,17 @@ public:
         }
         if (candidates.empty() || (d.path.IsEmpty() && !d.memory)) return;
         try {
-            QPDF input;
-            input.setSuppressWarnings(true);
-            const char* password = d.openPassword.empty() ? nullptr : d.openPassword.c_str();
-            if (d.memory)
-                input.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(), password);
-            else
-                GAReadFile(input, d.path.GetNativePath(), d.openPassword);
+            // Read with the document's key where the file is still the one it was read from.
+            const std::unique_ptr<QPDF> input =
+                GADocFileKey::Read(d.fileKey.get(), d.openPassword, [&](QPDF& reader, const char* password) {
+                    if (d.memory)
+                        reader.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(),
+                                                 password);
+                    else
+                        GAReadFile(reader, d.path.GetNativePath(), password);
+                });
             for (auto& h : candidates) {
-                QPDFObjectHandle original = input.getObjectByObjGen(h.getObjGen());
+                QPDFObjectHandle original = input->getObjectByObjGen(h.getObjGen());
                 if (!original.isStream() || HasFilter(original)) continue;
                 const auto before = original.getRawStreamData();
                 const auto now = h.getRawStreamData();
@@ -1326,6 +1310,10 @@ void GADoc::Save(const GADocSaveParams& params) const {
     GADocDidSaveMessage didSave{*this, target, 0};
     std::unique_ptr<SaveFile> file;
     std::string readPassword;
+    // A file saved with the document's encryption is read back with its key (where it is
+    // the file's: see GADocFileKey).
+    const GADocFileKey* readKey =
+        params.HasNewEncryption() || params.GetRemoveSecurity() ? nullptr : d.fileKey.get();
     try {
         file = std::make_unique<SaveFile>(target.Path());
         const std::string& temp = file->Path();
@@ -1399,13 +1387,14 @@ void GADoc::Save(const GADocSaveParams& params) const {
                            : params.GetRemoveSecurity() ? std::string()
                                                         : d.openPassword;
             GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8(), &dataAsTheyAre,
-                             !incremental);
+                             !incremental, readKey);
         }
         // The file digest the document holds covers the file as written, so it is filled in last.
         if (d.fillsFileDigest) GAFileDigest::Fill(temp);
         file->PlaceOnTarget();
         d.savedPath = target;
         d.savedPassword = readPassword;
+        d.savedKey = readKey ? d.fileKey : nullptr;
         d.savedOffsets = std::move(offsets);
         d.renumbered = std::move(renumbered);
         d.offsetsResolved = incremental || appended;
@@ -1448,11 +1437,11 @@ int64_t GADoc::GetByteOffset(const GAObject& object) const {
         }
         if (!d.offsetsResolved) {
             // Read the saved file's cross-reference table and map our objects to it.
-            QPDF saved;
-            saved.setSuppressWarnings(true);
-            saved.processFile(d.savedPath.GetNativePath().c_str(),
-                              d.savedPassword.empty() ? nullptr : d.savedPassword.c_str());
-            const auto table = saved.getXRefTable();
+            const std::string native = d.savedPath.GetNativePath();
+            const std::unique_ptr<QPDF> saved = GADocFileKey::Read(
+                d.savedKey.get(), d.savedPassword,
+                [&](QPDF& reader, const char* password) { reader.processFile(native.c_str(), password); });
+            const auto table = saved->getXRefTable();
             for (const auto& [ours, theirs] : d.renumbered) {
                 auto it = table.find(theirs);
                 if (it != table.end() && it->second.getType() == 1)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "GADocFileKey.h"
 #include "GADocioErrors.h"
 #include "GAFileInputSource.h"
 #include "GAStreamLimits.h"
@@ -153,7 +154,10 @@ bool GASameEncodedData(QPDFObjectHandle document, QPDFObjectHandle written) {
 }
 
 void GAReadFile(QPDF& reader, const std::string& file, const std::string& password) {
-    const char* pw = password.empty() ? nullptr : password.c_str();
+    GAReadFile(reader, file, password.empty() ? nullptr : password.c_str());
+}
+
+void GAReadFile(QPDF& reader, const std::string& file, const char* pw) {
     auto input = GAFileInputSource::Open(file, file);
     if (!input) {
         // The library's own open gives the error its usual text.
@@ -167,16 +171,15 @@ size_t GAReadBackBatch(size_t objects) {
     return std::max<size_t>(1024, (objects + 15) / 16);
 }
 
-std::unique_ptr<QPDF> GAOpenReadBack(const std::string& file, const std::string& password, std::string* error) {
-    auto reader = std::make_unique<QPDF>();
-    reader->setSuppressWarnings(true);
+std::unique_ptr<QPDF> GAOpenReadBack(const std::string& file, const std::string& password, std::string* error,
+                                     const GADocFileKey* key) {
     try {
-        GAReadFile(*reader, file, password);
+        return GADocFileKey::Read(key, password,
+                                  [&](QPDF& reader, const char* pw) { GAReadFile(reader, file, pw); });
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return nullptr;
     }
-    return reader;
 }
 
 namespace {
@@ -301,9 +304,9 @@ std::optional<bool> CompressedCatalogReads(QPDF& saved, const std::map<QPDFObjGe
 
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
                       const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName,
-                      const std::set<QPDFObjGen>* dataAsTheyAre, bool wholeFileWritten) {
+                      const std::set<QPDFObjGen>* dataAsTheyAre, bool wholeFileWritten, const GADocFileKey* key) {
     std::string error;
-    std::unique_ptr<QPDF> saved = GAOpenReadBack(file, password, &error);
+    std::unique_ptr<QPDF> saved = GAOpenReadBack(file, password, &error, key);
     if (!saved) Refuse(targetName, error);
     // A file whose cross-reference data had to be rebuilt from its objects does not read as written.
     for (const QPDFExc& w : saved->getWarnings())
@@ -370,7 +373,7 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
         // Read back in full, each batch of objects with a reader of its own.
         if (read > 0 && read % batch == 0) {
             saved.reset();
-            saved = GAOpenReadBack(file, password, &error);
+            saved = GAOpenReadBack(file, password, &error, key);
             if (!saved) Refuse(targetName, error);
         }
         ++read;

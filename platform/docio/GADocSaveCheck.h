@@ -9,6 +9,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 class QPDF;
+class GADocFileKey;
 
 // Reads a file just written for a document back before it replaces its target: the file
 // must open (with the password the document was read with, or the new user password) with
@@ -37,9 +38,13 @@ class QPDF;
 // they decode in the file as they do in the document and are not decoded again. Any other
 // stream of the file that holds exactly the encoded data of its document stream, under the
 // same filters (GASameEncodedData), is not decoded again either; the rest are.
+//
+// key, when given, is the document's file key: the file is read with it where it is the
+// file's (a save that kept the document's encryption), and with the password otherwise.
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
                       const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName,
-                      const std::set<QPDFObjGen>* dataAsTheyAre = nullptr, bool wholeFileWritten = true);
+                      const std::set<QPDFObjGen>* dataAsTheyAre = nullptr, bool wholeFileWritten = true,
+                      const GADocFileKey* key = nullptr);
 
 // True when the two streams hold the same encoded data (as read, decrypted, not decoded)
 // under the same /Filter and /DecodeParms: then they decode alike, to the same data or
@@ -62,7 +67,11 @@ void GACheckAppendedFile(QPDF& document, const std::string& file, const std::vec
 // cannot be read; the reason in `error`).
 size_t GAReadBackBatch(size_t objects);
 // Reads the file into `reader` through a positioned-read input of its own (GAFileInputSource),
-// as the library's processFile would; raises what the library raises.
+// as the library's processFile would; raises what the library raises. The password as the
+// library takes it: null for none (or, for a reader told so, the file key in hex).
 void GAReadFile(QPDF& reader, const std::string& file, const std::string& password);
+void GAReadFile(QPDF& reader, const std::string& file, const char* password);
+// With `key` (the document's file key), the reader reads the file with it where it is the
+// file's (see GADocFileKey), else with the password.
 std::unique_ptr<QPDF> GAOpenReadBack(const std::string& file, const std::string& password,
-                                     std::string* error = nullptr);
+                                     std::string* error = nullptr, const GADocFileKey* key = nullptr);

@@ -10,7 +10,7 @@
 namespace {
 // How many streams are remembered (a job's embedded font programs), and how many decoded
 // bytes at most; the oldest go first.
-constexpr size_t kRemembered = 32;
+constexpr size_t kKnownRemembered = 32;
 constexpr size_t kKeptBytes = 64u << 20;
 
 struct Known {
@@ -74,7 +74,7 @@ void Know(QPDFObjectHandle stream, std::shared_ptr<const std::string> raw, std::
         }
     gKeptBytes += k.plain->size();
     gKnown.push_back(std::move(k));
-    while (gKnown.size() > kRemembered || gKeptBytes > kKeptBytes) Forget(gKnown.begin());
+    while (gKnown.size() > kKnownRemembered || gKeptBytes > kKeptBytes) Forget(gKnown.begin());
 }
 
 std::shared_ptr<const std::string> Find(QPDFObjectHandle stream) {
