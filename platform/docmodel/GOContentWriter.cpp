@@ -1,6 +1,7 @@
 #include "GOContentWriter.h"
 #include "GODocChange.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -20,22 +21,7 @@
 #include "GOText.h"
 
 namespace {
-std::string Fmt(double v) {
-    if (!std::isfinite(v)) return "0";
-    const double r = std::round(v);
-    if (std::fabs(v - r) < 1e-7 && std::fabs(r) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", r == 0 ? 0.0 : r);
-        return buf;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    std::string s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
+std::string Fmt(double v) { return GOContentWriter::Number(v); }
 
 std::string Matrix(const GMatrix& m) {
     return Fmt(m.a) + " " + Fmt(m.b) + " " + Fmt(m.c) + " " + Fmt(m.d) + " " + Fmt(m.e) + " " + Fmt(m.f);
@@ -409,6 +395,23 @@ private:
     int fCompat = 0;
 };
 }  // namespace
+
+std::string GOContentWriter::Number(double v) {
+    if (!std::isfinite(v)) return "0";
+    // Room for any double in fixed notation with six decimals.
+    char buf[400];
+    const double r = std::round(v);
+    if (std::fabs(v - r) < 1e-7 && std::fabs(r) < 1e15) {
+        const auto end = std::to_chars(buf, buf + sizeof buf, r == 0 ? 0.0 : r, std::chars_format::fixed, 0).ptr;
+        return std::string(buf, end);
+    }
+    char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr;
+    while (end > buf && end[-1] == '0') --end;
+    if (end > buf && end[-1] == '.') --end;
+    std::string s(buf, end);
+    if (s == "-0") s = "0";
+    return s;
+}
 
 GOContentWriter::GOContentWriter(QPDF& owner, QPDFObjectHandle resources) : fOwner(owner), fResources(resources) {}
 

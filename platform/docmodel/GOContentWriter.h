@@ -38,6 +38,9 @@ public:
     static void SaveResourceForms(GOContent& content);
     // Whether an annotation appearance of the page must be written.
     static bool HasAppearanceChanges(const GOPageContent& content);
+    // A number as the writer writes it: an integer when it is one (within 1e-7), otherwise
+    // with at most six decimals, without trailing zeros; "0" for what is not finite.
+    static std::string Number(double v);
 
 private:
     // Takes the entries the written content does not name out of the resource categories it

@@ -1,3 +1,9 @@
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <limits>
+#include <random>
+
 #include <qpdf/QPDFWriter.hh>
 
 #include "ContentTestSupport.h"
@@ -305,4 +311,70 @@ TEST_F(ContentTest, RewrittenPageKeepsItsDefaultColourSpaces) {
     QPDFObjectHandle spaces = page.getKey("/Resources").getKey("/ColorSpace");
     ASSERT_TRUE(spaces.isDictionary());
     for (const Case& k : cases) EXPECT_EQ(spaces.hasKey(k.key), k.kept) << k.key;
+}
+
+namespace {
+// The numbers as the writer has always written them: printf's rounding to six decimals,
+// trailing zeros dropped (for values whose fixed form fits printf's buffer of 64).
+std::string PrintfNumber(double v) {
+    if (!std::isfinite(v)) return "0";
+    const double r = std::round(v);
+    char buf[64];
+    if (std::fabs(v - r) < 1e-7 && std::fabs(r) < 1e15) {
+        std::snprintf(buf, sizeof buf, "%.0f", r == 0 ? 0.0 : r);
+        return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+}  // namespace
+
+// Numbers are written as before, digit for digit: integers, near-integers, six-decimal
+// rounding with its exact ties (1/128), tiny and negative values, values past 1e15, and what
+// is not finite; a value too long for the old fixed buffer is written whole, not cut.
+TEST(ContentWriter, NumbersAreWrittenAsPrintfRoundsThem) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {1, "1"},
+        {-12, "-12"},
+        {0.5, "0.5"},
+        {-0.25, "-0.25"},
+        {1.00000001, "1"},
+        {0.0078125, "0.007812"},
+        {0.0234375, "0.023438"},
+        {-0.0078125, "-0.007812"},
+        {1e-7, "0"},
+        {-3e-7, "0"},
+        {123.4567894, "123.456789"},
+        {123.4567896, "123.45679"},
+        {0.1, "0.1"},
+        {1e15, "1000000000000000"},
+        {1e15 + 0.5, "1000000000000000.5"},
+        {std::numeric_limits<double>::infinity(), "0"},
+        {std::numeric_limits<double>::quiet_NaN(), "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GOContentWriter::Number(c.value), c.text) << c.value;
+        EXPECT_EQ(GOContentWriter::Number(c.value), PrintfNumber(c.value)) << c.value;
+    }
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, double(i % 24) - 8);
+        double v = unit(random) * scale;
+        if (i % 5 == 0) v = std::round(v * 1000) / 1000;  // the values of real content
+        if (i % 7 == 0) v = std::ldexp(std::round(std::ldexp(v, 10)), -10);  // binary fractions, with ties
+        ASSERT_EQ(GOContentWriter::Number(v), PrintfNumber(v)) << std::setprecision(17) << v;
+    }
+    const std::string huge = GOContentWriter::Number(-1e300 * 1.5);
+    EXPECT_EQ(huge.size(), 302u) << huge;
+    EXPECT_EQ(huge.substr(0, 3), "-15");
 }
