@@ -15,19 +15,6 @@
 #include "ParamCaseName.h"
 
 namespace {
-// Two pages with content streams of no filter, a compressed form and a title with a byte
-// above 127 (a string the encryption covers).
-PdfBuilder KeySource(const std::string& title = "Is\355s en titel") {
-    PdfBuilder b = TwoSquarePages("");
-    // "q 0 g 10 10 m 20 20 l S Q" compressed with zlib.
-    const unsigned char flate[] = {0x78, 0x9c, 0x2b, 0x54, 0x30, 0x50, 0x48, 0x57, 0x30, 0x34, 0x00, 0xa1, 0x5c, 0x05,
-                                   0x23, 0x03, 0x10, 0xca, 0x51, 0x08, 0x56, 0x08, 0x04, 0x00, 0x44, 0xdd, 0x05, 0x4c};
-    const int form = b.AddStream("/Filter /FlateDecode /Type /XObject /Subtype /Form /BBox [0 0 50 50]",
-                                 std::string(reinterpret_cast<const char*>(flate), sizeof flate));
-    b.AddPage("/Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>", "/Fm1 Do");
-    b.SetInfoEntries("/Title (" + title + ")");
-    return b;
-}
 
 // qpdf encrypts `plain` into `out` with the arguments between "--encrypt" and "--" (the
 // streams' data as they are).
@@ -124,7 +111,7 @@ class FileKey : public DocioTest, public ::testing::WithParamInterface<KeyCase> 
 
 TEST_P(FileKey, ReadersTakeTheKeyOfTheOpenDocumentAndReadWhatThePasswordReads) {
     const KeyCase& c = GetParam();
-    ASSERT_TRUE(KeySource().WriteTo(Path("plain.pdf")));
+    ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
     const std::string input = Path("in.pdf");
     ASSERT_TRUE(Encrypt(Path("plain.pdf"), c.qpdfArgs, input));
     QPDF byPassword;
@@ -196,7 +183,7 @@ class FileKeyOfAReplacedFile : public DocioTest, public ::testing::WithParamInte
 
 TEST_P(FileKeyOfAReplacedFile, IsNotTakenAndTheFileIsReadWithThePassword) {
     const ReplacedCase& c = GetParam();
-    ASSERT_TRUE(KeySource().WriteTo(Path("plain.pdf")));
+    ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
     const std::string input = Path("in.pdf");
     ASSERT_TRUE(Encrypt(Path("plain.pdf"), c.qpdfArgs, input));
     GADoc doc{GPathName(input), GString(c.password)};
@@ -204,7 +191,7 @@ TEST_P(FileKeyOfAReplacedFile, IsNotTakenAndTheFileIsReadWithThePassword) {
     ASSERT_TRUE(key);
 
     // The same password, another key, and another title.
-    ASSERT_TRUE(KeySource("Another title").WriteTo(Path("plain2.pdf")));
+    ASSERT_TRUE(EncryptionSource("Another title").WriteTo(Path("plain2.pdf")));
     ASSERT_TRUE(Encrypt(Path("plain2.pdf"), c.otherArgs, Path("other.pdf")));
     std::unique_ptr<QPDF> other = OpenReader(key.get(), c.password, Path("other.pdf"));
     EXPECT_FALSE(TookTheKey(*other));
@@ -255,7 +242,7 @@ class FileKeyOfAnEditedEncryption : public DocioTest, public ::testing::WithPara
 // is never read with the key: it reads (or fails) as with its password.
 TEST_P(FileKeyOfAnEditedEncryption, IsReadAsWithThePassword) {
     const EditCase& c = GetParam();
-    ASSERT_TRUE(KeySource().WriteTo(Path("plain.pdf")));
+    ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
     ASSERT_TRUE(Encrypt(Path("plain.pdf"), c.qpdfArgs, Path("in.pdf")));
     GADoc doc{GPathName(Path("in.pdf")), GString(c.password)};
     const std::shared_ptr<const GADocFileKey> key = GAGetFileKey(doc);
@@ -298,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
     ParamCaseName());
 
 TEST_F(DocioTest, AFileWhosePermsDoNotMatchItsKeyGivesNoKeyAndWarnsAsBefore) {
-    ASSERT_TRUE(KeySource().WriteTo(Path("plain.pdf")));
+    ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
     ASSERT_TRUE(Encrypt(Path("plain.pdf"), "'' o 256", Path("in.pdf")));
     ASSERT_TRUE(DamageHexAfter(Path("in.pdf"), "/Perms"));
     GADoc doc{GPathName(Path("in.pdf"))};
@@ -319,7 +306,7 @@ class FileKeyReadBack : public DocioTest, public ::testing::WithParamInterface<K
 // without the key, and passes the good file, also with the key of another file.
 TEST_P(FileKeyReadBack, RefusesWhatThePasswordRefuses) {
     const KeyCase& c = GetParam();
-    ASSERT_TRUE(KeySource().WriteTo(Path("plain.pdf")));
+    ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
     ASSERT_TRUE(Encrypt(Path("plain.pdf"), c.qpdfArgs, Path("in.pdf")));
     ASSERT_TRUE(Encrypt(Path("plain.pdf"), c.qpdfArgs, Path("other.pdf")));
     GADoc doc{GPathName(Path("in.pdf")), GString(c.password)};

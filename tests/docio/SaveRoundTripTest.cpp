@@ -14,18 +14,6 @@
 #include "ParamCaseName.h"
 
 namespace {
-// Two pages, one content stream compressed, and a title with a byte above 127.
-PdfBuilder EncryptionSource() {
-    PdfBuilder b = TwoSquarePages("");
-    // "q 0 g 10 10 m 20 20 l S Q" compressed with zlib.
-    const unsigned char flate[] = {0x78, 0x9c, 0x2b, 0x54, 0x30, 0x50, 0x48, 0x57, 0x30, 0x34, 0x00, 0xa1, 0x5c, 0x05,
-                                   0x23, 0x03, 0x10, 0xca, 0x51, 0x08, 0x56, 0x08, 0x04, 0x00, 0x44, 0xdd, 0x05, 0x4c};
-    const int form = b.AddStream("/Filter /FlateDecode /Type /XObject /Subtype /Form /BBox [0 0 50 50]",
-                                 std::string(reinterpret_cast<const char*>(flate), sizeof flate));
-    b.AddPage("/Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>", "/Fm1 Do");
-    b.SetInfoEntries("/Title (Is\355s en titel)");
-    return b;
-}
 
 // Writes the source to plain and has qpdf write it again, with the options, to out; false
 // when either fails.

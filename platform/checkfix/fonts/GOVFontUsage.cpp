@@ -10,7 +10,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_String.hh>
 
 #include "GFFontProgram.h"
 #include "GFGlyphNames.h"
@@ -160,19 +160,6 @@ private:
     bool fTooMany = false;
 };
 
-// Takes the decoded data of content streams.
-class DataPipeline : public Pipeline {
-public:
-    explicit DataPipeline(std::string& out) : Pipeline("content data", nullptr), fOut(out) {}
-    void write(unsigned char const* data, size_t length) override {
-        fOut.append(reinterpret_cast<const char*>(data), length);
-    }
-    void finish() override {}
-
-private:
-    std::string& fOut;
-};
-
 }  // namespace
 
 struct GOVFontUsageMemo::Kept {
@@ -206,7 +193,7 @@ std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFO
     // Decoded as the library's parser decodes them (which raises when they cannot be).
     std::string data;
     {
-        DataPipeline pipeline(data);
+        Pl_String pipeline("content data", nullptr, data);
         std::string description;
         contents.pipeContentStreams(&pipeline, page ? "page contents" : "content stream objects", description);
     }
