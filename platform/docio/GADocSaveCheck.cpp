@@ -255,17 +255,19 @@ bool ObjectStreamNumbers(QPDFObjectHandle stream, std::vector<long long>& number
     }
 }
 
+// The object numbers an object stream lists, kept from one reading of it for the next.
+struct ListedObjects {
+    int stream = -1;
+    std::vector<long long> numbers;
+};
+
 // Whether the written file's document catalog reads as a dictionary, when it is an object of
 // an object stream: it is read on its own from the stream's data, where the library would
 // read every object of the stream to get it (the others are values written from the
 // document, which need only be listed there, as checked below). Unknown (nullopt) for a
 // catalog elsewhere, and where the stream or the catalog does not read so: the library's
-// reading then judges.
-// The stream's listed numbers are kept in `listed` (for the check of the stream's members).
-struct ListedObjects {
-    int stream = -1;
-    std::vector<long long> numbers;
-};
+// reading then judges. The stream's listed numbers are kept in `listed` (for the check of
+// the stream's members).
 std::optional<bool> CompressedCatalogReads(QPDF& saved, const std::map<QPDFObjGen, QPDFXRefEntry>& entries,
                                            ListedObjects& listed) {
     try {

@@ -166,7 +166,6 @@ bool StampOf(const std::string& path, DigestStamp& stamp) {
     return true;
 }
 
-
 template <typename T>
 void AppendValue(std::string& out, const T& value) {
     static_assert(std::is_trivially_copyable<T>::value, "plain values only");
