@@ -92,8 +92,20 @@ void GPrConfigPreflight::SetLanguage(const GString& language) {
     if (GPrInterface* facade = GPrInterface::GetInstance()) facade->EnsureLanguageFiles();
     std::vector<GBuffer> available = GStringPool::GetInstance().GetAvailableLanguages();
     GBuffer code(language.GetUTF8());
-    if (std::find(available.begin(), available.end(), code) == available.end())
-        throw GDCException(kDCErrorLanguageNotAvailable);
+    if (std::find(available.begin(), available.end(), code) == available.end()) {
+        // Say which language was asked for, where its localisation database would be, and
+        // which languages there are.
+        GDCException e(kDCErrorLanguageNotAvailable);
+        std::sort(available.begin(), available.end());
+        std::string installed;
+        for (const GBuffer& each : available) installed += (installed.empty() ? "" : ", ") + each.Str();
+        const GPathName folder = GFileSystemBase::GetSpecialPath(kGPrPathLanguage);
+        std::string cause = "No localisation database of the language \"" + code.Str() + "\" is installed (a .lng file";
+        if (!folder.IsEmpty()) cause += " in " + folder.GetNativeString().GetUTF8();
+        cause += "); installed: " + (installed.empty() ? std::string("none") : installed) + ".";
+        e.SetCause(GString(cause.c_str()));
+        throw e;
+    }
     fLanguage = language;
     if (IsCurrentConfig()) GStringPool::GetInstance().SetLanguage(code);
 }

@@ -257,6 +257,8 @@ protected:
     void CollectPageBoxes(const GrReportItem& item);
     void WritePageBoxesChapter();
     void DrawPageBoxes(size_t configuration);
+    // The height the drawing of a page-box set takes below the cursor, its headings included.
+    double PageBoxDrawingHeight(size_t configuration);
     void WritePageBoxRow(const GString& label, const GotPageBoxInfo& configuration, GotPageBoxInfo::tPageBox box);
     void WriteOutputIntentRows(const GrReportItem& item);
 
@@ -285,6 +287,8 @@ protected:
     std::shared_ptr<GOPage> fCurrentPage;
     uint32_t fCurrentPageIndex = 0;
     double fCursor = 0;
+    // What must follow a chapter title on its page besides the table header (a drawing).
+    double fKeptWithTitle = 0;
     std::unique_ptr<GString> fHelpURLTemplate;
     GrPDFReportLayout* fLayout = nullptr;
     std::shared_ptr<GOPage> fTemplatePage;

@@ -33,6 +33,12 @@ GString SizeText(const GRect& box) {
 
 }  // namespace
 
+namespace {
+// A heading line is this many times its font size high; a drawing is measured in an area this deep.
+constexpr double kPageBoxLineFactor = 1.2;
+constexpr double kPageBoxMeasureDepth = 1e6;
+}  // namespace
+
 void GrPDFReportGenerator::CollectPageBoxes(const GrReportItem& item) {
     static const std::pair<const char*, GotPageBoxInfo::tPageBox> kBoxes[] = {{"ArtBox", GotPageBoxInfo::kArtBox},
                                                                               {"BleedBox", GotPageBoxInfo::kBleedBox},
@@ -66,7 +72,11 @@ void GrPDFReportGenerator::WritePageBoxesChapter() {
     if (fPageBoxConfigurations.empty()) return;
     fChapterWritten[kChapterPageBoxes] = true;
     fCurrentChapter = kChapterPageBoxes;
+    // The title and the table header never stand alone at a page's foot: they go with the
+    // first drawing.
+    fKeptWithTitle = PageBoxDrawingHeight(0);
     BeginChapter(false);
+    fKeptWithTitle = 0;
     const Columns& columns = GetChapterColumns(kChapterPageBoxes);
     static const std::pair<int32_t, GotPageBoxInfo::tPageBox> kRows[] = {{45335, GotPageBoxInfo::kMediaBox},
                                                                          {45336, GotPageBoxInfo::kCropBox},
@@ -109,10 +119,31 @@ void GrPDFReportGenerator::WritePageBoxesChapter() {
                 NewPage(false);
             } else {
                 SkipChapterGap();
+                fKeptWithTitle = PageBoxDrawingHeight(c + 1);
                 if (!HasSpaceForChapter()) NewPage(true);
+                fKeptWithTitle = 0;
             }
         }
     }
+}
+
+double GrPDFReportGenerator::PageBoxDrawingHeight(size_t configuration) {
+    const GrPDFReportLayoutSettings& settings = GetSettings();
+    const double rows = kPageBoxLineFactor * settings.headerFontSize + std::max(0.0, settings.headerFontLeading) +
+                        GetLineGap(*fTableHeaderBuilder) + 3 * GetBodyGap();
+    if (!fCurrentPage || configuration >= fPageBoxConfigurations.size()) return rows;
+    // The drawing of the boxes in effect decides where the page breaks (the one of the boxes
+    // as defined shrinks to fit beside it): drawn once out of sight, measured, taken out.
+    const double middle = (settings.bodyArea.left + settings.bodyArea.right) / 2;
+    GrPageBoxDrawing drawing(fPageBoxConfigurations[configuration].first, true);
+    GOContent& content = fCurrentPage->GetContent();
+    const double top = settings.bodyArea.top;
+    double bottom = top;
+    drawing.Draw(content, GRect(middle + 5, top - kPageBoxMeasureDepth, settings.bodyArea.right, top), false,
+                 fFonts[kFontBody], settings.bodyFontSize, {}, bottom);
+    const std::vector<GOElement*> created = drawing.GetCreatedElements();
+    for (auto it = created.rbegin(); it != created.rend(); ++it) content.Remove(*it);
+    return rows + (top - bottom);
 }
 
 void GrPDFReportGenerator::DrawPageBoxes(size_t configuration) {

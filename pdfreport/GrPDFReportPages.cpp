@@ -40,6 +40,10 @@ const char16_t kPolishLetters[] = {0x0104, 0x0106, 0x0118, 0x0141, 0x0143, 0x00D
 // its font size high, plus its leading.
 constexpr int kRowsKeptWithTitle = 2;
 constexpr double kLineHeightFactor = 1.2;
+// A footer line too wide for its area is set at no less than this share of the footer's size
+// (then it wraps), a little smaller than just fitting so that rounding never wraps it.
+constexpr double kSmallestFooterShare = 0.7;
+constexpr double kFooterFitMargin = 0.98;
 constexpr int32_t kStrReportFor = 45030;
 constexpr int32_t kStrReportGeneratedBy = 45031;
 constexpr int32_t kStrGeneratedFor = 45032;
@@ -182,12 +186,31 @@ void GrPDFReportGenerator::WriteFooters() {
     footer.SetExtraLeading(s.footerFontLeading);
     AddFontSupplement(footer, fFonts[kFontFooter]);
 
+    // The personal footer: the process-wide texts when any is set, else the layout's own.
+    GString generatedFor[3];
+    GetReportGeneratedFor(generatedFor[0], generatedFor[1], generatedFor[2]);
+    if (generatedFor[0].IsEmpty() && generatedFor[1].IsEmpty() && generatedFor[2].IsEmpty())
+        for (int i = 0; i < 3; ++i) generatedFor[i] = s.generatedFor[i];
+    const bool personal = !generatedFor[0].IsEmpty() || !generatedFor[1].IsEmpty() || !generatedFor[2].IsEmpty();
+
+    // Each footer line stays one line: a line wider than its area is set smaller, down to
+    // kSmallestFooterShare of the layout's size, and wraps only when even that is too wide.
     auto writeLines = [&](const GRect& area, const std::vector<GString>& lines) {
         double top = area.top;
         for (const GString& line : lines) {
             if (line.IsEmpty()) continue;
             double y = top;
-            footer.PutTextInRect(line, Builder::TextFormat(1, 0), GRect(area.left, -199999, area.right, top), y);
+            const GRect rect(area.left, -199999, area.right, top);
+            const double width = footer.GetLineWidth(line), room = area.right - area.left;
+            const double share = width > room && width > 0 ? room / width * kFooterFitMargin : 1;
+            if (share < 1 && share >= kSmallestFooterShare) {
+                Builder smaller(*fReportDocument, 0, fFonts[kFontFooter], s.footerFontSize * share,
+                                s.footerFontColor);
+                AddFontSupplement(smaller, fFonts[kFontFooter]);
+                smaller.PutTextInRect(line, Builder::TextFormat(1, 0), rect, y);
+            } else {
+                footer.PutTextInRect(line, Builder::TextFormat(1, 0), rect, y);
+            }
             top = y - footer.GetExtraLeading();
         }
     };
@@ -209,14 +232,14 @@ void GrPDFReportGenerator::WriteFooters() {
     GString application;
     GetApplicationNameAndVersion(application);
     lines.push_back(Filled(kStrReportGeneratedBy, {application}));
-    writeLines(GRect(s.footerArea.left, s.footerArea.bottom, s.footerArea.right, s.footerArea.top), lines);
+    GRect area(s.footerArea.left, s.footerArea.bottom, s.footerArea.right, s.footerArea.top);
+    // Without a personal footer the footer may run on over the empty personal area beside it.
+    const GRect& beside = s.footerPersonalArea;
+    if (!personal && beside.left >= area.right && beside.bottom < area.top && beside.top > area.bottom)
+        area.right = std::max(area.right, beside.right);
+    writeLines(area, lines);
 
-    // The personal footer: the process-wide texts when any is set, else the layout's own.
-    GString generatedFor[3];
-    GetReportGeneratedFor(generatedFor[0], generatedFor[1], generatedFor[2]);
-    if (generatedFor[0].IsEmpty() && generatedFor[1].IsEmpty() && generatedFor[2].IsEmpty())
-        for (int i = 0; i < 3; ++i) generatedFor[i] = s.generatedFor[i];
-    if (!generatedFor[0].IsEmpty() || !generatedFor[1].IsEmpty() || !generatedFor[2].IsEmpty()) {
+    if (personal) {
         writeLines(GRect(s.footerPersonalArea.left, s.footerPersonalArea.bottom, s.footerPersonalArea.right,
                          s.footerPersonalArea.top),
                    {PagesString(kStrGeneratedFor), generatedFor[0], generatedFor[1], generatedFor[2]});
@@ -281,9 +304,10 @@ bool GrPDFReportGenerator::HasSpaceForChapter() const {
     if ((fCursor - s.bodyArea.bottom) * 100 / height < needed) return false;
     // Whatever share the layout asks for, a title never stands alone at the foot of a page:
     // below it there is room for a table header and the chapter's first rows.
+    // A chapter that starts with a drawing keeps the drawing with its title.
     auto line = [](double size, double leading) { return kLineHeightFactor * size + std::max(0.0, leading); };
     const double keep = line(s.titleFontSize, s.titleFontLeading) + line(s.headerFontSize, s.headerFontLeading) +
-                        kRowsKeptWithTitle * line(s.bodyFontSize, s.bodyFontLeading);
+                        std::max(kRowsKeptWithTitle * line(s.bodyFontSize, s.bodyFontLeading), fKeptWithTitle);
     return fCursor - s.bodyArea.bottom >= std::min(keep, height);
 }
 

@@ -321,6 +321,16 @@ bool GrPageContentBuilder::PutTextInRect(const GString& text, const TextFormat& 
     return PutTextInRect(text, format, rect, y, placed);
 }
 
+double GrPageContentBuilder::GetLineWidth(const GString& text) {
+    if (text.IsEmpty()) return 0;
+    RunList runs;
+    MakeTextRuns(text, runs);
+    if (runs.empty()) return 0;
+    GPoint s, e;
+    LineEnds(runs, s, e);
+    return e.x - s.x;
+}
+
 void GrPageContentBuilder::PutTextAt(const GString& text, int32_t alignment, const GPoint& anchor, double& y) {
     if (text.IsEmpty()) {
         y = anchor.y;

@@ -59,6 +59,8 @@ public:
     bool PutTextInRect(const GString& text, const TextFormat& format, const GRect& rect, double& y,
                        PlacedTexts& placed);
     bool PutTextInRect(const GString& text, const TextFormat& format, const GRect& rect, double& y);
+    // The width of the text set on one line with the builder's font and size.
+    double GetLineWidth(const GString& text);
     // One line at the anchor (alignment 0 left, 1 centred, 2 right); y is its baseline.
     void PutTextAt(const GString& text, int32_t alignment, const GPoint& anchor, double& y);
     // One line turned by the angle (degrees) whose box touches the anchor; y is the bottom of

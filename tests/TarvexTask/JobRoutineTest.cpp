@@ -636,6 +636,39 @@ TEST(JobParameterReaders, AbsentWrongTypeEmptyAndRunenameValues) {
     EXPECT_EQ(job.GetReportUnits(), 4) << "MM by default";
 }
 
+// The report's extension replaces only one that the ticket's own text gives the file name: a
+// dot in a Runename's value is part of the name.
+TEST(JobParameterReaders, TheReportExtensionKeepsRunenameValuesWhole) {
+    struct Case {
+        const char* location;  // a text; "file:" ones are given as URLs
+        const char* customer;
+        const char* file;
+    } cases[] = {
+        {"/out/reports/<Customer/>-report", "J.Smith", "/out/reports/J.Smith-report.xml"},
+        {"/out/reports/<Customer/>", "J.Smith", "/out/reports/J.Smith.xml"},
+        {"/out/reports/<Customer/>", "v1.2.pdf", "/out/reports/v1.2.pdf.xml"},
+        {"/out/reports/r-<Customer/>.txt", "J.Smith", "/out/reports/r-J.Smith.xml"},
+        {"/out/reports/report.txt", "J.Smith", "/out/reports/report.xml"},
+        {"/out/reports/report.XML", "J.Smith", "/out/reports/report.XML"},
+        {"/out/reports/report", "J.Smith", "/out/reports/report.xml"},
+        {"/out/v2.1/<Customer/>", "ACME", "/out/v2.1/ACME.xml"},
+        {"file:///out/reports/<Customer/>-report", "J.Smith", "/out/reports/J.Smith-report.xml"},
+        {"file:///out/reports/<Customer/>.rep", "J.Smith", "/out/reports/J.Smith.xml"},
+    };
+    for (const Case& c : cases) {
+        TName names;
+        names.SetValue(QX_TString("Customer"), QX_TString(c.customer));
+        QX_TDict parameters;
+        const std::string location = c.location;
+        if (location.compare(0, 5, "file:") == 0)
+            parameters.Set(QX_TString("TarvexTask.Report"), QX_TAny(QX_TURL(QX_TString(location))));
+        else
+            parameters.Set(QX_TString("TarvexTask.Report"), QX_TAny(QX_TString(location)));
+        JobParameters job(parameters, names);
+        EXPECT_EQ(job.GetReportFile(QX_TString(".xml")).GetPath().Get8Bit(), c.file) << c.location;
+    }
+}
+
 TEST(JobParameterReaders, StatusTableOfCountsAndSettings) {
     TName names;
     struct Case {

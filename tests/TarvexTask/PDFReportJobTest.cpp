@@ -233,6 +233,42 @@ TEST(PDFReportJob, ReportsSayWhenAndByWhatTheyWereMadeAndTheProgramFolderStaysAs
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(Preflighted on +UTC: \d{4}-\d{2}-\d{2} \d{2}:\d{2})"))) << text;
 }
 
+// The report's pages as poppler lays them out, one text a page.
+std::vector<std::string> ReportPageTexts(const fs::path& report) {
+    const std::string text = OutputOf("/usr/bin/pdftotext", {"-layout", report.string(), "-"});
+    std::vector<std::string> pages;
+    std::istringstream pageTexts(text);
+    for (std::string page; std::getline(pageTexts, page, '\f');)
+        if (page.find_first_not_of(" \n") != std::string::npos) pages.push_back(page);
+    return pages;
+}
+
+// The page-box chapter's title never stands alone at a page's foot: it stays with its first
+// drawing and the size table below it. The footer stays one line on every page.
+TEST(PDFReportJob, ThePageBoxTitleStaysWithItsDrawingAndTheFooterIsOneLine) {
+    TestFolder folder;
+    const fs::path inputs = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input";
+    for (const char* name : {"Flyer.pdf", "Brochure.pdf", "Poster.pdf"}) fs::copy_file(inputs / name, folder / name);
+    const ProcessResult r = RunPDFReportJob(folder, {"Flyer.pdf", "Brochure.pdf", "Poster.pdf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<fs::path> reports = AnnouncedPDFReports(r.out);
+    ASSERT_EQ(reports.size(), 3u) << r.out;
+    for (const fs::path& report : reports) {
+        const std::vector<std::string> pages = ReportPageTexts(report);
+        bool titled = false;
+        for (const std::string& page : pages) {
+            EXPECT_TRUE(std::regex_search(page, std::regex(R"(Preflighted on \d{4}-\d{2}-\d{2} by [^\n]*\(\d+\))")))
+                << report << ": the footer wrapped\n" << page;
+            if (!std::regex_search(page, std::regex(R"((^|\n)Page Boxes\s*\n)"))) continue;
+            titled = true;
+            EXPECT_NE(page.find("Effective page boxes"), std::string::npos) << report << "\n" << page;
+            EXPECT_NE(page.find("Media box (M)"), std::string::npos)
+                << report << ": the title stands apart from its drawing\n" << page;
+        }
+        EXPECT_TRUE(titled) << report;
+    }
+}
+
 TEST(PDFReportJob, AJobNamesItsAnnotatedReportSettings) {
     TestFolder folder;
     fs::copy_file(kReportJobOldPDF, folder / "Flyer.pdf");

@@ -323,6 +323,18 @@ TEST_F(ConfigurationFixture, SettingChecksAndTheirFailures) {
     };
     expectError(2213, [&] { preflight.SetLanguage(GString("zzZZ")); });
     EXPECT_EQ(preflight.GetLanguage(), GString("enUS"));
+    try {
+        preflight.SetLanguage(GString("jaJA"));
+        ADD_FAILURE() << "jaJA is not installed";
+    } catch (const GDCException& e) {
+        // The message names the language asked for and the languages there are.
+        const std::string text = e.GetDescription().GetUTF8();
+        EXPECT_NE(text.find("The language file (*.lng) for the requested language is not available."),
+                  std::string::npos) << text;
+        EXPECT_NE(text.find("\"jaJA\""), std::string::npos) << text;
+        EXPECT_NE(text.find("installed: "), std::string::npos) << text;
+        EXPECT_NE(text.find("enUS"), std::string::npos) << text;
+    }
     expectError(2018, [&] { preflight.SetReportLayoutFile(GPathName(scratch.Path() / "none.prefs")); });
     expectError(2018, [&] { preflight.SetReportLayoutFile(GPathName()); });
     expectError(2020, [&] { config->AddFontPath(GPathName("relative/fonts")); });

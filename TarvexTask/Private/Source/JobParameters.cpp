@@ -142,6 +142,43 @@ QX_TURL JobParameters::GetReportLocation() const {
     }
 }
 
+bool JobParameters::LocationTextNamesExtension(const std::string& text) {
+    // The text without its Runename tags ("<Customer/>"), whose slashes are no separators.
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            const size_t close = text.find('>', i);
+            if (close != std::string::npos) {
+                // A tag stands for some value: the name goes on across it.
+                plain.push_back('_');
+                i = close;
+                continue;
+            }
+        }
+        plain.push_back(text[i]);
+    }
+    const size_t query = plain.find_first_of("?#");
+    if (query != std::string::npos && plain.compare(0, 5, "file:") == 0) plain.erase(query);
+    const size_t slash = plain.find_last_of('/');
+    const std::string name = plain.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot != std::string::npos && dot != 0;
+}
+
+QX_TURL JobParameters::GetReportFile(const QX_TString& extension) const {
+    QX_TURL report = GetReportLocation();
+    if (report.GetPath().IsEmpty()) return report;
+    const QX_TAny* value = Find("TarvexTask.Report");
+    std::string text;
+    if (value && value->Is<QX_TString>()) text = QX_DYNAMIC_CAST(QX_TString, *value).Get8Bit();
+    if (value && value->Is<QX_TURL>()) text = QX_DYNAMIC_CAST(QX_TURL, *value).GetText().Get8Bit();
+    if (LocationTextNamesExtension(text) || report.GetExtension().IsEmpty())
+        TarvexTask::ForceExtension(report, extension);
+    else
+        report = QX_TURL::FromPath(report.GetPath().Get8Bit() + extension.Get8Bit());
+    return report;
+}
+
 int32_t JobParameters::GetReportUnits() const {
     static const std::map<std::string, GBuffer> symbols = [] {
         std::map<std::string, GBuffer> table;

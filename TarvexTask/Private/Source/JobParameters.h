@@ -62,6 +62,14 @@ public:
     // "TarvexTask.Report"; a Runename that cannot be resolved raises the task's
     // illegal-report-location exception.
     QX_TURL GetReportLocation() const;
+    // The report file of that location with the report's extension (with its dot). The
+    // extension replaces one that the location's own text gives its file name; a dot that
+    // only a Runename's value brought into the name is part of the name, and the extension
+    // follows it ("<Customer/>-report" with "J.Smith" gives "J.Smith-report.xml").
+    QX_TURL GetReportFile(const QX_TString& extension) const;
+    // Whether the file name of a location's text (its last component, Runename tags left
+    // out) has an extension of its own.
+    static bool LocationTextNamesExtension(const std::string& text);
     // POINT 0, PICA 1, INCH 2, CM 3, MM 4 (corekit unit codes); another text gives the
     // code of the empty unit symbol.
     int32_t GetReportUnits() const;

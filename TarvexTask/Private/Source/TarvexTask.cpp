@@ -471,13 +471,11 @@ bool TarvexTask::ProcessInputInChild(InputState& state, int32_t count, bool veri
     ForceExtension(processed, QX_TString(".pdf"));
     AllowPlace(processed);
     try {
-        const QX_TURL location = JobParameters(*this, fJobFiles).GetReportLocation();
-        if (!location.GetPath().IsEmpty())
-            for (int32_t type : {0, 1}) {
-                QX_TURL report = location;
-                ForceExtension(report, QX_TString(ReportExtension(type)));
-                AllowPlace(PerInputReportURL(report, OutputName(), count));
-            }
+        const JobParameters parameters(*this, fJobFiles);
+        for (int32_t type : {0, 1}) {
+            const QX_TURL report = parameters.GetReportFile(QX_TString(ReportExtension(type)));
+            if (!report.GetPath().IsEmpty()) AllowPlace(PerInputReportURL(report, OutputName(), count));
+        }
     } catch (...) {
         // A report location that cannot be resolved fails the input in the child.
     }
@@ -705,9 +703,8 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
                 range.End();
                 continue;
             }
-            QX_TURL report = parameters.GetReportLocation();
+            QX_TURL report = parameters.GetReportFile(QX_TString(ReportExtension(request.type)));
             if (report.GetPath().IsEmpty()) QX_THROW(TX_EIllegalReportLocationException(report.GetText()));
-            ForceExtension(report, QX_TString(ReportExtension(request.type)));
             report = PerInputReportURL(report, OutputName(), count);
             if (RequestReport(*state.document, profile, state.findings.get(), report, URLToPathName(processed),
                               request.type))
