@@ -121,17 +121,24 @@ TEST_F(FormFieldsFixJob, PDFAFixWritesTheValuesAppearanceBeforeClearingNeedAppea
     }
 }
 
-// A value that the form's font cannot show keeps NeedAppearances: the fix fails and the job
-// does not route the document OK.
+// A value that the form's font cannot show keeps NeedAppearances: the fix fails (a critical
+// failure of the job) and the job does not route the document OK.
 TEST_F(FormFieldsFixJob, PDFAFixThatCannotWriteTheAppearanceFails) {
     // A Greek capital omega: no code of WinAnsiEncoding shows it.
     ASSERT_TRUE(PdfBuilder::WriteFile((folder / "omega.pdf").string(),
                                       FormPage("/Tx BMC EMC", "/NeedAppearances true", "<FEFF03A9>")));
     const Job fixed = ItemsJob::RunItemsJob(folder, "omega.pdf", Profiles() / "PDFA-2b-fix.kfp", "fixed");
     ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-    EXPECT_GT(fixed.failures, 0) << fixed.process.out;
+    std::smatch failures;
+    ASSERT_TRUE(std::regex_search(fixed.process.out, failures, std::regex(R"(NrCritialFailures (\d+))")));
+    EXPECT_GT(std::stoi(failures[1].str()), 0) << fixed.process.out;
+    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
     EXPECT_EQ(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
-    EXPECT_NE(fixed.process.out.find("NeedAppearances kept"), std::string::npos) << fixed.process.out;
+    EXPECT_FALSE(Logged(fixed, "NeedAppearances set to false")) << fixed.process.out;
+    QPDF written;
+    written.processFile(fixed.saved.string().c_str());
+    QPDFObjectHandle form = written.getRoot().getKey("/AcroForm");
+    EXPECT_TRUE(form.getKey("/NeedAppearances").isBool() && form.getKey("/NeedAppearances").getBoolValue());
 }
 
 // The printing field is drawn where it printed, not moved above the page: its text stays, the
