@@ -24,6 +24,7 @@
 #include "GOVDocumentID.h"
 #include "GOVDocumentProperties.h"
 #include "GOVExternalContentVisitors.h"
+#include "GOVFieldAppearances.h"
 #include "GOVFileStructureVisitors.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
@@ -455,6 +456,16 @@ const Group& AlternateImageFixes() {
     return group;
 }
 
+// The fields' appearances written from their values where the form asks the viewer to make
+// them (NeedAppearances): before the colour and font fixes, which then treat them too.
+const Group& FieldAppearanceFixes() {
+    static const Group group = {
+        Operator(Op::kNewSelectionOfAll),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeFieldAppearances; }),
+    };
+    return group;
+}
+
 const Group& ColorFixes() {
     static const Group group = {
         FixKind(When::kAlways, 14),
@@ -575,8 +586,7 @@ const Group& ActionFixes() {
         Operator(Op::kNewSelectionOfAll),
         Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveJavascript; }),
         // What the parts forbid whatever the action type (the removal above goes by type):
-        // additional actions and widget actions, and NeedAppearances where the widgets have
-        // appearances.
+        // additional actions and widget actions.
         Change(When::kAlways, [](const Pass& pass) { return new GOVChangeAdditionalActions(pass.version); }),
         Operator(Op::kNewSelectionOfAll),
         Change(When::kP6, [](const Pass&) { return new GOVChangeOCFlatten(2, false); }),
@@ -618,8 +628,9 @@ void GpetAppendPDFACheckGroups(const GpetPDFAPass& pass, GpetVisitorList& list) 
 
 void GpetAppendPDFAFixGroups(const GpetPDFAPass& pass, GpetVisitorList& list) {
     using namespace GpetPDFARows;
-    AppendGroups({&StructureFixes(), &AlternateImageFixes(), &ColorFixes(), &FontFixes(), &ExternalContentFixes(),
-                  &CompressionFixes(), &MetadataFixes(), &RenderingFixes(), &ActionFixes(), &PostScriptFixes()},
+    AppendGroups({&StructureFixes(), &AlternateImageFixes(), &FieldAppearanceFixes(), &ColorFixes(), &FontFixes(),
+                  &ExternalContentFixes(), &CompressionFixes(), &MetadataFixes(), &RenderingFixes(), &ActionFixes(),
+                  &PostScriptFixes()},
                  pass, list);
 }
 

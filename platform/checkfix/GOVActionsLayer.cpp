@@ -612,6 +612,7 @@ void GOVRegisterCheckfixStrings() {
         {kStrExternalLink, "External link"},
         {kStrAnnotationRemoved, "Annotation removed"},
         {kStrAnnotationMoved, "Annotation moved"},
+        {kStrAnnotationFlattened, "Annotation flattened: its appearance is drawn into the page content"},
         {kStrAnnotationInArea, "Annotation in the printing area"},
         {kStrTitleSelectMetaData, "Select document by its parts"},
         {kStrTitleCheckJavascript, "Check JavaScript"},

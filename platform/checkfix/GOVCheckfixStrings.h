@@ -225,6 +225,7 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrExternalLink = 1777001,
     kStrAnnotationRemoved = 1778001,
     kStrAnnotationMoved = 1779001,
+    kStrAnnotationFlattened = 1779002,
     kStrAnnotationInArea = 1780001,
     kStrTitleSelectMetaData = 1781100,
     kStrTitleCheckJavascript = 1782100,

@@ -1,5 +1,6 @@
 #include "GOActionRegistry.h"
 #include "GOVCheckAccessControl.h"
+#include "GOVFieldAppearances.h"
 #include "GOVInteractiveStandardChecks.h"
 #include "GOVInteractiveStandardsIDs.h"
 #include "GOVOptionalContent.h"
@@ -9,6 +10,7 @@ void GOVRegisterInteractiveStandardsActions() {
     GOActionRegistry::AddVisitor(new GOVCheckAnnotFlags);
     GOActionRegistry::AddVisitor(new GOVCheckAppearances);
     GOActionRegistry::AddVisitor(new GOVChangeAdditionalActions);
+    GOActionRegistry::AddVisitor(new GOVChangeFieldAppearances);
     GOActionRegistry::AddVisitor(new GOVCheckAdditionalActions);
     GOActionRegistry::AddVisitor(new GOVCheckAltPresentations);
     GOActionRegistry::AddVisitor(new GOVCheckXFAForm);
@@ -44,11 +46,12 @@ void GOVRegisterInteractiveStandardsStrings() {
         {kStrAppearanceMissing, "Annotation appearance missing or not as required"},
         {kStrTitleCheckAppearances, "Check annotation appearances"},
         {kStrArchiveActionRemoved, "Additional actions or widget action removed"},
-        {kStrNeedAppearancesCleared, "NeedAppearances set to false: every widget has an appearance"},
-        {kStrNeedAppearancesKept, "NeedAppearances kept: a widget has no appearance"},
+        {kStrNeedAppearancesCleared, "NeedAppearances set to false: the fields' appearances were written from their values"},
+        {kStrNeedAppearancesKept, "NeedAppearances kept: a field's appearance could not be written from its value"},
         {kStrXFARemoved, "XFA form data removed: the form's fields and widgets remain"},
         {kStrXFAKept, "XFA form kept: the document asks to be drawn from its XFA data"},
         {kStrTitleChangeAdditionalActions, "Remove additional actions and widget actions"},
+        {kStrTitleChangeFieldAppearances, "Write form field appearances from their values"},
         {kStrNameTree, "Document has a name tree that is not allowed"},
         {kStrTitleCheckNameTree, "Check name trees"},
         {kStrOptionalContentRepaired, "Optional content configuration repaired"},

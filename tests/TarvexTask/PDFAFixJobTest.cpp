@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(PDFAFixJob, PDFAFixProfiles,
 // Additional actions and widget actions of allowed types and a true NeedAppearances break
 // ISO 19005 whatever the action type (ISO 19005-1 6.6.1, 6.6.2, 6.9; ISO 19005-2 6.4.1, 6.5.2):
 // the check profile routes such a copy of ghostscript's file to Error, and the fix profile
-// removes them (NeedAppearances becomes false: the widget has an appearance), ends OK and
+// removes them (NeedAppearances becomes false once the field's appearance is written), ends OK and
 // writes what the check profile passes, with the field and its appearance kept.
 TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleared) {
     RequireTools("gs", "qpdf");
@@ -136,7 +136,9 @@ TEST_F(PDFAFixJob, AdditionalActionsAndWidgetActionsGoAndNeedAppearancesIsCleare
         const std::string input = "actions" + std::to_string(part) + ".pdf";
         WriteEditedPDFACopy(good, (folder / input).string(), [](QPDF& q) {
             const std::string uri = "<< /S /URI /URI (http://example.org/) >>";
-            AddTextField(q, "/A " + uri + " /AA << /Fo " + uri + " >>", "/NeedAppearances true");
+            AddTextField(q, "/A " + uri + " /AA << /Fo " + uri + " >>",
+                         "/NeedAppearances true /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv << /Type /Font "
+                         "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >>");
             QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle().replaceKey(
                 "/AA", QPDFObjectHandle::parse("<< /O " + uri + " >>"));
             q.getRoot().replaceKey("/AA", QPDFObjectHandle::parse("<< /WC " + uri + " >>"));

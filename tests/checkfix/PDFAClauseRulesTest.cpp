@@ -21,6 +21,7 @@
 #include "GOVDocumentProperties.h"
 #include "GOVExternalContentIDs.h"
 #include "GOVExternalContentVisitors.h"
+#include "GOVFieldAppearances.h"
 #include "GOVFontStandardChecks.h"
 #include "GOVFontStandards.h"
 #include "GOVArchiveFontIDs.h"
@@ -362,10 +363,12 @@ TEST_F(PDFAClauseRules, WidgetActionsAdditionalActionsAndNeedAppearances) {
 
 // The fix removes what the rules of the part forbid whatever the action type: the catalog's and
 // (part 2) the pages' additional actions, the actions and additional actions of widgets and
-// fields; NeedAppearances becomes false where every widget has an appearance. Link
+// fields; NeedAppearances becomes false once the appearance fix wrote the fields' appearances. Link
 // annotations keep theirs, and so do pages under part 1.
 TEST_F(PDFAClauseRules, FixRemovesAdditionalActionsAndWidgetActionsOfAnyType) {
     const std::string uri = "<< /S /URI /URI (http://example.org/) >>";
+    const std::string helv =
+        " /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
     struct Case {
         const char* name;
         std::string catalog, page, widget, field, link, acroform;
@@ -382,8 +385,11 @@ TEST_F(PDFAClauseRules, FixRemovesAdditionalActionsAndWidgetActionsOfAnyType) {
         {"widget-aa-uri", "", "", "/AA << /K " + uri + " >>", "", "", "", true, kPDFA1, 1, 0, 1, 0, false, false},
         {"field-aa-uri", "", "", "", "/AA << /F " + uri + " >>", "", "", true, kPDFA2, 1, 0, 1, 0, false, false},
         {"link-aa-kept", "", "", "", "", "/AA << /E " + uri + " >>", "", true, kPDFA2, 0, 0, 0, 0, true, false},
-        {"need-appearances", "", "", "", "", "", "/NeedAppearances true", true, kPDFA2, 1, 0, 1, 0, false, false},
-        {"need-appearances-without-appearance", "", "", "", "", "", "/NeedAppearances true", false, kPDFA1, 1, 1, 0, 1,
+        {"need-appearances", "", "", "", "", "", "/NeedAppearances true" + helv, true, kPDFA2, 1, 0, 1, 0, false, false},
+        {"need-appearances-without-appearance", "", "", "", "", "", "/NeedAppearances true" + helv, false, kPDFA1, 1, 0,
+         1, 0, false, false},
+        // Without a font for the field's text its appearance cannot be written.
+        {"need-appearances-without-font", "", "", "", "", "", "/NeedAppearances true", false, kPDFA1, 1, 1, 0, 1,
          false, false},
     };
     for (const Case& c : cases) {
@@ -406,7 +412,9 @@ TEST_F(PDFAClauseRules, FixRemovesAdditionalActionsAndWidgetActionsOfAnyType) {
         EXPECT_EQ(Findings(in, new GOVCheckAdditionalActions(c.version)).size(), c.before);
         const std::string out = Path(std::string(c.name) + "-fixed.pdf");
         const std::vector<int32_t> logged =
-            IdsAfterSelectingAll(in, {Logging(new GOVChangeAdditionalActions(c.version))}, out);
+            IdsAfterSelectingAll(in,
+                                 {Logging(new GOVChangeFieldAppearances), Logging(new GOVChangeAdditionalActions(c.version))},
+                                 out);
         const auto count = [&](int32_t id) { return size_t(std::count(logged.begin(), logged.end(), id)); };
         EXPECT_EQ(count(kStrArchiveActionRemoved) + count(kStrNeedAppearancesCleared), c.fixed);
         EXPECT_EQ(count(kStrNeedAppearancesKept), c.failures);

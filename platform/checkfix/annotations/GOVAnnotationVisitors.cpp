@@ -1,8 +1,12 @@
 #include "GOVAnnotationVisitors.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "GException.h"
 #include "GOAnnotation.h"
@@ -285,7 +289,8 @@ GOVMoveObjectsInOutBox::GOVMoveObjectsInOutBox(long pageBox, bool inside, bool a
       fInside(inside),
       fAnnotations(annotations) {}
 
-GOV_DEFINE_LOG_CONFIGURATION(GOVMoveObjectsInOutBox, kStrAnnotationMoved, "AnnotationType")
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVMoveObjectsInOutBox, {kStrAnnotationMoved, {"AnnotationType"}},
+                              {kStrAnnotationFlattened, {"AnnotationType", "Name"}})
 
 GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, bool inside) {
     GRect moved = rect;
@@ -327,6 +332,19 @@ GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, boo
     return moved;
 }
 
+void GOVMoveObjectsInOutBox::RunPage(GOVRunScope& scope) {
+    fFlatten.clear();
+    GOVDocumentChange::RunPage(scope);
+    GOPage* page = scope.GetPage();
+    if (!page || fFlatten.empty()) return;
+    const std::set<long> drawn = GOVFlattenAnnotations(*page, fFlatten);
+    fFlatten.clear();
+    if (drawn.empty()) return;
+    page->RemoveAnnotations(drawn);
+    GOMarkChanged(page->GetPageDict().GetHandle());
+    scope.MarkChanged();
+}
+
 void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation) {
     GOPage* page = PageOf(*this);
     if (!page || !fAnnotations) return;
@@ -336,11 +354,138 @@ void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation) {
     if (rect.right <= rect.left || rect.top <= rect.bottom) return;
     const GRect moved = MovedRect(rect, box, fInside);
     if (moved == rect) return;
+    GOVRunScope* scope = GetRunScope();
+    if (scope && scope->GetCurrentObject().kind == GOVObjectKind::kAnnotation && GOVHasPrintableAppearance(annotation)) {
+        // What it prints stays where it printed; the annotation goes once the page is visited.
+        fFlatten.insert(scope->GetCurrentObject().index);
+        GrNamedValues values = TypeValues(annotation);
+        QPDFObjectHandle dict = annotation.GetDict().GetHandle();
+        std::string name;
+        for (int depth = 0; dict.isDictionary() && depth < 64; ++depth) {
+            QPDFObjectHandle t = dict.getKey("/T");
+            if (t.isString()) name = t.getUTF8Value() + (name.empty() ? "" : "." + name);
+            dict = dict.getKey("/Parent");
+        }
+        GrSetNamedValue(values, "Name", GrValue(GString(name.c_str())));
+        GOVChangeLogger::GetInstance()->LogChange(*this, rect, rect);
+        LogCurrentObject(values, GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
+        return;
+    }
     annotation.SetRect(moved);
     GOMarkChanged(annotation.GetDict().GetHandle());
-    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    if (scope) scope->MarkChanged();
     GOVChangeLogger::GetInstance()->LogChange(*this, rect, moved);
     LogCurrentObject(TypeValues(annotation));
+}
+
+bool GOVHasPrintableAppearance(const GOAnnotation& annotation) {
+    if (!GOVAnnotationPrints(annotation)) return false;
+    QPDFObjectHandle dict = annotation.GetDict().GetHandle();
+    QPDFObjectHandle appearance = GOAnnotation::GetNormalAppearance(dict);
+    if (!appearance.isStream()) return false;
+    QPDFObjectHandle subtype = appearance.getDict().getKey("/Subtype");
+    if (subtype.isName() && subtype.getName() != "/Form") return false;
+    GMatrix placement;
+    return GOAnnotation::GetAppearancePlacement(dict, appearance, placement);
+}
+
+namespace {
+// How many levels of q a content leaves open at its end (0 when it cannot be read).
+class AVOpenSaveLevels : public QPDFObjectHandle::ParserCallbacks {
+public:
+    void handleObject(QPDFObjectHandle object) override {
+        if (!object.isOperator()) return;
+        const std::string op = object.getOperatorValue();
+        if (op == "q") ++fDepth;
+        if (op == "Q" && fDepth > 0) --fDepth;
+    }
+    void handleEOF() override {}
+    long fDepth = 0;
+};
+
+long AVOpenLevelsOf(QPDFObjectHandle page) {
+    try {
+        AVOpenSaveLevels levels;
+        QPDFPageObjectHelper(page).parseContents(&levels);
+        return std::min(levels.fDepth, 10000L);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::string AVNumber(double v) {
+    if (std::fabs(v) < 1e-7) v = 0;
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.6f", v);
+    std::string s(buffer);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+}  // namespace
+
+std::set<long> GOVFlattenAnnotations(GOPage& page, const std::set<long>& indexes) {
+    std::set<long> drawn;
+    try {
+        const std::vector<GOAnnotation> annotations = page.GetAnnotations();
+        std::string draws;
+        QPDFObjectHandle xobjects;
+        QPDFObjectHandle pageDict = page.GetPageDict().GetHandle();
+        QPDF* q = pageDict.getOwningQPDF();
+        if (!q) return drawn;
+        long next = 1;
+        for (long index : indexes) {
+            if (index < 0 || index >= long(annotations.size())) continue;
+            const GOAnnotation& annotation = annotations[size_t(index)];
+            if (!GOVHasPrintableAppearance(annotation)) continue;
+            QPDFObjectHandle dict = annotation.GetDict().GetHandle();
+            QPDFObjectHandle appearance = GOAnnotation::GetNormalAppearance(dict);
+            GMatrix placement;
+            if (!appearance.isIndirect() || !GOAnnotation::GetAppearancePlacement(dict, appearance, placement)) continue;
+            if (!xobjects.isInitialized()) {
+                QPDFObjectHandle resources = page.MakeResourcesOwn().GetHandle();
+                if (!resources.isDictionary()) {
+                    resources = QPDFObjectHandle::newDictionary();
+                    pageDict.replaceKey("/Resources", resources);
+                }
+                xobjects = resources.getKey("/XObject");
+                if (!xobjects.isDictionary()) {
+                    xobjects = QPDFObjectHandle::newDictionary();
+                    resources.replaceKey("/XObject", xobjects);
+                } else if (xobjects.isIndirect()) {
+                    // Perhaps shared with other pages: the page gets its own.
+                    xobjects = xobjects.shallowCopy();
+                    resources.replaceKey("/XObject", xobjects);
+                }
+            }
+            // An appearance stream is a form XObject whether or not it says so.
+            QPDFObjectHandle formDict = appearance.getDict();
+            if (!formDict.getKey("/Type").isName()) formDict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            if (!formDict.getKey("/Subtype").isName()) formDict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+            std::string name;
+            do {
+                name = "/FlattenedAnnot" + std::to_string(next++);
+            } while (xobjects.hasKey(name));
+            xobjects.replaceKey(name, appearance);
+            draws += "q " + AVNumber(placement.a) + " " + AVNumber(placement.b) + " " + AVNumber(placement.c) +
+                     " " + AVNumber(placement.d) + " " + AVNumber(placement.e) + " " + AVNumber(placement.f) +
+                     " cm " + name + " Do Q\n";
+            drawn.insert(index);
+        }
+        if (drawn.empty()) return drawn;
+        // The page's own content is wrapped, so that the appearances are drawn in the page's
+        // default space whatever state the content leaves.
+        std::string restore = "\n";
+        for (long open = AVOpenLevelsOf(pageDict); open > 0; --open) restore += "Q ";
+        QPDFPageObjectHelper helper(pageDict);
+        helper.addPageContents(QPDFObjectHandle::newStream(q, "q\n"), true);
+        helper.addPageContents(QPDFObjectHandle::newStream(q, restore + "Q\n" + draws), false);
+        page.ClearCaches();
+        GOMarkChanged(pageDict);
+    } catch (...) {
+        GRethrowAsGException();
+    }
+    return drawn;
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVMoveObjectsInOutBox, GOVField<&GOVMoveObjectsInOutBox::fPageBox>(1, nullptr),

@@ -115,6 +115,11 @@ public:
 // shifted out of it, to the nearest side. Only annotations move (annotations false: nothing
 // moves). With logging on each move is a finding of the fix category logging
 // "AnnotationType".
+// An annotation that prints with an appearance would take what it shows off the page when
+// moved out of the box: it is flattened instead (its normal appearance drawn into the page
+// content where it printed, GOVFlattenAnnotations) and removed, logged as a finding of the
+// second configuration with "AnnotationType" and "Name" (the field's name for a widget).
+// It removes annotations, so it runs as a step of its own.
 class GOVMoveObjectsInOutBox : public GOVDocumentChange {
 public:
     GOVMoveObjectsInOutBox(long pageBox = 4, bool inside = true, bool annotations = true);
@@ -122,6 +127,8 @@ public:
     using GOVDefaultChange::Visit;
     void SetPrintingArea() { fPrintingArea = true; }
     bool WantsAnnotations() const override { return fAnnotations; }
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void RunPage(GOVRunScope& scope) override;
     void Visit(GOAnnotation& annotation) override;
 
     // Where a rectangle goes: moved into the box, or out of it to the nearest side.
@@ -132,7 +139,22 @@ private:
     bool fInside;
     bool fAnnotations;
     bool fPrintingArea = false;
+    // The annotations of the page being visited that are to be flattened (by index).
+    std::set<long> fFlatten;
 };
+
+// Whether the annotation prints something: it prints (GOVAnnotationPrints) and its normal
+// appearance (the state of /AS for a state dictionary) is a form that can be placed on its
+// rectangle.
+bool GOVHasPrintableAppearance(const GOAnnotation& annotation);
+
+// Draws the normal appearances of the page's annotations of the indexes (as
+// GOPage::GetAnnotations counts them) into the page content, each where a viewer prints it:
+// the page's content is wrapped in q ... Q, then each appearance is drawn as a form XObject
+// resource of the page (/FlattenedAnnotN) through the matrix that maps its box, transformed by
+// its /Matrix, onto the annotation's rectangle. The annotations themselves stay. Returns the
+// indexes drawn (those without a printable appearance are left out).
+std::set<long> GOVFlattenAnnotations(GOPage& page, const std::set<long>& indexes);
 
 // Reports the selected annotations that reach into an area of the page: 0 the printing area
 // (the trim box less an eighth of an inch), 1 the trim box, 2 the crop box. The finding

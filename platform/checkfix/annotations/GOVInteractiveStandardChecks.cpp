@@ -283,39 +283,6 @@ std::vector<IAForbiddenEntry> IAForbiddenEntries(QPDF& q, bool part1) {
     return out;
 }
 
-// Whether every widget of the document (on its pages and in its form) has a normal
-// appearance, so that a viewer need not make any.
-bool IAEveryWidgetHasAnAppearance(QPDF& q) {
-    std::vector<QPDFObjectHandle> widgets;
-    for (QPDFObjectHandle page : q.getAllPages()) {
-        QPDFObjectHandle annots = page.getKey("/Annots");
-        for (int a = 0; annots.isArray() && a < annots.getArrayNItems(); ++a)
-            if (IAIsWidget(annots.getArrayItem(a))) widgets.push_back(annots.getArrayItem(a));
-    }
-    QPDFObjectHandle acroform = q.getRoot().getKey("/AcroForm");
-    std::vector<QPDFObjectHandle> stack;
-    QPDFObjectHandle fields = acroform.isDictionary() ? acroform.getKey("/Fields") : QPDFObjectHandle();
-    for (int i = 0; fields.isArray() && i < fields.getArrayNItems(); ++i) stack.push_back(fields.getArrayItem(i));
-    std::set<QPDFObjGen> walked;
-    while (!stack.empty() && walked.size() < 100000) {
-        QPDFObjectHandle field = stack.back();
-        stack.pop_back();
-        if (!field.isDictionary()) continue;
-        if (field.isIndirect() && !walked.insert(field.getObjGen()).second) continue;
-        QPDFObjectHandle kids = field.getKey("/Kids");
-        if (kids.isArray())
-            for (int i = 0; i < kids.getArrayNItems(); ++i) stack.push_back(kids.getArrayItem(i));
-        else if (IAIsWidget(field))
-            widgets.push_back(field);  // a terminal field merged with its widget
-    }
-    for (QPDFObjectHandle widget : widgets) {
-        QPDFObjectHandle ap = widget.getKey("/AP");
-        QPDFObjectHandle normal = ap.isDictionary() ? ap.getKey("/N") : QPDFObjectHandle();
-        if (!normal.isStream() && !normal.isDictionary()) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void GOVCheckAdditionalActions::Visit(GODocument& document) {
@@ -330,13 +297,13 @@ GOVChangeAdditionalActions::GOVChangeAdditionalActions(long pdfaVersion)
     : GOVOneSettingVisitor(pdfaVersion, kGOVActionChangeAdditionalActions, kStrTitleChangeAdditionalActions) {}
 
 GOV_DEFINE_LOG_CONFIGURATIONS(GOVChangeAdditionalActions, {kStrArchiveActionRemoved, {"Object", "Triggers"}},
-                              {kStrNeedAppearancesCleared, {"Object"}}, {kStrXFARemoved, {"Key"}})
+                              {kStrXFARemoved, {"Key"}})
 
 void GOVChangeAdditionalActions::Visit(GODocument& document) {
     QPDF& q = document.GetGADoc().GetQPDF();
     const long parent = GOPDFXSupport::GetPDFAParentVersion(fSetting);
     const bool part1 = parent == GOPDFXSupport::kPDFAPart1Rules;
-    std::vector<GrNamedValues> removed, cleared, xfa;
+    std::vector<GrNamedValues> removed, xfa;
     if (parent == GOPDFXSupport::kPDFAPart2Rules) {
         try {
             QPDFObjectHandle catalog = q.getRoot();
@@ -360,31 +327,21 @@ void GOVChangeAdditionalActions::Visit(GODocument& document) {
             LogFixFailure(kStrXFAKept, IAValues({{"Key", IAText(e.what())}}));
         }
     }
-    try {
-        for (IAForbiddenEntry& entry : IAForbiddenEntries(q, part1)) {
-            if (entry.key != "/NeedAppearances") {
-                entry.dict.removeKey(entry.key);
-                removed.push_back(IAValues({{"Object", IAText(entry.where)}, {"Triggers", IAText(entry.triggers)}}));
-            } else if (IAEveryWidgetHasAnAppearance(q)) {
-                // The appearances the form holds are what a viewer shows without making its own.
-                entry.dict.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(false));
-                cleared.push_back(IAValues({{"Object", IAText(entry.where)}}));
-            } else {
-                LogFixFailure(kStrNeedAppearancesKept, IAValues({{"Object", IAText(entry.where)}}));
-            }
-        }
-    } catch (const std::exception& e) {
-        LogFixFailure(kStrNeedAppearancesKept, IAValues({{"Object", IAText(e.what())}}));
+    // A true NeedAppearances is the field appearance fix's (GOVChangeFieldAppearances): it
+    // can only go once the appearances show the fields' values.
+    for (IAForbiddenEntry& entry : IAForbiddenEntries(q, part1)) {
+        if (entry.key == "/NeedAppearances") continue;
+        entry.dict.removeKey(entry.key);
+        removed.push_back(IAValues({{"Object", IAText(entry.where)}, {"Triggers", IAText(entry.triggers)}}));
     }
-    if (removed.empty() && cleared.empty() && xfa.empty()) return;
+    if (removed.empty() && xfa.empty()) return;
     GOMarkChanged(&q);
     if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
     auto configuration = [&](size_t i) {
         return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
     };
     for (const GrNamedValues& values : removed) LogFix(values, configuration(0));
-    for (const GrNamedValues& values : cleared) LogFix(values, configuration(1));
-    for (const GrNamedValues& values : xfa) LogFix(values, configuration(2));
+    for (const GrNamedValues& values : xfa) LogFix(values, configuration(1));
 }
 
 // GOVCheckAltPresentations ------------------------------------------------------------------

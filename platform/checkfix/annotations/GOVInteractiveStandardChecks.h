@@ -78,10 +78,9 @@ public:
 // Removes what GOVCheckAdditionalActions reports for the PDF/A version given, whatever the
 // action types: the catalog's /AA, each page's /AA (ISO 19005-2), the /AA and /A of widget
 // annotations and the /AA of form fields (a removed widget action leaves the field without
-// the action, as ISO 19005 asks). A true NeedAppearances becomes false where every widget has
-// a normal appearance; otherwise it is kept and logged as a fix failure, since the fields
-// would show nothing. Logs "Object" and "Triggers" per removed entry, "Object" for
-// NeedAppearances.
+// the action, as ISO 19005 asks). A true NeedAppearances is left to GOVChangeFieldAppearances,
+// which writes the fields' appearances before it clears the flag. Logs "Object" and
+// "Triggers" per removed entry.
 // Under the PDF/A-2 rules (ISO 19005-2 6.4.2) it also removes /XFA from the interactive form
 // dictionary and /NeedsRendering from the catalog: the form's fields and widgets, which a
 // conforming file draws from, stay. A document whose /NeedsRendering is true is drawn from

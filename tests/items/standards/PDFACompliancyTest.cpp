@@ -246,6 +246,9 @@ Strings ExpectedFixes(long v, const std::vector<long>& held) {
     // Alternate images.
     add(true, "GOVSelectImageAlternates true");
     add(true, "GOVChangeRemoveAlternates 0");
+    // Form field appearances, before the colour and font fixes treat them.
+    add(true, "GOVSelectOperator 1");
+    add(true, "GOVChangeFieldAppearances");
     // Colour, with the device-colour fallback when kind 2 is not held.
     fix(true, 14);
     add(true, "GOVSelectByOutputIntentCS");
@@ -309,7 +312,7 @@ Strings ExpectedFixes(long v, const std::vector<long>& held) {
                  : "GOVChangeRemoveActions [ 0 3 6 7 8 10 11 12 13 16 17 18 19 20 21 22 23 ]");
     add(true, "GOVSelectOperator 1");
     add(true, "GOVChangeRemoveJavascript");
-    // Additional actions and widget actions of any type; NeedAppearances.
+    // Additional actions and widget actions of any type.
     add(true, "GOVChangeAdditionalActions");
     add(true, "GOVSelectOperator 1");
     add(p6, "GOVChangeOCFlatten");

@@ -1,0 +1,183 @@
+// The shipped fix profiles over forms, as a user runs them: what a field shows must still be
+// shown by the document the job routes OK.
+//   - PDF/A: a text field whose form asks the viewer to make its appearance (NeedAppearances
+//     true, an empty appearance): the fix writes the appearance from the value, its font ends
+//     embedded, and the check profile passes what was written.
+//   - PDF/X: a printing text field inside the printing area: the fix draws it into the page
+//     instead of moving it off the page, and says so in the log.
+// A second run of the fix profile over what it wrote makes none of these changes again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+
+#include "GpetDocumentItems.h"
+#include "GpetStandardsItems.h"
+#include "ItemsJobSupport.h"
+#include "OutsideJudges.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+#include "TaskTestSupport.h"
+
+namespace {
+namespace TARVEX_UNITY_ID {
+namespace fs = std::filesystem;
+using ItemsJob::Job;
+
+fs::path Profiles() {
+    return fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles";
+}
+
+// A 300 x 200 page with one text field at [80 140 280 165] holding "Hello World" in /Helv
+// (not embedded); appearance is the content of the widget's normal appearance, formEntries
+// go into the interactive form dictionary.
+std::string FormPage(const std::string& appearance, const std::string& formEntries,
+                     const std::string& value = "(Hello World)") {
+    PdfBuilder pdf;
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    const std::string helv = "<< /Font << /Helv " + std::to_string(font) + " 0 R >> >>";
+    const int ap = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 25] /Resources " + helv, appearance);
+    const int widget = pdf.AddObject(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V " + value +
+        " /DA (/Helv 12 Tf 0 g) /F 4 /Rect [80 140 280 165] /AP << /N " + std::to_string(ap) + " 0 R >> >>");
+    pdf.SetCatalogEntries("/AcroForm << /Fields [ " + std::to_string(widget) + " 0 R ] /DR " + helv + " " +
+                          formEntries + " >>");
+    pdf.AddPage("/MediaBox [0 0 300 200] /Resources << >> /Annots [ " + std::to_string(widget) + " 0 R ]",
+                "0.5 g 10 10 20 20 re f");
+    return pdf.Build();
+}
+
+// The fixes a job logged (its LogInfo lines).
+std::vector<std::string> Fixes(const Job& job) {
+    std::vector<std::string> out;
+    std::istringstream lines(job.process.out);
+    std::string line;
+    const std::regex fix(R"(TarvexTask\.Message\.LogInfo (.*)$)");
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, fix)) out.push_back(m[1].str());
+    }
+    return out;
+}
+
+bool Logged(const Job& job, const std::string& start) {
+    for (const std::string& fix : Fixes(job))
+        if (fix.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+std::string Text(const fs::path& pdf) {
+    return RunTestCommand("pdftotext " + ShellQuote(pdf.string()) + " - 2>/dev/null").output;
+}
+
+class FormFieldsFixJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RequireTools("qpdf", "pdftotext", "pdffonts");
+        GpetRegisterDocumentItems();
+        GpetRegisterStandardsItems();
+    }
+    TestFolder folder;
+};
+
+// The value shows in the written PDF/A file, in an embedded font, and the field keeps it.
+TEST_F(FormFieldsFixJob, PDFAFixWritesTheValuesAppearanceBeforeClearingNeedAppearances) {
+    for (int part : {1, 2}) {
+        const std::string tag = std::to_string(part);
+        SCOPED_TRACE("PDF/A-" + tag + "b");
+        const std::string input = "form" + tag + ".pdf";
+        ASSERT_TRUE(PdfBuilder::WriteFile((folder / input).string(), FormPage("/Tx BMC EMC", "/NeedAppearances true")));
+        const fs::path fix = Profiles() / ("PDFA-" + tag + "b-fix.kfp");
+        const Job fixed = ItemsJob::RunItemsJob(folder, input, fix, "fixed" + tag);
+        ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectRouted(fixed, "TarvexOK"));
+        EXPECT_TRUE(Logged(fixed, "NeedAppearances set to false")) << fixed.process.out;
+        EXPECT_TRUE(QpdfCheck(fixed.saved));
+        EXPECT_NE(Text(fixed.saved).find("Hello World"), std::string::npos) << Text(fixed.saved);
+        const std::vector<PdfFontsEntry> fonts = PdfFontsList(fixed.saved);
+        EXPECT_FALSE(fonts.empty());
+        for (const PdfFontsEntry& font : fonts) EXPECT_TRUE(font.embedded) << font.name;
+        QPDF written;
+        written.processFile(fixed.saved.string().c_str());
+        QPDFObjectHandle form = written.getRoot().getKey("/AcroForm");
+        ASSERT_TRUE(form.isDictionary());
+        EXPECT_FALSE(form.getKey("/NeedAppearances").isBool() && form.getKey("/NeedAppearances").getBoolValue());
+        EXPECT_EQ(form.getKey("/Fields").getArrayItem(0).getKey("/V").getUTF8Value(), "Hello World");
+        const std::string again = "again" + tag + ".pdf";
+        fs::copy_file(fixed.saved, folder / again);
+        const Job recheck = ItemsJob::RunItemsJob(folder, again, Profiles() / ("PDFA-" + tag + "b-check.kfp"),
+                                                  "recheck" + tag);
+        ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectRouted(recheck, "TarvexOK"));
+        EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+        // The fix profile over its own output writes no appearance again.
+        const Job refixed = ItemsJob::RunItemsJob(folder, again, fix, "refixed" + tag);
+        ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectRouted(refixed, "TarvexOK"));
+        EXPECT_FALSE(Logged(refixed, "NeedAppearances")) << refixed.process.out;
+        EXPECT_NE(Text(refixed.saved).find("Hello World"), std::string::npos);
+    }
+}
+
+// A value that the form's font cannot show keeps NeedAppearances: the fix fails (a critical
+// failure of the job) and the job does not route the document OK.
+TEST_F(FormFieldsFixJob, PDFAFixThatCannotWriteTheAppearanceFails) {
+    // A Greek capital omega: no code of WinAnsiEncoding shows it.
+    ASSERT_TRUE(PdfBuilder::WriteFile((folder / "omega.pdf").string(),
+                                      FormPage("/Tx BMC EMC", "/NeedAppearances true", "<FEFF03A9>")));
+    const Job fixed = ItemsJob::RunItemsJob(folder, "omega.pdf", Profiles() / "PDFA-2b-fix.kfp", "fixed");
+    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
+    std::smatch failures;
+    ASSERT_TRUE(std::regex_search(fixed.process.out, failures, std::regex(R"(NrCritialFailures (\d+))")));
+    EXPECT_GT(std::stoi(failures[1].str()), 0) << fixed.process.out;
+    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
+    EXPECT_EQ(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
+    EXPECT_FALSE(Logged(fixed, "NeedAppearances set to false")) << fixed.process.out;
+    QPDF written;
+    written.processFile(fixed.saved.string().c_str());
+    QPDFObjectHandle form = written.getRoot().getKey("/AcroForm");
+    EXPECT_TRUE(form.getKey("/NeedAppearances").isBool() && form.getKey("/NeedAppearances").getBoolValue());
+}
+
+// The printing field is drawn where it printed, not moved above the page: its text stays, the
+// widget goes, the log says what was flattened and a second run changes nothing of it.
+TEST_F(FormFieldsFixJob, PDFXFixFlattensPrintingAnnotationsInsteadOfMovingThemOffThePage) {
+    for (const char* profile : {"PDFX-4", "PDFX-1a"}) {
+        SCOPED_TRACE(profile);
+        const std::string input = std::string(profile) + "-form.pdf";
+        ASSERT_TRUE(PdfBuilder::WriteFile(
+            (folder / input).string(),
+            FormPage("/Tx BMC q BT /Helv 12 Tf 0 g 2 7 Td (Hello World) Tj ET Q EMC", "")));
+        const fs::path fix = Profiles() / (std::string(profile) + ".kfp");
+        const Job fixed = ItemsJob::RunItemsJob(folder, input, fix, std::string(profile) + "-fixed");
+        ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectRouted(fixed, "TarvexOK"));
+        EXPECT_TRUE(Logged(fixed, "Annotation flattened")) << fixed.process.out;
+        EXPECT_FALSE(Logged(fixed, "Annotation moved")) << fixed.process.out;
+        EXPECT_TRUE(QpdfCheck(fixed.saved));
+        EXPECT_NE(Text(fixed.saved).find("Hello World"), std::string::npos) << Text(fixed.saved);
+        for (const PdfFontsEntry& font : PdfFontsList(fixed.saved)) EXPECT_TRUE(font.embedded) << font.name;
+        QPDF written;
+        written.processFile(fixed.saved.string().c_str());
+        QPDFObjectHandle page = written.getAllPages().at(0);
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        EXPECT_TRUE(!annots.isArray() || annots.getArrayNItems() == 0);
+        // Where it printed: pdftotext places the words inside the field's rectangle (y from
+        // the top of the 200 pt page).
+        bool placed = false;
+        for (const PdftotextBBoxWord& word : PdftotextBBoxWords(fixed.saved))
+            if (word.text == "Hello") placed = word.xMin >= 80 && word.xMax <= 280 && word.yMin >= 35 && word.yMax <= 60;
+        EXPECT_TRUE(placed);
+        const std::string again = std::string(profile) + "-again.pdf";
+        fs::copy_file(fixed.saved, folder / again);
+        const Job refixed = ItemsJob::RunItemsJob(folder, again, fix, std::string(profile) + "-refixed");
+        ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectRouted(refixed, "TarvexOK"));
+        EXPECT_FALSE(Logged(refixed, "Annotation flattened")) << refixed.process.out;
+        EXPECT_FALSE(Logged(refixed, "Annotation moved")) << refixed.process.out;
+        EXPECT_NE(Text(refixed.saved).find("Hello World"), std::string::npos);
+    }
+}
+
+}  // namespace TARVEX_UNITY_ID
+}  // namespace
