@@ -1,13 +1,18 @@
 #include "GAImageSupport.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <openjpeg.h>
+
+#include <qpdf/QPDF.hh>
 
 #include "GAArray.h"
 #include "GADict.h"
 #include "GADocioErrors.h"
 #include "GAStream.h"
+#include "GAStreamLimits.h"
 
 namespace {
 // An OpenJPEG stream over bytes in memory (reading) or a growing string (writing).
@@ -153,6 +158,164 @@ bool GAImageSupport::GetGeometry(const GADict& dict, GAImageGeometry& out) {
     if (!CheckedDimensions(g.width, g.height, g.components, g.bitsPerComponent)) return false;
     out = g;
     return true;
+}
+
+namespace {
+// A positive whole number, or 0.
+uint64_t WholeSize(QPDFObjectHandle value) {
+    if (value.isInteger()) return value.getIntValue() > 0 ? uint64_t(value.getIntValue()) : 0;
+    if (value.isReal()) {
+        const double v = value.getNumericValue();
+        return v >= 1 && v < 9.0e18 && v == double(uint64_t(v)) ? uint64_t(v) : 0;
+    }
+    return 0;
+}
+
+std::string Unparsed(QPDFObjectHandle value) {
+    std::string text = value.isInitialized() && !value.isNull() ? value.unparse() : std::string("none");
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+// a * b, or UINT64_MAX when that is more.
+uint64_t SaturatedProduct(uint64_t a, uint64_t b) {
+    return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
+}
+
+// The filter names of a stream's /Filter (a name or an array of names).
+bool FilterNames(QPDFObjectHandle dict, std::vector<std::string>& names) {
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isNull()) return true;
+    if (filter.isName()) {
+        names.push_back(filter.getName());
+        return true;
+    }
+    if (!filter.isArray()) return false;
+    for (int i = 0; i < filter.getArrayNItems(); ++i) {
+        if (!filter.getArrayItem(i).isName()) return false;
+        names.push_back(filter.getArrayItem(i).getName());
+    }
+    return true;
+}
+}  // namespace
+
+namespace {
+// Verdicts on image data, each known by the image as it stands: its document (the library's id
+// of it, never reused in the process), object and generation, and every entry the verdict
+// reads, so that an image whose data or size change is judged anew.
+struct ImageVerdict {
+    bool sound = true;
+    int32_t error = 0;
+    std::vector<GString> params;
+};
+constexpr size_t kMaxImageVerdicts = 8192;
+std::mutex gImageVerdictLock;
+std::map<std::string, ImageVerdict> gImageVerdicts;
+
+std::string VerdictKey(QPDFObjectHandle image) {
+    const QPDFObjGen og = image.getObjGen();
+    QPDF* owner = image.getOwningQPDF();
+    if (og.getObj() == 0 || !owner) return std::string();
+    QPDFObjectHandle dict = image.getDict();
+    std::string key = std::to_string(owner->getUniqueId()) + " " + std::to_string(og.getObj()) + " " +
+                      std::to_string(og.getGen());
+    for (const char* entry :
+         {"/Length", "/Filter", "/DecodeParms", "/Width", "/Height", "/BitsPerComponent", "/ColorSpace", "/ImageMask"})
+        key += " " + dict.getKey(entry).unparse();
+    return key;
+}
+}  // namespace
+
+void GAImageSupport::CheckImageData(QPDFObjectHandle image) {
+    if (!image.isStream()) return;
+    const std::string key = VerdictKey(image);
+    if (!key.empty()) {
+        std::lock_guard<std::mutex> guard(gImageVerdictLock);
+        auto found = gImageVerdicts.find(key);
+        if (found != gImageVerdicts.end()) {
+            if (found->second.sound) return;
+            throw GException(found->second.error, found->second.params);
+        }
+    }
+    ImageVerdict verdict;
+    try {
+        JudgeImageData(image);
+    } catch (const GException& e) {
+        verdict.sound = false;
+        verdict.error = e.GetID();
+        verdict.params = e.GetParams();
+    }
+    if (!key.empty()) {
+        std::lock_guard<std::mutex> guard(gImageVerdictLock);
+        if (gImageVerdicts.size() >= kMaxImageVerdicts) gImageVerdicts.clear();
+        gImageVerdicts[key] = verdict;
+    }
+    if (!verdict.sound) throw GException(verdict.error, verdict.params);
+}
+
+void GAImageSupport::JudgeImageData(QPDFObjectHandle image) {
+    QPDFObjectHandle dict = image.getDict();
+    const QPDFObjGen og = image.getObjGen();
+    const GString name(std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " R");
+    std::vector<std::string> filters;
+    const bool namedFilters = FilterNames(dict, filters);
+    auto is = [](const std::string& filter, std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (filter == n) return true;
+        return false;
+    };
+    const bool jpx = !filters.empty() && is(filters.back(), {"/JPXDecode"});
+    QPDFObjectHandle maskEntry = dict.getKey("/ImageMask");
+    const bool mask = maskEntry.isBool() && maskEntry.getBoolValue();
+
+    const uint64_t width = WholeSize(dict.getKey("/Width")), height = WholeSize(dict.getKey("/Height"));
+    QPDFObjectHandle bpcEntry = dict.getKey("/BitsPerComponent");
+    const long long bpc = mask ? 1 : bpcEntry.isInteger() ? bpcEntry.getIntValue() : 0;
+    const bool bpcValid = bpc == 1 || bpc == 2 || bpc == 4 || bpc == 8 || bpc == 16;
+    if (width == 0 || height == 0 || (!jpx && !bpcValid))
+        throw GException(kGAErrStreamData,
+                         {name, GString("width, height or bits per component are missing or out of range (/Width " +
+                                        Unparsed(dict.getKey("/Width")) + ", /Height " +
+                                        Unparsed(dict.getKey("/Height")) + ", /BitsPerComponent " +
+                                        Unparsed(bpcEntry) + ")")});
+    // Only data that the general filters give are compared.
+    if (!namedFilters) return;
+    for (const std::string& f : filters)
+        if (!is(f, {"/FlateDecode", "/Fl", "/LZWDecode", "/LZW", "/ASCII85Decode", "/A85", "/ASCIIHexDecode", "/AHx",
+                    "/RunLengthDecode", "/RL"}))
+            return;
+    const int components = mask ? 1 : GetColorSpaceComponents(GAObject(dict.getKey("/ColorSpace")));
+    if (components <= 0) return;
+    const uint64_t rowBits = SaturatedProduct(SaturatedProduct(width, uint64_t(components)), uint64_t(bpc));
+    const uint64_t rowBytes = rowBits == UINT64_MAX ? UINT64_MAX : (rowBits + 7) / 8;
+    const uint64_t declared = SaturatedProduct(rowBytes, height);
+    auto shorter = [&](uint64_t given) {
+        throw GException(kGAErrStreamData,
+                         {name, GString("the data are shorter than width and height say (" + std::to_string(given) +
+                                        " of " + (declared == UINT64_MAX ? std::string("more than 2^64")
+                                                                         : std::to_string(declared)) +
+                                        " bytes)")});
+    };
+    const uint64_t encoded = GAEncodedLength(image);
+    if (filters.empty()) {
+        if (encoded < declared) shorter(encoded);
+        return;
+    }
+    // A size that the data could only give past the limits is refused without decoding.
+    const uint64_t limit = GADecodedLimit(encoded);
+    if (declared > limit) throw GException(kGAErrStreamTooLarge, {name, GString(std::to_string(limit))});
+    bool complete = false, filtered = false;
+    uint64_t given = 0;
+    try {
+        given = GACountDecodedBytes(image, qpdf_dl_specialized, declared, complete, filtered);
+    } catch (const GAStreamLimitExceeded& e) {
+        throw GException(kGAErrStreamTooLarge, {name, GString(std::to_string(e.GetLimit()))});
+    }
+    if (given >= declared) return;
+    // Data the library left undecoded (parameters it does not take) are not compared; data that
+    // failed to decode are damaged.
+    if (complete && !filtered) return;
+    shorter(given);
 }
 
 bool GAImageSupport::ReadJPEGHeader(const GBuffer& data, GAImageGeometry& out) {

@@ -3,6 +3,8 @@
 
 #include "GBuffer.h"
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 class GADict;
 class GAStream;
 class GAObject;
@@ -38,6 +40,18 @@ public:
     // The number of colour components of a colour space object (name or array); 0 when unknown.
     static int GetColorSpaceComponents(const GAObject& colorSpace);
 
+    // Whether an image XObject's data can give what its dictionary declares: width and height
+    // are positive whole numbers, the bits per component one of 1, 2, 4, 8 and 16 (images that
+    // are not JPEG 2000 data), and the data, decoded, fill width x height samples. Decodes at
+    // most the declared size and only counts it (nothing is kept); a size that the data could
+    // only give past the decoding limits (GAStreamLimits) is refused before any decoding.
+    // Raises kGAErrStreamData when the size is invalid or the data are shorter, and
+    // kGAErrStreamTooLarge when the size is refused. Data of the image codecs (DCT, JPX, CCITT,
+    // JBIG2) and of filters not decoded here, and images whose colour space gives no number of
+    // components, are not compared (their size is still checked). An image is judged once
+    // as it stands (its document, object, data and size entries): asked again, the verdict is
+    // given at once.
+    static void CheckImageData(QPDFObjectHandle image);
     // Decodes an image stream to samples: the general filters through qpdf, then DCT or JPX
     // when present. CCITT and JBIG2 images are not decoded here (kGAErrUnsupported).
     static GAImageSamples DecodeImage(const GAStream& image);
@@ -50,4 +64,7 @@ public:
     static GAImageSamples DecodeJPX(const GBuffer& data);
     // Samples of the geometry in the dictionary to a JPEG 2000 codestream.
     static GBuffer EncodeJPX(const GBuffer& samples, const GADict& imageDict, long quality);
+
+private:
+    static void JudgeImageData(QPDFObjectHandle image);
 };

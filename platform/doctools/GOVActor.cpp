@@ -6,8 +6,10 @@
 #include <mutex>
 #include <vector>
 
+#include "GAImageSupport.h"
 #include "GException.h"
 #include "GOContent.h"
+#include "GOImage.h"
 #include "GOVChangesDocument.h"
 #include "GOPDFXSupport.h"
 #include "GOVLoggers.h"
@@ -104,6 +106,26 @@ void GOVRun::LogPageNotRead(long pageIndex, const std::string& reason) {
     logging.StopLogging();
 }
 
+void GOVRun::CheckPageImages(long pageIndex, const GOVScopeObjects& objects) {
+    auto judge = [&](QPDFObjectHandle stream) {
+        try {
+            GAImageSupport::CheckImageData(stream);
+        } catch (const GException& e) {
+            LogPageNotRead(pageIndex, e.GetDescription().GetUTF8());
+        } catch (const std::exception& e) {
+            LogPageNotRead(pageIndex, e.what());
+        }
+    };
+    const long count = objects.GetExtent().numContents;
+    for (long i = 0; i < count && !fPagesNotRead.count(pageIndex); ++i) {
+        const auto* image = dynamic_cast<const GOImageXObject*>(objects.GetContentObject(i));
+        if (!image) continue;
+        judge(image->GetStream());
+        judge(image->GetSMask());
+        judge(image->GetMask());
+    }
+}
+
 void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
     fDocumentState.SetExtent(docObjects->GetExtent());
@@ -158,6 +180,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             ++fPageOpens;
             if (const GOPageContent* content = pageObjects->GetPageContent())
                 if (!content->GetDamage().empty()) LogPageNotRead(pageIndex, content->GetDamage());
+            if (segment.content) CheckPageImages(pageIndex, *pageObjects);
             GOVSelectionState& state = fPageStates[pageIndex];
             // A segment that does not read the page's content (or annotations) keeps the
             // selections of those objects as the segments before it left them, for the

@@ -12,6 +12,7 @@ class GODocument;
 class GOVTable;
 class GOVisitorBase;
 class GOVDocumentAccess;
+class GOVScopeObjects;
 class GrReportDatabase;
 
 // The pages a run works on: kind 0 the whole document, kind 1 the pages of a range
@@ -68,7 +69,9 @@ private:
 //   cannot be decoded, was not checked as it prints: the run logs a critical failure for
 //   that page (report category 14 at error level, kGOVStrPageNotRead with the reason, once
 //   per page and run), so that it counts and routes as an error; the problem also goes to
-//   the error reporter.
+//   the error reporter. So is a page that draws an image XObject (or its soft mask or stencil
+//   mask) whose data cannot give the size its dictionary declares (GAImageSupport::
+//   CheckImageData, a bounded decode that judges each image once as it stands).
 class GOVRun {
 public:
     GOVRun(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope, GrReportDatabase* database);
@@ -89,6 +92,7 @@ private:
     void RunSegment(const Segment& segment, bool keepPageStates);
     std::vector<long> PagesInScope() const;
     void LogPageNotRead(long pageIndex, const std::string& reason);
+    void CheckPageImages(long pageIndex, const GOVScopeObjects& objects);
     // Runs one step of a visitor (null: of the run itself); what it raises is reported and
     // logged as a check that could not be done (an abort passes on).
     template <class Step>

@@ -3,9 +3,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "FixRunSupport.h"
 #include "GAStreamLimits.h"
 #include "GOVCheckICMPresent.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVImageResolution.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GrLoggedValues.h"
@@ -60,4 +64,44 @@ TEST_F(DecodeLimits, TheProfileCheckDecodesICCDataUnderTheStreamLimits) {
     limits.floorBytes = 256 << 10;
     GAStreamLimits::Set(limits);
     EXPECT_EQ(names(), "");
+}
+
+TEST_F(DecodeLimits, AnImageRefusedForItsSizeIsDecodedOnceHoweverManyVisitorsReadIt) {
+    // A 100 x 100 grey image over 8 MB of Flate data, twice deflated (a few hundred bytes):
+    // past the limits below, so every visitor that decodes it is refused.
+    const std::string samples(8 << 20, '\x80');
+    PdfBuilder pdf;
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 100 /Height 100 /BitsPerComponent 8 /ColorSpace /DeviceGray "
+        "/Filter [/FlateDecode /FlateDecode]",
+        DeflateAtBestLevel(DeflateAtBestLevel(samples)));
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im0 " + std::to_string(image) + " 0 R >> >>",
+                "q 100 0 0 100 0 0 cm /Im0 Do Q");
+    const std::string path = ::testing::TempDir() + "image-refused.pdf";
+    ASSERT_TRUE(pdf.WriteTo(path));
+    GAStreamLimits limits;
+    limits.maxBytes = 1 << 20;
+    limits.floorBytes = 256 << 10;
+    GAStreamLimits::Set(limits);
+    GAStreamRefusals::Forget();
+    // One resampling fix, then three, each of which would decode the image and is refused.
+    auto decodes = [&](std::initializer_list<GOVisitorBase*> fixes, std::vector<int32_t>& ids) {
+        GAStreamRefusals::Forget();
+        const uint64_t before = GAStreamRefusals::GetNumDecodes();
+        ids = IdsAfterSelectingAll(path, fixes);
+        return GAStreamRefusals::GetNumDecodes() - before;
+    };
+    std::vector<int32_t> one, three;
+    const uint64_t single = decodes({Logging(new GOVChangeImageResolution(0, 36, true, 0))}, one);
+    const uint64_t triple = decodes({Logging(new GOVChangeImageResolution(0, 36, true, 0)),
+                                     Logging(new GOVChangeImageResolution(0, 18, true, 0)),
+                                     Logging(new GOVChangeImageResolution(0, 9, true, 0))},
+                                    three);
+    // The later fixes were refused without decoding: the run decodes what it did with one.
+    EXPECT_EQ(triple, single);
+    EXPECT_GE(single, 1u);
+    // Each fix reports its image as not resampled.
+    EXPECT_EQ(std::count(one.begin(), one.end(), kStrImageNotResampled), 1) << one.size();
+    EXPECT_EQ(std::count(three.begin(), three.end(), kStrImageNotResampled), 3) << three.size();
+    GAStreamRefusals::Forget();
 }
