@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "GADocLocation.h"
 #include "GADocSaveParams.h"
 #include "GDCException.h"
 #include "GException.h"
@@ -415,6 +416,9 @@ uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, 
 void TarvexTask::ProcessAnnouncedInput(InputState& state, int32_t count, bool verifyJob, JobRoutes& routes) {
     {
         GProgress opening(kShareOpen);
+        // The private copy is read; the document stands where the input does (messages
+        // name it, files it refers to are looked for beside it).
+        const GADocLocation location(URLToPathName(state.input));
         state.document = std::make_unique<GODocument>(URLToPathName(state.file));
         opening.End();
     }
