@@ -10,5 +10,8 @@
 // happens. With "TARVEX_TEST_PAUSE_NAME" set too, only a point whose subject has that file
 // name pauses. A process pauses at most once at each point. Points: "save-temp" (the save's
 // new file was made; subject: the file saved; line: the new file's name), "placing" (the
-// job's files are about to go to their places; lines: staged file and place, tab between).
+// job's files are about to go to their places, outputs or a report; lines: staged file and
+// place, tab between),
+// "ticket-read" (the ticket was read and its inputs opened, no input processed yet; lines:
+// the inputs' paths).
 void GTestPause(const char* point, const std::string& subject, const std::vector<std::string>& lines);

@@ -37,6 +37,7 @@
 #include "GADocOpenProbe.h"
 #include "GADocOpenState.h"
 #include "GADocOutputRewriter.h"
+#include "GADocLocation.h"
 #include "GAFileInputSource.h"
 #include "GADocSaveCheck.h"
 #include "GAObject.h"
@@ -46,6 +47,7 @@
 struct GADocData {
     std::shared_ptr<QPDF> qpdf;
     GPathName path;
+    GPathName location;  // where the document stands when `path` is a private copy of it
     GString description;
     std::shared_ptr<std::string> memory;  // bytes of an in-memory document (qpdf reads them in place)
     bool dirty = false;
@@ -493,7 +495,7 @@ static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path) {
 // the file, and a jump within the input's window costs no system call.
 static void OpenBuffered(GADocData& data, const GPathName& path, const std::string& pw) {
     const std::string native = path.GetNativePath();
-    auto input = GAFileInputSource::Open(native, native);
+    auto input = GAFileInputSource::Open(native, data.description.IsEmpty() ? native : data.description.GetUTF8());
     if (!input) {
         // The library's own open gives the error its usual text.
         data.qpdf->processFile(native.c_str(), pw.empty() ? nullptr : pw.c_str());
@@ -590,8 +592,30 @@ void GADoc::Open() {
     Adopt(std::move(data));
 }
 
+namespace {
+// The location documents opened now stand at (GADocLocation).
+thread_local GPathName tOpenLocation;
+}  // namespace
+
+GADocLocation::GADocLocation(const GPathName& location) : fPrevious(tOpenLocation) {
+    tOpenLocation = location;
+}
+
+GADocLocation::~GADocLocation() {
+    tOpenLocation = fPrevious;
+}
+
+GPathName GADocLocation::Of(const GADoc& doc) {
+    if (!doc.IsValid()) return GPathName();
+    const auto it = Registry().find(&doc.GetQPDF());
+    const std::shared_ptr<GADocData> data = it == Registry().end() ? nullptr : it->second.lock();
+    if (!data) return doc.GetPathName();
+    return data->location.IsEmpty() ? data->path : data->location;
+}
+
 void GADoc::Open(const GPathName& path, const GString& password, OpenUse use) {
-    const GString name = path.GetNativeString();
+    const GPathName location = tOpenLocation;
+    const GString name = location.IsEmpty() ? path.GetNativeString() : location.GetNativeString();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path.Path(), ec))
         throw GException(kGErrFileNotFound, std::vector<GString>{name});
@@ -608,6 +632,7 @@ void GADoc::Open(const GPathName& path, const GString& password, OpenUse use) {
     auto data = ReadFileData(path, pw, name, probed, use == kOpenToEdit);
     data->openPassword = pw;
     data->binaryHeaderComment = GAHasBinaryHeaderComment(head);
+    data->location = location;
     Adopt(std::move(data));
 }
 

@@ -57,6 +57,13 @@ const char* StateName(TW_TJobHost::State s) {
     return "unknown";
 }
 
+// The file name of an input's private copy: the input's own.
+std::string CopyName(const QX_TURL& input) {
+    const std::string leaf = input.GetFileName().Get8Bit();
+    if (leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string::npos) return "Input.pdf";
+    return leaf;
+}
+
 // A file name from an output name: characters no file system takes are replaced.
 std::string FolderName(const QX_TString& name, size_t index) {
     std::string n = GPathName::CreateValidFileName(GString(name.Get16Bit()), 100).GetUTF8();
@@ -212,6 +219,113 @@ void WriteArgument(ResultWriter& w, const QX_TAny& argument) {
     w.Text(argument.Print());
     w.End();
 }
+
+// Whether the job may place files in the folder open as `fd` (`shown`: its path, for the
+// message): it belongs to the worker's account or to root, and no other account may
+// write in it: neither its group nor others have write permission, or the sticky bit
+// keeps every account to renaming and removing its own entries. Otherwise `why` says
+// what is wrong. A folder another account made, or one it may write in, would let that
+// account replace what the job placed there.
+bool IsFolderOfTheWorker(int fd, const std::string& shown, std::string& why) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = "the folder " + shown + " is a link or no folder";
+        return false;
+    }
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+        why = "the folder " + shown + " belongs to another account";
+        return false;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) {
+        why = "other accounts may write in the folder " + shown;
+        return false;
+    }
+    return true;
+}
+
+// Makes a folder and the folders above it that are missing, each writable by the worker
+// alone (0755 less the umask); true when the folder itself was made.
+bool MakeFolders(const fs::path& folder) {
+    struct stat st {};
+    if (folder.empty() || ::stat(folder.c_str(), &st) == 0) return false;
+    const fs::path parent = folder.parent_path();
+    if (parent != folder && folder.has_relative_path()) MakeFolders(parent);
+    return ::mkdir(folder.c_str(), 0755) == 0;
+}
+
+// Opens the folder `name` in the folder open as `parentFd` for the job to place files in,
+// without following a link at its name; a missing folder is made (0755 less the umask:
+// nobody else may write in it). -1 with `why` set when it cannot be used.
+int OpenPlaceFolder(int parentFd, const std::string& name, const std::string& shown, std::string& why) {
+    if (::mkdirat(parentFd, name.c_str(), 0755) != 0 && errno != EEXIST) {
+        why = "the folder " + shown + " cannot be made (" + std::strerror(errno) + ")";
+        return -1;
+    }
+    const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        why = "the folder " + shown + " is a link or no folder";
+        return -1;
+    }
+    if (!IsFolderOfTheWorker(fd, shown, why)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The same for every folder of `relative` below the folder `base` open as `baseFd`, one
+// after the other: none of them is reached through a link, and each must be fit to hold
+// the job's files.
+int OpenPlaceFolderBelow(int baseFd, const fs::path& base, const fs::path& relative, std::string& why) {
+    int fd = ::fcntl(baseFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        why = "the folder " + base.string() + " cannot be opened";
+        return -1;
+    }
+    fs::path shown = base;
+    for (const fs::path& part : relative) {
+        if (part.empty() || part == ".") continue;
+        shown /= part;
+        const int next = part == ".." ? -1 : OpenPlaceFolder(fd, part.string(), shown.string(), why);
+        ::close(fd);
+        if (next < 0) {
+            if (part == "..") why = "the folder " + shown.string() + " leaves the folder it names";
+            return -1;
+        }
+        fd = next;
+    }
+    return fd;
+}
+
+// A folder the ticket names outside the output folder: one that exists is opened without
+// following a link at its own name; a missing one is made below the nearest folder on its
+// path that exists (folders opened and made as OpenPlaceFolder does). Either way the
+// folder must be fit to hold the job's files.
+int OpenNamedFolder(const fs::path& folder, std::string& why) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0) {
+        const int fd = GFileSystemBase::OpenFolderNoFollow(GPathName(folder.string()));
+        if (fd < 0) {
+            why = "the folder " + folder.string() + " is a link or no folder";
+            return -1;
+        }
+        if (!IsFolderOfTheWorker(fd, folder.string(), why)) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    fs::path existing = folder.parent_path();
+    while (existing.has_relative_path() && ::stat(existing.c_str(), &st) != 0) existing = existing.parent_path();
+    const int base = ::open(existing.empty() ? "." : existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (base < 0) {
+        why = "the folder " + existing.string() + " cannot be opened";
+        return -1;
+    }
+    const int fd = OpenPlaceFolderBelow(base, existing, folder.lexically_relative(existing), why);
+    ::close(base);
+    return fd;
+}
 }  // namespace
 
 TW_TJobHost::TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& options, std::ostream& lines)
@@ -222,7 +336,7 @@ TW_TJobHost::TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& optio
     std::string out = fOrder.outputFolder.GetPath().Get8Bit();
     std::error_code ec;
     // A folder made here is one; one that was there already (or not made) is looked at.
-    if (!fs::create_directories(out, ec) && !fs::is_directory(out, ec))
+    if (!MakeFolders(out) && !fs::is_directory(out, ec))
         QX_THROW(TW_ETaskException(QX_TString("Cannot create the output folder"), QX_TAny(fOrder.outputFolder)));
     fResultFile = options.resultFile.empty() ? (fs::path(out) / "JobResult.xml").string() : options.resultFile;
     fLogFile = options.logFile.empty() ? (fs::path(out) / "TaskLog.txt").string() : options.logFile;
@@ -277,13 +391,74 @@ void TW_TJobHost::CheckJobFile(const std::string& path, const char* what) const 
 void TW_TJobHost::NoteInputFiles() {
     fInputFiles.clear();
     fUnfoundInputs.clear();
+    fInputCopies.assign(fOrder.inputs.size(), std::string());
     for (size_t i = 0; i < fOrder.inputs.size(); ++i) {
         struct stat st {};
-        if (::stat(GPathName(fOrder.inputs[i].GetPath().Get8Bit()).GetNativePath().c_str(), &st) == 0)
+        const int fd = InputDescriptor(i);
+        if (fd >= 0 ? ::fstat(fd, &st) == 0
+                    : ::stat(GPathName(fOrder.inputs[i].GetPath().Get8Bit()).GetNativePath().c_str(), &st) == 0)
             fInputFiles.emplace(st.st_dev, st.st_ino);
         else
             fUnfoundInputs.push_back(i);
     }
+}
+
+int TW_TJobHost::InputDescriptor(size_t index) const {
+    if (index >= fOrder.inputFiles.size() || !fOrder.inputFiles[index]) return -1;
+    return fOrder.inputFiles[index]->Descriptor();
+}
+
+QX_TURL TW_TJobHost::InputCopy(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= fOrder.inputs.size())
+        QX_THROW(TW_ETaskException(QX_TString("No task input of index " + std::to_string(index))));
+    const size_t i = static_cast<size_t>(index);
+    const QX_TURL& input = fOrder.inputs[i];
+    const std::string leaf = CopyName(input);
+    if (!fInputCopies[i].empty()) return QX_TURL::FromPath((fs::path(fInputCopies[i]) / leaf).string());
+    const int source = InputDescriptor(i);
+    auto fail = [&input]() {
+        QX_THROW(TW_ETaskException(QX_TString("Cannot copy the input into the job's temporary folder"),
+                                   QX_TAny(input)));
+    };
+    if (source < 0) fail();
+    // A folder of its own in the job's temporary folder (0700), so the copy keeps the
+    // input's file name; the copy itself is readable by this account alone.
+    const std::string folder = TempFile(QX_TString()).GetPath().Get8Bit();
+    const int folderFd = GFileSystemBase::OpenFolderNoFollow(GPathName(folder));
+    int fd = folderFd < 0 ? -1
+                          : ::openat(folderFd, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (folderFd >= 0) ::close(folderFd);
+    bool copied = false;
+    if (fd >= 0) {
+        try {
+            GFileSystemBase::CopyFileData(source, fd);
+            copied = true;
+        } catch (const std::exception&) {
+        }
+        copied = ::close(fd) == 0 && copied;
+    }
+    if (!copied) {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        fail();
+    }
+    fInputCopies[i] = folder;
+    return QX_TURL::FromPath((fs::path(folder) / leaf).string());
+}
+
+int TW_TJobHost::OpenInputCopy(size_t index) const {
+    if (index >= fInputCopies.size() || fInputCopies[index].empty()) return -1;
+    return ::open((fs::path(fInputCopies[index]) / CopyName(fOrder.inputs[index])).c_str(),
+                  O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void TW_TJobHost::RemoveInputCopy(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= fInputCopies.size()) return;
+    std::string& folder = fInputCopies[static_cast<size_t>(index)];
+    if (folder.empty() || !IsBelowTempRoot(folder)) return;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    folder.clear();
 }
 
 bool TW_TJobHost::WouldOverwriteInput(const std::string& file) const {
@@ -637,19 +812,22 @@ TW_TJobHost::StagedFile* TW_TJobHost::FindStaged(const std::string& place) {
     return nullptr;
 }
 
+void TW_TJobHost::StartPlacing() {
+    if (fPlacingStarted) return;
+    fPlacingStarted = true;
+    std::vector<std::string> pending;
+    for (const StagedFile& f : fStaged)
+        if (!f.tried) pending.push_back(f.staged + "\t" + f.place);
+    GTestPause("placing", std::string(), pending);
+}
+
 // Moves a staged file to its place: it must still be the file the job wrote (opened
 // without following a link, device and inode as recorded); its place's folder is opened
 // without following a link at its name, and the file is renamed there (copied where the
 // folders are on different file systems). A link or file planted at the place is replaced.
 bool TW_TJobHost::PlaceStaged(StagedFile& file) {
     if (file.tried) return file.error.empty();
-    if (!fPlacingStarted) {
-        fPlacingStarted = true;
-        std::vector<std::string> pending;
-        for (const StagedFile& f : fStaged)
-            if (!f.tried) pending.push_back(f.staged + "\t" + f.place);
-        GTestPause("placing", std::string(), pending);
-    }
+    StartPlacing();
     file.tried = true;
     auto fail = [&](const std::string& why) {
         file.error = why;
@@ -666,17 +844,25 @@ bool TW_TJobHost::PlaceStaged(StagedFile& file) {
     const fs::path place(file.place);
     const fs::path folder = place.parent_path();
     const std::string leaf = place.filename().string();
+    // The place's folder: the output folder itself; a folder below it, reached from it
+    // one folder at a time without following a link; or a folder the ticket names
+    // elsewhere. A folder another account made or may write in is not used.
     int folderFd = -1;
-    if (folder.lexically_normal() == fs::path(fOrder.outputFolder.GetPath().Get8Bit()).lexically_normal()) {
+    std::string why = "its folder is a link or no folder";
+    fs::path outFolder = fs::path(fOrder.outputFolder.GetPath().Get8Bit()).lexically_normal();
+    if (!outFolder.has_filename() && outFolder.has_relative_path()) outFolder = outFolder.parent_path();
+    const fs::path normal = folder.lexically_normal();
+    const fs::path below = normal.lexically_relative(outFolder);
+    if (normal == outFolder || below == ".") {
         folderFd = ::fcntl(fOutFd, F_DUPFD_CLOEXEC, 0);
+    } else if (!below.empty() && *below.begin() != ".." && normal.is_absolute()) {
+        folderFd = OpenPlaceFolderBelow(fOutFd, outFolder, below, why);
     } else {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        folderFd = GFileSystemBase::OpenFolderNoFollow(GPathName(folder.string()));
+        folderFd = OpenNamedFolder(normal, why);
     }
     if (folderFd < 0) {
         ::close(fd);
-        return fail("its folder is a link or no folder");
+        return fail(why);
     }
     if (WouldOverwriteInput(file.place)) {
         ::close(fd);
@@ -804,20 +990,12 @@ void TW_TJobHost::AddReport(const TW_TTaskReport& report) {
 
 void TW_TJobHost::Finish() {
     if (fState != State::kRunning) return;
+    StartPlacing();
     // Every file the job wrote goes to its place, also one no output routes.
     for (StagedFile& f : fStaged) PlaceStaged(f);
     PlaceOutputs();
     fState = State::kFinished;
 }
-
-namespace {
-// Opens (making it when missing) the folder `name` in the folder open as `parentFd`,
-// without following a link at its name; -1 when it cannot be.
-int OpenSubfolder(int parentFd, const std::string& name) {
-    if (::mkdirat(parentFd, name.c_str(), 0777) != 0 && errno != EEXIST) return -1;
-    return ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-}  // namespace
 
 // Places (never moves) every output file into <output folder>/<output name>, or
 // "OutputN" for the N-th output when it has no name. Files whose names are equal but for
@@ -838,6 +1016,7 @@ void TW_TJobHost::PlaceOutputs() {
         fOutputFolders.push_back(placed.folder);
         std::set<std::string> taken;
         int folderFd = -1;
+        std::string folderProblem;
         for (const auto& f : o.GetFiles()) {
             PlacedFile pf{f.first, f.second, std::string(), std::string()};
             const std::string src = f.first.IsFile() ? f.first.GetPath().Get8Bit() : std::string();
@@ -845,15 +1024,27 @@ void TW_TJobHost::PlaceOutputs() {
             const bool input = !src.empty() && std::any_of(fOrder.inputs.begin(), fOrder.inputs.end(),
                                                            [&](const QX_TURL& in) { return in.GetPath().Get8Bit() == src; });
             int in = -1;
+            int data = -1;  // where the bytes come from when that is not `in`
             struct stat st {};
             if (staged) {
                 if (PlaceStaged(*staged)) in = ::fcntl(staged->fd, F_DUPFD_CLOEXEC, 0);
             } else if (input) {
-                in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+                // An input is routed as the job read it: from its private copy where the job
+                // made one, else from the file opened when the ticket was read; never
+                // through its name, whatever stands there by now.
+                for (size_t k = 0; k < fOrder.inputs.size() && in < 0; ++k)
+                    if (fOrder.inputs[k].GetPath().Get8Bit() == src && InputDescriptor(k) >= 0) {
+                        in = ::fcntl(InputDescriptor(k), F_DUPFD_CLOEXEC, 0);
+                        data = OpenInputCopy(k);
+                    }
             }
             if (in >= 0 && (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))) {
                 ::close(in);
                 in = -1;
+            }
+            if (in < 0 && data >= 0) {
+                ::close(data);
+                data = -1;
             }
             if (in < 0) {
                 pf.error = staged && !staged->error.empty() ? staged->error
@@ -861,7 +1052,7 @@ void TW_TJobHost::PlaceOutputs() {
                                                                 : "no file of the job";
                 std::cerr << "Output file not placed (" << pf.error << "): " << f.first.Print() << std::endl;
             } else {
-                if (folderFd < 0) folderFd = OpenSubfolder(fOutFd, folderName);
+                if (folderFd < 0) folderFd = OpenPlaceFolder(fOutFd, folderName, placed.folder, folderProblem);
                 fs::path stem = fs::path(src).stem(), ext = fs::path(src).extension();
                 fs::path dest = fs::path(placed.folder) / fs::path(src).filename();
                 auto sameFile = [&]() {
@@ -874,13 +1065,13 @@ void TW_TJobHost::PlaceOutputs() {
                      taken.count(FoldedName(dest.string())) || (WouldOverwriteInput(dest.string()) && !sameFile()); ++n)
                     dest = fs::path(placed.folder) / (stem.string() + " (" + std::to_string(n) + ")" + ext.string());
                 if (folderFd < 0) {
-                    pf.error = "the output folder is no folder of its own";
-                    std::cerr << "Output file not placed, the output folder is a link or no folder: " << placed.folder
-                              << std::endl;
+                    pf.error = folderProblem;
+                    std::cerr << "Output file not placed: " << folderProblem << std::endl;
                 } else if (sameFile()) {
                     pf.placedAs = dest.string();  // already there
                 } else {
-                    pf.error = PlaceFile(in, folderFd, dest.filename().string(), staged != nullptr);
+                    pf.error = PlaceFile(data >= 0 ? data : in, folderFd, dest.filename().string(), staged != nullptr,
+                                         st.st_mode);
                     if (pf.error.empty())
                         pf.placedAs = dest.string();
                     else
@@ -888,6 +1079,7 @@ void TW_TJobHost::PlaceOutputs() {
                 }
                 taken.insert(FoldedName(dest.string()));
                 ::close(in);
+                if (data >= 0) ::close(data);
             }
             Line("OUTPUT " + std::to_string(i + 1) + " " +
                  (o.GetName().IsEmpty() ? std::string("-") : o.GetName().Get8Bit()) + " " + f.first.Print() +
@@ -903,11 +1095,9 @@ void TW_TJobHost::PlaceOutputs() {
 // job wrote gets a second name there where the file system allows it (no byte is copied);
 // an input, or a file on another file system, is copied (by the kernel where it can),
 // never with more permissions than the file has.
-std::string TW_TJobHost::PlaceFile(int source, int folderFd, const std::string& leaf, bool jobsOwn) {
-    struct stat st {};
-    if (::fstat(source, &st) != 0) return std::strerror(errno);
+std::string TW_TJobHost::PlaceFile(int source, int folderFd, const std::string& leaf, bool jobsOwn, unsigned mode) {
     try {
-        ::close(GFileSystemBase::PlaceFileAt(source, folderFd, leaf, jobsOwn, st.st_mode));
+        ::close(GFileSystemBase::PlaceFileAt(source, folderFd, leaf, jobsOwn, mode));
     } catch (const std::exception& e) {
         return e.what();
     }

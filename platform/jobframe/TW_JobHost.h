@@ -62,6 +62,9 @@ public:
     void Finish();
     const std::vector<QX_TURL>& Inputs() const { return fOrder.inputs; }
     TW_TTaskInput Input(int32_t index);
+    // The input's file as it was when the ticket was read (see TW_TTask::InputFileCopy).
+    QX_TURL InputCopy(int32_t index);
+    void RemoveInputCopy(int32_t index);
     QX_TURL OutputDir() const { return fOrder.outputFolder; }
     // The file name of the processed document of the current input (see TW_TTask).
     QX_TString OutputName() const;
@@ -126,12 +129,20 @@ private:
     // Notes the device and inode of every input that exists now (WouldOverwriteInput then
     // costs one lstat and a look-up instead of a stat per input).
     void NoteInputFiles();
+    // The descriptor of an input opened when the ticket was read; -1 when it has none.
+    int InputDescriptor(size_t index) const;
+    // The input's private copy opened for reading; -1 when the job made none.
+    int OpenInputCopy(size_t index) const;
     void CheckJobFile(const std::string& path, const char* what) const;
     void PlaceOutputs();
-    std::string PlaceFile(int source, int folderFd, const std::string& leaf, bool jobsOwn);
+    // Puts the bytes of `source` at `leaf` (see GFileSystemBase::PlaceFileAt; a copy never
+    // gets more permission bits than `mode`); what went wrong, or empty.
+    std::string PlaceFile(int source, int folderFd, const std::string& leaf, bool jobsOwn, unsigned mode);
     // Records a staged file (after checking that it lies in the job's temporary folder).
     void AddStaged(const std::string& place, const std::string& staged, dev_t device, ino_t inode);
     StagedFile* FindStaged(const std::string& place);
+    // The first placing of the job (a report announced, or the job closed) starts here.
+    void StartPlacing();
     // Moves a staged file to its place (once); false with its error when it cannot go.
     bool PlaceStaged(StagedFile& file);
     // The folder to write a job file (result file, task log) relative to: the output
@@ -152,6 +163,7 @@ private:
     std::vector<std::string> fOutputNames;          // one per input, distinct
     std::set<std::pair<dev_t, ino_t>> fInputFiles;  // device and inode of each input found
     std::vector<size_t> fUnfoundInputs;             // inputs that did not exist when noted
+    std::vector<std::string> fInputCopies;          // per input: the folder of its private copy
     int32_t fCurrentInput = -1;
     int fLastPercent = -1;
     QX_TString fLastStage;

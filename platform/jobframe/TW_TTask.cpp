@@ -6,6 +6,7 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "GTestPause.h"
 #include "TW_JobHost.h"
 #include "TW_TemplateNames.h"
 #include "WO_JobOrder.h"
@@ -173,6 +174,13 @@ void TW_TTask::Init(int argc, char** argv, QX_TClass* taskClass, const char* tas
                               QX_TAny(order.taskType)));
 
     TW_TJobHost host(order, cl.options, std::cout);
+    {
+        // Tests: the job's inputs are open; what happens at their names from here on is
+        // not read.
+        std::vector<std::string> inputs;
+        for (const QX_TURL& input : order.inputs) inputs.push_back(input.GetPath().Get8Bit());
+        GTestPause("ticket-read", std::string(), inputs);
+    }
     std::unique_ptr<QX_TObject> object(taskClass->CreateInstance());
     TW_TTask& task = QX_DYNAMIC_CAST(TW_TTask, *object);
     ClearCancelRequest();
@@ -208,6 +216,14 @@ int32_t TW_TTask::NumberTaskInputs() const {
 
 TW_TTaskInput TW_TTask::GetTaskInputContext(int32_t index) {
     return Host().Input(index);
+}
+
+QX_TURL TW_TTask::InputFileCopy(int32_t index) {
+    return Host().InputCopy(index);
+}
+
+void TW_TTask::RemoveInputFileCopy(int32_t index) {
+    Host().RemoveInputCopy(index);
 }
 
 QX_TURL TW_TTask::TempFile(const QX_TString& name) {

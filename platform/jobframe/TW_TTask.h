@@ -52,6 +52,14 @@ public:
     int32_t NumberTaskInputs() const;
     // The input of an index (0 to NumberTaskInputs() - 1); another index raises.
     TW_TTaskInput GetTaskInputContext(int32_t index);
+    // What the job reads of an input: a private copy, with the input's file name, in a
+    // folder of its own in the job's temporary folder, made from the file opened when the
+    // ticket was read (never through the input's name, which another party may have
+    // pointed elsewhere since). Made on the first call for the input; raises
+    // TW_ETaskException when it cannot be made. RemoveInputFileCopy removes it (the end
+    // of the job does in any case).
+    QX_TURL InputFileCopy(int32_t index);
+    void RemoveInputFileCopy(int32_t index);
 
     // A new temporary location of the job. The empty name gives a new, empty folder; any
     // other name a new, empty file whose name ends with it (".tmp" → "Temp…….tmp").

@@ -19,10 +19,136 @@
 
 QX_DEFINE_CLASS(WO_ETicketException, QX_EException)
 
+WO_TOpenFile::~WO_TOpenFile() {
+    if (fFd >= 0) ::close(fFd);
+}
+
 namespace {
 bool gInitialized = false;
 constexpr size_t kMaxTicketSize = 16 * 1024 * 1024;
 constexpr int kMaxDepth = 32;
+
+enum class InputProblem { kNone, kMissing, kNotFile, kUnreadable, kLink, kOutsideRoots, kLinkBelowRoot, kOtherNames };
+
+struct OpenedInput {
+    int fd = -1;
+    InputProblem problem = InputProblem::kNone;
+};
+
+OpenedInput Problem(InputProblem problem) {
+    return OpenedInput{-1, problem};
+}
+
+// The problem an open of `name` in the folder `dirFd` without following links met.
+InputProblem OpenProblem(int dirFd, const char* name, int error) {
+    struct stat st {};
+    if ((error == ELOOP || error == ENOTDIR || error == EMLINK) &&
+        ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return S_ISLNK(st.st_mode) ? InputProblem::kLink : InputProblem::kNotFile;
+    if (error == EACCES || error == EPERM) return InputProblem::kUnreadable;
+    return InputProblem::kMissing;
+}
+
+// Opens the regular file `leaf` in the folder `dirFd` for reading, never through a link at
+// its name; what is opened is judged by its descriptor. Without O_NONBLOCK a FIFO planted
+// at the name would hold the open.
+OpenedInput OpenLeaf(int dirFd, const char* leaf, bool single) {
+    struct stat st {};
+    if (::fstatat(dirFd, leaf, &st, AT_SYMLINK_NOFOLLOW) != 0) return Problem(OpenProblem(dirFd, leaf, errno));
+    if (S_ISLNK(st.st_mode)) return Problem(InputProblem::kLink);
+    // A device or FIFO is not opened at all.
+    if (!S_ISREG(st.st_mode)) return Problem(InputProblem::kNotFile);
+    const int fd = ::openat(dirFd, leaf, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Problem(OpenProblem(dirFd, leaf, errno));
+    InputProblem problem = InputProblem::kNone;
+    if (::fstat(fd, &st) != 0)
+        problem = InputProblem::kUnreadable;
+    else if (!S_ISREG(st.st_mode))
+        problem = InputProblem::kNotFile;
+    else if (single && st.st_nlink > 1)
+        problem = InputProblem::kOtherNames;
+    if (problem != InputProblem::kNone) {
+        ::close(fd);
+        return Problem(problem);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return OpenedInput{fd, InputProblem::kNone};
+}
+
+// The folders of TARVEX_INPUT_ROOTS (absolute ones; empty when unset), as device and inode.
+bool InputRoots(std::vector<std::pair<dev_t, ino_t>>& roots) {
+    const char* value = std::getenv("TARVEX_INPUT_ROOTS");
+    if (!value || !*value) return false;
+    const std::string list(value);
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string root = list.substr(start, end - start);
+        start = end + 1;
+        struct stat st {};
+        if (!root.empty() && root[0] == '/' && ::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            roots.emplace_back(st.st_dev, st.st_ino);
+    }
+    return true;
+}
+
+// Opens an input file (see WO_ReadTicket). Without roots only a link at the file's own
+// name is refused: the host's ticket may name any file. With roots, the path (made plain
+// of "." and "..") is resolved up to the first folder on it that is a root; from there
+// every folder and the file itself are opened one by one without following a link.
+OpenedInput OpenInputFile(const std::string& name) {
+    const std::filesystem::path path = std::filesystem::path(name).lexically_normal();
+    std::vector<std::pair<dev_t, ino_t>> roots;
+    if (!InputRoots(roots)) {
+        const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) return Problem(errno == EACCES ? InputProblem::kUnreadable : InputProblem::kMissing);
+        const std::string leaf = path.filename().string();
+        const OpenedInput opened = leaf.empty() ? Problem(InputProblem::kNotFile) : OpenLeaf(dirFd, leaf.c_str(), false);
+        ::close(dirFd);
+        return opened;
+    }
+    std::vector<std::string> parts;
+    for (const std::filesystem::path& part : path) parts.push_back(part.string());
+    if (!path.is_absolute() || parts.size() < 2) return Problem(InputProblem::kOutsideRoots);
+    if (parts.back().empty()) return Problem(InputProblem::kNotFile);
+    // The first folder on the path that is a root: links on the way to it can only lead to
+    // a root, and below it none is followed.
+    std::string prefix;
+    for (size_t k = 0; k + 1 < parts.size(); ++k) {
+        prefix = k == 0 ? parts[0] : (std::filesystem::path(prefix) / parts[k]).string();
+        int dirFd = ::open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return Problem(InputProblem::kMissing);
+            continue;
+        }
+        struct stat st {};
+        const bool isRoot = ::fstat(dirFd, &st) == 0 &&
+                            std::find(roots.begin(), roots.end(), std::make_pair(st.st_dev, st.st_ino)) != roots.end();
+        if (!isRoot) {
+            ::close(dirFd);
+            continue;
+        }
+        for (size_t i = k + 1; i + 1 < parts.size(); ++i) {
+            const int next = ::openat(dirFd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) {
+                const InputProblem problem = OpenProblem(dirFd, parts[i].c_str(), errno);
+                ::close(dirFd);
+                return Problem(problem == InputProblem::kLink      ? InputProblem::kLinkBelowRoot
+                               : problem == InputProblem::kNotFile ? InputProblem::kMissing
+                                                                   : problem);
+            }
+            ::close(dirFd);
+            dirFd = next;
+        }
+        OpenedInput opened = OpenLeaf(dirFd, parts.back().c_str(), true);
+        ::close(dirFd);
+        if (opened.problem == InputProblem::kLink) opened.problem = InputProblem::kLinkBelowRoot;
+        return opened;
+    }
+    return Problem(InputProblem::kOutsideRoots);
+}
 
 class TicketReader {
 public:
@@ -179,7 +305,7 @@ public:
                 for (xmlNodePtr in : Children(n)) {
                     if (!Is(in, "Input")) Fail(in, "<Inputs> holds only <Input> elements");
                     QX_TURL url = Location(in, Text(in));
-                    CheckInput(in, url);
+                    order.inputFiles.push_back(OpenInput(in, url));
                     order.inputs.push_back(url);
                 }
             } else if (Is(n, "Output")) {
@@ -219,38 +345,34 @@ public:
         return order;
     }
 
-    void CheckInput(xmlNodePtr node, const QX_TURL& url) const {
+    // Opens an input (see WO_ReadTicket) and answers the file open for reading; a problem
+    // refuses the ticket with what is wrong.
+    std::shared_ptr<const WO_TOpenFile> OpenInput(xmlNodePtr node, const QX_TURL& url) const {
         if (!url.IsLocalFile()) Fail(node, "the input \"" + url.Print() + "\" is not a local file");
-        std::string path = url.GetPath().Get8Bit();
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) Fail(node, "the input file \"" + path + "\" does not exist");
-        if (!std::filesystem::is_regular_file(path, ec)) Fail(node, "the input \"" + path + "\" is not a file");
-        if (::access(path.c_str(), R_OK) != 0) Fail(node, "the input file \"" + path + "\" cannot be read");
-        if (!InsideInputRoots(path))
-            Fail(node, "the input file \"" + path + "\" is outside the folders inputs may come from");
-    }
-
-    // With TARVEX_INPUT_ROOTS set (folders separated by ':'), an input must be a file below
-    // one of them, its links resolved; unset or empty, the host's ticket may name any file.
-    static bool InsideInputRoots(const std::string& path) {
-        const char* roots = std::getenv("TARVEX_INPUT_ROOTS");
-        if (!roots || !*roots) return true;
-        std::error_code ec;
-        const std::filesystem::path file = std::filesystem::canonical(path, ec);
-        if (ec) return false;
-        std::string list(roots);
-        for (size_t start = 0; start <= list.size();) {
-            size_t end = list.find(':', start);
-            if (end == std::string::npos) end = list.size();
-            const std::string root = list.substr(start, end - start);
-            start = end + 1;
-            if (root.empty() || root[0] != '/') continue;
-            const std::filesystem::path folder = std::filesystem::canonical(root, ec);
-            if (ec) continue;
-            const std::filesystem::path relative = file.lexically_relative(folder);
-            if (!relative.empty() && *relative.begin() != ".." && relative != ".") return true;
+        const std::string path = url.GetPath().Get8Bit();
+        const OpenedInput opened = OpenInputFile(path);
+        switch (opened.problem) {
+            case InputProblem::kNone:
+                return std::make_shared<const WO_TOpenFile>(opened.fd);
+            case InputProblem::kMissing:
+                Fail(node, "the input file \"" + path + "\" does not exist");
+            case InputProblem::kNotFile:
+                Fail(node, "the input \"" + path + "\" is not a file");
+            case InputProblem::kUnreadable:
+                Fail(node, "the input file \"" + path + "\" cannot be read");
+            case InputProblem::kLink:
+                Fail(node, "the input \"" + path + "\" is a link; an input is taken only as the file its name names");
+            case InputProblem::kOutsideRoots:
+                Fail(node, "the input file \"" + path + "\" is outside the folders inputs may come from");
+            case InputProblem::kLinkBelowRoot:
+                Fail(node, "the input file \"" + path +
+                               "\" is outside the folders inputs may come from: a link stands on its way below them");
+            case InputProblem::kOtherNames:
+                Fail(node, "the input file \"" + path +
+                               "\" is outside the folders inputs may come from: it has other names (hard links), "
+                               "which may lie outside them");
         }
-        return false;
+        Fail(node, "the input file \"" + path + "\" cannot be read");
     }
 
 private:

@@ -275,8 +275,10 @@ TEST(OutputPlacement, AResultFileOrTaskLogAtAnInputRefusesTheJob) {
         SCOPED_TRACE(option);
         TestFolder folder;
         fs::copy_file(kOKPDF, folder / "x.pdf");
-        fs::create_symlink(folder / "x.pdf", folder / "link.pdf");
-        const std::string ticket = WritePlacementTicket(folder, {"link.pdf"}, "<Output folder=\"out\"/>", "");
+        // The input is named through a link to its folder (a link at an input's own name
+        // refuses the ticket): the file is compared, not the name.
+        fs::create_directory_symlink(folder.Path(), folder / "via");
+        const std::string ticket = WritePlacementTicket(folder, {"via/x.pdf"}, "<Output folder=\"out\"/>", "");
         ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket, option, (folder / "x.pdf").string()});
         EXPECT_EQ(r.exitCode, 1) << r.out;
         EXPECT_NE(r.err.find("would overwrite one of its inputs"), std::string::npos) << r.err;

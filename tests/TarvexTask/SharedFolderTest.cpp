@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "ProcessRunner.h"
@@ -50,7 +54,8 @@ struct PausedRun {
     ProcessResult result;
 };
 PausedRun RunWithPause(const std::vector<std::string>& args, const std::string& point, const fs::path& pipes,
-                       const std::function<void(const std::vector<std::string>&)>& act) {
+                       const std::function<void(const std::vector<std::string>&)>& act,
+                       const std::map<std::string, std::optional<std::string>>& env = {}) {
     fs::create_directories(pipes);
     const std::string paused = (pipes / "paused").string(), resume = (pipes / "resume").string();
     EXPECT_EQ(::mkfifo(paused.c_str(), 0600), 0);
@@ -58,8 +63,10 @@ PausedRun RunWithPause(const std::vector<std::string>& args, const std::string& 
     // Opened for reading and writing, the pipe never blocks nor ends while the worker runs.
     const int in = ::open(paused.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     // The save pauses for the processed document only.
-    const RunningProcess process = StartProgram(
-        WorkerPath(), args, {{"TARVEX_TEST_PAUSE", point + ":" + pipes.string()}, {"TARVEX_TEST_PAUSE_NAME", "x.pdf"}});
+    std::map<std::string, std::optional<std::string>> environment = env;
+    environment["TARVEX_TEST_PAUSE"] = point + ":" + pipes.string();
+    environment["TARVEX_TEST_PAUSE_NAME"] = "x.pdf";
+    const RunningProcess process = StartProgram(WorkerPath(), args, environment);
     PausedRun run;
     std::string text;
     for (;;) {
@@ -260,4 +267,128 @@ TEST(SharedFolder, ARacingPartyReachesNoFileOutsideTheJob) {
         if (c.reported)
             EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--noout", (reports / "job.xml").string()}).exitCode, 0);
     }
+}
+
+namespace {
+// The account of a second sender who shares the hot folder.
+constexpr uid_t kSecondSender = 65534;
+
+// Does what `act` does in a child process under the second sender's account; true when
+// the child got the account and `act` went through.
+bool AsSecondSender(const std::function<void()>& act) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kSecondSender) != 0 || ::setuid(kSecondSender) != 0) ::_exit(2);
+        try {
+            act();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Gives a file or folder and everything below it to the second sender.
+void GiveToSecondSender(const fs::path& path) {
+    ASSERT_EQ(::lchown(path.c_str(), kSecondSender, kSecondSender), 0) << path;
+    if (!fs::is_directory(fs::symlink_status(path))) return;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(path)) {
+        ASSERT_EQ(::lchown(e.path().c_str(), kSecondSender, kSecondSender), 0) << e.path();
+    }
+}
+}  // namespace
+
+// A second sender who shares the hot folder swaps a job's input, or a folder on its path,
+// after the ticket was read: for a link to a PDF that only root may read, or for another
+// PDF, before the input is processed or before the failed input is routed as received.
+// The job reads and routes the input the ticket named, as it was then, with the input roots
+// set and without; the root-only PDF is read by no one.
+TEST(SharedFolder, AnInputSwappedAfterTheTicketWasReadIsNotWhatTheJobReads) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a second sender's account needs root";
+    const char kSecretText[] = "Summer sale flyer";  // the root-only PDF's text
+    struct Case {
+        const char* name;
+        const char* input;  // below the hot folder
+        bool broken;        // no PDF: the input fails and goes to the Failed output as received
+        const char* point;  // where the worker is held while the second sender acts
+        std::function<void(const fs::path& hot, const fs::path& victims)> swap;
+    };
+    auto linkAtName = [](const fs::path& hot, const fs::path& victims) {
+        fs::remove(hot / "x.pdf");
+        fs::create_symlink(victims / "x.pdf", hot / "x.pdf");
+    };
+    auto linkAtFolder = [](const fs::path& hot, const fs::path& victims) {
+        fs::rename(hot / "sub", hot / "old");
+        fs::create_directory_symlink(victims, hot / "sub");
+    };
+    const Case cases[] = {
+        {"the input replaced by a link", "x.pdf", false, "ticket-read", linkAtName},
+        {"the input's folder replaced by a link", "sub/x.pdf", false, "ticket-read", linkAtFolder},
+        {"another PDF renamed onto the input", "x.pdf", false, "ticket-read",
+         [](const fs::path& hot, const fs::path&) { fs::rename(hot / "flyer.pdf", hot / "x.pdf"); }},
+        {"a failed input replaced by a link before it is routed", "x.pdf", true, "placing", linkAtName},
+        {"a failed input's folder replaced by a link before it is routed", "sub/x.pdf", true, "placing",
+         linkAtFolder},
+    };
+    const std::string notPDF = "not a PDF at all\n";
+    for (const Case& c : cases)
+        for (const bool roots : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (roots ? ", input roots set" : ", no input roots"));
+            TestFolder job;
+            TestFolder victims;
+            // The root-only PDF, where the links point.
+            fs::copy_file(kOtherPDF, victims / "x.pdf");
+            ASSERT_EQ(::chmod((victims / "x.pdf").c_str(), 0600), 0);
+            const std::string secret = TestFolder::Read(victims / "x.pdf");
+            // The hot folder belongs to the second sender, who can reach it.
+            ASSERT_EQ(::chmod(job.Path().c_str(), 0755), 0);
+            const fs::path hot = job / "hot";
+            fs::create_directories(hot / "sub");
+            for (const char* input : {"x.pdf", "sub/x.pdf"}) {
+                if (c.broken)
+                    job.Write("hot/" + std::string(input), notPDF);
+                else
+                    fs::copy_file(kSharedInput, hot / input);
+            }
+            fs::copy_file(kOtherPDF, hot / "flyer.pdf");
+            GiveToSecondSender(hot);
+            const std::string received = TestFolder::Read(hot / c.input);
+            const std::string ticket =
+                job.Write("job.xml", PreflightTicket({"hot/" + std::string(c.input)}, "<Output folder=\"out\"/>",
+                                                     TicketParameter("TarvexTask.Profile",
+                                                                     "<URL>" + kSharedProfile.string() + "</URL>")))
+                    .string();
+            std::map<std::string, std::optional<std::string>> env;
+            env["TARVEX_INPUT_ROOTS"] = roots ? std::optional<std::string>(hot.string()) : std::nullopt;
+            const PausedRun run = RunWithPause(
+                {"--ticket", ticket}, c.point, job / "pipes",
+                [&](const std::vector<std::string>&) {
+                    EXPECT_TRUE(AsSecondSender([&] { c.swap(hot, victims.Path()); }));
+                },
+                env);
+            ASSERT_TRUE(run.paused) << run.result.out << run.result.err;
+            const ProcessResult& r = run.result;
+            ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+            // The swap happened, and the job went on with the input it had.
+            EXPECT_TRUE(fs::is_symlink(hot / c.input) || TestFolder::Read(hot / c.input) != received);
+            EXPECT_EQ(TestFolder::Read(victims / "x.pdf"), secret);
+            if (c.broken) {
+                EXPECT_EQ(TestFolder::Read(job / "out" / "Error" / "x.pdf"), received) << r.out << r.err;
+            } else {
+                const fs::path routed = job / "out" / "TarvexOK" / "x.pdf";
+                EXPECT_NE(PDFTextOf(routed).find(kInputText), std::string::npos) << r.out << r.err;
+            }
+            // Nothing the job wrote holds the root-only PDF or its text.
+            EXPECT_TRUE(FilesHolding(job / "out", secret).empty());
+            for (auto it = fs::recursive_directory_iterator(job / "out"); it != fs::recursive_directory_iterator();
+                 ++it) {
+                if (it->is_regular_file() && it->path().extension() == ".pdf") {
+                    EXPECT_EQ(PDFTextOf(it->path()).find(kSecretText), std::string::npos) << it->path();
+                }
+            }
+        }
 }

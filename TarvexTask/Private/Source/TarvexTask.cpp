@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "GADocLocation.h"
 #include "GADocSaveParams.h"
 #include "GDCException.h"
 #include "GException.h"
@@ -299,6 +300,8 @@ uint32_t TarvexTask::Run(const AT_TTicket& ticket) {
 struct TarvexTask::InputState {
     uint32_t status = 0;
     QX_TURL input;
+    // What is read of the input: its private copy (TW_TTask::InputFileCopy).
+    QX_TURL file;
     std::unique_ptr<GODocument> document;
     GPrConfig* config = nullptr;
     std::unique_ptr<GrRDBChain> findings;
@@ -379,10 +382,27 @@ uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, 
     InputState state;
     bool announced = false;
     GProgress inputRange(1.0 / count);
+    // The input's private copy goes when the input is done, unless the input itself is
+    // routed (failed, or verified): the host routes it as it was read, from that copy.
+    struct RemoveCopy {
+        TarvexTask& task;
+        int32_t index;
+        const JobRoutes& routes;
+        const QX_TURL& input;
+        ~RemoveCopy() {
+            for (const std::vector<QX_TURL>* list : {&routes.ok, &routes.warning, &routes.error, &routes.failed})
+                if (std::find(list->begin(), list->end(), input) != list->end()) return;
+            try {
+                task.RemoveInputFileCopy(index);
+            } catch (...) {
+            }
+        }
+    } removeCopy{*this, index, routes, state.input};
     const bool ready = HandleInputFailures(state, announced, routes, [&] {
         state.input = GetTaskInputContext(index).InputFile();
         AddMessage(TaskKeys::kSeverityInfo, QX_TString(TaskKeys::kMsgInputFile), QX_TAny(state.input));
         announced = true;
+        state.file = InputFileCopy(index);
     });
     if (!ready) return state.status;
     if (InputProcess::IsOn() && ProcessInputInChild(state, count, verifyJob, routes, inputRange)) return state.status;
@@ -396,7 +416,10 @@ uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, 
 void TarvexTask::ProcessAnnouncedInput(InputState& state, int32_t count, bool verifyJob, JobRoutes& routes) {
     {
         GProgress opening(kShareOpen);
-        state.document = std::make_unique<GODocument>(URLToPathName(state.input));
+        // The private copy is read; the document stands where the input does (messages
+        // name it, files it refers to are looked for beside it).
+        const GADocLocation location(URLToPathName(state.input));
+        state.document = std::make_unique<GODocument>(URLToPathName(state.file));
         opening.End();
     }
     if (verifyJob)
@@ -613,8 +636,11 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
     bool normalized = false;
     {
         std::unique_ptr<QXM_TClient> fileServer = MakeFileServerClient(QX_TString());
+        // Answered here, the type is read from the input's private copy; the host's server
+        // is asked about the input it named.
+        const QX_TURL& typed = fileServer->GetAddress().IsEmpty() ? state.file : state.input;
         normalized =
-            GetTrueType(*fileServer, state.input).CompareWith(QX_TString(TaskKeys::kNormalizedTrueType), false) == 0;
+            GetTrueType(*fileServer, typed).CompareWith(QX_TString(TaskKeys::kNormalizedTrueType), false) == 0;
     }
     if (normalized) PrepareNormalizedPDF(state);
     {
@@ -751,7 +777,7 @@ void TarvexTask::PrepareNormalizedPDF(InputState& state) {
                                              : std::string());
         preparation.SetErrorReporter(&errors);
         preparation.SetStatusReporter(&status);
-        if (!preparation.Execute(CVS_TFileSpec(state.input.GetPath().Get8Bit()),
+        if (!preparation.Execute(CVS_TFileSpec(state.file.GetPath().Get8Bit()),
                                  CVS_TFileSpec(prepared.GetPath().Get8Bit()))) {
             // A reference the preparation refused (outside the document's own folders, too
             // large, or a PDF beyond an input's limits) fails the input: preflighting the

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "GADocLocation.h"
 #include "GException.h"
 #include "GFolderWalk.h"
 #include "GFunctor.h"
@@ -58,7 +59,7 @@ auto CallHost(Call call) -> decltype(call()) {
 // the route of a document tells its sender nothing about other files of the machine.
 bool GOFileCheckOPI::CheckOPI(const GODocument& document, const XAOpiInfo& info, GString& problem) {
     namespace fs = std::filesystem;
-    const fs::path folder = document.GetPathName().Path().parent_path();
+    const fs::path folder = GADocLocation::Of(document.GetGADoc()).Path().parent_path();
     const char* images = std::getenv("TARVEX_IMAGE_FOLDER");
     for (XAOpiInfo::Version version : {XAOpiInfo::kVersion20, XAOpiInfo::kVersion13}) {
         if (!info.Has(version)) continue;

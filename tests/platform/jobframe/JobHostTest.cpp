@@ -308,11 +308,12 @@ TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn) {
     std::ofstream(fDir / "out" / "y.pdf") << "out/y";
     std::ofstream(fDir / "y.pdf") << "y";
     // An input with a second name (a hard link) in the output folder, and an input named
-    // through a symbolic link to a file in the output folder.
+    // through a symbolic link to the output folder (a link at an input's own name refuses
+    // the ticket).
     std::ofstream(fDir / "h.pdf") << "h";
     fs::create_hard_link(fDir / "h.pdf", fDir / "out" / "h.pdf");
     std::ofstream(fDir / "out" / "s.pdf") << "s";
-    fs::create_symlink(fDir / "out" / "s.pdf", fDir / "s.pdf");
+    fs::create_directory_symlink(fDir / "out", fDir / "via");
     struct Case {
         const char* output;
         std::vector<std::string> inputs;
@@ -327,8 +328,8 @@ TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn) {
         // The output folder holds the second input under the first one's name.
         {"<Output folder=\"out\"/>", {"y.pdf", "out/y.pdf"}, {"y (2).pdf", "y (3).pdf"}},
         {"<Output folder=\"out\" name=\"y\"/>", {"out/y.pdf"}, {"y (2).pdf"}},
-        {"<Output folder=\"out\"/>", {"h.pdf", "s.pdf"}, {"h (2).pdf", "s (2).pdf"}},
-        {"<Output folder=\"out\" name=\"s\"/>", {"s.pdf"}, {"s (2).pdf"}},
+        {"<Output folder=\"out\"/>", {"h.pdf", "via/s.pdf"}, {"h (2).pdf", "s (2).pdf"}},
+        {"<Output folder=\"out\" name=\"s\"/>", {"via/s.pdf"}, {"s (2).pdf"}},
     };
     for (const Case& c : cases) {
         std::string inputs;
@@ -581,4 +582,184 @@ TEST_F(JobHostTest, StagedFilesKeepTheirNamesAndReachTheirOwnPlaces) {
         }
     }
     EXPECT_FALSE(fs::exists(root));
+}
+
+namespace {
+// An account other than the worker's, for folders another party made.
+constexpr uid_t kOtherAccount = 65534;
+
+// Makes `folder` with the permission bits `mode` (the umask aside), owned by `owner`.
+void MakeFolder(const fs::path& folder, mode_t mode, uid_t owner) {
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+    ASSERT_EQ(::chown(folder.c_str(), owner, owner), 0);
+}
+
+// Lets the process make files with every permission bit a call asks for while it lives.
+struct OpenUmask {
+    mode_t old = ::umask(0);
+    ~OpenUmask() { ::umask(old); }
+};
+}  // namespace
+
+// A routed folder is used only when it belongs to the worker's account (or root) and no
+// other account may write in it (the sticky bit keeps each account to its own entries);
+// otherwise nothing is placed there and the output line says why. A folder the job makes
+// is writable by the worker alone, whatever the umask.
+TEST_F(JobHostTest, OutputsArePlacedOnlyInFoldersNoOtherAccountControls) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another account needs root";
+    const uid_t me = ::geteuid();
+    struct Case {
+        const char* name;
+        bool exists;
+        mode_t mode;
+        uid_t owner;
+        const char* refusal;  // nullptr: placed
+    } cases[] = {
+        {"made by the job", false, 0, me, nullptr},
+        {"the worker's, 0755", true, 0755, me, nullptr},
+        {"the worker's, sticky and writable by all", true, 01777, me, nullptr},
+        {"another account's, 0755", true, 0755, kOtherAccount, "belongs to another account"},
+        {"another account's, writable by all", true, 0777, kOtherAccount, "belongs to another account"},
+        {"the worker's, writable by all", true, 0777, me, "other accounts may write"},
+        {"the worker's, writable by its group", true, 0775, me, "other accounts may write"},
+    };
+    OpenUmask umask;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = fDir / ("out" + std::to_string(++n));
+        if (c.exists) MakeFolder(out / "OK", c.mode, c.owner);
+        std::ostringstream lines;
+        TW_TJobHost host(Order("<Output folder=\"" + out.filename().string() + "\" name=\"doc\"/>"),
+                         TW_THostOptions(), lines);
+        ScriptedTask task([&](ScriptedTask& t) {
+            TW_TTaskOutput ok(QX_TString("OK"));
+            ok.AddOutputFile(WriteStaged(t, out / "doc.pdf", "%PDF-1.4 saved\n"), QX_TString("apptype.none"));
+            ok.AddOutputFile(t.GetTaskInputContext(0).InputFile(), QX_TString("apptype.none"));
+            t.AddTaskOutputContext(ok);
+            TW_TTask::Finish();
+            return 0u;
+        });
+        host.Run(task);
+        EXPECT_EQ(fs::exists(out / "OK" / "doc.pdf"), !c.refusal) << lines.str();
+        EXPECT_EQ(fs::exists(out / "OK" / "a.pdf"), !c.refusal) << lines.str();
+        if (c.refusal) {
+            EXPECT_NE(lines.str().find(std::string("(not placed: ")), std::string::npos) << lines.str();
+            EXPECT_NE(lines.str().find(c.refusal), std::string::npos) << lines.str();
+            EXPECT_NE(lines.str().find("the folder " + (out / "OK").string()), std::string::npos) << lines.str();
+            const std::string result = ReadFile(out / "JobResult.xml");
+            EXPECT_NE(result.find(c.refusal), std::string::npos) << result;
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat((out / "OK").c_str(), &st), 0);
+        if (!c.exists) {
+            EXPECT_EQ(st.st_mode & 022, 0u) << std::oct << st.st_mode;
+        }
+    }
+}
+
+// A file the job wrote for a report location goes to its folder only through folders no
+// other account controls: below the output folder every folder on the way is opened from
+// the output folder without following a link, and each (as the report's own folder
+// elsewhere) must be the worker's and writable by it alone. A report that cannot go there
+// is not announced, and nothing is written where a link points.
+TEST_F(JobHostTest, ReportFoldersAreReachedWithoutLinksAndOnlyThroughTheWorkersFolders) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another account needs root";
+    const fs::path victims = fDir / "victims";
+    fs::create_directories(victims);
+    struct Case {
+        const char* name;
+        std::string place;  // below the case's folder; "out/" starts in the output folder
+        std::function<void(const fs::path& at)> prepare;
+        bool announced;
+    } cases[] = {
+        {"below the output folder, folders made on the way", "out/r/s/report.xml", [](const fs::path&) {}, true},
+        {"below the output folder, a link in an earlier folder", "out/r/s/report.xml",
+         [&](const fs::path& at) {
+             fs::create_directories(victims / "s");
+             fs::create_directory_symlink(victims, at / "out" / "r");
+         },
+         false},
+        {"below the output folder, a link at the report's folder", "out/r/report.xml",
+         [&](const fs::path& at) { fs::create_directory_symlink(victims, at / "out" / "r"); }, false},
+        {"below the output folder, another account's folder on the way", "out/r/s/report.xml",
+         [](const fs::path& at) {
+             MakeFolder(at / "out" / "r", 0777, kOtherAccount);
+             MakeFolder(at / "out" / "r" / "s", 0755, 0);
+         },
+         false},
+        {"below the output folder, the worker's folder writable by all", "out/r/report.xml",
+         [](const fs::path& at) { MakeFolder(at / "out" / "r", 0777, 0); }, false},
+        {"elsewhere, folders made on the way", "rep/s/report.xml", [](const fs::path&) {}, true},
+        {"elsewhere, another account's folder", "rep/report.xml",
+         [](const fs::path& at) { MakeFolder(at / "rep", 0777, kOtherAccount); }, false},
+        {"elsewhere, the report's folder is a link", "rep/report.xml",
+         [&](const fs::path& at) { fs::create_directory_symlink(victims, at / "rep"); }, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path at = fDir / ("case" + std::to_string(++n));
+        fs::create_directories(at / "out");
+        c.prepare(at);
+        const fs::path place = at / c.place;
+        std::ostringstream lines;
+        TW_TJobHost host(Order("<Output folder=\"" + (at / "out").string() + "\" name=\"doc\"/>"), TW_THostOptions(),
+                         lines);
+        ScriptedTask task([&](ScriptedTask& t) {
+            t.AddReport(TW_TTaskReport(QX_TString("Report.Key"), WriteStaged(t, place, "<report/>")));
+            TW_TTask::Finish();
+            return 0u;
+        });
+        host.Run(task);
+        EXPECT_EQ(lines.str().find("REPORT Report.Key") != std::string::npos, c.announced) << lines.str();
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(place)) && ReadFile(place) == "<report/>", c.announced);
+        for (auto it = fs::recursive_directory_iterator(victims); it != fs::recursive_directory_iterator(); ++it)
+            EXPECT_FALSE(it->is_regular_file()) << "written through a link: " << it->path();
+        if (c.announced) {
+            struct stat st {};
+            ASSERT_EQ(::stat(place.parent_path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 022, 0u);
+        }
+    }
+}
+
+// An input is routed as the job read it: from its private copy where the task made one,
+// else from the file opened when the ticket was read; another file or a link put at its
+// name afterwards is not read. The private copy keeps the input's name, lies in the job's
+// temporary folder and is readable by the worker alone.
+TEST_F(JobHostTest, InputsAreReadAndRoutedAsTheTicketFoundThem) {
+    const fs::path victim = fDir / "victim.pdf";
+    std::ofstream(victim) << "%PDF-1.4 victim\n";
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    const std::string a = ReadFile(fDir / "a.pdf"), b = ReadFile(fDir / "b.pdf");
+    std::ostringstream lines;
+    TW_TJobHost host(Order(), TW_THostOptions(), lines);
+    ScriptedTask task([&](ScriptedTask& t) {
+        const fs::path copy = t.InputFileCopy(0).GetPath().Get8Bit();
+        EXPECT_EQ(copy.filename(), "a.pdf");
+        EXPECT_EQ(copy.parent_path().parent_path(), fs::path(t.TempFolder().GetPath().Get8Bit()));
+        EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(t.InputFileCopy(0).GetPath().Get8Bit(), copy.string()) << "made once";
+        // Another party puts other files at the inputs' names.
+        fs::remove(fDir / "a.pdf");
+        fs::create_symlink(victim, fDir / "a.pdf");
+        fs::copy_file(victim, fDir / "b.new");
+        fs::rename(fDir / "b.new", fDir / "b.pdf");
+        EXPECT_EQ(ReadFile(copy), a);
+        // A second copy, made after the swap, is still the input the ticket named.
+        EXPECT_EQ(ReadFile(t.InputFileCopy(1).GetPath().Get8Bit()), b);
+        t.RemoveInputFileCopy(1);
+        TW_TTaskOutput failed(QX_TString("Failed"));
+        failed.AddOutputFile(t.GetTaskInputContext(0).InputFile(), QX_TString("apptype.none"));
+        failed.AddOutputFile(t.GetTaskInputContext(1).InputFile(), QX_TString("apptype.none"));
+        t.AddTaskOutputContext(failed);
+        TW_TTask::Finish();
+        return 0u;
+    });
+    host.Run(task);
+    EXPECT_EQ(ReadFile(fDir / "out" / "Failed" / "a.pdf"), a) << lines.str();
+    EXPECT_EQ(ReadFile(fDir / "out" / "Failed" / "b.pdf"), b) << lines.str();
+    EXPECT_EQ(ReadFile(victim), "%PDF-1.4 victim\n");
 }

@@ -212,25 +212,41 @@ TEST_F(TicketTest, AHugeTicketIsRefusedWithoutBeingRead) {
     }
 }
 
-// With TARVEX_INPUT_ROOTS set, an input must lie below one of the folders it names (links
-// resolved); any other file is refused as a ticket error. Unset, any readable file is taken.
+// With TARVEX_INPUT_ROOTS set, an input must lie below one of the folders it names: the
+// path up to a root may pass links, below it none is followed, and a file with a second
+// name (which may lie outside) is refused; any other file is refused as a ticket error.
+// Unset, any readable file is taken, but never through a link at its own name.
 TEST_F(TicketTest, InputsComeOnlyFromTheConfiguredRoots) {
     fs::create_directories(fDir / "hot" / "in");
     fs::create_directories(fDir / "elsewhere");
     std::ofstream(fDir / "hot" / "in" / "x.pdf") << "%PDF-1.4\n%%EOF\n";
     std::ofstream(fDir / "elsewhere" / "secret.pdf") << "%PDF-1.4\n%%EOF\n";
+    std::ofstream(fDir / "elsewhere" / "x.pdf") << "%PDF-1.4\n%%EOF\n";
     fs::create_symlink(fDir / "elsewhere" / "secret.pdf", fDir / "hot" / "in" / "link.pdf");
+    fs::create_symlink(fDir / "hot" / "in" / "x.pdf", fDir / "hot" / "in" / "inner.pdf");
+    fs::create_directory_symlink(fDir / "elsewhere", fDir / "hot" / "in" / "folder");
+    fs::create_hard_link(fDir / "elsewhere" / "secret.pdf", fDir / "hot" / "in" / "hard.pdf");
+    fs::create_directory_symlink(fDir / "hot", fDir / "alias");
+    const char* const outside = "outside the folders inputs may come from";
     struct Case {
         const char* name;
         const char* roots;  // nullptr: unset
         std::string input;
-        bool accepted;
+        const char* refusal;  // nullptr: accepted
     } cases[] = {
-        {"below the root", "/nonexistent:ROOT", "hot/in/x.pdf", true},
-        {"outside every root", "ROOT", "elsewhere/secret.pdf", false},
-        {"a link below the root to a file outside", "ROOT", "hot/in/link.pdf", false},
-        {"up and out of the root", "ROOT", "hot/../elsewhere/secret.pdf", false},
-        {"no roots configured", nullptr, "elsewhere/secret.pdf", true},
+        {"below the root", "/nonexistent:ROOT", "hot/in/x.pdf", nullptr},
+        {"outside every root", "ROOT", "elsewhere/secret.pdf", outside},
+        {"a link below the root to a file outside", "ROOT", "hot/in/link.pdf", outside},
+        {"a link below the root to a file inside", "ROOT", "hot/in/inner.pdf", outside},
+        {"a link to a folder outside below the root", "ROOT", "hot/in/folder/x.pdf", outside},
+        {"a second name below the root of a file outside", "ROOT", "hot/in/hard.pdf", "other names"},
+        {"up and out of the root", "ROOT", "hot/../elsewhere/secret.pdf", outside},
+        {"the root reached through a link", "ROOT", "alias/in/x.pdf", nullptr},
+        {"missing below the root", "ROOT", "hot/in/none.pdf", "does not exist"},
+        {"a folder below the root", "ROOT", "hot/in", "is not a file"},
+        {"no roots configured", nullptr, "elsewhere/secret.pdf", nullptr},
+        {"no roots configured, a link in a folder of the path", nullptr, "alias/in/x.pdf", nullptr},
+        {"no roots configured, a link at the name", nullptr, "hot/in/inner.pdf", "is a link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,17 +258,55 @@ TEST_F(TicketTest, InputsComeOnlyFromTheConfiguredRoots) {
             ::unsetenv("TARVEX_INPUT_ROOTS");
         }
         const std::string body = std::string(kOutput) + "<Inputs><Input>" + c.input + "</Input></Inputs>";
-        if (c.accepted) {
+        if (!c.refusal) {
             EXPECT_NO_THROW(Parse(body));
         } else {
             try {
                 Parse(body);
                 ADD_FAILURE() << "accepted";
             } catch (const WO_ETicketException& e) {
-                EXPECT_NE(e.GetText().Get8Bit().find("outside the folders inputs may come from"), std::string::npos)
-                    << e.Print();
+                EXPECT_NE(e.GetText().Get8Bit().find(c.refusal), std::string::npos) << e.Print();
             }
         }
     }
     ::unsetenv("TARVEX_INPUT_ROOTS");
+}
+
+// The reader opens every input once; the order holds that file open, and what stands at the
+// input's name afterwards (another file renamed over it, a link) is not what it reads.
+TEST_F(TicketTest, AnInputIsTheFileOpenedWhenTheTicketWasRead) {
+    std::ofstream(fDir / "a.pdf", std::ios::trunc) << "%PDF-1.4 the original\n";
+    std::ofstream(fDir / "swap.pdf") << "%PDF-1.4 swapped in\n";
+    for (const char* roots : {static_cast<const char*>(nullptr), "ROOT"}) {
+        SCOPED_TRACE(roots ? "roots" : "no roots");
+        if (roots)
+            ::setenv("TARVEX_INPUT_ROOTS", fDir.c_str(), 1);
+        else
+            ::unsetenv("TARVEX_INPUT_ROOTS");
+        const WO_TJobOrder order = Parse(std::string(kOutput) + "<Inputs><Input>a.pdf</Input><Input>b.pdf</Input></Inputs>");
+        ::unsetenv("TARVEX_INPUT_ROOTS");
+        ASSERT_EQ(order.inputFiles.size(), order.inputs.size());
+        fs::rename(fDir / "a.pdf", fDir / "a.kept");
+        fs::copy_file(fDir / "swap.pdf", fDir / "a.pdf");
+        fs::remove(fDir / "b.pdf");
+        fs::create_symlink(fDir / "swap.pdf", fDir / "b.pdf");
+        const struct {
+            size_t index;
+            std::string bytes;
+        } expected[] = {{0, "%PDF-1.4 the original\n"}, {1, "%PDF-1.4\n%%EOF\n"}};
+        for (const auto& e : expected) {
+            ASSERT_TRUE(order.inputFiles[e.index]);
+            const int fd = order.inputFiles[e.index]->Descriptor();
+            std::string read(64, '\0');
+            const ssize_t n = ::pread(fd, &read[0], read.size(), 0);
+            ASSERT_GE(n, 0);
+            read.resize(static_cast<size_t>(n));
+            EXPECT_EQ(read, e.bytes) << e.index;
+        }
+        // Back as it was for the next round.
+        fs::remove(fDir / "a.pdf");
+        fs::rename(fDir / "a.kept", fDir / "a.pdf");
+        fs::remove(fDir / "b.pdf");
+        std::ofstream(fDir / "b.pdf") << "%PDF-1.4\n%%EOF\n";
+    }
 }
