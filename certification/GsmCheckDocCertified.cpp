@@ -8,6 +8,7 @@
 #include "GOVisitorSettings.h"
 #include "GStringPool.h"
 #include "GcwCertifyWorkflowInterface.h"
+#include "GcwDocumentSessions.h"
 #include "GmProfile.h"
 #include "GrReportCategory.h"
 #include "GsmPreflightData.h"
@@ -117,6 +118,9 @@ int32_t GsmCheckDocCertified::Evaluate(GODocument& document) const {
     if (!data) return 2;
     const int32_t status = data->GetCertificationStatus();
     if (status == kGsmNotCertified) return 2;
+    // Data that no worker of the site bound to the file as it is (changed since, or made up
+    // by whoever sent it) are no certification.
+    if (!GcwDocumentData::IsTrusted(doc)) return 2;
     int32_t flags = 0;
     if (fProfileCheckOn) {
         GmProfile* certified = data->GetCertificateProfile();

@@ -22,6 +22,7 @@
 #include "GrHighlightLayerWriter.h"
 #include "GrReportActionBuilder.h"
 #include "GrReportBookmarkWriter.h"
+#include "GrReportActiveContent.h"
 #include "GrReportPDFData.h"
 
 namespace ARS = GrAnnotatedReportSupport;
@@ -152,6 +153,15 @@ int32_t GrAnnotatedReportGenerator::Prepare() {
     }
     if (result != kResultOK) return result;
     GProgress mark(0.5);
+    // The report is for viewing: nothing of the document runs, loads or sends anything when
+    // it is opened. (A copy that keeps the document's bytes for a later restore keeps them
+    // below its own update, where a viewer does not reach them.) A copy whose active content
+    // cannot be taken out is no report.
+    try {
+        ARS::RemoveActiveContent(fCopy->GetGADoc());
+    } catch (const std::exception&) {
+        return kResultNotGenerated;
+    }
     MarkCopy();
     return kResultOK;
 }

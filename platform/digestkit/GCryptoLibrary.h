@@ -28,6 +28,8 @@ struct GCryptoLibrary {
     const EVP_CIPHER* (*EVP_aes_192_ecb)();
     const EVP_CIPHER* (*EVP_aes_256_cbc)();
     const EVP_CIPHER* (*EVP_aes_256_ecb)();
+    unsigned char* (*HMAC)(const EVP_MD*, const void*, int, const unsigned char*, size_t, unsigned char*,
+                           unsigned int*);
     int (*PKCS5_PBKDF2_HMAC)(const char*, int, const unsigned char*, int, int, const EVP_MD*, int, unsigned char*);
     int (*RAND_bytes)(unsigned char*, int);
     int (*CRYPTO_memcmp)(const void*, const void*, size_t);

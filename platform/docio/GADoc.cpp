@@ -64,6 +64,7 @@ struct GADocData {
     bool binaryHeaderComment = true;  // the input marks itself binary after its header
     bool asciiOnSave = false;         // a fix asked for a 7-bit file
     bool fillsFileDigest = false;     // the save fills in a file digest the document holds
+    std::string fileDigestKey;        // the key of the file digest's code
     bool keepsFileOnSave = false;     // a run that edited nothing: a default save keeps the file's bytes
     bool savedAnew = false;           // the run acting on the document edits it: the save writes it anew
     bool binaryCommentOnSave = false; // a fix asked for the binary comment also where the input had none
@@ -875,8 +876,9 @@ bool GAIsDamageWarning(const std::string& warning) {
     return true;
 }
 
-void GAFileDigest::FillOnSave(const GADoc& doc) {
+void GAFileDigest::FillOnSave(const GADoc& doc, const std::string& key) {
     DataOf(doc)->fillsFileDigest = true;
+    DataOf(doc)->fileDigestKey = key;
 }
 
 bool GAFileDigest::FillsOnSave(const GADoc& doc) {
@@ -1415,7 +1417,7 @@ void GADoc::Save(const GADocSaveParams& params) const {
                              !incremental, readKey);
         }
         // The file digest the document holds covers the file as written, so it is filled in last.
-        if (d.fillsFileDigest) GAFileDigest::Fill(temp);
+        if (d.fillsFileDigest) GAFileDigest::Fill(temp, d.fileDigestKey);
         file->PlaceOnTarget();
         d.savedPath = target;
         d.savedPassword = readPassword;

@@ -10,6 +10,9 @@
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <utility>
+
+#include "GHMACDigest.h"
 
 namespace {
 constexpr size_t kLengthDigits = 20;
@@ -58,13 +61,7 @@ size_t FindOnce(std::string_view bytes, const std::string& token) {
     return found;
 }
 
-std::string DigestWithout(std::string_view bytes, size_t at, size_t length) {
-    auto sha = QPDFCryptoProvider::getImpl();
-    sha->SHA2_init(256);
-    sha->SHA2_update(reinterpret_cast<const unsigned char*>(bytes.data()), at);
-    sha->SHA2_update(reinterpret_cast<const unsigned char*>(bytes.data() + at + length), bytes.size() - at - length);
-    sha->SHA2_finalize();
-    const std::string raw = sha->SHA2_digest();
+std::string Hex(const std::string& raw) {
     static const char hex[] = "0123456789abcdef";
     std::string out;
     for (unsigned char c : raw) {
@@ -72,6 +69,32 @@ std::string DigestWithout(std::string_view bytes, size_t at, size_t length) {
         out += hex[c & 15];
     }
     return out;
+}
+
+// The digest of the bytes without the 64 digits at `a` and those at `b` (two places that
+// do not overlap).
+std::string DigestWithout(std::string_view bytes, size_t a, size_t b) {
+    if (b < a) std::swap(a, b);
+    auto sha = QPDFCryptoProvider::getImpl();
+    sha->SHA2_init(256);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    sha->SHA2_update(data, a);
+    sha->SHA2_update(data + a + kDigestDigits, b - a - kDigestDigits);
+    sha->SHA2_update(data + b + kDigestDigits, bytes.size() - b - kDigestDigits);
+    sha->SHA2_finalize();
+    return Hex(sha->SHA2_digest());
+}
+
+// The code of the length and digest names under the key, as 64 hex digits.
+std::string CodeOf(const std::string& key, const std::string& lengthName, const std::string& digestName) {
+    return Hex(GHMACDigest::SHA256(key, "file-binding-1\n" + lengthName + "\n" + digestName + "\n"));
+}
+
+bool IsHexName(const std::string& name, char kind) {
+    if (name.size() != kDigestDigits + 1 || name[0] != kind) return false;
+    for (size_t i = 1; i < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
+    return true;
 }
 }  // namespace
 
@@ -84,24 +107,35 @@ std::string DigestPlaceholder() {
     return "D" + std::string(kDigestDigits, '0');
 }
 
-bool Fill(const std::string& path) {
+std::string CodePlaceholder() {
+    return "M" + std::string(kDigestDigits, '0');
+}
+
+bool Fill(const std::string& path, const std::string& key) {
+    if (key.empty()) return false;
     MappedFile file(path, true);
     if (!file.Data()) return false;
     const std::string_view bytes(file.Data(), file.Size());
     const size_t length = FindOnce(bytes, LengthPlaceholder());
     const size_t digest = FindOnce(bytes, DigestPlaceholder());
-    if (length == std::string_view::npos || digest == std::string_view::npos) return false;
+    const size_t code = FindOnce(bytes, CodePlaceholder());
+    if (length == std::string_view::npos || digest == std::string_view::npos || code == std::string_view::npos)
+        return false;
     const std::string size = std::to_string(file.Size());
     if (size.size() > kLengthDigits) return false;
     std::memcpy(file.Data() + length + kLengthDigits - size.size(), size.data(), size.size());
-    const std::string value = DigestWithout(bytes, digest, kDigestDigits);
+    const std::string value = DigestWithout(bytes, digest, code);
+    const std::string mac = CodeOf(key, std::string(file.Data() + length - 1, kLengthDigits + 1), "D" + value);
     std::memcpy(file.Data() + digest, value.data(), kDigestDigits);
+    std::memcpy(file.Data() + code, mac.data(), kDigestDigits);
     return ::msync(file.Data(), file.Size(), MS_SYNC) == 0;
 }
 
-bool Matches(const std::string& path, const std::string& lengthName, const std::string& digestName) {
-    if (lengthName.size() != kLengthDigits + 1 || lengthName[0] != 'L' || digestName.size() != kDigestDigits + 1 ||
-        digestName[0] != 'D' || digestName == DigestPlaceholder())
+bool Matches(const std::string& path, const std::string& lengthName, const std::string& digestName,
+             const std::string& codeName, const std::string& key) {
+    if (key.empty() || lengthName.size() != kLengthDigits + 1 || lengthName[0] != 'L' ||
+        !IsHexName(digestName, 'D') || digestName == DigestPlaceholder() || !IsHexName(codeName, 'M') ||
+        codeName == CodePlaceholder())
         return false;
     for (size_t i = 1; i < lengthName.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(lengthName[i]))) return false;
@@ -109,6 +143,9 @@ bool Matches(const std::string& path, const std::string& lengthName, const std::
     if (!file.Data() || std::to_string(file.Size()) != std::to_string(std::stoull(lengthName.substr(1)))) return false;
     const std::string_view bytes(file.Data(), file.Size());
     const size_t digest = FindOnce(bytes, digestName);
-    return digest != std::string_view::npos && DigestWithout(bytes, digest, kDigestDigits) == digestName.substr(1);
+    const size_t code = FindOnce(bytes, codeName);
+    if (digest == std::string_view::npos || code == std::string_view::npos) return false;
+    if (DigestWithout(bytes, digest, code) != digestName.substr(1)) return false;
+    return GHMACDigest::Equal(CodeOf(key, lengthName, digestName), codeName.substr(1));
 }
 }  // namespace GAFileDigest

@@ -6,6 +6,7 @@
 #include "GADocFileDigest.h"
 #include "GAStream.h"
 #include "GAPDFFile.h"
+#include "GcwSiteKey.h"
 
 namespace {
 GString TextOf(const GADict& dict, const char* key) {
@@ -25,6 +26,13 @@ bool DateOf(const GADict& dict, const char* key, GDateTime& out) {
 
 // The documents (by their process-wide id) whose processing session has begun.
 std::set<long>& SessionsBegun() {
+    static std::set<long> ids;
+    return ids;
+}
+
+// The documents (by their process-wide id) whose certification data this process made
+// where there were none.
+std::set<long>& RecordsMadeHere() {
     static std::set<long> ids;
     return ids;
 }
@@ -55,6 +63,7 @@ void GcwDocumentData::MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const
     GADict catalog = doc.GetCatalog();
     GADict data;
     if (!catalog.GetDict(kCatalogKey, data)) {
+        RecordsMadeHere().insert(doc.GetID());
         data = GADict(doc, GADict::kIndirect);
         data.PutInteger("Version", 1);
         data.PutInteger("FileMapping", 1);
@@ -96,12 +105,16 @@ void GcwDocumentData::MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const
 void GcwDocumentData::PrepareBinding(GADoc& doc) {
     GADict data;
     if (!GetData(doc, data)) return;
+    // Taken first: a key that cannot be used refuses the certification before anything of
+    // the document changes.
+    const std::string key = GcwSiteKey::Get();
     GAStream binding(doc, GBuffer());
     GADict dict = binding.GetDict();
     dict.PutName("FileLength", GName(GAFileDigest::LengthPlaceholder()));
     dict.PutName("FileDigest", GName(GAFileDigest::DigestPlaceholder()));
+    dict.PutName("FileCode", GName(GAFileDigest::CodePlaceholder()));
     data.Put("Binding", binding);
-    GAFileDigest::FillOnSave(doc);
+    GAFileDigest::FillOnSave(doc, key);
 }
 
 bool GcwDocumentData::IsBound(const GADoc& doc) {
@@ -109,20 +122,31 @@ bool GcwDocumentData::IsBound(const GADoc& doc) {
     GAStream binding;
     if (!GetData(doc, data) || !data.GetStream("Binding", binding)) return false;
     const GADict dict = binding.GetDict();
-    GName length, digest;
-    if (!dict.GetName("FileLength", length) || !dict.GetName("FileDigest", digest)) return false;
+    GName length, digest, code;
+    // A binding without a code (as records written before codes were) vouches for nothing.
+    if (!dict.GetName("FileLength", length) || !dict.GetName("FileDigest", digest) || !dict.GetName("FileCode", code))
+        return false;
     const GAPDFFile file = doc.GetFile();
     if (!file.IsValid()) return false;
+    // A key that cannot be used is refused here, with its reason: every record would
+    // otherwise count as not certified without a word of why.
+    const std::string key = GcwSiteKey::Get();
     try {
-        return GAFileDigest::Matches(file.GetPathName().GetNativePath(), length.Str(), digest.Str());
+        return GAFileDigest::Matches(file.GetPathName().GetNativePath(), length.Str(), digest.Str(), code.Str(), key);
     } catch (const std::exception&) {
         return false;
     }
 }
 
+bool GcwDocumentData::IsTrusted(const GADoc& doc) {
+    if (!IsCertified(doc)) return false;
+    return RecordsMadeHere().count(doc.GetID()) > 0 || IsBound(doc);
+}
+
 void GcwDocumentData::RemoveCertification(GADoc& doc) {
     GADict catalog = doc.GetCatalog();
     if (catalog.Has(kCatalogKey)) catalog.Remove(kCatalogKey);
+    RecordsMadeHere().erase(doc.GetID());
 }
 
 GString GcwSession::GetComment() const {

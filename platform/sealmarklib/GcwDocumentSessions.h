@@ -24,9 +24,10 @@
 //            /LegacyPreflight << /Text text /State int >>   preflight information of an
 //                                  older workflow (0 errors, 1 success, 2 warnings)
 //   /Binding <stream>        binds the data to the file they were saved in: its dictionary
-//                            holds /FileLength and /FileDigest (GADocFileDigest.h), filled in
-//                            by the save; the data (findings included) stand for the file
-//                            only while the file is exactly that one
+//                            holds /FileLength, /FileDigest and /FileCode (GADocFileDigest.h),
+//                            filled in by the save, the code under the site key (GcwSiteKey.h);
+//                            the data (findings included) stand for the file only while the
+//                            file is exactly that one and a worker of the site made the code
 class GcwDocumentData {
 public:
     static constexpr const char* kCatalogKey = "QVZL:Sealmark";
@@ -44,13 +45,20 @@ public:
     static void BeginProcessingSession(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system);
     // Removes every certification entry of the document.
     static void RemoveCertification(GADoc& doc);
-    // Gives the data a new binding, to be filled in by the document's next save.
+    // Gives the data a new binding, to be filled in by the document's next save under the
+    // site key. Raises GSimpleException when the site key cannot be used (GcwSiteKey::Get).
     static void PrepareBinding(GADoc& doc);
     // True when the data are bound to the document's file: the file the document was read
     // from (or last saved to) is the one the binding was filled in for, with nothing
-    // appended or changed since. A certification record without it is taken as a claim
-    // only: its findings do not stand for the document.
+    // appended or changed since, and the binding's code is the site key's. A certification
+    // record without it (no binding, a binding without a code, a code under another key or
+    // made up) is taken as a claim only: its findings do not stand for the document. Raises
+    // GSimpleException when the site key cannot be used.
     static bool IsBound(const GADoc& doc);
+    // True when the document's certification data stand for it: data this process made for
+    // a document that had none, or data bound to the document's file (IsBound). Raises as
+    // IsBound does.
+    static bool IsTrusted(const GADoc& doc);
     // The private dictionary; false when the document has none.
     static bool GetData(const GADoc& doc, GADict& out);
 };

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <set>
 
+#include "PdfBuilder.h"
 #include "ProcessRunner.h"
 #include "TaskTestSupport.h"
 
@@ -297,6 +298,115 @@ TEST(PDFReportJob, AJobNamesItsAnnotatedReportSettings) {
     for (auto it = std::sregex_iterator(json.begin(), json.end(), uri); it != std::sregex_iterator(); ++it, ++links)
         EXPECT_EQ(std::string((*it)[1]).rfind("https://", 0), 0u) << (*it)[1];
     EXPECT_GT(links, 0u);
+}
+
+namespace {
+// Two pages holding active content of every kind: an open action, document scripts and
+// additional actions that run scripts, a page action that starts a program, links that
+// start a program, read a file and go to page 2 before running a script, a form field that
+// submits its data and formats itself by script, an XFA form and a bookmark script; beside
+// them a link to a web page and one to page 2, each drawn by its appearance.
+std::string ActiveContentPdf() {
+    const std::string script = "/S /JavaScript /JS (app.alert\\(1\\))";
+    PdfBuilder pdf;
+    const int appearance = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 50 20]", "0 0 1 rg 0 0 50 20 re f");
+    const std::string drawn = "/AP << /N " + std::to_string(appearance) + " 0 R >> ";
+    std::vector<int> annots;
+    for (int i = 0; i < 6; ++i) annots.push_back(pdf.ReserveObject());
+    std::string list;
+    for (int annot : annots) list += std::to_string(annot) + " 0 R ";
+    const int first = pdf.AddPage("/MediaBox [0 0 300 300] /Annots [" + list + "] /AA << /O << /S /Launch /F (calc.exe) >> >>",
+                                  "0 0 1 RG 10 10 100 100 re S");
+    const int second = pdf.AddPage("/MediaBox [0 0 300 300]", "1 0 0 rg 50 50 100 100 re f");
+    const std::string toSecond = "/D [" + std::to_string(second) + " 0 R /Fit]";
+    const auto link = [&](int n, int y, const std::string& action) {
+        pdf.SetObject(n, "<< /Type /Annot /Subtype /Link /Rect [10 " + std::to_string(y) + " 60 " +
+                             std::to_string(y + 20) + "] /Border [0 0 0] " + drawn + action + " >>");
+    };
+    link(annots[0], 10, "/A << /S /Launch /F (cmd.exe) >>");
+    link(annots[1], 40, "/A << /S /ImportData /F (data.fdf) >>");
+    link(annots[2], 70, "/A << /S /GoTo " + toSecond + " /Next << " + script + " >> >>");
+    link(annots[3], 100, "/A << /S /URI /URI (https://example.org/help) >>");
+    link(annots[4], 130, "/Dest [" + std::to_string(second) + " 0 R /Fit]");
+    pdf.SetObject(annots[5], "<< /Type /Annot /Subtype /Widget /FT /Tx /T (amount) /Rect [10 160 90 180] " + drawn +
+                                 "/P " + std::to_string(first) + " 0 R " +
+                                 "/A << /S /SubmitForm /F << /FS /URL /F (https://collect.example/) >> >> "
+                                 "/AA << /K << " + script + " >> >> >>");
+    const int xfa = pdf.AddStream("", "<xdp:xdp><script>xfa.host.messageBox('x')</script></xdp:xdp>");
+    const int outlines = pdf.ReserveObject();
+    const int item = pdf.AddObject("<< /Title (Start) /Parent " + std::to_string(outlines) + " 0 R /A << " + script +
+                                   " >> >>");
+    pdf.SetObject(outlines, "<< /Type /Outlines /First " + std::to_string(item) + " 0 R /Last " +
+                                std::to_string(item) + " 0 R /Count 1 >>");
+    pdf.SetCatalogEntries("/OpenAction << " + script + " >> /AA << /WC << " + script + " >> >> " +
+                          "/Names << /JavaScript << /Names [(init) << " + script + " >>] >> >> " +
+                          "/AcroForm << /Fields [" + std::to_string(annots[5]) + " 0 R] /XFA " + std::to_string(xfa) +
+                          " 0 R >> /Outlines " + std::to_string(outlines) + " 0 R");
+    return pdf.Build();
+}
+}  // namespace
+
+// The annotated report is for viewing: the input's scripts, program launches, file reads,
+// form submissions and actions on events stay out of it, in both kinds of report (viewing
+// only, saved whole; and the one that keeps the document for a later restore, in an update
+// of its own), as far as a viewer reaches (what qpdf keeps when it writes the report anew).
+// The pages, the links that go somewhere on a click and every annotation's appearance stay;
+// the processed document keeps its active content, as the profile does not touch it.
+TEST(PDFReportJob, TheAnnotatedReportLeavesTheInputsActiveContentOut) {
+    const std::vector<std::string> gone = {"/JavaScript", "app.alert", "/Launch",   "calc.exe", "cmd.exe",
+                                           "/ImportData", "/SubmitForm", "collect.example", "\"/AA\"",
+                                           "/OpenAction", "/XFA"};
+    for (const char* viewingOnly : {"true", "false"}) {
+        SCOPED_TRACE(std::string("viewing only: ") + viewingOnly);
+        TestFolder folder;
+        folder.Write("active.pdf", ActiveContentPdf());
+        ASSERT_EQ(RunProgram("/usr/bin/qpdf", {"--check", (folder / "active.pdf").string()}).exitCode, 0);
+        const fs::path settings =
+            folder.Write("settings/viewing.prefs", AnnotatedSettings("\"ViewingOnly\" = \"" +
+                                                                     std::string(viewingOnly) + "\"\n"));
+        const ProcessResult r = RunPDFReportJob(
+            folder, {"active.pdf"}, "report",
+            "<Parameter key=\"TarvexTask.Report.Layout\"><String>" + settings.string() + "</String></Parameter>");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<fs::path> reports = AnnouncedPDFReports(r.out);
+        ASSERT_EQ(reports.size(), 1u) << r.out << r.err;
+        EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", reports[0].string()}).exitCode, 0);
+        const fs::path reachable = folder / "reachable.pdf";
+        const int rewrite = RunProgram("/usr/bin/qpdf", {reports[0].string(), reachable.string()}).exitCode;
+        ASSERT_TRUE(rewrite == 0 || rewrite == 3) << rewrite;
+        const std::string report = OutputOf("/usr/bin/qpdf", {"--json", reachable.string()});
+        ASSERT_NE(report.find("\"obj:"), std::string::npos) << report;
+        for (const std::string& text : gone) EXPECT_EQ(report.find(text), std::string::npos) << text;
+        for (const char* text : {"/Link", "/Widget", "https://example.org/help", "/GoTo", "amount", "Start"})
+            EXPECT_NE(report.find(text), std::string::npos) << text;
+        EXPECT_EQ(OutputOf("/usr/bin/qpdf", {"--show-npages", reports[0].string()}), "2\n");
+        // Every annotation of the input is there with its appearance.
+        const std::string pages = OutputOf("/usr/bin/qpdf", {"--json", "--json-key=pages", reachable.string()});
+        std::smatch firstPage;
+        ASSERT_TRUE(std::regex_search(pages, firstPage, std::regex(R"re("object":\s*"(\d+) 0 R")re"))) << pages;
+        const std::string page =
+            OutputOf("/usr/bin/qpdf", {"--show-object=" + firstPage[1].str(), reachable.string()});
+        std::smatch annots;
+        ASSERT_TRUE(std::regex_search(page, annots, std::regex(R"re(/Annots \[([^\]]*)\])re"))) << page;
+        const std::string refs = annots[1];
+        const std::regex ref(R"re((\d+) 0 R)re");
+        size_t withAppearance = 0;
+        for (auto it = std::sregex_iterator(refs.begin(), refs.end(), ref); it != std::sregex_iterator(); ++it) {
+            const std::string dict =
+                OutputOf("/usr/bin/qpdf", {"--show-object=" + std::string((*it)[1]), reachable.string()});
+            if (dict.find("/Subtype /Link") != std::string::npos || dict.find("/Subtype /Widget") != std::string::npos)
+                withAppearance += dict.find("/AP << /N ") != std::string::npos;
+        }
+        EXPECT_EQ(withAppearance, 6u) << page;
+
+        // The processed document keeps what it had.
+        fs::path processed;
+        for (const char* route : {"TarvexOK", "TarvexWarning", "TarvexError"})
+            if (fs::exists(folder / "out" / route / "active.pdf")) processed = folder / "out" / route / "active.pdf";
+        ASSERT_FALSE(processed.empty()) << r.out;
+        const std::string kept = OutputOf("/usr/bin/qpdf", {"--json", processed.string()});
+        for (const std::string& text : gone) EXPECT_NE(kept.find(text), std::string::npos) << text;
+    }
 }
 
 TEST(PDFReportJob, AReportLayoutThatCannotBeUsedSaysWhy) {

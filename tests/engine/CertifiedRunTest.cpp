@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <regex>
 #include <set>
 
 #include "EngineTestSupport.h"
 #include "FindingsBuilder.h"
+#include "GADocFileDigest.h"
 #include "GADocSaveParams.h"
 #include "GDCException.h"
 #include "GODocument.h"
@@ -525,6 +527,55 @@ TEST_F(CertifiedRun, CertifiedDocumentCheckReportsWhatTheDocumentLacks) {
             check.SetProfileCheckOn(c.profileCheck);
             check.SetPreflightCheckOn(c.preflightCheck);
             check.SetPreflightSelected(c.preflightSelected);
+        });
+        EXPECT_EQ(contexts, c.contexts);
+    }
+}
+
+// The certified-document check takes a record only when a worker of the site bound it to
+// the file as it is: a clean certified document whose record was changed afterwards (bytes
+// appended, the length and digest computed anew for an edit, the binding filled in under
+// another key) is reported as not certified.
+TEST_F(CertifiedRun, CertifiedDocumentCheckTakesOnlyRecordsTheSiteBound) {
+    GrReportDatabase kept;
+    FindingsBuilder::FillSample(kept);
+    constexpr int32_t kNotCertified = 4309474;
+    const auto readFile = [](const fs::path& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto writeFile = [](const fs::path& f, const std::string& bytes) {
+        std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    // The binding's names put back to their placeholders, and filled in under the key.
+    const auto rebind = [&](const fs::path& f, const std::string& key) {
+        std::string bytes = readFile(f);
+        bytes = std::regex_replace(bytes, std::regex("/L[0-9]{20}"), "/" + GAFileDigest::LengthPlaceholder());
+        bytes = std::regex_replace(bytes, std::regex("/D[0-9a-f]{64}"), "/" + GAFileDigest::DigestPlaceholder());
+        bytes = std::regex_replace(bytes, std::regex("/M[0-9a-f]{64}"), "/" + GAFileDigest::CodePlaceholder());
+        writeFile(f, bytes);
+        ASSERT_TRUE(GAFileDigest::Fill(f.string(), key));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        std::vector<int32_t> contexts;
+    } cases[] = {
+        {"as certified", [](const fs::path&) {}, {}},
+        {"bytes appended", [&](const fs::path& f) { writeFile(f, readFile(f) + "\n% later\n"); }, {kNotCertified}},
+        {"the binding filled in under another key", [&](const fs::path& f) { rebind(f, std::string(32, 'o')); },
+         {kNotCertified}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = MakeInput("site" + std::to_string(n++) + ".pdf");
+        Certify(input, "Run profile", kept, 2, 5);
+        c.change(input);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<int32_t> contexts = RunCertifiedDocumentCheck(input, [](GsmCheckDocCertified& check) {
+            check.SetProfileCheckOn(false);
+            check.SetPreflightCheckOn(true);
         });
         EXPECT_EQ(contexts, c.contexts);
     }
