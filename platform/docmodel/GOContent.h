@@ -293,6 +293,13 @@ public:
     void NoteDamage(const std::string& what) {
         if (fDamage.empty()) fDamage = what;
     }
+    // What the reading of the content's data (or of a form it draws) repaired to read on, in
+    // words: operators whose operands could not be read were left out. Empty when nothing
+    // was; the first such repair is kept.
+    const std::string& GetRepair() const { return fRepair; }
+    void NoteRepair(const std::string& what) {
+        if (fRepair.empty()) fRepair = what;
+    }
 
 protected:
     GOContent() = default;
@@ -308,6 +315,7 @@ private:
     GOGraphicState fInitialState;
     std::vector<std::string> fWarnings;
     std::string fDamage;
+    std::string fRepair;
 };
 
 // The content of a page.

@@ -187,6 +187,12 @@ struct GOContentInterpreter::PageWork {
     bool exhausted = false;
     bool reported = false;       // the repeated-form budget was reported
     bool reportedDepth = false;  // forms nested too deep were reported
+    // The resources of the page (or of the content read on its own): a Type 3 font without
+    // resources of its own draws its glyphs with them.
+    QPDFObjectHandle pageResources;
+    // Type 3 fonts whose glyph procedures were read for the page (by object, or by the text
+    // of a direct dictionary).
+    std::set<std::string> type3FontsRead;
 };
 
 // Receives the objects of one content stream (or array) and builds content objects.
@@ -486,8 +492,40 @@ private:
             fTextClip->AddClipObject(clipText);
         }
         if (text) PlaceElement(std::move(text));
+        ReadType3Glyphs();
         fTm = shown->GetEndMatrix(fInterp.fAdvances.get());
     }
+    // The glyph procedures of a Type 3 font draw what its text shows: fonts, images, colours
+    // and forms of their own. They are read once for the page, at the first text shown in the
+    // font, in the space of that text's first glyph, with the font's resources (the page's
+    // where it has none), as the pattern cells of a content are.
+    void ReadType3Glyphs() {
+        const std::shared_ptr<GOFontResource>& font = fCur.gs.GetFont();
+        if (!font || font->GetType() != GOFontResource::eType3) return;
+        QPDFObjectHandle dict = font->GetObject();
+        if (!dict.isDictionary()) return;
+        QPDFObjectHandle procs = dict.getKey("/CharProcs");
+        if (!procs.isDictionary()) return;
+        const std::string key =
+            dict.isIndirect() ? std::to_string(dict.getObjectID()) + " " + std::to_string(dict.getGeneration()) + " R"
+                              : dict.unparse();
+        if (!fWork.type3FontsRead.insert(key).second) return;
+        const GOTextState& ts = *fCur.gs.GetTextState();
+        const GMatrix textSpace(ts.fontSize * ts.horizontalScale / 100, 0, 0, ts.fontSize, 0, ts.rise);
+        GOGraphicState state = fCur.gs;
+        state.SetCTM(font->GetFontMatrix() * textSpace * fTm * fCur.gs.GetCTM());
+        for (const std::string& name : procs.getKeys()) {
+            QPDFObjectHandle proc = procs.getKey(name);
+            if (!proc.isStream()) continue;
+            auto form = std::make_unique<GOForm>(state, proc, StripSlash(name));
+            form->SetRole(GOForm::eType3Glyph);
+            form->SetType3Font(dict);
+            form->SetMarkedContentState(fMC);
+            GOForm* placed = fContent.AddResourceForm(std::move(form));
+            ReadForm(*placed);
+        }
+    }
+
     void NextLine(double tx, double ty) {
         fTlm.PreConcat(GMatrix(1, 0, 0, 1, tx, ty));
         fTm = fTlm;
@@ -546,8 +584,9 @@ public:
         }
         content->SetInitialState(initial);
         content->SetToPageMatrix(form.GetFormMatrix() * form.GetMatrix() * fContent.GetToPageMatrix());
-        auto resources = xobj.getDict().getKey("/Resources");
-        if (!resources.isDictionary()) resources = fResources;
+        auto resources = form.GetResources();
+        if (!resources.isDictionary())
+            resources = form.IsType3Glyph() && fWork.pageResources.isDictionary() ? fWork.pageResources : fResources;
         content->SetResources(resources);
         const QPDFObjGen og = xobj.getObjGen();
         const bool repeated = fWork.formsRead.count(og) > 0;
@@ -578,12 +617,14 @@ public:
             fFormStack.insert(og);
             fWork.formsRead.insert(og);
             GOContentParser sub(fInterp, *content, resources, initial, fDepth + 1, fWork, repeated || fRepeated);
-            fInterp.Parse(xobj, sub, *content, "form content");
+            sub.fGlyph = form.IsType3Glyph();
+            fInterp.Parse(xobj, sub, *content, form.IsType3Glyph() ? "glyph procedure" : "form content");
             sub.Finish();
             fFormStack.erase(og);
         }
         for (const auto& w : content->GetWarnings()) fContent.AddWarning(w);
         if (!content->GetDamage().empty()) fContent.NoteDamage(content->GetDamage());
+        if (!content->GetRepair().empty()) fContent.NoteRepair(content->GetRepair());
         content->SetChanged(false);
         form.SetContent(std::move(content));
     }
@@ -619,6 +660,25 @@ private:
     }
 
     void Execute(Op code, std::string_view op) {
+        if (fIgnoreColour) {
+            switch (code) {
+                case kCS:
+                case kcs:
+                case kSC:
+                case kSCN:
+                case ksc:
+                case kscn:
+                case kG:
+                case kg:
+                case kRG:
+                case krg:
+                case kK:
+                case kk:
+                    return;
+                default:
+                    break;
+            }
+        }
         switch (code) {
             case kq:
                 if (fStack.size() >= kMaxStateDepth) {
@@ -986,6 +1046,9 @@ private:
                 break;
             case kd0:
             case kd1:
+                // A glyph that declares itself with d1 is a shape painted in the colour of the
+                // text that shows it: its own colour operators are ignored.
+                if (code == kd1 && fGlyph) fIgnoreColour = true;
                 Place(std::make_unique<GORawOperator>(std::string(op), Handles()));
                 break;
             case kUnknown:
@@ -1004,6 +1067,11 @@ private:
     // Reading a form that was read before (or content inside one): its operators count
     // against the page's budget.
     bool fRepeated;
+
+public:
+    bool fGlyph = false;  // reading a Type 3 glyph procedure
+private:
+    bool fIgnoreColour = false;
 
     State fCur;
     std::vector<State> fStack;
@@ -1124,6 +1192,7 @@ std::unique_ptr<GOPageContent> GOContentInterpreter::InterpretPage(QPDFObjectHan
     content->SetResources(resources);
     content->SetInitialState(GOGraphicState::GetDefault());
     PageWork work;
+    work.pageResources = resources;
     auto contents = page.getKey("/Contents");
     if (contents.isStream() || contents.isArray())
         Interpret(contents, resources, *content, GOGraphicState::GetDefault(), work);
@@ -1170,6 +1239,7 @@ void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle
 
 void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into,
                                      const GOGraphicState& initial, PageWork& work) {
+    if (!work.pageResources.isInitialized()) work.pageResources = resources;
     GOContentParser parser(*this, into, resources, initial, 0, work);
     Parse(contents, parser, into, "content");
     parser.Finish();
@@ -1216,6 +1286,8 @@ std::string UndecodedFilter(QPDFObjectHandle stream) {
 
 // Decoded data larger than this are not kept for the next content.
 constexpr size_t kKeptParseBuffer = 4 << 20;
+// Nor are the data read at a form nesting level deeper than this.
+constexpr size_t kKeptParseLevels = 8;
 
 // Whether a stream's only filter is /FlateDecode, without parameters.
 bool IsPlainFlate(QPDFObjectHandle stream) {
@@ -1367,14 +1439,31 @@ void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, GOContentParser
         into.NoteDamage(std::string(what) + ": a stream could not be decoded");
     }
     if (data.empty()) return;
+    GOContentStreamParser& parser = slot.parser;
     try {
-        slot.parser.Parse(data, handler);
+        parser.Parse(data, handler);
     } catch (const std::exception& e) {
+        // Nothing after this point was read.
         Warn(into, std::string(what) + " damaged: " + e.what());
+        into.NoteDamage(std::string(what) + ": " + e.what() + "; what follows could not be read");
     }
-    if (slot.parser.IsDamaged()) Warn(into, std::string(what) + " damaged: it could not be parsed completely");
-    // Large data are not kept between contents.
-    if (data.capacity() > kKeptParseBuffer) std::string().swap(data);
+    if (parser.IsIncomplete()) {
+        // A string, array, dictionary or inline image left open swallows the rest of the data:
+        // what a viewer may show there was never read.
+        const std::string why = parser.GetIncompleteness() + "; what follows could not be read";
+        Warn(into, std::string(what) + " damaged: " + why);
+        into.NoteDamage(std::string(what) + ": " + why);
+    } else if (parser.IsDamaged()) {
+        std::string why = parser.GetDamage();
+        if (parser.GetDroppedCount())
+            why += "; " + std::to_string(parser.GetDroppedCount()) + " operator" +
+                   (parser.GetDroppedCount() == 1 ? "" : "s") + " with operands that could not be read left out (" +
+                   parser.GetFirstDropped() + (parser.GetDroppedCount() == 1 ? ")" : " first)");
+        Warn(into, std::string(what) + " damaged: " + why);
+        into.NoteRepair(std::string(what) + ": " + why);
+    }
+    // Large data are not kept between contents, nor the data of deeply nested forms.
+    if (data.capacity() > kKeptParseBuffer || fParseDepth > kKeptParseLevels) std::string().swap(data);
 }
 
 void GOContentInterpreter::InterpretForm(GOForm& form, QPDFObjectHandle parentResources) {
@@ -1382,6 +1471,7 @@ void GOContentInterpreter::InterpretForm(GOForm& form, QPDFObjectHandle parentRe
     scratch.SetResources(parentResources);
     if (form.GetParentContent()) scratch.SetToPageMatrix(form.GetParentContent()->GetToPageMatrix());
     PageWork work;
+    work.pageResources = parentResources;
     GOContentParser parser(*this, scratch, parentResources, form.GetGraphicState(), 0, work);
     parser.ReadForm(form);
 }

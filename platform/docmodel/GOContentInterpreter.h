@@ -56,9 +56,10 @@ class GOContentInterpreter {
 public:
     struct Options {
         // Forms nested deeper are kept without their content, and the page's content is
-        // marked as not read completely (GOContent::GetDamage). Viewers draw forms at least
-        // this deep.
-        int maxFormDepth = 32;
+        // marked as not read completely (GOContent::GetDamage). Real files nest forms a few
+        // dozen levels deep, and viewers draw them at any depth: the limit only bounds the
+        // reader's own stack, whose use grows with the depth.
+        int maxFormDepth = 256;
         bool readForms = true;        // false: forms are kept without their content
         bool readAppearances = true;  // the normal appearances of printable annotations
         // Operators a page may spend on reading forms again that it has read before (a form

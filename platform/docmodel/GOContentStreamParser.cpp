@@ -106,9 +106,11 @@ double RealValue(std::string_view w) {
 
 GOContentStreamParser::GOContentStreamParser() = default;
 
-void GOContentStreamParser::Warn(const char* what) {
+void GOContentStreamParser::Warn(const char* what, Repair repair) {
     if (!fDamaged) fDamage = what;
     fDamaged = true;
+    if (repair == kSpoilsOperand) ++fSpoiled;
+    if (repair == kLeavesRestUnread && fIncomplete.empty()) fIncomplete = what;
 }
 
 // Reads the next token from fPos, skipping white space and comments.
@@ -170,7 +172,7 @@ GOContentStreamParser::Token GOContentStreamParser::Next() {
                     return tBad;
                 }
             }
-            Warn("EOF while reading token");
+            Warn("EOF while reading token", kLeavesRestUnread);
             return tBad;
         }
         case '(': {
@@ -232,7 +234,7 @@ GOContentStreamParser::Token GOContentStreamParser::Next() {
                 fText.append(d + fPos, run - fPos);
                 fPos = run;
             }
-            Warn("EOF while reading token");
+            Warn("EOF while reading token", kLeavesRestUnread);
             return tBad;
         }
         case '/': {
@@ -247,13 +249,13 @@ GOContentStreamParser::Token GOContentStreamParser::Next() {
                 const int h1 = fPos < n ? Hex(d[fPos]) : -1;
                 if (h1 < 0) {
                     // A stray '#' is kept as a NUL, as the library keeps it.
-                    Warn("name with stray #");
+                    Warn("name with stray #", kKeepsOperand);
                     fText.push_back('\0');
                     continue;
                 }
                 const int h2 = fPos + 1 < n ? Hex(d[fPos + 1]) : -1;
                 if (h2 < 0) {
-                    Warn("name with stray #");
+                    Warn("name with stray #", kKeepsOperand);
                     fText.push_back('\0');
                     fText.push_back(d[fPos++]);
                     continue;
@@ -303,8 +305,8 @@ GOContentStreamParser::Token GOContentStreamParser::Next() {
 }
 
 namespace {
-// Integers as the library reads them: a value beyond 64 bits stops the reading.
-int64_t IntegerValue(std::string_view w) {
+// The value of an integer token; false (value unset) when it lies beyond 64 bits.
+bool IntegerValue(std::string_view w, int64_t& out) {
     bool negative = false;
     size_t i = 0;
     if (w[0] == '+' || w[0] == '-') {
@@ -315,11 +317,11 @@ int64_t IntegerValue(std::string_view w) {
     const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
     for (; i < w.size(); ++i) {
         const uint64_t digit = uint64_t(w[i] - '0');
-        if (value > (limit - digit) / 10)
-            throw std::range_error("overflow/underflow converting " + std::string(w) + " to 64-bit integer");
+        if (value > (limit - digit) / 10) return false;
         value = value * 10 + digit;
     }
-    return negative ? int64_t(0 - value) : int64_t(value);
+    out = negative ? int64_t(0 - value) : int64_t(value);
+    return true;
 }
 }  // namespace
 
@@ -343,7 +345,7 @@ bool GOContentStreamParser::ReadObject(Token t) {
         bool add = true;
         switch (t) {
             case tEOF:
-                if (!stack.empty()) Warn("parse error while reading object");
+                if (!stack.empty()) Warn("parse error while reading object", kLeavesRestUnread);
                 fItems.resize(start);
                 fText.resize(textStart);
                 return false;
@@ -383,10 +385,16 @@ bool GOContentStreamParser::ReadObject(Token t) {
             case tNull:
                 break;
             case tInteger:
-                item.type = kInteger;
-                item.integer = IntegerValue(fWord);
-                item.number = double(item.integer);
-                break;
+                if (IntegerValue(fWord, item.integer)) {
+                    item.type = kInteger;
+                    item.number = double(item.integer);
+                    break;
+                }
+                // Beyond 64 bits: the library stops there; viewers read the number as a real.
+                if (fLibraryCompatible)
+                    throw std::range_error("overflow/underflow converting " + std::string(fWord) +
+                                           " to 64-bit integer");
+                [[fallthrough]];
             case tReal:
                 item.type = kReal;
                 item.textBegin = uint32_t(fText.size());
@@ -446,7 +454,7 @@ void GOContentStreamParser::CheckDictionary(size_t open) {
             } else {
                 repeated = !many.insert(key).second;
             }
-            if (repeated) Warn("dictionary has duplicated key");
+            if (repeated) Warn("dictionary has duplicated key", kKeepsOperand);
             i += 1 + k.span;
         } else {
             // The item becomes the value of a made-up key.
@@ -541,6 +549,10 @@ void GOContentStreamParser::Parse(std::string_view data, Handler& handler) {
     fPos = 0;
     fDamaged = false;
     fDamage.clear();
+    fSpoiled = 0;
+    fDropped = 0;
+    fFirstDropped.clear();
+    fIncomplete.clear();
     fItems.clear();
     fTop.clear();
     fText.clear();
@@ -548,13 +560,21 @@ void GOContentStreamParser::Parse(std::string_view data, Handler& handler) {
     operands.fItems = &fItems;
     operands.fTop = &fTop;
     operands.fText = &fText;
+    size_t spoiledBefore = 0;  // operand repairs before this operator's operands
     for (;;) {
         const Token t = Next();
         if (t == tEOF) break;
         if (t == tWord) {
             const bool inlineData = fWord == "ID";
             const size_t lengthHint = inlineData && fUseLengthHint ? InlineLengthHint() : std::string::npos;
-            handler.Operator(fWord, operands);
+            // An operator whose operands could not be read is dropped; the inline image data
+            // after an ID are passed over all the same.
+            if (fSpoiled == spoiledBefore || fLibraryCompatible || inlineData) {
+                handler.Operator(fWord, operands);
+            } else {
+                if (fDropped++ == 0) fFirstDropped.assign(fWord);
+            }
+            spoiledBefore = fSpoiled;
             fItems.clear();
             fTop.clear();
             fText.clear();
@@ -564,7 +584,7 @@ void GOContentStreamParser::Parse(std::string_view data, Handler& handler) {
                 const size_t start = fPos;
                 const size_t end = FindInlineImageEnd(start, lengthHint);
                 if (end == std::string::npos || end == start) {
-                    Warn("EOF found while reading inline image");
+                    Warn("EOF found while reading inline image", kLeavesRestUnread);
                     break;
                 }
                 handler.InlineImageData(fData.substr(start, end - start));

@@ -13,12 +13,17 @@
 // ranges of the flat operand list. Inline image data (BI … ID … EI) are handed over as views
 // into the stream bytes.
 //
-// The reading follows the rules of the PDF library's own content parser, so that content reads
-// the same as before, damaged content included: a token that cannot be read becomes a null
-// operand, an unexpected closing bracket too, a word inside an array is an operator object, a
-// structure nested too deep or with too many bad tokens in a row becomes a null, and an array or
-// dictionary left open at the end of the data ends the reading. Every such repair marks the
-// content as damaged (IsDamaged).
+// Tokens are read by the rules of the PDF library's own content parser: a token that cannot be
+// read, an unexpected closing bracket, a structure nested too deep or with too many bad tokens in
+// a row are repaired into nulls, and a word inside an array is an operator object. Every repair
+// marks the content as damaged (IsDamaged). The reading then goes on as viewers read on: an
+// operator whose operands needed a repair is dropped (GetDroppedCount), the reader goes on with
+// the next token, and an integer beyond 64 bits is read as a real. What cannot be read at all is
+// a string, array, dictionary or inline image left open at the end of the data: it swallows
+// everything after it (IsIncomplete).
+//
+// SetLibraryCompatible reads exactly as the library's parser instead: operators keep their
+// repaired operands, and an integer beyond 64 bits stops the reading with an exception.
 class GOContentStreamParser {
 public:
     enum Type : uint8_t { kNull, kBool, kInteger, kReal, kName, kString, kArray, kDictionary, kOperator };
@@ -86,10 +91,20 @@ public:
     // Whether the data length an inline image's dictionary gives (/L or /Length) is used to find
     // its end (on by default; the library's own parser does not use it).
     void SetUseLengthHint(bool use) { fUseLengthHint = use; }
+    // Reading exactly as the PDF library's parser reads (off by default; see above).
+    void SetLibraryCompatible(bool on) { fLibraryCompatible = on; }
+    bool IsLibraryCompatible() const { return fLibraryCompatible; }
     // Whether the data needed repairs (tokens that could not be read, unbalanced brackets …).
     bool IsDamaged() const { return fDamaged; }
     // The first repair made, in words, or "".
     const std::string& GetDamage() const { return fDamage; }
+    // Operators dropped because their operands could not be read, and the first of them.
+    size_t GetDroppedCount() const { return fDropped; }
+    const std::string& GetFirstDropped() const { return fFirstDropped; }
+    // Whether the data end inside a string, array, dictionary or inline image: what follows
+    // its start could not be read. GetIncompleteness tells what was left open.
+    bool IsIncomplete() const { return !fIncomplete.empty(); }
+    const std::string& GetIncompleteness() const { return fIncomplete; }
 
 private:
     enum Token : uint8_t {
@@ -109,7 +124,10 @@ private:
         tWord,
     };
     Token Next();
-    void Warn(const char* what);
+    // Notes a repair. One that spoils an operand makes its operator unusable; one that leaves
+    // the data unread from here to their end makes the reading incomplete.
+    enum Repair { kSpoilsOperand, kKeepsOperand, kLeavesRestUnread };
+    void Warn(const char* what, Repair repair = kSpoilsOperand);
     // Reads one object from the current token on (a composite up to its end) into the list;
     // false at the end of the data (nothing added).
     bool ReadObject(Token first);
@@ -134,6 +152,11 @@ private:
     std::vector<std::string_view> fKeys;            // keys of the dictionary being checked
     std::string fText;
     bool fUseLengthHint = true;
+    bool fLibraryCompatible = false;
     bool fDamaged = false;
     std::string fDamage;
+    size_t fSpoiled = 0;  // repairs of operands so far
+    size_t fDropped = 0;
+    std::string fFirstDropped;
+    std::string fIncomplete;
 };

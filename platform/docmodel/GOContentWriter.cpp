@@ -21,7 +21,9 @@
 #include "GOText.h"
 
 namespace {
-std::string Fmt(double v) { return GOContentWriter::Number(v); }
+std::string Fmt(double v) {
+    return GOContentWriter::Number(v);
+}
 
 std::string Matrix(const GMatrix& m) {
     return Fmt(m.a) + " " + Fmt(m.b) + " " + Fmt(m.c) + " " + Fmt(m.d) + " " + Fmt(m.e) + " " + Fmt(m.f);
@@ -689,17 +691,23 @@ void GOContentWriter::SaveForm(GOForm& form, QPDFObjectHandle parentResources) {
     if (!owner) throw GOContentError(kGOErrContentWrite, "form of no document");
     try {
         auto dict = stream.getDict();
-        QPDFObjectHandle resources = dict.getKey("/Resources");
+        // A glyph procedure draws with the resources of its Type 3 font (the content's it was
+        // read with, where the font has none): names it needs go there, and none is dropped,
+        // since the font's other glyphs share them.
+        const bool glyph = form.IsType3Glyph() && form.GetType3Font().isDictionary();
+        QPDFObjectHandle holder = glyph ? form.GetType3Font() : dict;
+        if (glyph && content->GetResources().isDictionary()) parentResources = content->GetResources();
+        QPDFObjectHandle resources = holder.getKey("/Resources");
         if (!resources.isDictionary()) {
             resources =
                 parentResources.isDictionary() ? parentResources.shallowCopy() : QPDFObjectHandle::newDictionary();
-            dict.replaceKey("/Resources", resources);
+            holder.replaceKey("/Resources", resources);
         }
         content->SetResources(resources);
         GOContentWriter writer(*owner, resources);
         const std::string data = writer.Write(*content);
         stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        content->SetResources(DropUnusedResources(*content, dict, writer));
+        if (!glyph) content->SetResources(DropUnusedResources(*content, dict, writer));
         GOMarkChanged(owner);
         content->SetChanged(false);
     } catch (const GException&) {

@@ -15,6 +15,7 @@ GOForm::GOForm(const GOForm& o)
       fName(o.fName),
       fRecursive(o.fRecursive),
       fRole(o.fRole),
+      fType3Font(o.fType3Font),
       fAnnotation(o.fAnnotation),
       fAnnotationIndex(o.fAnnotationIndex) {
     if (o.fContent) {
@@ -81,6 +82,7 @@ bool GOForm::IsTransparencyGroup() const {
 }
 
 QPDFObjectHandle GOForm::GetResources() const {
+    if (fRole == eType3Glyph) return fType3Font.isDictionary() ? fType3Font.getKey("/Resources") : QPDFObjectHandle();
     return fStream.getDict().getKey("/Resources");
 }
 

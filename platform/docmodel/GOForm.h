@@ -7,12 +7,12 @@
 #include "GOContent.h"
 
 // A form XObject drawn with Do, with its content as drawn at this place. The same model
-// holds the other content streams that a content paints with: the cell of a tiling pattern
-// and the group of a soft mask (GetRole); those are no objects of the content (no Do draws
-// them) but are kept with it (GOContent::GetResourceForm).
+// holds the other content streams that a content paints with: the cell of a tiling pattern,
+// the group of a soft mask and the glyph procedures of a Type 3 font (GetRole); those are no
+// objects of the content (no Do draws them) but are kept with it (GOContent::GetResourceForm).
 class GOForm : public GOElement {
 public:
-    enum Role { eXObject = 0, ePatternCell = 1, eSoftMaskGroup = 2 };
+    enum Role { eXObject = 0, ePatternCell = 1, eSoftMaskGroup = 2, eType3Glyph = 3 };
 
     GOForm(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName);
     GOForm(const GOForm& o);
@@ -29,6 +29,7 @@ public:
     // The transparency group dictionary (null when the form is no group).
     QPDFObjectHandle GetGroup() const;
     bool IsTransparencyGroup() const;
+    // The form's /Resources; for a glyph procedure those of its font.
     QPDFObjectHandle GetResources() const;
 
     // The form's content (may be empty when it was not read: too deep, or drawing itself).
@@ -48,6 +49,10 @@ public:
     void SetRole(Role role) { fRole = role; }
     bool IsPatternCell() const { return fRole == ePatternCell; }
     bool IsSoftMaskGroup() const { return fRole == eSoftMaskGroup; }
+    bool IsType3Glyph() const { return fRole == eType3Glyph; }
+    // For a glyph procedure: the dictionary of its Type 3 font (whose /Resources it draws with).
+    QPDFObjectHandle GetType3Font() const { return fType3Font; }
+    void SetType3Font(QPDFObjectHandle font) { fType3Font = font; }
 
     // For the normal appearance of an annotation, drawn where the annotation is: the
     // annotation's dictionary and its index among the page's annotations (null and -1 for
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<GOFormContent> fContent;
     bool fRecursive = false;
     Role fRole = eXObject;
+    mutable QPDFObjectHandle fType3Font;
     mutable QPDFObjectHandle fAnnotation;
     long fAnnotationIndex = -1;
 };

@@ -7,6 +7,8 @@
 #include "FixRunSupport.h"
 #include "GException.h"
 #include "GOVCheckColorType.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVDocumentProperties.h"
 #include "GOVFontVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
@@ -93,10 +95,44 @@ namespace {
 std::string DamagedTextUnderFilter(const std::string& filter) {
     PdfBuilder b;
     const int font = b.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /ArialMT /Encoding /WinAnsiEncoding >>");
-    const int page = b.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>", "");
+    const int page =
+        b.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>", "");
     const std::string data = "BT /F1 24 Tf 30 100 Td (Hidden deep) Tj ET";
-    b.SetObject(page - 1, "<< " + filter + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-                              "\nendstream");
+    b.SetObject(page - 1,
+                "<< " + filter + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+    return b.Build();
+}
+
+// Text in a font that is not embedded after `before`, on the page itself or inside a form.
+std::string TextAfter(const std::string& before, bool inForm) {
+    PdfBuilder b;
+    const int font = b.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /ArialMT /Encoding /WinAnsiEncoding >>");
+    const std::string fonts = "/Font << /F1 " + std::to_string(font) + " 0 R >>";
+    const std::string content = before + " BT /F1 24 Tf 72 100 Td (HIDDEN) Tj ET";
+    if (!inForm) {
+        b.AddPage("/MediaBox [0 0 300 200] /Resources << " + fonts + " >>", content);
+        return b.Build();
+    }
+    const int form =
+        b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 300 200] /Resources << " + fonts + " >>", content);
+    b.AddPage("/MediaBox [0 0 300 200] /Resources << /XObject << /Fm0 " + std::to_string(form) + " 0 R >> >>",
+              "/Fm0 Do");
+    return b.Build();
+}
+
+// The same text drawn by the glyph procedure of a Type 3 font shown on the page.
+std::string TextInType3Glyph() {
+    PdfBuilder b;
+    const int font = b.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /ArialMT /Encoding /WinAnsiEncoding >>");
+    const int glyph = b.AddStream("", "1000 0 d0 BT /F1 24 Tf (HIDDEN) Tj ET");
+    const int type3 = b.AddObject(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /g " +
+        std::to_string(glyph) +
+        " 0 R >> /Encoding << /Type /Encoding /Differences [65 /g] >> /FirstChar 65 "
+        "/LastChar 65 /Widths [1000] /Resources << /Font << /F1 " +
+        std::to_string(font) + " 0 R >> >> >>");
+    b.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /T3 " + std::to_string(type3) + " 0 R >> >>",
+              "BT /T3 24 Tf 72 100 Td (A) Tj ET");
     return b.Build();
 }
 }  // namespace
@@ -111,10 +147,27 @@ TEST_F(DamagedContent, ContentThatIsNotReadAsViewersDrawItIsACriticalFailureOfTh
     } cases[] = {
         {"text 13 forms deep", HostilePdfs::NestedTextForms(13), false, "", 1},
         {"text 28 forms deep", HostilePdfs::NestedTextForms(28), false, "", 1},
-        {"text 40 forms deep", HostilePdfs::NestedTextForms(40), true, "forms nested more than", 0},
+        {"text 40 forms deep", HostilePdfs::NestedTextForms(40), false, "", 1},
+        {"text 256 forms deep", HostilePdfs::NestedTextForms(256), false, "", 1},
+        {"text 300 forms deep", HostilePdfs::NestedTextForms(300), true, "forms nested more than", 0},
         {"no filter", DamagedTextUnderFilter(""), false, "", 1},
         {"unknown filter", DamagedTextUnderFilter("/Filter /PlateDecode"), true, "/PlateDecode", 0},
         {"unknown filter in an array", DamagedTextUnderFilter("/Filter [/PlateDecode]"), true, "/PlateDecode", 0},
+        // Numbers beyond 64 bits are read on, as viewers read them.
+        {"sound line width", TextAfter("1 w", false), false, "", 1},
+        {"line width beyond 64 bits", TextAfter("99999999999999999999999999 w", false), false, "", 1},
+        {"negative line width beyond 64 bits", TextAfter("-99999999999999999999999999 w", false), false, "", 1},
+        {"property beyond 64 bits", TextAfter("/P << /x 99999999999999999999999999 >> BDC EMC", false), false, "", 1},
+        {"sound form", TextAfter("1 w", true), false, "", 1},
+        {"line width beyond 64 bits in a form", TextAfter("99999999999999999999999999 w", true), false, "", 1},
+        {"property beyond 64 bits in a form", TextAfter("/P << /x 99999999999999999999999999 >> BDC EMC", true), false,
+         "", 1},
+        // An operator whose operand cannot be read is left out; the reading goes on.
+        {"unreadable operand", TextAfter("1 ) w", false), false, "", 1},
+        // What is left open swallows the rest: the page was not read.
+        {"dictionary left open", TextAfter("<< /a 1", false), true, "what follows could not be read", 0},
+        {"dictionary left open in a form", TextAfter("<< /a 1", true), true, "what follows could not be read", 0},
+        {"text in a Type 3 glyph", TextInType3Glyph(), false, "", 1},
     };
     for (const Case& c : cases) {
         const std::string path = ::testing::TempDir() + "not_read.pdf";
@@ -175,9 +228,9 @@ TEST_F(DamagedContent, ACheckThatRaisesIsACriticalFailureOfTheDocumentAndWithdra
         GSmartPtr<bool> status(new bool(false));
         std::vector<int32_t> ids = IdsAfterSelectingAll(
             path, {new RaisingPageCheck(c.outOfMemory),
-                   SharingStatus(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB,
-                                                       false, false),
-                                 status)});
+                   SharingStatus(
+                       new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false),
+                       status)});
         std::vector<std::string> reasons;
         for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
             ASSERT_EQ(ids[i], kGOVStrCheckNotDone) << c.name;
@@ -195,5 +248,43 @@ TEST_F(DamagedContent, ACheckThatRaisesIsACriticalFailureOfTheDocumentAndWithdra
         ASSERT_EQ(reasons.size(), 1u) << c.name;
         EXPECT_NE(reasons[0].find(c.reason), std::string::npos) << c.name << ": " << reasons[0];
         EXPECT_TRUE(*status) << c.name;
+    }
+}
+
+// The damaged-document check reports content the reading had to repair (an operator left
+// out for operands it could not read) or could not read to its end, on the page or in what
+// the page draws, and names the page; content that reads cleanly is no damage.
+TEST_F(DamagedContent, TheDamagedDocumentCheckReportsContentTheReadingRepaired) {
+    const std::string huge = "99999999999999999999999999";
+    struct Case {
+        const char* name;
+        std::string pdf;
+        const char* details;  // part of the finding's details; nullptr: no finding
+    } cases[] = {
+        {"sound", TextAfter("1 w", false), nullptr},
+        {"integer beyond 64 bits", TextAfter(huge + " w", false), nullptr},
+        {"unreadable operand", TextAfter("1 ) w", false), "page 1: content: unexpected )"},
+        {"unreadable operand in a form", TextAfter("1 ) w", true), "page 1: form content: unexpected )"},
+        {"dictionary left open", TextAfter("<< /a 1", false), "what follows could not be read"},
+        {"sound Type 3 glyph", TextInType3Glyph(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "damaged_flag.pdf";
+        ASSERT_TRUE(PdfBuilder::WriteFile(path, c.pdf));
+        std::vector<int32_t> ids =
+            IdsAfterSelectingAll(path, {Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true))});
+        std::vector<std::string> details;
+        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
+            if (ids[i] != kStrDocumentFlag) continue;
+            const GrValue* value = fDatabase->GetLog(i).values->GetValue(GName("Details"));
+            details.push_back(value ? value->GetString().GetUTF8() : std::string());
+        }
+        if (!c.details) {
+            EXPECT_TRUE(details.empty()) << details[0];
+            continue;
+        }
+        ASSERT_EQ(details.size(), 1u);
+        EXPECT_NE(details[0].find(c.details), std::string::npos) << details[0];
     }
 }

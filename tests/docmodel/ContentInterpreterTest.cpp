@@ -274,23 +274,139 @@ TEST_F(ContentTest, FormDrawingItselfIsCutOff) {
     EXPECT_TRUE(fa2[0]->IsRecursive());
 }
 
-TEST_F(ContentTest, FormNestingHasADepthLimit) {
+namespace {
+// A page that draws a rectangle `levels` forms deep (each form draws the next).
+std::string NestedRectangleForms(int levels) {
     PdfBuilder pdf;
-    // 40 distinct forms, each drawing the next.
     std::vector<int> ids;
-    for (int i = 0; i < 40; ++i) ids.push_back(pdf.ReserveObject());
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < levels; ++i) ids.push_back(pdf.ReserveObject());
+    for (int i = 0; i < levels; ++i) {
+        const bool last = i + 1 == levels;
         const std::string res =
-            i + 1 < 40 ? "/Resources << /XObject << /N " + std::to_string(ids[size_t(i) + 1]) + " 0 R >> >>" : "";
-        const std::string data = i + 1 < 40 ? "/N Do" : "0 0 1 1 re f";
+            last ? "" : "/Resources << /XObject << /N " + std::to_string(ids[size_t(i) + 1]) + " 0 R >> >>";
+        const std::string data = last ? "0 0 1 1 re f" : "/N Do";
         pdf.SetObject(ids[size_t(i)], "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] " + res + " /Length " +
                                           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
     }
     pdf.AddPage("/MediaBox [0 0 10 10] /Resources << /XObject << /N " + std::to_string(ids[0]) + " 0 R >> >>", "/N Do");
-    GOPageContent* c = InterpretBuilt(pdf);
-    // What lies deeper is not read: the page is marked as not read completely.
-    EXPECT_TRUE(HasWarning(*c, "nested more than 32 levels deep"));
-    EXPECT_NE(c->GetDamage().find("nested more than"), std::string::npos) << c->GetDamage();
+    return pdf.Build();
+}
+
+// The path at the bottom of a chain of forms, or null where the chain was cut.
+const GOPath* DeepestPath(const GOContent& content) {
+    const GOContent* at = &content;
+    while (at && at->GetCount() == 1) {
+        if (auto* path = dynamic_cast<const GOPath*>(at->GetObject(0))) return path;
+        auto* form = dynamic_cast<const GOForm*>(at->GetObject(0));
+        at = form ? form->GetContent() : nullptr;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// Forms are read however deep real files nest them; only past the reader's limit (which bounds
+// its stack) is the page marked as not read completely.
+TEST_F(ContentTest, FormNestingHasADepthLimit) {
+    struct Case {
+        int levels;
+        bool read;
+    } cases[] = {{1, true}, {33, true}, {40, true}, {256, true}, {257, false}, {1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        GOPageContent* page = InterpretBytes(NestedRectangleForms(c.levels));
+        EXPECT_EQ(DeepestPath(*page) != nullptr, c.read);
+        EXPECT_EQ(page->GetDamage().empty(), c.read) << page->GetDamage();
+        EXPECT_EQ(HasWarning(*page, "nested more than 256 levels deep"), !c.read);
+    }
+}
+
+// A Type 3 glyph procedure draws with its font's resources (the page's where the font has
+// none): what it draws is read with the page, once, in the space of the first text shown in
+// the font. A glyph that declares itself with d1 paints in the text's colour.
+TEST_F(ContentTest, Type3GlyphProceduresAreReadWithTheirFontsResources) {
+    const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    const std::string courier = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
+    for (bool ownResources : {true, false}) {
+        SCOPED_TRACE(ownResources ? "font resources" : "page resources");
+        PdfBuilder pdf;
+        const int textGlyph = pdf.AddStream("", "500 0 d0 BT /F2 10 Tf (in glyph) Tj ET");
+        const int shapeGlyph = pdf.AddStream("", "1000 0 0 0 750 750 d1 1 0 0 rg 0 0 750 750 re f");
+        const std::string fonts = "/Font << /F2 " + helvetica + " >>";
+        const int type3 = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+            "/CharProcs << /a " +
+            std::to_string(textGlyph) + " 0 R /b " + std::to_string(shapeGlyph) +
+            " 0 R >> "
+            "/Encoding << /Type /Encoding /Differences [97 /a /b] >> /FirstChar 97 /LastChar 98 /Widths [500 1000] " +
+            (ownResources ? "/Resources << " + fonts + " >> " : std::string()) + ">>");
+        // The page's own F2 is another font: the glyph takes its font's F2 where the font has one.
+        const std::string pageFonts =
+            "/Font << /T3 " + std::to_string(type3) + " 0 R /F2 " + (ownResources ? courier : helvetica) + " >>";
+        const int form =
+            pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << " + pageFonts + " >>",
+                          "BT /T3 20 Tf (ab) Tj ET");
+        pdf.AddPage("/MediaBox [0 0 300 300] /Resources << " + pageFonts + " /XObject << /Fm " + std::to_string(form) +
+                        " 0 R >> >>",
+                    "0 0 1 rg BT /T3 12 Tf 100 100 Td (ba) Tj ET /Fm Do");
+        GOPageContent* page = InterpretBuilt(pdf);
+        EXPECT_TRUE(page->GetDamage().empty()) << page->GetDamage();
+        // Read once for the page: with the page's own text, not again for the form's.
+        ASSERT_EQ(page->GetResourceFormCount(), 2u);
+        auto forms = All<GOForm>(*page);
+        ASSERT_EQ(forms.size(), 1u);
+        EXPECT_EQ(forms[0]->GetContent()->GetResourceFormCount(), 0u);
+        const GOForm* glyphs[2] = {page->GetResourceForm(0), page->GetResourceForm(1)};
+        for (const GOForm* glyph : glyphs) {
+            EXPECT_TRUE(glyph->IsType3Glyph());
+            ASSERT_NE(glyph->GetContent(), nullptr);
+        }
+        EXPECT_EQ(glyphs[0]->GetResourceName(), "a");
+        auto texts = All<GOText>(*glyphs[0]->GetContent());
+        ASSERT_EQ(texts.size(), 1u);
+        ASSERT_TRUE(texts[0]->GetFont());
+        EXPECT_EQ(texts[0]->GetFont()->GetBaseFontName(), "Helvetica");
+        // The shape lies where the first glyph of the page's text stands (12 pt at 100 100),
+        // in the text's blue: its own red is ignored.
+        auto paths = All<GOPath>(*glyphs[1]->GetContent());
+        ASSERT_EQ(paths.size(), 1u);
+        const GRect box = paths[0]->GetBoundingBox();
+        EXPECT_NEAR(box.left, 100, 1e-6);
+        EXPECT_NEAR(box.bottom, 100, 1e-6);
+        EXPECT_NEAR(box.right, 109, 1e-6);
+        EXPECT_NEAR(box.top, 109, 1e-6);
+        EXPECT_EQ(paths[0]->GetGraphicState().GetFillColor().GetValues(), (std::vector<double>{0, 0, 1}));
+    }
+}
+
+// A glyph that shows text in its own font is read once, and a glyph that cannot be read
+// leaves the page not read completely.
+TEST_F(ContentTest, Type3GlyphsThatDrawThemselvesOrCannotBeReadEndTheReading) {
+    struct Case {
+        const char* name;
+        std::string glyph;
+        bool damaged;
+    } cases[] = {
+        {"own font", "0 0 d0 BT /T3 10 Tf (a) Tj ET", false},
+        {"left open", "0 0 d0 << /a 1 0 0 10 10 re f", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int glyph = pdf.AddStream("", c.glyph);
+        const int type3 = pdf.ReserveObject();
+        pdf.SetObject(type3,
+                      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
+                      "/CharProcs << /a " +
+                          std::to_string(glyph) +
+                          " 0 R >> /Encoding << /Differences [97 /a] >> "
+                          "/FirstChar 97 /LastChar 97 /Widths [10] /Resources << /Font << /T3 " +
+                          std::to_string(type3) + " 0 R >> >> >>");
+        pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Font << /T3 " + std::to_string(type3) + " 0 R >> >>",
+                    "BT /T3 12 Tf (aa) Tj ET");
+        GOPageContent* page = InterpretBuilt(pdf);
+        EXPECT_EQ(page->GetResourceFormCount(), 1u);
+        EXPECT_EQ(!page->GetDamage().empty(), c.damaged) << page->GetDamage();
+    }
 }
 
 TEST_F(ContentTest, ImagesAndShadings) {
@@ -572,17 +688,28 @@ TEST_F(ContentTest, ClassBitsTellEveryClassAsTheCastDoes) {
     EXPECT_EQ(seen, GOContentObject::GetClassType().GetWord(0));
 
     const std::vector<ClassTarget> targets = {
-        Target<GOContentObject>("content object"), Target<GOElement>("element"),
-        Target<GOTextBase>("text base"),          Target<GOText>("text"),
-        Target<GOClipText>("clip text"),          Target<GOPathBase>("path base"),
-        Target<GOPath>("path"),                   Target<GOClipPath>("clip path"),
-        Target<GOImageInterface>("image"),        Target<GOImageXObject>("image XObject"),
-        Target<GOInlineImage>("inline image"),    Target<GOForm>("form"),
-        Target<GOShading>("shading"),             Target<GOInlinePS>("inline PostScript"),
-        Target<GOPSXObject>("PostScript XObject"), Target<GOUnknownObject>("unknown"),
-        Target<GOMarkedContentPoint>("marked point"), Target<GORawOperator>("raw operator"),
-        Target<GOTextClippingGroup>("text clipping group"), Target<GOContent>("content"),
-        Target<GOPageContent>("page content"),    Target<GOFormContent>("form content"),
+        Target<GOContentObject>("content object"),
+        Target<GOElement>("element"),
+        Target<GOTextBase>("text base"),
+        Target<GOText>("text"),
+        Target<GOClipText>("clip text"),
+        Target<GOPathBase>("path base"),
+        Target<GOPath>("path"),
+        Target<GOClipPath>("clip path"),
+        Target<GOImageInterface>("image"),
+        Target<GOImageXObject>("image XObject"),
+        Target<GOInlineImage>("inline image"),
+        Target<GOForm>("form"),
+        Target<GOShading>("shading"),
+        Target<GOInlinePS>("inline PostScript"),
+        Target<GOPSXObject>("PostScript XObject"),
+        Target<GOUnknownObject>("unknown"),
+        Target<GOMarkedContentPoint>("marked point"),
+        Target<GORawOperator>("raw operator"),
+        Target<GOTextClippingGroup>("text clipping group"),
+        Target<GOContent>("content"),
+        Target<GOPageContent>("page content"),
+        Target<GOFormContent>("form content"),
     };
     for (const ClassTarget& t : targets)
         for (GOContentObject* o : objects) {

@@ -251,3 +251,83 @@ TEST(ContentStreamParser, LiteralStringsReadAlikeWhereverTheirEscapesStand) {
         }
     }
 }
+
+// Read as viewers read: an operator whose operands could not be read is left out and the
+// reading goes on with the next token; an integer beyond 64 bits is a real; only a string,
+// array, dictionary or inline image left open at the end leaves the rest unread.
+TEST(ContentStreamParser, ReadsOnPastWhatItCannotRead) {
+    const std::string huge = "99999999999999999999999999";
+    struct Case {
+        std::string content;
+        std::vector<std::string> ops;  // the operators handed over, in order
+        size_t dropped;
+        const char* first;  // the first operator left out
+        bool damaged;
+        bool incomplete;
+    };
+    const std::vector<Case> cases = {
+        {huge + " w 0 0 m", {"w", "m"}, 0, "", false, false},
+        {"-" + huge + " w 0 0 m", {"w", "m"}, 0, "", false, false},
+        {"/P << /x " + huge + " >> BDC EMC", {"BDC", "EMC"}, 0, "", false, false},
+        {"[1 " + huge + "] 0 d", {"d"}, 0, "", false, false},
+        {"1 ) w 0 0 m", {"m"}, 1, "w", true, false},
+        {"] 0 g 1 w", {"w"}, 1, "g", true, false},
+        {"[ (a) } ] TJ 0 g", {"g"}, 1, "TJ", true, false},
+        {"<4x> Tj 1 w <41> Tj", {"w", "Tj"}, 1, "Tj", true, false},
+        {"/A#00 Tf (x) Tj", {"Tj"}, 1, "Tf", true, false},
+        {"<< 1 /B >> DP 1 w", {"w"}, 1, "DP", true, false},
+        {"1 ) w 2 ) J 0 j", {"j"}, 2, "w", true, false},
+        // Repairs that leave the operand readable keep the operator.
+        {"/A#2 Tf 1 w", {"Tf", "w"}, 0, "", true, false},
+        {"<< /A 1 /A 2 >> DP", {"DP"}, 0, "", true, false},
+        // What is left open swallows the rest.
+        {"<< /a 1 BT /F1 24 Tf 72 700 Td (HIDDEN) Tj ET", {}, 0, "", true, true},
+        {"0 g [ 1 2 (x) Tj", {"g"}, 0, "", true, true},
+        {"(abc) Tj (open 1 w", {"Tj"}, 0, "", true, true},
+        {"<41> Tj <4142", {"Tj"}, 0, "", true, true},
+        {"q BI /W 1 ID abc Q", {"q", "BI", "ID"}, 0, "", true, true},
+        // Operands without an operator are no damage.
+        {"1 2 3", {}, 0, "", false, false},
+    };
+    GOContentStreamParser parser;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        parser_test::Collected collected;
+        ASSERT_NO_THROW(parser.Parse(c.content, collected));
+        EXPECT_EQ(collected.ops, c.ops);
+        EXPECT_EQ(parser.GetDroppedCount(), c.dropped);
+        EXPECT_EQ(parser.IsDamaged(), c.damaged) << parser.GetDamage();
+        EXPECT_EQ(parser.IsIncomplete(), c.incomplete) << parser.GetIncompleteness();
+        EXPECT_EQ(parser.GetFirstDropped(), c.first);
+    }
+}
+
+// An integer beyond 64 bits is a real of its value, written as it was; one inside 64 bits
+// stays an integer.
+TEST(ContentStreamParser, IntegersBeyondSixtyFourBitsAreReals) {
+    struct Case {
+        std::string content;
+        std::string operands;
+    };
+    const std::vector<Case> cases = {
+        {"9223372036854775807 op", "9223372036854775808.000000i "},
+        {"-9223372036854775808 op", "-9223372036854775808.000000i "},
+        {"9223372036854775808 op", "9223372036854775808.000000r "},
+        {"-9223372036854775809 op", "-9223372036854775808.000000r "},
+        {"+100000000000000000000 op", "100000000000000000000.000000r "},
+    };
+    GOContentStreamParser parser;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        parser_test::Collected collected;
+        parser.Parse(c.content, collected);
+        EXPECT_EQ(collected.ops, std::vector<std::string>{"op"});
+        EXPECT_EQ(collected.operands, c.operands);
+        EXPECT_FALSE(parser.IsDamaged());
+    }
+    // The library-compatible reading stops there, as the library does.
+    parser.SetLibraryCompatible(true);
+    parser_test::Collected collected;
+    EXPECT_THROW(parser.Parse("1 w 9223372036854775808 w 2 w", collected), std::range_error);
+    EXPECT_EQ(collected.ops, std::vector<std::string>{"w"});
+}

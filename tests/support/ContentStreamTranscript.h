@@ -62,7 +62,8 @@ inline Transcript LibraryRead(const std::string& content) {
     return callbacks.t;
 }
 
-// What our reader reads (without the inline image length hint, which the library lacks).
+// What our reader reads in its library-compatible reading (without the inline image length
+// hint, which the library lacks).
 inline Transcript OwnRead(const std::string& content, GOContentStreamParser& parser) {
     struct Handler : GOContentStreamParser::Handler {
         Transcript t;
@@ -74,11 +75,14 @@ inline Transcript OwnRead(const std::string& content, GOContentStreamParser& par
         void InlineImageData(std::string_view data) override { t.events += "data " + Hex(data) + "\n"; }
     } handler;
     parser.SetUseLengthHint(false);
+    const bool compatible = parser.IsLibraryCompatible();
+    parser.SetLibraryCompatible(true);
     try {
         parser.Parse(content, handler);
     } catch (const std::exception& e) {
         handler.t.events += std::string("stopped: ") + e.what() + "\n";
     }
+    parser.SetLibraryCompatible(compatible);
     handler.t.damaged = parser.IsDamaged();
     return handler.t;
 }

@@ -720,8 +720,12 @@ void GOVCheckDefaultColors::JudgeAgainstIntent(GOContentObject& object) {
     LogUses(GOVUncoveredDeviceColor(object, GetRunScope()), 0);
     LogUses(fType3.Of(object), 0);
     LogUses(fType3.BlendingOf(object), 1);
-    if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup())
-        LogUses(GOVUncoveredGroupColor(form->GetGroup(), form->GetResources()), 1);
+    if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup()) {
+        // A group without resources of its own draws with those of the content that draws it.
+        QPDFObjectHandle resources = form->GetResources();
+        if (!resources.isDictionary() && form->GetContent()) resources = form->GetContent()->GetResources();
+        LogUses(GOVUncoveredGroupColor(form->GetGroup(), resources), 1);
+    }
     // The page's own group, once per page (with the first object of the page seen).
     if (scope && scope->GetPage() && scope->GetPageIndex() != fLastPageIndex) {
         fLastPageIndex = scope->GetPageIndex();

@@ -411,8 +411,12 @@ void GOVCheckPDFXOutputIntent::Visit(GOContentObject& object) {
     }
     if (!GOVUncoveredDeviceColor(object, scope).empty() || !fType3.Of(object).empty() || !fType3.BlendingOf(object).empty())
         fIntentNeeded = true;
-    if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup())
-        if (!GOVUncoveredGroupColor(form->GetGroup(), form->GetResources()).empty()) fIntentNeeded = true;
+    if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup()) {
+        // A group without resources of its own draws with those of the content that draws it.
+        QPDFObjectHandle resources = form->GetResources();
+        if (!resources.isDictionary() && form->GetContent()) resources = form->GetContent()->GetResources();
+        if (!GOVUncoveredGroupColor(form->GetGroup(), resources).empty()) fIntentNeeded = true;
+    }
     // PDF/A-2: a page that paints with transparency needs an output intent or a blending
     // colour space of its own group.
     if (fExpect.version == GOPDFXSupport::kPDFAPart2Rules && !fPageHasBlendingSpace &&
@@ -757,6 +761,7 @@ void GOVChangePDFX3DeviceColors::Visit(GOContentObject& object) {
     if (glyphsChanged) fType3.Clear();  // read again: the glyphs' resources have changed
     if (auto* form = GOContentAs<GOForm>(&object); form && form->IsTransparencyGroup()) {
         QPDFObjectHandle resources = form->GetResources();
+        if (!resources.isDictionary() && form->GetContent()) resources = form->GetContent()->GetResources();
         const std::vector<GOVDeviceColorUse> group = GOVUncoveredGroupColor(form->GetGroup(), resources);
         if (!group.empty() && form->GetContent()) fix(group, ResourcesOf(*form->GetContent(), scope->GetPage()));
     }

@@ -412,6 +412,18 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font, GOVFontUsageMemo*
                     if (!descendant) usage.shared = true;
                 }
             }
+            // The glyph procedures of a Type 3 font show text with the font's resources.
+            if (object.isDictionary() && object.getKey("/Subtype").isNameAndEquals("/Type3") &&
+                object.getKey("/CharProcs").isDictionary() && NamesFont(object.getKey("/Resources"), target)) {
+                QPDFObjectHandle resources = object.getKey("/Resources");
+                for (auto entry : object.getKey("/CharProcs").ditems()) {
+                    QPDFObjectHandle proc = entry.second;
+                    if (!proc.isStream()) continue;
+                    const auto content = Reduce(*memo->fKept, proc, nullptr, memo->fParsed);
+                    UsageScanner scanner(font, target, resources, object.getObjGen(), false, context, usage);
+                    scanner.Run(*content);
+                }
+            }
             if (!object.isStream()) continue;
             QPDFObjectHandle streamDict = object.getDict();
             const bool form = streamDict.getKey("/Subtype").isNameAndEquals("/Form");

@@ -81,6 +81,7 @@ bool GOVPageCountSupport::IsPageEmpty(GOPage& page, bool useBox, long boxType) {
     // What prints is what counts: the page's content with its forms and the appearances of
     // its printed annotations (GOPage::Accept walks them all). Content that could not be
     // read completely may hold marks the reading missed: such a page is never empty.
+    if (!page.GetContent().GetDamage().empty()) return false;
     for (const std::string& warning : page.GetContent().GetWarnings())
         if (warning.find("damaged") != std::string::npos) return false;
     page.Accept([&](GOContentObject& object) {

@@ -4,11 +4,14 @@
 #include <iterator>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "GADoc.h"
 #include "GADocKeepFile.h"
 #include "GException.h"
 #include "GPathName.h"
+#include "GProgress.h"
+#include "GOContentInterpreter.h"
 #include "GODocument.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
@@ -118,6 +121,27 @@ GString FirstDamageWarning(const GADoc& doc) {
     }
     return GString();
 }
+
+// The first page whose content (with its forms, glyph procedures and appearances) the
+// reading had to repair or could not read completely, in words; "" when every page reads
+// cleanly. Read apart from the pages the run holds.
+std::string FirstContentDamage(const GADoc& doc) {
+    try {
+        GOContentInterpreter interpreter;
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc.GetQPDF()).getAllPages();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
+            std::unique_ptr<GOPageContent> content = interpreter.InterpretPage(pages[i].getObjectHandle());
+            const std::string& what = !content->GetDamage().empty() ? content->GetDamage() : content->GetRepair();
+            if (!what.empty()) return "page " + std::to_string(i + 1) + ": " + what;
+        }
+    } catch (const GAbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        return std::string("the page content could not be read: ") + e.what();
+    }
+    return std::string();
+}
 }  // namespace
 
 void GOVCheckDocumentFlags::Visit(GODocument& document) {
@@ -131,6 +155,11 @@ void GOVCheckDocumentFlags::Visit(GODocument& document) {
             present = doc.IsRepairedOnOpen() && !GAIsSavedAnew(doc);
             property = GString("damaged");
             if (present) details = FirstDamageWarning(doc);
+            if (!present) {
+                const std::string damage = FirstContentDamage(doc);
+                present = !damage.empty();
+                details = GString(damage.c_str());
+            }
             break;
         }
         case kFastWebView:

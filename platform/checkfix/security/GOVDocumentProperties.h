@@ -40,8 +40,9 @@ private:
     bool fReportDenied;
 };
 
-// Reports the document by a property: flag 1 damaged (the file needed repair to be read),
-// flag 2 fast web view (the file is linearized). With reportPresent the document is
+// Reports the document by a property: flag 1 damaged (the file needed repair to be read, or
+// the content of a page, or of what it draws, had to be repaired or could not be read
+// completely), flag 2 fast web view (the file is linearized). With reportPresent the document is
 // reported when it has the property, without when it lacks it. Other flags report nothing.
 // The finding logs "Property" and, for a damaged file, the first repair in "Details".
 class GOVCheckDocumentFlags : public GOVDefaultCheck {
