@@ -69,6 +69,11 @@ private:
 //   that page (report category 14 at error level, kGOVStrPageNotRead with the reason, once
 //   per page and run), so that it counts and routes as an error; the problem also goes to
 //   the error reporter.
+// - What the opening of the document could not read is reported before the first segment:
+//   each object the document refers to that the PDF library could not read (GAGetUnreadObjects;
+//   kGOVStrObjectNotRead with "Object" and "Reason"), and a file opened only by guessing its
+//   structure (kGOVStrFileNotRead), as critical failures of the document. Such a document,
+//   and one that needed repairs to open, conforms to no standard the table checks.
 class GOVRun {
 public:
     GOVRun(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope, GrReportDatabase* database);
@@ -89,6 +94,7 @@ private:
     void RunSegment(const Segment& segment, bool keepPageStates);
     std::vector<long> PagesInScope() const;
     void LogPageNotRead(long pageIndex, const std::string& reason);
+    void ReportWhatWasNotRead();
     // Runs one step of a visitor (null: of the run itself); what it raises is reported and
     // logged as a check that could not be done (an abort passes on).
     template <class Step>
