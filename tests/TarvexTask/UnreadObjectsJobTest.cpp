@@ -15,7 +15,7 @@
 #include <vector>
 
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "GhostscriptPDFA.h"
 #include "GhostscriptPDFX.h"
@@ -105,6 +105,10 @@ RoutedJob RunRoutedJob(const TestFolder& folder, const std::vector<std::string>&
     return job;
 }
 
+std::string Messages(const RoutedJob& job, const std::string& file) {
+    return job.messages.count(file) ? job.messages.at(file) : std::string();
+}
+
 std::string Route(const RoutedJob& job, const std::string& file) {
     return job.routes.count(file) ? job.routes.at(file) : "(not placed)";
 }
@@ -178,13 +182,16 @@ TEST_F(UnreadObjectsJob, ADocumentWithObjectsThatCannotBeReadNeverRoutesOK) {
         const RoutedJob job = RunRoutedJob(folder, inputs, folder / p.file, std::string("out-") + p.file);
         ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
         EXPECT_EQ(Route(job, "intact.pdf"), p.twinRoute) << job.process.out;
-        EXPECT_EQ(job.messages["intact.pdf"].find(kNotRead), std::string::npos) << job.messages["intact.pdf"];
+        EXPECT_EQ(Messages(job, "intact.pdf").find(kNotRead), std::string::npos) << Messages(job, "intact.pdf");
         for (const Damage& d : kDamages) {
             SCOPED_TRACE(d.file);
             const std::string route = Route(job, d.file);
             // The page whose object cannot be read cannot be saved: the input fails as received.
             EXPECT_EQ(route, std::string(d.file) == "page-deep.pdf" ? "Error" : "TarvexError") << job.process.out;
-            EXPECT_NE(job.messages[d.file].find(kNotRead), std::string::npos) << job.messages[d.file];
+            // The object is named; a reference to an object the file lacks leaves the page unread.
+            EXPECT_NE(Messages(job, d.file).find("not checked completely"), std::string::npos) << Messages(job, d.file);
+            if (std::string(d.file) != "font-missing.pdf")
+                EXPECT_NE(Messages(job, d.file).find(kNotRead), std::string::npos) << Messages(job, d.file);
         }
         ExpectNoPageLost(job);
     }
@@ -201,7 +208,7 @@ TEST_F(UnreadObjectsJob, ADocumentWithObjectsThatCannotBeReadIsMarkedAsNoStandar
         ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
         // The twin is judged on what it holds, as it always was.
         EXPECT_NE(Route(job, "intact.pdf"), "(not placed)") << job.process.out;
-        EXPECT_EQ(job.messages["intact.pdf"].find(kNotRead), std::string::npos) << job.messages["intact.pdf"];
+        EXPECT_EQ(Messages(job, "intact.pdf").find(kNotRead), std::string::npos) << Messages(job, "intact.pdf");
         for (const Damage& d : kDamages) {
             SCOPED_TRACE(d.file);
             EXPECT_NE(Route(job, d.file), "TarvexOK") << job.process.out;
@@ -255,13 +262,13 @@ TEST_F(UnreadObjectsJob, AnImageThatCannotBeReadDoesNotVanishUnderPDFX1a) {
         EXPECT_FALSE(ClaimsAStandard(job.placed.at(c.file)));
         if (!c.damaged) {
             // The twin's RGB image is found and kept, as always.
-            EXPECT_NE(job.messages[c.file].find("RGB used"), std::string::npos) << job.messages[c.file];
-            EXPECT_EQ(job.messages[c.file].find(kNotRead), std::string::npos) << job.messages[c.file];
+            EXPECT_NE(Messages(job, c.file).find("RGB used"), std::string::npos) << Messages(job, c.file);
+            EXPECT_EQ(Messages(job, c.file).find(kNotRead), std::string::npos) << Messages(job, c.file);
             EXPECT_NE(RunProgram("/usr/bin/pdfimages", {"-list", job.placed.at(c.file).string()}).out.find("image"),
                       std::string::npos);
             continue;
         }
-        EXPECT_NE(job.messages[c.file].find("Object 5 " + kNotRead), std::string::npos) << job.messages[c.file];
+        EXPECT_NE(Messages(job, c.file).find("Object 5 " + kNotRead), std::string::npos) << Messages(job, c.file);
     }
 }
 
@@ -290,8 +297,8 @@ TEST_F(UnreadObjectsJob, AFileOpenedOnlyByGuessingItsStructureDoesNotRouteOK) {
     ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
     EXPECT_EQ(Route(job, "trailer.pdf"), "TarvexOK") << job.process.out;
     EXPECT_EQ(Route(job, "no-trailer.pdf"), "TarvexError") << job.process.out;
-    EXPECT_NE(job.messages["no-trailer.pdf"].find("The file's structure could not be read"), std::string::npos)
-        << job.messages["no-trailer.pdf"];
+    EXPECT_NE(Messages(job, "no-trailer.pdf").find("The file's structure could not be read"), std::string::npos)
+        << Messages(job, "no-trailer.pdf");
     ExpectNoPageLost(job);
 }
 
@@ -335,9 +342,20 @@ TEST_F(UnreadObjectsJob, ADamagedFileGetsNoIdentification) {
         const std::string made = m.make(work.Path());
         ASSERT_FALSE(made.empty());
         // The intact file with a catalog entry whose name the damage can spoil.
-        WriteEditedPDFACopy(made, (folder / "intact.pdf").string(), [](QPDF& q) {
+        {
+            QPDF q;
+            q.processFile(made.c_str());
             q.getRoot().replaceKey("/Zqzqzq", QPDFObjectHandle::newInteger(1));
-        });
+            // Without the maker's own claim: what is claimed afterwards is the job's doing.
+            q.getRoot().removeKey("/Metadata");
+            QPDFObjectHandle info = q.getTrailer().getKey("/Info");
+            if (info.isDictionary())
+                for (const char* key : {"/GTS_PDFXVersion", "/GTS_PDFXConformance"}) info.removeKey(key);
+            QPDFWriter w(q, (folder / "intact.pdf").string().c_str());
+            w.setNewlineBeforeEndstream(true);
+            w.setObjectStreamMode(qpdf_o_disable);  // the entry stays in the file's bytes
+            w.write();
+        }
         const std::string intact = TestFolder::Read(folder / "intact.pdf");
         folder.Write("startxref.pdf", damage(intact, "startxref"));
         folder.Write("name.pdf", damage(intact, "name"));
