@@ -33,6 +33,7 @@
 #include "GADocFileKey.h"
 #include "GADocKeepFile.h"
 #include "GADocMessages.h"
+#include "GADocReadState.h"
 #include "GADocRecovery.h"
 #include "GADocOpenProbe.h"
 #include "GADocOpenState.h"
@@ -58,6 +59,13 @@ struct GADocData {
     // file, or of a file saved with the encryption kept, take it instead of the password.
     std::shared_ptr<const GADocFileKey> fileKey;
     std::vector<GString> warnings;
+    // Objects a warning of the library named while reading them, with the first such warning.
+    std::map<QPDFObjGen, std::string> warnedObjects;
+    // Objects the library could not read that the document refers to (GAGetUnreadObjects).
+    std::vector<GAUnreadObject> unreadObjects;
+    std::string structureGuess;  // how a file the library could not open was opened
+    long inputPages = 0;         // pages the input's page tree shows, unreadable ones included
+    long pagesRemoved = 0;       // pages removed on purpose since
     GBuffer minimumVersion;
     GBuffer forcedVersion;            // exactly the header written on a full save, when not empty
     long objectStreamsOnSave = 0;     // GADocSaveParams::ObjectStreams for saves that preserve them
@@ -82,6 +90,9 @@ struct GADocData {
 
     ~GADocData();
     void CollectWarnings();
+    // Finds the objects the library warned about and handed back as null, and keeps those the
+    // document refers to.
+    void FindUnreadObjects();
 };
 
 namespace {
@@ -141,6 +152,9 @@ struct PageTreeRepairs {
     int counts = 0;             // /Count entries missing or wrong
     int missingKids = 0;        // nodes without a /Kids array
     int types = 0;              // /Type entries set
+    long pages = 0;             // pages the repaired tree holds
+    long unreadPages = 0;       // /Kids entries naming objects the library could not read (removed)
+    const std::set<QPDFObjGen>* unread = nullptr;  // those objects
     int parents = 0;            // /Parent entries set or removed
     int contents = 0;           // /Contents entries that are no streams (removed)
     bool catalogPage = false;   // the catalog's /Pages named a page
@@ -227,6 +241,8 @@ long RepairPageNode(QPDF& qpdf, QPDFObjectHandle node, std::set<QPDFObjGen>& anc
     for (int i = 0; i < kids.getArrayNItems();) {
         QPDFObjectHandle kid = kids.getArrayItem(i);
         if (!kid.isDictionary()) {
+            // An entry whose object cannot be read still counts as the page it stands for.
+            if (kid.isIndirect() && repairs.unread && repairs.unread->count(kid.getObjGen())) ++repairs.unreadPages;
             kids.eraseItem(i);
             ++repairs.nonDictionaryKids;
             continue;
@@ -282,8 +298,9 @@ long RepairPageNode(QPDF& qpdf, QPDFObjectHandle node, std::set<QPDFObjGen>& anc
 // Mends the page tree and the trailer's document information entry; returns what had to
 // change (nothing when Any() is false). Throws TooManyPages when repeated nodes would make
 // more than maxPages pages.
-PageTreeRepairs RepairPageTree(QPDF& qpdf, uint64_t maxPages) {
+PageTreeRepairs RepairPageTree(QPDF& qpdf, uint64_t maxPages, const std::set<QPDFObjGen>& unread) {
     PageTreeRepairs repairs;
+    repairs.unread = &unread;
     repairs.maxVisits = maxPages + qpdf.getXRefTable().size();
     QPDFObjectHandle root = qpdf.getRoot();
     QPDFObjectHandle pages = root.getKey("/Pages");
@@ -315,7 +332,7 @@ PageTreeRepairs RepairPageTree(QPDF& qpdf, uint64_t maxPages) {
     }
     std::set<QPDFObjGen> ancestors{pages.getObjGen()};
     std::set<QPDFObjGen> seen{pages.getObjGen()};
-    RepairPageNode(qpdf, pages, ancestors, seen, 0, repairs);
+    repairs.pages = RepairPageNode(qpdf, pages, ancestors, seen, 0, repairs);
     // A document information entry that is no dictionary is dropped.
     QPDFObjectHandle trailer = qpdf.getTrailer();
     if (trailer.hasKey("/Info") && !trailer.getKey("/Info").isDictionary()) {
@@ -436,6 +453,7 @@ std::shared_ptr<GADocData> OpenWithoutTrailer(const GPathName& path, const std::
     }
     data->CollectWarnings();
     data->warnings.push_back(GString("the file has no trailer; its catalog was found by scanning"));
+    data->structureGuess = "the file has no trailer; its catalog was found by scanning its bytes";
     data->repaired = true;
     data->xrefRebuilt = true;
     return data;
@@ -450,9 +468,14 @@ static void FinishOpen(GADocData& data) {
     if (data.qpdf->getXRefTable().size() > limits.maxObjects)
         throw GException(kGAErrOpenLimit, {data.description, GString(std::to_string(limits.maxObjects) + " objects")});
     data.CollectWarnings();
+    // Before the page tree repair, which drops entries that are no dictionaries.
+    data.FindUnreadObjects();
+    std::set<QPDFObjGen> unread;
+    for (const GAUnreadObject& u : data.unreadObjects) unread.insert(QPDFObjGen(u.number, u.generation));
     try {
-        const PageTreeRepairs repairs = RepairPageTree(*data.qpdf, limits.maxPages);
+        const PageTreeRepairs repairs = RepairPageTree(*data.qpdf, limits.maxPages, unread);
         if (repairs.Any()) data.warnings.push_back(GString(repairs.Describe()));
+        data.inputPages = repairs.pages + repairs.unreadPages;
     } catch (const TooManyPages&) {
         throw GException(kGAErrOpenLimit, {data.description, GString(std::to_string(limits.maxPages) + " pages")});
     } catch (...) {
@@ -487,6 +510,7 @@ static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path) {
     }
     data->CollectWarnings();
     data->warnings.push_back(GString("the file was rebuilt from the objects found in it"));
+    data->structureGuess = "the file could not be read as it is; it was rebuilt from the objects found in it";
     data->repaired = true;
     data->xrefRebuilt = true;
     return data;
@@ -565,9 +589,73 @@ GADocData::~GADocData() {
     Unregister(qpdf.get());
 }
 
+namespace {
+// The object a warning of the library is about ("object 12 0" in its object field, or a
+// detail that begins "object 12/0: "); false when it names none. The file's name is not
+// looked at: a sender chooses it.
+bool WarnedObject(const QPDFExc& w, QPDFObjGen& og) {
+    auto parse = [&](const std::string& text, char separator, bool whole) {
+        int number = 0, generation = 0;
+        char sep = 0;
+        int used = 0;
+        if (text.compare(0, 7, "object ") != 0) return false;
+        if (std::sscanf(text.c_str() + 7, "%d%c%d%n", &number, &sep, &generation, &used) != 3) return false;
+        if (sep != separator || number <= 0 || generation < 0) return false;
+        const char* rest = text.c_str() + 7 + used;
+        if (whole ? *rest != '\0' : *rest != ':') return false;
+        og = QPDFObjGen(number, generation);
+        return true;
+    };
+    return parse(w.getObject(), ' ', true) || parse(w.getMessageDetail(), '/', false);
+}
+}  // namespace
+
 void GADocData::CollectWarnings() {
     if (!qpdf) return;
-    for (const auto& w : qpdf->getWarnings()) warnings.push_back(GString(w.what()));
+    for (const auto& w : qpdf->getWarnings()) {
+        warnings.push_back(GString(w.what()));
+        QPDFObjGen og;
+        if (WarnedObject(w, og)) warnedObjects.emplace(og, w.getMessageDetail());
+    }
+}
+
+void GADocData::FindUnreadObjects() {
+    if (!qpdf || warnedObjects.empty()) return;
+    QPDF& q = *qpdf;
+    std::map<QPDFObjGen, const std::string*> unread;
+    for (const auto& [og, reason] : warnedObjects)
+        if (q.getObjectByID(og.getObj(), og.getGen()).isNull()) unread.emplace(og, &reason);
+    if (unread.empty()) return;
+    // Every object the trailer reaches (an object a gap leaves out of reach is no part of the
+    // document a viewer shows).
+    std::set<QPDFObjGen> seen;
+    std::set<QPDFObjGen> found;
+    std::vector<QPDFObjectHandle> stack{q.getTrailer()};
+    while (!stack.empty()) {
+        QPDFObjectHandle h = std::move(stack.back());
+        stack.pop_back();
+        if (h.isIndirect()) {
+            const QPDFObjGen og = h.getObjGen();
+            if (!seen.insert(og).second) continue;
+            if (unread.count(og)) {
+                found.insert(og);
+                continue;
+            }
+        }
+        if (h.isStream()) h = h.getDict();
+        if (h.isArray()) {
+            for (int i = h.getArrayNItems(); i-- > 0;) stack.push_back(h.getArrayItem(i));
+        } else if (h.isDictionary()) {
+            // (The entries as they are: the key list leaves out those whose value is null.)
+            for (auto& entry : h.getDictAsMap()) stack.push_back(entry.second);
+        }
+    }
+    for (const QPDFObjGen& og : found) {
+        const bool known = std::any_of(unreadObjects.begin(), unreadObjects.end(), [&](const GAUnreadObject& u) {
+            return u.number == og.getObj() && u.generation == og.getGen();
+        });
+        if (!known) unreadObjects.push_back({og.getObj(), og.getGen(), *unread[og]});
+    }
 }
 
 GADoc::GADoc() = default;
@@ -866,6 +954,29 @@ bool GAIsCrossReferenceRebuilt(const GADoc& doc) {
     return doc.IsValid() && DataOf(doc)->xrefRebuilt;
 }
 
+std::vector<GAUnreadObject> GAGetUnreadObjects(const GADoc& doc) {
+    if (!doc.IsValid()) return {};
+    std::vector<GAUnreadObject> unread = DataOf(doc)->unreadObjects;
+    std::sort(unread.begin(), unread.end(), [](const GAUnreadObject& a, const GAUnreadObject& b) {
+        return a.number != b.number ? a.number < b.number : a.generation < b.generation;
+    });
+    return unread;
+}
+
+std::string GAGetStructureGuess(const GADoc& doc) {
+    return doc.IsValid() ? DataOf(doc)->structureGuess : std::string();
+}
+
+long GAGetExpectedPageCount(const GADoc& doc) {
+    if (!doc.IsValid()) return 0;
+    const GADocData& d = *DataOf(doc);
+    return std::max(0L, d.inputPages - d.pagesRemoved);
+}
+
+void GANotePageRemoved(const GADoc& doc) {
+    if (doc.IsValid()) ++DataOf(doc)->pagesRemoved;
+}
+
 bool GAIsDamageWarning(const std::string& warning) {
     // Remarks of the PDF library that say nothing about damage: a trailer /Size that counts
     // a cross-reference stream its own /Index leaves out is right, also when the library
@@ -897,7 +1008,23 @@ bool GADoc::GetASCIIOnSave() const {
 }
 
 GAObject GADoc::GetObject(int objNum, int genNum) const {
-    return GADocioGuard([&] { return GAObject(*this, Data().qpdf->getObjectByID(objNum, genNum)); });
+    return GADocioGuard([&] {
+        GADocData& d = Data();
+        const size_t before = d.qpdf->numWarnings();
+        QPDFObjectHandle h = d.qpdf->getObjectByID(objNum, genNum);
+        if (h.isNull() && d.qpdf->numWarnings() > before) {
+            // Read now for the first time, and not readable: the reader that asked for it
+            // learns of it as of the objects the open could not read.
+            d.CollectWarnings();
+            const auto warned = d.warnedObjects.find(QPDFObjGen(objNum, genNum));
+            if (warned != d.warnedObjects.end() &&
+                std::none_of(d.unreadObjects.begin(), d.unreadObjects.end(), [&](const GAUnreadObject& u) {
+                    return u.number == objNum && u.generation == genNum;
+                }))
+                d.unreadObjects.push_back({objNum, genNum, warned->second});
+        }
+        return GAObject(*this, h);
+    });
 }
 
 std::vector<GAObject> GADoc::GetAllObjects() const {
@@ -1331,6 +1458,18 @@ void GADoc::Save(const GADocSaveParams& params) const {
     if (!d.path.IsEmpty() && std::filesystem::exists(target.Path(), ec) &&
         std::filesystem::equivalent(target.Path(), d.path.Path(), ec) && !params.GetAllowOverwriteInput())
         throw GException(kGAErrSaveOverInput, std::vector<GString>{targetName});
+
+    // Every page the input's page tree shows is written, or nothing is: a page whose object
+    // could not be read (or that got lost otherwise) is not dropped without a word.
+    const long expectedPages = std::max(0L, d.inputPages - d.pagesRemoved);
+    if (expectedPages > 0) {
+        const long pages = GADocioGuard([&] { return static_cast<long>(d.qpdf->getAllPages().size()); });
+        if (pages < expectedPages)
+            throw GException(kGAErrSave, {targetName, GString(("it would hold " + std::to_string(pages) + " of the " +
+                                                               std::to_string(expectedPages) +
+                                                               " pages its input's page tree shows")
+                                                                  .c_str())});
+    }
 
     GADocWillSaveMessage willSave{*this, target};
     GSignalBase::GetSignal(GADocMessage::kWillSave).Notify(GADocMessage::kWillSave, &willSave);

@@ -233,6 +233,24 @@ private:
 
     void Warn(const std::string& text) { fInterp.Warn(fContent, text); }
 
+    // A resource the content uses. An entry that refers to an object the document lacks or
+    // cannot read leaves unknown what the content draws with it: the content is marked as not
+    // read completely, so that it cannot pass unchecked.
+    QPDFObjectHandle UsedResource(const char* category, const std::string& name) {
+        QPDFObjectHandle object = Resource(fResources, category, name);
+        if (object.isInitialized() || !fResources.isDictionary()) return object;
+        // (An entry whose value reads as null is no key of its dictionary: asked for directly.)
+        QPDFObjectHandle entries = fResources.getKey(category);
+        QPDFObjectHandle entry = entries.isDictionary() ? entries.getKey("/" + name) : entries;
+        if (entry.isIndirect() && entry.isNull()) {
+            const std::string what = "object " + std::to_string(entry.getObjectID()) + " could not be read (" +
+                                     std::string(category + 1) + " resource " + name + ")";
+            Warn(what);
+            fContent.NoteDamage(what);
+        }
+        return object;
+    }
+
     using Item = GOContentStreamParser::Item;
     double Num(size_t i) const { return fOperands->Number(i); }
     bool Need(size_t n, std::string_view op) {
@@ -363,7 +381,7 @@ private:
         if (name == "DeviceRGB" || (inlineImage && name == "RGB")) return GOColorSpaceResource::GetDeviceRGB();
         if (name == "DeviceCMYK" || (inlineImage && name == "CMYK")) return GOColorSpaceResource::GetDeviceCMYK();
         if (name == "Pattern") return fInterp.fCache->GetColorSpace(QPDFObjectHandle::newName("/Pattern"));
-        auto obj = Resource(fResources, "/ColorSpace", name);
+        auto obj = UsedResource("/ColorSpace", name);
         if (!obj.isInitialized() || obj.isNull()) {
             if (name == "G") return GOColorSpaceResource::GetDeviceGray();
             if (name == "RGB") return GOColorSpaceResource::GetDeviceRGB();
@@ -402,7 +420,7 @@ private:
             if (fOperands->IsNumber(i)) values.push_back(Num(i));
         if (allowPattern && !fOperands->empty() && Is(fOperands->size() - 1, GOContentStreamParser::kName)) {
             const std::string name = Text(fOperands->back());
-            auto pattern = Resource(fResources, "/Pattern", name);
+            auto pattern = UsedResource("/Pattern", name);
             if (!pattern.isInitialized() || pattern.isNull()) Warn("no pattern resource " + name);
             spec.SetPattern(pattern);
         }
@@ -532,7 +550,7 @@ private:
     }
 
     void DoXObject(const std::string& name) {
-        auto xobj = Resource(fResources, "/XObject", name);
+        auto xobj = UsedResource("/XObject", name);
         if (!xobj.isInitialized() || !xobj.isStream()) {
             Warn("no XObject resource " + name);
             return;
@@ -730,7 +748,7 @@ private:
                 break;
             case kgs: {
                 if (!Need(1, op)) break;
-                auto dict = Resource(fResources, "/ExtGState", NameArg(0));
+                auto dict = UsedResource("/ExtGState", NameArg(0));
                 if (!dict.isDictionary()) {
                     Warn("no ExtGState resource " + NameArg(0));
                     break;
@@ -846,7 +864,7 @@ private:
                     ts.font = *known;
                     break;
                 }
-                auto dict = Resource(fResources, "/Font", NameArg(0));
+                auto dict = UsedResource("/Font", NameArg(0));
                 if (!dict.isDictionary()) {
                     Warn("no font resource " + NameArg(0));
                     ts.font = nullptr;
@@ -948,7 +966,7 @@ private:
                 break;
             case ksh: {
                 if (!Need(1, op)) break;
-                auto sh = Resource(fResources, "/Shading", NameArg(0));
+                auto sh = UsedResource("/Shading", NameArg(0));
                 if (!sh.isDictionary() && !sh.isStream()) {
                     Warn("no shading resource " + NameArg(0));
                     break;

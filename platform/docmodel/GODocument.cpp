@@ -3,6 +3,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "GAArray.h"
+#include "GADocReadState.h"
 #include "GADocioErrors.h"
 #include "GAStream.h"
 #include "GAStreamLimits.h"
@@ -182,6 +183,8 @@ void GODocument::RemovePage(long index) {
         fDoc.GetQPDF().removePage(pages[static_cast<size_t>(index)]);
         return 0;
     });
+    // Removed on purpose: the save expects one page fewer than the input showed.
+    GANotePageRemoved(fDoc);
     fDoc.SetDirty(true);
 }
 

@@ -35,6 +35,8 @@ void RegisterStrings() {
         {kGOVStrObjectRemoved, "Object removed"},
         {kGOVStrPageNotRead, "Page content could not be read; the page was not checked completely"},
         {kGOVStrCheckNotDone, "Check could not be done; the document was not checked completely"},
+        {kGOVStrObjectNotRead, "Object %Object% could not be read; the document was not checked completely"},
+        {kGOVStrFileNotRead, "The file's structure could not be read; the document was not checked completely"},
         {kGOVStrTitleDefaultRemove, "Remove selected objects"},
     };
     GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);

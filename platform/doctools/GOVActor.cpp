@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "GAImageSupport.h"
+#include "GADocReadState.h"
 #include "GException.h"
+#include "GODocument.h"
 #include "GOContent.h"
 #include "GOImage.h"
 #include "GOVChangesDocument.h"
@@ -123,6 +125,43 @@ void GOVRun::CheckPageImages(long pageIndex, const GOVScopeObjects& objects) {
         judge(image->GetStream());
         judge(image->GetSMask());
         judge(image->GetMask());
+    }
+}
+
+namespace {
+// A critical failure of the document as a whole (report category 14 at error level).
+void LogDocumentNotRead(int32_t message, const GrObjectID& object, const GrNamedValues& values) {
+    GrDefaultLogging logging(true, GrWarningLevel::eError, GrReportCategory::eAnticipatedFailure);
+    logging.SetContextStringID(message);
+    logging.StartLogging();
+    logging.GrLog(object, -1, nullptr, values);
+    logging.StopLogging();
+}
+
+// Unreadable objects reported one by one; a file with more names the first ones.
+constexpr size_t kReportedUnreadObjects = 20;
+}  // namespace
+
+void GOVRun::ReportWhatWasNotRead() {
+    std::unique_ptr<GOVScopeObjects> scope = fAccess.OpenDocumentScope();
+    GODocument* document = scope ? scope->GetDocument() : nullptr;
+    if (!document || !document->IsValid()) return;
+    const GADoc doc = document->GetGADoc();
+    const std::vector<GAUnreadObject> unread = GAGetUnreadObjects(doc);
+    const std::string guess = GAGetStructureGuess(doc);
+    // What the checks see of a document read with repairs or gaps need not be what another
+    // reader shows: it is marked as no standard's.
+    if (doc.IsRepairedOnOpen() || !unread.empty() || !guess.empty()) MarkNotConforming();
+    if (!guess.empty()) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Reason", GrValue(GString(guess.c_str())));
+        LogDocumentNotRead(kGOVStrFileNotRead, GrDocumentID(), values);
+    }
+    for (size_t i = 0; i < unread.size() && i < kReportedUnreadObjects; ++i) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Object", GrValue(static_cast<long>(unread[i].number)));
+        GrSetNamedValue(values, "Reason", GrValue(GString(unread[i].reason.c_str())));
+        LogDocumentNotRead(kGOVStrObjectNotRead, GrIndirectObjectID(unread[i].number, unread[i].generation), values);
     }
 }
 
@@ -305,6 +344,7 @@ void GOVRun::Execute() {
     } forget;
     BuildSegments();
     GrLocation::Scope location(fDatabase ? fDatabase : GrLocation::GetCurrentRDB(), GrLocation::GetCurrentSliceID());
+    ReportWhatWasNotRead();
     // Each page's content is read once and shared by the segments that read it: what a segment
     // read is kept for the next one that reads it (as far as the access allows). A segment
     // with a step that may change the document (a change, add, remove or other change step;

@@ -72,6 +72,11 @@ private:
 //   the error reporter. So is a page that draws an image XObject (or its soft mask or stencil
 //   mask) whose data cannot give the size its dictionary declares (GAImageSupport::
 //   CheckImageData, a bounded decode that judges each image once as it stands).
+// - What the opening of the document could not read is reported before the first segment:
+//   each object the document refers to that the PDF library could not read (GAGetUnreadObjects;
+//   kGOVStrObjectNotRead with "Object" and "Reason"), and a file opened only by guessing its
+//   structure (kGOVStrFileNotRead), as critical failures of the document. Such a document,
+//   and one that needed repairs to open, conforms to no standard the table checks.
 class GOVRun {
 public:
     GOVRun(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope, GrReportDatabase* database);
@@ -93,6 +98,7 @@ private:
     std::vector<long> PagesInScope() const;
     void LogPageNotRead(long pageIndex, const std::string& reason);
     void CheckPageImages(long pageIndex, const GOVScopeObjects& objects);
+    void ReportWhatWasNotRead();
     // Runs one step of a visitor (null: of the run itself); what it raises is reported and
     // logged as a check that could not be done (an abort passes on).
     template <class Step>

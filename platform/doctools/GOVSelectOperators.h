@@ -29,6 +29,8 @@ enum GOVEngineStringIDs : int32_t {
     kGOVStrObjectRemoved = 4730001,
     kGOVStrPageNotRead = 4730002,  // a page whose content could not be read (value "Reason")
     kGOVStrCheckNotDone = 4730003,  // a visitor step that raised (values "Check", "Reason")
+    kGOVStrObjectNotRead = 4730004,  // an object the PDF library could not read (values "Object", "Reason")
+    kGOVStrFileNotRead = 4730005,    // a file opened only by guessing its structure (value "Reason")
     kGOVStrTitleDefaultRemove = 4730100,
 };
 
