@@ -35,6 +35,7 @@ void RegisterStrings() {
         {kGOVStrObjectRemoved, "Object removed"},
         {kGOVStrPageNotRead, "Page content could not be read; the page was not checked completely"},
         {kGOVStrCheckNotDone, "Check could not be done; the document was not checked completely"},
+        {kGOVStrPageTreeRepaired, "Page tree repaired on open: %Details%"},
         {kGOVStrTitleDefaultRemove, "Remove selected objects"},
     };
     GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);

@@ -29,6 +29,7 @@ enum GOVEngineStringIDs : int32_t {
     kGOVStrObjectRemoved = 4730001,
     kGOVStrPageNotRead = 4730002,  // a page whose content could not be read (value "Reason")
     kGOVStrCheckNotDone = 4730003,  // a visitor step that raised (values "Check", "Reason")
+    kGOVStrPageTreeRepaired = 4730004,  // the page tree repaired on open (value "Details")
     kGOVStrTitleDefaultRemove = 4730100,
 };
 
