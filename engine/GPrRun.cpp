@@ -8,6 +8,7 @@
 #include "GOVActor.h"
 #include "GOVChangeLoggerCertify.h"
 #include "GOVChangesDocument.h"
+#include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
 #include "GPrConfig.h"
@@ -28,6 +29,7 @@
 #include "GmProfileFile.h"
 #include "GpetProfileUtilities.h"
 #include "GrLocation.h"
+#include "GrDefaultLogging.h"
 #include "GrObjectID.h"
 #include "GrRDBChain.h"
 #include "GrRecordConfiguration.h"
@@ -179,6 +181,23 @@ void GPrRun::LogRunInformation(GrReportDatabase& database, GODocument& document,
     host.Log(GName("ExtendedEngineFlavor"),
              GrValue(flavor.GetApplicationName() + GString(" ") + flavor.GetCompleteVersionString()), GrDocumentID());
     host.Log(GName("PreflightDateTime"), GrValue(preflighted.GetAsPDFDateTime()), GrDocumentID());
+}
+
+void GPrRun::LogPageTreeRepair(GODocument& document) {
+    if (!document.IsValid()) return;
+    const std::string repair = GAPageTreeRepair(document.GetGADoc()).GetUTF8();
+    if (repair.empty()) return;
+    // The open wrote a new page tree (pages kept): a fix of the run, whatever its profile,
+    // that says what it mended.
+    static const std::string kStart = "the page tree was repaired: ";
+    const std::string details = repair.rfind(kStart, 0) == 0 ? repair.substr(kStart.size()) : repair;
+    GrDefaultLogging logging(true, GrWarningLevel::eInfo, GrReportCategory::eFix);
+    logging.SetContextStringID(kGOVStrPageTreeRepaired);
+    logging.StartLogging();
+    GrNamedValues values;
+    GrSetNamedValue(values, "Details", GrValue(GString(details)));
+    logging.GrLog(GrDocumentID(), -1, nullptr, values);
+    logging.StopLogging();
 }
 
 bool GPrRun::Differs(const DecisionInput& in) {
@@ -390,6 +409,7 @@ void GPrRun::Process(bool certify) {
             for (size_t i = 0; i < visitors.GetSize(); ++i)
                 if (!visitors[i] || GOVChangesDocument(*visitors[i])) edits = true;
             GASetSavedAnew(fDocument->GetGADoc(), edits);
+            LogPageTreeRepair(*fDocument);
             actor->Act(fTable->visitors, *fDocument, scope, database);
             GASetKeepsFileOnSave(fDocument->GetGADoc(), !edits);
             // A certified document records in its active session what the fixes changed.

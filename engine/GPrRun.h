@@ -82,6 +82,9 @@ public:
     // Logs what the reports say about the run itself into the database: the document's
     // file information with the pages processed (general document information) and the
     // application that preflighted with the preflight date and time (engine information).
+    // Logs, as a fix, what the open repaired of the document's page tree (nothing when it
+    // read the tree as it is), into the findings database of the location in force.
+    static void LogPageTreeRepair(GODocument& document);
     static void LogRunInformation(GrReportDatabase& database, GODocument& document, const GRange& pages,
                                   const GDateTime& preflighted);
 

@@ -149,9 +149,10 @@ public:
     using SelectionAppender::SelectionAppender;
     // A check with the item's level, sign-off and shared check status.
     void Check(GOVDefaultCheck* check) { Append(check, fRun.level, fRun.signOff, true); }
-    // A check whose findings are at most warnings and cannot be signed off.
+    // A check whose findings are at most warnings and cannot be signed off. Its findings do not
+    // keep the version key from being written, so it takes no part in the shared check status.
     void CappedCheck(GOVDefaultCheck* check) {
-        Append(check, fRun.level < GrWarningLevel::eWarning ? fRun.level : GrWarningLevel::eWarning, false, true);
+        Append(check, fRun.level < GrWarningLevel::eWarning ? fRun.level : GrWarningLevel::eWarning, false, false);
     }
     // A check that takes no part in the shared check status.
     void CheckWithoutSharedFlag(GOVDefaultCheck* check) { Append(check, fRun.level, fRun.signOff, false); }

@@ -143,6 +143,9 @@ void ResolveAllObjects(QPDF& qpdf) {
         trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(static_cast<long long>(maxID) + 1));
 }
 
+// The start of the warning that tells what a page tree repair did.
+const char* const kPageTreeRepaired = "the page tree was repaired: ";
+
 // What a page tree repair did, by kind, so that the open reports each repair as what it is.
 struct PageTreeRepairs {
     int nonDictionaryKids = 0;  // /Kids entries that are no dictionaries (removed)
@@ -189,7 +192,7 @@ struct PageTreeRepairs {
         add(parents, "/Parent entries were set");
         add(contents, "/Contents entries that are no streams were removed");
         if (info) parts.emplace_back("a document information entry that is no dictionary was removed");
-        std::string text = "the page tree was repaired: ";
+        std::string text = kPageTreeRepaired;
         for (size_t i = 0; i < parts.size(); ++i) text += (i ? "; " : "") + parts[i];
         return text;
     }
@@ -975,6 +978,13 @@ long GAGetExpectedPageCount(const GADoc& doc) {
 
 void GANotePageRemoved(const GADoc& doc) {
     if (doc.IsValid()) ++DataOf(doc)->pagesRemoved;
+}
+
+GString GAPageTreeRepair(const GADoc& doc) {
+    if (!doc.IsValid()) return GString();
+    for (const GString& warning : DataOf(doc)->warnings)
+        if (warning.GetUTF8().rfind(kPageTreeRepaired, 0) == 0) return warning;
+    return GString();
 }
 
 bool GAIsDamageWarning(const std::string& warning) {

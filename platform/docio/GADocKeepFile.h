@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "GString.h"
+
 class GADoc;
 class GADocOpenState;
 
@@ -31,6 +33,10 @@ bool GAWritesBinaryComment(const GADoc& doc);
 // The cross-reference data of the file could not be used as they are and were rebuilt from
 // the objects found in the bytes.
 bool GAIsCrossReferenceRebuilt(const GADoc& doc);
+
+// What the open repaired of the page tree, each kind of repair named ("the page tree was
+// repaired: ..."); empty when the tree was read as it is.
+GString GAPageTreeRepair(const GADoc& doc);
 
 // Whether a warning of the PDF library on open tells of damage (a repair), rather than
 // remarking on something the file may lawfully hold.

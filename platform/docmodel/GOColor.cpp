@@ -88,6 +88,11 @@ void GOColorSpaceResource::Parse(QPDFObjectHandle object, int depth) {
     else if (object.isArray() && object.getArrayNItems() >= 1 && object.getArrayItem(0).isName()) {
         arr = object;
         family = StripSlash(object.getArrayItem(0).getName());
+    } else if (object.isStream() && object.getDict().getKey("/N").isInteger()) {
+        // An ICC profile stream given where an [/ICCBased stream] array belongs: readers take
+        // it for the ICC-based space it describes, and so is it judged.
+        arr = QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/ICCBased"), object});
+        family = "ICCBased";
     } else
         Bad("not a colour space object");
     auto item = [&arr](int i) {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
 
 #include "GException.h"
 #include "GOColor.h"
@@ -577,21 +579,100 @@ bool InheritsResources(QPDFObjectHandle stream) {
     return stream.isStream() && !stream.getDict().getKey("/Resources").isDictionary();
 }
 
-bool DrawsWithInheritedResources(const GOContent& content, QPDFObjectHandle resources) {
-    for (size_t i = 0; i < content.GetCount(); ++i)
-        if (auto* f = dynamic_cast<const GOForm*>(content.GetObject(i)))
-            if (InheritsResources(f->GetStream())) return true;
-    for (size_t i = 0; i < content.GetResourceFormCount(); ++i)
-        if (InheritsResources(content.GetResourceForm(i)->GetStream())) return true;
-    QPDFObjectHandle fonts = resources.getKey("/Font");
-    if (fonts.isDictionary())
-        for (const std::string& key : fonts.getKeys()) {
-            QPDFObjectHandle font = fonts.getKey(key);
-            if (font.isDictionary() && font.getKey("/Subtype").isNameAndEquals("/Type3") &&
-                !font.getKey("/Resources").isDictionary())
-                return true;
+// The names a stream's content gives (every name token, whatever its operator; an inline
+// image's data is skipped). False when the stream cannot be decoded.
+bool ContentNames(QPDFObjectHandle stream, std::set<std::string>& names) {
+    std::shared_ptr<Buffer> data;
+    try {
+        data = stream.getStreamData(qpdf_dl_generalized);
+    } catch (const std::exception&) {
+        return false;
+    }
+    auto input = std::make_shared<BufferInputSource>("content", data.get());
+    QPDFTokenizer tokenizer;
+    tokenizer.allowEOF();
+    for (;;) {
+        const QPDFTokenizer::Token token = tokenizer.readToken(input, "content", true);
+        const QPDFTokenizer::token_type_e type = token.getType();
+        if (type == QPDFTokenizer::tt_eof) break;
+        if (type == QPDFTokenizer::tt_name) {
+            const std::string& value = token.getValue();
+            names.insert(value.size() > 1 && value[0] == '/' ? value.substr(1) : value);
+        } else if (type == QPDFTokenizer::tt_word && token.getValue() == "ID") {
+            tokenizer.expectInlineImage(input);
         }
-    return false;
+    }
+    return true;
+}
+
+// The names that content drawn with one dictionary of resources uses: what the streams given
+// to it name, and, through the forms, pattern cells and Type 3 glyph procedures without
+// resources of their own that those names reach there, what those streams name in turn.
+class ResourceNames {
+public:
+    explicit ResourceNames(QPDFObjectHandle resources)
+        : fFonts(resources.getKey("/Font")), fXObjects(resources.getKey("/XObject")),
+          fPatterns(resources.getKey("/Pattern")) {}
+
+    // A stream read with the resources (it is read when it has none of its own, or when own is set).
+    void AddStream(QPDFObjectHandle stream, bool own = false) {
+        if (!stream.isStream() || (!own && !InheritsResources(stream))) return;
+        if (stream.isIndirect() && !fSeen.insert(stream.getObjGen()).second) return;
+        fPending.push_back(stream);
+    }
+    // The glyph procedures of a Type 3 font without resources of its own.
+    void AddType3(QPDFObjectHandle font) {
+        if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type3") ||
+            font.getKey("/Resources").isDictionary())
+            return;
+        QPDFObjectHandle procs = font.getKey("/CharProcs");
+        if (!procs.isDictionary()) return;
+        for (const std::string& key : procs.getKeys()) AddStream(procs.getKey(key));
+    }
+    void AddAllType3() {
+        if (fFonts.isDictionary())
+            for (const std::string& key : fFonts.getKeys()) AddType3(fFonts.getKey(key));
+    }
+    // A name the content gives in a category ("/XObject" ...; empty: any).
+    void AddNamed(const std::string& category, const std::string& name) {
+        const std::string key = "/" + name;
+        const bool any = category.empty();
+        if ((any || category == "/XObject") && fXObjects.isDictionary()) AddStream(fXObjects.getKey(key));
+        if ((any || category == "/Pattern") && fPatterns.isDictionary()) AddStream(fPatterns.getKey(key));
+        if ((any || category == "/Font") && fFonts.isDictionary()) AddType3(fFonts.getKey(key));
+    }
+    // Reads the streams; false when one cannot be read (every name may then be in use).
+    bool Run() {
+        // A bound on the streams read, against trees of forms built to be large.
+        constexpr size_t kMaxStreams = 4096;
+        size_t read = 0;
+        while (!fPending.empty()) {
+            if (++read > kMaxStreams) return false;
+            QPDFObjectHandle stream = fPending.back();
+            fPending.pop_back();
+            std::set<std::string> inner;
+            if (!ContentNames(stream, inner)) return false;
+            for (const std::string& name : inner)
+                if (fNames.insert(name).second) AddNamed(std::string(), name);
+        }
+        return true;
+    }
+    const std::set<std::string>& Names() const { return fNames; }
+
+private:
+    QPDFObjectHandle fFonts, fXObjects, fPatterns;
+    std::vector<QPDFObjectHandle> fPending;
+    std::set<QPDFObjGen> fSeen;
+    std::set<std::string> fNames;
+};
+
+const char* const kResourceCategories[] = {"/ExtGState", "/ColorSpace", "/Pattern",   "/Shading",
+                                           "/XObject",   "/Font",       "/Properties"};
+
+// DefaultGray, DefaultRGB and DefaultCMYK are never named by the content: they stand in for
+// the device spaces it paints in (ISO 32000-1, 8.6.5.6).
+bool IsDefaultSpace(const std::string& category, const std::string& key) {
+    return category == "/ColorSpace" && (key == "/DefaultGray" || key == "/DefaultRGB" || key == "/DefaultCMYK");
 }
 }  // namespace
 
@@ -599,21 +680,25 @@ QPDFObjectHandle GOContentWriter::DropUnusedResources(const GOContent& content, 
                                                       const GOContentWriter& writer) {
     QPDFObjectHandle resources = holder.getKey("/Resources");
     if (!resources.isDictionary() || !content.GetDamage().empty()) return resources;
-    if (DrawsWithInheritedResources(content, resources)) return resources;
-    static const char* const kCategories[] = {"/ExtGState", "/ColorSpace", "/Pattern",   "/Shading",
-                                              "/XObject",   "/Font",       "/Properties"};
+    // Streams that draw with these resources keep the names they use.
+    ResourceNames inherited(resources);
+    for (size_t i = 0; i < content.GetCount(); ++i)
+        if (auto* f = dynamic_cast<const GOForm*>(content.GetObject(i))) inherited.AddStream(f->GetStream());
+    for (size_t i = 0; i < content.GetResourceFormCount(); ++i)
+        inherited.AddStream(content.GetResourceForm(i)->GetStream());
+    inherited.AddAllType3();
+    for (const auto& [category, name] : writer.fUsed) inherited.AddNamed(category, name);
+    for (const std::string& name : writer.fUsedAnywhere) inherited.AddNamed(std::string(), name);
+    if (!inherited.Run()) return resources;
     std::map<std::string, std::vector<std::string>> unused;
-    for (const char* category : kCategories) {
+    for (const char* category : kResourceCategories) {
         QPDFObjectHandle names = resources.getKey(category);
         if (!names.isDictionary()) continue;
         for (const std::string& key : names.getKeys()) {
             const std::string name = key.substr(1);
-            // DefaultGray, DefaultRGB and DefaultCMYK are never named by the content: they
-            // stand in for the device spaces it paints in (ISO 32000-1, 8.6.5.6).
-            if (std::string(category) == "/ColorSpace" &&
-                (key == "/DefaultGray" || key == "/DefaultRGB" || key == "/DefaultCMYK"))
-                continue;
-            if (!writer.fUsed.count(std::make_pair(std::string(category), name)) && !writer.fUsedAnywhere.count(name))
+            if (IsDefaultSpace(category, key)) continue;
+            if (!writer.fUsed.count(std::make_pair(std::string(category), name)) &&
+                !writer.fUsedAnywhere.count(name) && !inherited.Names().count(name))
                 unused[category].push_back(key);
         }
     }
@@ -632,6 +717,29 @@ QPDFObjectHandle GOContentWriter::DropUnusedResources(const GOContent& content, 
         for (const std::string& key : keys) names.removeKey(key);
     }
     return resources;
+}
+
+bool GOContentWriter::KeepNamedResources(QPDFObjectHandle form, QPDFObjectHandle resources) {
+    if (!form.isStream() || !resources.isDictionary() || resources.isIndirect()) return false;
+    ResourceNames used(resources);
+    used.AddStream(form, true);
+    const bool read = used.Run();
+    for (const char* category : kResourceCategories) {
+        QPDFObjectHandle names = resources.getKey(category);
+        if (!names.isDictionary()) continue;
+        // The category's dictionary may be shared with the resources the copy was made of.
+        names = names.shallowCopy();
+        for (const std::string& key : names.getKeys()) {
+            const bool itself = names.getKey(key).isSameObjectAs(form);
+            if (itself || (read && !IsDefaultSpace(category, key) && !used.Names().count(key.substr(1))))
+                names.removeKey(key);
+        }
+        if (names.getKeys().empty())
+            resources.removeKey(category);
+        else
+            resources.replaceKey(category, names);
+    }
+    return read;
 }
 
 bool GOContentWriter::HasAppearanceChanges(const GOPageContent& content) {
@@ -698,9 +806,13 @@ void GOContentWriter::SaveForm(GOForm& form, QPDFObjectHandle parentResources) {
         QPDFObjectHandle holder = glyph ? form.GetType3Font() : dict;
         if (glyph && content->GetResources().isDictionary()) parentResources = content->GetResources();
         QPDFObjectHandle resources = holder.getKey("/Resources");
+        // A form without resources of its own gets those it drew with that its content names,
+        // never the form itself (a form among its own resources is a cycle readers refuse);
+        // what the writing leaves unused goes again after it.
         if (!resources.isDictionary()) {
             resources =
                 parentResources.isDictionary() ? parentResources.shallowCopy() : QPDFObjectHandle::newDictionary();
+            if (!glyph) KeepNamedResources(stream, resources);
             holder.replaceKey("/Resources", resources);
         }
         content->SetResources(resources);

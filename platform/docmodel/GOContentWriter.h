@@ -38,6 +38,13 @@ public:
     static void SaveResourceForms(GOContent& content);
     // Whether an annotation appearance of the page must be written.
     static bool HasAppearanceChanges(const GOPageContent& content);
+    // Keeps in resources, a direct dictionary made for a form that had none (a copy of what it
+    // drew with), only the entries the form's content names (also through the forms,
+    // patterns and Type 3 glyph procedures without resources of their own it draws), the
+    // default colour spaces, and never the form itself. The category dictionaries are
+    // copied before entries go. False when a content stream cannot be read: then only the
+    // form itself goes.
+    static bool KeepNamedResources(QPDFObjectHandle form, QPDFObjectHandle resources);
     // A number as the writer writes it: an integer when it is one (within 1e-7), otherwise
     // with at most six decimals, without trailing zeros; "0" for what is not finite.
     static std::string Number(double v);
@@ -45,9 +52,9 @@ public:
 private:
     // Takes the entries the written content does not name out of the resource categories it
     // uses (a shared dictionary is copied first, so that other pages and forms keep theirs).
-    // Nothing goes when the content is not read completely or when other streams use these
-    // resources by inheritance (forms, patterns, soft masks or Type 3 fonts without resources
-    // of their own).
+    // Names that streams using these resources by inheritance give (forms, patterns, soft
+    // masks or Type 3 glyph procedures without resources of their own) stay. Nothing goes when
+    // the content, or one of those streams, is not read completely.
     // Gives the resources the content has now.
     static QPDFObjectHandle DropUnusedResources(const GOContent& content, QPDFObjectHandle holder,
                                                 const GOContentWriter& writer);

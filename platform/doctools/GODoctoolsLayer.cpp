@@ -37,6 +37,7 @@ void RegisterStrings() {
         {kGOVStrCheckNotDone, "Check could not be done; the document was not checked completely"},
         {kGOVStrObjectNotRead, "Object %Object% could not be read; the document was not checked completely"},
         {kGOVStrFileNotRead, "The file's structure could not be read; the document was not checked completely"},
+        {kGOVStrPageTreeRepaired, "Page tree repaired on open: %Details%"},
         {kGOVStrTitleDefaultRemove, "Remove selected objects"},
     };
     GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);

@@ -31,6 +31,7 @@ enum GOVEngineStringIDs : int32_t {
     kGOVStrCheckNotDone = 4730003,  // a visitor step that raised (values "Check", "Reason")
     kGOVStrObjectNotRead = 4730004,  // an object the PDF library could not read (values "Object", "Reason")
     kGOVStrFileNotRead = 4730005,    // a file opened only by guessing its structure (value "Reason")
+    kGOVStrPageTreeRepaired = 4730006,  // the page tree repaired on open (value "Details")
     kGOVStrTitleDefaultRemove = 4730100,
 };
 

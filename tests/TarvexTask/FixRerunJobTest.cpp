@@ -1,11 +1,12 @@
 // The shipped fix profiles run as a user runs them, over the sample inputs and over
 // ghostscript's files (plain text without embedded fonts, RGB images, transparency, links
-// and notes on two pages, PDF/A-1 and -2, PDF/X-3). What a fix job writes must stand up to a
-// second look:
+// and notes on two pages, PDF/A-1 and -2, PDF/X-3) and small built ones (a filled-in form
+// field, an image in an Indexed space over an ICC-based one, a form without resources of its
+// own). What a fix job writes must stand up to a second look:
 //   - the route of the fix job is the route the matching check profile gives what it wrote;
 //   - the fix profile run again over what it wrote fixes nothing;
 //   - the written file has the pages of the input (no page-removal fix is part of these
-//     profiles);
+//     profiles), and no form in it names itself among its resources;
 //   - the first page shows the marks of the input's first page (pdftoppm, annotations
 //     hidden: moving annotations is a fix these profiles make).
 // Each profile's jobs take every input at once, so that the test stays cheap.
@@ -21,12 +22,15 @@
 #include <string>
 #include <vector>
 
+#include <qpdf/QPDF.hh>
+
 #include "GhostscriptPDFA.h"
 #include "GhostscriptPDFX.h"
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessRunner.h"
 #include "ProcessSupport.h"
+#include "SRGBProfileBytes.h"
 #include "TaskTestSupport.h"
 
 namespace {
@@ -83,6 +87,27 @@ std::map<std::string, InputOutcome> RunJob(const fs::path& folder, const std::ve
 int PageCount(const fs::path& pdf) {
     const GTestCommandResult r = RunTestCommand("qpdf --show-npages " + ShellQuote(pdf.string()) + " 2>/dev/null");
     return r.exitCode == 0 ? std::atoi(r.output.c_str()) : -1;
+}
+
+// The form XObjects of a file that name themselves in their own /XObject resources, as
+// "object number, ..." (empty when none does).
+std::string FormsAmongTheirOwnResources(const fs::path& pdf) {
+    QPDF q;
+    try {
+        q.processFile(pdf.string().c_str());
+    } catch (const std::exception& e) {
+        return std::string("unreadable: ") + e.what();
+    }
+    std::string found;
+    for (QPDFObjectHandle& object : q.getAllObjects()) {
+        if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) continue;
+        QPDFObjectHandle xobjects = object.getDict().getKey("/Resources").getKey("/XObject");
+        if (!xobjects.isDictionary()) continue;
+        for (const std::string& key : xobjects.getKeys())
+            if (xobjects.getKey(key).isSameObjectAs(object))
+                found += (found.empty() ? "" : ", ") + std::to_string(object.getObjectID());
+    }
+    return found;
 }
 
 // The gray render of the first page (annotations hidden) at a low resolution.
@@ -156,6 +181,49 @@ const char* const kAnnotatedPages =
     "0 0.5 0 setrgbcolor 72 300 100 100 rectfill showpage\n"
     "/Helvetica findfont 14 scalefont setfont 72 720 moveto (Second page) show showpage\n";
 
+// A page with a filled-in text field: its font (Helvetica, not embedded, without widths) in
+// the form's default resources and in the widget's appearance, which shows the value.
+std::string FormFieldFile() {
+    PdfBuilder pdf;
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    const std::string fontRef = std::to_string(font) + " 0 R";
+    const int appearance = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 25] /Resources << /Font << /Helv " +
+                                             fontRef + " >> >>",
+                                         "/Tx BMC q BT /Helv 12 Tf 0 g 2 7 Td (Hello World) Tj ET Q EMC");
+    const int field = pdf.ReserveObject();
+    const int page = pdf.AddPage("/MediaBox [0 0 612 792] /Annots [" + std::to_string(field) + " 0 R]",
+                                 "0 g 72 600 200 20 re f");
+    pdf.SetObject(field, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Hello World) /F 4 /P " +
+                             std::to_string(page) + " 0 R /Rect [80 140 280 165] /DA (/Helv 12 Tf 0 g) /AP << /N " +
+                             std::to_string(appearance) + " 0 R >> >>");
+    pdf.SetCatalogEntries("/AcroForm << /Fields [" + std::to_string(field) + " 0 R] /DR << /Font << /Helv " + fontRef +
+                          " >> >> /DA (/Helv 0 Tf 0 g) >>");
+    return pdf.Build();
+}
+
+// A page with an image in an Indexed space over an ICC-based RGB space.
+std::string IndexedICCFile() {
+    PdfBuilder pdf;
+    const int profile = pdf.AddStream("/N 3 /Alternate /DeviceRGB", SRGBProfileBytes());
+    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 "
+                                    "/ColorSpace [/Indexed [/ICCBased " + std::to_string(profile) +
+                                        " 0 R] 1 <ff00000000ff>]",
+                                    std::string("\x00\x01\x01\x00", 4));
+    pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
+                "q 200 0 0 200 72 400 cm /Im1 Do Q 0 g 72 300 200 20 re f");
+    return pdf.Build();
+}
+
+// A page that draws a form without resources of its own, in RGB (it draws with the page's).
+std::string FormWithoutResourcesFile() {
+    PdfBuilder pdf;
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]",
+                                   "1 0 0 rg 0 0 100 50 re f 0 g 0 60 100 20 re f");
+    pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /Fm0 " + std::to_string(form) + " 0 R >> >>",
+                "q 2 0 0 2 72 400 cm /Fm0 Do Q");
+    return pdf.Build();
+}
+
 struct ProfilePair {
     const char* name;
     const char* fix;
@@ -183,6 +251,15 @@ protected:
             inputs.push_back(name);
         }
         ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "gs-pdfx3.pdf"));
+        const std::pair<const char*, std::string> built[] = {
+            {"form-field.pdf", FormFieldFile()},
+            {"indexed-icc.pdf", IndexedICCFile()},
+            {"form-without-resources.pdf", FormWithoutResourcesFile()},
+        };
+        for (const auto& [name, bytes] : built) {
+            ASSERT_TRUE(PdfBuilder::WriteFile((folder / name).string(), bytes)) << name;
+            inputs.push_back(name);
+        }
         for (const char* made :
              {"gs-text.pdf", "gs-image.pdf", "gs-transparency.pdf", "gs-annotations.pdf", "gs-pdfx3.pdf"})
             inputs.push_back(made);
@@ -220,6 +297,7 @@ TEST_P(FixRerunJob, WhatTheFixWritesStandsUpToASecondRun) {
         for (const std::string& f : refixed.at(input).fixes) fixes += "\n  " + f;
         EXPECT_TRUE(refixed.at(input).fixes.empty()) << "the second run fixed:" << fixes;
         EXPECT_EQ(PageCount(out), PageCount(folder / input));
+        EXPECT_EQ(FormsAmongTheirOwnResources(out), "") << "forms that name themselves among their resources";
         const double lost = LostMarks(RenderFirstPage(folder / input, folder / (input + "-in")),
                                       RenderFirstPage(out, folder / (input + "-out")));
         EXPECT_LT(lost, 0.01) << "marks of the first page lost";

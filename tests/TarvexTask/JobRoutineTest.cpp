@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "GmActionList.h"
@@ -752,5 +753,116 @@ TEST(JobRoutine, EncryptedInputsWithoutAUserPasswordArePreflighted) {
         EXPECT_EQ(text.exitCode, 0) << c.name;
         EXPECT_EQ(text.out, RunProgram("/usr/bin/pdftotext", {kNewPDF.string(), "-"}).out) << c.name;
         EXPECT_NE(text.out.find_first_not_of(" \n\f"), std::string::npos) << c.name;
+    }
+}
+
+// Every saved file gets an identifier of its own: the second /ID string is made from what
+// makes the file (its name, time and information entries), not the digest of no data, so two
+// different saved files never share it; the first string stays the input's. An output that
+// keeps its input's encryption opens with the input's passwords.
+TEST(JobRoutine, SavedFilesGetIdentifiersOfTheirOwnAndKeepTheirPasswords) {
+    TestFolder folder;
+    const std::string noData = "d41d8cd98f00b204e9800998ecf8427e";  // MD5 of no data
+    // The two strings of a file's /ID as qpdf shows them (hex digits), opened with the password.
+    auto identifiers = [](const fs::path& file, const std::string& password) {
+        const ProcessResult r =
+            RunProgram("/usr/bin/qpdf", {"--password=" + password, "--show-object=trailer", file.string()});
+        std::smatch m;
+        static const std::regex id("/ID \\[ <([0-9a-f]*)> <([0-9a-f]*)> \\]");
+        std::vector<std::string> out;
+        if (r.exitCode == 0 && std::regex_search(r.out, m, id)) out = {m[1].str(), m[2].str()};
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"rc4.pdf", {"--allow-weak-crypto", "--encrypt", "", "owner-rc4", "128", "--use-aes=n", "--"}},
+        {"aes128.pdf", {"--encrypt", "", "owner-aes128", "128", "--use-aes=y", "--"}},
+        {"aes256.pdf", {"--encrypt", "", "owner-aes256", "256", "--"}},
+        {"aes256-other.pdf", {"--encrypt", "", "owner-aes256", "256", "--"}},
+    };
+    std::set<std::string> seen;
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(kNewPDF.string());
+        args.push_back((folder / c.name).string());
+        ASSERT_EQ(RunProgram("/usr/bin/qpdf", args).exitCode, 0) << c.name;
+        const std::string owner = c.options[c.options[0] == "--encrypt" ? 2 : 3];
+        const std::vector<std::string> input = identifiers(folder / c.name, owner);
+        ASSERT_EQ(input.size(), 2u) << c.name;
+        fs::remove_all(folder / "out");
+        const ProcessResult r = RunJob(folder, {c.name}, ProfileParameter());
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err;
+        const fs::path output = folder / "out" / "TarvexOK" / c.name;
+        ASSERT_TRUE(fs::exists(output)) << c.name << r.out;
+        // Opens with the owner password and with the empty user password; a wrong one is refused.
+        EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--password=" + owner, "--check", output.string()}).exitCode, 0)
+            << c.name;
+        EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", output.string()}).exitCode, 0) << c.name;
+        const ProcessResult encryption =
+            RunProgram("/usr/bin/qpdf", {"--password=" + owner, "--show-encryption", output.string()});
+        EXPECT_NE(encryption.out.find("Supplied password is owner password"), std::string::npos)
+            << c.name << encryption.out;
+        const std::vector<std::string> saved = identifiers(output, owner);
+        ASSERT_EQ(saved.size(), 2u) << c.name;
+        EXPECT_EQ(saved[0], input[0]) << c.name;
+        EXPECT_NE(saved[1], noData) << c.name;
+        EXPECT_NE(saved[1], input[1]) << c.name;
+        EXPECT_TRUE(seen.insert(saved[1]).second) << c.name << " shares its /ID with another saved file";
+    }
+}
+
+// A page tree the open had to repair is a fix of the job, saying what was repaired: in the
+// host lines, the XML report and the result file; a sound tree gives no such fix. The saved
+// file keeps both pages.
+TEST(JobRoutine, APageTreeRepairedOnOpenIsLoggedAsAFix) {
+    const std::string content = "BT /F1 24 Tf 72 700 Td (Hello) Tj ET";
+    const std::string contentObject =
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    auto page = [](const std::string& parent) {
+        return "<< /Type /Page " + parent +
+               " /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>";
+    };
+    const struct {
+        const char* name;
+        std::string kids;    // of the root node; objects 3 and 6 are pages
+        const char* repair;  // nullptr: none
+    } cases[] = {
+        {"sound.pdf", "3 0 R 6 0 R", nullptr},
+        {"repeated.pdf", "3 0 R 3 0 R",
+         "Page tree repaired on open: 1 page tree entries listed a second time became copies"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        folder.Write(c.name, PDFOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                           "<< /Type /Pages /Count 2 /Kids [ " + c.kids + " ] >>", page("/Parent 2 0 R"),
+                                           contentObject, font, page("/Parent 2 0 R")},
+                                          "1.6"));
+        const ProcessResult r =
+            RunJob(folder, {c.name},
+                   ProfileParameter() + JobParameter("TarvexTask.Report", "<URL>reports/job</URL>") +
+                       JobParameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
+                       JobParameter("TarvexTask.Report.Type", "<String>XML</String>"));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string xmlReport =
+            TestFolder::Read(folder / "reports" / ("job-" + fs::path(c.name).stem().string() + ".xml"));
+        const std::string result = TestFolder::Read(folder / "out" / "JobResult.xml");
+        const fs::path saved = folder / "out" / "TarvexOK" / c.name;
+        ASSERT_TRUE(fs::exists(saved)) << r.out;
+        EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--show-npages", saved.string()}).out, "2\n");
+        if (c.repair) {
+            EXPECT_NE(r.out.find(std::string("TarvexTask.Message.LogInfo ") + c.repair), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("TarvexTask.Message.NrFixes 1\n"), std::string::npos) << r.out;
+            EXPECT_NE(xmlReport.find(c.repair), std::string::npos) << xmlReport;
+            EXPECT_NE(result.find(c.repair), std::string::npos) << result;
+        } else {
+            EXPECT_EQ(r.out.find("Page tree repaired"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("TarvexTask.Message.NrFixes 0\n"), std::string::npos) << r.out;
+            EXPECT_FALSE(xmlReport.empty());
+            EXPECT_EQ(xmlReport.find("Page tree repaired"), std::string::npos);
+        }
     }
 }

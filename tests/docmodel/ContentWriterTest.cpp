@@ -313,6 +313,59 @@ TEST_F(ContentTest, RewrittenPageKeepsItsDefaultColourSpaces) {
     for (const Case& k : cases) EXPECT_EQ(spaces.hasKey(k.key), k.kept) << k.key;
 }
 
+// A form without resources of its own that is written back gets the resources its content
+// names, also through a form without resources it draws (whose text font stays), never
+// itself and not what only the page uses; the page keeps what it draws with and loses what
+// nothing names any more. The file shows the same text.
+TEST_F(ContentTest, AFormWithoutResourcesGetsWhatItsContentNamesNeverItself) {
+    PdfBuilder pdf;
+    const int inner = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]",
+                                    "BT /F1 12 Tf 0 20 Td (Inner) Tj ET");
+    const int outer = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]",
+                                    "0 0 1 rg 0 0 40 10 re f /Fm1 Do");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + ContentBuilder::StandardFont("Helvetica") +
+                    " >> /XObject << /Fm0 " + std::to_string(outer) + " 0 R /Fm1 " + std::to_string(inner) +
+                    " 0 R >> /ExtGState << /GSPage << /CA 0.5 >> /GSUnused << /ca 0.5 >> >> >>",
+                "/GSPage gs q 1 0 0 1 20 20 cm /Fm0 Do Q");
+    const std::string original = ContentBuilder::TempFile("inheriting-forms-original.pdf");
+    ASSERT_TRUE(pdf.WriteTo(original));
+    auto q = OpenFile(original);
+    auto c = Interpret(*q);
+    auto forms = All<GOForm>(*c);
+    ASSERT_EQ(forms.size(), 1u);
+    auto paths = All<GOPath>(*forms[0]->GetContent());
+    ASSERT_EQ(paths.size(), 1u);
+    paths[0]->SetFillColor(GOColorSpec(GOColorSpaceResource::GetDeviceGray(), GOTintValue(0)));
+    GOContentWriter::SavePage(*c, true);
+    const std::string saved = Save(*q, "inheriting-forms-saved.pdf");
+    EXPECT_TRUE(QpdfCheck(saved));
+    EXPECT_EQ(PdfText(saved), PdfText(original));
+
+    QPDF check;
+    check.processFile(saved.c_str());
+    QPDFObjectHandle page = check.getAllPages().at(0);
+    QPDFObjectHandle form = page.getKey("/Resources").getKey("/XObject").getKey("/Fm0");
+    ASSERT_TRUE(form.isStream());
+    QPDFObjectHandle own = form.getDict().getKey("/Resources");
+    ASSERT_TRUE(own.isDictionary());
+    const struct {
+        const char* category;
+        const char* key;
+        bool inForm, onPage;
+    } cases[] = {
+        {"/XObject", "/Fm0", false, true},   // the form itself: never among its own resources
+        {"/XObject", "/Fm1", true, false},   // drawn by the form only
+        {"/Font", "/F1", true, false},       // used by the inner form, which inherits the outer's
+        {"/ExtGState", "/GSUnused", false, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.key);
+        EXPECT_EQ(own.getKey(k.category).isDictionary() && own.getKey(k.category).hasKey(k.key), k.inForm);
+        QPDFObjectHandle pageCategory = page.getKey("/Resources").getKey(k.category);
+        EXPECT_EQ(pageCategory.isDictionary() && pageCategory.hasKey(k.key), k.onPage);
+    }
+}
+
 namespace {
 // The numbers as the writer has always written them: printf's rounding to six decimals,
 // trailing zeros dropped (for values whose fixed form fits printf's buffer of 64).

@@ -51,7 +51,7 @@ struct Row {
 // The rows of every builder of the section in the order the section calls them, for the
 // profile of MakeProfile: checks report as errors with sign-off, fixes log. A visitor named
 // GOVCheck… gets " W3 S F" (the level, sign-off and shared check status), "capped:" gives
-// " W2 F" instead; GOVChange…, GOVRemove…, GOVMove… and GOVCompress… get " L"; "raw:" takes
+// " W2" instead (a capped check's warnings do not withhold the version key); GOVChange…, GOVRemove…, GOVMove… and GOVCompress… get " L"; "raw:" takes
 // the text as it stands. "{v}" is the version.
 std::vector<Row> SectionRows() {
     const Versions x1a = Only({0, 2});
@@ -362,7 +362,7 @@ std::vector<Strings> Expected(long v, bool fixesOn, const Words& words) {
             if (StartsWith(visitor, "raw:")) {
                 list.push_back(visitor.substr(4));
             } else if (StartsWith(visitor, "capped:")) {
-                list.push_back(visitor.substr(7) + " W2 F");
+                list.push_back(visitor.substr(7) + " W2");
             } else if (StartsWith(visitor, "GOVCheck")) {
                 list.push_back(visitor + " W3 S F");
             } else if (StartsWith(visitor, "GOVChange") || StartsWith(visitor, "GOVRemove") ||

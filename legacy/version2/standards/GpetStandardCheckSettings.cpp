@@ -17,6 +17,7 @@ void AppendCappedStandardCheck(GpetVisitorList& list, std::unique_ptr<GOVDefault
     GpetStandardCheckSettings capped = settings;
     if (capped.level > GrWarningLevel::eWarning) capped.level = GrWarningLevel::eWarning;
     capped.signOff = false;
+    capped.status = GSmartPtr<bool>();
     AppendStandardCheck(list, std::move(check), capped);
 }
 

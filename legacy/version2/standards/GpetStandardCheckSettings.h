@@ -22,8 +22,9 @@ struct GpetStandardCheckSettings {
 // order) and appends it to the list.
 void AppendStandardCheck(GpetVisitorList& list, std::unique_ptr<GOVDefaultCheck> check,
                          const GpetStandardCheckSettings& settings);
-// The same with a warning level of its own and no sign-off: the XMP checks whose findings
-// are at most warnings.
+// The same with a warning level of its own, no sign-off and without the shared status: the
+// XMP checks whose findings are at most warnings, which do not keep the document from being
+// marked as conforming.
 void AppendCappedStandardCheck(GpetVisitorList& list, std::unique_ptr<GOVDefaultCheck> check,
                                const GpetStandardCheckSettings& settings);
 // Gives the change or removal the section's logging setting and appends it to the list.

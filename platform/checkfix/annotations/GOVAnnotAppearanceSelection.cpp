@@ -9,6 +9,18 @@
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 
+namespace {
+// Whether the annotation of an appearance prints: its Print flag is set and its Hidden flag is
+// not (a NoView annotation is kept off the screen, not off the press).
+bool Prints(const GOForm& appearance) {
+    QPDFObjectHandle annotation = appearance.GetAnnotation();
+    if (!annotation.isDictionary()) return false;
+    QPDFObjectHandle f = annotation.getKey("/F");
+    const long long flags = f.isInteger() ? f.getIntValue() : 0;
+    return (flags & GOAnnotation::kPrint) && !(flags & GOAnnotation::kHidden);
+}
+}  // namespace
+
 GOVSelectAnnotAppearanceContentsFromAnnot::GOVSelectAnnotAppearanceContentsFromAnnot(long mode)
     : GOVSelect(kGOVActionSelectAnnotAppearanceContents, 1, kStrTitleSelectAnnotAppearanceContents), fMode(mode) {}
 
@@ -44,7 +56,8 @@ void GOVSelectAnnotAppearanceContentsFromAnnot::ApplySelection(GOVRunScope& scop
             GOContentObject* object = objects.GetContentObject(i);
             if (!object) continue;
             const GOForm* appearance = object->GetEnclosingAppearance();
-            const bool take = fMode == 1 ? !appearance || !held(*appearance) : appearance && held(*appearance);
+            const bool take = fMode == 1 ? !appearance || (!held(*appearance) && Prints(*appearance))
+                                         : appearance && held(*appearance);
             if (take) result.SetBit(size_t(1 + extent.numAnnotations + i), true);
         }
     }

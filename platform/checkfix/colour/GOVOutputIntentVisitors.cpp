@@ -1,4 +1,6 @@
 #include "GOVOutputIntentVisitors.h"
+
+#include "GOContentWriter.h"
 #include "GOVStreamData.h"
 
 #include <sstream>
@@ -637,8 +639,10 @@ QPDFObjectHandle GOVChangePDFX3DeviceColors::ResourcesOf(GOContent& content, GOP
         if (own.isDictionary()) return resources.isDictionary() ? resources : own;
         // A form without resources of its own (an annotation appearance, an old form) reads
         // those of what draws it: an entry added there is not written with the form, or lands
-        // in a scratch dictionary. The form gets a copy of them to hold its default spaces.
+        // in a scratch dictionary. The form gets a copy of those its content names (never
+        // itself) to hold its default spaces.
         QPDFObjectHandle copy = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
+        GOContentWriter::KeepNamedResources(form->GetForm()->GetStream(), copy);
         if (copy.getKey("/ColorSpace").isDictionary())
             copy.replaceKey("/ColorSpace", copy.getKey("/ColorSpace").shallowCopy());
         dict.replaceKey("/Resources", copy);

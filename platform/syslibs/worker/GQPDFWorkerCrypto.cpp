@@ -94,6 +94,7 @@ inline void Xor(unsigned char* block, const unsigned char* other) {
 struct GQPDFWorkerCrypto::State {
     // SHA-2
     int shaBits = 0;
+    bool shaFinished = false;  // the digest is made (shaDigest) and stays until the next start
     sha256_ctx sha256;
     sha512_ctx sha512;  // SHA-384 and SHA-512
     unsigned char shaDigest[SHA512_DIGEST_SIZE] = {};
@@ -134,9 +135,22 @@ void GQPDFWorkerCrypto::provideRandomData(unsigned char* data, size_t len) {
     }
 }
 
-void GQPDFWorkerCrypto::MD5_init() { fMD5 = GMD5Native(); }
-void GQPDFWorkerCrypto::MD5_update(unsigned char const* data, size_t len) { fMD5.Update(data, len); }
-void GQPDFWorkerCrypto::MD5_finalize() { fMD5.Finish(fMD5Digest); }
+void GQPDFWorkerCrypto::MD5_init() {
+    fMD5 = GMD5Native();
+    fMD5Finished = false;
+}
+void GQPDFWorkerCrypto::MD5_update(unsigned char const* data, size_t len) {
+    if (fMD5Finished) throw std::logic_error("MD5 update after its end");
+    fMD5.Update(data, len);
+}
+// qpdf ends a digest more than once (its digest() ends it again after an explicit finalize()):
+// the first end makes the digest, the later ones keep it (a second Finish would give the
+// digest of no data).
+void GQPDFWorkerCrypto::MD5_finalize() {
+    if (fMD5Finished) return;
+    fMD5.Finish(fMD5Digest);
+    fMD5Finished = true;
+}
 void GQPDFWorkerCrypto::MD5_digest(MD5_Digest digest) { std::memcpy(digest, fMD5Digest, sizeof fMD5Digest); }
 
 void GQPDFWorkerCrypto::SHA2_init(int bits) {
@@ -149,11 +163,13 @@ void GQPDFWorkerCrypto::SHA2_init(int bits) {
     default: throw std::logic_error("unsupported SHA-2 size " + std::to_string(bits));
     }
     s.shaBits = bits;
+    s.shaFinished = false;
 }
 
 void GQPDFWorkerCrypto::SHA2_update(unsigned char const* data, size_t len) {
     const NettleFunctions& n = Nettle();
     State& s = *fState;
+    if (s.shaFinished) throw std::logic_error("SHA-2 update after its end");
     if (s.shaBits == 256)
         n.sha256Update(&s.sha256, len, data);
     else if (s.shaBits == 384 || s.shaBits == 512)
@@ -162,15 +178,18 @@ void GQPDFWorkerCrypto::SHA2_update(unsigned char const* data, size_t len) {
         throw std::logic_error("SHA-2 update before its start");
 }
 
+// Nettle's digest functions restart the context: as for MD5, only the first end makes the digest.
 void GQPDFWorkerCrypto::SHA2_finalize() {
     const NettleFunctions& n = Nettle();
     State& s = *fState;
+    if (s.shaFinished) return;
     switch (s.shaBits) {
     case 256: n.sha256Digest(&s.sha256, SHA256_DIGEST_SIZE, s.shaDigest); break;
     case 384: n.sha384Digest(&s.sha512, SHA384_DIGEST_SIZE, s.shaDigest); break;
     case 512: n.sha512Digest(&s.sha512, SHA512_DIGEST_SIZE, s.shaDigest); break;
     default: throw std::logic_error("SHA-2 end before its start");
     }
+    s.shaFinished = true;
 }
 
 std::string GQPDFWorkerCrypto::SHA2_digest() {

@@ -23,6 +23,9 @@ public:
     // Throws std::runtime_error when the kernel gives no random data.
     void provideRandomData(unsigned char* data, size_t len) override;
 
+    // A digest is made at its first end; ending it again, or reading it again, gives the same
+    // digest until the next start (qpdf ends its digests more than once). An update after the
+    // end throws std::logic_error.
     void MD5_init() override;
     void MD5_update(unsigned char const* data, size_t len) override;
     void MD5_finalize() override;
@@ -54,4 +57,5 @@ private:
     std::unique_ptr<State> fState;
     GMD5Native fMD5;
     unsigned char fMD5Digest[GMD5Native::kDigestSize] = {};
+    bool fMD5Finished = false;  // fMD5Digest is made and stays until the next start
 };

@@ -278,6 +278,10 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
         const std::string text = RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output;
         for (const char* word : {"Alpha", "Bravo", "Charlie"}) EXPECT_NE(text.find(word), std::string::npos) << word;
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrPageSizeDiffers), 0u);
+        // The fix run again over what it wrote finds nothing to resize.
+        EXPECT_EQ(CountFindings(RunItemProfile(profile, output, TempPath("sizes-again-" + std::to_string(n) + ".pdf")),
+                                kStrPageBoxResized),
+                  0u);
     }
 }
 
@@ -306,6 +310,9 @@ TEST_F(PageSizeConsistencyOnFiles, ATurnedPageIsBroughtToTheSizeAsShown) {
         const std::string text = RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output;
         for (const char* word : {"Alpha", "Bravo"}) EXPECT_NE(text.find(word), std::string::npos) << word;
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrPageSizeDiffers), 0u);
+        EXPECT_EQ(CountFindings(RunItemProfile(profile, output, TempPath("turned-again-" + std::to_string(n) + ".pdf")),
+                                kStrPageBoxResized),
+                  0u);
     }
 }
 

@@ -170,6 +170,8 @@ TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows) {
         EXPECT_TRUE(std::regex_search(info, std::regex("Page +" + std::to_string(page) + " size: +595 x 842"))) << info;
     const std::string text = RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output;
     for (const char* word : {"Right", "Letter", "Close"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+    // The fix run again over what it wrote finds nothing to resize.
+    EXPECT_EQ(CountFindings(RunItemProfile(profile, output, TempPath("page-size-again.pdf")), kStrPageBoxResized), 0u);
 }
 
 template <class Item>

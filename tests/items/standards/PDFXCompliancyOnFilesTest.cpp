@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +34,7 @@
 #include "PdfBuilder.h"
 #include "PDFXProfileFile.h"
 #include "ProcessSupport.h"
+#include "SRGBProfileBytes.h"
 #include "ItemStandardsOnFiles.h"
 #include "StandardsItemsTestSupport.h"
 
@@ -278,6 +280,85 @@ TEST_F(PDFXCompliancyOnFiles, DamageIsJudgedOnWhatTheFileHolds) {
             const Ids found = Run(version, in);
             EXPECT_EQ(found.count(kStrDocumentFlag), c.damaged ? 1u : 0u) << "version " << version;
         }
+    }
+}
+
+
+// The findings one file has that its twin has not (each as often as it has it more).
+Ids Extra(const Ids& file, const Ids& twin) {
+    Ids out;
+    std::set_difference(file.begin(), file.end(), twin.begin(), twin.end(), std::inserter(out, out.end()));
+    return out;
+}
+
+// An image whose /ColorSpace is an ICC profile stream itself (not [/ICCBased stream]) is
+// judged as the ICC-based space it is: under PDF/X-1a it gives the findings the array form
+// gives, beside a CMYK image that gives none.
+TEST_F(PDFXCompliancyOnFiles, AnImageWithAnICCStreamForItsSpaceIsJudgedAsICCBased) {
+    const std::string icc = SRGBProfileBytes();
+    const struct {
+        const char* name;
+        const char* space;  // "stream": the profile stream itself; "array": [/ICCBased stream]
+    } cases[] = {{"cmyk", "cmyk"}, {"iccbased-array", "array"}, {"icc-stream", "stream"}};
+    std::map<std::string, Ids> found;
+    for (const auto& c : cases) {
+        PdfBuilder pdf;
+        const int profile = pdf.AddStream("/N 3 /Alternate /DeviceRGB", icc);
+        const std::string reference = std::to_string(profile) + " 0 R";
+        const std::string space = std::string(c.space) == "cmyk"    ? "/DeviceCMYK"
+                                  : std::string(c.space) == "array" ? "[/ICCBased " + reference + "]"
+                                                                    : reference;
+        const bool cmyk = std::string(c.space) == "cmyk";
+        const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "
+                                        "/ColorSpace " + space,
+                                        cmyk ? std::string("\x00\xff\x00\x00\xff\x00\x00\x00", 8)
+                                             : std::string("\xff\x00\x00\x00\x00\xff", 6));
+        pdf.AddPage("/MediaBox [0 0 200 200] /TrimBox [0 0 200 200] /Resources << /XObject << /Im1 " +
+                        std::to_string(image) + " 0 R >> >>",
+                    "q 100 0 0 50 50 50 cm /Im1 Do Q");
+        const std::string in = Path(std::string(c.name) + ".pdf");
+        ASSERT_TRUE(pdf.WriteTo(in));
+        found[c.name] = Run(0, in);
+    }
+    const Ids array = Extra(found["iccbased-array"], found["cmyk"]);
+    EXPECT_FALSE(array.empty()) << DescribeIds(found["iccbased-array"]);
+    EXPECT_EQ(Extra(found["icc-stream"], found["cmyk"]), array) << DescribeIds(found["icc-stream"]);
+}
+
+// RGB in an annotation's appearance counts where the annotation prints, once: not in hidden
+// or non-printing annotations (they never reach the press), and a printing annotation's RGB
+// is one finding, as it is on the page. Each file is judged against its twin with a CMYK
+// appearance.
+TEST_F(PDFXCompliancyOnFiles, RGBInAnnotationAppearancesCountsOnceAndOnlyWherePrinted) {
+    const struct {
+        const char* name;
+        int flags;         // the annotation's /F
+        size_t rgbExtra;   // findings beside the CMYK twin's
+    } cases[] = {
+        {"printing", 4, 1},
+        {"hidden", 4 | 2, 0},
+        {"not-printing", 0, 0},
+        {"no-view-printing", 4 | 32, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<bool, Ids> found;
+        for (bool rgb : {false, true}) {
+            PdfBuilder pdf;
+            const int appearance = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 40 20]",
+                                                 rgb ? "1 0 0 rg 0 0 40 20 re f" : "0 1 1 0 k 0 0 40 20 re f");
+            const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Square /F " + std::to_string(c.flags) +
+                                            " /Rect [250 250 290 270] /AP << /N " + std::to_string(appearance) +
+                                            " 0 R >> >>");
+            pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox [10 10 200 200] /Annots [" + std::to_string(annot) +
+                            " 0 R]",
+                        "0 0 0 1 k 30 30 10 10 re f");
+            const std::string in = Path(std::string(c.name) + (rgb ? "-rgb" : "-cmyk") + ".pdf");
+            ASSERT_TRUE(pdf.WriteTo(in));
+            found[rgb] = Run(0, in);
+        }
+        EXPECT_EQ(Extra(found[true], found[false]).size(), c.rgbExtra)
+            << DescribeIds(found[true]) << " beside" << DescribeIds(found[false]);
     }
 }
 

@@ -76,8 +76,9 @@ Strings Rows(const X& item, GpetVisitorList& list) {
 // A row of a topic table: the versions it holds for and what it appends. "AAS" stands for
 // the annotation selection of the version, "{v}" for the version; a check is written
 // without its level, which the test adds (" W3 S" for the severity used, " W2" for a capped
-// check), with " F" added unless the class has no place for the check status; a row marked
-// "noflag:" is a check that must not get the status.
+// check), with " F" added unless the class has no place for the check status or the check is
+// capped (its warnings do not withhold the version key); a row marked "noflag:" is a check
+// that must not get the status.
 struct TopicRow {
     Versions versions;
     Strings visitors;
@@ -107,7 +108,7 @@ Strings ExpectedChecks(const std::vector<std::vector<TopicRow>>& topics, long v,
                 visitor = WithVersion(visitor, v);
                 if (visitor.rfind("GOVCheck", 0) == 0) {
                     visitor += capped ? " W2" : " W3 S";
-                    if (!noFlag) visitor += " F";
+                    if (!noFlag && !capped) visitor += " F";
                 }
                 out.push_back(visitor);
             }
@@ -604,7 +605,7 @@ TEST_F(PDFXCompliancy, CappedMetadataChecksAreWarningsWithoutSignOff) {
         auto has = [&](const std::string& row) { return std::count(checks.begin(), checks.end(), row) == 1; };
         for (const char* capped : {"GOVCheckMetadataFilter(false)", "GOVCheckMetadataType(false)", "GOVCheckDeprecatedXMPAttr()",
                                    "GOVCheckMetadataDate()"})
-            EXPECT_TRUE(has(capped + c.capped + " F")) << capped;
+            EXPECT_TRUE(has(capped + c.capped)) << capped;  // no part in the shared check status
         EXPECT_TRUE(has("GOVCheckMetadataWellFormed()" + c.full + " F"));
         EXPECT_TRUE(has("GOVCheckDocumentID()" + c.full + " F"));
     }

@@ -152,6 +152,66 @@ TEST(WorkerCrypto, AgreesWithQpdfsGnuTLSProvider) {
     EXPECT_EQ(ToHex(actual), ToHex(expected));
 }
 
+// qpdf ends a digest more than once (an explicit end, then the end inside its digest read) and
+// reads it more than once: every end and read after the first gives the digest of the data, as
+// qpdf's own provider does, not the digest of no data; a new start begins a new digest.
+TEST(WorkerCrypto, ADigestEndedOrReadAgainStaysTheDigestOfItsData) {
+    std::shared_ptr<QPDFCryptoImpl> reference = QPDFCryptoProvider::getImpl("gnutls");
+    GQPDFWorkerCrypto crypto;
+    const std::string data = "two saved files never share an identifier";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const struct {
+        int ends;
+        int reads;
+    } cases[] = {{1, 1}, {2, 1}, {1, 2}, {3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ends << " ends, " << c.reads << " reads");
+        std::vector<std::string> md5, expectedMD5;
+        for (QPDFCryptoImpl* impl : {static_cast<QPDFCryptoImpl*>(&crypto), reference.get()}) {
+            std::vector<std::string>& out = impl == &crypto ? md5 : expectedMD5;
+            impl->MD5_init();
+            impl->MD5_update(bytes, 10);
+            impl->MD5_update(bytes + 10, data.size() - 10);
+            for (int i = 0; i < c.ends; ++i) {
+                impl->MD5_finalize();
+                for (int j = 0; j < c.reads; ++j) {
+                    unsigned char digest[16];
+                    impl->MD5_digest(digest);
+                    out.push_back(ToHex(digest, 16));
+                }
+            }
+        }
+        EXPECT_EQ(md5, expectedMD5);
+        ASSERT_FALSE(md5.empty());
+        EXPECT_EQ(md5, std::vector<std::string>(md5.size(), md5.front()));
+        EXPECT_NE(md5.front(), "d41d8cd98f00b204e9800998ecf8427e");  // the digest of no data
+        for (int bits : {256, 384, 512}) {
+            std::vector<std::string> sha, expectedSHA;
+            for (QPDFCryptoImpl* impl : {static_cast<QPDFCryptoImpl*>(&crypto), reference.get()}) {
+                std::vector<std::string>& out = impl == &crypto ? sha : expectedSHA;
+                impl->SHA2_init(bits);
+                impl->SHA2_update(bytes, data.size());
+                for (int i = 0; i < c.ends; ++i) {
+                    impl->SHA2_finalize();
+                    for (int j = 0; j < c.reads; ++j) out.push_back(ToHex(impl->SHA2_digest()));
+                }
+            }
+            EXPECT_EQ(sha, expectedSHA) << bits;
+            EXPECT_EQ(sha, std::vector<std::string>(sha.size(), ToHex(SHA2(crypto, bits, {data})))) << bits;
+        }
+    }
+    // A new start after an end makes a new digest.
+    unsigned char digest[16];
+    crypto.MD5_init();
+    crypto.MD5_update(reinterpret_cast<const unsigned char*>("abc"), 3);
+    crypto.MD5_finalize();
+    crypto.MD5_init();
+    crypto.MD5_finalize();
+    crypto.MD5_digest(digest);
+    EXPECT_EQ(ToHex(digest, 16), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_THROW(crypto.MD5_update(digest, 1), std::logic_error);
+}
+
 // Sizes qpdf never asks for are refused rather than read past the key; random data comes.
 TEST(WorkerCrypto, RefusesUnsupportedSizesAndGivesRandomData) {
     GQPDFWorkerCrypto crypto;
