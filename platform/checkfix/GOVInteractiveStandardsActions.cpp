@@ -42,6 +42,7 @@ void GOVRegisterInteractiveStandardsStrings() {
         {kStrAnnotFlagSet, "Annotation flag set that is not allowed"},
         {kStrTitleCheckAnnotFlags, "Check annotation flags"},
         {kStrAdditionalActions, "Additional actions present"},
+        {kStrNeedAppearancesSet, "Interactive form asks the viewer to construct appearances (NeedAppearances)"},
         {kStrTitleCheckAdditionalActions, "Check additional actions"},
         {kStrAppearanceMissing, "Annotation appearance missing or not as required"},
         {kStrTitleCheckAppearances, "Check annotation appearances"},

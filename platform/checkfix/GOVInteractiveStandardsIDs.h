@@ -41,6 +41,7 @@ enum GOVInteractiveStandardsStringIDs : int32_t {
     kStrAnnotFlagSet = 4605002,
     kStrTitleCheckAnnotFlags = 4605100,
     kStrAdditionalActions = 4607001,
+    kStrNeedAppearancesSet = 4607002,
     kStrTitleCheckAdditionalActions = 4607100,
     kStrAppearanceMissing = 4608001,
     kStrTitleCheckAppearances = 4608100,

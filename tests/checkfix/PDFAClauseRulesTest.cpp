@@ -90,6 +90,37 @@ TEST_F(PDFAClauseRules, ContentStreamRulesOfEachPart) {
                         "/CS0 cs 0 0 10 10 re f");
         };
     };
+    // A page whose content (drawing the form /Fm or not) is given, with the form in its resources.
+    auto formUnder = [](const std::string& pageContent, const std::string& formEntries, const std::string& formContent) {
+        return [=](PdfBuilder& pdf) {
+            const int form =
+                pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] " + formEntries, formContent);
+            pdf.AddPage(std::string(kPage) + " /Resources << /XObject << /Fm " + std::to_string(form) + " 0 R >> >>",
+                        pageContent);
+        };
+    };
+    // A page with a composite font whose embedded CMap maps the codes 0 to 255 to CIDs from
+    // `first` on; with `shown`, the page's text uses it.
+    auto cidFont = [](long long first, bool shown) {
+        return [=](PdfBuilder& pdf) {
+            const int cmap = pdf.AddStream("/Type /CMap /CMapName /Test /CIDSystemInfo << /Registry (Adobe) "
+                                           "/Ordering (Identity) /Supplement 0 >>",
+                                           "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                           "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                                           "1 begincidrange <00> <FF> " + std::to_string(first) +
+                                               " endcidrange\nendcmap end end\n");
+            const int descendant = pdf.AddObject(
+                "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Test /CIDSystemInfo << /Registry (Adobe) "
+                "/Ordering (Identity) /Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName /Test "
+                "/Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 "
+                "/StemV 80 >> >>");
+            const int font = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /Test /Encoding " +
+                                           std::to_string(cmap) + " 0 R /DescendantFonts [ " +
+                                           std::to_string(descendant) + " 0 R ] >>");
+            pdf.AddPage(std::string(kPage) + " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                        shown ? "BT /F1 9 Tf 10 10 Td <41> Tj ET" : "0 0 5 5 re f");
+        };
+    };
     // A page drawing a form; "FONT" in the form's entries names the page's font object.
     auto formOn = [](const std::string& formEntries, const std::string& formContent, bool pageGroup = false) {
         return [=](PdfBuilder& pdf) {
@@ -141,6 +172,28 @@ TEST_F(PDFAClauseRules, ContentStreamRulesOfEachPart) {
          },
          {},
          {}},
+        // Content is judged where it is drawn: a form nothing draws is not read, and q nests
+        // on from where a form is drawn. A form's own entries are judged drawn or not.
+        {"undrawn-form-with-undefined-operator", formUnder("0 0 5 5 re f", "/Resources << >>", "1 2 zz"), {}, {}},
+        {"drawn-form-with-undefined-operator", formUnder("/Fm Do", "/Resources << >>", "1 2 zz"), {kOp}, {kOp}},
+        {"q-nested-28-through-a-form",
+         formUnder("q q q q q q q q q q q q q q q q q q q q /Fm Do Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q",
+                   "/Resources << >>", nested(8)),
+         {},
+         {}},
+        {"q-nested-29-through-a-form",
+         formUnder("q q q q q q q q q q q q q q q q q q q q /Fm Do Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q Q",
+                   "/Resources << >>", nested(9)),
+         {kLimit},
+         {kLimit}},
+        {"form-drawing-itself", formUnder("/Fm Do", "", "q /Fm Do Q"), {kLimit}, {kRes, kLimit}},
+        {"undrawn-form-transparency-group",
+         formUnder("0 0 5 5 re f", "/Group << /S /Transparency >> /Resources << >>", "0 0 5 5 re f"),
+         {kGroup},
+         {}},
+        {"cids-up-to-65535", cidFont(65535 - 255, true), {}, {}},
+        {"cid-above-65535", cidFont(65535 - 254, true), {kLimit}, {kLimit}},
+        {"cid-above-65535-in-a-font-not-used", cidFont(70000, false), {}, {}},
         {"page-transparency-group", PageWith("0 0 5 5 re f", " /Group << /S /Transparency >>"), {kGroup}, {}},
         {"form-transparency-group", formOn("/Group << /S /Transparency >> /Resources << >>", "0 0 5 5 re f"),
          {kGroup},
@@ -318,6 +371,66 @@ TEST_F(PDFAClauseRules, OnlyARectangleWithoutWidthAndHeightExemptsFromAppearance
         const int annot = pdf.AddObject(std::string("<< /Type /Annot /Subtype /Square /F 4 /Rect ") + c.rect + " >>");
         pdf.AddPage(std::string(kPage) + " /Annots [ " + std::to_string(annot) + " 0 R ]", "0 0 5 5 re f");
         EXPECT_EQ(Findings(Write(pdf, "rect.pdf"), new GOVCheckAppearances(kPDFA2)).size(), c.expected);
+    }
+}
+
+// ISO 19005-1 6.9 asks an appearance dictionary of every form field's widget and of no other
+// annotation; ISO 19005-2 6.3.3 of every annotation but popups, links and annotations without
+// width and height.
+TEST_F(PDFAClauseRules, FormFieldWidgetsNeedAnAppearanceDictionary) {
+    const struct Case {
+        const char* name;
+        const char* annotation;  // entries; STREAM names a form XObject
+        size_t part1, part2;
+    } cases[] = {
+        {"text-field-with-appearance", "/Subtype /Widget /FT /Tx /T (a) /Rect [0 0 90 20] /AP << /N STREAM >>", 0, 0},
+        {"text-field-without-appearance", "/Subtype /Widget /FT /Tx /T (a) /Rect [0 0 90 20]", 1, 1},
+        {"check-box-without-appearance", "/Subtype /Widget /FT /Btn /T (b) /Rect [0 0 9 9] /AS /Off", 1, 1},
+        {"check-box-with-states",
+         "/Subtype /Widget /FT /Btn /T (b) /Rect [0 0 9 9] /AS /Off /AP << /N << /On STREAM /Off STREAM >> >>", 0, 0},
+        {"widget-without-width-and-height", "/Subtype /Widget /FT /Tx /T (c) /Rect [5 5 5 5]", 1, 0},
+        {"square-without-appearance", "/Subtype /Square /Rect [0 0 9 9]", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int stream = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "0 0 9 9 re S");
+        std::string entries = c.annotation;
+        for (size_t at = entries.find("STREAM"); at != std::string::npos; at = entries.find("STREAM"))
+            entries.replace(at, 6, std::to_string(stream) + " 0 R");
+        const int annot = pdf.AddObject("<< /Type /Annot /F 4 " + entries + " >>");
+        if (entries.find("/Widget") != std::string::npos)
+            pdf.SetCatalogEntries("/AcroForm << /Fields [ " + std::to_string(annot) + " 0 R ] >>");
+        pdf.AddPage(std::string(kPage) + " /Annots [ " + std::to_string(annot) + " 0 R ]", "0 0 5 5 re f");
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA1)).size(), c.part1) << "PDF/A-1";
+        EXPECT_EQ(Findings(in, new GOVCheckAppearances(kPDFA2)).size(), c.part2) << "PDF/A-2";
+    }
+}
+
+// A true NeedAppearances is reported by a message of its own, not as additional actions.
+TEST_F(PDFAClauseRules, NeedAppearancesHasAMessageOfItsOwn) {
+    const struct Case {
+        const char* name;
+        const char* acroform;  // entries besides /Fields
+        const char* widget;    // entries of the widget besides the field's
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"need-appearances", "/NeedAppearances true", "", {kStrNeedAppearancesSet}},
+        {"widget-action", "", "/A << /S /GoTo /D [ 3 0 R /Fit ] >>", {kStrAdditionalActions}},
+        {"both", "/NeedAppearances true", "/AA << /K << /S /GoTo /D [ 3 0 R /Fit ] >> >>",
+         {kStrAdditionalActions, kStrNeedAppearancesSet}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int widget = pdf.AddObject(
+            std::string("<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /F 4 /FT /Tx /T (w) ") + c.widget + " >>");
+        pdf.SetCatalogEntries("/AcroForm << /Fields [ " + std::to_string(widget) + " 0 R ] " + c.acroform + " >>");
+        pdf.AddPage(std::string(kPage) + " /Annots [ " + std::to_string(widget) + " 0 R ]", "0 0 m 9 9 l S");
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        for (long version : {kPDFA1, kPDFA2})
+            EXPECT_EQ(Findings(in, new GOVCheckAdditionalActions(version)), c.expected) << "version " << version;
     }
 }
 

@@ -2,6 +2,7 @@
 // built byte by byte with one fault each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -373,6 +374,30 @@ INSTANTIATE_TEST_SUITE_P(
                  {kRuleHexString},
                  {kRuleHexString}},
         RuleCase{"hexadecimal string with spaces", [] { return WithObject("<< /S <AB CD\nEF> /T (<a>) >>"); }, {}, {}},
+        RuleCase{"odd hexadecimal string in the trailer",
+                 [] { return Replace(OnePage().Build(), "trailer\n<<", "trailer\n<< /X <ABC>"); },
+                 {kRuleHexString},
+                 {kRuleHexString}},
+        RuleCase{"even hexadecimal string in the trailer",
+                 [] { return Replace(OnePage().Build(), "trailer\n<<", "trailer\n<< /X <AB C0>"); },
+                 {},
+                 {}},
+        // Keywords inside strings are text, not keywords.
+        RuleCase{"endobj in a string value",
+                 [] { return WithObject("<< /Title (Chapter endobj one) /Alt (a\\) endobj) >>"); },
+                 {},
+                 {}},
+        RuleCase{"endobj after a string without EOL",
+                 [] {
+                     return Replace(WithObject("<< /Title (Chapter one) >>"), "(Chapter one) >>\nendobj",
+                                    "(Chapter one) >> endobj");
+                 },
+                 {kRuleObjectKeywords},
+                 {kRuleObjectKeywords}},
+        RuleCase{"stream in a string of the stream dictionary",
+                 [] { return WithObject("<< /T (x>> stream) /Length 4 >>\nstream\nabcd\nendstream"); },
+                 {},
+                 {}},
         // Data that end in a CR before LF endstream: /Length may count the CR as data.
         RuleCase{"data ending in CR before LF endstream",
                  [] { return WithObject("<< /Length 5 >>\nstream\nabcd\r\nendstream"); },
@@ -401,8 +426,14 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return Replace(OnePage().Build(), "%PDF-1.4", "%PDF-1.8"); },
                  {},
                  {kRuleHeader}},
+        // ISO 19005-1 asks only for the header at the start of the file; ISO 19005-2 for
+        // versions 1.0 to 1.7.
         RuleCase{"header of version 2.0",
                  [] { return Replace(OnePage().Build(), "%PDF-1.4", "%PDF-2.0"); },
+                 {},
+                 {kRuleHeader}},
+        RuleCase{"header of no version",
+                 [] { return Replace(OnePage().Build(), "%PDF-1.4", "%PDF-x.y"); },
                  {kRuleHeader},
                  {kRuleHeader}},
         RuleCase{"header with text after the version",
@@ -494,6 +525,34 @@ TEST_F(StandardFileChecks, RebuiltCrossReferenceTableIsReported) {
     bytes.replace(entry - 10, 10, "0000000003");
     const auto ids = Check("xrefoffset", bytes, new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA2b));
     EXPECT_EQ(ids, std::vector<int32_t>{int32_t(kStrFileStructureFirst + kRuleXRefOffset)});
+}
+
+// Objects kept in an object stream are judged as the stream's data write them: the PDF library
+// packs a file's objects into an uncompressed object stream, and the hexadecimal string of one
+// of them is then written with an odd count of digits or with a byte that is no digit.
+TEST_F(StandardFileChecks, HexadecimalStringsInsideObjectStreams) {
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    PdfBuilder b = OnePage();
+    b.SetCatalogEntries("/Extra " + std::to_string(b.AddObject("[<ABCDEF01>]")) + " 0 R");
+    const std::string plain = ::testing::TempDir() + "stdvis_objstm_plain.pdf";
+    const std::string packed = ::testing::TempDir() + "stdvis_objstm_packed.pdf";
+    ASSERT_TRUE(PdfBuilder::WriteFile(plain, b.Build()));
+    RunTestCommand("qpdf --qdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(packed));
+    const std::string bytes = PdfBuilder::ReadFile(packed);
+    ASSERT_NE(bytes.find("/ObjStm"), std::string::npos);
+    ASSERT_NE(bytes.find("<abcdef01>"), std::string::npos);
+    const struct Case {
+        const char* name;
+        const char* written;  // the string as the object stream holds it, of the same length
+        bool breach;
+    } cases[] = {{"even", "<abcdef01>", false}, {"odd", "<abcdef0 >", true}, {"other byte", "<abcdef0x>", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ids = Check(std::string("objstm_") + c.name, Replace(bytes, "<abcdef01>", c.written),
+                               new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA2b));
+        const auto hex = std::count(ids.begin(), ids.end(), int32_t(kStrFileStructureFirst + kRuleHexString));
+        EXPECT_EQ(hex, c.breach ? 1 : 0);
+    }
 }
 
 // Cross-reference streams: one that does not list itself is sound (the PDF library remarks on

@@ -705,7 +705,8 @@ const std::string kPredefinedNs =
     " xmlns:stEvt=\"http://ns.adobe.com/xap/1.0/sType/ResourceEvent#\" xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\""
     " xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\""
     " xmlns:crs=\"http://ns.adobe.com/camera-raw-settings/1.0/\" xmlns:xmpTPg=\"http://ns.adobe.com/xap/1.0/t/pg/\""
-    " xmlns:stDim=\"http://ns.adobe.com/xap/1.0/sType/Dimensions#\"";
+    " xmlns:stDim=\"http://ns.adobe.com/xap/1.0/sType/Dimensions#\""
+    " xmlns:xmpDM=\"http://ns.adobe.com/xmp/1.0/DynamicMedia/\"";
 
 SchemaCase Predefined(const char* name, const std::string& body, long parent, std::vector<int32_t> expected) {
     return SchemaCase{name, body, kPredefinedNs, parent, std::move(expected)};
@@ -784,6 +785,36 @@ INSTANTIATE_TEST_SUITE_P(
         Predefined("resource URI", "<xmpMM:DocumentID rdf:resource=\"uuid:1\"/>", 6, {}),
         Predefined("rating of 2005", "<xmp:Rating>3</xmp:Rating>", 7, {}),
         Predefined("rating not in 2004", "<xmp:Rating>3</xmp:Rating>", 6, {kStrExtensionSchemaMissing}),
+        // Property names and value types as the edition each part refers to gives them: PDF/A-1
+        // the 2004 edition, PDF/A-2 the 2005 edition.
+        Predefined("rating as a real", "<xmp:Rating>2.5</xmp:Rating>", 7, {}),
+        Predefined("rating not a number", "<xmp:Rating>good</xmp:Rating>", 7, {kStrXMPValueTypeInvalid}),
+        Predefined("plate names of 2005",
+                   "<xmpTPg:PlateNames><rdf:Seq><rdf:li>Cyan</rdf:li></rdf:Seq></xmpTPg:PlateNames>",
+                   7,
+                   {}),
+        Predefined("plate names not in 2004",
+                   "<xmpTPg:PlateNames><rdf:Seq><rdf:li>Cyan</rdf:li></rdf:Seq></xmpTPg:PlateNames>",
+                   6,
+                   {kStrExtensionSchemaMissing}),
+        Predefined("GPS measure mode of the choice", "<exif:GPSMeasureMode>3</exif:GPSMeasureMode>", 6, {}),
+        Predefined("GPS measure mode outside the choice",
+                   "<exif:GPSMeasureMode>4</exif:GPSMeasureMode>",
+                   7,
+                   {kStrXMPValueTypeInvalid}),
+        Predefined("dynamic media of 2005", "<xmpDM:album>A</xmpDM:album>", 7, {}),
+        Predefined("dynamic media not in 2004", "<xmpDM:album>A</xmpDM:album>", 6, {kStrExtensionSchemaMissing}),
+        Predefined("marker times",
+                   "<xmpDM:markers><rdf:Seq><rdf:li rdf:parseType=\"Resource\"><xmpDM:name>m</xmpDM:name>"
+                   "<xmpDM:startTime rdf:parseType=\"Resource\"><xmpDM:value>10</xmpDM:value>"
+                   "<xmpDM:scale>1/25</xmpDM:scale></xmpDM:startTime></rdf:li></rdf:Seq></xmpDM:markers>",
+                   7,
+                   {}),
+        Predefined("marker time as text",
+                   "<xmpDM:markers><rdf:Seq><rdf:li rdf:parseType=\"Resource\"><xmpDM:startTime>10</xmpDM:startTime>"
+                   "</rdf:li></rdf:Seq></xmpDM:markers>",
+                   7,
+                   {kStrXMPValueTypeInvalid}),
         Predefined("camera raw in part 2", "<crs:Exposure>+0.50</crs:Exposure>", 7, {}),
         Predefined("camera raw not in part 1", "<crs:Exposure>+0.50</crs:Exposure>", 6, {kStrExtensionSchemaMissing}),
         Predefined("real", "<crs:Exposure>half</crs:Exposure>", 7, {kStrXMPValueTypeInvalid}),

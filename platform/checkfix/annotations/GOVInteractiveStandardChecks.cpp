@@ -168,7 +168,13 @@ void GOVCheckAppearances::Visit(GOAnnotation& annotation) {
     auto log = [&](const std::string& problem) {
         LogFinding(IAValues({{"AnnotationType", GOVAnnotationTypeName(annotation)}, {"Problem", IAText(problem)}}));
     };
-    const std::string problem = AppearanceProblem(dict, !part1);
+    // ISO 19005-1 6.9: every form field has an appearance dictionary that gives its look;
+    // other annotations need none under part 1.
+    QPDFObjectHandle subtype = dict.isDictionary() ? dict.getKey("/Subtype") : QPDFObjectHandle();
+    const bool widget = subtype.isName() && subtype.getName() == "/Widget";
+    const std::string problem = part1 && widget && dict.getKey("/AP").isNull()
+                                    ? std::string("no appearance dictionary for the form field")
+                                    : AppearanceProblem(dict, !part1);
     if (!problem.empty()) log(problem);
     if (!part1 || !dict.isDictionary()) return;
     // ISO 19005-1 6.5.3: an annotation is drawn opaque, and in colours of its own only where
@@ -195,7 +201,8 @@ void GOVCheckAppearances::Visit(GOAnnotation& annotation) {
 GOVCheckAdditionalActions::GOVCheckAdditionalActions(long pdfaVersion)
     : GOVOneSettingVisitor(pdfaVersion, kGOVActionCheckAdditionalActions, kStrTitleCheckAdditionalActions) {}
 
-GOV_DEFINE_LOG_CONFIGURATION(GOVCheckAdditionalActions, kStrAdditionalActions, "Object", "Triggers")
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVCheckAdditionalActions, {kStrAdditionalActions, {"Object", "Triggers"}},
+                              {kStrNeedAppearancesSet, {"Object", "Triggers"}})
 
 namespace {
 
@@ -287,8 +294,13 @@ std::vector<IAForbiddenEntry> IAForbiddenEntries(QPDF& q, bool part1) {
 
 void GOVCheckAdditionalActions::Visit(GODocument& document) {
     const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fSetting) == GOPDFXSupport::kPDFAPart1Rules;
-    for (const IAForbiddenEntry& entry : IAForbiddenEntries(document.GetGADoc().GetQPDF(), part1))
-        LogFinding(IAValues({{"Object", IAText(entry.where)}, {"Triggers", IAText(entry.triggers)}}));
+    for (const IAForbiddenEntry& entry : IAForbiddenEntries(document.GetGADoc().GetQPDF(), part1)) {
+        // A form that asks the viewer to make its appearances is no action: it has a message
+        // of its own.
+        const size_t index = entry.key == "/NeedAppearances" ? 1 : 0;
+        LogFinding(IAValues({{"Object", IAText(entry.where)}, {"Triggers", IAText(entry.triggers)}}),
+                   index < GetNumLoggingConfigurations() ? GetLoggingConfiguration(index) : nullptr);
+    }
 }
 
 // GOVChangeAdditionalActions ----------------------------------------------------------------

@@ -38,8 +38,8 @@ private:
 
 // Reports the selected annotations whose appearance breaks the archive standard. Under
 // ISO 19005-2 (6.3.3) every annotation other than a popup or a link needs an appearance
-// dictionary, unless its rectangle has neither width nor height; ISO 19005-1 (6.5.3) asks
-// for none. Where /AP is present it holds only a normal appearance /N, a stream, except for
+// dictionary, unless its rectangle has neither width nor height; ISO 19005-1 asks one of
+// every form field's widget (6.9) and of no other annotation. Where /AP is present it holds only a normal appearance /N, a stream, except for
 // check-box and radio-button widgets (field type /Btn), whose /N is a dictionary of state
 // streams. Under ISO 19005-1 (6.5.3) an annotation's constant opacity /CA is 1.0 where
 // given, and the colour arrays /C and /IC are used only with an RGB output intent. The
@@ -66,8 +66,8 @@ private:
 // NeedAppearances in the interactive form dictionary (ISO 19005-1 6.9, ISO 19005-2 6.4.1).
 // Other annotations may hold /AA. The setting is the PDF/A version whose rules apply.
 // Findings: additional actions log "Object" and "Triggers" (the trigger names); a widget's
-// action logs "Object" and "Triggers" ("A"); NeedAppearances logs "Object" and "Triggers"
-// ("NeedAppearances").
+// action logs "Object" and "Triggers" ("A"); NeedAppearances has its own message and logs
+// "Object" and "Triggers" ("NeedAppearances").
 class GOVCheckAdditionalActions : public GOVOneSettingVisitor<GOVStandardCheck, long, kGOVPDFAVersionSetting> {
 public:
     explicit GOVCheckAdditionalActions(long pdfaVersion = 1);

@@ -1,9 +1,11 @@
 #include "GOVContentStreamRules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <cstdlib>
 #include <set>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/Pl_Concatenate.hh>
@@ -57,17 +60,29 @@ struct Job {
     QPDFObjectHandle resources;
     bool ownResources;  // the resources are associated with the stream (not borrowed)
     std::string where;
+    int depth = 0;  // how deep q nests where the stream is drawn
 };
 
 // What the rules find in one content stream, operand by operand and operator by operator.
 class StreamFindings {
 public:
-    explicit StreamFindings(const Limits& limits) : fLimits(limits) {}
+    // depth: how deep q already nests where the stream is drawn (a form drawn inside q … Q).
+    explicit StreamFindings(const Limits& limits, int depth = 0) : maxDepth(depth), fLimits(limits), fDepth(depth) {}
+
+    // A named resource the stream draws with: a form or image (Do), a pattern (scn, SCN), a
+    // font (Tf) or a graphics state (gs), and how deep q nests there.
+    struct Drawn {
+        char kind;  // 'X', 'P', 'F', 'G'
+        std::string name;
+        int depth;
+    };
 
     std::vector<std::string> undefined;  // operators not defined, each once
     std::vector<std::string> limits;     // implementation limits exceeded, each kind once
     bool namesResources = false;         // the stream uses a named resource
+    std::vector<Drawn> drawn;            // what it draws with, in the order met (at most kMaxDrawn)
     int maxDepth = 0;
+    static constexpr size_t kMaxDrawn = 100000;
 
     void Integer(long long v) {
         if (v > 2147483647LL || v < -2147483648LL) Limit("integer " + std::to_string(v));
@@ -108,7 +123,9 @@ public:
     // An operator: whether its first operand is a name, its last operand's name (without the
     // slash) when the last is a name, and for ID whether the inline image names a colour space
     // resource.
-    void Operator(std::string_view op, bool firstIsName, const std::string_view* lastName, bool inlineNamesResource) {
+    void Operator(std::string_view op, const std::string_view* firstName, const std::string_view* lastName,
+                  bool inlineNamesResource) {
+        const bool firstIsName = firstName != nullptr;
         if (!DefinedOperators().count(op)) {
             bool known = false;
             for (const std::string& u : undefined) known = known || u == op;
@@ -121,17 +138,29 @@ public:
         } else if (op == "Q") {
             if (fDepth > 0) --fDepth;
         } else if (op == "Tf" || op == "Do" || op == "gs" || op == "sh") {
-            if (firstIsName) namesResources = true;
+            if (firstIsName) {
+                namesResources = true;
+                if (op != "sh") Draws(op == "Do" ? 'X' : op == "Tf" ? 'F' : 'G', *firstName);
+            }
         } else if (op == "cs" || op == "CS") {
             if (lastName && !IsDirectColorSpaceName(*lastName)) namesResources = true;
         } else if (op == "scn" || op == "SCN" || op == "BDC" || op == "DP") {
-            if (lastName) namesResources = true;
+            if (lastName) {
+                namesResources = true;
+                if (op == "scn" || op == "SCN") Draws('P', *lastName);
+            }
         } else if (op == "ID") {
             if (inlineNamesResource) namesResources = true;
         }
     }
 
 private:
+    void Draws(char kind, std::string_view name) {
+        if (drawn.size() >= kMaxDrawn) return;
+        for (const Drawn& d : drawn)
+            if (d.kind == kind && d.depth >= fDepth && d.name == name) return;
+        drawn.push_back({kind, std::string(name), fDepth});
+    }
     void Limit(const std::string& text) {
         for (const std::string& known : limits)
             if (known.compare(0, known.find(' '), text, 0, text.find(' ')) == 0) return;
@@ -161,9 +190,13 @@ public:
 
 private:
     void Operator(const std::string& op) {
+        std::string first, last;
+        std::string_view firstView, lastView;
         const bool firstIsName = !fOperands.empty() && fOperands.front().isName();
-        std::string last;
-        std::string_view lastView;
+        if (firstIsName) {
+            first = fOperands.front().getName().substr(1);
+            firstView = first;
+        }
         const bool lastIsName = !fOperands.empty() && fOperands.back().isName();
         if (lastIsName) {
             last = fOperands.back().getName().substr(1);
@@ -177,7 +210,8 @@ private:
                     fOperands[i + 1].isName() && !IsDirectColorSpaceName(fOperands[i + 1].getName().substr(1)))
                     inlineNamesResource = true;
         }
-        fFindings.Operator(op, firstIsName, lastIsName ? &lastView : nullptr, inlineNamesResource);
+        fFindings.Operator(op, firstIsName ? &firstView : nullptr, lastIsName ? &lastView : nullptr,
+                           inlineNamesResource);
     }
 
     StreamFindings& fFindings;
@@ -199,6 +233,8 @@ public:
         Operands(operands);
         const size_t n = operands.size();
         const bool firstIsName = n && operands[0].type == Parser::kName;
+        std::string_view first;
+        if (firstIsName) first = operands.Text(operands[0]);
         std::string_view last;
         const bool lastIsName = n && operands[n - 1].type == Parser::kName;
         if (lastIsName) last = operands.Text(operands[n - 1]);
@@ -211,7 +247,7 @@ public:
                     inlineNamesResource = true;
             }
         }
-        fFindings.Operator(op, firstIsName, lastIsName ? &last : nullptr, inlineNamesResource);
+        fFindings.Operator(op, firstIsName ? &first : nullptr, lastIsName ? &last : nullptr, inlineNamesResource);
     }
     void InlineImageData(std::string_view) override {}
     // Operands at the end of the data are judged like all others.
@@ -259,7 +295,7 @@ private:
 // Judges one content stream (or array of them): its data joined as the library joins them for
 // its own parser, read by the tokeniser, or by the library's parser where that finds damage.
 void ReadContent(QPDFObjectHandle contents, const Limits& limits, GOContentStreamParser& parser,
-                 std::unique_ptr<StreamFindings>& findings, bool libraryParser = false) {
+                 std::unique_ptr<StreamFindings>& findings, bool libraryParser = false, int depth = 0) {
     if (libraryParser) {
         LibraryReader library(*findings);
         try {
@@ -287,13 +323,77 @@ void ReadContent(QPDFObjectHandle contents, const Limits& limits, GOContentStrea
         complete = false;
     }
     if (complete && !parser.IsDamaged() && !reader.Incomplete()) return;
-    findings = std::make_unique<StreamFindings>(limits);
+    findings = std::make_unique<StreamFindings>(limits, depth);
     LibraryReader library(*findings);
     try {
         QPDFObjectHandle::parseContentStream(contents, &library);
     } catch (const std::exception&) {
         // What was read counts.
     }
+}
+
+// The highest CID an embedded CMap maps a code to (cidrange and cidchar sections); -1 when it
+// maps none or cannot be read.
+long long HighestCID(QPDFObjectHandle cmap) {
+    if (!cmap.isStream()) return -1;
+    std::string data;
+    try {
+        const std::shared_ptr<Buffer> decoded = cmap.getStreamData(qpdf_dl_generalized);
+        data.assign(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize());
+    } catch (const std::exception&) {
+        return -1;
+    }
+    long long highest = -1;
+    // Tokens: hexadecimal strings and integers as numbers, words as themselves.
+    size_t p = 0;
+    auto next = [&](std::string& word, long long& number) {
+        while (p < data.size() && std::isspace(static_cast<unsigned char>(data[p]))) ++p;
+        if (p >= data.size()) return 0;
+        word.clear();
+        number = 0;
+        if (data[p] == '<') {
+            ++p;
+            while (p < data.size() && data[p] != '>') {
+                const char c = data[p++];
+                const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                              : (c >= 'a' && c <= 'f')                     ? c - 'a' + 10
+                              : (c >= 'A' && c <= 'F')                     ? c - 'A' + 10
+                                                                           : -1;
+                if (v >= 0 && number < (1LL << 40)) number = number * 16 + v;
+            }
+            ++p;
+            return 1;
+        }
+        if (std::isdigit(static_cast<unsigned char>(data[p]))) {
+            while (p < data.size() && std::isdigit(static_cast<unsigned char>(data[p])))
+                if (number < (1LL << 40)) number = number * 10 + (data[p++] - '0');
+                else ++p;
+            return 1;
+        }
+        while (p < data.size() && !std::isspace(static_cast<unsigned char>(data[p])) && data[p] != '<') word += data[p++];
+        return 2;
+    };
+    std::string word;
+    long long number = 0;
+    int section = 0;  // 1 cidrange, 2 cidchar
+    std::vector<long long> values;
+    for (int kind; (kind = next(word, number)) != 0;) {
+        if (kind == 2) {
+            section = word == "begincidrange" ? 1 : word == "begincidchar" ? 2 : 0;
+            values.clear();
+            continue;
+        }
+        if (section == 0) continue;
+        values.push_back(number);
+        if (section == 1 && values.size() == 3) {
+            highest = std::max(highest, values[2] + std::max(0LL, values[1] - values[0]));
+            values.clear();
+        } else if (section == 2 && values.size() == 2) {
+            highest = std::max(highest, values[1]);
+            values.clear();
+        }
+    }
+    return highest;
 }
 
 bool IsTransparencyGroup(QPDFObjectHandle dict) {
@@ -343,20 +443,18 @@ void GOVCheckPDFAContentRules::Visit(GODocument& document) {
         LogFinding(values, size_t(rule) < GetNumLoggingConfigurations() ? GetLoggingConfiguration(rule) : nullptr);
     };
 
-    std::vector<Job> jobs;
-    std::set<QPDFObjGen> queued;
-    // Queues the content streams a resource dictionary reaches: forms (with their own
-    // resources, or the user's when they have none), tiling patterns, Type 3 glyphs and the
-    // groups of soft masks.
+    // Two walks. The rules on the objects themselves (a form that is a transparency group)
+    // judge every form, pattern, glyph and soft-mask group that resources hold, drawn or not.
+    // The content rules (operators, limits, resources named) judge what is drawn: the pages'
+    // and appearances' content, and the forms, tiling patterns, Type 3 glyphs and soft-mask
+    // groups that content draws, read with q nesting as deep as where they are drawn.
+    std::set<QPDFObjGen> walked;
     std::function<void(QPDFObjectHandle, const std::string&, int)> reach;
-    auto queueStream = [&](QPDFObjectHandle stream, QPDFObjectHandle fallback, const std::string& where, int depth) {
-        if (!stream.isStream() || (stream.isIndirect() && !queued.insert(stream.getObjGen()).second)) return;
+    auto walkStream = [&](QPDFObjectHandle stream, const std::string& where, int depth) {
+        if (!stream.isStream() || (stream.isIndirect() && !walked.insert(stream.getObjGen()).second)) return;
         QPDFObjectHandle dict = stream.getDict();
-        QPDFObjectHandle own = dict.getKey("/Resources");
-        const bool hasOwn = own.isDictionary();
         if (part1 && IsTransparencyGroup(dict)) log(kTransparencyGroup, {{"Where", where}, {"Detail", "/Group /S /Transparency"}});
-        jobs.push_back({stream, hasOwn ? own : fallback, hasOwn, where});
-        reach(hasOwn ? own : QPDFObjectHandle(), where, depth + 1);
+        reach(dict.getKey("/Resources"), where, depth + 1);
     };
     reach = [&](QPDFObjectHandle resources, const std::string& where, int depth) {
         if (!resources.isDictionary() || depth > 32) return;
@@ -366,33 +464,35 @@ void GOVCheckPDFAContentRules::Visit(GODocument& document) {
                 if (!x.isStream()) continue;
                 QPDFObjectHandle subtype = x.getDict().getKey("/Subtype");
                 if (subtype.isName() && subtype.getName() == "/Form")
-                    queueStream(x, resources, "form " + NameOf(name) + " in " + where, depth);
+                    walkStream(x, "form " + NameOf(name) + " in " + where, depth);
             }
         QPDFObjectHandle patterns = resources.getKey("/Pattern");
         if (patterns.isDictionary())
             for (auto& [name, p] : patterns.ditems())
-                if (p.isStream()) queueStream(p, QPDFObjectHandle(), "pattern " + NameOf(name) + " in " + where, depth);
+                if (p.isStream()) walkStream(p, "pattern " + NameOf(name) + " in " + where, depth);
         QPDFObjectHandle fonts = resources.getKey("/Font");
         if (fonts.isDictionary())
             for (auto& [name, font] : fonts.ditems()) {
                 if (!font.isDictionary() || !font.getKey("/CharProcs").isDictionary()) continue;
-                if (font.isIndirect() && !queued.insert(font.getObjGen()).second) continue;
-                QPDFObjectHandle own = font.getKey("/Resources");
-                for (auto& [glyph, proc] : font.getKey("/CharProcs").ditems()) {
-                    if (!proc.isStream() || (proc.isIndirect() && !queued.insert(proc.getObjGen()).second)) continue;
-                    const std::string at = "glyph " + NameOf(glyph) + " of font " + NameOf(name) + " in " + where;
-                    jobs.push_back({proc, own.isDictionary() ? own : resources, own.isDictionary(), at});
-                }
-                reach(own, "font " + NameOf(name) + " in " + where, depth + 1);
+                if (font.isIndirect() && !walked.insert(font.getObjGen()).second) continue;
+                reach(font.getKey("/Resources"), "font " + NameOf(name) + " in " + where, depth + 1);
             }
         QPDFObjectHandle states = resources.getKey("/ExtGState");
         if (states.isDictionary())
             for (auto& [name, gs] : states.ditems()) {
                 QPDFObjectHandle mask = gs.isDictionary() ? gs.getKey("/SMask") : QPDFObjectHandle();
                 if (mask.isDictionary())
-                    queueStream(mask.getKey("/G"), QPDFObjectHandle(), "soft mask of " + NameOf(name) + " in " + where,
-                                depth);
+                    walkStream(mask.getKey("/G"), "soft mask of " + NameOf(name) + " in " + where, depth);
             }
+    };
+
+    std::vector<Job> jobs;
+    // A stream drawn with its own resources, or with the resources of what draws it.
+    auto drawnStream = [&](QPDFObjectHandle stream, QPDFObjectHandle fallback, const std::string& where, int depth) {
+        if (!stream.isStream()) return;
+        QPDFObjectHandle own = stream.getDict().getKey("/Resources");
+        const bool hasOwn = own.isDictionary();
+        jobs.push_back({stream, hasOwn ? own : fallback, hasOwn, where, depth});
     };
 
     try {
@@ -419,7 +519,7 @@ void GOVCheckPDFAContentRules::Visit(GODocument& document) {
             }
             // Resources inherited from the page tree are the page's own (ISO 32000-1 7.7.3.4).
             QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
-            jobs.push_back({page.getKey("/Contents"), resources, resources.isDictionary(), where});
+            jobs.push_back({page.getKey("/Contents"), resources, resources.isDictionary(), where, 0});
             reach(resources, where, 0);
             QPDFObjectHandle annots = page.getKey("/Annots");
             if (!annots.isArray()) continue;
@@ -430,10 +530,16 @@ void GOVCheckPDFAContentRules::Visit(GODocument& document) {
                 const std::string at =
                     (subtype.isName() ? NameOf(subtype.getName()) : std::string("annotation")) + " appearance on " + where;
                 for (auto& [kind, appearance] : ap.ditems()) {
+                    std::vector<QPDFObjectHandle> streams;
                     if (appearance.isStream())
-                        queueStream(appearance, QPDFObjectHandle(), at, 0);
+                        streams.push_back(appearance);
                     else if (appearance.isDictionary())
-                        for (auto& [state, stream] : appearance.ditems()) queueStream(stream, QPDFObjectHandle(), at, 0);
+                        for (auto& [state, stream] : appearance.ditems()) streams.push_back(stream);
+                    for (QPDFObjectHandle stream : streams) {
+                        if (!stream.isStream()) continue;
+                        walkStream(stream, at, 0);
+                        drawnStream(stream, QPDFObjectHandle(), at, 0);
+                    }
                 }
             }
         }
@@ -445,13 +551,73 @@ void GOVCheckPDFAContentRules::Visit(GODocument& document) {
     // Inline image data end where the library's parser ends them.
     parser.SetUseLengthHint(false);
     std::unique_ptr<StreamFindings> found;
-    for (Job& job : jobs) {
-        found = std::make_unique<StreamFindings>(limits);
-        if (job.contents.isStream() || job.contents.isArray()) ReadContent(job.contents, limits, parser, found);
-        for (const std::string& op : found->undefined) log(kUndefinedOperator, {{"Operator", op}, {"Where", job.where}});
-        for (const std::string& limit : found->limits) log(kLimit, {{"Where", job.where}, {"Detail", limit}});
-        if (!part1 && found->namesResources && !job.ownResources)
+    // How deep q nested where each stream was read; a stream drawn again deeper is read again
+    // (up to the limit, beyond which every depth reads alike), so a cycle ends.
+    std::map<QPDFObjGen, int> readAt;
+    std::set<std::pair<QPDFObjGen, std::string>> logged;
+    std::set<QPDFObjGen> cmapsRead;
+    constexpr int kDeepest = 29;
+    for (size_t next = 0; next < jobs.size(); ++next) {
+        Job job = jobs[next];  // a copy: reading adds to the list
+        const bool keyed = job.contents.isStream() && job.contents.isIndirect();
+        const QPDFObjGen key = keyed ? job.contents.getObjGen() : QPDFObjGen();
+        const int depth = std::min(job.depth, kDeepest);
+        if (keyed) {
+            auto at = readAt.find(key);
+            if (at != readAt.end() && at->second >= depth) continue;
+            readAt[key] = depth;
+        }
+        found = std::make_unique<StreamFindings>(limits, depth);
+        if (job.contents.isStream() || job.contents.isArray()) ReadContent(job.contents, limits, parser, found, false, depth);
+        // Each finding of a stream once, however often it is read.
+        auto once = [&](const std::string& text) { return !keyed || logged.insert({key, text}).second; };
+        for (const std::string& op : found->undefined)
+            if (once("op " + op)) log(kUndefinedOperator, {{"Operator", op}, {"Where", job.where}});
+        for (const std::string& limit : found->limits)
+            if (once(limit.substr(0, limit.find(' ')))) log(kLimit, {{"Where", job.where}, {"Detail", limit}});
+        if (!part1 && found->namesResources && !job.ownResources && once("resources"))
             log(kNoResources, {{"Where", job.where}, {"Detail", "no Resources dictionary of its own"}});
+        // What this stream draws, found in the resources it was read with.
+        if (!job.resources.isDictionary()) continue;
+        try {
+            for (const StreamFindings::Drawn& d : found->drawn) {
+                const char* category = d.kind == 'X' ? "/XObject" : d.kind == 'P' ? "/Pattern" : d.kind == 'F' ? "/Font" : "/ExtGState";
+                QPDFObjectHandle entries = job.resources.getKey(category);
+                QPDFObjectHandle object = entries.isDictionary() ? entries.getKey("/" + d.name) : QPDFObjectHandle();
+                const std::string in = " in " + job.where;
+                if (d.kind == 'X') {
+                    if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
+                        drawnStream(object, job.resources, "form " + d.name + in, d.depth);
+                } else if (d.kind == 'P') {
+                    // A tiling pattern's cell (a shading pattern has no content).
+                    if (object.isStream()) drawnStream(object, QPDFObjectHandle(), "pattern " + d.name + in, d.depth);
+                } else if (d.kind == 'F') {
+                    // A CID above 65535 (ISO 32000-1 Annex C), from the CMap of a composite font
+                    // the content selects.
+                    QPDFObjectHandle encoding = object.isDictionary() ? object.getKey("/Encoding") : QPDFObjectHandle();
+                    if (encoding.isStream() && object.getKey("/Subtype").isNameAndEquals("/Type0") &&
+                        (!encoding.isIndirect() || cmapsRead.insert(encoding.getObjGen()).second)) {
+                        const long long cid = HighestCID(encoding);
+                        if (cid > 65535)
+                            log(kLimit, {{"Where", "font " + d.name + in}, {"Detail", "CID " + std::to_string(cid)}});
+                    }
+                    QPDFObjectHandle procs = object.isDictionary() ? object.getKey("/CharProcs") : QPDFObjectHandle();
+                    if (!procs.isDictionary()) continue;
+                    QPDFObjectHandle own = object.getKey("/Resources");
+                    for (auto& [glyph, proc] : procs.ditems()) {
+                        if (!proc.isStream()) continue;
+                        jobs.push_back({proc, own.isDictionary() ? own : job.resources, own.isDictionary(),
+                                        "glyph " + NameOf(glyph) + " of font " + d.name + in, d.depth});
+                    }
+                } else {
+                    QPDFObjectHandle mask = object.isDictionary() ? object.getKey("/SMask") : QPDFObjectHandle();
+                    if (mask.isDictionary())
+                        drawnStream(mask.getKey("/G"), QPDFObjectHandle(), "soft mask of " + d.name + in, d.depth);
+                }
+            }
+        } catch (const std::exception&) {
+            // Resources that cannot be read draw nothing more.
+        }
     }
 
     // DeviceN colour spaces of too many colourants, wherever they are.

@@ -1,5 +1,6 @@
 #include "GOVFileStructureVisitors.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -34,9 +35,11 @@ size_t FindHeader(std::string_view bytes) {
     return pos;
 }
 
-// Whether the header's version breaks the PDF/A rule: "1." and one digit, 0 to 7 for part 2.
+// Whether the header's version keeps the PDF/A rule: for part 2 "1." and one digit 0 to 7;
+// part 1 asks only for the header at the start, so any "n.n" a reader takes for a version.
 bool IsAllowedHeaderVersion(std::string_view version, bool part1) {
-    return version.size() == 3 && version.substr(0, 2) == "1." && IsDigit(version[2]) && (part1 || version[2] <= '7');
+    if (version.size() != 3 || !IsDigit(version[0]) || version[1] != '.' || !IsDigit(version[2])) return false;
+    return part1 || (version[0] == '1' && version[2] <= '7');
 }
 
 // The header line at the start of the bytes against the rule of the part: "%PDF-1.n" with an
@@ -92,10 +95,13 @@ ObjectHeader ReadObjectHeader(std::string_view bytes, size_t offset) {
     return h;
 }
 
-// The first "stream" keyword after a dictionary's ">>" in [from, to); npos when none.
+size_t FindKeywordToken(std::string_view bytes, size_t from, size_t to, std::string_view word);
+
+// The first "stream" keyword after a dictionary's ">>" in [from, to), outside the strings of
+// the dictionary; npos when none.
 size_t FindStreamKeyword(std::string_view bytes, size_t from, size_t to) {
-    const std::string_view range = bytes.substr(0, to);
-    for (size_t s = range.find("stream", from); s != std::string_view::npos; s = range.find("stream", s + 6)) {
+    for (size_t s = FindKeywordToken(bytes, from, to, "stream"); s != std::string_view::npos;
+         s = FindKeywordToken(bytes, s + 6, to, "stream")) {
         size_t b = s;
         while (b > from && IsWhite(bytes[b - 1])) --b;
         if (b >= from + 2 && bytes[b - 1] == '>' && bytes[b - 2] == '>') return s;
@@ -157,6 +163,43 @@ size_t FindBadHexString(std::string_view bytes, size_t from, size_t to) {
             }
             if (bad || digits % 2 != 0 || p >= to) return start;
             ++p;
+        } else {
+            ++p;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The first keyword `word` in [from, to) that stands outside literal strings, hexadecimal
+// strings and comments (an outline title may read "endobj"); npos when none.
+size_t FindKeywordToken(std::string_view bytes, size_t from, size_t to, std::string_view word) {
+    to = std::min(to, bytes.size());
+    size_t p = from;
+    while (p < to) {
+        const char c = bytes[p];
+        if (c == '%') {
+            while (p < to && !IsEOL(bytes[p])) ++p;
+        } else if (c == '(') {
+            int depth = 1;
+            ++p;
+            while (p < to && depth > 0) {
+                if (bytes[p] == '\\') {
+                    p += 2;
+                    continue;
+                }
+                if (bytes[p] == '(') ++depth;
+                if (bytes[p] == ')') --depth;
+                ++p;
+            }
+        } else if (c == '<') {
+            if (p + 1 < to && bytes[p + 1] == '<') {
+                p += 2;
+                continue;
+            }
+            while (p < to && bytes[p] != '>') ++p;
+            ++p;
+        } else if (c == word[0] && bytes.substr(p, word.size()) == word) {
+            return p;
         } else {
             ++p;
         }
@@ -488,6 +531,11 @@ void GOVCheckPDFAFileStructure::CheckBytes(GODocument& document, std::string_vie
         // The trailer's /Prev names the section before.
         if (bytes.substr(p, 7) == "trailer") {
             const size_t stop = std::min(bytes.find("startxref", p), bytes.size());
+            // The trailer's strings (its /ID) are string objects of the file too.
+            const size_t hex = FindBadHexString(bytes, p + 7, stop);
+            if (hex != std::string_view::npos)
+                report(kRuleHexString, 0, static_cast<long long>(hex),
+                       "a hexadecimal string of the trailer has an odd count of digits or bytes that are no digits");
             if (part1 && bytes.substr(0, stop).find("/XRefStm", p) != std::string_view::npos)
                 report(kRuleXRefStream, 0, static_cast<long long>(p),
                        "the trailer names a cross-reference stream (/XRefStm)");
@@ -592,7 +640,12 @@ void GOVCheckPDFAFileStructure::CheckBytes(GODocument& document, std::string_vie
                 }
             }
         }
-        const size_t found = bodyFrom < bytes.size() ? bytes.find("endobj", bodyFrom) : std::string_view::npos;
+        // The keyword is read as a token: strings and comments of the body are passed over.
+        // Where none is found before the next object (a string left open), the first one
+        // anywhere after the body counts, as before.
+        size_t found = bodyFrom < end ? FindKeywordToken(bytes, bodyFrom, end, "endobj") : std::string_view::npos;
+        if (found == std::string_view::npos)
+            found = bodyFrom < bytes.size() ? bytes.find("endobj", bodyFrom) : std::string_view::npos;
         const size_t endobj =
             found != std::string_view::npos && (found < end || bodyFrom >= end) ? found : std::string_view::npos;
         if (endobj == std::string_view::npos) {
@@ -606,6 +659,34 @@ void GOVCheckPDFAFileStructure::CheckBytes(GODocument& document, std::string_vie
         if (hex != std::string_view::npos)
             report(kRuleHexString, num, static_cast<long long>(hex),
                    "a hexadecimal string has an odd count of digits or bytes that are no digits");
+    }
+
+    // Objects kept in object streams are read from the streams' decoded data, which hold
+    // them as written.
+    std::set<int> objectStreams;
+    try {
+        for (const auto& [og, entry] : qpdf.getXRefTable())
+            if (entry.getType() == 2) objectStreams.insert(entry.getObjStreamNumber());
+    } catch (const std::exception&) {
+    }
+    for (int number : objectStreams) {
+        try {
+            QPDFObjectHandle stream = qpdf.getObjectByID(number, 0);
+            if (!stream.isStream()) continue;
+            QPDFObjectHandle first = stream.getDict().getKey("/First");
+            const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+            const std::string_view decoded(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            const size_t from = first.isInteger() && first.getIntValue() >= 0
+                                    ? std::min(size_t(first.getIntValue()), decoded.size())
+                                    : 0;
+            const size_t hex = FindBadHexString(decoded, from, decoded.size());
+            if (hex != std::string_view::npos)
+                report(kRuleHexString, number, -1,
+                       "a hexadecimal string in the object stream has an odd count of digits or bytes that are no "
+                       "digits");
+        } catch (const std::exception&) {
+            // An object stream that cannot be decoded is judged by the checks of damage.
+        }
     }
 
 }

@@ -45,7 +45,7 @@ const KnownSchema kKnownSchemas[] = {
     {"http://ns.adobe.com/xap/1.0/mm/", "xmpMM", true, true},
     {"http://ns.adobe.com/xap/1.0/bj/", "xmpBJ", true, true},
     {"http://ns.adobe.com/xap/1.0/t/pg/", "xmpTPg", true, true},
-    {"http://ns.adobe.com/xmp/1.0/DynamicMedia/", "xmpDM", true, true},
+    {"http://ns.adobe.com/xmp/1.0/DynamicMedia/", "xmpDM", false, true},
     {"http://ns.adobe.com/pdf/1.3/", "pdf", true, true},
     {"http://ns.adobe.com/photoshop/1.0/", "photoshop", true, true},
     {"http://ns.adobe.com/camera-raw-settings/1.0/", "crs", false, true},
