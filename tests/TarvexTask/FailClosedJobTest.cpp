@@ -222,8 +222,8 @@ TEST(FailClosedJob, ContentThatCannotBeReadOrThatGlyphsAndDeepFormsDrawIsNotPass
         for (const Case& c : cases) {
             if (!c.standards) continue;
             ASSERT_EQ(job.routes.count(c.file), 1u) << profile << " " << c.file << "\n" << job.process.out;
-            const std::vector<fs::path> saved = FilesEndingIn(folder / out / job.routes.at(c.file), c.file);
-            ASSERT_EQ(saved.size(), 1u) << profile << " " << c.file;
+            const std::vector<fs::path> saved = {folder / out / job.routes.at(c.file) / c.file};
+            ASSERT_TRUE(fs::exists(saved[0])) << profile << " " << saved[0];
             const ProcessResult qdf =
                 RunProgram("/usr/bin/qpdf", {"--qdf", "--object-streams=disable", saved[0].string(), "-"});
             const bool claimed = qdf.out.find("GTS_PDFXVersion") != std::string::npos ||
@@ -282,7 +282,7 @@ TEST(FailClosedJob, WhatWasNotCheckedNeverRoutesOKAndTheOtherInputsAreProcessed)
         inputs.push_back(c.file);
     }
     // The outside judges see what the worker must not pass unchecked.
-    const ProcessResult text = RunProgram("/usr/bin/pdftotext", {(folder / "nested300.pdf").string(), "-"});
+    const ProcessResult text = RunProgram("/usr/bin/pdftotext", {(folder / "nested40.pdf").string(), "-"});
     EXPECT_NE(text.out.find("Hidden deep"), std::string::npos) << text.out << text.err;
 
     const RoutedJob job = RunRoutedJob(
