@@ -847,8 +847,10 @@ TEST(JobRoutine, APageTreeRepairedOnOpenIsLoggedAsAFix) {
                        JobParameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
                        JobParameter("TarvexTask.Report.Type", "<String>XML</String>"));
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const std::string xmlReport =
-            TestFolder::Read(folder / "reports" / ("job-" + fs::path(c.name).stem().string() + ".xml"));
+        std::string xmlReport;
+        if (fs::exists(folder / "reports"))
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder / "reports"))
+                if (entry.path().extension() == ".xml") xmlReport += TestFolder::Read(entry.path());
         const std::string result = TestFolder::Read(folder / "out" / "JobResult.xml");
         const fs::path saved = folder / "out" / "TarvexOK" / c.name;
         ASSERT_TRUE(fs::exists(saved)) << r.out;

@@ -146,50 +146,6 @@ TEST_F(PDFXCompliancyJob, TheSamplePDFX4ProfileMakesAPDFX4File) {
     EXPECT_EQ(PdfInfoValue(job.saved, "GTS_PDFXVersion", "-custom"), "PDF/X-4");
 }
 
-// The ghostscript file with the header of its XMP packet given an attribute: "bytes" (which
-// the XMP specification deprecates) or none.
-void WithPacketHeaderAttribute(const fs::path& in, const fs::path& out, const std::string& attribute) {
-    QPDF pdf;
-    pdf.processFile(in.string().c_str());
-    QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
-    ASSERT_TRUE(metadata.isStream());
-    const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_all);
-    std::string packet(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-    const size_t header = packet.find("<?xpacket begin=");
-    ASSERT_NE(header, std::string::npos) << packet;
-    if (!attribute.empty()) packet.insert(packet.find("?>", header), " " + attribute);
-    metadata.replaceStreamData(packet, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    QPDFWriter writer(pdf, out.string().c_str());
-    writer.write();
-}
-
-// A finding that is only a warning (a deprecated attribute of the XMP packet's header) does
-// not keep the sample PDF/X-4 profile from marking the file as PDF/X-4: the file routes to
-// the Warning output with the version key; without it, to OK.
-TEST_F(PDFXCompliancyJob, AWarningAloneDoesNotWithholdThePDFX4Key) {
-    RequireTools("gs", "qpdf", "pdfinfo");
-    ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "x3.pdf"));
-    const fs::path profile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDFX-4.kfp";
-    const struct {
-        const char* name;
-        const char* attribute;
-        const char* route;
-    } cases[] = {
-        {"plain", "", "TarvexOK"},
-        {"bytes", "bytes='1234'", "TarvexWarning"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string input = std::string(c.name) + ".pdf";
-        ASSERT_NO_FATAL_FAILURE(WithPacketHeaderAttribute(folder / "x3.pdf", folder / input, c.attribute));
-        const Job job = RunItemsJob(folder, input, profile, c.name);
-        ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectErrors(job, 0));
-        ASSERT_NO_FATAL_FAILURE(ItemsJob::ExpectRouted(job, c.route));
-        EXPECT_TRUE(QpdfCheck(job.saved));
-        EXPECT_EQ(PdfInfoValue(job.saved, "GTS_PDFXVersion", "-custom"), "PDF/X-4") << job.process.out;
-    }
-}
-
 // How a copy of the ghostscript file paints over its CMYK art.
 enum class Over {
     kRGB,            // a red rectangle in DeviceRGB

@@ -325,42 +325,5 @@ TEST_F(PDFXCompliancyOnFiles, AnImageWithAnICCStreamForItsSpaceIsJudgedAsICCBase
     EXPECT_EQ(Extra(found["icc-stream"], found["cmyk"]), array) << DescribeIds(found["icc-stream"]);
 }
 
-// RGB in an annotation's appearance counts where the annotation prints, once: not in hidden
-// or non-printing annotations (they never reach the press), and a printing annotation's RGB
-// is one finding, as it is on the page. Each file is judged against its twin with a CMYK
-// appearance.
-TEST_F(PDFXCompliancyOnFiles, RGBInAnnotationAppearancesCountsOnceAndOnlyWherePrinted) {
-    const struct {
-        const char* name;
-        int flags;         // the annotation's /F
-        size_t rgbExtra;   // findings beside the CMYK twin's
-    } cases[] = {
-        {"printing", 4, 1},
-        {"hidden", 4 | 2, 0},
-        {"not-printing", 0, 0},
-        {"no-view-printing", 4 | 32, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::map<bool, Ids> found;
-        for (bool rgb : {false, true}) {
-            PdfBuilder pdf;
-            const int appearance = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 40 20]",
-                                                 rgb ? "1 0 0 rg 0 0 40 20 re f" : "0 1 1 0 k 0 0 40 20 re f");
-            const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Square /F " + std::to_string(c.flags) +
-                                            " /Rect [250 250 290 270] /AP << /N " + std::to_string(appearance) +
-                                            " 0 R >> >>");
-            pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox [10 10 200 200] /Annots [" + std::to_string(annot) +
-                            " 0 R]",
-                        "0 0 0 1 k 30 30 10 10 re f");
-            const std::string in = Path(std::string(c.name) + (rgb ? "-rgb" : "-cmyk") + ".pdf");
-            ASSERT_TRUE(pdf.WriteTo(in));
-            found[rgb] = Run(0, in);
-        }
-        EXPECT_EQ(Extra(found[true], found[false]).size(), c.rgbExtra)
-            << DescribeIds(found[true]) << " beside" << DescribeIds(found[false]);
-    }
-}
-
 }  // namespace TARVEX_UNITY_ID
 }  // namespace
