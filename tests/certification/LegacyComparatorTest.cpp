@@ -15,6 +15,7 @@
 #include "GODocument.h"
 #include "GOActionRegistry.h"
 #include "GcwCertifyWorkflowInterface.h"
+#include "GcwDocumentSessions.h"
 #include "GmActionList.h"
 #include "GmProfile.h"
 #include "GmtPCLegacyCategories.h"
@@ -416,7 +417,18 @@ TEST_F(LegacyComparator, DamagedProfilesGiveNegativeAnswers) {
 // required profiles by the certified-document check and by the strictness comparison.
 class CertifiedLegacyDocument : public LegacyComparator {
 protected:
+    // The site key of the records these tests make lives in the scratch folder's preferences.
+    void SetUp() override {
+        LegacyComparator::SetUp();
+        fOldPreferences = GFileSystemBase::GetSpecialPath(GFileSystemBase::kPreferencesRoot);
+        GFileSystemBase::SetSpecialPath(GFileSystemBase::kPreferencesRoot, GPathName(scratch.Path() / "prefs"));
+    }
+    void TearDown() override {
+        GFileSystemBase::SetSpecialPath(GFileSystemBase::kPreferencesRoot, fOldPreferences);
+        LegacyComparator::TearDown();
+    }
     static GcwCertifyWorkflowInterface& Workflow() { return GcwCertifyWorkflowInterface::GetInstance(); }
+    GPathName fOldPreferences;
 
     // Certifies a new document with the profile and a clean preflight, saves it and opens it
     // again.
@@ -430,6 +442,8 @@ protected:
         EXPECT_TRUE(data.FindPreflightCertificate(id));
         data.SetPreflightResult(id, kGsmPreflightedClean, GString("clean"));
         const std::filesystem::path file = scratch.Path() / leaf;
+        // Saved as a worker saves it: the record is bound to the file under the site key.
+        GcwDocumentData::PrepareBinding(doc);
         GADoc again = SaveAndOpenAgain(doc, file);
         EXPECT_TRUE(QpdfCheck(file));
         doc.Close();
