@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 namespace TARVEX_UNITY_ID {
 
-const std::string kHuge = "999999999999999999999999999999";  // beyond 64 bits
+const std::string kBeyond64Bits = "999999999999999999999999999999";  // beyond 64 bits
 std::string Deep(int depth) {
     return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
 }
@@ -60,15 +60,15 @@ struct Damage {
     std::vector<std::pair<int, std::string>> replaced;
 };
 const Damage kDamages[] = {
-    {"first-char.pdf", {{6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar " + kHuge + " >>"}}},
+    {"first-char.pdf", {{6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar " + kBeyond64Bits + " >>"}}},
     {"font-deep.pdf", {{6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /X " + Deep(10000) + " >>"}}},
     {"font-syntax.pdf", {{6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Widths [1 2 >>"}}},
     {"font-missing.pdf", {{5, "<< /Font << /F1 60 0 R >> >>"}}},
     {"page-deep.pdf",
      {{3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 5 0 R /Contents 4 0 R /X " + Deep(10000) +
               " >>"}}},
-    {"resources-huge.pdf", {{5, "<< /Font << /F1 6 0 R >> /X " + kHuge + " >>"}}},
-    {"length-huge.pdf", {{4, "<< /Length " + kHuge + " >>\nstream\n" + kText + "\nendstream"}}},
+    {"resources-huge.pdf", {{5, "<< /Font << /F1 6 0 R >> /X " + kBeyond64Bits + " >>"}}},
+    {"length-huge.pdf", {{4, "<< /Length " + kBeyond64Bits + " >>\nstream\n" + kText + "\nendstream"}}},
 };
 
 struct RoutedJob {
@@ -242,7 +242,7 @@ TEST_F(UnreadObjectsJob, AnImageThatCannotBeReadDoesNotVanishUnderPDFX1a) {
         bool damaged;
     } cases[] = {
         {"image.pdf", "", false},
-        {"image-huge.pdf", " /X " + kHuge, true},
+        {"image-huge.pdf", " /X " + kBeyond64Bits, true},
         {"image-deep.pdf", " /X " + Deep(600), true},
     };
     std::vector<std::string> inputs;

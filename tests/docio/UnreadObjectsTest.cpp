@@ -19,7 +19,7 @@ const std::string kHuge = "999999999999999999999999999999";  // beyond 64 bits
 std::string Deep(int depth) {
     return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
 }
-const std::string kContent = "BT /F1 24 Tf 72 700 Td (Hello) Tj ET";
+const std::string kUnreadPageContent = "BT /F1 24 Tf 72 700 Td (Hello) Tj ET";
 
 // Catalog, page tree, page, content, resources, font: one page of text; each object given
 // here replaces its default.
@@ -28,7 +28,7 @@ std::vector<std::string> OnePage(const std::vector<std::pair<int, std::string>>&
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 5 0 R /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(kContent.size()) + " >>\nstream\n" + kContent + "\nendstream",
+        "<< /Length " + std::to_string(kUnreadPageContent.size()) + " >>\nstream\n" + kUnreadPageContent + "\nendstream",
         "<< /Font << /F1 6 0 R >> >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
@@ -62,7 +62,7 @@ TEST_F(DocioTest, ObjectsTheLibraryCannotReadAreNamedWhenTheDocumentRefersToThem
         {"font-syntax-error", OnePage({{6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Widths [1 2 >>"}}), {6}},
         {"resources-beyond-64-bits", OnePage({{5, "<< /Font << /F1 6 0 R >> /X " + kHuge + " >>"}}), {5}},
         {"content-length-beyond-64-bits",
-         OnePage({{4, "<< /Length " + kHuge + " >>\nstream\n" + kContent + "\nendstream"}}),
+         OnePage({{4, "<< /Length " + kHuge + " >>\nstream\n" + kUnreadPageContent + "\nendstream"}}),
          {4}},
         {"page-nested-too-deep",
          OnePage({{3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 5 0 R /Contents 4 0 R /X " +
