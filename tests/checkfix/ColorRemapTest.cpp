@@ -586,7 +586,9 @@ TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone) {
     size_t failures = 0;
     const std::string out = ::testing::TempDir() + "remap-broken-out.pdf";
     EXPECT_EQ(RunRemap(entries, out, after, GOVChangeColorRemap::kConvertContentAndImages, &failures), 5u);
-    EXPECT_EQ(failures, 3u);  // the tint transform, the undecodable image, the colour-key mask
+    // The tint transform, the undecodable image, the colour-key mask, and the page, which the
+    // undecodable image leaves not checked completely.
+    EXPECT_EQ(failures, 4u);
     EXPECT_EQ(PdfBuilder::Fingerprint(fPath), before);  // the input is never touched
 
     ASSERT_EQ(after.rects.size(), 3u);

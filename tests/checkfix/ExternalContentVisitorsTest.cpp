@@ -323,7 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExternalFixCase{
             "image with data of its own", [] { return ExternalImage(true); }, {kStrExternalDataDropped}, 1, 0},
         ExternalFixCase{
-            "image without data of its own", [] { return ExternalImage(false); }, {kStrExternalImageUseRemoved}, 0, 0},
+            // Its page is not checked completely: the image has no data to read.
+            "image without data of its own", [] { return ExternalImage(false); },
+            {kGOVStrPageNotRead, kStrExternalImageUseRemoved}, 0, 0},
         ExternalFixCase{"form without data of its own",
                         [] {
                             PdfBuilder pdf;

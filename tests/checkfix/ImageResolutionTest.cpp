@@ -32,6 +32,9 @@
 
 namespace {
 
+// The critical failure of a page whose content (here: an image's data) could not be read.
+constexpr int32_t kPageNotCheckedCompletely = 4730002;
+
 // A smooth picture of the size and components.
 std::string Picture(long w, long h, int comps) {
     std::string s(size_t(w * h * comps), '\0');
@@ -128,7 +131,8 @@ TEST_F(ImageResolution, ChecksReportWhatPdfimagesSays) {
         GOVTable table;
         table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVCheckImageResolution(c.type, c.comparator, c.value, c.high));
-        EXPECT_EQ(Run(fPath, table).size(), expected) << c.type << " " << c.comparator << " " << c.value;
+        // Page 1, whose broken image cannot be read, is also reported as not checked completely.
+        EXPECT_EQ(Run(fPath, table).size(), expected + 1) << c.type << " " << c.comparator << " " << c.value;
     }
 }
 
@@ -162,7 +166,8 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows) {
     // The fixed file passes the check the fix answers.
     const auto left =
         LoggedAfterSelectingAll(out, {new GOVCheckImageResolution(1, GOVCheckImageResolution::kAbove, 200)});
-    ASSERT_EQ(left.size(), 1u);  // only the broken image, which nobody can decode
+    // Only the broken image, which nobody can decode, and its page, not checked completely.
+    ASSERT_EQ(left.size(), 2u);
 }
 
 TEST_F(ImageResolution, TargetsOfZeroOrBelowAreRefusedBeforeResampling) {
@@ -175,7 +180,9 @@ TEST_F(ImageResolution, TargetsOfZeroOrBelowAreRefusedBeforeResampling) {
         std::vector<int32_t> ids;
         const std::string out = ::testing::TempDir() + "images-zero.pdf";
         Run(fPath, fix, out, &ids);
-        EXPECT_EQ(ids, std::vector<int32_t>(5, 1305002)) << target;
+        std::vector<int32_t> expected(5, 1305002);
+        expected.insert(expected.begin(), kPageNotCheckedCompletely);
+        EXPECT_EQ(ids, expected) << target;
         const auto before = PdfImages(fPath), after = PdfImages(out);
         ASSERT_EQ(after.size(), before.size());
         for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].width, before[i].width);
@@ -187,13 +194,20 @@ TEST_F(ImageResolution, SizeAndSingleImageSelections) {
     GOVTable small;  // images below 150 pixels: only the grey one
     small.Append(new GOVSelectByImageSize(150, 1));
     small.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kAbove, 0));
-    EXPECT_EQ(Run(fPath, small).size(), 1u);
+    std::vector<int32_t> ids;
+    Run(fPath, small, "", &ids);
+    EXPECT_EQ(ids.size() - size_t(std::count(ids.begin(), ids.end(), kPageNotCheckedCompletely)), 1u);
     GOVTable single;  // page 2 has one image
     single.Append(new GOVSelectSingleImagePageImage);
     single.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kAbove, 0));
-    const auto found = Run(fPath, single);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]->GetPageIndex(), 1);
+    ids.clear();
+    const auto found = Run(fPath, single, "", &ids);
+    // Page 1 with its broken image is not checked completely; page 2's image is found.
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(ids.size(), 2u);
+    const size_t image = ids[0] == kPageNotCheckedCompletely ? 1 : 0;
+    EXPECT_EQ(ids[1 - image], kPageNotCheckedCompletely);
+    EXPECT_EQ(found[image]->GetPageIndex(), 1);
 }
 
 TEST_F(ImageResolution, ResolutionSelectionPicksWhatTheCheckReports) {
