@@ -126,26 +126,34 @@ bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Past the comment or literal string that starts at p (a '%' or a '('), within to.
+size_t SkipCommentOrLiteral(std::string_view bytes, size_t p, size_t to) {
+    if (bytes[p] == '%') {
+        while (p < to && !IsEOL(bytes[p])) ++p;
+        return p;
+    }
+    int depth = 1;
+    ++p;
+    while (p < to && depth > 0) {
+        if (bytes[p] == '\\') {
+            p += 2;
+            continue;
+        }
+        if (bytes[p] == '(') ++depth;
+        if (bytes[p] == ')') --depth;
+        ++p;
+    }
+    return p;
+}
+
 // The first hexadecimal string in [from, to) that has an odd count of digits or bytes other
 // than digits and white space; npos when none. Comments and literal strings are skipped.
 size_t FindBadHexString(std::string_view bytes, size_t from, size_t to) {
     size_t p = from;
     while (p < to) {
         const char c = bytes[p];
-        if (c == '%') {
-            while (p < to && !IsEOL(bytes[p])) ++p;
-        } else if (c == '(') {
-            int depth = 1;
-            ++p;
-            while (p < to && depth > 0) {
-                if (bytes[p] == '\\')
-                    p += 2;
-                else {
-                    if (bytes[p] == '(') ++depth;
-                    if (bytes[p] == ')') --depth;
-                    ++p;
-                }
-            }
+        if (c == '%' || c == '(') {
+            p = SkipCommentOrLiteral(bytes, p, to);
         } else if (c == '<') {
             if (p + 1 < to && bytes[p + 1] == '<') {
                 p += 2;
@@ -177,20 +185,8 @@ size_t FindKeywordToken(std::string_view bytes, size_t from, size_t to, std::str
     size_t p = from;
     while (p < to) {
         const char c = bytes[p];
-        if (c == '%') {
-            while (p < to && !IsEOL(bytes[p])) ++p;
-        } else if (c == '(') {
-            int depth = 1;
-            ++p;
-            while (p < to && depth > 0) {
-                if (bytes[p] == '\\') {
-                    p += 2;
-                    continue;
-                }
-                if (bytes[p] == '(') ++depth;
-                if (bytes[p] == ')') --depth;
-                ++p;
-            }
+        if (c == '%' || c == '(') {
+            p = SkipCommentOrLiteral(bytes, p, to);
         } else if (c == '<') {
             if (p + 1 < to && bytes[p + 1] == '<') {
                 p += 2;
