@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
+#include <qpdf/QUtil.hh>
 
 #include "GADict.h"
 #include "GADocSaveParams.h"
@@ -1254,6 +1257,102 @@ bool FileContains(const std::string& file, const std::string& needle) {
     return false;
 }
 
+// The second /ID string the writer makes when it writes to a pipeline comes from the time in
+// seconds and the information entries only: two files with the same entries saved within one
+// second would share it. It is replaced in the written file, in place (the same number of
+// hex digits, so no offset moves), by the digest of fresh random bytes, the writer's value,
+// the file's size and its name. The first string stays where it is the input's permanent
+// identifier or feeds the encryption key; where the writer made both strings from nothing
+// (no identifier before, no encryption) the first is replaced by the same value.
+// False when the trailer's /ID was not found where the end of the file says it is.
+bool GiveSavedFileAnIDOfItsOwn(const std::string& path, bool replaceFirst) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!file) return false;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size <= 0) return false;
+    auto readAt = [&](std::streamoff at, std::streamoff length) {
+        std::string bytes(static_cast<size_t>(length), '\0');
+        file.seekg(at);
+        file.read(bytes.data(), length);
+        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, file.gcount())));
+        file.clear();
+        return bytes;
+    };
+    constexpr std::streamoff kWindow = 8192;
+    const std::streamoff tailStart = std::max<std::streamoff>(0, size - kWindow);
+    const std::string tail = readAt(tailStart, size - tailStart);
+    const size_t startxref = tail.rfind("startxref");
+    if (startxref == std::string::npos) return false;
+    const long long xref = std::atoll(tail.c_str() + startxref + 9);
+    if (xref <= 0 || xref >= size) return false;
+
+    // "/ID [<hex><hex>]" as the writer writes it; the position of the second hex string.
+    auto parse = [](const std::string& bytes, size_t at, size_t& second, size_t& length, std::string& first) {
+        const std::string lead = "/ID [<";
+        if (bytes.compare(at, lead.size(), lead) != 0) return false;
+        size_t i = at + lead.size();
+        const size_t firstAt = i;
+        while (i < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[i]))) ++i;
+        if (i + 1 >= bytes.size() || bytes[i] != '>' || bytes[i + 1] != '<') return false;
+        first = bytes.substr(firstAt, i - firstAt);
+        second = i + 2;
+        i = second;
+        while (i < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[i]))) ++i;
+        if (i + 1 >= bytes.size() || bytes[i] != '>' || bytes[i + 1] != ']') return false;
+        length = i - second;
+        return length == 32;
+    };
+    std::streamoff base = 0;
+    std::string window;
+    size_t at = std::string::npos;
+    // A cross-reference table: the trailer follows it at the end of the file.
+    const size_t trailer = tail.rfind("trailer");
+    if (trailer != std::string::npos && trailer < startxref) {
+        at = tail.find("/ID [<", trailer);
+        if (at > startxref) at = std::string::npos;
+        base = tailStart;
+        window = tail;
+    }
+    // A cross-reference stream: /ID is in its dictionary, before its data.
+    if (at == std::string::npos) {
+        window = readAt(xref, std::min<std::streamoff>(kWindow, size - xref));
+        base = xref;
+        const size_t data = window.find("stream");
+        at = window.find("/ID [<");
+        if (data == std::string::npos || at > data) at = std::string::npos;
+    }
+    size_t second = 0, length = 0;
+    std::string first;
+    if (at == std::string::npos || !parse(window, at, second, length, first)) return false;
+    const std::string old = window.substr(second, length);
+
+    unsigned char fresh[16];
+    QUtil::initializeWithRandomBytes(fresh, sizeof fresh);
+    std::string seed(reinterpret_cast<const char*>(fresh), sizeof fresh);
+    seed += ":" + old + ":" + std::to_string(size) + ":" + path;
+    auto md5 = QPDFCryptoProvider::getImpl();
+    md5->MD5_init();
+    md5->MD5_update(reinterpret_cast<const unsigned char*>(seed.data()), seed.size());
+    md5->MD5_finalize();
+    unsigned char digest[16];
+    md5->MD5_digest(digest);
+    std::string hex;
+    static const char kDigits[] = "0123456789abcdef";
+    for (const unsigned char byte : digest) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    file.seekp(base + static_cast<std::streamoff>(second));
+    file.write(hex.data(), static_cast<std::streamsize>(hex.size()));
+    if (replaceFirst && first == old) {
+        file.seekp(base + static_cast<std::streamoff>(at + 6));
+        file.write(hex.data(), static_cast<std::streamsize>(hex.size()));
+    }
+    file.flush();
+    return static_cast<bool>(file);
+}
+
 // The writer's output: the bytes go on to the file, and the pieces are watched for a
 // sequence of bytes (also where it spans two pieces), so that the written file need not be
 // read again to learn whether it holds them.
@@ -1553,6 +1652,8 @@ void GADoc::Save(const GADocSaveParams& params) const {
                 GARewriteFile(temp, [](std::string_view bytes, GARewrite& rewrite) {
                     return GAMendStreamEnds(bytes, rewrite);
                 });
+            if (!params.GetDeterministicID() && !GiveSavedFileAnIDOfItsOwn(temp, !encryptedOutput))
+                throw GException(kGAErrSave, {targetName, GString("its identifier (/ID) was not found to be renewed")});
             // A file rewritten after the writer is read back in full.
             if (asText || output.Found()) dataAsTheyAre.clear();
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());

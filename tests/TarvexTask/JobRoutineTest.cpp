@@ -756,9 +756,10 @@ TEST(JobRoutine, EncryptedInputsWithoutAUserPasswordArePreflighted) {
     }
 }
 
-// Every saved file gets an identifier of its own: the second /ID string is made from what
-// makes the file (its name, time and information entries), not the digest of no data, so two
-// different saved files never share it; the first string stays the input's. An output that
+// Every saved file gets an identifier of its own: the second /ID string is a digest of fresh
+// random bytes with what makes the file, not the digest of no data nor one of the time and
+// information entries alone, so two saved files never share it; the first string stays the
+// input's. An output that
 // keeps its input's encryption opens with the input's passwords.
 TEST(JobRoutine, SavedFilesGetIdentifiersOfTheirOwnAndKeepTheirPasswords) {
     TestFolder folder;
@@ -809,10 +810,36 @@ TEST(JobRoutine, SavedFilesGetIdentifiersOfTheirOwnAndKeepTheirPasswords) {
         EXPECT_EQ(saved[0], input[0]) << c.name;
         EXPECT_NE(saved[1], noData) << c.name;
         EXPECT_NE(saved[1], input[1]) << c.name;
-        // Not yet asserted across files: the PDF library seeds the second string with the time in
-        // seconds and the information entries, so two saves of files with the same entries
-        // within one second still share it.
-        seen.insert(saved[1]);
+        // Two of the inputs are the same file encrypted twice alike, saved back to back.
+        EXPECT_TRUE(seen.insert(saved[1]).second) << c.name << " shares " << saved[1];
+    }
+    // Two different files with the same information entries and no identifier, saved back to
+    // back in one job: each gets an identifier of its own, both strings alike.
+    TestFolder pair;
+    const std::vector<std::string> names = {"first.pdf", "second.pdf"};
+    for (const std::string& name : names) {
+        const std::string content = "BT /F1 24 Tf 72 700 Td (" + name + ") Tj ET";
+        pair.Write(name, PDFOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Count 1 /Kids [ 3 0 R ] >>",
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << "
+                                       "/F1 5 0 R >> >> /Contents 4 0 R >>",
+                                       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                                           "\nendstream",
+                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                       "<< /Title (Same) /Producer (Same) >>"},
+                                      "1.6", "/Info 6 0 R"));
+    }
+    const ProcessResult r = RunJob(pair, names, ProfileParameter());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::set<std::string> strings;
+    for (const std::string& name : names) {
+        const fs::path output = pair / "out" / "TarvexOK" / name;
+        ASSERT_TRUE(fs::exists(output)) << name << r.out;
+        EXPECT_TRUE(QpdfCheck(output)) << name;
+        const std::vector<std::string> saved = identifiers(output, "");
+        ASSERT_EQ(saved.size(), 2u) << name;
+        EXPECT_EQ(saved[0], saved[1]) << name;
+        EXPECT_TRUE(strings.insert(saved[1]).second) << name << " shares " << saved[1];
     }
 }
 
