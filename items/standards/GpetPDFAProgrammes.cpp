@@ -505,6 +505,10 @@ const Group& FontFixes() {
         Select(When::kAlways, [](const Pass&) { return new GOVSelectParentContentObject; }),
         Operator(Op::kUnion),
         Change(When::kAlways, [](const Pass&) { return new GOVChangeEmbedFont(0, true, true); }),
+        // A font embedded from another installed font keeps the widths it had; they are
+        // taken from the program now embedded, as the run over the written file would take them.
+        Operator(Op::kNewSelectionOfAll),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeFontWidths; }),
     };
     return group;
 }

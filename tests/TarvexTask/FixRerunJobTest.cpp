@@ -2,7 +2,8 @@
 // ghostscript's files (plain text without embedded fonts, RGB images, transparency, links
 // and notes on two pages, PDF/A-1 and -2, PDF/X-3) and small built ones (a filled-in form
 // field, an image in an Indexed space over an ICC-based one, a form without resources of its
-// own). What a fix job writes must stand up to a second look:
+// own, text in a font only a substitute can stand in for). What a fix job writes must stand
+// up to a second look:
 //   - the route of the fix job is the route the matching check profile gives what it wrote;
 //   - the fix profile run again over what it wrote fixes nothing;
 //   - the written file has the pages of the input (no page-removal fix is part of these
@@ -224,6 +225,24 @@ std::string FormWithoutResourcesFile() {
     return pdf.Build();
 }
 
+// A page of text in a TrueType font that is not installed (Lucida Console, its widths in the
+// dictionary, no program), beside a filled rectangle: a fix that may embed another font
+// embeds a substitute whose glyphs are not as wide.
+std::string SubstitutedFontFile() {
+    PdfBuilder pdf;
+    std::string widths;
+    for (int code = 32; code <= 126; ++code) widths += "602 ";
+    const int descriptor = pdf.AddObject(
+        "<< /Type /FontDescriptor /FontName /LucidaConsole /Flags 33 /FontBBox [0 -210 602 789] /ItalicAngle 0 "
+        "/Ascent 789 /Descent -210 /CapHeight 626 /StemV 80 /AvgWidth 602 /MaxWidth 602 >>");
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /LucidaConsole /FirstChar 32 "
+                                   "/LastChar 126 /Widths [" + widths + "] /Encoding /WinAnsiEncoding /FontDescriptor " +
+                                   std::to_string(descriptor) + " 0 R >>");
+    pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                "BT /F1 12 Tf 72 700 Td (Monospaced text, as wide as it was) Tj ET 0 g 72 300 300 200 re f");
+    return pdf.Build();
+}
+
 struct ProfilePair {
     const char* name;
     const char* fix;
@@ -255,6 +274,7 @@ protected:
             {"form-field.pdf", FormFieldFile()},
             {"indexed-icc.pdf", IndexedICCFile()},
             {"form-without-resources.pdf", FormWithoutResourcesFile()},
+            {"substituted-font.pdf", SubstitutedFontFile()},
         };
         for (const auto& [name, bytes] : built) {
             ASSERT_TRUE(PdfBuilder::WriteFile((folder / name).string(), bytes)) << name;

@@ -275,6 +275,8 @@ Strings ExpectedFixes(long v, const std::vector<long>& held) {
     add(true, "GOVSelectParentContentObject");
     add(true, "GOVSelectOperator 3");
     add(true, "GOVChangeEmbedFont 0 true true");
+    add(true, "GOVSelectOperator 1");
+    add(true, "GOVChangeFontWidths");
     // External content.
     add(true, "GOVSelectOperator 1");
     add(true, "GOVSelectObjectsWithOPI");
