@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -238,6 +239,37 @@ const std::vector<ListedFont>& InstalledFonts(FcConfig* config) {
 }  // namespace
 
 namespace {
+// Whether a style (normalised) is a font's plain face.
+bool IsPlainStyle(const std::string& style) {
+    static const char* const kPlain[] = {"", "regular", "roman", "normal", "book", "plain", "standard"};
+    return std::find(std::begin(kPlain), std::end(kPlain), style) != std::end(kPlain);
+}
+
+// An installed face whose family equals the name's family and whose style equals the
+// name's style (both normalised), the name read as the family alone, as family and style
+// split at its first comma, or at its last hyphen.
+bool FindFamilyFace(FcConfig* config, const std::string& name, GFSystemFonts::Match& out) {
+    std::vector<std::pair<std::string, std::string>> readings = {{name, ""}};
+    const size_t comma = name.find(',');
+    if (comma != std::string::npos) readings.emplace_back(name.substr(0, comma), name.substr(comma + 1));
+    const size_t hyphen = name.find_last_of('-');
+    if (hyphen != std::string::npos && (comma == std::string::npos || hyphen < comma))
+        readings.emplace_back(name.substr(0, hyphen), name.substr(hyphen + 1));
+    for (const auto& [familyPart, stylePart] : readings) {
+        const std::string family = Normalise(familyPart), style = Normalise(stylePart);
+        if (family.empty()) continue;
+        for (const ListedFont& font : InstalledFonts(config)) {
+            if (Normalise(font.match.family) != family) continue;
+            const std::string fontStyle = Normalise(font.match.style);
+            if (fontStyle == style || (IsPlainStyle(style) && IsPlainStyle(fontStyle))) {
+                out = font.match;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Fontconfig's answer to a Find.
 GFSystemFontsRecord::FindAnswer Ask(FcConfig* config, const std::string& name, bool exactOnly) {
     GFSystemFontsRecord::FindAnswer answer;
@@ -251,7 +283,16 @@ GFSystemFontsRecord::FindAnswer Ask(FcConfig* config, const std::string& name, b
             answer.found = answer.filled = true;
             return answer;
         }
-    if (exactOnly) return answer;
+    if (exactOnly) {
+        // Then a font of the family the name gives, in the style it gives (the regular face
+        // where it names none): "Free3of9" for the family "Free 3 of 9", "Code128,Bold" for
+        // its bold face. A face of another style, or another family, is no match.
+        if (FindFamilyFace(config, name, out)) {
+            out.exact = true;
+            answer.found = answer.filled = true;
+        }
+        return answer;
+    }
     // Then fontconfig's best match for the family and style read from the name.
     std::string family = name, style;
     const size_t sep = name.find_first_of(",-");

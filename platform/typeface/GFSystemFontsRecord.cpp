@@ -142,7 +142,9 @@ const char* const kEnvironment[] = {
 }  // namespace
 
 std::string FindKey(const std::string& name, bool exactOnly) {
-    return (exactOnly ? "1" : "0") + name;
+    // Exact answers also take a face of the named family and style (records made before
+    // keyed them "1").
+    return (exactOnly ? "2" : "0") + name;
 }
 
 std::string FileIn(const std::string& folder) {

@@ -402,6 +402,66 @@ TEST_F(FontEmbedding, FontsThatCannotBeEmbeddedAreFailuresAndTheOthersAreStillEm
     EXPECT_TRUE(QpdfCheck(out));
 }
 
+// A symbolic font (its codes name glyphs of its own) and a barcode font (bars, not letters)
+// are embedded only from an installed font of their own name, or of their family and style,
+// even where the fix may take any other font: drawn with another font a barcode would become
+// text. Without such a font they stay as they are, each a failure that says why; a text font
+// still gets a substitute, and a symbolic font whose family is installed gets that family's face.
+TEST_F(FontEmbedding, SymbolicAndBarcodeFontsAreEmbeddedOnlyFromAFontOfTheirOwn) {
+    const struct {
+        const char* name;
+        int flags;  // of the font descriptor
+        bool embedded;
+    } fonts[] = {
+        {"Free3of9", 4, false},            // symbolic, a barcode name, not installed
+        {"Code39,Regular", 32, false},     // a barcode name, marked non-symbolic
+        {"SymbolsXyzzy", 4, false},        // symbolic, not installed
+        {"NimbusSans", 4, true},           // symbolic, its family installed (the regular face)
+        {"NimbusSans,Bold", 4, true},      // symbolic, its family's bold face installed
+        {"TextFontXyzzy", 32, true},       // a text font: a substitute stands in
+    };
+    PdfBuilder pdf;
+    std::string resources, content;
+    int y = 180;
+    for (size_t i = 0; i < std::size(fonts); ++i) {
+        const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /" + std::string(fonts[i].name) +
+                                             " /Flags " + std::to_string(fonts[i].flags) +
+                                             " /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 "
+                                             "/CapHeight 700 /StemV 80 >>");
+        const int font = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /" + std::string(fonts[i].name) +
+                                       " /FirstChar 32 /LastChar 126 /Widths [" + Repeat("600 ", 95) +
+                                       "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+        const std::string key = "F" + std::to_string(i + 1);
+        resources += " /" + key + " " + std::to_string(font) + " 0 R";
+        content += "BT /" + key + " 12 Tf 20 " + std::to_string(y) + " Td (*CODE39*) Tj ET ";
+        y -= 25;
+    }
+    pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font <<" + resources + " >> >>", content);
+    const std::string in = ::testing::TempDir() + "fonts-own-glyphs.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+    const std::string out = ::testing::TempDir() + "fonts-own-glyphs-fixed.pdf";
+    GOVTable fix;
+    fix.Append(new GOVSelectFontEmbedded(false));
+    fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, true));
+    std::vector<int32_t> ids;
+    const auto logged = Run(in, fix, out, &ids);
+    std::map<std::string, std::string> failures;
+    for (size_t i = 0; i < logged.size(); ++i)
+        if (ids[i] == 1211002)
+            failures[logged[i]->GetValue("FontName")->GetString().GetUTF8()] =
+                logged[i]->GetValue("Reason")->GetString().GetUTF8();
+    std::map<std::string, bool> embedded;
+    for (const FontRow& row : PdfFonts(out)) embedded[row.name.substr(row.name.find('+') + 1)] = row.embedded;
+    for (const auto& font : fonts) {
+        SCOPED_TRACE(font.name);
+        ASSERT_TRUE(embedded.count(font.name));
+        EXPECT_EQ(embedded[font.name], font.embedded);
+        EXPECT_EQ(failures.count(font.name), font.embedded ? 0u : 1u);
+        if (!font.embedded) EXPECT_NE(failures[font.name].find("not replaced by another"), std::string::npos);
+    }
+    EXPECT_TRUE(QpdfCheck(out));
+}
+
 TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason) {
     const std::string broken = ::testing::TempDir() + "broken-font.otf";
     std::ofstream(broken) << "OTTO this is no font program at all";

@@ -81,3 +81,32 @@ TEST(SystemFonts, ExactLookUpsGiveTheFirstListedFontOfTheName) {
             EXPECT_EQ(match.path + ":" + std::to_string(match.faceIndex), expected);
         }
 }
+
+// An exact look-up also takes a face of the family the name gives, in the style it gives (the
+// regular face where it gives none): the family and style read from the whole name, from its
+// parts at the first comma, or at the last hyphen. A style the family has no face of, or a
+// family that is not installed, is not found.
+TEST(SystemFonts, ExactLookUpsTakeAFaceOfTheNamedFamilyAndStyle) {
+    const struct {
+        const char* name;
+        const char* postScriptName;  // "" when nothing is found
+    } cases[] = {
+        {"NimbusSans", "NimbusSans-Regular"},
+        {"Nimbus Sans", "NimbusSans-Regular"},
+        {"NimbusSans,Bold", "NimbusSans-Bold"},
+        {"NimbusSans-Italic", "NimbusSans-Italic"},
+        {"NimbusSansNarrow,Regular", "NimbusSansNarrow-Regular"},
+        {"NimbusSans,Black", ""},
+        {"Free3of9", ""},
+        {"Code39,Regular", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GFSystemFonts::Match match;
+        const bool found = GFSystemFonts::Find(c.name, match, true);
+        EXPECT_EQ(found, *c.postScriptName != 0);
+        if (!found) continue;
+        EXPECT_TRUE(match.exact);
+        EXPECT_EQ(match.postScriptName, c.postScriptName);
+    }
+}

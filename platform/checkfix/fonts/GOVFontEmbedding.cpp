@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -48,6 +49,20 @@ namespace {
 GOFontResource* FontOfText(GOContentObject& object) {
     auto* text = GOVTextOf(object);
     return text ? text->GetFont().get() : nullptr;
+}
+
+// Whether a font's name is that of a barcode font (its glyphs are bars, not letters).
+bool IsBarcodeFontName(const std::string& name) {
+    std::string plain;
+    for (const char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c))) plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const kMarks[] = {"barcode", "3of9",   "code39",   "code93",       "code128",
+                                         "ean13",   "ean8",   "ean128",   "gs1128",       "upca",
+                                         "upce",    "2of5",   "codabar",  "postnet",      "idautomation",
+                                         "pdf417",  "datamatrix", "azteccode", "maxicode", "intelligentmail"};
+    for (const char* mark : kMarks)
+        if (plain.find(mark) != std::string::npos) return true;
+    return false;
 }
 
 // The font's name without a subset tag.
@@ -1064,8 +1079,15 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     }
     GFSystemFonts::Match match;
     const bool standard = GOVSelectFontStandard14::IsStandard14Name(name);
-    if (!fSystemFonts || !GFSystemFonts::Find(name, match, !fAnySubstitute && !standard)) {
-        Fail(*font, GString("no installed font of that name"));
+    // A symbolic font's codes name glyphs of its own, and a barcode font's glyphs are bars:
+    // another font drawn in their place shows other marks (a barcode becomes text). Such a
+    // font is embedded only from an installed font of its own name or family and style.
+    const bool ownGlyphs = !standard && (font->IsSymbolic() || IsBarcodeFontName(name));
+    if (!fSystemFonts || !GFSystemFonts::Find(name, match, (!fAnySubstitute || ownGlyphs) && !standard)) {
+        Fail(*font, GString(ownGlyphs && fAnySubstitute && fSystemFonts
+                                ? "no installed font of that name; a symbolic or barcode font is not replaced by "
+                                  "another"
+                                : "no installed font of that name"));
         return;
     }
     Embedded embedded;
