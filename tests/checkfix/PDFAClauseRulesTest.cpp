@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <zlib.h>
 
 #include "FixRunSupport.h"
 #include "GOPDFXSupport.h"
@@ -33,6 +35,7 @@
 #include "GOVOutputIntentIDs.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVSelectOperators.h"
+#include "GOVSpotNameVisitors.h"
 #include "GOVStandardsIDs.h"
 #include "GOVTable.h"
 #include "OutsideJudges.h"
@@ -619,6 +622,113 @@ TEST_F(PDFAClauseRules, ActionTypesEachPartAllows) {
 // 6.2.11.7.2). A level b check accepts a file claiming u or a (a file that conforms to a higher
 // level conforms to the lower one) and so judges what the claim says: the Unicode rule holds
 // for such a file, not for one that claims b.
+// Separation arrays of one colorant name (also those in the /Colorants dictionaries of DeviceN
+// spaces) have one alternate space and one tint transform (ISO 19005-2 6.2.4.4): the objects
+// are compared, whether direct or indirect and however their streams are compressed, not
+// what they compute; "All" and "None" are left out, and a DeviceN space's own tint transform
+// is no Separation array.
+TEST_F(PDFAClauseRules, SeparationsOfOneNameHaveOneAlternateAndTintTransform) {
+    const std::string tint = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.9 0] /N 1 >>";
+    const std::string sep = "[/Separation /Gold /DeviceCMYK " + tint + "]";
+    const std::string postscript = "{ dup 0 mul exch dup 0.2 mul exch dup 0.9 mul exch 0 mul }";
+    auto deflated = [](const std::string& data) {
+        uLongf size = compressBound(uLong(data.size()));
+        std::string out(size, '\0');
+        compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  uLong(data.size()), 9);
+        out.resize(size);
+        return out;
+    };
+    // A page painting with the spaces /A and /B; "OBJ" in either names an indirect copy of
+    // the tint transform, "PSPLAIN" and "PSFLATE" a PostScript tint transform stored plain or
+    // deflated.
+    auto page = [&](const std::string& a, const std::string& b) {
+        return [=](PdfBuilder& pdf) {
+            std::string spaces[2] = {a, b};
+            for (std::string& space : spaces) {
+                const std::pair<const char*, std::function<int()>> refs[] = {
+                    {"OBJ", [&] { return pdf.AddObject(tint); }},
+                    {"PSPLAIN",
+                     [&] {
+                         return pdf.AddStream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]", postscript);
+                     }},
+                    {"PSFLATE",
+                     [&] {
+                         return pdf.AddStream(
+                             "/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /Filter /FlateDecode",
+                             deflated(postscript));
+                     }},
+                };
+                const std::pair<const char*, std::function<int()>> more[] = {
+                    {"DNTINT",
+                     [&] {
+                         return pdf.AddStream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                                              "{ pop pop 0 0 0 1 }");
+                     }},
+                };
+                for (const auto& ref : more)
+                    if (const size_t at = space.find(ref.first); at != std::string::npos)
+                        space.replace(at, std::strlen(ref.first), std::to_string(ref.second()) + " 0 R");
+                for (const auto& ref : refs)
+                    if (const size_t at = space.find(ref.first); at != std::string::npos)
+                        space.replace(at, std::strlen(ref.first), std::to_string(ref.second()) + " 0 R");
+            }
+            pdf.AddPage(std::string(kPage) + " /Resources << /ColorSpace << /A " + spaces[0] + " /B " + spaces[1] +
+                            " >> >>",
+                        std::string("/A cs 1 sc 0 0 10 10 re f /B cs ") +
+                            (b.find("DeviceN") != std::string::npos ? "1 1" : "1") + " sc 20 0 10 10 re f");
+        };
+    };
+    auto deviceN = [&](const std::string& colorant) {
+        return "[/DeviceN [/Gold /Cyan] /DeviceCMYK DNTINT << /Colorants << /Gold " + colorant + " >> >>]";
+    };
+    const struct {
+        const char* name;
+        std::function<void(PdfBuilder&)> build;
+        bool found;
+    } cases[] = {
+        {"one array twice", page(sep, sep), false},
+        {"direct and indirect tint transform", page(sep, "[/Separation /Gold /DeviceCMYK OBJ]"), false},
+        {"1 and 1.0", page(sep, "[/Separation /Gold /DeviceCMYK << /N 1.0 /C1 [0 0.2 0.9 0.0] /FunctionType 2 "
+                                 "/Domain [0 1.0] /C0 [0 0 0 0] >>]"),
+         false},
+        {"a stream plain and deflated", page("[/Separation /Gold /DeviceCMYK PSPLAIN]",
+                                             "[/Separation /Gold /DeviceCMYK PSFLATE]"),
+         false},
+        {"the same colour by another tint transform",
+         page(sep, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /C0 "
+                   "[0 0 0 0] /C1 [0 0.2 0.9 0] /N 1 >>]"),
+         true},
+        {"a slightly other colour", page(sep, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 "
+                                               "[0 0 0 0] /C1 [0 0.21 0.9 0] /N 1 >>]"),
+         true},
+        {"another alternate space", page(sep, "[/Separation /Gold /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 "
+                                               "[1 1 1] /C1 [1 0.8 0.1] /N 1 >>]"),
+         true},
+        {"other names", page(sep, "[/Separation /Silver /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] "
+                                   "/C1 [0.7 0.7 0.7] /N 1 >>]"),
+         false},
+        {"All left out", page("[/Separation /All /DeviceCMYK " + tint + "]",
+                              "[/Separation /All /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>]"),
+         false},
+        {"a Colorants entry that agrees", page(sep, deviceN(sep)), false},
+        {"a Colorants entry that differs",
+         page(sep, deviceN("[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 "
+                           "[0.5 0.2 0.9 0] /N 1 >>]")),
+         true},
+        {"a DeviceN space's own tint transform", page(sep, "[/DeviceN [/Gold /Cyan] /DeviceCMYK DNTINT]"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        c.build(pdf);
+        const std::vector<int32_t> ids =
+            Findings(Write(pdf, std::string("separations-") + c.name + ".pdf"), GOVCheckSpotAmbiguity::GetSpotEquivalenceCheck());
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrSpotSeparationsDiffer)), c.found ? 1 : 0)
+            << ::testing::PrintToString(ids);
+    }
+}
+
 TEST_F(PDFAClauseRules, ClaimedUnicodeLevelIsJudgedByTheLevelBCheck) {
     const struct Case {
         const char* name;
