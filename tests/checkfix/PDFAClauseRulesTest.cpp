@@ -28,6 +28,8 @@
 #include "GOVFontStandards.h"
 #include "GOVArchiveFontIDs.h"
 #include "GOVFontStandardsIDs.h"
+#include "GOVFontKindChecks.h"
+#include "GOVCheckfixStrings.h"
 #include "GOVInteractiveStandardChecks.h"
 #include "GOVInteractiveStandardsIDs.h"
 #include "GOVOptionalContent.h"
@@ -42,6 +44,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "SRGBProfileBytes.h"
+#include "TrueTypeBuilder.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -941,6 +944,52 @@ std::function<void(PdfBuilder&)> Type3Text(int width, int renderMode) {
         pdf.AddPage(std::string(kPage) + " /Resources << /Font << /T3 " + std::to_string(font) + " 0 R >> >>",
                     "BT /T3 12 Tf " + std::to_string(renderMode) + " Tr 10 10 Td (aa) Tj ET");
     };
+}
+
+// Embedded fonts define every glyph the content draws (ISO 19005-1 6.3.5, ISO 19005-2
+// 6.2.11.4.1): a code of a non-symbolic TrueType font reaches its glyph through the name its
+// encoding gives it (ISO 32000-1 9.6.6.4). A code that reaches no glyph of the program (é,
+// which the program has not), or whose name is neither a standard name nor one of the
+// program's, is a missing glyph, not a wrong width, even where a reader would take a glyph
+// by the code's byte; text that is not drawn (rendering mode 3) needs no glyph.
+TEST_F(PDFAClauseRules, AGlyphMissingFromAnEmbeddedTrueTypeProgram) {
+    const struct Case {
+        const char* name;
+        const char* encoding;
+        const char* content;
+        size_t missing;
+    } cases[] = {
+        {"truetype-glyphs-present", "/WinAnsiEncoding", "BT /F1 20 Tf 10 10 Td (Hi) Tj ET", 0},
+        {"truetype-glyph-missing", "/WinAnsiEncoding", "BT /F1 20 Tf 10 10 Td (Hi\\351) Tj ET", 1},
+        {"truetype-glyph-missing-not-drawn", "/WinAnsiEncoding", "BT /F1 20 Tf 10 10 Td (Hi) Tj 3 Tr (\\351) Tj ET",
+         0},
+        {"truetype-standard-name-of-another-glyph",
+         "<< /BaseEncoding /WinAnsiEncoding /Differences [65 /B] >>", "BT /F1 20 Tf 10 10 Td (A) Tj ET", 0},
+        {"truetype-name-the-program-lacks",
+         "<< /BaseEncoding /WinAnsiEncoding /Differences [65 /nosuchglyph] >>", "BT /F1 20 Tf 10 10 Td (A) Tj ET",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const std::string program = TrueTypeBuilder("Test").Build();
+        const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
+        std::string widths;
+        for (int code = 32; code <= 255; ++code) widths += " 600";
+        const int font = pdf.AddObject(
+            "<< /Type /Font /Subtype /TrueType /BaseFont /Test /Encoding " + std::string(c.encoding) +
+            " /FirstChar 32 /LastChar 255 /Widths [" + widths +
+            "] /FontDescriptor << /Type /FontDescriptor /FontName /Test /Flags 32 /FontBBox [0 -200 1000 800] "
+            "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
+            std::to_string(file) + " 0 R >> >>");
+        pdf.AddPage(std::string(kPage) + " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    c.content);
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        const std::vector<int32_t> missing = Findings(in, new GOVCheckMissingCharacters(false, true));
+        EXPECT_EQ(std::count(missing.begin(), missing.end(), int32_t(kStrFontMissingCharacters)), long(c.missing))
+            << ::testing::PrintToString(missing);
+        EXPECT_EQ(Findings(in, new GOVCheckFontWidths), std::vector<int32_t>{});
+    }
 }
 
 TEST_F(PDFAClauseRules, Type3GlyphWidthsAndTextNotRendered) {
