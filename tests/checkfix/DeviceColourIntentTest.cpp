@@ -330,6 +330,17 @@ TEST_F(DeviceColourIntent, TextColourCountsAsTheRenderingModePaints) {
         {"RGB restored away before the text", "0 0 0 1 k q 1 0 0 rg Q BT /F1 12 Tf 10 10 Td (a) Tj ET\n", none},
         {"RGB of an invisible string beside a visible CMYK one",
          "BT /F1 12 Tf 10 10 Td 1 0 0 rg 3 Tr (a) Tj 0 0 0 1 k 0 Tr (b) Tj ET\n", none},
+        // The rendering mode does not change how Type 3 glyphs paint (invisible text aside): a
+        // glyph that takes the text's colour fills with its fill colour in any mode.
+        {"Type 3 glyph filling with RGB, stroke mode", "1 0 0 rg 0 0 0 1 K BT /T3d1 12 Tf 1 Tr 10 10 Td (a) Tj ET\n",
+         device},
+        {"Type 3 glyph filling with CMYK beside an RGB stroke colour, stroke mode",
+         "0 0 0 1 k 1 0 0 RG BT /T3d1 12 Tf 1 Tr 10 10 Td (a) Tj ET\n", none},
+        {"Type 3 glyph filling with RGB, invisible", "1 0 0 rg BT /T3d1 12 Tf 3 Tr 10 10 Td (a) Tj ET\n", none},
+        {"Type 3 glyph invisible in RGB, then visible in CMYK",
+         "BT /T3d1 12 Tf 10 10 Td 1 0 0 rg 3 Tr (a) Tj 0 0 0 1 k 0 Tr (a) Tj ET\n", none},
+        {"Type 3 glyph invisible in CMYK, then visible in RGB",
+         "BT /T3d1 12 Tf 10 10 Td 0 0 0 1 k 3 Tr (a) Tj 1 0 0 rg 0 Tr (a) Tj ET\n", device},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
