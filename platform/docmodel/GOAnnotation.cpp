@@ -128,7 +128,8 @@ bool GOAnnotation::IsPrinted(QPDFObjectHandle annotation) {
     if (!annotation.isDictionary()) return false;
     QPDFObjectHandle f = annotation.getKey("/F");
     const long flags = f.isInteger() ? long(f.getIntValue()) : 0;
-    return (flags & kPrint) && !(flags & (kHidden | kNoView));
+    // NoView keeps an annotation off the screen only: with the Print bit it prints.
+    return (flags & kPrint) && !(flags & kHidden);
 }
 
 QPDFObjectHandle GOAnnotation::GetNormalAppearance(QPDFObjectHandle annotation) {

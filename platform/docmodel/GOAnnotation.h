@@ -60,7 +60,8 @@ public:
     void SetAppearance(const GAStream& stream, const char* kind = "N");
     GADict GetAppearanceDict() const;
 
-    // Whether the annotation prints: /F has the Print bit and neither Hidden nor NoView.
+    // Whether the annotation prints: /F has the Print bit and not the Hidden bit (NoView keeps
+    // it off the screen, not off the press).
     bool IsPrinted() const;
     static bool IsPrinted(QPDFObjectHandle annotation);
     // The normal appearance stream (for a state dictionary, the stream of /AS); a null

@@ -510,12 +510,13 @@ private:
             fTextClip->AddClipObject(clipText);
         }
         if (text) PlaceElement(std::move(text));
-        ReadType3Glyphs();
+        // Invisible text draws no glyph: the procedures are read with the first text that shows.
+        if (mode != 3) ReadType3Glyphs();
         fTm = shown->GetEndMatrix(fInterp.fAdvances.get());
     }
     // The glyph procedures of a Type 3 font draw what its text shows: fonts, images, colours
-    // and forms of their own. They are read once for the page, at the first text shown in the
-    // font, in the space of that text's first glyph, with the font's resources (the page's
+    // and forms of their own. They are read once for the page, at the first text drawn in the
+    // font (invisible text draws none), in the space of that text's first glyph, with the font's resources (the page's
     // where it has none), as the pattern cells of a content are.
     void ReadType3Glyphs() {
         const std::shared_ptr<GOFontResource>& font = fCur.gs.GetFont();

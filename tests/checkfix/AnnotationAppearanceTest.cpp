@@ -120,7 +120,8 @@ TEST_F(AnnotationAppearances, HiddenOrNonPrintingAnnotationsAreNotContent) {
     } cases[] = {{"printed", "/F 4", 1},
                  {"not printed", "/F 0", 0},
                  {"hidden", "/F 6", 0},
-                 {"no view", "/F 36", 0},
+                 {"no view, printed", "/F 36", 1},  // off the screen, not off the press
+                 {"no view", "/F 32", 0},
                  {"no flags", "", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

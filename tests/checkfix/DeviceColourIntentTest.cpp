@@ -118,7 +118,8 @@ std::string BuildPage(PdfBuilder& pdf, const Page& page) {
         std::to_string(groupRGB) + " 0 R >> >> " +
         (withGroupDefault ? "/SMDefault << /SMask << /S /Luminosity /G " + std::to_string(groupRGBDefault) + " 0 R >> >> "
                           : std::string()) +
-        ">> /Font << /T3d0 " + std::to_string(t3d0) + " 0 R /T3d1 " +
+        ">> /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /T3d0 " + std::to_string(t3d0) +
+        " 0 R /T3d1 " +
         std::to_string(t3d1) + " 0 R /T3alpha " + std::to_string(t3alpha) + " 0 R /T3group " +
         std::to_string(t3group) + " 0 R >> >>";
     std::string entries = "/MediaBox [0 0 200 200] " + resources + " " + page.pageEntries;
@@ -279,6 +280,73 @@ TEST_F(DeviceColourIntent, DeviceColourAgainstTheOutputIntent) {
         PdfBuilder pdf;
         const std::string path = Write(pdf, BuildPage(pdf, c.page));
         EXPECT_EQ(Check(path, c.version), c.found);
+    }
+}
+
+// Text paints with the colours of the graphic state when it is shown, as its rendering mode
+// says: the fill colour in the modes that fill (0, 2, 4, 6), the stroke colour in those that
+// stroke (1, 2, 5, 6); invisible text (3) and text that only clips (7) paint nothing. Under
+// both parts of PDF/A and PDF/X-4, RGB on a CMYK output intent is device colour the intent
+// does not allow.
+TEST_F(DeviceColourIntent, TextColourCountsAsTheRenderingModePaints) {
+    if (IsSkipped()) return;
+    const Ids none;
+    const Ids device = {kStrDeviceColorNotOutputIntent};
+    auto text = [](const char* colours, int mode) {
+        return std::string("0 0 0 1 k 0 0 0 1 K ") + colours + " BT /F1 12 Tf " + std::to_string(mode) +
+               " Tr 10 10 Td (a) Tj ET\n";
+    };
+    const struct {
+        long version;
+        const char* subtype;
+    } standards[] = {{X::kPDFAPart1Rules, "GTS_PDFA1"}, {X::kPDFAPart2Rules, "GTS_PDFA1"}, {X::kPDFX4, "GTS_PDFX"}};
+    for (const auto& standard : standards) {
+        for (int mode = 0; mode <= 7; ++mode) {
+            const bool fills = mode == 0 || mode == 2 || mode == 4 || mode == 6;
+            const bool strokes = mode == 1 || mode == 2 || mode == 5 || mode == 6;
+            const struct {
+                const char* colours;
+                bool found;
+            } paints[] = {{"1 0 0 rg", fills}, {"1 0 0 RG", strokes}, {"1 0 0 rg 1 0 0 RG", fills || strokes}};
+            for (const auto& paint : paints) {
+                SCOPED_TRACE("version " + std::to_string(standard.version) + ", mode " + std::to_string(mode) + ", " +
+                             paint.colours);
+                PdfBuilder pdf;
+                const std::string path =
+                    Write(pdf, BuildPage(pdf, {"CMYK", standard.subtype, text(paint.colours, mode)}));
+                EXPECT_EQ(Check(path, standard.version), paint.found ? device : none);
+            }
+        }
+    }
+    // The colour when the text is shown counts, not one set before or after it in the text object.
+    const struct {
+        const char* name;
+        const char* content;
+        Ids found;
+    } cases[] = {
+        {"RGB set after the text", "0 0 0 1 k BT /F1 12 Tf 10 10 Td (a) Tj 1 0 0 rg ET\n", none},
+        {"RGB replaced before the text", "BT 1 0 0 rg /F1 12 Tf 0 0 0 1 k 10 10 Td (a) Tj ET\n", none},
+        {"RGB for the second string", "0 0 0 1 k BT /F1 12 Tf 10 10 Td (a) Tj 1 0 0 rg (b) Tj ET\n", device},
+        {"RGB restored away before the text", "0 0 0 1 k q 1 0 0 rg Q BT /F1 12 Tf 10 10 Td (a) Tj ET\n", none},
+        {"RGB of an invisible string beside a visible CMYK one",
+         "BT /F1 12 Tf 10 10 Td 1 0 0 rg 3 Tr (a) Tj 0 0 0 1 k 0 Tr (b) Tj ET\n", none},
+        // The rendering mode does not change how Type 3 glyphs paint (invisible text aside): a
+        // glyph that takes the text's colour fills with its fill colour in any mode.
+        {"Type 3 glyph filling with RGB, stroke mode", "1 0 0 rg 0 0 0 1 K BT /T3d1 12 Tf 1 Tr 10 10 Td (a) Tj ET\n",
+         device},
+        {"Type 3 glyph filling with CMYK beside an RGB stroke colour, stroke mode",
+         "0 0 0 1 k 1 0 0 RG BT /T3d1 12 Tf 1 Tr 10 10 Td (a) Tj ET\n", none},
+        {"Type 3 glyph filling with RGB, invisible", "1 0 0 rg BT /T3d1 12 Tf 3 Tr 10 10 Td (a) Tj ET\n", none},
+        {"Type 3 glyph invisible in RGB, then visible in CMYK",
+         "BT /T3d1 12 Tf 10 10 Td 1 0 0 rg 3 Tr (a) Tj 0 0 0 1 k 0 Tr (a) Tj ET\n", none},
+        {"Type 3 glyph invisible in CMYK, then visible in RGB",
+         "BT /T3d1 12 Tf 10 10 Td 0 0 0 1 k 3 Tr (a) Tj 1 0 0 rg 0 Tr (a) Tj ET\n", device},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const std::string path = Write(pdf, BuildPage(pdf, {"CMYK", "GTS_PDFA1", c.content}));
+        EXPECT_EQ(Check(path, X::kPDFAPart2Rules), c.found);
     }
 }
 

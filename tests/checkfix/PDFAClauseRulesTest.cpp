@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <zlib.h>
 
 #include "FixRunSupport.h"
 #include "GOPDFXSupport.h"
@@ -26,6 +28,8 @@
 #include "GOVFontStandards.h"
 #include "GOVArchiveFontIDs.h"
 #include "GOVFontStandardsIDs.h"
+#include "GOVFontKindChecks.h"
+#include "GOVCheckfixStrings.h"
 #include "GOVInteractiveStandardChecks.h"
 #include "GOVInteractiveStandardsIDs.h"
 #include "GOVOptionalContent.h"
@@ -33,12 +37,14 @@
 #include "GOVOutputIntentIDs.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVSelectOperators.h"
+#include "GOVSpotNameVisitors.h"
 #include "GOVStandardsIDs.h"
 #include "GOVTable.h"
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "SRGBProfileBytes.h"
+#include "TrueTypeBuilder.h"
 
 namespace {
 namespace TARVEX_UNITY_ID {
@@ -619,6 +625,113 @@ TEST_F(PDFAClauseRules, ActionTypesEachPartAllows) {
 // 6.2.11.7.2). A level b check accepts a file claiming u or a (a file that conforms to a higher
 // level conforms to the lower one) and so judges what the claim says: the Unicode rule holds
 // for such a file, not for one that claims b.
+// Separation arrays of one colorant name (also those in the /Colorants dictionaries of DeviceN
+// spaces) have one alternate space and one tint transform (ISO 19005-2 6.2.4.4): the objects
+// are compared, whether direct or indirect and however their streams are compressed, not
+// what they compute; "All" and "None" are left out, and a DeviceN space's own tint transform
+// is no Separation array.
+TEST_F(PDFAClauseRules, SeparationsOfOneNameHaveOneAlternateAndTintTransform) {
+    const std::string tint = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.9 0] /N 1 >>";
+    const std::string sep = "[/Separation /Gold /DeviceCMYK " + tint + "]";
+    const std::string postscript = "{ dup 0 mul exch dup 0.2 mul exch dup 0.9 mul exch 0 mul }";
+    auto deflated = [](const std::string& data) {
+        uLongf size = compressBound(uLong(data.size()));
+        std::string out(size, '\0');
+        compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  uLong(data.size()), 9);
+        out.resize(size);
+        return out;
+    };
+    // A page painting with the spaces /A and /B; "OBJ" in either names an indirect copy of
+    // the tint transform, "PSPLAIN" and "PSFLATE" a PostScript tint transform stored plain or
+    // deflated.
+    auto page = [&](const std::string& a, const std::string& b) {
+        return [=](PdfBuilder& pdf) {
+            std::string spaces[2] = {a, b};
+            for (std::string& space : spaces) {
+                const std::pair<const char*, std::function<int()>> refs[] = {
+                    {"OBJ", [&] { return pdf.AddObject(tint); }},
+                    {"PSPLAIN",
+                     [&] {
+                         return pdf.AddStream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]", postscript);
+                     }},
+                    {"PSFLATE",
+                     [&] {
+                         return pdf.AddStream(
+                             "/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /Filter /FlateDecode",
+                             deflated(postscript));
+                     }},
+                };
+                const std::pair<const char*, std::function<int()>> more[] = {
+                    {"DNTINT",
+                     [&] {
+                         return pdf.AddStream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                                              "{ pop pop 0 0 0 1 }");
+                     }},
+                };
+                for (const auto& ref : more)
+                    if (const size_t at = space.find(ref.first); at != std::string::npos)
+                        space.replace(at, std::strlen(ref.first), std::to_string(ref.second()) + " 0 R");
+                for (const auto& ref : refs)
+                    if (const size_t at = space.find(ref.first); at != std::string::npos)
+                        space.replace(at, std::strlen(ref.first), std::to_string(ref.second()) + " 0 R");
+            }
+            pdf.AddPage(std::string(kPage) + " /Resources << /ColorSpace << /A " + spaces[0] + " /B " + spaces[1] +
+                            " >> >>",
+                        std::string("/A cs 1 sc 0 0 10 10 re f /B cs ") +
+                            (b.find("DeviceN") != std::string::npos ? "1 1" : "1") + " sc 20 0 10 10 re f");
+        };
+    };
+    auto deviceN = [&](const std::string& colorant) {
+        return "[/DeviceN [/Gold /Cyan] /DeviceCMYK DNTINT << /Colorants << /Gold " + colorant + " >> >>]";
+    };
+    const struct {
+        const char* name;
+        std::function<void(PdfBuilder&)> build;
+        bool found;
+    } cases[] = {
+        {"one array twice", page(sep, sep), false},
+        {"direct and indirect tint transform", page(sep, "[/Separation /Gold /DeviceCMYK OBJ]"), false},
+        {"1 and 1.0", page(sep, "[/Separation /Gold /DeviceCMYK << /N 1.0 /C1 [0 0.2 0.9 0.0] /FunctionType 2 "
+                                 "/Domain [0 1.0] /C0 [0 0 0 0] >>]"),
+         false},
+        {"a stream plain and deflated", page("[/Separation /Gold /DeviceCMYK PSPLAIN]",
+                                             "[/Separation /Gold /DeviceCMYK PSFLATE]"),
+         false},
+        {"the same colour by another tint transform",
+         page(sep, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /C0 "
+                   "[0 0 0 0] /C1 [0 0.2 0.9 0] /N 1 >>]"),
+         true},
+        {"a slightly other colour", page(sep, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 "
+                                               "[0 0 0 0] /C1 [0 0.21 0.9 0] /N 1 >>]"),
+         true},
+        {"another alternate space", page(sep, "[/Separation /Gold /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 "
+                                               "[1 1 1] /C1 [1 0.8 0.1] /N 1 >>]"),
+         true},
+        {"other names", page(sep, "[/Separation /Silver /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] "
+                                   "/C1 [0.7 0.7 0.7] /N 1 >>]"),
+         false},
+        {"All left out", page("[/Separation /All /DeviceCMYK " + tint + "]",
+                              "[/Separation /All /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>]"),
+         false},
+        {"a Colorants entry that agrees", page(sep, deviceN(sep)), false},
+        {"a Colorants entry that differs",
+         page(sep, deviceN("[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 "
+                           "[0.5 0.2 0.9 0] /N 1 >>]")),
+         true},
+        {"a DeviceN space's own tint transform", page(sep, "[/DeviceN [/Gold /Cyan] /DeviceCMYK DNTINT]"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        c.build(pdf);
+        const std::vector<int32_t> ids =
+            Findings(Write(pdf, std::string("separations-") + c.name + ".pdf"), GOVCheckSpotAmbiguity::GetSpotEquivalenceCheck());
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrSpotSeparationsDiffer)), c.found ? 1 : 0)
+            << ::testing::PrintToString(ids);
+    }
+}
+
 TEST_F(PDFAClauseRules, ClaimedUnicodeLevelIsJudgedByTheLevelBCheck) {
     const struct Case {
         const char* name;
@@ -831,6 +944,52 @@ std::function<void(PdfBuilder&)> Type3Text(int width, int renderMode) {
         pdf.AddPage(std::string(kPage) + " /Resources << /Font << /T3 " + std::to_string(font) + " 0 R >> >>",
                     "BT /T3 12 Tf " + std::to_string(renderMode) + " Tr 10 10 Td (aa) Tj ET");
     };
+}
+
+// Embedded fonts define every glyph the content draws (ISO 19005-1 6.3.5, ISO 19005-2
+// 6.2.11.4.1): a code of a non-symbolic TrueType font reaches its glyph through the name its
+// encoding gives it (ISO 32000-1 9.6.6.4). A code that reaches no glyph of the program (é,
+// which the program has not), or whose name is neither a standard name nor one of the
+// program's, is a missing glyph, not a wrong width, even where a reader would take a glyph
+// by the code's byte; text that is not drawn (rendering mode 3) needs no glyph.
+TEST_F(PDFAClauseRules, AGlyphMissingFromAnEmbeddedTrueTypeProgram) {
+    const struct Case {
+        const char* name;
+        const char* encoding;
+        const char* content;
+        size_t missing;
+    } cases[] = {
+        {"truetype-glyphs-present", "/WinAnsiEncoding", "BT /F1 20 Tf 10 10 Td (Hi) Tj ET", 0},
+        {"truetype-glyph-missing", "/WinAnsiEncoding", "BT /F1 20 Tf 10 10 Td (Hi\\351) Tj ET", 1},
+        {"truetype-glyph-missing-not-drawn", "/WinAnsiEncoding", "BT /F1 20 Tf 10 10 Td (Hi) Tj 3 Tr (\\351) Tj ET",
+         0},
+        {"truetype-standard-name-of-another-glyph",
+         "<< /BaseEncoding /WinAnsiEncoding /Differences [65 /B] >>", "BT /F1 20 Tf 10 10 Td (A) Tj ET", 0},
+        {"truetype-name-the-program-lacks",
+         "<< /BaseEncoding /WinAnsiEncoding /Differences [65 /nosuchglyph] >>", "BT /F1 20 Tf 10 10 Td (A) Tj ET",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const std::string program = TrueTypeBuilder("Test").Build();
+        const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
+        std::string widths;
+        for (int code = 32; code <= 255; ++code) widths += " 600";
+        const int font = pdf.AddObject(
+            "<< /Type /Font /Subtype /TrueType /BaseFont /Test /Encoding " + std::string(c.encoding) +
+            " /FirstChar 32 /LastChar 255 /Widths [" + widths +
+            "] /FontDescriptor << /Type /FontDescriptor /FontName /Test /Flags 32 /FontBBox [0 -200 1000 800] "
+            "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
+            std::to_string(file) + " 0 R >> >>");
+        pdf.AddPage(std::string(kPage) + " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    c.content);
+        const std::string in = Write(pdf, std::string(c.name) + ".pdf");
+        const std::vector<int32_t> missing = Findings(in, new GOVCheckMissingCharacters(false, true));
+        EXPECT_EQ(std::count(missing.begin(), missing.end(), int32_t(kStrFontMissingCharacters)), long(c.missing))
+            << ::testing::PrintToString(missing);
+        EXPECT_EQ(Findings(in, new GOVCheckFontWidths), std::vector<int32_t>{});
+    }
 }
 
 TEST_F(PDFAClauseRules, Type3GlyphWidthsAndTextNotRendered) {

@@ -8,6 +8,7 @@
 #include "GOAnnotation.h"
 #include "GOColor.h"
 #include "GOContentInterpreter.h"
+#include "GOFontResource.h"
 #include "GOForm.h"
 #include "GOImage.h"
 #include "GOPath.h"
@@ -140,6 +141,14 @@ void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke) {
         }
         case GOVPaintedKind::kText: {
             const int mode = element.GetGraphicState().GetTextRenderMode();
+            // The rendering mode does not say how the glyphs of a Type 3 font paint (invisible
+            // text aside): their procedures do, judged with their own content. The text's fill
+            // colour counts, as the colour that glyphs without one of their own fill with.
+            const auto& font = static_cast<const GOText&>(element).GetFont();
+            if (font && font->GetType() == GOFontResource::eType3) {
+                fill = mode != 3 && mode != 7;
+                return;
+            }
             fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
             stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
             return;

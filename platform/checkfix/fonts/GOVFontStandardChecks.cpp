@@ -17,6 +17,7 @@
 #include "GFCMap.h"
 #include "GFFontProgram.h"
 #include "GFGlyphNames.h"
+#include "GFSimpleEncoding.h"
 #include "GODocument.h"
 #include "GOFontResource.h"
 #include "GOText.h"
@@ -113,6 +114,12 @@ std::vector<std::string> ArchiveDifferenceNames(QPDFObjectHandle encoding) {
 // Whether a glyph name is one of the standard glyph list (or a uniXXXX / uXXXX name).
 bool ArchiveIsStandardGlyphName(const std::string& name) {
     return name == ".notdef" || GFGlyphNames::ToUnicode(name) != 0;
+}
+
+// Whether a ToUnicode value maps to characters: not empty, and none of them 0, U+FEFF or U+FFFE.
+bool ArchiveIsUnicodeValue(const std::u16string& value) {
+    return !value.empty() &&
+           std::none_of(value.begin(), value.end(), [](char16_t c) { return c == 0 || c == 0xFEFF || c == 0xFFFE; });
 }
 
 // The names of a list joined by spaces, the first kArchiveListedItems of them.
@@ -387,13 +394,8 @@ void GOVCheckFontToUnicode::CheckFont(const GOFontResource& font, GOTextBase&) {
         else {
             const std::shared_ptr<GFCMap> map = GFCMap::Parse(data);
             std::vector<std::pair<int, uint32_t>> bad;
-            for (const auto& mapping : map->GetUnicodeMappings()) {
-                const std::u16string& value = mapping.second;
-                const bool wrong = value.empty() || std::any_of(value.begin(), value.end(), [](char16_t c) {
-                                       return c == 0 || c == 0xFEFF || c == 0xFFFE;
-                                   });
-                if (wrong) bad.push_back(mapping.first);
-            }
+            for (const auto& mapping : map->GetUnicodeMappings())
+                if (!ArchiveIsUnicodeValue(mapping.second)) bad.push_back(mapping.first);
             if (!bad.empty())
                 Report(font, kStrToUnicodeBadValue,
                        "codes: " + ArchiveListed(bad, [](const std::pair<int, uint32_t>& code) {
@@ -409,6 +411,15 @@ void GOVCheckFontToUnicode::CheckText(const GOFontResource& font, GOTextBase& te
     if (!fNeedsMapping.count(key) || fReportedUnmapped.count(key)) return;
     if (key.getObj() == 0 && IsExempt(font, Part1())) return;
     const std::shared_ptr<const GFCMap> toUnicode = font.GetToUnicode();
+    // A simple font's code also maps to Unicode by the name its encoding gives its glyph (the
+    // font's own encoding where it names none), when the name is one of the standard glyph
+    // list or of the Symbol font's glyphs.
+    const std::shared_ptr<GFSimpleEncoding> encoding = font.IsSimple() ? font.GetSimpleEncoding() : nullptr;
+    auto named = [&](uint32_t code, int length) {
+        if (!encoding || length != 1 || code > 0xFF) return false;
+        const std::string& name = encoding->GetGlyphName(int(code));
+        return !name.empty() && name != ".notdef" && GFGlyphNames::ToUnicode(name) != 0;
+    };
     const std::string codes = text.GetCodes();
     std::vector<std::pair<int, uint32_t>> unmapped;
     for (size_t pos = 0; pos < codes.size();) {
@@ -416,7 +427,9 @@ void GOVCheckFontToUnicode::CheckText(const GOFontResource& font, GOTextBase& te
         int length = 1;
         const size_t next = font.NextCode(codes, pos, code, length);
         pos = next > pos ? next : pos + 1;
-        if (toUnicode && !toUnicode->GetUnicode(code, length).empty()) continue;
+        // A value of 0, U+FEFF or U+FFFE maps the code to no character.
+        if (toUnicode && ArchiveIsUnicodeValue(toUnicode->GetUnicode(code, length))) continue;
+        if (named(code, length)) continue;
         const std::pair<int, uint32_t> entry(length, code);
         if (std::find(unmapped.begin(), unmapped.end(), entry) == unmapped.end()) unmapped.push_back(entry);
     }

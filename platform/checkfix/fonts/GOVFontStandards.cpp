@@ -19,6 +19,7 @@
 #include "GFCMap.h"
 #include "GFFontProgram.h"
 #include "GFGlyphNames.h"
+#include "GFSimpleEncoding.h"
 #include "GOFontResource.h"
 #include "GOText.h"
 #include "GOVFixFailures.h"
@@ -193,6 +194,16 @@ GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& progr
     const unsigned glyph = font.GetGlyph(code, length);
     if (glyph == 0) return GOVCodeGlyph::kNotDef;
     if (long(glyph) >= program.GetNumGlyphs()) return GOVCodeGlyph::kNoGlyph;
+    // A non-symbolic TrueType font reaches its glyphs through the names its encoding gives
+    // the codes. A name that is neither a standard glyph name nor one of the program's reaches
+    // no glyph that way: the glyph that readers then take by the code's byte is one they
+    // choose, not one the font defines for the code.
+    if (font.GetType() == GOFontResource::eTrueType && !font.IsSymbolic() && code < 256) {
+        const std::shared_ptr<GFSimpleEncoding>& encoding = font.GetSimpleEncoding();
+        const std::string name = encoding ? encoding->GetGlyphName(int(code)) : std::string();
+        if (!name.empty() && GFGlyphNames::ToUnicode(name) == 0 && program.GetGlyphByName(name) == 0)
+            return GOVCodeGlyph::kNotDef;
+    }
     return GOVCodeGlyph::kValid;
 }
 

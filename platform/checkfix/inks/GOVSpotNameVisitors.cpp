@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 
 #include "GException.h"
@@ -24,6 +25,7 @@
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVShadingSpace.h"
+#include "GOVStreamData.h"
 #include "GOVUsedInks.h"
 #include "GStringPool.h"
 #include "GrRecordConfiguration.h"
@@ -355,6 +357,96 @@ double SpotLookDifference(const std::vector<double>& a, const std::vector<double
     for (size_t i = 0; i < 3 && i < a.size() && i < b.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
     return std::sqrt(sum);
 }
+
+// Objects nest (a stitching function of stitching functions ...); a hostile file cannot make
+// the comparison deeper.
+constexpr int kSpotCompareMaxDepth = 32;
+// Tint transforms are small: a sampled function's data past this is compared as stored.
+constexpr uint64_t kSpotCompareDataCap = 16ULL << 20;
+
+// Whether two PDF objects are equal as objects: by value, whether direct or indirect (one
+// object is equal to itself), numbers by their value (1 and 1.0 alike), dictionaries by their
+// entries (an entry whose value is null is no entry), streams by their dictionaries without
+// the entries that say how the data are stored (/Length, /Filter, /DecodeParms, /DL) and by
+// their decoded data. A pair met again while it is being compared (a cycle) counts as equal
+// there; the first difference decides.
+class SpotObjectsEqual {
+public:
+    bool operator()(QPDFObjectHandle a, QPDFObjectHandle b) { return Equal(a, b, 0); }
+
+private:
+    bool Equal(QPDFObjectHandle a, QPDFObjectHandle b, int depth) {
+        if (depth > kSpotCompareMaxDepth) return false;
+        if (a.isIndirect() && b.isIndirect()) {
+            if (a.getObjGen() == b.getObjGen()) return true;
+            const QPDFObjGen ga = a.getObjGen(), gb = b.getObjGen();
+            const std::pair<QPDFObjGen, QPDFObjGen> pair = ga < gb ? std::make_pair(ga, gb) : std::make_pair(gb, ga);
+            if (!fComparing.insert(pair).second) return true;
+            const bool equal = EqualValues(a, b, depth);
+            fComparing.erase(pair);
+            return equal;
+        }
+        return EqualValues(a, b, depth);
+    }
+    bool EqualValues(QPDFObjectHandle a, QPDFObjectHandle b, int depth) {
+        if (a.isNumber() && b.isNumber()) return a.getNumericValue() == b.getNumericValue();
+        if (a.getTypeCode() != b.getTypeCode()) return false;
+        if (a.isNull()) return true;
+        if (a.isBool()) return a.getBoolValue() == b.getBoolValue();
+        if (a.isName()) return a.getName() == b.getName();
+        if (a.isString()) return a.getStringValue() == b.getStringValue();
+        if (a.isArray()) {
+            if (a.getArrayNItems() != b.getArrayNItems()) return false;
+            for (int i = 0; i < a.getArrayNItems(); ++i)
+                if (!Equal(a.getArrayItem(i), b.getArrayItem(i), depth + 1)) return false;
+            return true;
+        }
+        if (a.isDictionary()) return EqualEntries(a, b, depth, false);
+        if (a.isStream()) return EqualEntries(a.getDict(), b.getDict(), depth, true) && EqualData(a, b);
+        return a.unparse() == b.unparse();
+    }
+    static std::set<std::string> Keys(QPDFObjectHandle dict, bool stream) {
+        std::set<std::string> keys;
+        for (const std::string& key : dict.getKeys()) {
+            if (stream && (key == "/Length" || key == "/Filter" || key == "/DecodeParms" || key == "/DL")) continue;
+            if (!dict.getKey(key).isNull()) keys.insert(key);
+        }
+        return keys;
+    }
+    bool EqualEntries(QPDFObjectHandle a, QPDFObjectHandle b, int depth, bool stream) {
+        const std::set<std::string> keys = Keys(a, stream);
+        if (keys != Keys(b, stream)) return false;
+        for (const std::string& key : keys)
+            if (!Equal(a.getKey(key), b.getKey(key), depth + 1)) return false;
+        return true;
+    }
+    // Data that cannot be decoded are compared as stored, with their filters.
+    static bool EqualData(QPDFObjectHandle a, QPDFObjectHandle b) {
+        try {
+            return *GOVDecodeStream(a, qpdf_dl_generalized, kSpotCompareDataCap) ==
+                   *GOVDecodeStream(b, qpdf_dl_generalized, kSpotCompareDataCap);
+        } catch (const std::exception&) {
+        }
+        try {
+            QPDFObjectHandle da = a.getDict(), db = b.getDict();
+            if (da.getKey("/Filter").unparseResolved() != db.getKey("/Filter").unparseResolved() ||
+                da.getKey("/DecodeParms").unparseResolved() != db.getKey("/DecodeParms").unparseResolved())
+                return false;
+            const std::shared_ptr<Buffer> ra = a.getRawStreamData(), rb = b.getRawStreamData();
+            return ra->getSize() == rb->getSize() &&
+                   std::equal(ra->getBuffer(), ra->getBuffer() + ra->getSize(), rb->getBuffer());
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+    std::set<std::pair<QPDFObjGen, QPDFObjGen>> fComparing;
+};
+
+// What tells one space object from another: its object, or its value when direct.
+std::string SpotObjectKey(QPDFObjectHandle object) {
+    return object.isIndirect() ? object.getObjGen().unparse(' ') + " R" : object.unparseResolved();
+}
 }  // namespace
 
 GOVCheckSpotAmbiguity::GOVCheckSpotAmbiguity(bool equivalenceOnly)
@@ -370,15 +462,56 @@ void GOVCheckSpotAmbiguity::StartProcessing() {
     fLooks.clear();
     fOrder.clear();
     fNamesConfiguration = nullptr;
+    fFirstSeparation.clear();
+    fSeparationsSeen.clear();
+    fSeparationsDiffer.clear();
 }
 
 void GOVCheckSpotAmbiguity::LogConfiguration() {
-    GOVNewConfiguration(*this, kStrSpotAmbiguousAlternates, {"SpotColor"});
+    GOVNewConfiguration(*this, fEquivalenceOnly ? kStrSpotSeparationsDiffer : kStrSpotAmbiguousAlternates,
+                        {"SpotColor"});
     fNamesConfiguration =
         fEquivalenceOnly ? nullptr : GOVNewConfiguration(*this, kStrSpotAmbiguousNames, {"SpotColor"});
 }
 
+void GOVCheckSpotAmbiguity::RecordSeparation(QPDFObjectHandle array) {
+    if (!array.isArray() || array.getArrayNItems() < 4 || !array.getArrayItem(0).isNameAndEquals("/Separation") ||
+        !array.getArrayItem(1).isName())
+        return;
+    if (!fSeparationsSeen.insert(SpotObjectKey(array)).second) return;
+    const std::string name = SpotNameOf(array.getArrayItem(1));
+    if (name == "All" || name == "None") return;
+    const auto first = fFirstSeparation.emplace(name, array);
+    if (first.second) {
+        fOrder.push_back(name);
+        return;
+    }
+    if (fSeparationsDiffer.count(name)) return;
+    SpotObjectsEqual equal;
+    QPDFObjectHandle earlier = first.first->second;
+    if (!equal(earlier.getArrayItem(2), array.getArrayItem(2)) || !equal(earlier.getArrayItem(3), array.getArrayItem(3)))
+        fSeparationsDiffer.insert(name);
+}
+
 void GOVCheckSpotAmbiguity::Visit(GOContentObject& object) {
+    if (fEquivalenceOnly) {
+        // The Separation arrays as the document gives them: those used, and every entry of
+        // the /Colorants dictionary of a DeviceN space used.
+        for (const auto& space : GOVSpotSpacesOf(object)) {
+            QPDFObjectHandle array = space->GetObject();
+            if (space->GetType() == T::eSeparation) {
+                RecordSeparation(array);
+                continue;
+            }
+            if (space->GetType() != T::eDeviceN || !array.isArray() || array.getArrayNItems() < 5) continue;
+            if (!fSeen.insert(SpotObjectKey(array)).second) continue;
+            QPDFObjectHandle attributes = array.getArrayItem(4);
+            QPDFObjectHandle colorants = attributes.isDictionary() ? attributes.getKey("/Colorants") : attributes;
+            if (!colorants.isDictionary()) continue;
+            for (const std::string& key : colorants.getKeys()) RecordSeparation(colorants.getKey(key));
+        }
+        return;
+    }
     for (const auto& space : GOVSpotSpacesOf(object)) {
         if (!fSeen.insert(space->GetObject().unparse()).second) continue;
         const std::vector<std::string>& colorants = space->GetColorantNames();
@@ -403,6 +536,12 @@ void GOVCheckSpotAmbiguity::Visit(GOContentObject& object) {
 
 void GOVCheckSpotAmbiguity::RunDocumentEnd(GOVRunScope& scope) {
     scope.SetCurrentObject(GOVObjectRef::Document());
+    if (fEquivalenceOnly) {
+        for (const std::string& name : fOrder)
+            if (fSeparationsDiffer.count(name)) LogCurrentObject(SpotNamedValues({{"SpotColor", name}}));
+        GOVDefaultCheck::RunDocumentEnd(scope);
+        return;
+    }
     for (const std::string& name : fOrder) {
         const auto& looks = fLooks[name];
         bool differ = false;
@@ -602,6 +741,7 @@ void GOVRegisterSpotNameStrings() {
         {kStrTitleChangeSpotSuffix, "Change spot colour name suffixes"},
         {kStrSpotAmbiguousAlternates, "Spot colour of one name with different alternate colours"},
         {kStrSpotAmbiguousNames, "Spot colour names that differ only in case or spaces"},
+        {kStrSpotSeparationsDiffer, "Separation spaces of one colorant name with different alternate spaces or tint transforms"},
         {kStrTitleCheckSpotAmbiguity, "Check ambiguous spot colours"},
         {kStrSpotAltSpaceNotCMYK, "Spot colour with an alternate space other than CMYK or gray"},
         {kStrTitleCheckSpotAltSpace, "Check spot colour alternate spaces"},

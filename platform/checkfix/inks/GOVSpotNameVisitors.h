@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include "GOVFamilies.h"
 #include "GString.h"
 #include "GOVFixFailures.h"
@@ -33,6 +35,7 @@ enum GOVSpotNameStringIDs : int32_t {
     kStrTitleChangeSpotSuffix = 1573100,
     kStrSpotAmbiguousAlternates = 1574001,
     kStrSpotAmbiguousNames = 1574002,
+    kStrSpotSeparationsDiffer = 1574003,
     kStrTitleCheckSpotAmbiguity = 1574100,
     kStrSpotAltSpaceNotCMYK = 1575001,
     kStrTitleCheckSpotAltSpace = 1575100,
@@ -130,10 +133,14 @@ public:
 
 // Reports spot colours that are ambiguous: one colorant name used with alternate colours
 // that look different (full tint of each space, compared in Lab with a colour difference
-// above 5), and, unless only equivalence is checked, names that differ only in case or
-// spaces ("PANTONE 185 C", "Pantone 185 C"), which devices may or may not take for one ink.
-// It looks at the spot colours the content uses and reports once per ambiguous name at the
-// end of the document: "SpotColor", the name (or names).
+// above 5), and names that differ only in case or spaces ("PANTONE 185 C", "Pantone 185 C"),
+// which devices may or may not take for one ink. The form the standards ask for
+// (equivalenceOnly) compares the Separation arrays of one name instead, those the content uses
+// and those in the /Colorants dictionaries of the DeviceN spaces it uses: each must have the
+// same alternate space and tint transform as the first of its name, compared as PDF objects
+// (by value, direct or indirect alike, streams by their decoded data), not by what they
+// compute; "All" and "None" are left out. It looks at the spot colours the content uses and
+// reports once per ambiguous name at the end of the document: "SpotColor", the name (or names).
 class GOVCheckSpotAmbiguity : public GOVContentCheck {
 public:
     explicit GOVCheckSpotAmbiguity(bool equivalenceOnly = false);
@@ -154,6 +161,12 @@ private:
     std::map<std::string, std::vector<std::vector<double>>> fLooks;
     std::vector<std::string> fOrder;
     GrRecordConfiguration* fNamesConfiguration = nullptr;
+    // The standards' form: the first Separation array of each name (in the order met), the
+    // arrays seen (by object, or by value when direct) and the names whose arrays differ.
+    void RecordSeparation(QPDFObjectHandle array);
+    std::map<std::string, QPDFObjectHandle> fFirstSeparation;
+    std::set<std::string> fSeparationsSeen;
+    std::set<std::string> fSeparationsDiffer;
 };
 
 // Whether a spot space's alternate is acceptable for print: DeviceCMYK or DeviceGray.

@@ -325,5 +325,57 @@ TEST_F(PDFXCompliancyOnFiles, AnImageWithAnICCStreamForItsSpaceIsJudgedAsICCBase
     EXPECT_EQ(Extra(found["icc-stream"], found["cmyk"]), array) << DescribeIds(found["icc-stream"]);
 }
 
+// RGB in an annotation's appearance counts where the annotation prints, once: not in hidden
+// or non-printing annotations (they never reach the press), and a printing annotation's RGB
+// is one finding, as it is on the page, also when the annotation has appearance states (only
+// the one of its state prints) and when it lies in the trim box (which the annotation checks
+// report besides). An annotation kept off the screen (NoView) still prints. Each file is
+// judged against its twin with a CMYK appearance.
+TEST_F(PDFXCompliancyOnFiles, RGBInAnnotationAppearancesCountsOnceAndOnlyWherePrinted) {
+    const struct {
+        const char* name;
+        int flags;         // the annotation's /F
+        bool states;       // /AP /N of two states, /AS naming one
+        bool inTrimBox;    // the annotation's rectangle in the trim box
+        size_t rgbExtra;   // findings beside the CMYK twin's
+    } cases[] = {
+        {"printing", 4, false, false, 1},
+        {"hidden", 4 | 2, false, false, 0},
+        {"not-printing", 0, false, false, 0},
+        {"no-view-printing", 4 | 32, false, false, 1},
+        {"printing-states", 4, true, false, 1},
+        {"hidden-states", 4 | 2, true, false, 0},
+        {"printing-in-trim-box", 4, false, true, 1},
+        {"hidden-in-trim-box", 4 | 2, false, true, 0},
+        {"not-printing-in-trim-box", 0, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<bool, Ids> found;
+        for (bool rgb : {false, true}) {
+            PdfBuilder pdf;
+            const std::string paint = rgb ? "1 0 0 rg 0 0 40 20 re f" : "0 1 1 0 k 0 0 40 20 re f";
+            const int on = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 40 20]", paint);
+            const int off = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 40 20]", paint);
+            const std::string appearance =
+                c.states ? "/AS /On /AP << /N << /On " + std::to_string(on) + " 0 R /Off " + std::to_string(off) +
+                               " 0 R >> >>"
+                         : "/AP << /N " + std::to_string(on) + " 0 R >>";
+            const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Square /F " + std::to_string(c.flags) +
+                                            " /Rect " + (c.inTrimBox ? "[50 50 90 70] " : "[250 250 290 270] ") +
+                                            appearance + " >>");
+            pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox [10 10 200 200] /Annots [" + std::to_string(annot) +
+                            " 0 R]",
+                        "0 0 0 1 k 30 30 10 10 re f");
+            const std::string in = Path(std::string(c.name) + (rgb ? "-rgb" : "-cmyk") + ".pdf");
+            ASSERT_TRUE(pdf.WriteTo(in));
+            found[rgb] = Run(0, in);
+        }
+        const Ids extra = Extra(found[true], found[false]);
+        EXPECT_EQ(extra.size(), c.rgbExtra) << DescribeIds(found[true]) << " beside" << DescribeIds(found[false]);
+        if (c.rgbExtra) EXPECT_EQ(extra, Ids{kStrColorTypeUsed}) << DescribeIds(extra);
+    }
+}
+
 }  // namespace TARVEX_UNITY_ID
 }  // namespace
