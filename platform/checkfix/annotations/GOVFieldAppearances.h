@@ -18,7 +18,8 @@ class QPDF;
 //   boxes the options that fit from /TI on, the selected ones (/V, /I) highlighted;
 // - check boxes and radio buttons keep their appearance states and get the state /V selects
 //   as /AS (/Off when it names none of the widget's states); a widget without the state
-//   gets one drawn (a check mark or a dot);
+//   gets one drawn: a check box the character of /MK /CA in ZapfDingbats (a check mark
+//   when it names none), a radio button a dot;
 // - push buttons and signature fields with an appearance keep it.
 // The background and border of /MK and /BS are drawn under the text. The font of /DA is
 // taken from the form's default resources (/DR); the value is written in that font's codes,
