@@ -757,7 +757,7 @@ bool FAIsWidget(QPDFObjectHandle dict) {
 
 }  // namespace
 
-GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q) {
+GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q, bool withoutOnly) {
     GOVFieldAppearanceResult result;
     QPDFObjectHandle acroform = q.getRoot().getKey("/AcroForm");
     std::vector<FAChange> changes;
@@ -769,6 +769,7 @@ GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q) {
             QPDFObjectHandle widget = annots.getArrayItem(a);
             if (!FAIsWidget(widget)) continue;
             if (widget.isIndirect() && !seen.insert(widget.getObjGen()).second) continue;
+            if (withoutOnly && !widget.getKey("/AP").isNull()) continue;
             QPDFObjectHandle ft = FAInherited(widget, "/FT");
             const std::string type = ft.isName() ? ft.getName() : std::string();
             if (type != "/Btn" && type != "/Tx" && type != "/Ch") continue;  // signatures keep theirs
@@ -795,7 +796,8 @@ GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q) {
 GOVChangeFieldAppearances::GOVChangeFieldAppearances()
     : GOVStandardFix(kGOVActionChangeFieldAppearances, kStrTitleChangeFieldAppearances) {}
 
-GOV_DEFINE_LOG_CONFIGURATION(GOVChangeFieldAppearances, kStrNeedAppearancesCleared, "Object")
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVChangeFieldAppearances, {kStrNeedAppearancesCleared, {"Object"}},
+                              {kStrFieldAppearancesWritten, {"Object"}})
 
 void GOVChangeFieldAppearances::Visit(GODocument& document) {
     QPDF& q = document.GetGADoc().GetQPDF();
@@ -805,22 +807,33 @@ void GOVChangeFieldAppearances::Visit(GODocument& document) {
         return v;
     };
     QPDFObjectHandle acroform;
+    bool asked = false;
     try {
         acroform = q.getRoot().getKey("/AcroForm");
-        QPDFObjectHandle need = acroform.isDictionary() ? acroform.getKey("/NeedAppearances") : QPDFObjectHandle();
-        if (!need.isBool() || !need.getBoolValue()) return;
+        if (!acroform.isDictionary()) return;
+        QPDFObjectHandle need = acroform.getKey("/NeedAppearances");
+        asked = need.isBool() && need.getBoolValue();
+        if (!asked && !fMissing) return;
     } catch (const std::exception&) {
         return;
     }
     GOVFieldAppearanceResult result;
     try {
-        result = GOVWriteFieldAppearances(q);
+        result = GOVWriteFieldAppearances(q, !asked);
     } catch (const std::exception& e) {
         result.failures.push_back({"interactive form", e.what()});
     }
     if (!result.failures.empty()) {
         for (const auto& failure : result.failures)
             LogFixFailure(kStrNeedAppearancesKept, values("form field " + failure.first + " (" + failure.second + ")"));
+        return;
+    }
+    if (!asked) {
+        if (result.written == 0) return;
+        GOMarkChanged(&q);
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+        LogFix(values("interactive form (" + std::to_string(result.written) + " widgets)"),
+               GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
         return;
     }
     acroform.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(false));

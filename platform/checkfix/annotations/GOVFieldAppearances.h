@@ -30,9 +30,10 @@ struct GOVFieldAppearanceResult {
     std::vector<std::pair<std::string, std::string>> failures;
 };
 
-// Writes the appearances of every widget on the document's pages. Nothing is changed unless
-// every widget's appearance can be written; then result.failures lists why not.
-GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q);
+// Writes the appearances of every widget on the document's pages (with withoutOnly, of the
+// widgets that have no appearance dictionary). Nothing is changed unless every such widget's
+// appearance can be written; then result.failures lists why not.
+GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q, bool withoutOnly = false);
 
 // Where the form asks the viewer to make the fields' appearances (/NeedAppearances true),
 // writes them (GOVWriteFieldAppearances) and sets NeedAppearances to false, so that what a
@@ -40,10 +41,17 @@ GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q);
 // Where an appearance cannot be written, nothing changes, the flag is kept and each field is
 // logged as a fix failure ("Object": the field and the reason). The change logs "Object".
 // It runs before the colour and font fixes, so that they treat the appearances written.
+// After WriteMissingAppearances, a form that does not ask for it gets the appearances of its
+// widgets that have none written too (a viewer draws those from the field as well), logged
+// in the second configuration ("Object"); a failure is logged as above.
 class GOVChangeFieldAppearances : public GOVStandardFix {
 public:
     GOVChangeFieldAppearances();
     GOV_DECLARE_LOGGING_CLONE(GOVChangeFieldAppearances)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
+    void WriteMissingAppearances() { fMissing = true; }
+
+private:
+    bool fMissing = false;
 };
