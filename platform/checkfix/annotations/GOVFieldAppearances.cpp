@@ -588,8 +588,8 @@ char FACheckCharacter(const FAWidget& w) {
     return text[0];
 }
 
-// The ZapfDingbats font a check box's character is drawn in: the form's own (a font of its
-// default resources with that base font) or, when it has none, a new one, made once per run.
+// The ZapfDingbats font a check box's character is drawn in: the form's own (/ZaDb of its
+// default resources, when it is that font) or, when it has none, a new one, made once per run.
 QPDFObjectHandle FAZapfDingbats(QPDF& q, QPDFObjectHandle acroform, QPDFObjectHandle& made) {
     QPDFObjectHandle dr = acroform.isDictionary() ? acroform.getKey("/DR") : QPDFObjectHandle::newNull();
     QPDFObjectHandle fonts = dr.isDictionary() ? dr.getKey("/Font") : QPDFObjectHandle::newNull();
