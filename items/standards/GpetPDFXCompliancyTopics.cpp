@@ -25,6 +25,7 @@
 #include "GOVDocumentID.h"
 #include "GOVDocumentProperties.h"
 #include "GOVExternalContentVisitors.h"
+#include "GOVFieldAppearances.h"
 #include "GOVFileStructureVisitors.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
@@ -440,6 +441,17 @@ const FixRow kStructureFixes[] = {
     {When::kNotX4, [](FixAppender& f) { f.SelectAll(); }},
     {When::kNotX4, [](FixAppender& f) { f.Remove(new GOVRemoveComprObjStreams); }},
     {When::kNotX4, [](FixAppender& f) { f.Fix(5); }},  // page scaling
+    // The fields' appearances written from their values where the form asks the viewer to
+    // make them (NeedAppearances) or a widget has none: before the colour and font fixes, which then treat them
+    // too, and before the move of annotations out of the printing area, which draws them
+    // into the page.
+    {When::kAlways, [](FixAppender& f) { f.SelectAll(); }},
+    {When::kAlways,
+     [](FixAppender& f) {
+         auto* appearances = new GOVChangeFieldAppearances;
+         appearances->WriteMissingAppearances();
+         f.Change(appearances);
+     }},
 };
 
 const FixRow kAlternateImageFixes[] = {

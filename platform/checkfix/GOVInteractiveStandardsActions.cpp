@@ -52,6 +52,7 @@ void GOVRegisterInteractiveStandardsStrings() {
         {kStrXFARemoved, "XFA form data removed: the form's fields and widgets remain"},
         {kStrXFAKept, "XFA form kept: the document asks to be drawn from its XFA data"},
         {kStrTitleChangeAdditionalActions, "Remove additional actions and widget actions"},
+        {kStrFieldAppearancesWritten, "Form field appearances written from their values for widgets that had none"},
         {kStrTitleChangeFieldAppearances, "Write form field appearances from their values"},
         {kStrNameTree, "Document has a name tree that is not allowed"},
         {kStrTitleCheckNameTree, "Check name trees"},

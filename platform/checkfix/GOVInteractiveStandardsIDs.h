@@ -51,6 +51,7 @@ enum GOVInteractiveStandardsStringIDs : int32_t {
     kStrXFARemoved = 4609004,
     kStrXFAKept = 4609005,
     kStrTitleChangeAdditionalActions = 4609100,
+    kStrFieldAppearancesWritten = 4614001,
     kStrTitleChangeFieldAppearances = 4614100,
     kStrNameTree = 4990001,
     kStrTitleCheckNameTree = 4990100,

@@ -557,31 +557,80 @@ QPDFObjectHandle FAStream(QPDF& q, const FAWidget& w, const std::string& content
     return stream;
 }
 
-// A check mark or a dot in the middle of the box, in the text colour.
-std::string FAMark(const FAWidget& w, const std::string& colour, bool dot) {
+// A dot in the middle of the box, in the text colour (a radio button's on state).
+std::string FADot(const FAWidget& w, const std::string& colour) {
     const double s = std::min(w.width, w.height);
     const double cx = w.width / 2, cy = w.height / 2;
     std::string out = "q\n" + colour + "\n";
-    if (dot) {
-        const double r = s / 4, k = r * 0.5523;
-        out += FANumber(cx + r) + " " + FANumber(cy) + " m\n";
-        out += FANumber(cx + r) + " " + FANumber(cy + k) + " " + FANumber(cx + k) + " " + FANumber(cy + r) + " " +
-               FANumber(cx) + " " + FANumber(cy + r) + " c\n";
-        out += FANumber(cx - k) + " " + FANumber(cy + r) + " " + FANumber(cx - r) + " " + FANumber(cy + k) + " " +
-               FANumber(cx - r) + " " + FANumber(cy) + " c\n";
-        out += FANumber(cx - r) + " " + FANumber(cy - k) + " " + FANumber(cx - k) + " " + FANumber(cy - r) + " " +
-               FANumber(cx) + " " + FANumber(cy - r) + " c\n";
-        out += FANumber(cx + k) + " " + FANumber(cy - r) + " " + FANumber(cx + r) + " " + FANumber(cy - k) + " " +
-               FANumber(cx + r) + " " + FANumber(cy) + " c\nf\n";
-    } else {
-        // The colour operator sets the fill colour; the mark is a filled band.
-        const double u = s / 10;
-        out += FANumber(cx - 3 * u) + " " + FANumber(cy) + " m " + FANumber(cx - u) + " " + FANumber(cy - 2.5 * u) +
-               " l " + FANumber(cx + 3.5 * u) + " " + FANumber(cy + 3 * u) + " l " + FANumber(cx + 2.5 * u) + " " +
-               FANumber(cy + 3.5 * u) + " l " + FANumber(cx - u) + " " + FANumber(cy - u) + " l " +
-               FANumber(cx - 2.2 * u) + " " + FANumber(cy + 0.8 * u) + " l h f\n";
-    }
+    const double r = s / 4, k = r * 0.5523;
+    out += FANumber(cx + r) + " " + FANumber(cy) + " m\n";
+    out += FANumber(cx + r) + " " + FANumber(cy + k) + " " + FANumber(cx + k) + " " + FANumber(cy + r) + " " +
+           FANumber(cx) + " " + FANumber(cy + r) + " c\n";
+    out += FANumber(cx - k) + " " + FANumber(cy + r) + " " + FANumber(cx - r) + " " + FANumber(cy + k) + " " +
+           FANumber(cx - r) + " " + FANumber(cy) + " c\n";
+    out += FANumber(cx - r) + " " + FANumber(cy - k) + " " + FANumber(cx - k) + " " + FANumber(cy - r) + " " +
+           FANumber(cx) + " " + FANumber(cy - r) + " c\n";
+    out += FANumber(cx + k) + " " + FANumber(cy - r) + " " + FANumber(cx + r) + " " + FANumber(cy - k) + " " +
+           FANumber(cx + r) + " " + FANumber(cy) + " c\nf\n";
     return out + "Q\n";
+}
+
+// The character a check box shows when on: the first of /MK /CA, a character code of
+// ZapfDingbats ('4' a check mark, '8' a cross, 'l' a dot, 'u' a diamond, 'n' a square, 'H' a
+// star ...), '4' when the widget gives none.
+char FACheckCharacter(const FAWidget& w) {
+    QPDFObjectHandle mk = w.dict.getKey("/MK");
+    QPDFObjectHandle ca = mk.isDictionary() ? mk.getKey("/CA") : QPDFObjectHandle::newNull();
+    if (!ca.isString()) return '4';
+    const std::string text = ca.getUTF8Value();
+    if (text.empty() || static_cast<unsigned char>(text[0]) < 0x21 || static_cast<unsigned char>(text[0]) > 0x7E)
+        return '4';
+    return text[0];
+}
+
+// The ZapfDingbats font a check box's character is drawn in: the form's own (/ZaDb of its
+// default resources, when it is that font) or, when it has none, a new one, made once per run.
+QPDFObjectHandle FAZapfDingbats(QPDF& q, QPDFObjectHandle acroform, QPDFObjectHandle& made) {
+    QPDFObjectHandle dr = acroform.isDictionary() ? acroform.getKey("/DR") : QPDFObjectHandle::newNull();
+    QPDFObjectHandle fonts = dr.isDictionary() ? dr.getKey("/Font") : QPDFObjectHandle::newNull();
+    if (fonts.isDictionary()) {
+        QPDFObjectHandle own = fonts.getKey("/ZaDb");
+        if (own.isDictionary() && own.getKey("/BaseFont").isName() && own.getKey("/BaseFont").getName() == "/ZapfDingbats")
+            return own;
+    }
+    if (!made.isInitialized() || made.isNull())
+        made = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"));
+    return made;
+}
+
+// A check box's on appearance: its frame and its character (FACheckCharacter) in
+// ZapfDingbats, centred, in the size of /DA (0: fitted to the box) and the text colour.
+QPDFObjectHandle FACheckStream(QPDF& q, const FAWidget& w, const std::string& colour, double daSize,
+                               QPDFObjectHandle zapf) {
+    const char character = FACheckCharacter(w);
+    double width = 800;  // of the character, in 1/1000 em
+    try {
+        std::shared_ptr<GOFontResource> resource(GOFontResource::Create(zapf));
+        if (resource && resource->GetWidth(uint32_t(static_cast<unsigned char>(character))) > 0)
+            width = resource->GetWidth(uint32_t(static_cast<unsigned char>(character)));
+    } catch (...) {
+    }
+    const double inner = std::max(1.0, std::min(w.width, w.height) - 2 * std::max(1.0, w.border));
+    double size = daSize > 0 ? daSize : inner * 0.8;
+    // The character's ink reaches about 0.7 em above the baseline; it stays inside the frame.
+    size = std::min(size, std::min((w.width - 2 * std::max(1.0, w.border)) * 1000.0 / width, inner / 0.75));
+    if (size <= 0) size = 1;
+    const double x = (w.width - width * size / 1000.0) / 2;
+    const double y = (w.height - 0.7 * size) / 2;
+    std::string code(1, character);
+    if (character == '(' || character == ')' || character == '\\') code = "\\" + code;
+    const std::string content = FAFrame(w) + "q\nBT\n" + colour + "\n/ZaDb " + FANumber(size) + " Tf\n" + FANumber(x) +
+                                " " + FANumber(y) + " Td\n(" + code + ") Tj\nET\nQ\n";
+    QPDFObjectHandle stream = FAStream(q, w, content, nullptr);
+    QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/ZaDb", zapf);
+    stream.getDict().getKey("/Resources").replaceKey("/Font", fonts);
+    return stream;
 }
 
 // One planned change of a widget.
@@ -589,7 +638,7 @@ using FAChange = std::function<void()>;
 
 // The change that writes a button's state: /AS from the field's value, and the states the
 // widget lacks drawn.
-FAChange FAButton(QPDF& q, const FAWidget& w, QPDFObjectHandle acroform) {
+FAChange FAButton(QPDF& q, const FAWidget& w, QPDFObjectHandle acroform, QPDFObjectHandle& zapf) {
     QPDFObjectHandle ap = w.dict.getKey("/AP");
     QPDFObjectHandle normal = ap.isDictionary() ? ap.getKey("/N") : QPDFObjectHandle::newNull();
     if (w.flags & kFAPushButton) {
@@ -641,15 +690,20 @@ FAChange FAButton(QPDF& q, const FAWidget& w, QPDFObjectHandle acroform) {
                                                                                                            : "/Yes";
     if (onStates.empty() && value.isName() && value.getName() == on) state = on;
     std::string colour = "0 g";
+    double daSize = 0;
     try {
         QPDFObjectHandle da = FAInherited(w.dict, "/DA");
         if (!da.isString() && acroform.isDictionary()) da = acroform.getKey("/DA");
-        if (da.isString()) colour = FAParseDA(da.getStringValue()).colour;
+        if (da.isString()) {
+            const FADefaultAppearance parsed = FAParseDA(da.getStringValue());
+            colour = parsed.colour;
+            daSize = parsed.size;
+        }
     } catch (...) {
     }
-    QPDFObjectHandle onStream = normal.isDictionary() && normal.getKey(on).isStream()
-                                    ? normal.getKey(on)
-                                    : FAStream(q, w, FAFrame(w) + FAMark(w, colour, radio), nullptr);
+    QPDFObjectHandle onStream = normal.isDictionary() && normal.getKey(on).isStream() ? normal.getKey(on)
+                                : radio ? FAStream(q, w, FAFrame(w) + FADot(w, colour), nullptr)
+                                        : FACheckStream(q, w, colour, daSize, FAZapfDingbats(q, acroform, zapf));
     QPDFObjectHandle offStream =
         normal.isDictionary() && normal.getKey("/Off").isStream() ? normal.getKey("/Off") : FAStream(q, w, FAFrame(w), nullptr);
     return [widget, on, state, onStream, offStream]() mutable {
@@ -703,23 +757,25 @@ bool FAIsWidget(QPDFObjectHandle dict) {
 
 }  // namespace
 
-GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q) {
+GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q, bool withoutOnly) {
     GOVFieldAppearanceResult result;
     QPDFObjectHandle acroform = q.getRoot().getKey("/AcroForm");
     std::vector<FAChange> changes;
     std::set<QPDFObjGen> seen;
+    QPDFObjectHandle zapf;  // the ZapfDingbats font made for check boxes, once
     for (QPDFObjectHandle page : q.getAllPages()) {
         QPDFObjectHandle annots = page.getKey("/Annots");
         for (int a = 0; annots.isArray() && a < annots.getArrayNItems(); ++a) {
             QPDFObjectHandle widget = annots.getArrayItem(a);
             if (!FAIsWidget(widget)) continue;
             if (widget.isIndirect() && !seen.insert(widget.getObjGen()).second) continue;
+            if (withoutOnly && !widget.getKey("/AP").isNull()) continue;
             QPDFObjectHandle ft = FAInherited(widget, "/FT");
             const std::string type = ft.isName() ? ft.getName() : std::string();
             if (type != "/Btn" && type != "/Tx" && type != "/Ch") continue;  // signatures keep theirs
             try {
                 const FAWidget w = FAReadWidget(widget, acroform);
-                FAChange change = type == "/Btn" ? FAButton(q, w, acroform)
+                FAChange change = type == "/Btn" ? FAButton(q, w, acroform, zapf)
                                                  : FAVariableTextField(q, w, acroform, type == "/Ch");
                 if (change) changes.push_back(std::move(change));
             } catch (const FAFailure& failure) {
@@ -740,7 +796,8 @@ GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q) {
 GOVChangeFieldAppearances::GOVChangeFieldAppearances()
     : GOVStandardFix(kGOVActionChangeFieldAppearances, kStrTitleChangeFieldAppearances) {}
 
-GOV_DEFINE_LOG_CONFIGURATION(GOVChangeFieldAppearances, kStrNeedAppearancesCleared, "Object")
+GOV_DEFINE_LOG_CONFIGURATIONS(GOVChangeFieldAppearances, {kStrNeedAppearancesCleared, {"Object"}},
+                              {kStrFieldAppearancesWritten, {"Object"}})
 
 void GOVChangeFieldAppearances::Visit(GODocument& document) {
     QPDF& q = document.GetGADoc().GetQPDF();
@@ -750,22 +807,33 @@ void GOVChangeFieldAppearances::Visit(GODocument& document) {
         return v;
     };
     QPDFObjectHandle acroform;
+    bool asked = false;
     try {
         acroform = q.getRoot().getKey("/AcroForm");
-        QPDFObjectHandle need = acroform.isDictionary() ? acroform.getKey("/NeedAppearances") : QPDFObjectHandle();
-        if (!need.isBool() || !need.getBoolValue()) return;
+        if (!acroform.isDictionary()) return;
+        QPDFObjectHandle need = acroform.getKey("/NeedAppearances");
+        asked = need.isBool() && need.getBoolValue();
+        if (!asked && !fMissing) return;
     } catch (const std::exception&) {
         return;
     }
     GOVFieldAppearanceResult result;
     try {
-        result = GOVWriteFieldAppearances(q);
+        result = GOVWriteFieldAppearances(q, !asked);
     } catch (const std::exception& e) {
         result.failures.push_back({"interactive form", e.what()});
     }
     if (!result.failures.empty()) {
         for (const auto& failure : result.failures)
             LogFixFailure(kStrNeedAppearancesKept, values("form field " + failure.first + " (" + failure.second + ")"));
+        return;
+    }
+    if (!asked) {
+        if (result.written == 0) return;
+        GOMarkChanged(&q);
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+        LogFix(values("interactive form (" + std::to_string(result.written) + " widgets)"),
+               GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
         return;
     }
     acroform.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(false));

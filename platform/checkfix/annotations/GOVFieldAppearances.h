@@ -18,7 +18,8 @@ class QPDF;
 //   boxes the options that fit from /TI on, the selected ones (/V, /I) highlighted;
 // - check boxes and radio buttons keep their appearance states and get the state /V selects
 //   as /AS (/Off when it names none of the widget's states); a widget without the state
-//   gets one drawn (a check mark or a dot);
+//   gets one drawn: a check box the character of /MK /CA in ZapfDingbats (a check mark
+//   when it names none), a radio button a dot;
 // - push buttons and signature fields with an appearance keep it.
 // The background and border of /MK and /BS are drawn under the text. The font of /DA is
 // taken from the form's default resources (/DR); the value is written in that font's codes,
@@ -29,9 +30,10 @@ struct GOVFieldAppearanceResult {
     std::vector<std::pair<std::string, std::string>> failures;
 };
 
-// Writes the appearances of every widget on the document's pages. Nothing is changed unless
-// every widget's appearance can be written; then result.failures lists why not.
-GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q);
+// Writes the appearances of every widget on the document's pages (with withoutOnly, of the
+// widgets that have no appearance dictionary). Nothing is changed unless every such widget's
+// appearance can be written; then result.failures lists why not.
+GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q, bool withoutOnly = false);
 
 // Where the form asks the viewer to make the fields' appearances (/NeedAppearances true),
 // writes them (GOVWriteFieldAppearances) and sets NeedAppearances to false, so that what a
@@ -39,10 +41,17 @@ GOVFieldAppearanceResult GOVWriteFieldAppearances(QPDF& q);
 // Where an appearance cannot be written, nothing changes, the flag is kept and each field is
 // logged as a fix failure ("Object": the field and the reason). The change logs "Object".
 // It runs before the colour and font fixes, so that they treat the appearances written.
+// After WriteMissingAppearances, a form that does not ask for it gets the appearances of its
+// widgets that have none written too (a viewer draws those from the field as well), logged
+// in the second configuration ("Object"); a failure is logged as above.
 class GOVChangeFieldAppearances : public GOVStandardFix {
 public:
     GOVChangeFieldAppearances();
     GOV_DECLARE_LOGGING_CLONE(GOVChangeFieldAppearances)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
+    void WriteMissingAppearances() { fMissing = true; }
+
+private:
+    bool fMissing = false;
 };

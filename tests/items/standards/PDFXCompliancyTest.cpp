@@ -321,6 +321,9 @@ std::vector<std::vector<FixTopicRow>> FixTopics() {
             {kNotX4, {"GOVSelectOperator(1)"}},
             {kNotX4, {"GOVRemoveComprObjStreams() L"}},
             Fix(kNotX4, 5),
+            // the fields' appearances written from their values
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"GOVChangeFieldAppearances() L"}},
         },
         // 2 alternate images
         {
