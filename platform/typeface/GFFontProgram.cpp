@@ -26,6 +26,7 @@
 #include FT_OUTLINE_H
 #include FT_FONT_FORMATS_H
 #include FT_CID_H
+#include FT_ADVANCES_H
 
 #include "GCheckValue.h"
 #include "GException.h"
@@ -1035,7 +1036,24 @@ double GFFontProgram::GetAdvance(unsigned glyph) const {
     }
     double advance = -1;
     FT_Face face = Face();
-    if (FT_Load_Glyph(face, glyph, kAdvanceLoadFlags) == 0)
+    // Type 1 and CFF programs give an advance from the start of the glyph's charstring
+    // without drawing the glyph (FreeType stops at the width). A glyph loaded whole gets its
+    // advance through the program's font matrix as well, which the quick way leaves out: the
+    // first advance a program measures the quick way is checked against a loaded glyph, and a
+    // program where they differ is measured by loading from then on. TrueType programs are
+    // always loaded: a composite glyph may take its advance from a component.
+    if (fQuickAdvances >= 0 && (fFormat == eType1 || fFormat == eCFF || fFormat == eOpenType)) {
+        FT_Fixed quick = 0;
+        if (FT_Get_Advance(face, glyph, kAdvanceLoadFlags, &quick) == 0) {
+            if (fQuickAdvances > 0 || quick == 0) {
+                advance = double(quick) * 1000.0 / fUnitsPerEm;
+            } else if (FT_Load_Glyph(face, glyph, kAdvanceLoadFlags) == 0) {
+                fQuickAdvances = face->glyph->metrics.horiAdvance == quick ? 1 : -1;
+                advance = face->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;
+            }
+        }
+    }
+    if (advance < 0 && FT_Load_Glyph(face, glyph, kAdvanceLoadFlags) == 0)
         advance = face->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;
     if (cached) {
         fAdvances[glyph] = advance;
