@@ -46,6 +46,7 @@ void GlxWriter::SetIndentation(const char* unit) {
     Check(xmlTextWriterSetIndent(Writer("indentation"), 1), "indentation");
     Check(xmlTextWriterSetIndentString(Writer("indentation"), X(unit)), "indentation");
     fIndentUnit = unit;
+    fIndentRun.clear();
     fIndenting = true;
 }
 
@@ -162,7 +163,10 @@ void GlxWriter::EndOpenElements() {
 }
 
 void GlxWriter::BatchIndent(size_t level) {
-    for (size_t i = 0; i < level; ++i) fBatch += fIndentUnit;
+    // From a run of units made once, as deep as the deepest level so far.
+    const size_t size = level * fIndentUnit.size();
+    while (fIndentRun.size() < size) fIndentRun += fIndentUnit;
+    fBatch.append(fIndentRun, 0, size);
 }
 
 // As xmlTextWriterStartElement writes with indentation: the parent's start tag closed (">",

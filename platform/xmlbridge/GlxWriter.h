@@ -82,6 +82,7 @@ private:
     bool fTopOpen = false;
     bool fEndIndent = false;
     std::string fIndentUnit;
+    std::string fIndentRun;  // units one after the other, for the batch's indentation
     bool fIndenting = false;
     // The batch: its bytes, the elements it opened (name, start tag still open), whether an
     // end tag goes on a line of its own.

@@ -72,6 +72,27 @@ std::string BoxesCIDProgram() {
     return cff.Build();
 }
 
+// A name-keyed CFF program whose glyphs give their widths in the ways a charstring can: with
+// the first stem, hint mask, move or end, or not at all (the default width); after a
+// subroutine call, and as a fraction.
+std::string WidthWaysProgram() {
+    using B = CFFBuilder;
+    const std::string end(1, char(14)), move(1, char(21)), hstem(1, char(1)), hstemhm(1, char(18));
+    const std::string hintmask(1, char(19)), callsubr(1, char(10));
+    CFFBuilder cff("QuickWidthWays", false);
+    cff.AddGlyph(".notdef", 0, B::Box(500, 0, 0, 400, 700));
+    cff.AddGlyph("a", 1, B::Number(600) + B::Number(0) + B::Number(50) + hstem + B::Number(10) + B::Number(10) + move + end);
+    cff.AddGlyph("b", 2, B::Number(10) + B::Number(10) + move + end);                     // default width
+    cff.AddGlyph("c", 3, B::Number(333) + end);                                           // width and end
+    cff.AddGlyph("d", 4, B::Number(0) + B::Number(50) + hstemhm + B::Number(777) + B::Number(0) + B::Number(50) +
+                             hintmask + std::string(1, char(0xC0)) + B::Number(5) + B::Number(5) + move + end);
+    cff.AddGlyph("e", 5, B::Number(-107) + callsubr + B::Number(10) + B::Number(10) + move + end);
+    cff.AddGlyph("f", 6, std::string("\xFF\x02\x58\x80\x00", 5) + B::Number(10) + B::Number(10) + move + end);
+    cff.AddGlyph("g", 7, B::Number(250) + B::Number(20) + B::Number(30) + move + end);
+    cff.SetLocalSubrs(0, {B::Number(555) + B::Number(0) + B::Number(50) + hstem + std::string(1, char(11))});
+    return cff.Build();
+}
+
 // Advances are taken from the program's metrics without drawing the glyph where the format
 // allows; every glyph (and a glyph past the last one) measures as a glyph loaded whole does,
 // asked once (measured) and again (kept), for each kind of program.
@@ -87,6 +108,7 @@ TEST(QuickAdvance, EveryGlyphMeasuresAsALoadedGlyphInEachFormat) {
         {"OpenType CFF", otf, GFFontProgram::eOpenType},
         {"bare CFF", SfntTable(otf, "CFF "), GFFontProgram::eCFF},
         {"CID-keyed CFF", BoxesCIDProgram(), GFFontProgram::eCFF},
+        {"widths in a charstring's ways", WidthWaysProgram(), GFFontProgram::eCFF},
         {"TrueType", DejaVuSansData(), GFFontProgram::eTrueType},
     };
     for (const auto& c : cases) {
