@@ -121,15 +121,22 @@ private:
     int fFailures = 0;
 };
 
-// Writes the ticket of a job of the inputs with the profile, its outputs in `out`.
+// Writes the ticket of a job of the inputs with the profile, its outputs in `out`; with
+// xmlReport, the job writes an XML report (out/report.xml) as well.
 inline void WriteTicket(const std::filesystem::path& path, const std::vector<std::filesystem::path>& inputs,
-                        const std::filesystem::path& profile, const std::filesystem::path& out) {
+                        const std::filesystem::path& profile, const std::filesystem::path& out, bool xmlReport = false) {
     std::ofstream t(path);
     t << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Bench\" alternate=\"\"/><Inputs>";
     for (const std::filesystem::path& input : inputs) t << "<Input>" << input.string() << "</Input>";
     t << "</Inputs><Output folder=\"" << out.string() << "\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>"
-      << profile.string() << "</URL></Parameter></Parameters></Ticket>\n";
+      << profile.string() << "</URL></Parameter>";
+    if (xmlReport)
+        t << "<Parameter key=\"TarvexTask.GenerateReport\"><Bool>true</Bool></Parameter>"
+             "<Parameter key=\"TarvexTask.Report\"><URL>"
+          << (out / "report").string()
+          << "</URL></Parameter><Parameter key=\"TarvexTask.Report.Type\"><String>XML</String></Parameter>";
+    t << "</Parameters></Ticket>\n";
     if (!t) throw std::runtime_error("cannot write the ticket " + path.string());
 }
 

@@ -211,8 +211,7 @@ void GrXMLReportGenerator::WriteReport() {
     WriterScope scope(fWriter, raw);
     GlxNoStdErr quiet;
 
-    Check(xmlTextWriterSetIndent(raw, 1), "indentation");
-    Check(xmlTextWriterSetIndentString(raw, X("  ")), "indentation");
+    fWriter.SetIndentation("  ");
     Check(xmlTextWriterStartDocument(raw, nullptr, "UTF-8", nullptr), "start of document");
     Check(xmlTextWriterStartDTD(raw, X(GetRootElementName()), nullptr, nullptr), "document type");
     WriteDTDOfVersion(GetFormatVersion());
@@ -229,9 +228,13 @@ void GrXMLReportGenerator::WriteReport() {
     WriteIntegerAttribute("warnings", GetNumWarnings());
 
     fLanguage = GStringPoolSupport::ToIETF(GStringPool::GetInstance().GetLanguage());
-    for (const GrReportItem* item : GetSortedItems())
-        if (item->GetReportCategory() != GrReportCategory::eColorSpacePageRange) WriteEntry(*item);
-
+    {
+        // The entries, thousands of small elements in a long report, go to the file in pieces.
+        GlxWriter::Batch batch(fWriter);
+        for (const GrReportItem* item : GetSortedItems())
+            if (item->GetReportCategory() != GrReportCategory::eColorSpacePageRange) WriteEntry(*item);
+    }
+    fWriter.EndOpenElements();
     Check(xmlTextWriterEndDocument(raw), "end of document");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "GrRecordConfiguration.h"
 #include "GrReportItem.h"
@@ -68,15 +69,20 @@ void GrXMLReportGeneratorV1::WriteOccurrences(const GrReportItem& item) {
     const int32_t n = GetOccurrenceCount(item);
     fOccurrencePages.clear();
     const GTable<GName> names = item.GetConfiguration()->GetVariableNames();
+    // The names as written, made once for all occurrences.
+    std::vector<GBuffer> nameTexts;
+    nameTexts.reserve(names.GetSize());
+    for (const GName& name : names) nameTexts.emplace_back(name.Str());
     Writer().StartElement("Occurences");
     for (int32_t i = 0; i < n; ++i) {
         Writer().StartElement("Occurence");
         Writer().StartElement("VarPairs");
+        size_t at = 0;
         for (const GName& name : names) {
             int32_t validity = 0;
             const GrValue* value = item.GetValue(name, i, validity);
             Writer().StartElement("VarPair");
-            Writer().WriteElement("VarName", GBuffer(name.Str()));
+            Writer().WriteElement("VarName", nameTexts[at++]);
             WriteValue(value);
             Writer().EndElement();
         }

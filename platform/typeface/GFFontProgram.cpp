@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <type_traits>
@@ -26,6 +27,7 @@
 #include FT_OUTLINE_H
 #include FT_FONT_FORMATS_H
 #include FT_CID_H
+#include FT_ADVANCES_H
 
 #include "GCheckValue.h"
 #include "GException.h"
@@ -33,6 +35,228 @@
 #include "GFileSystemBase.h"
 #include "GScopeExit.h"
 #include "GSystemLibrary.h"
+
+// The widths of the glyphs of a bare, name-keyed CFF program read from the program itself: a
+// glyph's Type 2 charstring gives its width before its first stack-clearing operator (or the
+// Private DICT's defaultWidthX stands), as FreeType reads it, without drawing the glyph.
+// Taken only where nothing can make FreeType's advance differ: integer numbers, the default
+// font matrix, no subroutine call before the width; everything else is left to FreeType.
+class GFCFFWidths {
+public:
+    explicit GFCFFWidths(const GBuffer& program)
+        : fData(reinterpret_cast<const unsigned char*>(program.GetData())), fSize(program.GetSize()) {
+        fUsable = Read();
+    }
+    bool IsUsable() const { return fUsable; }
+    // The width of a glyph in font units; false when this reader leaves it to FreeType.
+    bool Width(unsigned glyph, long& width) const {
+        size_t start = 0, end = 0;
+        if (!fUsable || !Entry(fCharStrings, glyph, start, end)) return false;
+        long args[48];
+        int count = 0;
+        for (size_t at = start; at < end;) {
+            const unsigned b = fData[at];
+            if (b == 28 || b >= 32) {
+                long value = 0;
+                if (!CharstringNumber(at, end, value)) return false;
+                if (count == 48) return false;
+                args[count++] = value;
+                continue;
+            }
+            bool given = false;
+            switch (b) {
+                case 1: case 3: case 18: case 23: case 19: case 20:  // stems, hint and counter masks
+                    given = count % 2 == 1;
+                    break;
+                case 21:  // rmoveto
+                    given = count > 2;
+                    break;
+                case 4: case 22:  // vmoveto, hmoveto
+                    given = count > 1;
+                    break;
+                case 14:  // endchar (with an accent's four numbers or not)
+                    given = count == 1 || count == 5;
+                    break;
+                default:  // subroutines, other operators: left to FreeType
+                    return false;
+            }
+            width = given ? fNominalWidth + args[0] : fDefaultWidth;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    struct Index {
+        size_t count = 0, offSize = 0, offsets = 0, data = 0, end = 0;
+    };
+    bool Read() {
+        if (fSize < 4 || fData[0] != 1) return false;
+        Index names, tops, strings, globals;
+        if (!ReadIndex(fData[2], names) || !ReadIndex(names.end, tops) || tops.count < 1 ||
+            !ReadIndex(tops.end, strings) || !ReadIndex(strings.end, globals))
+            return false;
+        size_t start = 0, end = 0;
+        if (!Entry(tops, 0, start, end)) return false;
+        Dict top;
+        if (!ReadDict(start, end, top)) return false;
+        // Name-keyed (no ROS), Type 2 charstrings, the default font matrix.
+        if (top.Has(1230) || top.Has(1236) || top.Has(1237)) return false;
+        if (top.Has(1206) && !(top.Integer(1206, 0) == 2)) return false;
+        if (top.Has(1207)) {
+            const std::vector<double>& m = top.Get(1207);
+            if (m.size() != 6 || m[0] != 0.001 || m[1] != 0 || m[2] != 0 || m[3] != 0.001 || m[4] != 0 || m[5] != 0)
+                return false;
+        }
+        if (!top.Has(17) || !top.Has(18) || top.Get(18).size() != 2) return false;
+        long charStrings = 0, privateSize = 0, privateOffset = 0;
+        if (!top.Integer(17, 0, &charStrings) || !top.Integer(18, 0, &privateSize) ||
+            !top.Integer(18, 1, &privateOffset) || charStrings <= 0 || privateSize < 0 || privateOffset < 0 ||
+            size_t(privateOffset) + size_t(privateSize) > fSize)
+            return false;
+        if (!ReadIndex(size_t(charStrings), fCharStrings)) return false;
+        Dict priv;
+        if (!ReadDict(size_t(privateOffset), size_t(privateOffset) + size_t(privateSize), priv)) return false;
+        if (priv.Has(20) && !priv.Integer(20, 0, &fDefaultWidth)) return false;
+        if (priv.Has(21) && !priv.Integer(21, 0, &fNominalWidth)) return false;
+        return true;
+    }
+    bool ReadIndex(size_t at, Index& index) const {
+        if (at + 2 > fSize) return false;
+        index.count = size_t(fData[at]) << 8 | fData[at + 1];
+        if (index.count == 0) {
+            index.end = at + 2;
+            return true;
+        }
+        if (at + 3 > fSize) return false;
+        index.offSize = fData[at + 2];
+        if (index.offSize < 1 || index.offSize > 4) return false;
+        index.offsets = at + 3;
+        if (index.offsets + (index.count + 1) * index.offSize > fSize) return false;
+        index.data = index.offsets + (index.count + 1) * index.offSize - 1;
+        const size_t last = Offset(index, index.count);
+        if (last < 1 || index.data + last > fSize) return false;
+        index.end = index.data + last;
+        return true;
+    }
+    size_t Offset(const Index& index, size_t i) const {
+        size_t v = 0;
+        for (size_t k = 0; k < index.offSize; ++k) v = v << 8 | fData[index.offsets + i * index.offSize + k];
+        return v;
+    }
+    bool Entry(const Index& index, size_t i, size_t& start, size_t& end) const {
+        if (i >= index.count) return false;
+        const size_t a = Offset(index, i), b = Offset(index, i + 1);
+        if (a < 1 || b < a || index.data + b > index.end) return false;
+        start = index.data + a;
+        end = index.data + b;
+        return true;
+    }
+    // A DICT's operands by operator (escaped operators as 1200 + the second byte).
+    struct Dict {
+        std::map<int, std::vector<double>> entries;
+        bool Has(int op) const { return entries.count(op) != 0; }
+        const std::vector<double>& Get(int op) const { return entries.at(op); }
+        // An operand that is an integer.
+        bool Integer(int op, size_t i, long* out = nullptr) const {
+            auto it = entries.find(op);
+            if (it == entries.end() || i >= it->second.size()) return false;
+            const double v = it->second[i];
+            if (v != std::floor(v) || std::fabs(v) > 1e9) return false;
+            if (out) *out = long(v);
+            return true;
+        }
+    };
+    bool ReadDict(size_t at, size_t end, Dict& dict) const {
+        std::vector<double> operands;
+        while (at < end) {
+            const unsigned b = fData[at];
+            if (b <= 21) {
+                int op = int(b);
+                ++at;
+                if (b == 12) {
+                    if (at >= end) return false;
+                    op = 1200 + fData[at++];
+                }
+                dict.entries[op] = operands;
+                operands.clear();
+            } else if (b == 28) {
+                if (at + 3 > end) return false;
+                operands.push_back(double(int16_t(uint16_t(fData[at + 1] << 8 | fData[at + 2]))));
+                at += 3;
+            } else if (b == 29) {
+                if (at + 5 > end) return false;
+                operands.push_back(double(int32_t(uint32_t(fData[at + 1]) << 24 | uint32_t(fData[at + 2]) << 16 |
+                                                  uint32_t(fData[at + 3]) << 8 | fData[at + 4])));
+                at += 5;
+            } else if (b == 30) {
+                // A real: its nibbles as text.
+                std::string text;
+                bool done = false;
+                for (++at; at < end && !done; ++at)
+                    for (unsigned nibble : {unsigned(fData[at]) >> 4, unsigned(fData[at]) & 15u}) {
+                        if (done) break;
+                        if (nibble <= 9) text += char('0' + nibble);
+                        else if (nibble == 10) text += '.';
+                        else if (nibble == 11) text += 'E';
+                        else if (nibble == 12) text += "E-";
+                        else if (nibble == 14) text += '-';
+                        else if (nibble == 15) done = true;
+                        else return false;
+                    }
+                if (!done) return false;
+                char* stop = nullptr;
+                const double v = std::strtod(text.c_str(), &stop);
+                if (!stop || *stop) return false;
+                operands.push_back(v);
+            } else if (b >= 32 && b <= 246) {
+                operands.push_back(double(int(b) - 139));
+                ++at;
+            } else if (b >= 247 && b <= 254) {
+                if (at + 2 > end) return false;
+                const int w = (int(b) - (b <= 250 ? 247 : 251)) * 256 + fData[at + 1] + 108;
+                operands.push_back(double(b <= 250 ? w : -w));
+                at += 2;
+            } else {
+                return false;
+            }
+            if (operands.size() > 48) return false;
+        }
+        return operands.empty();
+    }
+    // A charstring number; false for a fraction (16.16 numbers with a fractional part).
+    bool CharstringNumber(size_t& at, size_t end, long& value) const {
+        const unsigned b = fData[at];
+        if (b == 28) {
+            if (at + 3 > end) return false;
+            value = int16_t(uint16_t(fData[at + 1] << 8 | fData[at + 2]));
+            at += 3;
+        } else if (b <= 246) {
+            value = long(b) - 139;
+            at += 1;
+        } else if (b <= 254) {
+            if (at + 2 > end) return false;
+            const long w = (long(b) - (b <= 250 ? 247 : 251)) * 256 + fData[at + 1] + 108;
+            value = b <= 250 ? w : -w;
+            at += 2;
+        } else {
+            if (at + 5 > end) return false;
+            const int32_t fixed = int32_t(uint32_t(fData[at + 1]) << 24 | uint32_t(fData[at + 2]) << 16 |
+                                          uint32_t(fData[at + 3]) << 8 | fData[at + 4]);
+            if (fixed & 0xFFFF) return false;
+            value = fixed >> 16;
+            at += 5;
+        }
+        return true;
+    }
+
+    const unsigned char* fData;
+    size_t fSize;
+    bool fUsable = false;
+    Index fCharStrings;
+    long fDefaultWidth = 0, fNominalWidth = 0;
+};
+
 
 namespace {
 // One FreeType library for the process; faces are opened and closed under its lock, and
@@ -1035,7 +1259,39 @@ double GFFontProgram::GetAdvance(unsigned glyph) const {
     }
     double advance = -1;
     FT_Face face = Face();
-    if (FT_Load_Glyph(face, glyph, kAdvanceLoadFlags) == 0)
+    // Type 1 and CFF programs give an advance from the start of the glyph's charstring
+    // without drawing the glyph (FreeType stops at the width). A glyph loaded whole gets its
+    // advance through the program's font matrix as well, which the quick way leaves out: the
+    // first advance a program measures the quick way is checked against a loaded glyph, and a
+    // program where they differ is measured by loading from then on. TrueType programs are
+    // always loaded: a composite glyph may take its advance from a component.
+    // A bare name-keyed CFF program gives the width in its charstring, read here without
+    // FreeType (which prepares a glyph's whole drawing state to read it).
+    if (fQuickAdvances >= 0 && fFormat == eCFF && !fCIDKeyed) {
+        if (!fCFFWidths) fCFFWidths = std::make_unique<GFCFFWidths>(fData);
+        long width = 0;
+        if (fCFFWidths->IsUsable() && glyph < static_cast<unsigned>(std::max<long>(count, 0)) &&
+            fCFFWidths->Width(glyph, width)) {
+            if (fQuickAdvances > 0 || width == 0) {
+                advance = double(width) * 1000.0 / fUnitsPerEm;
+            } else if (FT_Load_Glyph(face, glyph, kAdvanceLoadFlags) == 0) {
+                fQuickAdvances = face->glyph->metrics.horiAdvance == width ? 1 : -1;
+                advance = face->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;
+            }
+        }
+    }
+    if (advance < 0 && fQuickAdvances >= 0 && (fFormat == eType1 || fFormat == eCFF || fFormat == eOpenType)) {
+        FT_Fixed quick = 0;
+        if (FT_Get_Advance(face, glyph, kAdvanceLoadFlags, &quick) == 0) {
+            if (fQuickAdvances > 0 || quick == 0) {
+                advance = double(quick) * 1000.0 / fUnitsPerEm;
+            } else if (FT_Load_Glyph(face, glyph, kAdvanceLoadFlags) == 0) {
+                fQuickAdvances = face->glyph->metrics.horiAdvance == quick ? 1 : -1;
+                advance = face->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;
+            }
+        }
+    }
+    if (advance < 0 && FT_Load_Glyph(face, glyph, kAdvanceLoadFlags) == 0)
         advance = face->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;
     if (cached) {
         fAdvances[glyph] = advance;

@@ -150,6 +150,10 @@ private:
     // The index gives the names asked before it was read the glyphs FreeType's search gave.
     mutable bool fNameIndexAgrees = false;
     mutable std::vector<double> fAdvances;  // by glyph; NaN where not measured yet
+    // Whether advances are taken without loading the glyph (GetAdvance): 0 not known yet, 1 yes, -1 no.
+    mutable int fQuickAdvances = 0;
+    // The widths of a bare name-keyed CFF program, read from its charstrings (made at the first advance asked).
+    mutable std::unique_ptr<class GFCFFWidths> fCFFWidths;
     long fFaceIndex = 0;
     // The memo file's path while the memo is used, and whether advances were measured since
     // it was read or written.

@@ -1,5 +1,11 @@
 #pragma once
+#include <libxml/tree.h>
 #include <libxml/xmlwriter.h>
+
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GBuffer.h"
 #include "GString.h"
@@ -10,12 +16,19 @@
 class GlxWriter {
 public:
     GlxWriter() = default;
-    explicit GlxWriter(xmlTextWriterPtr writer) : fWriter(writer) {}
+    explicit GlxWriter(xmlTextWriterPtr writer) { Bind(writer); }
+    ~GlxWriter();
+    GlxWriter(const GlxWriter&) = delete;
+    GlxWriter& operator=(const GlxWriter&) = delete;
 
-    void Bind(xmlTextWriterPtr writer) { fWriter = writer; }
-    void Unbind() { fWriter = nullptr; }
+    void Bind(xmlTextWriterPtr writer);
+    void Unbind() { Bind(nullptr); }
     xmlTextWriterPtr GetWriter() const { return fWriter; }
     bool IsBound() const { return fWriter != nullptr; }
+
+    // Indents the elements written from now on by `unit` per level (libxml2's indentation,
+    // which every element written through this class follows, batches included).
+    void SetIndentation(const char* unit);
 
     void StartElement(const char* name);
     void EndElement();
@@ -25,11 +38,57 @@ public:
     void WriteAttribute(const char* name, const GString& value);
     void WriteAttribute(const char* name, const GBuffer& utf8);
     void WriteText(const GString& text);
+    // Ends every element still open (an open batch first), as the writer's end of document would.
+    void EndOpenElements();
+
+    // Many small elements at once: between BeginBatch and EndBatch the elements, attributes
+    // and texts written are gathered in memory, as the bytes libxml2's writer gives them
+    // (texts and attribute values escaped by libxml2, the same indentation), and handed to
+    // the writer in one piece at EndBatch (or when the batch closes an element opened before
+    // it). Only with indentation set through SetIndentation; otherwise the calls go straight
+    // to the writer. Batch is the scope of one.
+    void BeginBatch();
+    void EndBatch();
+    class Batch {
+    public:
+        explicit Batch(GlxWriter& writer) : fWriter(writer) { fWriter.BeginBatch(); }
+        ~Batch() noexcept(false) {
+            if (!std::uncaught_exceptions()) fWriter.EndBatch();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        GlxWriter& fWriter;
+    };
 
     // Raises the writer's GException for a negative libxml2 result.
     static int Check(int result, const char* operation);
 
 private:
     xmlTextWriterPtr Writer(const char* operation) const;
+    void Flush();
+    void WriteBatchBytes();
+    void BatchStart(const char* name);
+    void BatchText(const char* utf8);
+    void BatchEnd();
+    void BatchIndent(size_t level);
+
     xmlTextWriterPtr fWriter = nullptr;
+    // What this class knows of the writer's state: the elements open, whether the start tag
+    // of the innermost one is still open (attributes may follow), and whether an element's
+    // end tag goes on a line of its own (as libxml2 decides after an element, not after text).
+    size_t fDepth = 0;
+    bool fTopOpen = false;
+    bool fEndIndent = false;
+    std::string fIndentUnit;
+    std::string fIndentRun;  // units one after the other, for the batch's indentation
+    bool fIndenting = false;
+    // The batch: its bytes, the elements it opened (name, start tag still open), whether an
+    // end tag goes on a line of its own.
+    bool fBatching = false;
+    std::string fBatch;
+    std::vector<std::pair<std::string, bool>> fBatchOpen;
+    bool fBatchEndIndent = false;
+    xmlBufferPtr fEscape = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_ADVANCES_H
 #include FT_FONT_FORMATS_H
 #include FT_SFNT_NAMES_H
 #include FT_CID_H
@@ -15,6 +16,8 @@ bool GFreeTypeLinkedVersion(int&, int&, int&) { return false; }
 // The FreeType functions the platform calls (fonts: embedded programs, names, glyphs, outlines).
 GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Done_Face, (FT_Face face), (face))
 GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Done_FreeType, (FT_Library library), (library))
+GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Get_Advance,
+             (FT_Face face, FT_UInt gindex, FT_Int32 load_flags, FT_Fixed* padvance), (face, gindex, load_flags, padvance))
 GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Get_CID_From_Glyph_Index,
              (FT_Face face, FT_UInt glyph_index, FT_UInt* cid), (face, glyph_index, cid))
 GSYS_FORWARD(GFreeTypeLibrary(), FT_Error, FT_Get_CID_Is_Internally_CID_Keyed, (FT_Face face, FT_Bool* is_cid),
