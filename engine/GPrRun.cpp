@@ -185,6 +185,7 @@ void GPrRun::LogRunInformation(GrReportDatabase& database, GODocument& document,
 
 void GPrRun::LogPageTreeRepair(GODocument& document) {
     if (!document.IsValid()) return;
+    LogOpenRepairs(document);
     const std::string repair = GAPageTreeRepair(document.GetGADoc()).GetUTF8();
     if (repair.empty()) return;
     // The open wrote a new page tree (pages kept): a fix of the run, whatever its profile,
@@ -196,6 +197,21 @@ void GPrRun::LogPageTreeRepair(GODocument& document) {
     logging.StartLogging();
     GrNamedValues values;
     GrSetNamedValue(values, "Details", GrValue(GString(details)));
+    logging.GrLog(GrDocumentID(), -1, nullptr, values);
+    logging.StopLogging();
+}
+
+void GPrRun::LogOpenRepairs(GODocument& document) {
+    // A document read past damage is marked as no standard's; the log says what the damage
+    // was, so that a PDF/X or PDF/A identification left out is not left out without a word.
+    constexpr size_t kRepairsNamed = 5;
+    const GString repairs = GAOpenRepairs(document.GetGADoc(), kRepairsNamed);
+    if (repairs.IsEmpty()) return;
+    GrDefaultLogging logging(true, GrWarningLevel::eInfo, GrReportCategory::eFix);
+    logging.SetContextStringID(kGOVStrRepairedOnOpen);
+    logging.StartLogging();
+    GrNamedValues values;
+    GrSetNamedValue(values, "Details", GrValue(repairs));
     logging.GrLog(GrDocumentID(), -1, nullptr, values);
     logging.StopLogging();
 }

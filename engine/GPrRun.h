@@ -85,6 +85,8 @@ public:
     // Logs, as a fix, what the open repaired of the document's page tree (nothing when it
     // read the tree as it is), into the findings database of the location in force.
     static void LogPageTreeRepair(GODocument& document);
+    // What the open read past, as a fix line of the run (nothing for a file read as it is).
+    static void LogOpenRepairs(GODocument& document);
     static void LogRunInformation(GrReportDatabase& database, GODocument& document, const GRange& pages,
                                   const GDateTime& preflighted);
 

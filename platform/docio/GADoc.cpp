@@ -64,6 +64,9 @@ struct GADocData {
     std::vector<GString> warnings;
     // Objects a warning of the library named while reading them, with the first such warning.
     std::map<QPDFObjGen, std::string> warnedObjects;
+    // What the library said of the damage it read past, each without the file's name
+    // ("object 3 0: dictionary has duplicated key /Rotate; ..."), with the object it named.
+    std::vector<std::pair<QPDFObjGen, std::string>> damageRemarks;
     // Objects the library could not read that the document refers to (GAGetUnreadObjects).
     std::vector<GAUnreadObject> unreadObjects;
     std::string structureGuess;  // how a file the library could not open was opened
@@ -621,7 +624,13 @@ void GADocData::CollectWarnings() {
     for (const auto& w : qpdf->getWarnings()) {
         warnings.push_back(GString(w.what()));
         QPDFObjGen og;
-        if (WarnedObject(w, og)) warnedObjects.emplace(og, w.getMessageDetail());
+        const bool named = WarnedObject(w, og);
+        if (named) warnedObjects.emplace(og, w.getMessageDetail());
+        if (GAIsDamageWarning(w.what())) {
+            const std::string where = w.getObject();
+            damageRemarks.emplace_back(named ? og : QPDFObjGen(),
+                                       where.empty() ? w.getMessageDetail() : where + ": " + w.getMessageDetail());
+        }
     }
 }
 
@@ -988,6 +997,24 @@ GString GAPageTreeRepair(const GADoc& doc) {
     for (const GString& warning : DataOf(doc)->warnings)
         if (warning.GetUTF8().rfind(kPageTreeRepaired, 0) == 0) return warning;
     return GString();
+}
+
+GString GAOpenRepairs(const GADoc& doc, size_t most) {
+    if (!doc.IsValid()) return GString();
+    const GADocData& d = *DataOf(doc);
+    std::set<QPDFObjGen> unread;
+    for (const GAUnreadObject& u : d.unreadObjects) unread.insert(QPDFObjGen(u.number, u.generation));
+    std::vector<const std::string*> said;
+    for (const auto& [og, remark] : d.damageRemarks) {
+        // An object that could not be read has a finding of its own.
+        if (unread.count(og)) continue;
+        if (std::none_of(said.begin(), said.end(), [&](const std::string* s) { return *s == remark; }))
+            said.push_back(&remark);
+    }
+    std::string text;
+    for (size_t i = 0; i < said.size() && i < most; ++i) text += (i ? "; " : "") + *said[i];
+    if (said.size() > most) text += "; and " + std::to_string(said.size() - most) + " more";
+    return GString(text);
 }
 
 bool GAIsDamageWarning(const std::string& warning) {

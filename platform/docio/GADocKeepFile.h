@@ -38,6 +38,12 @@ bool GAIsCrossReferenceRebuilt(const GADoc& doc);
 // repaired: ..."); empty when the tree was read as it is.
 GString GAPageTreeRepair(const GADoc& doc);
 
+// What the PDF library read past when it opened the document (a duplicated key, a broken
+// length, a cross-reference entry that pointed elsewhere ...), as the library said it with
+// the object it named and without the file's name, the first `most` of them joined by "; ";
+// objects it could not read at all are left out. Empty when it read the file as it is.
+GString GAOpenRepairs(const GADoc& doc, size_t most);
+
 // Whether a warning of the PDF library on open tells of damage (a repair), rather than
 // remarking on something the file may lawfully hold.
 bool GAIsDamageWarning(const std::string& warning);

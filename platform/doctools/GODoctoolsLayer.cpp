@@ -38,6 +38,7 @@ void RegisterStrings() {
         {kGOVStrObjectNotRead, "Object %Object% could not be read; the document was not checked completely"},
         {kGOVStrFileNotRead, "The file's structure could not be read; the document was not checked completely"},
         {kGOVStrPageTreeRepaired, "Page tree repaired on open: %Details%"},
+        {kGOVStrRepairedOnOpen, "Document repaired on open: %Details%"},
         {kGOVStrTitleDefaultRemove, "Remove selected objects"},
     };
     GStringPoolSupport::AddEnglishTexts("WinAnsiEncoding", kTexts);

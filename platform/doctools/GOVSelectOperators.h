@@ -32,6 +32,7 @@ enum GOVEngineStringIDs : int32_t {
     kGOVStrObjectNotRead = 4730004,  // an object the PDF library could not read (values "Object", "Reason")
     kGOVStrFileNotRead = 4730005,    // a file opened only by guessing its structure (value "Reason")
     kGOVStrPageTreeRepaired = 4730006,  // the page tree repaired on open (value "Details")
+    kGOVStrRepairedOnOpen = 4730007,    // damage the open read past (value "Details")
     kGOVStrTitleDefaultRemove = 4730100,
 };
 

@@ -843,32 +843,36 @@ TEST(JobRoutine, SavedFilesGetIdentifiersOfTheirOwnAndKeepTheirPasswords) {
     }
 }
 
-// A page tree the open had to repair is a fix of the job, saying what was repaired: in the
-// host lines, the XML report and the result file; a sound tree gives no such fix. The saved
-// file keeps both pages.
+// A page tree the open had to repair, or damage the PDF library read past, is a fix of the
+// job saying what was repaired: in the host lines, the XML report and the result file; a
+// sound file gives no such fix. The saved file keeps both pages.
 TEST(JobRoutine, APageTreeRepairedOnOpenIsLoggedAsAFix) {
     const std::string content = "BT /F1 24 Tf 72 700 Td (Hello) Tj ET";
     const std::string contentObject =
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
     const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
-    auto page = [](const std::string& parent) {
-        return "<< /Type /Page " + parent +
+    auto page = [](const std::string& entries) {
+        return "<< /Type /Page " + entries +
                " /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>";
     };
     const struct {
         const char* name;
-        std::string kids;    // of the root node; objects 3 and 6 are pages
-        const char* repair;  // nullptr: none
+        std::string kids;        // of the root node; objects 3 and 6 are pages
+        std::string firstPage;   // the entries of object 3 before its box
+        const char* repair;      // nullptr: none
     } cases[] = {
-        {"sound.pdf", "3 0 R 6 0 R", nullptr},
-        {"repeated.pdf", "3 0 R 3 0 R",
+        {"sound.pdf", "3 0 R 6 0 R", "/Parent 2 0 R", nullptr},
+        {"repeated.pdf", "3 0 R 3 0 R", "/Parent 2 0 R",
          "Page tree repaired on open: 1 page tree entries listed a second time became copies"},
+        {"twice.pdf", "3 0 R 6 0 R", "/Parent 2 0 R /Rotate 0 /Rotate 90",
+         "Document repaired on open: object 3 0: dictionary has duplicated key /Rotate; last occurrence overrides "
+         "earlier ones"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestFolder folder;
         folder.Write(c.name, PDFOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
-                                           "<< /Type /Pages /Count 2 /Kids [ " + c.kids + " ] >>", page("/Parent 2 0 R"),
+                                           "<< /Type /Pages /Count 2 /Kids [ " + c.kids + " ] >>", page(c.firstPage),
                                            contentObject, font, page("/Parent 2 0 R")},
                                           "1.6"));
         const ProcessResult r =
@@ -891,7 +895,7 @@ TEST(JobRoutine, APageTreeRepairedOnOpenIsLoggedAsAFix) {
             EXPECT_NE(xmlReport.find(c.repair), std::string::npos) << xmlReport;
             EXPECT_NE(result.find(c.repair), std::string::npos) << result;
         } else {
-            EXPECT_EQ(r.out.find("Page tree repaired"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("repaired on open"), std::string::npos) << r.out;
             EXPECT_NE(r.out.find("TarvexTask.Message.NrFixes 0\n"), std::string::npos) << r.out;
             EXPECT_FALSE(xmlReport.empty());
             EXPECT_EQ(xmlReport.find("Page tree repaired"), std::string::npos);
