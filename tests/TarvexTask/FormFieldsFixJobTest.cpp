@@ -76,6 +76,17 @@ bool Logged(const Job& job, const std::string& start) {
     return false;
 }
 
+// A job whose fix failed: it ran, counted a critical failure, saved the document and did
+// not route it OK.
+void ExpectFailedNotOK(const Job& job) {
+    ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
+    std::smatch failures;
+    ASSERT_TRUE(std::regex_search(job.process.out, failures, std::regex(R"(NrCritialFailures (\d+))")));
+    EXPECT_GT(std::stoi(failures[1].str()), 0) << job.process.out;
+    ASSERT_FALSE(job.saved.empty()) << job.process.out;
+    EXPECT_EQ(job.saved.string().find("TarvexOK"), std::string::npos) << job.process.out;
+}
+
 std::string Text(const fs::path& pdf) {
     return RunTestCommand("pdftotext " + ShellQuote(pdf.string()) + " - 2>/dev/null").output;
 }
@@ -133,12 +144,8 @@ TEST_F(FormFieldsFixJob, PDFAFixThatCannotWriteTheAppearanceFails) {
     ASSERT_TRUE(PdfBuilder::WriteFile((folder / "omega.pdf").string(),
                                       FormPage("/Tx BMC EMC", "/NeedAppearances true", "<FEFF03A9>")));
     const Job fixed = ItemsJob::RunItemsJob(folder, "omega.pdf", Profiles() / "PDFA-2b-fix.kfp", "fixed");
-    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-    std::smatch failures;
-    ASSERT_TRUE(std::regex_search(fixed.process.out, failures, std::regex(R"(NrCritialFailures (\d+))")));
-    EXPECT_GT(std::stoi(failures[1].str()), 0) << fixed.process.out;
-    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-    EXPECT_EQ(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
+    ExpectFailedNotOK(fixed);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(Logged(fixed, "NeedAppearances set to false")) << fixed.process.out;
     QPDF written;
     written.processFile(fixed.saved.string().c_str());
@@ -331,13 +338,7 @@ TEST_F(FormFieldsFixJob, PDFXFixThatCannotWriteAViewerMadeAppearanceFails) {
             const std::string input = tag + ".pdf";
             ASSERT_TRUE(PdfBuilder::WriteFile((folder / input).string(),
                                               ViewerMadeFieldPage("/FT /Tx /V <FEFF03A9>", "[60 110 260 135]", asked)));
-            const Job fixed = ItemsJob::RunItemsJob(folder, input, Profiles() / (profile + ".kfp"), tag);
-            ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-            std::smatch failures;
-            ASSERT_TRUE(std::regex_search(fixed.process.out, failures, std::regex(R"(NrCritialFailures (\d+))")));
-            EXPECT_GT(std::stoi(failures[1].str()), 0) << fixed.process.out;
-            ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
-            EXPECT_EQ(fixed.saved.string().find("TarvexOK"), std::string::npos) << fixed.process.out;
+            ExpectFailedNotOK(ItemsJob::RunItemsJob(folder, input, Profiles() / (profile + ".kfp"), tag));
         }
     }
 }
