@@ -183,37 +183,36 @@ void GPrRun::LogRunInformation(GrReportDatabase& database, GODocument& document,
     host.Log(GName("PreflightDateTime"), GrValue(preflighted.GetAsPDFDateTime()), GrDocumentID());
 }
 
-void GPrRun::LogPageTreeRepair(GODocument& document) {
-    if (!document.IsValid()) return;
-    LogOpenRepairs(document);
-    const std::string repair = GAPageTreeRepair(document.GetGADoc()).GetUTF8();
-    if (repair.empty()) return;
-    // The open wrote a new page tree (pages kept): a fix of the run, whatever its profile,
-    // that says what it mended.
-    static const std::string kStart = "the page tree was repaired: ";
-    const std::string details = repair.rfind(kStart, 0) == 0 ? repair.substr(kStart.size()) : repair;
+namespace {
+// A repair of the open as a fix of the run, whatever its profile, saying what it mended.
+void LogOpenFix(int32_t message, const GString& details) {
     GrDefaultLogging logging(true, GrWarningLevel::eInfo, GrReportCategory::eFix);
-    logging.SetContextStringID(kGOVStrPageTreeRepaired);
+    logging.SetContextStringID(message);
     logging.StartLogging();
     GrNamedValues values;
-    GrSetNamedValue(values, "Details", GrValue(GString(details)));
+    GrSetNamedValue(values, "Details", GrValue(details));
     logging.GrLog(GrDocumentID(), -1, nullptr, values);
     logging.StopLogging();
 }
+}  // namespace
+
+void GPrRun::LogPageTreeRepair(GODocument& document) {
+    if (!document.IsValid()) return;
+    const std::string repair = GAPageTreeRepair(document.GetGADoc()).GetUTF8();
+    if (repair.empty()) return;
+    // The open wrote a new page tree (pages kept).
+    static const std::string kStart = "the page tree was repaired: ";
+    const std::string details = repair.rfind(kStart, 0) == 0 ? repair.substr(kStart.size()) : repair;
+    LogOpenFix(kGOVStrPageTreeRepaired, GString(details));
+}
 
 void GPrRun::LogOpenRepairs(GODocument& document) {
+    if (!document.IsValid()) return;
     // A document read past damage is marked as no standard's; the log says what the damage
     // was, so that a PDF/X or PDF/A identification left out is not left out without a word.
     constexpr size_t kRepairsNamed = 5;
     const GString repairs = GAOpenRepairs(document.GetGADoc(), kRepairsNamed);
-    if (repairs.IsEmpty()) return;
-    GrDefaultLogging logging(true, GrWarningLevel::eInfo, GrReportCategory::eFix);
-    logging.SetContextStringID(kGOVStrRepairedOnOpen);
-    logging.StartLogging();
-    GrNamedValues values;
-    GrSetNamedValue(values, "Details", GrValue(repairs));
-    logging.GrLog(GrDocumentID(), -1, nullptr, values);
-    logging.StopLogging();
+    if (!repairs.IsEmpty()) LogOpenFix(kGOVStrRepairedOnOpen, repairs);
 }
 
 bool GPrRun::Differs(const DecisionInput& in) {
@@ -425,6 +424,7 @@ void GPrRun::Process(bool certify) {
             for (size_t i = 0; i < visitors.GetSize(); ++i)
                 if (!visitors[i] || GOVChangesDocument(*visitors[i])) edits = true;
             GASetSavedAnew(fDocument->GetGADoc(), edits);
+            LogOpenRepairs(*fDocument);
             LogPageTreeRepair(*fDocument);
             actor->Act(fTable->visitors, *fDocument, scope, database);
             GASetKeepsFileOnSave(fDocument->GetGADoc(), !edits);
