@@ -243,9 +243,6 @@ TEST_F(FormFieldsFixJob, PDFXFixWritesAndFlattensFieldsWhoseViewerMadeTheirAppea
     for (const std::string profile : {"PDFX-4", "PDFX-1a"}) {
         for (const bool asked : {true, false}) {
             for (const ViewerMadeCase& c : cases) {
-                // The list box's selection is highlighted in RGB, which the PDF/X-1a colour fix
-                // does not convert inside annotation appearances (the job routes Error).
-                if (profile == "PDFX-1a" && c.name == std::string("list")) continue;
                 SCOPED_TRACE(profile + " " + c.name + (asked ? " NeedAppearances" : " no appearance"));
                 const bool button = std::string(c.field).find("/Btn") != std::string::npos;
                 // Buttons are square, the list is tall enough for its three options.

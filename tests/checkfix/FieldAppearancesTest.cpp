@@ -8,6 +8,8 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,46 @@ TEST_F(FieldAppearances, WrittenFromTheFieldsValuesShowWhatTheFieldHolds) {
         // Run again, the fix finds nothing to do.
         const std::string again = Path(std::string(c.name) + "-again.pdf");
         EXPECT_TRUE(IdsAfterSelectingAll(out, {Logging(new GOVChangeFieldAppearances)}, again).empty());
+    }
+}
+
+// A list box's selection highlight is drawn in the colour space of the field's own text
+// colour: a form made for print (gray or CMYK text) gets no RGB from the fix, which a PDF/X or
+// PDF/A output intent of another space would not allow.
+TEST_F(FieldAppearances, TheListHighlightIsInTheSpaceOfTheTextColour) {
+    const struct {
+        const char* name;
+        const char* colour;  // of /DA
+        std::string fill;    // the only fill colour operator the appearance has
+    } cases[] = {{"gray", "0 g", "g"}, {"rgb", "0 0 0.5 rg", "rg"}, {"cmyk", "0 0 0 1 k", "k"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldCase list;
+        for (const FieldCase& k : Cases())
+            if (std::string(k.name) == "list") list = k;
+        ASSERT_EQ(list.widgets.size(), 1u);
+        const std::string da = "/DA (/Helv 12 Tf 0 g)";
+        std::string& entries = list.widgets[0].entries;
+        entries.replace(entries.find(da), da.size(), std::string("/DA (/Helv 12 Tf ") + c.colour + ")");
+        const std::string name = std::string("list-") + c.name;
+        list.name = name.c_str();
+        PdfBuilder pdf;
+        const std::string in = Write(pdf, BuildForm(pdf, list));
+        const std::string out = Path(name + "-written.pdf");
+        IdsAfterSelectingAll(in, {Logging(new GOVChangeFieldAppearances)}, out);
+        QPDF written;
+        written.processFile(out.c_str());
+        QPDFObjectHandle page = written.getAllPages().at(0);
+        QPDFObjectHandle ap = page.getKey("/Annots").getArrayItem(0).getKey("/AP").getKey("/N");
+        ASSERT_TRUE(ap.isStream());
+        std::set<std::string> fills;
+        const std::shared_ptr<Buffer> data = ap.getStreamData(qpdf_dl_generalized);
+        std::istringstream content(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+        for (std::string token; content >> token;)
+            if (token == "g" || token == "rg" || token == "k") fills.insert(token);
+        EXPECT_EQ(fills, std::set<std::string>{c.fill});
+        // The highlighted row still shows (the selected option is Blue, the second row from /TI).
+        EXPECT_GT(Rendered(out).Marked({200, 142, 270, 150}), 0.005);
     }
 }
 

@@ -483,6 +483,17 @@ std::vector<std::u16string> FAValues(QPDFObjectHandle value) {
     return out;
 }
 
+// The fill of a list box's selection highlight: the light blue viewers draw, in the colour
+// space of the field's own text colour (/DA), so that writing the appearance brings in no
+// device space the form does not use already (RGB in a form made for print would break a
+// PDF/X or PDF/A output intent). Gray keeps the blue's luminance; CMYK is its complement.
+std::string FAHighlightFill(const FADefaultAppearance& da) {
+    const std::string& c = da.colour;
+    if (c.size() >= 2 && c.compare(c.size() - 2, 2, " k") == 0) return "0.4 0.25 0.15 0 k\n";
+    if (c.size() >= 3 && c.compare(c.size() - 3, 3, " rg") == 0) return "0.6 0.75 0.85 rg\n";
+    return "0.72 g\n";
+}
+
 // A list box: the options from /TI on that fit, the selected ones on a highlight.
 FATextPart FAListBox(const FAWidget& w, const FADefaultAppearance& da, const FAFont& font) {
     FATextPart part;
@@ -505,7 +516,7 @@ FATextPart FAListBox(const FAWidget& w, const FADefaultAppearance& da, const FAF
     for (size_t i = top; i < options.size() && top_y - lineHeight >= inset - 0.01; ++i) {
         const std::vector<FAGlyph> glyphs = font.Glyphs(options[i].second);
         if (selected.count(long(i))) {
-            part.underlay += "0.6 0.75 0.85 rg\n" + FANumber(inset) + " " + FANumber(top_y - lineHeight) + " " +
+            part.underlay += FAHighlightFill(da) + FANumber(inset) + " " + FANumber(top_y - lineHeight) + " " +
                              FANumber(w.width - 2 * inset) + " " + FANumber(lineHeight) + " re f\n";
         }
         const double baseline = top_y - font.ascent * size / 1000.0 - (lineHeight - (font.ascent - font.descent) * size / 1000.0) / 2;

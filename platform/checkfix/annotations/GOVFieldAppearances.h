@@ -15,7 +15,8 @@ class QPDF;
 //   the field), placed by /Q, cut at /MaxLen, in cells of equal width for comb fields and in
 //   wrapped lines for multiline fields; password fields show nothing;
 // - combo boxes show the value (the display text of its option where /Opt gives one), list
-//   boxes the options that fit from /TI on, the selected ones (/V, /I) highlighted;
+//   boxes the options that fit from /TI on, the selected ones (/V, /I) highlighted in the
+//   colour space of the text colour of /DA (gray, RGB or CMYK);
 // - check boxes and radio buttons keep their appearance states and get the state /V selects
 //   as /AS (/Off when it names none of the widget's states); a widget without the state
 //   gets one drawn: a check box the character of /MK /CA in ZapfDingbats (a check mark
