@@ -526,12 +526,12 @@ private:
                 Mix(h, object.getOperatorValue());
                 return true;
             case ::ot_array: {
-                // One copy of the item handles (qpdf reads an array item by item at about the
-                // same cost per item, and checks the array's type at each).
-                const std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
-                Mix(h, uint64_t(items.size()));
-                for (const QPDFObjectHandle& constItem : items) {
-                    QPDFObjectHandle& item = const_cast<QPDFObjectHandle&>(constItem);
+                // Item by item: a copy of the item handles (getArrayAsVector) grows its vector
+                // one item at a time, which costs more than reading each item where it is.
+                const int n = object.getArrayNItems();
+                Mix(h, uint64_t(n));
+                for (int i = 0; i < n; ++i) {
+                    QPDFObjectHandle item = object.getArrayItem(i);
                     // Integers, the most common items (widths), read in one step.
                     long long number = 0;
                     if (item.getValueAsInt(number) && !item.isIndirect()) {
