@@ -9,8 +9,8 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -266,18 +266,56 @@ GBuffer GOPageSignature::Serialize() const {
     return GBuffer(out);
 }
 
+namespace {
+// Reads the stored form's fields in place, each a number followed by white space or the end.
+// A stream's extraction (a locale and a virtual call per character) cost more than the
+// matching itself for the report of a page of many objects. Values that a stream would not
+// read either (non-finite ones, a sign before a number that has none) make the form invalid.
+class SignatureReader {
+public:
+    explicit SignatureReader(std::string_view text) : fAt(text.data()), fEnd(text.data() + text.size()) {}
+    bool Word(std::string_view word) {
+        Skip();
+        if (size_t(fEnd - fAt) < word.size() || std::string_view(fAt, word.size()) != word) return false;
+        fAt += word.size();
+        return Ends();
+    }
+    template <class T>
+    bool Number(T& value) {
+        Skip();
+        const std::from_chars_result r = std::from_chars(fAt, fEnd, value);
+        if (r.ec != std::errc() || r.ptr == fAt) return false;
+        fAt = r.ptr;
+        if constexpr (std::is_floating_point_v<T>)
+            if (!std::isfinite(value)) return false;
+        return Ends();
+    }
+
+private:
+    static bool Space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+    void Skip() {
+        while (fAt < fEnd && Space(*fAt)) ++fAt;
+    }
+    bool Ends() const { return fAt == fEnd || Space(*fAt); }
+    const char* fAt;
+    const char* fEnd;
+};
+}  // namespace
+
 GOPageSignature GOPageSignature::Deserialize(const GBuffer& data) {
     GOPageSignature sig;
-    std::istringstream in(data.Str());
-    std::string magic;
+    SignatureReader in(data.View());
     long count = -1;
-    if (!(in >> magic >> count) || magic != "PS1" || count < 0 || count > kMaxEntries) return sig;
+    if (!in.Word("PS1") || !in.Number(count) || count < 0 || count > kMaxEntries) return sig;
+    // Room for what the text can hold (an entry takes at least 16 characters), not for what it claims.
+    sig.fEntries.reserve(std::min(size_t(count), data.GetSize() / 16));
     for (long i = 0; i < count; ++i) {
         int kind = 0, hasBox = 0;
         unsigned long long key = 0;
         unsigned bits = 0;
-        double l, b, r, t;
-        if (!(in >> kind >> bits >> key >> hasBox >> l >> b >> r >> t) || (kind != 0 && kind != 1))
+        double l = 0, b = 0, r = 0, t = 0;
+        if (!in.Number(kind) || !in.Number(bits) || !in.Number(key) || !in.Number(hasBox) || !in.Number(l) ||
+            !in.Number(b) || !in.Number(r) || !in.Number(t) || (kind != 0 && kind != 1))
             return GOPageSignature();
         Entry e;
         e.kind = EntryKind(kind);
