@@ -1,5 +1,6 @@
 #include "GrPageObjectLocator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "GException.h"
@@ -34,50 +35,63 @@ GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageInde
         // no content parsed before the run's changes is used; the fonts and colour spaces
         // read for one page of the report serve the others).
         if (!fInterpreter) fInterpreter = std::make_unique<GOContentInterpreter>();
-        info.content = fInterpreter->InterpretPage(info.page->GetPageDict().GetHandle());
+        const std::unique_ptr<GOPageContent> content = fInterpreter->InterpretPage(info.page->GetPageDict().GetHandle());
         std::vector<GRect> annotations;
         for (const GOAnnotation& annotation : info.page->GetAnnotations()) annotations.push_back(annotation.GetRect());
-        info.signature = GOPageSignature(*info.content, annotations);
+        const GOPageSignature present(*content, annotations);
         const GOPageSignature stored = GOPageSignature::Deserialize(kept->GetLinkedPageSignature());
-        info.obtained = GOPageSignature::Match(stored, info.signature, info.indexMap, true);
+        std::multimap<long, long> indexMap;  // logged position -> present positions
+        if (!GOPageSignature::Match(stored, present, indexMap, true)) return info;
+        info.located.resize(size_t(std::max<long>(0, stored.GetCount())));
+        for (long recorded = 0; recorded < long(info.located.size()); ++recorded)
+            info.located[size_t(recorded)] = Locate(present, indexMap, recorded);
+        info.obtained = true;
     } catch (const GAbortException&) {
         throw;
     } catch (const GException&) {
         info.obtained = false;
-        info.indexMap.clear();
+        info.located = {};
     }
     return info;
 }
 
-bool GrPageObjectLocator::LocateContentObject(int32_t pageIndex, int32_t recordedIndex, long& presentIndex,
-                                              GRect& box) {
-    PageInfo& info = GetPageInfo(pageIndex);
-    if (!info.obtained || recordedIndex < 0) return false;
-    const auto range = info.indexMap.equal_range(recordedIndex);
+GrPageObjectLocator::Located GrPageObjectLocator::Locate(const GOPageSignature& present,
+                                                         const std::multimap<long, long>& indexMap, long recorded) {
+    Located out;
+    const auto range = indexMap.equal_range(recorded);
     for (auto it = range.first; it != range.second; ++it) {
         const long index = it->second;
-        if (index < 0 || index >= info.signature.GetCount()) continue;
-        const GOPageSignature::Entry& entry = info.signature.GetEntry(index);
+        if (index < 0 || index >= present.GetCount()) continue;
+        const GOPageSignature::Entry& entry = present.GetEntry(index);
         if (entry.kind == GOPageSignature::eAnnotation) {
             // An annotation: its rectangle.
-            presentIndex = index;
-            if (!info.signature.GetBoxAtIndex(index, box) || !IsFiniteBox(box)) return false;
-            return true;
+            out.present = int32_t(index);
+            out.boxSet = present.GetBoxAtIndex(index, out.box);
+            out.placed = out.boxSet && IsFiniteBox(out.box);
+            return out;
         }
-        GOContentObject* object = info.signature.GetObjectAtIndex(index);
+        GOContentObject* object = present.GetObjectAtIndex(index);
         if (!object || !object->GetObjectType().Intersects(GOElement::GetClassType())) continue;
-        // The object is found even when its box cannot be computed.
-        presentIndex = index;
-        try {
-            // Each element class answers its own box on the page: a clip path the box of its
-            // path, a clip text the box of its glyphs, the others the box of what they paint.
-            box = object->GetBoundingBox(1);
-        } catch (const GAbortException&) {
-            throw;
-        } catch (const GException&) {
-            return false;
-        }
-        return IsFiniteBox(box);
+        // The object is found even when its box cannot be computed. Each element class
+        // answers its own box on the page (a clip path the box of its path, a clip text the
+        // box of its glyphs, the others the box of what they paint): the signature took it
+        // as the object's bounding box in page space, none for an object without extent.
+        out.present = int32_t(index);
+        if (!present.GetBoxAtIndex(index, out.box)) out.box = GRect();
+        out.boxSet = true;
+        out.placed = IsFiniteBox(out.box);
+        return out;
     }
-    return false;
+    return out;
+}
+
+bool GrPageObjectLocator::LocateContentObject(int32_t pageIndex, int32_t recordedIndex, long& presentIndex,
+                                              GRect& box) {
+    const PageInfo& info = GetPageInfo(pageIndex);
+    if (!info.obtained || recordedIndex < 0 || size_t(recordedIndex) >= info.located.size()) return false;
+    const Located& at = info.located[size_t(recordedIndex)];
+    if (at.present < 0) return false;
+    presentIndex = at.present;
+    if (at.boxSet) box = at.box;
+    return at.placed;
 }

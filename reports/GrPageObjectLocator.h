@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "GGeometry.h"
 #include "GOPageSignature.h"
@@ -25,12 +26,20 @@ class GrRDBSliceDoc;
 // at its old position.
 class GrPageObjectLocator {
 public:
+    // Where a logged object of a page is now (LocateContentObject's answer for it).
+    struct Located {
+        GRect box;
+        int32_t present = -1;  // the present position found, -1 when none
+        bool boxSet = false;   // box is what LocateContentObject gives
+        bool placed = false;   // ... and it is a usable box
+    };
     struct PageInfo {
-        std::shared_ptr<GOPage> page;            // null when the page does not exist or cannot be read
-        bool obtained = false;                   // the signature was computed and matched
-        std::unique_ptr<GOPageContent> content;  // the content the present signature refers to
-        GOPageSignature signature;               // the page as it is now
-        std::multimap<long, long> indexMap;      // logged position -> present positions
+        std::shared_ptr<GOPage> page;  // null when the page does not exist or cannot be read
+        bool obtained = false;         // the signature was computed and matched
+        // By logged position: where each object is now. The content read and its present
+        // signature serve only to make this table; a report names objects on every page, and
+        // what a page keeps must stay small beside what its content costs.
+        std::vector<Located> located;
     };
 
     // document and slice may be null (nothing is then located).
@@ -53,6 +62,8 @@ public:
 private:
     GODocument* fDocument;
     const GrRDBSliceDoc* fSlice;
+    static Located Locate(const GOPageSignature& present, const std::multimap<long, long>& indexMap, long recorded);
+
     std::map<int32_t, PageInfo> fPages;
     // One interpreter for the pages read, so that their fonts and colour spaces are read once.
     std::unique_ptr<GOContentInterpreter> fInterpreter;

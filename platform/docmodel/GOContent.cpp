@@ -5,29 +5,36 @@
 #include "GOForm.h"
 #include "GOUnknownObject.h"
 
-GOContentObject::~GOContentObject() = default;
+GOContentObject::~GOContentObject() {
+    fContext->Release();
+}
 
-namespace {
 // The context of objects made without a graphic state (never changed: an object changes a
-// copy of its own).
-const std::shared_ptr<GOObjectContext>& DefaultContext() {
-    static const std::shared_ptr<GOObjectContext> context = std::make_shared<GOObjectContext>();
+// copy of its own). Held for the whole process, also past the end of static objects.
+GOContentObject::SharedContext* GOContentObject::DefaultContext() {
+    static SharedContext* const context = new SharedContext();
+    context->Hold();
     return context;
 }
-}  // namespace
 
 GOContentObject::GOContentObject() : fContext(DefaultContext()) {}
 
-GOContentObject::GOContentObject(const GOGraphicState& state) : fContext(std::make_shared<GOObjectContext>()) {
-    fContext->state = state;
+GOContentObject::GOContentObject(const GOGraphicState& state) : fContext(new SharedContext()) {
+    fContext->context.state = state;
 }
 
 GOContentObject::GOContentObject(const GOContentObject& o)
-    : GOUserFlags(o), fCompatibilityLevel(o.fCompatibilityLevel), fParent(nullptr), fContext(o.fContext) {}
+    : GOUserFlags(o), fCompatibilityLevel(o.fCompatibilityLevel), fParent(nullptr), fContext(o.fContext) {
+    fContext->Hold();
+}
 
 GOObjectContext& GOContentObject::OwnContext() {
-    if (fContext.use_count() != 1) fContext = std::make_shared<GOObjectContext>(*fContext);
-    return *fContext;
+    if (fContext->holders.load(std::memory_order_acquire) != 1) {
+        SharedContext* own = new SharedContext(fContext->context);
+        fContext->Release();
+        fContext = own;
+    }
+    return fContext->context;
 }
 
 GOObjectType GOContentObject::GetClassType() {
@@ -44,7 +51,7 @@ void GOContentObject::Changed() {
 
 std::vector<QPDFObjectHandle> GOContentObject::GetMarkedContentProperties() const {
     std::vector<QPDFObjectHandle> out;
-    for (auto s = fContext->markedContent; s; s = s->parent)
+    for (auto s = fContext->context.markedContent; s; s = s->parent)
         if (s->hasProperties) out.push_back(s->properties);
     std::reverse(out.begin(), out.end());
     return out;
@@ -56,7 +63,7 @@ std::vector<QPDFObjectHandle> GOContentObject::GetOptionalContent() const {
     if (auto* content = dynamic_cast<const GOFormContent*>(GetParentContent()))
         if (content->GetForm()) out = content->GetForm()->GetOptionalContent();
     std::vector<QPDFObjectHandle> own;
-    for (auto s = fContext->markedContent; s; s = s->parent)
+    for (auto s = fContext->context.markedContent; s; s = s->parent)
         if (s->tag == "OC" && s->hasProperties && s->properties.isDictionary()) own.push_back(s->properties);
     std::reverse(own.begin(), own.end());
     out.insert(out.end(), own.begin(), own.end());

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,15 +97,19 @@ public:
     void SetContent(GOContent* content) { fParent = content; }
 
     const std::shared_ptr<const GOMarkedContentState>& GetMarkedContentState() const {
-        return fContext->markedContent;
+        return fContext->context.markedContent;
     }
     void SetMarkedContentState(std::shared_ptr<const GOMarkedContentState> state) {
-        if (fContext->markedContent != state) OwnContext().markedContent = std::move(state);
+        if (fContext->context.markedContent != state) OwnContext().markedContent = std::move(state);
         Changed();
     }
     // Takes the context of `other` when it is the same as this object's (GOObjectContext::IsSameAs).
     void ShareContextOf(const GOContentObject& other) {
-        if (fContext != other.fContext && fContext->IsSameAs(*other.fContext)) fContext = other.fContext;
+        if (fContext != other.fContext && fContext->context.IsSameAs(other.fContext->context)) {
+            other.fContext->Hold();
+            fContext->Release();
+            fContext = other.fContext;
+        }
     }
     bool SharesContextWith(const GOContentObject& other) const { return fContext == other.fContext; }
     // The property lists of the enclosing marked-content sequences, outermost first (BMC levels give none).
@@ -145,15 +150,29 @@ protected:
     // An own /OC entry (forms and images have one).
     virtual QPDFObjectHandle GetOwnOptionalContent() const { return QPDFObjectHandle(); }
 
-    const GOObjectContext& GetContext() const { return *fContext; }
+    const GOObjectContext& GetContext() const { return fContext->context; }
     // The context to change: a copy of its own first when the object shares it.
     GOObjectContext& OwnContext();
 
 private:
+    // A context with the count of the objects that hold it: one pointer in each object (a
+    // page keeps many), where a shared pointer takes two.
+    struct SharedContext {
+        GOObjectContext context;
+        std::atomic<long> holders{1};
+        SharedContext() = default;
+        explicit SharedContext(const GOObjectContext& c) : context(c) {}
+        void Hold() { holders.fetch_add(1, std::memory_order_relaxed); }
+        void Release() {
+            if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        }
+    };
+    static SharedContext* DefaultContext();
+
     // First, so that it fills the space after the user flags (a page keeps many objects).
     int fCompatibilityLevel = 0;
     GOContent* fParent = nullptr;
-    std::shared_ptr<GOObjectContext> fContext;  // never null
+    SharedContext* fContext;  // never null; held by this object
 };
 
 // A painted object: text, path, image, form, shading. Holds its graphic state and clip.

@@ -52,11 +52,10 @@ public:
 
     // The most content objects kept between passes, over all pages (a bound on memory; pages
     // past it are interpreted again in every pass that reads them). A kept text object of
-    // running text (a line of about 100 codes) costs about 240 bytes of heap: the object 64,
+    // running text (a line of about 100 codes) costs about 215 bytes of heap: the object 48,
     // its codes with their start matrix 128, its place in its content 8, and its share of the
-    // contexts and graphic states that the page's objects share, about 35. The bound holds
-    // such content near 23 MB, which keeps the peak of a long document's run where it was
-    // when a text cost about 280 bytes and 82,000 of them were kept.
+    // contexts and graphic states that the page's objects share, about 30. The bound holds
+    // such content near 21 MB.
     static constexpr size_t kKeptObjectsLimit = 98000;
     void SetKeptObjectsLimit(size_t limit) { fKeptObjectsLimit = limit; }
 

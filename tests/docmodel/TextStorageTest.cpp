@@ -340,6 +340,46 @@ TEST_F(ContentTest, ElementsUnderTheSameSettingsShareTheirContextUntilChanged) {
     }
 }
 
+// A context lives as long as one object holds it: copies and objects taken out of a page keep
+// the page's settings after the page is gone, and changing one changes none of the others.
+// Objects made without a graphic state share one default that no change reaches.
+TEST_F(ContentTest, AContextOutlivesThePageWhileAnObjectHoldsIt) {
+    std::vector<std::unique_ptr<GOContentObject>> kept;
+    {
+        GOPageContent* page = InterpretOnePage(kFonts, "BT /F1 10 Tf 3 Tc (a) Tj (b) Tj (c) Tj ET");
+        ASSERT_EQ(page->GetCount(), 3u);
+        kept.push_back(page->GetObject(0)->Clone());
+        kept.push_back(page->Detach(1));
+        kept.push_back(page->GetObject(1)->Clone());
+        EXPECT_TRUE(kept[0]->SharesContextWith(*kept[1]));
+        page->Clear();
+        fKeptContents.clear();
+    }
+    auto& first = static_cast<GOText&>(*kept[0]);
+    auto& second = static_cast<GOText&>(*kept[1]);
+    auto& third = static_cast<GOText&>(*kept[2]);
+    EXPECT_TRUE(second.SharesContextWith(third));
+    second.SetCharSpacing(5);
+    EXPECT_FALSE(second.SharesContextWith(third));
+    EXPECT_TRUE(first.SharesContextWith(third));
+    for (const GOText* t : {&first, &third}) {
+        EXPECT_EQ(t->GetFontSize(), 10);
+        EXPECT_EQ(t->GetCharSpacing(), 3);
+    }
+    EXPECT_EQ(second.GetCharSpacing(), 5);
+    kept.erase(kept.begin());
+    EXPECT_EQ(third.GetCharSpacing(), 3);
+
+    GOText a, b;
+    EXPECT_TRUE(a.SharesContextWith(b));
+    a.SetFontSize(12);
+    EXPECT_FALSE(a.SharesContextWith(b));
+    EXPECT_EQ(b.GetFontSize(), 0);
+    EXPECT_EQ(GOText().GetFontSize(), 0);
+    auto copy = b.Clone();
+    EXPECT_TRUE(copy->SharesContextWith(b));
+}
+
 // Objects that differ in any part of their context keep contexts of their own: clip, marked
 // content, colour, CTM. Back under earlier settings, an object shares the context of an object
 // read shortly before.

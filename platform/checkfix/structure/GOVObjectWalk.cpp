@@ -4,6 +4,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,10 +17,11 @@ namespace {
 // document checks walk every object): each node with the number of its indirect object and the
 // end of its part of the list (a node's descendants follow it, as the walk takes them).
 struct WalkRecord {
+    // 24 bytes: a long document keeps a node for every object and every direct object in it.
     struct Node {
-        long long num;
-        size_t end;
         QPDFObjectHandle node;
+        int32_t num;   // an object number (the library's are int)
+        uint32_t end;  // below kMaxKeptNodes
     };
     uint64_t stretch = 0;
     const QPDF* qpdf = nullptr;
@@ -27,7 +29,7 @@ struct WalkRecord {
     std::vector<Node> nodes;
 };
 
-// What a kept walk may hold (~32 bytes a node); a larger document walks anew each time.
+// What a kept walk may hold (24 bytes a node); a larger document walks anew each time.
 constexpr size_t kMaxKeptNodes = size_t(1) << 18;
 
 std::mutex gRecordLock;
@@ -88,14 +90,16 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
     auto record = std::make_shared<WalkRecord>();
     record->stretch = stretch;
     record->qpdf = &qpdf;
-    std::vector<size_t> parents;
+    // The parent of each node (kNoParent for an indirect object).
+    constexpr uint32_t kNoParent = uint32_t(-1);
+    std::vector<uint32_t> parents;
     Walk(qpdf, [&](long long num, QPDFObjectHandle& node, size_t parent) {
         if (record->nodes.size() >= kMaxKeptNodes) {
             record->tooLarge = true;
             return kNoNode;
         }
-        record->nodes.push_back({num, 0, node});
-        parents.push_back(parent);
+        record->nodes.push_back({node, int32_t(num), 0});
+        parents.push_back(parent == kNoNode ? kNoParent : uint32_t(parent));
         return record->nodes.size() - 1;
     });
     if (record->tooLarge) {
@@ -105,9 +109,9 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
         // where its last descendant's part ends. Children follow their parents, so walking back
         // from the end passes each node's end on to its parent before the parent is reached.
         const size_t n = record->nodes.size();
-        for (size_t i = 0; i < n; ++i) record->nodes[i].end = i + 1;
+        for (size_t i = 0; i < n; ++i) record->nodes[i].end = uint32_t(i + 1);
         for (size_t i = n; i-- > 0;)
-            if (parents[i] != kNoNode)
+            if (parents[i] != kNoParent)
                 record->nodes[parents[i]].end = std::max(record->nodes[parents[i]].end, record->nodes[i].end);
     }
     gRecord = record;
