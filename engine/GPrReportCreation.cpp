@@ -126,7 +126,6 @@ void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request) {
 
 void GPrInterface::CreateXMLReport(GPrCreateReportDocumentV2& request) {
     SetPhase(-8);
-    GODocument scratch(true);
     std::unique_ptr<GrXMLReportGenerator> writer;
     {
         GProgress setup(0.04);
@@ -138,11 +137,8 @@ void GPrInterface::CreateXMLReport(GPrCreateReportDocumentV2& request) {
         writer->SetMaxNumReportItems(request.GetMaxNumReportItems());
         writer->SetMaxNumOccurrences(request.GetMaxNumOccurrences());
         writer->SetDIPathBase(request.GetDocumentPath());
-        if (GmProfile* profile = request.GetProfile()) {
-            auto copy = std::make_unique<GmProfile>(scratch.GetGADoc());
-            copy->CopyFrom(*profile);
-            writer->SetProfile(std::move(copy));
-        }
+        // The XML report names the profile from the findings' session records: it is given
+        // no copy of the profile (which would be read again and never looked at).
         if (GrSealmarkWorkflowInfo* info = request.GetSealmarkWorkflowInfo())
             writer->SetSealmarkWorkflowInfo(CopySealmarkWorkflowInfo(*info));
         setup.End();

@@ -720,15 +720,25 @@ GPathName GADocLocation::Of(const GADoc& doc) {
 void GADoc::Open(const GPathName& path, const GString& password, OpenUse use) {
     const GPathName location = tOpenLocation;
     const GString name = location.IsEmpty() ? path.GetNativeString() : location.GetNativeString();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path.Path(), ec))
+    const std::string native = path.GetNativePath();
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         throw GException(kGErrFileNotFound, std::vector<GString>{name});
+    // The header is looked at with a plain read: no stream of the C++ library is set up (and
+    // its locale and buffer faulted in) for a kilobyte.
     std::string head(1024, '\0');
     {
-        std::ifstream in(path.Path(), std::ios::binary);
-        if (!in) throw GException(kGErrFileRead, std::vector<GString>{name});
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<size_t>(in.gcount()));
+        const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw GException(kGErrFileRead, std::vector<GString>{name});
+        size_t got = 0;
+        while (got < head.size()) {
+            const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        ::close(fd);
+        head.resize(got);
         if (!HasPDFHeader(head)) throw GException(kGAErrNotPDF, {name, GString("no PDF header")});
     }
     const std::string pw = password.GetUTF8();

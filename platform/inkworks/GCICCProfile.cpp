@@ -3,7 +3,12 @@
 #include <lcms2.h>
 #include <lcms2_plugin.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
@@ -21,6 +26,10 @@ uint64_t NextProfileId() {
     return next++;
 }
 
+// The profile whose bytes this thread is measuring (see GCICCProfile::GetBytes): its
+// source stream hands out no data until the engine starts writing the bytes themselves.
+thread_local const void* tMeasuredSource = nullptr;
+
 // A read-only colour engine stream over shared bytes: the handler holds a reference to the
 // bytes until the engine closes it with the profile.
 struct SharedBytesStream {
@@ -36,7 +45,7 @@ cmsUInt32Number SharedRead(cmsIOHANDLER* io, void* buffer, cmsUInt32Number size,
     SharedBytesStream& s = StreamOf(io);
     const uint64_t length = uint64_t(size) * count;
     if (length == 0 || s.pointer + length > s.bytes->size()) return 0;
-    std::memcpy(buffer, s.bytes->data() + s.pointer, size_t(length));
+    if (tMeasuredSource != io) std::memcpy(buffer, s.bytes->data() + s.pointer, size_t(length));
     s.pointer += cmsUInt32Number(length);
     return count;
 }
@@ -61,6 +70,80 @@ cmsBool SharedClose(cmsIOHANDLER* io) {
     delete io;
     return TRUE;
 }
+// A read-only colour engine stream over an open profile file, read where the engine asks
+// (no buffer of its own, and no file position shared with another process). The handler
+// owns the descriptor until the engine closes it with the profile. A file that shrinks
+// meanwhile gives short reads, which the engine takes as a broken profile.
+struct FileStream {
+    int fd = -1;
+    cmsUInt32Number size = 0;
+    cmsUInt32Number pointer = 0;
+};
+
+FileStream& FileOf(cmsIOHANDLER* io) {
+    return *static_cast<FileStream*>(io->stream);
+}
+
+cmsUInt32Number FileRead(cmsIOHANDLER* io, void* buffer, cmsUInt32Number size, cmsUInt32Number count) {
+    FileStream& s = FileOf(io);
+    const uint64_t length = uint64_t(size) * count;
+    if (length == 0 || s.pointer + length > s.size) return 0;
+    if (tMeasuredSource != io) {
+        auto* out = static_cast<char*>(buffer);
+        uint64_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::pread(s.fd, out + done, size_t(length - done), off_t(s.pointer + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return 0;
+            done += uint64_t(n);
+        }
+    }
+    s.pointer += cmsUInt32Number(length);
+    return count;
+}
+
+cmsBool FileSeek(cmsIOHANDLER* io, cmsUInt32Number offset) {
+    FileStream& s = FileOf(io);
+    if (offset > s.size) return FALSE;
+    s.pointer = offset;
+    return TRUE;
+}
+
+cmsUInt32Number FileTell(cmsIOHANDLER* io) {
+    return FileOf(io).pointer;
+}
+
+cmsBool FileClose(cmsIOHANDLER* io) {
+    FileStream* s = static_cast<FileStream*>(io->stream);
+    ::close(s->fd);
+    delete s;
+    delete io;
+    return TRUE;
+}
+
+// The profile of a regular file, read through a FileStream; null when the file cannot be
+// opened or is no profile.
+cmsHPROFILE OpenProfileFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    // Only a regular file of a size a profile can have is read.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || uint64_t(st.st_size) > 0xFFFFFFFFu) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto* io = new cmsIOHANDLER{};
+    io->stream = new FileStream{fd, cmsUInt32Number(st.st_size), 0};
+    io->ReportedSize = cmsUInt32Number(st.st_size);
+    io->Read = FileRead;
+    io->Seek = FileSeek;
+    io->Tell = FileTell;
+    io->Write = SharedWrite;
+    io->Close = FileClose;
+    // The engine closes the handler with the profile, or at once when the file is no profile.
+    return cmsOpenProfileFromIOhandlerTHR(nullptr, io);
+}
+
 // A colour engine stream that a profile is written into, growing with what is written.
 struct GrowingBytesStream {
     std::string bytes;
@@ -88,6 +171,8 @@ cmsUInt32Number GrowingTell(cmsIOHANDLER* io) {
 }
 
 cmsBool GrowingWrite(cmsIOHANDLER* io, cmsUInt32Number size, const void* data) {
+    // The engine's measuring pass is over: what it reads from now on is written here.
+    tMeasuredSource = nullptr;
     GrowingBytesStream& s = GrowingOf(io);
     if (size == 0) return TRUE;
     const uint64_t end = uint64_t(s.pointer) + size;
@@ -127,7 +212,7 @@ GCICCProfile::GCICCProfile(const GPathName& path, bool regularFile) : fPath(path
     (void)quiet;
     // A folder or a device is never opened: only regular files are profiles.
     if (!regularFile) return;
-    fHandle = cmsOpenProfileFromFile(path.GetNativePath().c_str(), "r");
+    fHandle = OpenProfileFile(path.GetNativePath());
 }
 
 GCICCProfile::GCICCProfile(void* handle, const GString& name) : fPath(name), fHandle(handle), fId(NextProfileId()) {}
@@ -164,7 +249,15 @@ std::shared_ptr<const std::string> GCICCProfile::GetBytes() const {
         io.Tell = GrowingTell;
         io.Write = GrowingWrite;
         io.Close = GrowingClose;
+        // The engine writes a profile twice: first into nothing, to measure it, then here.
+        // The measuring pass copies the profile's unread tags from the source as the
+        // writing pass does, only to throw them away; until the first write reaches this
+        // stream the source therefore hands out no data (the sizes it reports are the
+        // same). The sources made here (FileStream, SharedBytesStream) know this thread's
+        // mark; the engine's own ones ignore it.
+        tMeasuredSource = cmsGetProfileIOhandler(handle);
         const cmsUInt32Number size = cmsSaveProfileToIOhandler(handle, &io);
+        tMeasuredSource = nullptr;
         if (size == 0 || stream.failed || stream.bytes.size() > size) return;
         // The size the engine measured, as a buffer of that size would hold it.
         stream.bytes.resize(size);

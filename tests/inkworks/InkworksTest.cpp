@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "GCCallbackChangeColor.h"
@@ -84,6 +85,74 @@ TEST(ICCProfile, BytesAreWhatTheEngineWritesIntoMemory) {
         EXPECT_TRUE(*bytes == engineBytes(*profile)) << bytes->size() << " bytes";
         EXPECT_EQ(profile->GetBytes(), bytes);  // written once
     }
+}
+
+// A profile read from a file gives the bytes the colour engine writes for the same file read
+// by its own file reader, with and without its description read before (a tag read is
+// written as the engine holds it, the others as the file has them), and with tags the file
+// shares between several signatures.
+TEST(ICCProfile, BytesOfAFileAreWhatTheEngineWritesForItsOwnReading) {
+    auto engineBytes = [](const fs::path& file, bool readDescription) {
+        cmsHPROFILE handle = cmsOpenProfileFromFile(file.c_str(), "r");
+        if (!handle) return std::string();
+        char text[256];
+        if (readDescription) cmsGetProfileInfoASCII(handle, cmsInfoDescription, "en", "US", text, sizeof text);
+        cmsUInt32Number size = 0;
+        std::string bytes;
+        if (cmsSaveProfileToMem(handle, nullptr, &size) && size > 0) {
+            bytes.assign(size, '\0');
+            if (!cmsSaveProfileToMem(handle, bytes.data(), &size)) bytes.clear();
+        }
+        cmsCloseProfile(handle);
+        return bytes;
+    };
+    std::vector<fs::path> files;
+    for (const fs::path& folder : {fs::path(TARVEX_BINARY_DIR "/dat/Resources/ICC"), kIcc / "ghostscript", kIcc})
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+    int shared = 0;
+    for (const fs::path& file : files) {
+        for (const bool readDescription : {false, true}) {
+            SCOPED_TRACE(file.string() + (readDescription ? " (description read)" : ""));
+            const std::string expected = engineBytes(file, readDescription);
+            GCICCProfile profile{GPathName(file)};
+            ASSERT_EQ(profile.IsValid(), !expected.empty());
+            if (!profile.IsValid()) continue;
+            if (readDescription) profile.GetDescription();
+            const std::shared_ptr<const std::string> bytes = profile.GetBytes();
+            ASSERT_TRUE(bytes);
+            EXPECT_TRUE(*bytes == expected) << bytes->size() << " bytes, expected " << expected.size();
+        }
+        std::ifstream in(file, std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (raw.size() > 132) {
+            // Tags that share their data (one offset under several signatures).
+            const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
+            auto at = [&](size_t i) { return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | b[i + 2] << 8 | b[i + 3]; };
+            std::set<uint32_t> offsets;
+            const uint32_t count = at(128);
+            for (uint32_t i = 0; i < count && 144 + 12 * i <= raw.size(); ++i)
+                if (!offsets.insert(at(136 + 12 * i)).second) {
+                    ++shared;
+                    break;
+                }
+        }
+    }
+    EXPECT_GE(files.size(), 10u);
+    EXPECT_GE(shared, 1) << "a profile whose tags share data (the default CMYK profile) was compared";
+}
+
+// A profile file cut after it was read gives no bytes (its tags are no longer there to be
+// copied), and neither crash nor bytes of another file.
+TEST(ICCProfile, FileCutAfterReadingGivesNoBytes) {
+    ScratchFolder dir("inkworks");
+    const fs::path file = dir.Path() / "cut.icc";
+    fs::copy_file(kIcc / "ghostscript/default_cmyk.icc", file);
+    GCICCProfile profile{GPathName(file)};
+    ASSERT_TRUE(profile.IsValid());
+    fs::resize_file(file, 1000);
+    EXPECT_FALSE(profile.GetBytes());
+    EXPECT_EQ(profile.GetICCColorSpace(), E::kColorCMYK);
 }
 
 TEST(ICCProfile, BrokenInputGivesAnInvalidProfileWithoutRaising) {

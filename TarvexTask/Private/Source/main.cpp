@@ -5,6 +5,19 @@
 
 #include "TarvexTaskEntry.h"
 
+// The settings of the worker's allocator (jemalloc, where it is linked in; see
+// cmake/Dependencies.cmake). Its thread cache keeps freed blocks of each size class up to
+// 32 KB for the next request of the same class, so a block of 8 KB freed is not reused for
+// one of 12 KB: a small job, which makes few blocks of each such size, faults in fresh pages
+// for almost every one (some 50 of a small job's 1,200 page faults, each costing more than
+// the allocation). Cached up to 4 KB only, larger blocks go back to the arena and are reused
+// across sizes; the small blocks that make up most of a job's allocations stay cached.
+// MALLOC_CONF in the environment still overrides this.
+extern "C" {
+extern const char* malloc_conf;
+const char* malloc_conf = "tcache_max:4096";
+}
+
 int main(int argc, char** argv, char** envp) {
     // The worker runs the one job it is given and ends (below, without the destructors of
     // static objects): stops that would only give memory back are skipped.
