@@ -65,12 +65,23 @@ endfunction()
 # join a batch is marked with the source property SKIP_UNITY_BUILD_INCLUSION.
 option(TARVEX_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(TARVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: the whole target in one)")
+# Test sources compile without optimisation, so that most of a batch's time is parsing the
+# headers its sources share and emitting the templates they all instantiate (GoogleTest's, the
+# standard library's): a batch twice as large does that once for twice as many sources, about a
+# tenth less compile time for the test executables (and up to about 1.3 GB for the compiler of
+# the largest batch). The libraries keep the smaller batches.
+set(TARVEX_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a test executable (0: the whole target in one)")
+# tarvex_unity(<target> [BATCH <size>]): BATCH defaults to TARVEX_UNITY_BATCH_SIZE.
 function(tarvex_unity target)
+  cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
+  if(NOT DEFINED ARG_BATCH)
+    set(ARG_BATCH ${TARVEX_UNITY_BATCH_SIZE})
+  endif()
   if(TARVEX_UNITY)
     # TARVEX_UNITY_ID names a namespace of its own in each source of a batch: a source that
     # wraps its file-local helpers in `namespace { namespace TARVEX_UNITY_ID {` keeps them apart
     # from those of the other sources of its batch (without batches it is just a name).
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVEX_UNITY_BATCH_SIZE}
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH}
                                                UNITY_BUILD_UNIQUE_ID TARVEX_UNITY_ID)
     # GCC takes the sources a batch includes for headers and then warns about every class
     # whose base lives in an anonymous namespace (test fixtures); in a source of its own that
@@ -142,12 +153,17 @@ function(tarvex_test)
   tarvex_pch_donor(tarvex_pch_test HEADERS <gtest/gtest.h> LIBS GTest::gtest OPTIONS ${TARVEX_TEST_OPTIMIZE})
   tarvex_pch(${ARG_NAME} tarvex_pch_test)
   if(NOT ARG_NO_UNITY)
-    tarvex_unity(${ARG_NAME})
+    tarvex_unity(${ARG_NAME} BATCH ${TARVEX_TEST_UNITY_BATCH_SIZE})
   endif()
   # Tests compile as position-independent code like the libraries (Qt asks its users for
   # -fPIC anyway), so that one precompiled header fits every test source.
   set_target_properties(${ARG_NAME} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(${ARG_NAME} PRIVATE -fPIC)
+  # The executables themselves are linked at a fixed address (position-independent code links
+  # there as well): CTest starts one process per test case, and a position-independent
+  # executable of this size has tens of thousands of relocations that the loader applies, and
+  # pages it copies for them, at every start.
+  target_link_options(${ARG_NAME} PRIVATE -no-pie)
   # The test executables hold the objects of the project libraries they use, as the worker
   # does (tarvex_link_objects): CTest starts one process per test case, thousands in all, and
   # each start would otherwise spend most of its time loading and relocating some forty

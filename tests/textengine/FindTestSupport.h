@@ -68,21 +68,21 @@ inline std::vector<std::string> TextLines(const std::string& path, int page) {
     return lines;
 }
 
-struct BoxWord {
+struct PageWord {
     std::string text;
     double xMin, yMin, xMax, yMax;
 };
 
 // pdftotext -bbox's words of a page (y from the page's top).
-inline std::vector<BoxWord> BoxWords(const std::string& path, int page) {
+inline std::vector<PageWord> BoxWords(const std::string& path, int page) {
     const auto out = RunTestCommand("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
                                     ShellQuote(path) + " -");
-    std::vector<BoxWord> words;
+    std::vector<PageWord> words;
     const std::regex word(
         R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
     for (std::sregex_iterator it(out.output.begin(), out.output.end(), word), end; it != end; ++it)
         words.push_back(
-            BoxWord{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+            PageWord{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
     return words;
 }
 

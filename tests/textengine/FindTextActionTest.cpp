@@ -175,7 +175,7 @@ TEST_F(FindTextActionTest, SelectsTheObjectsThatHoldTheWordWherePdftotextFindsTh
         const int expected = *c.word ? GrepCount(path, 1, c.word, !c.caseSensitive) : 0;
         EXPECT_EQ(int(selected.size()), expected);
         for (const Selected& s : selected) {
-            const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const BoxWord& w) {
+            const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const PageWord& w) {
                 return s.text.rfind(w.text, 0) == 0 && std::abs(w.xMin - s.box.left) < 0.5 &&
                        std::abs((792 - w.yMax) - s.box.bottom) < 3;
             });

@@ -87,7 +87,7 @@ TEST_F(FindToolTest, MatchOutlineHoldsTheWordsBox) {
     tool.GetMatchQuads(quads);
     ASSERT_FALSE(quads.IsEmpty());
     const auto words = BoxWords(path, 1);
-    const auto word = std::find_if(words.begin(), words.end(), [](const BoxWord& w) { return w.text == "jumps"; });
+    const auto word = std::find_if(words.begin(), words.end(), [](const PageWord& w) { return w.text == "jumps"; });
     ASSERT_NE(word, words.end());
     const double top = 792 - word->yMin, bottom = 792 - word->yMax;
     EXPECT_LE(rect.left, word->xMin + 1);
