@@ -18,8 +18,8 @@ constexpr long kLastComparedCategory = 116;
 constexpr long kLastItemType = 144;
 constexpr long kRestrictionCategory = 116;
 constexpr long kRestrictionType = 143;
-constexpr long kEmbeddedListsCategory = 113;
-constexpr long kEmbeddedListsSection = 1;
+constexpr long kEmbeddedActionListsCategory = 113;
+constexpr long kEmbeddedActionListsSection = 1;
 constexpr long kRestrictingListsSection = 2;
 // The annotation-in-printable-area check: one item of this type in one profile may stand
 // for the set-up of three items in the other.
@@ -65,9 +65,9 @@ std::vector<long> EnabledEmbeddedLists(GmProfile* profile) {
     long major = 0;
     long minor = 0;
     profile->GetVersion(major, minor);
-    const long count = profile->GetNumberOfActionLists(kEmbeddedListsSection);
+    const long count = profile->GetNumberOfActionLists(kEmbeddedActionListsSection);
     GTable<bool> enabling;
-    if (!(major == 3 && minor == 0)) profile->GetActionListEnabling(kEmbeddedListsSection, enabling);
+    if (!(major == 3 && minor == 0)) profile->GetActionListEnabling(kEmbeddedActionListsSection, enabling);
     std::vector<long> enabled;
     for (long index = 0; index < count; ++index) {
         if (!(major == 3 && minor == 0) &&
@@ -75,8 +75,8 @@ std::vector<long> EnabledEmbeddedLists(GmProfile* profile) {
             continue;
         // An unrestricted list (-1) stays enabled; a restricted one follows its restriction.
         if (major == 4 &&
-            !IsRestrictionEnabledOrAbsent(profile, kEmbeddedListsCategory,
-                                          profile->GetActionListRestriction(kEmbeddedListsSection, index)))
+            !IsRestrictionEnabledOrAbsent(profile, kEmbeddedActionListsCategory,
+                                          profile->GetActionListRestriction(kEmbeddedActionListsSection, index)))
             continue;
         enabled.push_back(index);
     }
@@ -230,16 +230,16 @@ void GsmProfileComparison::CompareItemType(long category, long typeId) {
 }
 
 void GsmProfileComparison::CompareEmbeddedActionLists() {
-    const bool candidateOn = fCandidate->IsCategoryOn(kEmbeddedListsCategory);
-    const bool referenceOn = fReference->IsCategoryOn(kEmbeddedListsCategory);
+    const bool candidateOn = fCandidate->IsCategoryOn(kEmbeddedActionListsCategory);
+    const bool referenceOn = fReference->IsCategoryOn(kEmbeddedActionListsCategory);
     const std::vector<long> candidateLists = EnabledEmbeddedLists(fCandidate);
     const std::vector<long> referenceLists = EnabledEmbeddedLists(fReference);
     if (candidateOn && referenceOn) {
         if (candidateLists.size() < referenceLists.size()) return ClearBoth();
         for (size_t i = 0; i < referenceLists.size() && fAtLeastAsStrict; ++i) {
             const long index = static_cast<long>(i);
-            const long candidateRestriction = fCandidate->GetActionListRestriction(kEmbeddedListsSection, index);
-            const long referenceRestriction = fReference->GetActionListRestriction(kEmbeddedListsSection, index);
+            const long candidateRestriction = fCandidate->GetActionListRestriction(kEmbeddedActionListsSection, index);
+            const long referenceRestriction = fReference->GetActionListRestriction(kEmbeddedActionListsSection, index);
             const auto mapped = fRestrictionMap.find(candidateRestriction);
             if (mapped == fRestrictionMap.end()) continue;
             if (referenceRestriction != mapped->second) ClearEqual();
@@ -247,8 +247,8 @@ void GsmProfileComparison::CompareEmbeddedActionLists() {
             if (!fAtLeastAsStrict) break;
             GPathName candidateFile;
             GPathName referenceFile;
-            if (!fCandidate->GetActionList(kEmbeddedListsSection, candidateLists[i], candidateFile) ||
-                !fReference->GetActionList(kEmbeddedListsSection, referenceLists[i], referenceFile) ||
+            if (!fCandidate->GetActionList(kEmbeddedActionListsSection, candidateLists[i], candidateFile) ||
+                !fReference->GetActionList(kEmbeddedActionListsSection, referenceLists[i], referenceFile) ||
                 !GsmSameFileContent(candidateFile, referenceFile))
                 ClearBoth();
         }

@@ -64,12 +64,15 @@ endfunction()
 # macros) must therefore be unique within a library or test executable; a source that cannot
 # join a batch is marked with the source property SKIP_UNITY_BUILD_INCLUSION.
 option(TARVEX_UNITY "Compile each target's sources in batches (unity build)" ON)
-set(TARVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: the whole target in one)")
+# Batches of 16: the headers a batch shares are parsed once for twice as many sources as with
+# 8, which a clean build on two cores feels most (the compiler needs up to about 0.65 GB for
+# the largest library batch).
+set(TARVEX_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (0: the whole target in one)")
 # Test sources compile without optimisation, so that most of a batch's time is parsing the
 # headers its sources share and emitting the templates they all instantiate (GoogleTest's, the
 # standard library's): a batch twice as large does that once for twice as many sources, about a
 # tenth less compile time for the test executables (and up to about 1.3 GB for the compiler of
-# the largest batch). The libraries keep the smaller batches.
+# the largest batch).
 set(TARVEX_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a test executable (0: the whole target in one)")
 # tarvex_unity(<target> [BATCH <size>]): BATCH defaults to TARVEX_UNITY_BATCH_SIZE.
 function(tarvex_unity target)

@@ -13,7 +13,7 @@
 using namespace GOContentPDF;
 
 namespace {
-constexpr int kMaxNesting = 8;
+constexpr int kMaxColourNesting = 8;
 
 [[noreturn]] void Bad(const std::string& what) {
     throw GOContentError(kGOErrBadColorSpace, what);
@@ -24,7 +24,7 @@ constexpr int kMaxNesting = 8;
 class GOColorSpaceFactory {
 public:
     static std::shared_ptr<GOColorSpaceResource> Make(QPDFObjectHandle object, int depth) {
-        if (depth > kMaxNesting) Bad("nesting too deep");
+        if (depth > kMaxColourNesting) Bad("nesting too deep");
         auto cs = std::make_shared<GOColorSpaceResource>();
         cs->Parse(object, depth);
         return cs;
