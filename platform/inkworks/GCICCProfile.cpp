@@ -70,6 +70,7 @@ cmsBool SharedClose(cmsIOHANDLER* io) {
     delete io;
     return TRUE;
 }
+
 // A read-only colour engine stream over an open profile file, read where the engine asks
 // (no buffer of its own, and no file position shared with another process). The handler
 // owns the descriptor until the engine closes it with the profile. A file that shrinks
