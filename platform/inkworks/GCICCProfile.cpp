@@ -26,10 +26,6 @@ uint64_t NextProfileId() {
     return next++;
 }
 
-// The profile whose bytes this thread is measuring (see GCICCProfile::GetBytes): its
-// source stream hands out no data until the engine starts writing the bytes themselves.
-thread_local const void* tMeasuredSource = nullptr;
-
 // A read-only colour engine stream over shared bytes: the handler holds a reference to the
 // bytes until the engine closes it with the profile.
 struct SharedBytesStream {
@@ -45,7 +41,7 @@ cmsUInt32Number SharedRead(cmsIOHANDLER* io, void* buffer, cmsUInt32Number size,
     SharedBytesStream& s = StreamOf(io);
     const uint64_t length = uint64_t(size) * count;
     if (length == 0 || s.pointer + length > s.bytes->size()) return 0;
-    if (tMeasuredSource != io) std::memcpy(buffer, s.bytes->data() + s.pointer, size_t(length));
+    std::memcpy(buffer, s.bytes->data() + s.pointer, size_t(length));
     s.pointer += cmsUInt32Number(length);
     return count;
 }
@@ -89,15 +85,13 @@ cmsUInt32Number FileRead(cmsIOHANDLER* io, void* buffer, cmsUInt32Number size, c
     FileStream& s = FileOf(io);
     const uint64_t length = uint64_t(size) * count;
     if (length == 0 || s.pointer + length > s.size) return 0;
-    if (tMeasuredSource != io) {
-        auto* out = static_cast<char*>(buffer);
-        uint64_t done = 0;
-        while (done < length) {
-            const ssize_t n = ::pread(s.fd, out + done, size_t(length - done), off_t(s.pointer + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return 0;
-            done += uint64_t(n);
-        }
+    auto* out = static_cast<char*>(buffer);
+    uint64_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(s.fd, out + done, size_t(length - done), off_t(s.pointer + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        done += uint64_t(n);
     }
     s.pointer += cmsUInt32Number(length);
     return count;
@@ -172,8 +166,6 @@ cmsUInt32Number GrowingTell(cmsIOHANDLER* io) {
 }
 
 cmsBool GrowingWrite(cmsIOHANDLER* io, cmsUInt32Number size, const void* data) {
-    // The engine's measuring pass is over: what it reads from now on is written here.
-    tMeasuredSource = nullptr;
     GrowingBytesStream& s = GrowingOf(io);
     if (size == 0) return TRUE;
     const uint64_t end = uint64_t(s.pointer) + size;
@@ -250,15 +242,7 @@ std::shared_ptr<const std::string> GCICCProfile::GetBytes() const {
         io.Tell = GrowingTell;
         io.Write = GrowingWrite;
         io.Close = GrowingClose;
-        // The engine writes a profile twice: first into nothing, to measure it, then here.
-        // The measuring pass copies the profile's unread tags from the source as the
-        // writing pass does, only to throw them away; until the first write reaches this
-        // stream the source therefore hands out no data (the sizes it reports are the
-        // same). The sources made here (FileStream, SharedBytesStream) know this thread's
-        // mark; the engine's own ones ignore it.
-        tMeasuredSource = cmsGetProfileIOhandler(handle);
         const cmsUInt32Number size = cmsSaveProfileToIOhandler(handle, &io);
-        tMeasuredSource = nullptr;
         if (size == 0 || stream.failed || stream.bytes.size() > size) return;
         // The size the engine measured, as a buffer of that size would hold it.
         stream.bytes.resize(size);
