@@ -139,6 +139,42 @@ cmsHPROFILE OpenProfileFile(const std::string& path) {
     return cmsOpenProfileFromIOhandlerTHR(nullptr, io);
 }
 
+// The size a profile's header gives (its first four bytes, big-endian); 0 for fewer bytes
+// than a header has.
+uint32_t HeaderSize(const std::string& bytes) {
+    if (bytes.size() < 128) return 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+}
+
+// The bytes of a profile read from a file or a buffer, as its source holds them: as many as
+// its header says the profile has (a source may hold more). Null for a profile made in memory,
+// and for a source that cannot be read again or holds fewer bytes than the header says.
+std::shared_ptr<const std::string> SourceBytes(cmsHPROFILE handle) {
+    cmsIOHANDLER* io = cmsGetProfileIOhandler(handle);
+    if (!io || !io->stream) return nullptr;
+    std::shared_ptr<const std::string> bytes;
+    if (io->Read == SharedRead) {
+        bytes = StreamOf(io).bytes;
+    } else if (io->Read == FileRead) {
+        const FileStream& s = FileOf(io);
+        std::string data(s.size, '\0');
+        uint64_t done = 0;
+        while (done < s.size) {
+            const ssize_t n = ::pread(s.fd, &data[done], size_t(s.size - done), off_t(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return nullptr;
+            done += uint64_t(n);
+        }
+        bytes = std::make_shared<const std::string>(std::move(data));
+    }
+    if (!bytes) return nullptr;
+    const uint32_t size = HeaderSize(*bytes);
+    if (size < 128 || size > bytes->size()) return nullptr;
+    if (size == bytes->size()) return bytes;
+    return std::make_shared<const std::string>(*bytes, 0, size);
+}
+
 // A colour engine stream that a profile is written into, growing with what is written.
 struct GrowingBytesStream {
     std::string bytes;
@@ -231,6 +267,10 @@ std::shared_ptr<const std::string> GCICCProfile::GetBytes() const {
     std::call_once(fWritten, [this] {
         if (!fHandle) return;
         auto handle = static_cast<cmsHPROFILE>(fHandle);
+        // A profile read from a file or a buffer is its bytes there: the engine would write its
+        // own description text and header fields into a copy, which another copy of the same
+        // profile (one a document embeds) would then no longer equal.
+        if ((fBytes = SourceBytes(handle))) return;
         // Written straight into the bytes: the engine measures the profile in a first pass
         // of its own anyway, so no pass of ours measures it before (nor fills a buffer first).
         GrowingBytesStream stream;

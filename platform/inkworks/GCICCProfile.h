@@ -44,8 +44,9 @@ public:
     uint64_t GetId() const { return fId; }
     // The colour engine's handle (cmsHPROFILE), null when not valid.
     void* GetHandle() const { return fHandle; }
-    // The profile as the colour engine writes it (null when not valid or not writable),
-    // written on first use and kept: every ICC stream made of the profile gets these bytes.
+    // The profile's bytes (null when not valid or not writable): those of the file or buffer it
+    // was read from, or, for a profile made in memory, the profile as the colour engine writes
+    // it; read or written on first use and kept: every ICC stream made of the profile gets them.
     std::shared_ptr<const std::string> GetBytes() const;
 
     // Maps an lcms2 colour-space signature to a colour type.

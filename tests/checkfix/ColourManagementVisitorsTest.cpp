@@ -349,6 +349,137 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt) 
     }
 }
 
+// Tags that are not an object's own space: the base of an Indexed space (images, fill colour,
+// inline images), shadings, inline images naming a tagged resource and the fill colour of an
+// image mask. The removal replaces each by its device space, keeping the look; nothing is left
+// for the tag check and no failure is logged.
+TEST_F(ICCTagFixes, TagsInsideIndexedSpacesShadingsAndInlineImagesAreRemoved) {
+    struct Case {
+        const char* name;
+        std::function<void(PdfBuilder&, const std::string& tag)> build;
+        int removed;
+    };
+    const std::string lookup = "1 <ff0000 3366cc>";
+    const Case cases[] = {
+        {"IndexedImage",
+         [&](PdfBuilder& pdf, const std::string& tag) {
+             const int image =
+                 pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace "
+                               "[/Indexed " + tag + " " + lookup + "]",
+                               std::string("\x00\x01", 2));
+             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im0 " + std::to_string(image) +
+                             " 0 R >> >>",
+                         "q 100 0 0 100 0 0 cm /Im0 Do Q");
+         },
+         1},
+        {"IndexedImageWithStreamLookup",
+         [&](PdfBuilder& pdf, const std::string& tag) {
+             const int table = pdf.AddStream("", std::string("\xff\x00\x00\x33\x66\xcc", 6));
+             const int image = pdf.AddStream(
+                 "/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed " + tag +
+                     " 1 " + std::to_string(table) + " 0 R]",
+                 std::string("\x00\x01", 2));
+             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im0 " + std::to_string(image) +
+                             " 0 R >> >>",
+                         "q 100 0 0 100 0 0 cm /Im0 Do Q");
+         },
+         1},
+        {"IndexedFillColour",
+         [&](PdfBuilder& pdf, const std::string& tag) {
+             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 [/Indexed " + tag + " " + lookup +
+                             "] >> >>",
+                         "/CS0 cs 0 sc 0 0 50 100 re f 1 sc 50 0 50 100 re f");
+         },
+         2},
+        {"Shading",
+         [&](PdfBuilder& pdf, const std::string& tag) {
+             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Shading << /Sh0 << /ShadingType 2 /ColorSpace " +
+                             tag +
+                             " /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] "
+                             "/C1 [0.2 0.4 0.8] /N 1 >> /Extend [true true] >> >> >>",
+                         "/Sh0 sh");
+         },
+         1},
+        {"InlineImageNamingATag",
+         [&](PdfBuilder& pdf, const std::string& tag) {
+             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 " + tag + " >> >>",
+                         "q 100 0 0 100 0 0 cm BI /W 2 /H 1 /BPC 8 /CS /CS0 ID " +
+                             std::string("\xff\x00\x00\x33\x66\xcc", 6) + " EI Q");
+         },
+         1},
+        {"InlineImageNamingAnIndexedSpace",
+         [&](PdfBuilder& pdf, const std::string& tag) {
+             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS1 [/Indexed " + tag + " " +
+                             lookup + "] >> >>",
+                         "q 100 0 0 100 0 0 cm BI /W 2 /H 1 /BPC 8 /CS /CS1 ID " + std::string("\x00\x01", 2) +
+                             " EI Q");
+         },
+         1},
+        {"ImageMaskFilledWithTaggedColour",
+         [&](PdfBuilder& pdf, const std::string& tag) {
+             const int mask = pdf.AddStream(
+                 "/Type /XObject /Subtype /Image /Width 8 /Height 1 /ImageMask true /BitsPerComponent 1",
+                 std::string("\x0f", 1));
+             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 " + tag +
+                             " >> /XObject << /M0 " + std::to_string(mask) + " 0 R >> >>",
+                         "/CS0 cs 0.2 0.4 0.8 sc q 100 0 0 100 0 0 cm /M0 Do Q");
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
+        c.build(pdf, "[/ICCBased " + std::to_string(icc) + " 0 R]");
+        const std::string path = Write(pdf, std::string("nested-tag-") + c.name + ".pdf");
+
+        GOVTable before;
+        before.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        before.Append(new GOVCheckICCTag(GOVCheckICCTag::kAnyTag));
+        EXPECT_FALSE(Run(path, before).empty());
+
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(new GOVChangeRemoveICCTagColor);
+        const std::string out = ::testing::TempDir() + std::string("nested-tag-removed-") + c.name + ".pdf";
+        std::vector<int32_t> ids;
+        Run(path, table, out, &ids);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagRemoved)), c.removed);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagNotRemoved)), 0);
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_LT(RenderDifference(path, out), 3.0);  // sRGB and device RGB render alike
+
+        GOVTable check;
+        check.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        check.Append(new GOVCheckICCTag(GOVCheckICCTag::kAnyTag));
+        EXPECT_TRUE(Run(out, check).empty());
+    }
+}
+
+// An inline image cannot name a profile stream of its own: retagging one with another profile
+// is a fix failure, and the image keeps its tag and its look.
+TEST_F(ICCTagFixes, RetaggingAnInlineImageIsAFixFailure) {
+    PdfBuilder pdf;
+    const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) +
+                    " 0 R] >> >>",
+                "q 100 0 0 100 0 0 cm BI /W 2 /H 1 /BPC 8 /CS /CS0 ID " + std::string("\xff\x00\x00\x33\x66\xcc", 6) +
+                    " EI Q");
+    const std::string path = Write(pdf, "inline-retag.pdf");
+    GOVTable table;
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    auto* change = new GOVChangeICCTagColor(true);
+    change->CreateColorSpace(MakeProfile(MakeGammaRGBProfile(1.0), "Linear"), 1);
+    table.Append(change);
+    const std::string out = ::testing::TempDir() + "inline-retagged.pdf";
+    std::vector<int32_t> ids;
+    Run(path, table, out, &ids);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagNotChanged)), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagChanged)), 0);
+    EXPECT_TRUE(QpdfCheck(out));
+    EXPECT_LT(RenderDifference(path, out), 1.0);
+}
+
 }  // namespace
 
 namespace {

@@ -764,9 +764,9 @@ TEST(ICCProfileFromBytes, SharesOnlyBetweenEqualBytes) {
     EXPECT_FALSE(GOVICCProfileFromBytes(GBuffer()));
 }
 
-// A profile over shared bytes reads as one opened from a copy of them, and writes the bytes
-// the colour engine writes.
-TEST(ICCProfileOverSharedBytes, ReadsAndWritesAsTheEngine) {
+// A profile over shared bytes reads as one opened from a copy of them, and its bytes are the
+// shared ones (not a copy, nor the engine's own form of the profile).
+TEST(ICCProfileOverSharedBytes, ReadsAsTheEngineAndKeepsItsBytes) {
     struct Row {
         const char* name;
         std::string bytes;
@@ -790,9 +790,7 @@ TEST(ICCProfileOverSharedBytes, ReadsAndWritesAsTheEngine) {
             EXPECT_EQ(profile.GetICCColorSpace(), engine.GetICCColorSpace());
             EXPECT_EQ(profile.GetDescription(), engine.GetDescription());
             ASSERT_TRUE(profile.GetBytes());
-            ASSERT_TRUE(engine.GetBytes());
-            EXPECT_EQ(*profile.GetBytes(), *engine.GetBytes());
-            EXPECT_EQ(profile.GetBytes(), profile.GetBytes());  // written once
+            EXPECT_EQ(profile.GetBytes(), shared);
         } else if (copy) {
             cmsCloseProfile(copy);
         }

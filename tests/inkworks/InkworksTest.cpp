@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "GCCallbackChangeColor.h"
@@ -54,9 +53,9 @@ TEST(ICCProfile, ColourSpaceOfRealProfilesAgreesWithTheirHeaders) {
     EXPECT_GE(checked, 4) << "icc-profiles-free and libgs-common must be installed";
 }
 
-// The bytes of a profile are what the colour engine writes into a buffer of the size it
-// measures, for profiles read from files, from bytes and made in memory.
-TEST(ICCProfile, BytesAreWhatTheEngineWritesIntoMemory) {
+// The bytes of a profile read from a file or from bytes are those bytes; a profile made in
+// memory has the bytes the colour engine writes for it.
+TEST(ICCProfile, BytesAreTheSourcesOwnOrWhatTheEngineWrites) {
     auto engineBytes = [](const GCICCProfile& profile) {
         auto handle = static_cast<cmsHPROFILE>(profile.GetHandle());
         cmsUInt32Number size = 0;
@@ -66,80 +65,80 @@ TEST(ICCProfile, BytesAreWhatTheEngineWritesIntoMemory) {
         bytes.resize(size);
         return bytes;
     };
-    std::vector<std::unique_ptr<GCICCProfile>> profiles;
+    struct Row {
+        std::unique_ptr<GCICCProfile> profile;
+        std::string expected;  // empty: what the engine writes
+    };
+    std::vector<Row> rows;
     for (const auto& entry : fs::directory_iterator(TARVEX_BINARY_DIR "/dat/Resources/ICC")) {
-        profiles.push_back(std::make_unique<GCICCProfile>(GPathName(entry.path())));
         std::ifstream in(entry.path(), std::ios::binary);
         auto bytes =
             std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        profiles.push_back(std::make_unique<GCICCProfile>(bytes));
+        rows.push_back({std::make_unique<GCICCProfile>(GPathName(entry.path())), *bytes});
+        rows.push_back({std::make_unique<GCICCProfile>(bytes), *bytes});
     }
-    profiles.push_back(std::make_unique<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB")));
-    profiles.push_back(std::make_unique<GCICCProfile>(cmsCreateLab4Profile(nullptr), GString("Lab")));
-    ASSERT_GE(profiles.size(), 10u);
-    for (const auto& profile : profiles) {
-        SCOPED_TRACE(profile->GetPathName().GetNativePath());
-        ASSERT_TRUE(profile->IsValid());
-        const std::shared_ptr<const std::string> bytes = profile->GetBytes();
+    rows.push_back({std::make_unique<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB")), std::string()});
+    rows.push_back({std::make_unique<GCICCProfile>(cmsCreateLab4Profile(nullptr), GString("Lab")), std::string()});
+    ASSERT_GE(rows.size(), 10u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.profile->GetPathName().GetNativePath());
+        ASSERT_TRUE(row.profile->IsValid());
+        const std::shared_ptr<const std::string> bytes = row.profile->GetBytes();
         ASSERT_TRUE(bytes);
-        EXPECT_TRUE(*bytes == engineBytes(*profile)) << bytes->size() << " bytes";
-        EXPECT_EQ(profile->GetBytes(), bytes);  // written once
+        const std::string expected = row.expected.empty() ? engineBytes(*row.profile) : row.expected;
+        EXPECT_TRUE(*bytes == expected) << bytes->size() << " bytes, expected " << expected.size();
+        EXPECT_EQ(row.profile->GetBytes(), bytes);  // read or written once
     }
 }
 
-// A profile read from a file gives the bytes the colour engine writes for the same file read
-// by its own file reader, with and without its description read before (a tag read is
-// written as the engine holds it, the others as the file has them), and with tags the file
-// shares between several signatures.
-TEST(ICCProfile, BytesOfAFileAreWhatTheEngineWritesForItsOwnReading) {
-    auto engineBytes = [](const fs::path& file, bool readDescription) {
-        cmsHPROFILE handle = cmsOpenProfileFromFile(file.c_str(), "r");
-        if (!handle) return std::string();
-        char text[256];
-        if (readDescription) cmsGetProfileInfoASCII(handle, cmsInfoDescription, "en", "US", text, sizeof text);
-        cmsUInt32Number size = 0;
-        std::string bytes;
-        if (cmsSaveProfileToMem(handle, nullptr, &size) && size > 0) {
-            bytes.assign(size, '\0');
-            if (!cmsSaveProfileToMem(handle, bytes.data(), &size)) bytes.clear();
-        }
-        cmsCloseProfile(handle);
-        return bytes;
-    };
+// A profile read from a file gives the file's bytes whether or not its tags were read before
+// (the engine would write its own form of a tag it read, such as the description), so that
+// the profile embedded from the file equals another copy of the same file. A file longer than
+// its header says gives the profile's bytes only.
+TEST(ICCProfile, BytesOfAFileAreTheFilesWhateverWasReadOfIt) {
     std::vector<fs::path> files;
     for (const fs::path& folder : {fs::path(TARVEX_BINARY_DIR "/dat/Resources/ICC"), kIcc / "ghostscript", kIcc})
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.is_regular_file()) files.push_back(entry.path());
-    int shared = 0;
+    ScratchFolder dir("inkworks");
+    const fs::path longer = dir.Path() / "longer.icc";
+    {
+        std::ifstream in(kIcc / "ghostscript/default_cmyk.icc", std::ios::binary);
+        WriteBytes(longer,
+                   std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) + "trailing bytes");
+    }
+    files.push_back(longer);
+    int checked = 0;
     for (const fs::path& file : files) {
-        for (const bool readDescription : {false, true}) {
-            SCOPED_TRACE(file.string() + (readDescription ? " (description read)" : ""));
-            const std::string expected = engineBytes(file, readDescription);
-            GCICCProfile profile{GPathName(file)};
-            ASSERT_EQ(profile.IsValid(), !expected.empty());
-            if (!profile.IsValid()) continue;
-            if (readDescription) profile.GetDescription();
-            const std::shared_ptr<const std::string> bytes = profile.GetBytes();
-            ASSERT_TRUE(bytes);
-            EXPECT_TRUE(*bytes == expected) << bytes->size() << " bytes, expected " << expected.size();
-        }
         std::ifstream in(file, std::ios::binary);
         const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (raw.size() > 132) {
-            // Tags that share their data (one offset under several signatures).
+        for (const bool readTags : {false, true}) {
+            SCOPED_TRACE(file.string() + (readTags ? " (tags read)" : ""));
+            GCICCProfile profile{GPathName(file)};
+            if (!profile.IsValid()) continue;
+            if (readTags) {
+                profile.GetDescription();
+                GCICCProfile other{GPathName(kIcc / "sRGB.icc")};
+                ASSERT_TRUE(other.IsValid());
+            }
+            const std::shared_ptr<const std::string> bytes = profile.GetBytes();
+            ASSERT_TRUE(bytes);
+            ASSERT_GE(raw.size(), 128u);
             const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
-            auto at = [&](size_t i) { return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | b[i + 2] << 8 | b[i + 3]; };
-            std::set<uint32_t> offsets;
-            const uint32_t count = at(128);
-            for (uint32_t i = 0; i < count && 144 + 12 * i <= raw.size(); ++i)
-                if (!offsets.insert(at(136 + 12 * i)).second) {
-                    ++shared;
-                    break;
-                }
+            const size_t declared = size_t(b[0]) << 24 | size_t(b[1]) << 16 | size_t(b[2]) << 8 | size_t(b[3]);
+            EXPECT_TRUE(*bytes == raw.substr(0, declared)) << bytes->size() << " bytes of " << raw.size();
+            // The bytes are the same profile again.
+            GCICCProfile again(bytes);
+            ASSERT_TRUE(again.IsValid());
+            EXPECT_EQ(again.GetICCColorSpace(), profile.GetICCColorSpace());
+            EXPECT_EQ(again.GetDescription(), profile.GetDescription());
+            ++checked;
         }
     }
-    EXPECT_GE(files.size(), 10u);
-    EXPECT_GE(shared, 1) << "a profile whose tags share data (the default CMYK profile) was compared";
+    EXPECT_GE(checked, 20);
+    GCICCProfile cut{GPathName(longer)};
+    ASSERT_TRUE(cut.GetBytes());
+    EXPECT_EQ(cut.GetBytes()->size() + std::string("trailing bytes").size(), fs::file_size(longer));
 }
 
 // A profile file cut after it was read gives no bytes (its tags are no longer there to be

@@ -1,5 +1,7 @@
 #include "GOVICCTagVisitors.h"
 
+#include <functional>
+
 #include <qpdf/QPDF.hh>
 
 #include "GADict.h"
@@ -103,64 +105,148 @@ GString Description(const GOColorSpaceResource& tag) {
     return text;
 }
 
-QPDFObjectHandle SpaceObjectIn(QPDFObjectHandle owner, const GOColorSpaceResource& space) {
-    if (space.IsDevice()) return QPDFObjectHandle::newName("/" + space.GetFamilyName());
-    QPDF* pdf = owner.getOwningQPDF();
-    return pdf ? GOVColorSpaceObjectFor(*pdf, space.GetObject()) : space.GetObject();
+// The document an object of a colour space lives in: its own, or that of an item of its array
+// (the profile stream of [/ICCBased ...], the lookup stream of an Indexed space).
+QPDF* OwnerOf(QPDFObjectHandle object) {
+    if (QPDF* owner = object.getOwningQPDF()) return owner;
+    if (object.isArray())
+        for (QPDFObjectHandle item : object.aitems())
+            if (QPDF* owner = OwnerOf(item)) return owner;
+    return nullptr;
+}
+
+// The space `space` becomes when its tag is replaced: the tag's replacement for an ICC-based
+// space; for an Indexed space over a tag, the same Indexed space (the same high value and
+// lookup table) over the replacement, whose components the lookup entries then hold (the
+// replacement has as many as the tag). Null when `replace` leaves the tag as it is. An
+// Indexed space whose lookup is a stream keeps the stream only where `inlineImage` is false:
+// an inline image's Indexed space holds its lookup as a string.
+template <class Replace>
+std::shared_ptr<GOColorSpaceResource> Replaced(const std::shared_ptr<GOColorSpaceResource>& space, Replace& replace,
+                                               bool inlineImage = false) {
+    if (!space) return nullptr;
+    if (space->GetType() == T::eICCBased) return replace(*space);
+    const std::shared_ptr<GOColorSpaceResource> tag = TagOf(space);
+    if (!tag) return nullptr;
+    const std::shared_ptr<GOColorSpaceResource> base = replace(*tag);
+    if (!base) return nullptr;
+    QPDFObjectHandle baseObject;
+    if (base->IsDevice()) {
+        baseObject = QPDFObjectHandle::newName("/" + base->GetFamilyName());
+    } else {
+        QPDF* owner = OwnerOf(space->GetObject());
+        if (!owner || inlineImage) return nullptr;  // a stream cannot be named inside an inline image
+        baseObject = GOVColorSpaceObjectFor(*owner, base->GetObject());
+    }
+    QPDFObjectHandle lookup;
+    if (QPDFObjectHandle old = space->GetObject(); old.isArray() && old.getArrayNItems() == 4)
+        lookup = old.getArrayItem(3);
+    if (!lookup.isInitialized() || (!lookup.isString() && !lookup.isStream()) || (inlineImage && lookup.isStream()))
+        lookup = QPDFObjectHandle::newString(space->GetLookup());
+    return T::Create(QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/Indexed"), baseObject,
+                                                 QPDFObjectHandle::newInteger(space->GetHiVal()), lookup}));
 }
 
 // Gives each painted colour of the object whose tag `replace` answers with a new space its
-// new space, keeping the values; images change their stream's /ColorSpace (once each).
-// Returns the changes as "old > new" texts.
+// new space, keeping the values: ICC-based spaces become the replacement, Indexed spaces over
+// a tag the same Indexed space over the replacement. Fill and stroke colours change in the
+// graphics state; images and shadings in their /ColorSpace entry (once each: an image stream
+// or shading dictionary that other pages share changes for them too); inline images in their
+// CS entry. Returns the changes as "old > new" texts; the tags left as they were (spaces the
+// object paints with that are not its own, such as a form's group space, and inline images
+// whose new space would need a stream) go to `unchangeable`.
 template <class Replace>
 std::vector<GString> ReplaceTags(GOContentObject& object,
                                  std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>>& doneImages,
                                  Replace replace, std::vector<GString>& unchangeable) {
     std::vector<GString> changes;
-    // Tags the object paints with that are not its own fill, stroke or image space.
-    const bool ownSpaces = dynamic_cast<GOImageXObject*>(&object) ||
-                           (dynamic_cast<GOElement*>(&object) && !dynamic_cast<GOImageInterface*>(&object) &&
-                            !dynamic_cast<GOShading*>(&object));
-    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object)) {
-        std::shared_ptr<GOColorSpaceResource> tag = TagOf(painted.space);
-        if (!tag || (ownSpaces && painted.space->GetType() == T::eICCBased) || !replace(*tag)) continue;
-        unchangeable.push_back(GOColorSpaceSupport::GetShortColorSpaceName(*painted.space, false));
-    }
     auto note = [&](const GOColorSpaceResource& from, const GOColorSpaceResource& to) {
         changes.push_back(GOColorSpaceSupport::GetShortColorSpaceName(from, false) + GString(" > ") +
                           GOColorSpaceSupport::GetShortColorSpaceName(to, false));
     };
-    if (auto* image = dynamic_cast<GOImageXObject*>(&object)) {
-        const std::shared_ptr<GOColorSpaceResource>& space = image->GetColorSpace();
-        if (!space || space->GetType() != T::eICCBased || image->IsImageMask()) return changes;
-        QPDFObjectHandle stream = image->GetStream();
-        auto done = doneImages.find(stream.getObjGen());
-        if (done != doneImages.end()) {
-            image->SetColorSpace(done->second);
+    auto left = [&](const GOColorSpaceResource& space) {
+        unchangeable.push_back(GOColorSpaceSupport::GetShortColorSpaceName(space, false));
+    };
+    // The /ColorSpace entry of an image stream or shading dictionary, once per object.
+    auto replaceEntry = [&](QPDFObjectHandle owner, const std::shared_ptr<GOColorSpaceResource>& space,
+                            const std::function<void(const std::shared_ptr<GOColorSpaceResource>&)>& use) {
+        if (!space || !TagOf(space) || !owner.isInitialized()) return;
+        QPDFObjectHandle dict = owner.isStream() ? owner.getDict() : owner;
+        if (!dict.isDictionary()) return;
+        const bool shared = owner.isIndirect();
+        if (shared) {
+            auto done = doneImages.find(owner.getObjGen());
+            if (done != doneImages.end()) {
+                use(done->second);
+                return;
+            }
+        }
+        std::shared_ptr<GOColorSpaceResource> target = Replaced(space, replace);
+        if (!target) {
+            if (replace(*TagOf(space))) left(*space);
+            return;
+        }
+        QPDF* pdf = owner.getOwningQPDF();
+        if (!pdf) pdf = OwnerOf(space->GetObject());
+        if (!pdf && !target->IsDevice()) {
+            left(*space);
+            return;
+        }
+        if (shared) doneImages[owner.getObjGen()] = target;
+        dict.replaceKey("/ColorSpace", target->IsDevice() ? QPDFObjectHandle::newName("/" + target->GetFamilyName())
+                                                          : GOVColorSpaceObjectFor(*pdf, target->GetObject()));
+        if (pdf) GADoc::FromQPDF(pdf).SetDirty();
+        note(*space, *target);
+        use(target);
+    };
+
+    // Image masks paint with the fill colour (below).
+    if (auto* image = dynamic_cast<GOImageXObject*>(&object); image && !image->IsImageMask()) {
+        replaceEntry(image->GetStream(), image->GetColorSpace(),
+                     [&](const std::shared_ptr<GOColorSpaceResource>& target) { image->SetColorSpace(target); });
+        return changes;
+    }
+    if (auto* shading = dynamic_cast<GOShading*>(&object)) {
+        replaceEntry(shading->GetShading(), shading->GetColorSpace(),
+                     [&](const std::shared_ptr<GOColorSpaceResource>& target) { shading->SetColorSpace(target); });
+        return changes;
+    }
+    if (auto* inlineImage = dynamic_cast<GOInlineImage*>(&object); inlineImage && !inlineImage->IsImageMask()) {
+        const std::shared_ptr<GOColorSpaceResource> space = inlineImage->GetColorSpace();
+        if (!space || !TagOf(space)) return changes;
+        std::shared_ptr<GOColorSpaceResource> target = Replaced(space, replace, true);
+        if (!target || (!target->IsDevice() && target->GetType() != T::eIndexed)) {
+            if (replace(*TagOf(space))) left(*space);
             return changes;
         }
-        std::shared_ptr<GOColorSpaceResource> target = replace(*space);
-        if (!target) return changes;
-        doneImages[stream.getObjGen()] = target;
-        stream.getDict().replaceKey("/ColorSpace", SpaceObjectIn(stream, *target));
-        if (QPDF* owner = stream.getOwningQPDF()) GADoc::FromQPDF(owner).SetDirty();
+        QPDFObjectHandle entry;
+        if (target->IsDevice()) {
+            entry = QPDFObjectHandle::newName("/" + target->GetFamilyName());
+        } else {
+            entry = target->GetObject().shallowCopy();
+            entry.setArrayItem(0, QPDFObjectHandle::newName("/I"));  // as inline images name it
+        }
+        inlineImage->SetEntry("ColorSpace", entry);
+        inlineImage->SetColorSpace(target);
         note(*space, *target);
-        image->SetColorSpace(target);
         return changes;
     }
     auto* element = dynamic_cast<GOElement*>(&object);
-    if (!element || dynamic_cast<GOImageInterface*>(&object) || dynamic_cast<GOShading*>(&object)) return changes;
+    if (!element) {
+        // Spaces the object paints with that are not its own (a form's group space).
+        for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object)) {
+            std::shared_ptr<GOColorSpaceResource> tag = TagOf(painted.space);
+            if (tag && replace(*tag)) left(*painted.space);
+        }
+        return changes;
+    }
     bool fill = false, stroke = false;
     GOVPaintedColors(*element, fill, stroke);
     const GOGraphicState& state = element->GetGraphicState();
-    std::shared_ptr<GOColorSpaceResource> newFill, newStroke;
-    if (fill && state.GetFillColor().GetColorSpace() && state.GetFillColor().GetColorSpace()->GetType() == T::eICCBased)
-        newFill = replace(*state.GetFillColor().GetColorSpace());
-    if (stroke && state.GetStrokeColor().GetColorSpace() &&
-        state.GetStrokeColor().GetColorSpace()->GetType() == T::eICCBased)
-        newStroke = replace(*state.GetStrokeColor().GetColorSpace());
-    if (!newFill && !newStroke) return changes;
     const GOColorSpec oldFill = state.GetFillColor(), oldStroke = state.GetStrokeColor();
+    std::shared_ptr<GOColorSpaceResource> newFill = fill ? Replaced(oldFill.GetColorSpace(), replace) : nullptr;
+    std::shared_ptr<GOColorSpaceResource> newStroke = stroke ? Replaced(oldStroke.GetColorSpace(), replace) : nullptr;
+    if (!newFill && !newStroke) return changes;
     GOGraphicState& edit = element->EditGraphicState();
     if (newFill) {
         edit.SetFillColor(GOColorSpec(newFill, oldFill.GetValues()));

@@ -47,9 +47,10 @@ private:
 };
 
 // Replaces the ICC tag of selected objects by the device (or Lab) space the tag's profile
-// describes colours in; the colour values stay. Images change their /ColorSpace entry. Logs
-// "ColorSpace" (old and new space) per changed object; tags it cannot change (the base of an
-// Indexed space, shadings, inline images) are logged as fix failures. State 1 removes every
+// describes colours in; the colour values stay, and an Indexed space over a tag becomes the
+// same Indexed space over that device space. Images and shadings change their /ColorSpace
+// entry, inline images their CS entry. Logs "ColorSpace" (old and new space) per changed
+// object; tags it cannot change are logged as fix failures. State 1 removes every
 // selected tag; state 3 removes the tags of objects whose profile is the output intent's (the
 // selection before it chooses them), whose device colour then means the same colour; state 2,
 // which the standards run on tags whose profile differs from the output intent's, leaves them
@@ -65,7 +66,7 @@ public:
 
 private:
     State fState;
-    // Image streams already changed, with their new space (later uses of them take it).
+    // Image streams and shadings already changed, with their new space (later uses of them take it).
     std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fDoneImages;
 };
 
@@ -104,6 +105,6 @@ private:
     GBuffer fProfileData;
     std::shared_ptr<GOColorSpaceResource> fSpace;
     GrRecordConfiguration* fFailure = nullptr;
-    // Image streams already changed, with their new space (later uses of them take it).
+    // Image streams and shadings already changed, with their new space (later uses of them take it).
     std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fDoneImages;
 };

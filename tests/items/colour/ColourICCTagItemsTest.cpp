@@ -356,9 +356,9 @@ TEST_F(ICCTagItemsOnFiles, DamagedTagIsReportedInModeZero) {
     EXPECT_EQ(CountFindings(RunItem(item, true, fPath), kStrICCTagDamaged), 0u);
 }
 
-TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure) {
-    // An indexed image over an ICC-based base: the tag is reported, the removal says it
-    // could not, and the file stays as valid as it was.
+TEST_F(ICCTagItemsOnFiles, IndexedImageOverATagLosesTheTag) {
+    // An indexed image over an ICC-based base: the tag is reported, the removal makes the
+    // base the device space (the lookup entries stay), and the file stays valid.
     PdfBuilder pdf;
     const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
     const int image = pdf.AddStream(
@@ -375,8 +375,15 @@ TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure) {
     item.SetParameter(GpetColorICCTaggedImage::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "icc-indexed-fixed.pdf";
     const std::vector<int32_t> ids = RunItem(item, false, path, out);
-    ExpectFindingCounts(ids, {{kStrICCTagNotRemoved, 1}, {kStrICCTagRemoved, 0}});
+    ExpectFindingCounts(ids, {{kStrICCTagNotRemoved, 0}, {kStrICCTagRemoved, 1}});
     EXPECT_TRUE(QpdfCheck(out));
+    QPDF fixed;
+    fixed.processFile(out.c_str());
+    QPDFObjectHandle page = fixed.getAllPages().at(0);
+    QPDFObjectHandle space = page.getKey("/Resources").getKey("/XObject").getKey("/Im0").getDict().getKey("/ColorSpace");
+    EXPECT_EQ(space.unparseResolved(), "[ /Indexed /DeviceRGB 1 <ff000000ff00> ]");
+    item.SetParameter(GpetColorICCTaggedImage::kFixOn, GValue(false));
+    EXPECT_EQ(CountFindings(RunItem(item, false, out), kStrICCTagged), 0u);
 }
 
 TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing) {
