@@ -513,6 +513,11 @@ const FixRow kFontFixes[] = {
      }},
     {When::kX4, [](FixAppender& f) { f.AAS(); }},
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeEmbedFont(0, true, GOPDFXSupport::IsPDFA(f.v))); }},
+    // A font embedded from an installed program keeps the widths it had; they are taken from the
+    // program now embedded, as a run over the written file would take them (and the widths check
+    // after the fixes asks for).
+    {When::kX4, [](FixAppender& f) { f.SelectAll(); }},
+    {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeFontWidths); }},
 };
 
 const FixRow kExternalContentFixes[] = {

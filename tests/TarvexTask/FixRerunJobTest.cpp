@@ -1,8 +1,9 @@
 // The shipped fix profiles run as a user runs them, over the sample inputs and over
 // ghostscript's files (plain text without embedded fonts, RGB images, transparency, links
 // and notes on two pages, PDF/A-1 and -2, PDF/X-3) and small built ones (a filled-in form
-// field, an image in an Indexed space over an ICC-based one, a form without resources of its
-// own, text in a font only a substitute can stand in for). What a fix job writes must stand
+// field, images in an Indexed space over an ICC-based one, also over the output intent's
+// profile, a form without resources of its own, text in fonts only a substitute can stand in
+// for, with widths other than the substitute's). What a fix job writes must stand
 // up to a second look:
 //   - the route of the fix job is the route the matching check profile gives what it wrote;
 //   - the fix profile run again over what it wrote fixes nothing;
@@ -243,6 +244,37 @@ std::string SubstitutedFontFile() {
     return pdf.Build();
 }
 
+// A page of text in Times-Italic, not embedded, whose widths are not those of the program a fix
+// embeds for it: its own codes are set 500 wide (the program's "c" is narrower), and a code
+// the text does not show (181, "mu") is 514 wide.
+std::string SubstituteWidthsFile() {
+    PdfBuilder pdf;
+    std::string widths;
+    for (int code = 32; code <= 181; ++code) widths += code == 181 ? "514 " : code < 127 ? "500 " : "0 ";
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Italic /FirstChar 32 /LastChar 181 "
+                                   "/Widths [" + widths + "] /Encoding << /Type /Encoding /Differences [181 /mu] >> >>");
+    pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                "BT /F1 24 Tf 72 700 Td (abc def) Tj ET 0 g 72 300 300 200 re f");
+    return pdf.Build();
+}
+
+// An image in an Indexed space over the CMYK profile that the PDF/X fix writes as the output
+// intent (the profile file's own bytes).
+std::string IndexedIntentICCFile() {
+    std::ifstream in(TARVEX_BINARY_DIR "/dat/Resources/ICC/default_cmyk.icc", std::ios::binary);
+    const std::string cmyk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_GT(cmyk.size(), 128u);
+    PdfBuilder pdf;
+    const int profile = pdf.AddStream("/N 4", cmyk);
+    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 "
+                                    "/ColorSpace [/Indexed [/ICCBased " + std::to_string(profile) +
+                                        " 0 R] 1 <00000000 ff800000>]",
+                                    std::string("\x00\x01\x01\x00", 4));
+    pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
+                "q 200 0 0 200 72 400 cm /Im1 Do Q");
+    return pdf.Build();
+}
+
 struct ProfilePair {
     const char* name;
     const char* fix;
@@ -275,6 +307,8 @@ protected:
             {"indexed-icc.pdf", IndexedICCFile()},
             {"form-without-resources.pdf", FormWithoutResourcesFile()},
             {"substituted-font.pdf", SubstitutedFontFile()},
+            {"substitute-widths.pdf", SubstituteWidthsFile()},
+            {"indexed-intent-icc.pdf", IndexedIntentICCFile()},
         };
         for (const auto& [name, bytes] : built) {
             ASSERT_TRUE(PdfBuilder::WriteFile((folder / name).string(), bytes)) << name;

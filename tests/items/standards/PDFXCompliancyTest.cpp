@@ -361,6 +361,9 @@ std::vector<std::vector<FixTopicRow>> FixTopics() {
             // The last argument says whether the version stands for PDF/A (7 does).
             {AllBut({7}), {"GOVChangeEmbedFont(0 true false) L"}},
             {Only({7}), {"GOVChangeEmbedFont(0 true true) L"}},
+            // The widths of the fonts just embedded, taken from their programs.
+            {kX4, {"GOVSelectOperator(1)"}},
+            {kX4, {"GOVChangeFontWidths() L"}},
         },
         // 5 external content
         {
