@@ -169,6 +169,14 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
     fDocumentState.SetExtent(docObjects->GetExtent());
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
+    const std::vector<long> pages = PagesInScope();
+    {
+        bool unchanging = true;
+        for (const GOVisitorBase* v : segment.visitors)
+            if (GOVChangesDocument(*v)) unchanging = false;
+        docScope.SetReadsEveryPageUnchanged(segment.content && unchanging &&
+                                            long(pages.size()) == fAccess.GetNumPages());
+    }
 
     // Visitors that started are always stopped, also when the run is aborted. Each ends in
     // the report context it started in, so that what aggregates log at the end carries it.
@@ -200,7 +208,6 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             RunStep(v, [&] { v->RunDocumentStart(docScope); });
         }
 
-        const std::vector<long> pages = PagesInScope();
         GProgress progress(1.0);
         for (size_t p = 0; p < pages.size(); ++p) {
             if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
@@ -214,11 +221,16 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                 // A page that cannot be opened is reported and left out.
                 GOErrorReporter::GetInstance()->ReportError(e);
                 LogPageNotRead(pageIndex, e.GetDescription().GetUTF8());
+                docScope.NoteContentDamage(pageIndex,
+                                           "the page content could not be read: " + e.GetDescription().GetUTF8());
                 continue;
             }
             ++fPageOpens;
-            if (const GOPageContent* content = pageObjects->GetPageContent())
+            if (const GOPageContent* content = pageObjects->GetPageContent()) {
                 if (!content->GetDamage().empty()) LogPageNotRead(pageIndex, content->GetDamage());
+                docScope.NoteContentDamage(pageIndex,
+                                           !content->GetDamage().empty() ? content->GetDamage() : content->GetRepair());
+            }
             if (segment.content) CheckPageImages(pageIndex, *pageObjects);
             GOVSelectionState& state = fPageStates[pageIndex];
             // A segment that does not read the page's content (or annotations) keeps the
@@ -266,6 +278,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             if (!keepPageStates) fPageStates.erase(pageIndex);
             progress.SetFraction(double(p + 1) / double(pages.size()));
         }
+        docScope.MarkEveryPageRead();
     } catch (...) {
         stopAll();
         throw;

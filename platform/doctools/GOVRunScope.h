@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -144,6 +145,25 @@ public:
     }
     bool IsObjectMemoOpen() const { return fMemoOpen; }
 
+    // The document scope of a segment that reads the content of every page of the document,
+    // in page order, with no step that may change the document, says so to its document
+    // steps: a step that would read every page's content itself may leave that to the run and
+    // look, when the segment ends (EndVisit), at what the run's readings had to repair or could
+    // not read. The run notes each such reading (its first one counts) and, when the last page
+    // was read, that every page was.
+    void SetReadsEveryPageUnchanged(bool reads) { fReadsEveryPage = reads; }
+    bool ReadsEveryPageUnchanged() const { return fReadsEveryPage; }
+    void NoteContentDamage(long pageIndex, const std::string& what) {
+        if (fFirstDamage.empty() && !what.empty()) fFirstDamage = "page " + std::to_string(pageIndex + 1) + ": " + what;
+    }
+    void MarkEveryPageRead() { fEveryPageRead = true; }
+    // "page N: what" for the first page whose reading was damaged or repaired ("" for none);
+    // false while not every page was read.
+    bool GetFirstContentDamage(std::string& damage) const {
+        damage = fFirstDamage;
+        return fReadsEveryPage && fEveryPageRead;
+    }
+
 private:
     // Takes the object at a content position out of its content (kept alive until the page
     // goes); gives its content and its place there, or null when there is no such object.
@@ -163,6 +183,9 @@ private:
             return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
         }
     };
+    bool fReadsEveryPage = false;
+    bool fEveryPageRead = false;
+    std::string fFirstDamage;
     bool fMemoOpen = false;
     std::unordered_map<std::pair<const void*, const void*>, std::shared_ptr<const void>, MemoKeyHash> fMemo;
 };

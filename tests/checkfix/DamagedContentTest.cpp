@@ -253,7 +253,9 @@ TEST_F(DamagedContent, ACheckThatRaisesIsACriticalFailureOfTheDocumentAndWithdra
 
 // The damaged-document check reports content the reading had to repair (an operator left
 // out for operands it could not read) or could not read to its end, on the page or in what
-// the page draws, and names the page; content that reads cleanly is no damage.
+// the page draws, and names the page; content that reads cleanly is no damage. Alone it reads
+// the pages itself; beside a check that reads every page's content it takes the run's readings,
+// with the same finding.
 TEST_F(DamagedContent, TheDamagedDocumentCheckReportsContentTheReadingRepaired) {
     const std::string huge = "99999999999999999999999999";
     struct Case {
@@ -268,23 +270,28 @@ TEST_F(DamagedContent, TheDamagedDocumentCheckReportsContentTheReadingRepaired) 
         {"dictionary left open", TextAfter("<< /a 1", false), "what follows could not be read"},
         {"sound Type 3 glyph", TextInType3Glyph(), nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = ::testing::TempDir() + "damaged_flag.pdf";
-        ASSERT_TRUE(PdfBuilder::WriteFile(path, c.pdf));
-        std::vector<int32_t> ids =
-            IdsAfterSelectingAll(path, {Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true))});
-        std::vector<std::string> details;
-        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
-            if (ids[i] != kStrDocumentFlag) continue;
-            const GrValue* value = fDatabase->GetLog(i).values->GetValue(GName("Details"));
-            details.push_back(value ? value->GetString().GetUTF8() : std::string());
+    for (const Case& c : cases)
+        for (bool besideContentCheck : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (besideContentCheck ? ", beside a content check" : ", alone"));
+            const std::string path = ::testing::TempDir() + "damaged_flag.pdf";
+            ASSERT_TRUE(PdfBuilder::WriteFile(path, c.pdf));
+            GOVisitorBase* check = Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true));
+            std::vector<int32_t> ids =
+                besideContentCheck
+                    ? IdsAfterSelectingAll(path, {check, new GOVCheckColorType(GOVCheckColorType::kScopeContent,
+                                                                               GOVCheckColorType::kRGB, false, false)})
+                    : IdsAfterSelectingAll(path, {check});
+            std::vector<std::string> details;
+            for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
+                if (ids[i] != kStrDocumentFlag) continue;
+                const GrValue* value = fDatabase->GetLog(i).values->GetValue(GName("Details"));
+                details.push_back(value ? value->GetString().GetUTF8() : std::string());
+            }
+            if (!c.details) {
+                EXPECT_TRUE(details.empty()) << details[0];
+                continue;
+            }
+            ASSERT_EQ(details.size(), 1u);
+            EXPECT_NE(details[0].find(c.details), std::string::npos) << details[0];
         }
-        if (!c.details) {
-            EXPECT_TRUE(details.empty()) << details[0];
-            continue;
-        }
-        ASSERT_EQ(details.size(), 1u);
-        EXPECT_NE(details[0].find(c.details), std::string::npos) << details[0];
-    }
 }

@@ -155,6 +155,12 @@ void GOVCheckDocumentFlags::Visit(GODocument& document) {
             present = doc.IsRepairedOnOpen() && !GAIsSavedAnew(doc);
             property = GString("damaged");
             if (present) details = FirstDamageWarning(doc);
+            if (!present && GetRunScope() && GetRunScope()->ReadsEveryPageUnchanged()) {
+                // The run reads every page's content in this segment: what it had to repair
+                // or could not read is known when the segment ends.
+                fContentDamageLater = true;
+                return;
+            }
             if (!present) {
                 const std::string damage = FirstContentDamage(doc);
                 present = !damage.empty();
@@ -173,6 +179,19 @@ void GOVCheckDocumentFlags::Visit(GODocument& document) {
         default:
             return;
     }
+    Report(present, property, details);
+}
+
+void GOVCheckDocumentFlags::EndVisit(GODocument&) {
+    if (!fContentDamageLater) return;
+    fContentDamageLater = false;
+    std::string damage;
+    // A segment cut short (the run ends with its error) judges nothing.
+    if (!GetRunScope() || !GetRunScope()->GetFirstContentDamage(damage)) return;
+    Report(!damage.empty(), GString("damaged"), GString(damage.c_str()));
+}
+
+void GOVCheckDocumentFlags::Report(bool present, const GString& property, const GString& details) {
     if (present != fReportPresent) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Property", GrValue(property));

@@ -52,10 +52,16 @@ public:
     GOVCheckDocumentFlags(long flag = kDamaged, bool reportPresent = true);
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckDocumentFlags)
     void Visit(GODocument& document) override;
+    void EndVisit(GODocument& document) override;
 
 private:
+    void Report(bool present, const GString& property, const GString& details);
+
     long fFlag;
     bool fReportPresent;
+    // The damage of the pages' content is judged from the run's own readings when the segment
+    // ends (see GOVRunScope::SetReadsEveryPageUnchanged).
+    bool fContentDamageLater = false;
 };
 
 // Reports a document that uses layers (optional content groups). With onlyHidden only
