@@ -512,12 +512,13 @@ const FixRow kFontFixes[] = {
          f.Operator(GOVSelectOperator::kUnion);
      }},
     {When::kX4, [](FixAppender& f) { f.AAS(); }},
-    {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeEmbedFont(0, true, GOPDFXSupport::IsPDFA(f.v))); }},
-    // A font embedded from an installed program keeps the widths it had; they are taken from the
-    // program now embedded, as a run over the written file would take them (and the widths check
-    // after the fixes asks for).
-    {When::kX4, [](FixAppender& f) { f.SelectAll(); }},
-    {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeFontWidths); }},
+    // Under PDF/X-4 a font embedded from an installed program does not keep the widths it had:
+    // they are taken from the program now embedded, as the widths fix above takes those of
+    // fonts embedded before (and a run over the written file would take them).
+    {When::kAlways,
+     [](FixAppender& f) {
+         f.Change(new GOVChangeEmbedFont(0, true, GOPDFXSupport::IsPDFA(f.v), Holds(When::kX4, f.v, true)));
+     }},
 };
 
 const FixRow kExternalContentFixes[] = {

@@ -135,6 +135,11 @@ public:
         if (fProgramRead->load(std::memory_order_acquire)) return fProgram;
         return ReadFontProgram();
     }
+    // How many CIDs the CIDToGIDMap stream of a CIDFontType2 font maps; -1 when the font maps
+    // its CIDs to glyphs by identity or is no such font.
+    long GetCIDToGIDMapSize() const {
+        return fType == eType0 && fCIDSubtype == "CIDFontType2" && !fCIDToGIDIdentity ? long(fCIDToGID.size()) : -1;
+    }
     // The glyph of a code in the font program (0 when not found).
     unsigned GetGlyph(uint32_t code, int length) const {
         // A simple font's code always reaches the same glyph: the checks ask for every character.

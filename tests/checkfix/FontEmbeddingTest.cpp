@@ -25,8 +25,10 @@
 #include "GOVActor.h"
 #include "GOutline.h"
 #include "GOVDocModelAccess.h"
+#include "GOVCheckfixStrings.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontStandards.h"
+#include "GOVFontStandardsIDs.h"
 #include "GOVFontVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
@@ -1728,6 +1730,41 @@ TEST_F(FixRunTest, WidthsWrittenWithAnEmbeddedStandardFontAgreeWithItsProgram) {
         auto* widths = new GOVChangeFontWidths;
         widths->SetLogging(true);
         EXPECT_EQ(IdsAfterSelectingAll(out, {widths}), std::vector<int32_t>{});
+    }
+}
+
+// A font embedded with widths of its own keeps them, unless the fix is told to take the widths
+// of the program it embeds (as PDF/X-4's is): then the widths are the program's, the change is
+// logged beside the embedding, and neither the widths check nor the widths fix finds anything.
+TEST_F(FixRunTest, AnEmbeddingToldToTakeTheProgramsWidthsLogsWhatItChanged) {
+    RequireTools("qpdf");
+    for (bool programWidths : {false, true}) {
+        SCOPED_TRACE(programWidths ? "program widths" : "widths kept");
+        PdfBuilder pdf;
+        std::string widths;
+        for (int code = 32; code <= 126; ++code) widths += "500 ";
+        const int font = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 "
+            "/LastChar 126 /Widths [" +
+            widths + "] >>");
+        pdf.AddPage("/MediaBox [0 0 200 100] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 20 Tf 10 40 Td (Hello) Tj ET");
+        const std::string in = Write(pdf, std::string("embed-own-widths-") + (programWidths ? "p" : "k") + ".pdf");
+        const std::string out = ::testing::TempDir() + "embed-own-widths-fixed.pdf";
+        auto* embed = new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false, programWidths);
+        embed->SetLogging(true);
+        const std::vector<int32_t> ids = IdsAfterSelectingAll(in, {embed}, out);
+        ASSERT_TRUE(QpdfCheck(out));
+        if (programWidths) {
+            EXPECT_EQ(ids, (std::vector<int32_t>{kStrFontEmbeddedNow, kStrFontWidthsWritten}));
+            EXPECT_EQ(IdsAfterSelectingAll(out, {new GOVCheckFontWidths}), std::vector<int32_t>{});
+        } else {
+            EXPECT_EQ(ids, std::vector<int32_t>{kStrFontEmbeddedNow});
+            EXPECT_EQ(IdsAfterSelectingAll(out, {new GOVCheckFontWidths}), std::vector<int32_t>{kStrFontWidthsDiffer});
+        }
+        auto* fix = new GOVChangeFontWidths;
+        fix->SetLogging(true);
+        EXPECT_EQ(IdsAfterSelectingAll(out, {fix}).empty(), programWidths);
     }
 }
 

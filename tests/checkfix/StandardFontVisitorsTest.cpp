@@ -106,6 +106,8 @@ struct CompositeFont {
     std::string w = "/W [41 [600] 70 [600] 77 [600] 80 [600]]";
     std::string encoding = "/Identity-H";
     std::string content = "BT /F1 24 Tf 20 100 Td <00290046004D004D0050> Tj ET";
+    // The glyph of each CID from 0 on, as a CIDToGIDMap stream; none: /Identity.
+    std::vector<uint16_t> cidToGid;
 };
 
 bool WriteComposite(const std::string& path, const CompositeFont& f) {
@@ -120,10 +122,16 @@ bool WriteComposite(const std::string& path, const CompositeFont& f) {
                                                     " endcmap CMapName currentdict /CMap defineresource pop end "
                                                     "end")) +
                    " 0 R";
+    std::string map = "/CIDToGIDMap /Identity ";
+    if (!f.cidToGid.empty()) {
+        std::string bytes;
+        for (uint16_t glyph : f.cidToGid) bytes += {char(glyph >> 8), char(glyph & 0xFF)};
+        map = ObjectEntry("CIDToGIDMap", pdf.AddStream("", bytes)) + " ";
+    }
     const int font =
         AddCompositeFont(pdf, "BoxSans", "CIDFontType2",
                          DescriptorMetrics(32, "0 -200 1000 800", 800, -200, 700) + ObjectEntry("FontFile2", file),
-                         "/CIDToGIDMap /Identity " + f.w, "", encoding);
+                         map + f.w, "", encoding);
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>", f.content);
     return pdf.WriteTo(path);
 }
@@ -380,6 +388,30 @@ TEST_F(StandardFontVisitors, WidthsFixWritesTheProgramsWidths) {
              return WriteComposite(p, WithComposite([](CompositeFont& f) { f.w = "/W [41 77 450]"; }));
          },
          "/W \\[\\s+41\\s+\\[\\s+600\\s+450"},
+        {"composite, default width",
+         [](const std::string& p) { return WriteComposite(p, WithComposite([](CompositeFont& f) { f.w = ""; })); },
+         "/W \\[\\s+41\\s+\\[\\s+600"},
+        // CIDs 1 to 4 reach the glyphs of H, e, l and o through a CIDToGIDMap stream.
+        {"composite, CIDToGIDMap stream",
+         [](const std::string& p) {
+             return WriteComposite(p, WithComposite([](CompositeFont& f) {
+                                       f.cidToGid = {0, 41, 70, 77, 80};
+                                       f.w = "/W [1 [600 450 450 600]]";
+                                       f.content = "BT /F1 24 Tf 20 100 Td <00010002000300030004> Tj ET";
+                                   }));
+         },
+         "/W \\[\\s+1\\s+\\[\\s+600\\s+600\\s+600\\s+600"},
+        // Codes <0041>.. reach CIDs 34..: H e l o are <0048> <0065> <006C> <006F> (CIDs 41, 70,
+        // 77, 80), and the CMap is no identity map.
+        {"composite, embedded CMap",
+         [](const std::string& p) {
+             return WriteComposite(p, WithComposite([](CompositeFont& f) {
+                                       f.encoding = kPartialCMap;
+                                       f.w = "/W [41 [600] 70 [450] 77 [600] 80 [600]]";
+                                       f.content = "BT /F1 24 Tf 20 100 Td <00480065006C006C006F> Tj ET";
+                                   }));
+         },
+         "/W \\[\\s+41\\s+\\[\\s+600\\s+\\]\\s+70\\s+\\[\\s+600"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -448,10 +480,9 @@ TEST_F(StandardFontVisitors, WidthsFixWidensTheRangeToTheShownCodesThatReachAGly
 // The font fixes write their real numbers (widths, metrics) through GOVNewReal: the text must be
 // what qpdf's own formatter writes for the same value and decimal places, or saved files change.
 TEST(GOVNewReal, WritesWhatQpdfWritesForTheSameValueAndPlaces) {
-    const double values[] = {0.0,     -0.0,    1.0,        -1.0,      0.5,   0.0005,     0.0015,
-                             0.0025,  1e-7,    -1e-7,      2.675,     1.0005, 999.9995,  0.1,
-                             100.0,   1000.0,  967.5,      -299.0,    278.0, 537.4995,   123456789.0,
-                             1e20,    -1e300,  5e-324,     std::numeric_limits<double>::max(),
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0005, 0.0015, 0.0025, 1e-7, -1e-7, 2.675, 1.0005, 999.9995,
+                             0.1, 100.0, 1000.0, 967.5, -299.0, 278.0, 537.4995, 123456789.0, 1e20, -1e300, 5e-324,
+                             std::numeric_limits<double>::max(),
                              // Whole numbers about the largest written without a point.
                              999999999999999.0, -999999999999999.0, 1e15, -1e15, 4294967296.0, 9007199254740993.0};
     for (const int places : {0, 1, 3, 6}) {
@@ -770,13 +801,13 @@ bool WriteSharedCodes(const std::string& path) {
     };
     const int right = simple("RightSans", "/Encoding /WinAnsiEncoding " + Widths(32, 127, 600));
     const int narrow = simple("NarrowSans", "/Encoding /WinAnsiEncoding " + Widths(32, 127, 500));
-    const int diff =
-        simple("DiffSans", "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [127 /H] >> " + Widths(32, 127, 600));
+    const int diff = simple(
+        "DiffSans", "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [127 /H] >> " + Widths(32, 127, 600));
     const int range = simple("RangeSans", "/Encoding /WinAnsiEncoding " + Widths(72, 100, 600));
-    const int composite = AddCompositeFont(
-        pdf, "BoxCID", "CIDFontType2",
-        DescriptorMetrics(32, "0 -200 1000 800", 800, -200, 700) + ObjectEntry("FontFile2", file),
-        "/CIDToGIDMap /Identity /W [41 [600] 70 [450] 77 [600] 80 [600]]");
+    const int composite =
+        AddCompositeFont(pdf, "BoxCID", "CIDFontType2",
+                         DescriptorMetrics(32, "0 -200 1000 800", 800, -200, 700) + ObjectEntry("FontFile2", file),
+                         "/CIDToGIDMap /Identity /W [41 [600] 70 [450] 77 [600] 80 [600]]");
     const int proc = pdf.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
     const int type3 = pdf.AddObject(
         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /sq " +
@@ -784,8 +815,12 @@ bool WriteSharedCodes(const std::string& path) {
         " 0 R >> /Encoding << /Type /Encoding /Differences [72 /sq] >> /FirstChar 72 /LastChar 72 /Widths [400] "
         "/Resources << >> >>");
     std::string fonts;
-    for (const auto& [key, number] : {std::pair<const char*, int>{"FA", right}, {"FB", narrow}, {"FD", diff},
-                                      {"FE", range}, {"FC", composite}, {"FT", type3}})
+    for (const auto& [key, number] : {std::pair<const char*, int>{"FA", right},
+                                      {"FB", narrow},
+                                      {"FD", diff},
+                                      {"FE", range},
+                                      {"FC", composite},
+                                      {"FT", type3}})
         fonts += std::string(" /") + key + " " + std::to_string(number) + " 0 R";
     pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /Font <<" + fonts + " >> >>",
                 "BT /FA 10 Tf 10 280 Td (Hello) Tj /FB 10 Tf 0 -12 Td (Hello) Tj /FD 10 Tf 0 -12 Td (He\\177llo) Tj "
@@ -797,7 +832,8 @@ bool WriteSharedCodes(const std::string& path) {
 }
 
 // Each finding as "message font codes count", sorted.
-std::vector<std::string> FindingTexts(const std::vector<const GrLoggedValues*>& logged, const std::vector<int32_t>& ids) {
+std::vector<std::string> FindingTexts(const std::vector<const GrLoggedValues*>& logged,
+                                      const std::vector<int32_t>& ids) {
     std::vector<std::string> out;
     for (size_t i = 0; i < logged.size() && i < ids.size(); ++i) {
         std::string line = std::to_string(ids[i]);
@@ -848,7 +884,9 @@ TEST_F(StandardFontVisitors, EachFontJudgesItsOwnCodesAlsoWhenTheyRepeat) {
          {missing + " RightSans 7F 1", missing + " RightSans 7F 2"},
          ""},
         {"widths written, then judged again in the same run",
-         [] { return std::vector<GOVisitorBase*>{new GOVChangeFontWidths, new GOVCheckFontWidths}; },
+         [] {
+             return std::vector<GOVisitorBase*>{new GOVChangeFontWidths, new GOVCheckFontWidths};
+         },
          {written + " BoxCID 1", written + " NarrowSans 95", written + " RangeSans 11", written + "  1"},
          fixed},
     };
@@ -874,9 +912,11 @@ TEST_F(StandardFontVisitors, ChecksJudgeAFontAnewAfterAFixRewroteIt) {
         const std::string program = BoxFont();
         const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
         const int descriptor = AddFontDescriptor(
-            pdf, "NarrowSans", DescriptorMetrics(32, "0 -200 1000 800", 800, -200, 700) + ObjectEntry("FontFile2", file));
-        const int font = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /NarrowSans /Encoding /WinAnsiEncoding " +
-                                       Widths(32, 127, 500) + ObjectEntry("FontDescriptor", descriptor) + " >>");
+            pdf, "NarrowSans",
+            DescriptorMetrics(32, "0 -200 1000 800", 800, -200, 700) + ObjectEntry("FontFile2", file));
+        const int font =
+            pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /NarrowSans /Encoding /WinAnsiEncoding " +
+                          Widths(32, 127, 500) + ObjectEntry("FontDescriptor", descriptor) + " >>");
         for (int p = 0; p < 2; ++p)
             pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                         "BT /F1 10 Tf 10 280 Td (Hello) Tj 0 -12 Td (Hello) Tj ET");
@@ -891,11 +931,17 @@ TEST_F(StandardFontVisitors, ChecksJudgeAFontAnewAfterAFixRewroteIt) {
     } cases[] = {
         // Page 1: both texts judged, then the widths written; page 2: nothing left to report.
         {"judged, then written",
-         [] { return std::vector<GOVisitorBase*>{new GOVCheckFontWidths, new GOVChangeFontWidths}; },
+         [] {
+             return std::vector<GOVisitorBase*>{new GOVCheckFontWidths, new GOVChangeFontWidths};
+         },
          {differ, differ, written}},
-        {"written, then judged", [] { return std::vector<GOVisitorBase*>{new GOVChangeFontWidths, new GOVCheckFontWidths}; },
+        {"written, then judged",
+         [] {
+             return std::vector<GOVisitorBase*>{new GOVChangeFontWidths, new GOVCheckFontWidths};
+         },
          {written}},
-        {"judged only", [] { return std::vector<GOVisitorBase*>{new GOVCheckFontWidths}; },
+        {"judged only",
+         [] { return std::vector<GOVisitorBase*>{new GOVCheckFontWidths}; },
          {differ, differ, differ, differ}},
     };
     int n = 0;

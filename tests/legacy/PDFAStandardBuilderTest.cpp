@@ -206,7 +206,7 @@ const Texts kICCTagColourFixes = {"SelectOperator(1)",         "ChangePDFX3Devic
                                   "SelectOperator(4)",         "ChangeRemoveICCTagColor(3) L"};
 // Glyph widths and the embedding of fonts used in content.
 const Texts kFontEmbeddingFixes = {"SelectOperator(1)",         "ChangeFontWidths L", "SelectFontEmbedded(false)",
-                                   "SelectParentContentObject", "SelectOperator(3)",  "ChangeEmbedFont(0,true,true) L"};
+                                   "SelectParentContentObject", "SelectOperator(3)",  "ChangeEmbedFont(0,true,true,false) L"};
 const Texts kExternalContentFixes = {"SelectOperator(1)", "SelectObjectsWithOPI", "ChangeRemoveOPI L",
                                      "ChangeRemoveExternalStreams L"};
 // 1-bit images (text and paths joined in), other images, streams.

@@ -51,8 +51,8 @@ struct Row {
 // The rows of every builder of the section in the order the section calls them, for the
 // profile of MakeProfile: checks report as errors with sign-off, fixes log. A visitor named
 // GOVCheck… gets " W3 S F" (the level, sign-off and shared check status), "capped:" gives
-// " W2" instead (a capped check's warnings do not withhold the version key); GOVChange…, GOVRemove…, GOVMove… and GOVCompress… get " L"; "raw:" takes
-// the text as it stands. "{v}" is the version.
+// " W2" instead (a capped check's warnings do not withhold the version key); GOVChange…, GOVRemove…, GOVMove… and
+// GOVCompress… get " L"; "raw:" takes the text as it stands. "{v}" is the version.
 std::vector<Row> SectionRows() {
     const Versions x1a = Only({0, 2});
     const Versions managed = AllBut({0, 2});
@@ -152,9 +152,11 @@ std::vector<Row> SectionRows() {
         {kX4, W::kFixesOn, In::kFix, invisible},
         {kAll, W::kFixesOn, In::kFix, {"GOVSelectParentContentObject()", "GOVSelectOperator(3)"}},
         {kX4, W::kFixesOn, In::kFix, {"AAS"}},
-        // the last argument: whether the version stands for PDF/A (6 and 7 do)
-        {AllBut({6, 7}), W::kFixesOn, In::kFix, {"GOVChangeEmbedFont(0 true false)"}},
-        {Only({6, 7}), W::kFixesOn, In::kFix, {"GOVChangeEmbedFont(0 true true)"}},
+        // the third argument: whether the version stands for PDF/A (6 and 7 do); the last:
+        // whether the widths of the fonts embedded are taken from their programs (PDF/X-4)
+        {AllBut({4, 5, 6, 7}), W::kFixesOn, In::kFix, {"GOVChangeEmbedFont(0 true false false)"}},
+        {kX4, W::kFixesOn, In::kFix, {"GOVChangeEmbedFont(0 true false true)"}},
+        {Only({6, 7}), W::kFixesOn, In::kFix, {"GOVChangeEmbedFont(0 true true false)"}},
         {kAll, W::kAlways, In::kCheck, {"GOVSelectFontEmbedded(false)"}},
         {kX4, W::kAlways, In::kCheck, invisible},
         {kX4, W::kAlways, In::kCheck, {"AAS"}},
@@ -218,7 +220,8 @@ std::vector<Row> SectionRows() {
         {kX4,
          W::kAlways,
          In::kCheck,
-         {"capped:GOVCheckMetadataFilter(false)", "GOVCheckMetadataWellFormed()", "capped:GOVCheckMetadataType(false)"}},
+         {"capped:GOVCheckMetadataFilter(false)", "GOVCheckMetadataWellFormed()",
+          "capped:GOVCheckMetadataType(false)"}},
         {kX4, W::kFixesOn, In::kFix, {"GOVSelectPDFX4XMPPrefixes()", "GOVChangePDFX4XMPPrefixes()"}},
         {kX4, W::kAlways, In::kCheck, {"GOVCheckPDFX4XMPPrefixes()", "capped:GOVCheckDeprecatedXMPAttr()"}},
         {kX4,

@@ -113,7 +113,7 @@ TEST_F(FontBuilders, EmbeddingFixesAndChecksWithEveryScope) {
                               "Op4",
                               "GOVSelectParentContentObject()",
                               "Op3",
-                              "GOVChangeEmbedFont(3 true false) log",
+                              "GOVChangeEmbedFont(3 true false false) log",
                               "GOVSelectFontEmbedded(true)",
                               "GOVSelectFontSubsetted()",
                               "Op4",
@@ -122,7 +122,7 @@ TEST_F(FontBuilders, EmbeddingFixesAndChecksWithEveryScope) {
                               "Op4",
                               "GOVSelectParentContentObject()",
                               "Op3",
-                              "GOVChangeEmbedFont(2 true false) log"}));
+                              "GOVChangeEmbedFont(2 true false false) log"}));
     EXPECT_EQ(Checks(), (Lines{"Op1", "GOVCheckOpenTypeEmbedded(false) w2", "GOVSelectFontCanBeEmulated()",
                                "GOVCheckFontEmbedded(false false false) w2", "GOVSelectFontEmbedded(false)",
                                "GOVSelectFontStandard14()", "Op5", "Op4", "GOVSelectFontCanBeEmulated()", "Op5", "Op4",
@@ -136,8 +136,8 @@ TEST_F(FontBuilders, CompleteFontsToSubsetsAndPlainEmbedding) {
     AddFontEmbeddingVisitors(checks, fixes, profile);
     EXPECT_EQ(Fixes(),
               (Lines{"GOVSelectFontEmbedded(false)", "GOVSelectParentContentObject()", "Op3",
-                     "GOVChangeEmbedFont(0 true false)", "GOVSelectFontEmbedded(true)", "GOVSelectFontSubsetted()",
-                     "Op5", "Op4", "GOVSelectParentContentObject()", "Op3", "GOVChangeEmbedFont(4 true false)"}));
+                     "GOVChangeEmbedFont(0 true false false)", "GOVSelectFontEmbedded(true)", "GOVSelectFontSubsetted()",
+                     "Op5", "Op4", "GOVSelectParentContentObject()", "Op3", "GOVChangeEmbedFont(4 true false false)"}));
 }
 
 TEST_F(FontBuilders, BadRegionBoxMarksTheProfileInvalidAndGivesTheMediaBox) {

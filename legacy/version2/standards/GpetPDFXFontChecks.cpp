@@ -61,7 +61,10 @@ void BuildPDFXFontChecks(GpetVisitorList& checks, GpetVisitorList& fixes, const 
         VisitorListAppendSelect(fixes, std::make_unique<GOVSelectParentContentObject>());
         VisitorListAppendSelect(fixes, std::make_unique<GOVSelectOperator>(GOVSelectOperator::kUnion));
         if (x4) AddPDFXAnnotationSelection(fixes, v);
-        AppendStandardChange(fixes, std::make_unique<GOVChangeEmbedFont>(0, true, GOPDFXSupport::IsPDFA(v)), logging);
+        // Under PDF/X-4 the widths of a font embedded now are taken from its program, as the
+        // widths fix above takes those of fonts embedded before.
+        AppendStandardChange(fixes, std::make_unique<GOVChangeEmbedFont>(0, true, GOPDFXSupport::IsPDFA(v), x4),
+                             logging);
     }
     VisitorListAppendSelect(checks, std::make_unique<GOVSelectFontEmbedded>(false));
     if (x4) {

@@ -37,6 +37,7 @@
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
 #include "GLookupTable.h"
+#include "GOVFontStandardsIDs.h"
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVRealNumber.h"
@@ -55,10 +56,11 @@ GOFontResource* FontOfText(GOContentObject& object) {
 bool IsBarcodeFontName(const std::string& name) {
     std::string plain;
     for (const char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c))) plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const char* const kMarks[] = {"barcode", "3of9",   "code39",   "code93",       "code128",
-                                         "ean13",   "ean8",   "ean128",   "gs1128",       "upca",
-                                         "upce",    "2of5",   "codabar",  "postnet",      "idautomation",
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const kMarks[] = {"barcode", "3of9",       "code39",    "code93",   "code128",
+                                         "ean13",   "ean8",       "ean128",    "gs1128",   "upca",
+                                         "upce",    "2of5",       "codabar",   "postnet",  "idautomation",
                                          "pdf417",  "datamatrix", "azteccode", "maxicode", "intelligentmail"};
     for (const char* mark : kMarks)
         if (plain.find(mark) != std::string::npos) return true;
@@ -384,10 +386,9 @@ QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle d
     descriptor.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
     descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + name));
     descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
-    descriptor.replaceKey("/FontBBox",
-                          QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                              GOVNewReal(box.left, 0), GOVNewReal(box.bottom, 0),
-                              GOVNewReal(box.right, 0), GOVNewReal(box.top, 0)}));
+    descriptor.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                           GOVNewReal(box.left, 0), GOVNewReal(box.bottom, 0), GOVNewReal(box.right, 0),
+                                           GOVNewReal(box.top, 0)}));
     descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(program.IsItalic() ? -12 : 0));
     descriptor.replaceKey("/Ascent", GOVNewReal(program.GetAscender(), 0));
     descriptor.replaceKey("/Descent", GOVNewReal(program.GetDescender(), 0));
@@ -446,11 +447,12 @@ GOV_DEFINE_SETTINGS_TABLE(GOVUnEmbedFont, GOVField<&GOVUnEmbedFont::fEmulatableO
 
 // GOVChangeEmbedFont ------------------------------------------------------------------------
 
-GOVChangeEmbedFont::GOVChangeEmbedFont(long mode, bool systemFonts, bool anySubstitute)
+GOVChangeEmbedFont::GOVChangeEmbedFont(long mode, bool systemFonts, bool anySubstitute, bool programWidths)
     : GOVFontFix(kGOVActionChangeEmbedFont, 1, kStrTitleChangeEmbedFont, kGOVFixFindings),
       fMode(mode),
       fSystemFonts(systemFonts),
-      fAnySubstitute(anySubstitute) {}
+      fAnySubstitute(anySubstitute),
+      fProgramWidths(programWidths) {}
 
 void GOVChangeEmbedFont::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFontEmbeddedNow,
@@ -1091,13 +1093,14 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
         return;
     }
     Embedded embedded;
-    // A simple font without widths of its own gets them from this fix.
-    const bool widthsMade = !composite && !font->HasWidths();
+    // A simple font without widths of its own gets them from this fix; with fProgramWidths
+    // every font it embeds does, and a change of the widths it had is logged.
+    const bool hadWidths = composite || font->HasWidths();
+    const bool widthsMade = fProgramWidths || !hadWidths;
     try {
         if (composite) {
-            embedded =
-                EmbedCompositeProgram(*font, FacesOf(match), GOVFontUsage::Collect(*font, &fUsageMemo),
-                                      fMode == kEmbedSubset);
+            embedded = EmbedCompositeProgram(*font, FacesOf(match), GOVFontUsage::Collect(*font, &fUsageMemo),
+                                             fMode == kEmbedSubset);
         } else if (fMode == kEmbedSubset) {
             const GOVFontUsage usage = GOVFontUsage::Collect(*font, &fUsageMemo);
             embedded = EmbedProgram(*font, FacesOf(match), &usage);
@@ -1115,9 +1118,11 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     // Widths this fix made from metrics agree with the program now embedded, as the width
     // checks judge them (a code the metrics give no width but the program draws, such as
     // WinAnsi's second hyphen), so that a second run finds nothing to take from the program.
+    long widthsChanged = 0;
     if (widthsMade) {
         try {
-            if (GOVChangeFontWidths::WriteProgramWidths(*font, &fUsageMemo) > 0) font->Reload();
+            widthsChanged = GOVChangeFontWidths::WriteProgramWidths(*font, &fUsageMemo);
+            if (widthsChanged > 0) font->Reload();
         } catch (const GException&) {
             // The widths stay as the metrics gave them; the width checks report what differs.
         }
@@ -1135,6 +1140,13 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
         GrSetNamedValue(values, "SubstituteFont", GrValue(GString(embedded.postScriptName)));
     GrSetNamedValue(values, "Subset", GrValue(embedded.subset));
     LogCurrentObject(values);
+    if (hadWidths && widthsChanged > 0 && GetLogging()) {
+        if (!fWidthsWritten) fWidthsWritten = GOVNewConfiguration(*this, kStrFontWidthsWritten, {"FontName", "Count"});
+        GrNamedValues widths;
+        GrSetNamedValue(widths, "FontName", GrValue(font->GetFontName()));
+        GrSetNamedValue(widths, "Count", GrValue(int32_t(widthsChanged)));
+        LogCurrentObject(widths, fWidthsWritten);
+    }
 }
 
 void GOVChangeEmbedFont::MakeSubsetOf(GOFontResource& font) {
@@ -1165,7 +1177,8 @@ void GOVChangeEmbedFont::MakeSubsetOf(GOFontResource& font) {
 
 GOV_DEFINE_SETTINGS_TABLE(GOVChangeEmbedFont, GOVField<&GOVChangeEmbedFont::fMode>(1, nullptr),
                           GOVField<&GOVChangeEmbedFont::fSystemFonts>(2, nullptr),
-                          GOVField<&GOVChangeEmbedFont::fAnySubstitute>(3, nullptr))
+                          GOVField<&GOVChangeEmbedFont::fAnySubstitute>(3, nullptr),
+                          GOVField<&GOVChangeEmbedFont::fProgramWidths>(4, nullptr))
 
 // GOVSelectParentContentObject --------------------------------------------------------------
 

@@ -84,8 +84,15 @@ class GOVChangeEmbedFont : public GOVFontFix {
 public:
     enum Mode : long { kEmbed = 0, kSubsetToComplete = 2, kEmbedSubset = 3, kCompleteToSubset = 4 };
 
-    GOVChangeEmbedFont(long mode = kEmbed, bool systemFonts = true, bool anySubstitute = false);
+    // With programWidths, the widths of every font this fix embeds are taken from the program
+    // embedded, not only those of fonts that had none.
+    GOVChangeEmbedFont(long mode = kEmbed, bool systemFonts = true, bool anySubstitute = false,
+                       bool programWidths = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeEmbedFont)
+    void StartProcessing() override {
+        GOVFontFix::StartProcessing();
+        fWidthsWritten = nullptr;
+    }
     long GetMode() const { return fMode; }
     void Visit(GOContentObject& object) override;
 
@@ -126,6 +133,9 @@ private:
     long fMode;
     bool fSystemFonts;
     bool fAnySubstitute;
+    bool fProgramWidths;
+    // Made when a font's widths are first taken from the program embedded in their place.
+    GrRecordConfiguration* fWidthsWritten = nullptr;
 };
 
 // Selects the containers (forms) of the objects of the current selection, up to the page,

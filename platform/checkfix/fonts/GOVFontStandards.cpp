@@ -422,6 +422,31 @@ bool SimpleWidthsDiffer(const GOFontResource& font) {
         if (SimpleWidthDiffers(font, code)) return true;
     return false;
 }
+
+// Whether a code of a composite font may have its width written, judged without reading what
+// the document shows: true unless the font's CMap is an identity map (a code is its CID,
+// whatever its length) and no CID that reaches a glyph has a width other than the program's
+// advance. The CIDs that may reach a glyph are those of a CID-keyed program, else those below
+// the CIDToGIDMap's size or the program's glyph count (as GOVJudgeCode judges them).
+bool CompositeWidthsMayDiffer(const GOFontResource& font) {
+    const GFFontProgram* program = ProgramOf(font);
+    if (!program || !font.GetCMap() || !font.GetCMap()->IsIdentity()) return true;
+    auto differs = [&](uint32_t code) {
+        double width = 0;
+        return GOVCheckFontWidths::ProgramWidth(font, code, 2, width) &&
+               std::fabs(font.GetWidth(font.GetCID(code, 2)) - width) > GOVCheckFontWidths::kTolerance;
+    };
+    if (program->IsCIDKeyed()) {
+        for (unsigned cid : program->GetCIDs())
+            if (differs(cid)) return true;
+        return false;
+    }
+    const long mapped = font.GetCIDToGIDMapSize();
+    const long count = std::min<long>(mapped >= 0 ? mapped : program->GetNumGlyphs(), 0x10000);
+    for (long cid = 0; cid < count; ++cid)
+        if (differs(uint32_t(cid))) return true;
+    return false;
+}
 }  // namespace
 
 GOVChangeFontWidths::GOVChangeFontWidths()
@@ -441,6 +466,8 @@ long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font, GOVFont
     // A simple font whose one-byte codes all have the program's widths already is left as it
     // is whatever the document shows, and its usage need not be read from every page.
     if (font.GetType() != GOFontResource::eType0 && !SimpleWidthsDiffer(font)) return 0;
+    // Likewise a composite font whose every CID has the program's width, where that is known.
+    if (font.GetType() == GOFontResource::eType0 && !CompositeWidthsMayDiffer(font)) return 0;
     long changed = 0;
     if (font.GetType() == GOFontResource::eType0) {
         const GOVFontUsage usage = GOVFontUsage::Collect(font, memo);
@@ -471,8 +498,7 @@ long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font, GOVFont
         bool widens = false;
         for (int code = 0; code < 256 && !widens; ++code) {
             double width = 0;
-            widens = (code < first || code > last) &&
-                     GOVCheckFontWidths::ProgramWidth(font, uint32_t(code), 1, width);
+            widens = (code < first || code > last) && GOVCheckFontWidths::ProgramWidth(font, uint32_t(code), 1, width);
         }
         if (widens) {
             const GOVFontUsage usage = GOVFontUsage::Collect(font, memo);

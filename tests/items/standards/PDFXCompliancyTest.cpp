@@ -358,12 +358,11 @@ std::vector<std::vector<FixTopicRow>> FixTopics() {
             {kX4, invisible},
             {kAll, {"GOVSelectParentContentObject()", "GOVSelectOperator(3)"}},
             {kX4, {"AAS"}},
-            // The last argument says whether the version stands for PDF/A (7 does).
-            {AllBut({7}), {"GOVChangeEmbedFont(0 true false) L"}},
-            {Only({7}), {"GOVChangeEmbedFont(0 true true) L"}},
-            // The widths of the fonts just embedded, taken from their programs.
-            {kX4, {"GOVSelectOperator(1)"}},
-            {kX4, {"GOVChangeFontWidths() L"}},
+            // The third argument says whether the version stands for PDF/A (7 does), the last
+            // whether the widths of the fonts embedded are taken from their programs (PDF/X-4).
+            {AllBut({4, 5, 7}), {"GOVChangeEmbedFont(0 true false false) L"}},
+            {kX4, {"GOVChangeEmbedFont(0 true false true) L"}},
+            {Only({7}), {"GOVChangeEmbedFont(0 true true false) L"}},
         },
         // 5 external content
         {
@@ -609,8 +608,8 @@ TEST_F(PDFXCompliancy, CappedMetadataChecksAreWarningsWithoutSignOff) {
         auto item = MakeItem(4, false, c.severity);
         const Strings checks = CheckProgramme(*item);
         auto has = [&](const std::string& row) { return std::count(checks.begin(), checks.end(), row) == 1; };
-        for (const char* capped : {"GOVCheckMetadataFilter(false)", "GOVCheckMetadataType(false)", "GOVCheckDeprecatedXMPAttr()",
-                                   "GOVCheckMetadataDate()"})
+        for (const char* capped : {"GOVCheckMetadataFilter(false)", "GOVCheckMetadataType(false)",
+                                   "GOVCheckDeprecatedXMPAttr()", "GOVCheckMetadataDate()"})
             EXPECT_TRUE(has(capped + c.capped)) << capped;  // no part in the shared check status
         EXPECT_TRUE(has("GOVCheckMetadataWellFormed()" + c.full + " F"));
         EXPECT_TRUE(has("GOVCheckDocumentID()" + c.full + " F"));
