@@ -360,28 +360,21 @@ TEST_F(ICCTagFixes, TagsInsideIndexedSpacesShadingsAndInlineImagesAreRemoved) {
         int removed;
     };
     const std::string lookup = "1 <ff0000 3366cc>";
+    // A page that draws a 2×1 image of the two indices in a colour space.
+    auto imagePage = [](PdfBuilder& pdf, const std::string& space) {
+        const int image =
+            pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace " + space,
+                          std::string("\x00\x01", 2));
+        pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im0 " + std::to_string(image) + " 0 R >> >>",
+                    "q 100 0 0 100 0 0 cm /Im0 Do Q");
+    };
     const Case cases[] = {
         {"IndexedImage",
-         [&](PdfBuilder& pdf, const std::string& tag) {
-             const int image =
-                 pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace "
-                               "[/Indexed " + tag + " " + lookup + "]",
-                               std::string("\x00\x01", 2));
-             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im0 " + std::to_string(image) +
-                             " 0 R >> >>",
-                         "q 100 0 0 100 0 0 cm /Im0 Do Q");
-         },
-         1},
+         [&](PdfBuilder& pdf, const std::string& tag) { imagePage(pdf, "[/Indexed " + tag + " " + lookup + "]"); }, 1},
         {"IndexedImageWithStreamLookup",
          [&](PdfBuilder& pdf, const std::string& tag) {
              const int table = pdf.AddStream("", std::string("\xff\x00\x00\x33\x66\xcc", 6));
-             const int image = pdf.AddStream(
-                 "/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed " + tag +
-                     " 1 " + std::to_string(table) + " 0 R]",
-                 std::string("\x00\x01", 2));
-             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im0 " + std::to_string(image) +
-                             " 0 R >> >>",
-                         "q 100 0 0 100 0 0 cm /Im0 Do Q");
+             imagePage(pdf, "[/Indexed " + tag + " 1 " + std::to_string(table) + " 0 R]");
          },
          1},
         {"IndexedFillColour",
@@ -393,8 +386,7 @@ TEST_F(ICCTagFixes, TagsInsideIndexedSpacesShadingsAndInlineImagesAreRemoved) {
          2},
         {"Shading",
          [&](PdfBuilder& pdf, const std::string& tag) {
-             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Shading << /Sh0 << /ShadingType 2 /ColorSpace " +
-                             tag +
+             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Shading << /Sh0 << /ShadingType 2 /ColorSpace " + tag +
                              " /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] "
                              "/C1 [0.2 0.4 0.8] /N 1 >> /Extend [true true] >> >> >>",
                          "/Sh0 sh");
@@ -409,19 +401,19 @@ TEST_F(ICCTagFixes, TagsInsideIndexedSpacesShadingsAndInlineImagesAreRemoved) {
          1},
         {"InlineImageNamingAnIndexedSpace",
          [&](PdfBuilder& pdf, const std::string& tag) {
-             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS1 [/Indexed " + tag + " " +
-                             lookup + "] >> >>",
-                         "q 100 0 0 100 0 0 cm BI /W 2 /H 1 /BPC 8 /CS /CS1 ID " + std::string("\x00\x01", 2) +
-                             " EI Q");
+             pdf.AddPage(
+                 "/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS1 [/Indexed " + tag + " " + lookup +
+                     "] >> >>",
+                 "q 100 0 0 100 0 0 cm BI /W 2 /H 1 /BPC 8 /CS /CS1 ID " + std::string("\x00\x01", 2) + " EI Q");
          },
          1},
         {"ImageMaskFilledWithTaggedColour",
          [&](PdfBuilder& pdf, const std::string& tag) {
-             const int mask = pdf.AddStream(
-                 "/Type /XObject /Subtype /Image /Width 8 /Height 1 /ImageMask true /BitsPerComponent 1",
-                 std::string("\x0f", 1));
-             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 " + tag +
-                             " >> /XObject << /M0 " + std::to_string(mask) + " 0 R >> >>",
+             const int mask =
+                 pdf.AddStream("/Type /XObject /Subtype /Image /Width 8 /Height 1 /ImageMask true /BitsPerComponent 1",
+                               std::string("\x0f", 1));
+             pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 " + tag + " >> /XObject << /M0 " +
+                             std::to_string(mask) + " 0 R >> >>",
                          "/CS0 cs 0.2 0.4 0.8 sc q 100 0 0 100 0 0 cm /M0 Do Q");
          },
          1},
@@ -461,10 +453,9 @@ TEST_F(ICCTagFixes, TagsInsideIndexedSpacesShadingsAndInlineImagesAreRemoved) {
 TEST_F(ICCTagFixes, RetaggingAnInlineImageIsAFixFailure) {
     PdfBuilder pdf;
     const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
-    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) +
-                    " 0 R] >> >>",
-                "q 100 0 0 100 0 0 cm BI /W 2 /H 1 /BPC 8 /CS /CS0 ID " + std::string("\xff\x00\x00\x33\x66\xcc", 6) +
-                    " EI Q");
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) + " 0 R] >> >>",
+        "q 100 0 0 100 0 0 cm BI /W 2 /H 1 /BPC 8 /CS /CS0 ID " + std::string("\xff\x00\x00\x33\x66\xcc", 6) + " EI Q");
     const std::string path = Write(pdf, "inline-retag.pdf");
     GOVTable table;
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
