@@ -170,13 +170,14 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     fDocumentState.SetExtent(docObjects->GetExtent());
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
     const std::vector<long> pages = PagesInScope();
-    {
-        bool unchanging = true;
-        for (const GOVisitorBase* v : segment.visitors)
-            if (GOVChangesDocument(*v)) unchanging = false;
-        docScope.SetReadsEveryPageUnchanged(segment.content && unchanging &&
-                                            long(pages.size()) == fAccess.GetNumPages());
-    }
+    // The pages are read after every document step of the segment: a step reads them as they
+    // stand at its turn when the segment reads every page's content and no step after it may
+    // change what a page's content is read from.
+    const bool everyPageRead = segment.content && long(pages.size()) == fAccess.GetNumPages();
+    size_t readAsNowFrom = 0;
+    for (size_t i = 0; i < segment.visitors.size(); ++i)
+        if (GOVChangesDocument(*segment.visitors[i]) && !segment.visitors[i]->ChangesNoPageContent())
+            readAsNowFrom = i + 1;
 
     // Visitors that started are always stopped, also when the run is aborted. Each ends in
     // the report context it started in, so that what aggregates log at the end carries it.
@@ -205,6 +206,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             contexts.push_back(fDocumentState.GetContext());
             ++started;
             GrLocation::SetReportContext(contexts.back());
+            docScope.SetPagesReadAsTheyAreNow(everyPageRead && started - 1 >= readAsNowFrom);
             RunStep(v, [&] { v->RunDocumentStart(docScope); });
         }
 

@@ -145,14 +145,15 @@ public:
     }
     bool IsObjectMemoOpen() const { return fMemoOpen; }
 
-    // The document scope of a segment that reads the content of every page of the document,
-    // in page order, with no step that may change the document, says so to its document
-    // steps: a step that would read every page's content itself may leave that to the run and
-    // look, when the segment ends (EndVisit), at what the run's readings had to repair or could
-    // not read. The run notes each such reading (its first one counts) and, when the last page
-    // was read, that every page was.
-    void SetReadsEveryPageUnchanged(bool reads) { fReadsEveryPage = reads; }
-    bool ReadsEveryPageUnchanged() const { return fReadsEveryPage; }
+    // The run reads the content of every page after the document steps of a segment. It tells
+    // each document step whether it reads them as they stand at that step's turn (every page's
+    // content is read and no step after it may change what a page's content is read from): a
+    // step that would read every page's content itself may then leave that to the run and look,
+    // when the segment ends (EndVisit), at what the run's readings had to repair or could not
+    // read. The run notes each such reading (its first one counts) and, when the last page was
+    // read, that every page was.
+    void SetPagesReadAsTheyAreNow(bool asNow) { fPagesReadAsNow = asNow; }
+    bool PagesReadAsTheyAreNow() const { return fPagesReadAsNow; }
     void NoteContentDamage(long pageIndex, const std::string& what) {
         if (fFirstDamage.empty() && !what.empty()) fFirstDamage = "page " + std::to_string(pageIndex + 1) + ": " + what;
     }
@@ -161,7 +162,7 @@ public:
     // false while not every page was read.
     bool GetFirstContentDamage(std::string& damage) const {
         damage = fFirstDamage;
-        return fReadsEveryPage && fEveryPageRead;
+        return fEveryPageRead;
     }
 
 private:
@@ -183,7 +184,7 @@ private:
             return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
         }
     };
-    bool fReadsEveryPage = false;
+    bool fPagesReadAsNow = false;
     bool fEveryPageRead = false;
     std::string fFirstDamage;
     bool fMemoOpen = false;

@@ -9,6 +9,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocumentProperties.h"
+#include "GOVExternalContentVisitors.h"
 #include "GOVFontVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
@@ -253,9 +254,9 @@ TEST_F(DamagedContent, ACheckThatRaisesIsACriticalFailureOfTheDocumentAndWithdra
 
 // The damaged-document check reports content the reading had to repair (an operator left
 // out for operands it could not read) or could not read to its end, on the page or in what
-// the page draws, and names the page; content that reads cleanly is no damage. Alone it reads
-// the pages itself; beside a check that reads every page's content it takes the run's readings,
-// with the same finding.
+// the page draws, and names the page; content that reads cleanly is no damage. Where the run
+// reads every page's content as the check would find it, the check takes the run's readings;
+// else it reads the pages itself; the finding is the same.
 TEST_F(DamagedContent, TheDamagedDocumentCheckReportsContentTheReadingRepaired) {
     const std::string huge = "99999999999999999999999999";
     struct Case {
@@ -270,17 +271,22 @@ TEST_F(DamagedContent, TheDamagedDocumentCheckReportsContentTheReadingRepaired) 
         {"dictionary left open", TextAfter("<< /a 1", false), "what follows could not be read"},
         {"sound Type 3 glyph", TextInType3Glyph(), nullptr},
     };
+    // Alone; beside a check that reads every page's content; before a removal in the same
+    // pass, which may change what the pages are read from (the check then reads them itself).
+    enum Arrangement { kAlone, kBesideContentCheck, kBeforeARemoval };
     for (const Case& c : cases)
-        for (bool besideContentCheck : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (besideContentCheck ? ", beside a content check" : ", alone"));
+        for (Arrangement arrangement : {kAlone, kBesideContentCheck, kBeforeARemoval}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(arrangement)));
             const std::string path = ::testing::TempDir() + "damaged_flag.pdf";
             ASSERT_TRUE(PdfBuilder::WriteFile(path, c.pdf));
             GOVisitorBase* check = Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true));
-            std::vector<int32_t> ids =
-                besideContentCheck
-                    ? IdsAfterSelectingAll(path, {check, new GOVCheckColorType(GOVCheckColorType::kScopeContent,
-                                                                               GOVCheckColorType::kRGB, false, false)})
-                    : IdsAfterSelectingAll(path, {check});
+            auto* colours =
+                new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false);
+            std::vector<int32_t> ids = arrangement == kAlone ? IdsAfterSelectingAll(path, {check})
+                                       : arrangement == kBesideContentCheck
+                                           ? IdsAfterSelectingAll(path, {colours, check})
+                                           : IdsAfterSelectingAll(path, {colours, check, new GOVRemovePSX});
+            if (arrangement == kAlone) delete colours;
             std::vector<std::string> details;
             for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
                 if (ids[i] != kStrDocumentFlag) continue;

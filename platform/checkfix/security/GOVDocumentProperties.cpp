@@ -155,7 +155,7 @@ void GOVCheckDocumentFlags::Visit(GODocument& document) {
             present = doc.IsRepairedOnOpen() && !GAIsSavedAnew(doc);
             property = GString("damaged");
             if (present) details = FirstDamageWarning(doc);
-            if (!present && GetRunScope() && GetRunScope()->ReadsEveryPageUnchanged()) {
+            if (!present && GetRunScope() && GetRunScope()->PagesReadAsTheyAreNow()) {
                 // The run reads every page's content in this segment: what it had to repair
                 // or could not read is known when the segment ends.
                 fContentDamageLater = true;

@@ -60,7 +60,7 @@ private:
     long fFlag;
     bool fReportPresent;
     // The damage of the pages' content is judged from the run's own readings when the segment
-    // ends (see GOVRunScope::SetReadsEveryPageUnchanged).
+    // ends (see GOVRunScope::SetPagesReadAsTheyAreNow).
     bool fContentDamageLater = false;
 };
 
