@@ -415,12 +415,12 @@ TEST_F(FontEmbedding, SymbolicAndBarcodeFontsAreEmbeddedOnlyFromAFontOfTheirOwn)
         int flags;  // of the font descriptor
         bool embedded;
     } fonts[] = {
-        {"Free3of9", 4, false},            // symbolic, a barcode name, not installed
-        {"Code39,Regular", 32, false},     // a barcode name, marked non-symbolic
-        {"SymbolsXyzzy", 4, false},        // symbolic, not installed
-        {"NimbusSans", 4, true},           // symbolic, its family installed (the regular face)
-        {"NimbusSans,Bold", 4, true},      // symbolic, its family's bold face installed
-        {"TextFontXyzzy", 32, true},       // a text font: a substitute stands in
+        {"Free3of9", 4, false},         // symbolic, a barcode name, not installed
+        {"Code39,Regular", 32, false},  // a barcode name, marked non-symbolic
+        {"SymbolsXyzzy", 4, false},     // symbolic, not installed
+        {"NimbusSans", 4, true},        // symbolic, its family installed (the regular face)
+        {"NimbusSans,Bold", 4, true},   // symbolic, its family's bold face installed
+        {"TextFontXyzzy", 32, true},    // a text font: a substitute stands in
     };
     PdfBuilder pdf;
     std::string resources, content;
@@ -608,7 +608,8 @@ TEST_F(FontEmbedding, Type1FilesGoInAsTheirBinaryForm) {
     const size_t eexec = binary.find("eexec");
     ASSERT_NE(eexec, std::string::npos);
     size_t clearEnd = eexec + 5;
-    while (clearEnd < binary.size() && (binary[clearEnd] == '\r' || binary[clearEnd] == '\n' || binary[clearEnd] == ' '))
+    while (clearEnd < binary.size() &&
+           (binary[clearEnd] == '\r' || binary[clearEnd] == '\n' || binary[clearEnd] == ' '))
         ++clearEnd;
     // The trailer: the last 512 zeros (with their line ends) and cleartomark.
     size_t trailer = binary.rfind("cleartomark");
@@ -694,7 +695,8 @@ TEST_F(FontEmbedding, WidthsAfterAnEmbeddingAreThoseOfTheProgramReadAfresh) {
         ASSERT_TRUE(fresh->IsEmbedded() && fresh->GetFontProgram());
         EXPECT_NE(fresh->GetFontProgram(), font->GetFontProgram());
         ASSERT_TRUE(dict.getKey("/FirstChar").isInteger() && dict.getKey("/LastChar").isInteger());
-        const int first = int(dict.getKey("/FirstChar").getIntValue()), last = int(dict.getKey("/LastChar").getIntValue());
+        const int first = int(dict.getKey("/FirstChar").getIntValue()),
+                  last = int(dict.getKey("/LastChar").getIntValue());
         EXPECT_EQ(first, 32);
         EXPECT_EQ(last, 255);
         int measured = 0;
@@ -2049,6 +2051,22 @@ TEST_F(FontUsageTest, ChangesBetweenTwoCollectionsAreSeen) {
     memo.Clear();
     EXPECT_EQ(collect(), Codes());
     EXPECT_EQ(memo.GetNumParsed(), 6);
+
+    // Stored data are known again by their bytes with their filter: the same stored bytes
+    // under another filter are other data. Hex of "BT /F1 12 Tf (H) Tj ET" shows H through
+    // the hex filter; without it the same bytes show nothing.
+    fonts.replaceKey("/F1", built.font->GetHandle());
+    const std::string hex = "4254202F46312031322054662028482920546A204554";
+    page.getKey("/Contents")
+        .replaceStreamData(hex, QPDFObjectHandle::newName("/ASCIIHexDecode"), QPDFObjectHandle::newNull());
+    EXPECT_EQ(collect(), Bytes("H"));
+    page.getKey("/Contents").replaceStreamData(hex, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    EXPECT_EQ(GOVFontUsage::Collect(*built.font, &memo).codes, Codes());
+    page.getKey("/Contents")
+        .replaceStreamData(hex, QPDFObjectHandle::newName("/ASCIIHexDecode"), QPDFObjectHandle::newNull());
+    const long parsed = memo.GetNumParsed();
+    EXPECT_EQ(collect(), Bytes("H"));
+    EXPECT_EQ(memo.GetNumParsed(), parsed);
 }
 
 // Content of the same data on several pages is parsed once, for every font of the document,

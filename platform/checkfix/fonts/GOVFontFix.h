@@ -43,6 +43,14 @@ protected:
     }
 
     std::set<QPDFObjGen> fDone;
-    // The content read by the usage collections of this run (GOVFontUsage::Collect).
-    GOVFontUsageMemo fUsageMemo;
+    // The content read by the usage collections of this run (GOVFontUsage::Collect), shared by
+    // the font fixes of the thread: what it keeps depends on the content's data alone, so a
+    // fix that follows another in the same pass finds what that one read.
+    GOVFontUsageMemo& fUsageMemo = SharedUsageMemo();
+
+private:
+    static GOVFontUsageMemo& SharedUsageMemo() {
+        thread_local GOVFontUsageMemo memo;
+        return memo;
+    }
 };

@@ -1,5 +1,6 @@
 #include "GOVFontUsage.h"
 
+#include <bitset>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_String.hh>
 
 #include "GFFontProgram.h"
@@ -165,6 +167,9 @@ private:
 struct GOVFontUsageMemo::Kept {
     // Under the decoded data themselves: equal data, equal reduction, with no digest to trust.
     std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byData;
+    // Also under the data as stored, with the filters and their parameters (RawKey): equal
+    // stored data decode alike, and are found again without being decoded.
+    std::unordered_map<std::string, std::shared_ptr<const ReducedContent>> byRaw;
     size_t bytes = 0;
     size_t bytesLimit = GOVFontUsageMemo::kKeptBytesLimit;
     // False for a collection without a memo of the caller's: nothing is kept then.
@@ -188,8 +193,48 @@ namespace {
 // set) or of a form or pattern (contents: the stream): kept in the memo under the decoded
 // data, parsed when the memo has none for these data. Throws when the data
 // cannot be decoded, as the parser would.
+// The stored (still encoded) data of content streams (a stream or an array of them), each
+// with its filters and their parameters as resolved objects: streams with equal keys decode to
+// equal data. False where a stream cannot be read so, or the array holds something else.
+bool RawKey(QPDFObjectHandle contents, std::string& key) {
+    auto add = [&key](QPDFObjectHandle stream) {
+        if (!stream.isStream()) return false;
+        QPDFObjectHandle dict = stream.getDict();
+        const std::string filters =
+            dict.getKey("/Filter").unparseResolved() + ' ' + dict.getKey("/DecodeParms").unparseResolved();
+        const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+        key += std::to_string(filters.size()) + ':' + filters + std::to_string(raw->getSize()) + ':';
+        key.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+        return true;
+    };
+    try {
+        if (!contents.isArray()) return add(contents);
+        for (QPDFObjectHandle item : contents.aitems())
+            if (!add(item)) return false;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Keeps a reduction under a key while the bound allows.
+void KeepUnder(GOVFontUsageMemo::Kept& kept,
+               std::unordered_map<std::string, std::shared_ptr<const ReducedContent>>& map, std::string&& key,
+               const std::shared_ptr<const ReducedContent>& reduced, size_t reducedBytes) {
+    if (kept.bytes + reducedBytes + key.size() > kept.bytesLimit) return;
+    kept.bytes += reducedBytes + key.size();
+    map.emplace(std::move(key), reduced);
+}
+
 std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFObjectHandle contents,
                                              QPDFPageObjectHelper* page, long& parsed) {
+    std::string raw;
+    if (kept.keep && RawKey(contents, raw)) {
+        auto found = kept.byRaw.find(raw);
+        if (found != kept.byRaw.end()) return found->second;
+    } else {
+        raw.clear();
+    }
     // Decoded as the library's parser decodes them (which raises when they cannot be).
     std::string data;
     {
@@ -199,7 +244,10 @@ std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFO
     }
     if (kept.keep) {
         auto found = kept.byData.find(data);
-        if (found != kept.byData.end()) return found->second;
+        if (found != kept.byData.end()) {
+            if (!raw.empty()) KeepUnder(kept, kept.byRaw, std::move(raw), found->second, 0);
+            return found->second;
+        }
     }
     auto reduced = std::make_shared<ReducedContent>();
     ++parsed;
@@ -225,9 +273,10 @@ std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFO
     }
     reduced->ops.shrink_to_fit();
     reduced->text.shrink_to_fit();
-    if (kept.keep && kept.bytes + reduced->Bytes() + data.size() <= kept.bytesLimit) {
-        kept.bytes += reduced->Bytes() + data.size();
-        kept.byData.emplace(std::move(data), reduced);
+    if (kept.keep) {
+        const size_t reducedBytes = reduced->Bytes();
+        KeepUnder(kept, kept.byData, std::move(data), reduced, reducedBytes);
+        if (!raw.empty()) KeepUnder(kept, kept.byRaw, std::move(raw), reduced, 0);
     }
     return reduced;
 }
@@ -294,7 +343,12 @@ private:
             int length = 1;
             const size_t next = fFont.NextCode(bytes, pos, code, length);
             if (next <= pos) break;
-            fUsage.codes.emplace(code, length);
+            // A one-byte code is put into the set once (running text shows each many times).
+            const bool oneByte = length == 1 && code < 256;
+            if (!oneByte || !fOneByteSeen.test(code)) {
+                if (oneByte) fOneByteSeen.set(code);
+                fUsage.codes.emplace(code, length);
+            }
             pos = next;
         }
     }
@@ -326,6 +380,7 @@ private:
     GOVFontUsage& fUsage;
     std::vector<bool> fActive;
     std::string fKey;
+    std::bitset<256> fOneByteSeen;  // the one-byte codes this scanner put into the usage
 };
 
 // Whether a resource dictionary's fonts name the target font.
