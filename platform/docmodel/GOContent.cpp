@@ -1,4 +1,5 @@
 #include "GOContent.h"
+#include "GOImage.h"
 
 #include <algorithm>
 
@@ -266,6 +267,18 @@ void GOPageContent::AddAppearance(std::unique_ptr<GOForm> appearance) {
 
 std::unique_ptr<GOContentObject> GOPageContent::Clone() const {
     return std::unique_ptr<GOContentObject>(new GOPageContent(*this));
+}
+
+const std::vector<const GOImageXObject*>& GOPageContent::GetImageXObjects() const {
+    if (!fImageXObjects) {
+        auto images = std::make_unique<std::vector<const GOImageXObject*>>();
+        std::vector<GOContentObject*> objects;
+        Flatten(objects);
+        for (const GOContentObject* object : objects)
+            if (const auto* image = dynamic_cast<const GOImageXObject*>(object)) images->push_back(image);
+        fImageXObjects = std::move(images);
+    }
+    return *fImageXObjects;
 }
 
 std::unique_ptr<GOContentObject> GOFormContent::Clone() const {

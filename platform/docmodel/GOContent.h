@@ -344,6 +344,8 @@ private:
 // (GOForm::GetAnnotation), after the content: they are part of the page-wide numbering
 // (Flatten) but never part of the page's content stream; a changed appearance is written
 // into its own stream.
+class GOImageXObject;
+
 class GOPageContent : public GOContent {
 public:
     explicit GOPageContent(QPDFObjectHandle page = QPDFObjectHandle());
@@ -359,9 +361,15 @@ public:
     }
     void AddAppearance(std::unique_ptr<GOForm> appearance);
 
+    // The image XObjects of the content, in the order of Flatten, found at the first call and
+    // kept: only for content whose objects stay as they are from then on (content read, or kept
+    // unchanged between passes). A copy finds them anew.
+    const std::vector<const GOImageXObject*>& GetImageXObjects() const;
+
 private:
     mutable QPDFObjectHandle fPage;
     std::vector<std::unique_ptr<GOForm>> fAppearances;
+    mutable std::unique_ptr<std::vector<const GOImageXObject*>> fImageXObjects;
 };
 
 // The content of a form XObject, as drawn at one place.

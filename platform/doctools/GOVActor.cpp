@@ -118,10 +118,12 @@ void GOVRun::CheckPageImages(long pageIndex, const GOVScopeObjects& objects) {
             LogPageNotRead(pageIndex, e.what());
         }
     };
-    const long count = objects.GetExtent().numContents;
-    for (long i = 0; i < count && !fPagesNotRead.count(pageIndex); ++i) {
-        const auto* image = dynamic_cast<const GOImageXObject*>(objects.GetContentObject(i));
-        if (!image) continue;
+    // The page's images are found once for content that a later pass gets again unchanged;
+    // their data are judged at every pass (a fix may have replaced them).
+    const GOPageContent* content = objects.GetPageContent();
+    if (!content) return;
+    for (const GOImageXObject* image : content->GetImageXObjects()) {
+        if (fPagesNotRead.count(pageIndex)) break;
         judge(image->GetStream());
         judge(image->GetSMask());
         judge(image->GetMask());

@@ -648,6 +648,37 @@ ClassTarget Target(const char* name) {
 }
 }  // namespace
 
+// The image XObjects of a page's content: drawn by the page, inside a form it draws and in an
+// annotation's appearance, in the run's order (Flatten); inline images are none of them. A copy
+// lists its own objects.
+TEST_F(ContentTest, APageContentListsItsImageXObjectsInItsOrder) {
+    PdfBuilder pdf;
+    const int img = ContentBuilder::AddGrayImage(pdf, 4, 2);
+    const std::string im = "/XObject << /Im " + std::to_string(img) + " 0 R >>";
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << " + im + " >>",
+                                   "q 5 0 0 5 0 0 cm /Im Do Q");
+    const int appearance = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << " + im + " >>",
+                                         "q 5 0 0 5 0 0 cm /Im Do Q");
+    const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Stamp /Rect [50 50 60 60] /F 4 /AP << /N " +
+                                    std::to_string(appearance) + " 0 R >> >>");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Annots [" + std::to_string(annot) + " 0 R] /Resources << /XObject << /Im " +
+                    std::to_string(img) + " 0 R /Fm " + std::to_string(form) + " 0 R >> >>",
+                "q 10 0 0 10 0 0 cm /Im Do Q BI /W 1 /H 1 /CS /G /BPC 8 ID x EI /Fm Do");
+    GOPageContent* page = InterpretBuilt(pdf);
+    std::vector<GOContentObject*> flat;
+    page->Flatten(flat);
+    std::vector<const GOImageXObject*> expected;
+    for (GOContentObject* o : flat)
+        if (auto* image = dynamic_cast<GOImageXObject*>(o)) expected.push_back(image);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(page->GetImageXObjects(), expected);
+    EXPECT_EQ(&page->GetImageXObjects(), &page->GetImageXObjects());
+    const std::unique_ptr<GOContentObject> copy = page->Clone();
+    const auto& copied = static_cast<GOPageContent&>(*copy).GetImageXObjects();
+    ASSERT_EQ(copied.size(), 3u);
+    for (size_t i = 0; i < copied.size(); ++i) EXPECT_NE(copied[i], expected[i]);
+}
+
 // Telling a content object's class by its class bits answers what dynamic_cast answers, for
 // every class of object the interpreter makes and every class the checks ask about (the
 // clipping text and paths are elements too, though the painted elements' type leaves them out).
