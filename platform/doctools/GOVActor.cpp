@@ -172,14 +172,19 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     fDocumentState.SetExtent(docObjects->GetExtent());
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
     const std::vector<long> pages = PagesInScope();
-    // The pages are read after every document step of the segment: a step reads them as they
-    // stand at its turn when the segment reads every page's content and no step after it may
-    // change what a page's content is read from.
+    // The pages are read after every document step of the segment, each before the page steps
+    // on it but after those on the pages before it. So a document step reads every page as it
+    // stands at its turn when the segment reads every page's content and either no step of the
+    // segment may change what a page's content is read from, or the document has one page and
+    // no step after it may.
     const bool everyPageRead = segment.content && long(pages.size()) == fAccess.GetNumPages();
     size_t readAsNowFrom = 0;
     for (size_t i = 0; i < segment.visitors.size(); ++i)
         if (GOVChangesDocument(*segment.visitors[i]) && !segment.visitors[i]->ChangesNoPageContent())
             readAsNowFrom = i + 1;
+    auto readsAsNow = [&](size_t visitor) {
+        return everyPageRead && (readAsNowFrom == 0 || (pages.size() == 1 && visitor >= readAsNowFrom));
+    };
 
     // Visitors that started are always stopped, also when the run is aborted. Each ends in
     // the report context it started in, so that what aggregates log at the end carries it.
@@ -208,7 +213,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             contexts.push_back(fDocumentState.GetContext());
             ++started;
             GrLocation::SetReportContext(contexts.back());
-            docScope.SetPagesReadAsTheyAreNow(everyPageRead && started - 1 >= readAsNowFrom);
+            docScope.SetPagesReadAsTheyAreNow(readsAsNow(started - 1));
             RunStep(v, [&] { v->RunDocumentStart(docScope); });
         }
 

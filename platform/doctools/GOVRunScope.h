@@ -147,7 +147,8 @@ public:
 
     // The run reads the content of every page after the document steps of a segment. It tells
     // each document step whether it reads them as they stand at that step's turn (every page's
-    // content is read and no step after it may change what a page's content is read from): a
+    // content is read and no step of the segment may change what a page's content is read from,
+    // or in a document of one page no step after it): a
     // step that would read every page's content itself may then leave that to the run and look,
     // when the segment ends (EndVisit), at what the run's readings had to repair or could not
     // read. The run notes each such reading (its first one counts) and, when the last page was

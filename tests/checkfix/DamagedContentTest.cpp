@@ -272,21 +272,33 @@ TEST_F(DamagedContent, TheDamagedDocumentCheckReportsContentTheReadingRepaired) 
         {"sound Type 3 glyph", TextInType3Glyph(), nullptr},
     };
     // Alone; beside a check that reads every page's content; before a removal in the same
-    // pass, which may change what the pages are read from (the check then reads them itself).
-    enum Arrangement { kAlone, kBesideContentCheck, kBeforeARemoval };
+    // pass, which may change what the pages are read from (the check then reads them itself);
+    // after one (of a document of one page, whose page is read before any page step).
+    enum Arrangement { kAlone, kBesideContentCheck, kBeforeARemoval, kAfterARemoval };
     for (const Case& c : cases)
-        for (Arrangement arrangement : {kAlone, kBesideContentCheck, kBeforeARemoval}) {
+        for (Arrangement arrangement : {kAlone, kBesideContentCheck, kBeforeARemoval, kAfterARemoval}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(arrangement)));
             const std::string path = ::testing::TempDir() + "damaged_flag.pdf";
             ASSERT_TRUE(PdfBuilder::WriteFile(path, c.pdf));
             GOVisitorBase* check = Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true));
             auto* colours =
                 new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false);
-            std::vector<int32_t> ids = arrangement == kAlone ? IdsAfterSelectingAll(path, {check})
-                                       : arrangement == kBesideContentCheck
-                                           ? IdsAfterSelectingAll(path, {colours, check})
-                                           : IdsAfterSelectingAll(path, {colours, check, new GOVRemovePSX});
-            if (arrangement == kAlone) delete colours;
+            std::vector<int32_t> ids;
+            switch (arrangement) {
+                case kAlone:
+                    delete colours;
+                    ids = IdsAfterSelectingAll(path, {check});
+                    break;
+                case kBesideContentCheck:
+                    ids = IdsAfterSelectingAll(path, {colours, check});
+                    break;
+                case kBeforeARemoval:
+                    ids = IdsAfterSelectingAll(path, {colours, check, new GOVRemovePSX});
+                    break;
+                case kAfterARemoval:
+                    ids = IdsAfterSelectingAll(path, {new GOVRemovePSX, colours, check});
+                    break;
+            }
             std::vector<std::string> details;
             for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
                 if (ids[i] != kStrDocumentFlag) continue;
