@@ -171,6 +171,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
     fDocumentState.SetExtent(docObjects->GetExtent());
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
+    docScope.SetAccess(&fAccess);
     const std::vector<long> pages = PagesInScope();
     // The pages are read after every document step of the segment, each before the page steps
     // on it but after those on the pages before it. So a document step reads every page as it

@@ -177,6 +177,26 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
     }
 }
 
+bool GOVDocModelAccess::KeptContentDamage(long pageIndex, std::string& damage) {
+    auto kept = fKept.find(pageIndex);
+    if (kept == fKept.end() || !kept->second.content) return false;
+    const KeptContent& k = kept->second;
+    try {
+        // Kept before steps that may have changed the document: it serves only when what the
+        // page is read from is the same (the open that takes it makes sure again).
+        if (k.generation != fGeneration) {
+            std::shared_ptr<GOPage> page = fDocument.GetPage(pageIndex);
+            if (!page) return false;
+            const uint64_t inputs = PageContentInputs(page->GetPageDict().GetHandle(), fMemo.get());
+            if (inputs == 0 || inputs != k.inputs) return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    damage = !k.content->GetDamage().empty() ? k.content->GetDamage() : k.content->GetRepair();
+    return true;
+}
+
 void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
     GOPageContent* content = page.GetPageContent();
     if (!content) return;
@@ -458,7 +478,8 @@ private:
             if (!fScratch.See(uint64_t(og.getObj()) << 32 | uint32_t(og.getGen()))) return true;
             if (fScratch.SeenCount() > kMaxObjects) return false;
             if (fMemo) {
-                const uint64_t key = (uint64_t(uint32_t(og.getObj())) << 17 | uint64_t(og.getGen() & 0xFFFF)) << 1 | (content ? 1 : 0);
+                const uint64_t key =
+                    (uint64_t(uint32_t(og.getObj())) << 17 | uint64_t(og.getGen() & 0xFFFF)) << 1 | (content ? 1 : 0);
                 auto it = fMemo->find(key);
                 if (it == fMemo->end()) {
                     Part fresh;
@@ -497,7 +518,8 @@ private:
         return ReadDirect(object, content, hash, data, refers, true);
     }
 
-    bool ReadDirect(QPDFObjectHandle& object, bool content, uint64_t& h, size_t& data, std::vector<Item>& refers, bool top) {
+    bool ReadDirect(QPDFObjectHandle& object, bool content, uint64_t& h, size_t& data, std::vector<Item>& refers,
+                    bool top) {
         if (!top && object.isIndirect()) {
             // Another object: taken by the walk.
             Mix(h, 0x52454600);
@@ -576,7 +598,8 @@ private:
             Mix(h, key);
             ++count;
             // A Type 3 font's glyph descriptions and an annotation's appearances are content.
-            if (!ReadDirect(value, content || Is(key, "/CharProcs") || Is(key, "/AP"), h, data, refers, false)) return false;
+            if (!ReadDirect(value, content || Is(key, "/CharProcs") || Is(key, "/AP"), h, data, refers, false))
+                return false;
         }
         Mix(h, uint64_t(count));
         return true;
@@ -594,7 +617,9 @@ struct GOVDocModelAccess::InputsMemo {
     InputsFingerprint::Memo parts;
 };
 
-uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) { return PageContentInputs(page, nullptr); }
+uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) {
+    return PageContentInputs(page, nullptr);
+}
 
 uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo* memo) {
     static thread_local InputsFingerprint::Scratch scratch;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -49,6 +50,7 @@ public:
     void DocumentMayHaveChanged() override;
     void DocumentStaysUnchanged(bool unchanged) override;
     long GetNumPagesWritten() const override { return fWritten; }
+    bool KeptContentDamage(long pageIndex, std::string& damage) override;
 
     // The most content objects kept between passes, over all pages (a bound on memory; pages
     // past it are interpreted again in every pass that reads them). A kept text object of

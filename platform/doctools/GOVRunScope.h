@@ -69,6 +69,14 @@ public:
     // How many times ClosePage wrote a page back so far (an access that keeps nothing need
     // not count).
     virtual long GetNumPagesWritten() const { return 0; }
+    // What the reading of a page's content kept from an earlier pass had to repair or could not
+    // read ("" for a clean reading), when that content was read from what the page's content is
+    // read from now; false when the access keeps no such content.
+    virtual bool KeptContentDamage(long pageIndex, std::string& damage) {
+        (void)pageIndex;
+        (void)damage;
+        return false;
+    }
 };
 
 // What a visitor sees of the run while it works: the scope, the selection state of the
@@ -154,6 +162,9 @@ public:
     // read. The run notes each such reading (its first one counts) and, when the last page was
     // read, that every page was.
     void SetPagesReadAsTheyAreNow(bool asNow) { fPagesReadAsNow = asNow; }
+    // The run's access to the document (null where the scope is not the run's).
+    void SetAccess(GOVDocumentAccess* access) { fAccess = access; }
+    GOVDocumentAccess* GetAccess() const { return fAccess; }
     bool PagesReadAsTheyAreNow() const { return fPagesReadAsNow; }
     void NoteContentDamage(long pageIndex, const std::string& what) {
         if (fFirstDamage.empty() && !what.empty()) fFirstDamage = "page " + std::to_string(pageIndex + 1) + ": " + what;
@@ -185,6 +196,7 @@ private:
             return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
         }
     };
+    GOVDocumentAccess* fAccess = nullptr;
     bool fPagesReadAsNow = false;
     bool fEveryPageRead = false;
     std::string fFirstDamage;

@@ -105,10 +105,12 @@ std::string DamagedTextUnderFilter(const std::string& filter) {
 }
 
 // Text in a font that is not embedded after `before`, on the page itself or inside a form.
-std::string TextAfter(const std::string& before, bool inForm) {
+std::string TextAfter(const std::string& before, bool inForm, int cleanPagesBefore = 0) {
     PdfBuilder b;
     const int font = b.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /ArialMT /Encoding /WinAnsiEncoding >>");
     const std::string fonts = "/Font << /F1 " + std::to_string(font) + " 0 R >>";
+    for (int i = 0; i < cleanPagesBefore; ++i)
+        b.AddPage("/MediaBox [0 0 300 200] /Resources << " + fonts + " >>", "BT /F1 24 Tf 72 100 Td (SHOWN) Tj ET");
     const std::string content = before + " BT /F1 24 Tf 72 100 Td (HIDDEN) Tj ET";
     if (!inForm) {
         b.AddPage("/MediaBox [0 0 300 200] /Resources << " + fonts + " >>", content);
@@ -312,4 +314,43 @@ TEST_F(DamagedContent, TheDamagedDocumentCheckReportsContentTheReadingRepaired) 
             ASSERT_EQ(details.size(), 1u);
             EXPECT_NE(details[0].find(c.details), std::string::npos) << details[0];
         }
+}
+
+// Beside a change before it in a pass over a document of more pages, the damaged-document check
+// takes the reading of a page that an earlier pass kept, where the page is read from what it
+// was read from then (else it reads the page itself).
+TEST_F(DamagedContent, TheDamagedDocumentCheckTakesContentKeptFromAnEarlierPass) {
+    const struct Case {
+        const char* name;
+        std::string before;
+        const char* details;  // nullptr: no finding
+    } cases[] = {
+        {"sound", "1 w", nullptr},
+        {"unreadable operand in a form of the second page", "1 ) w", "page 2: form content: unexpected )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "damaged_kept.pdf";
+        ASSERT_TRUE(PdfBuilder::WriteFile(path, TextAfter(c.before, true, 1)));
+        auto colours = [] {
+            return new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false);
+        };
+        // A pass that reads the pages, a change of the whole document that changes none of
+        // them, and a pass with a removal before the check.
+        const std::vector<int32_t> ids =
+            IdsAfterSelectingAll(path, {colours(), new GOVChangeRemoveFormPostScript, new GOVRemovePSX, colours(),
+                                        Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true))});
+        std::vector<std::string> details;
+        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
+            if (ids[i] != kStrDocumentFlag) continue;
+            const GrValue* value = fDatabase->GetLog(i).values->GetValue(GName("Details"));
+            details.push_back(value ? value->GetString().GetUTF8() : std::string());
+        }
+        if (!c.details) {
+            EXPECT_TRUE(details.empty()) << details[0];
+            continue;
+        }
+        ASSERT_EQ(details.size(), 1u);
+        EXPECT_NE(details[0].find(c.details), std::string::npos) << details[0];
+    }
 }

@@ -125,13 +125,21 @@ GString FirstDamageWarning(const GADoc& doc) {
 // The first page whose content (with its forms, glyph procedures and appearances) the
 // reading had to repair or could not read completely, in words; "" when every page reads
 // cleanly. Read apart from the pages the run holds.
-std::string FirstContentDamage(const GADoc& doc) {
+std::string FirstContentDamage(const GADoc& doc, GOVDocumentAccess* run) {
     try {
-        GOContentInterpreter interpreter;
+        std::unique_ptr<GOContentInterpreter> interpreter;
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc.GetQPDF()).getAllPages();
         for (size_t i = 0; i < pages.size(); ++i) {
             if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
-            std::unique_ptr<GOPageContent> content = interpreter.InterpretPage(pages[i].getObjectHandle());
+            // Content the run kept from an earlier pass, read from what the page is read from
+            // now, tells without a reading of its own.
+            std::string kept;
+            if (run && run->KeptContentDamage(long(i), kept)) {
+                if (!kept.empty()) return "page " + std::to_string(i + 1) + ": " + kept;
+                continue;
+            }
+            if (!interpreter) interpreter = std::make_unique<GOContentInterpreter>();
+            std::unique_ptr<GOPageContent> content = interpreter->InterpretPage(pages[i].getObjectHandle());
             const std::string& what = !content->GetDamage().empty() ? content->GetDamage() : content->GetRepair();
             if (!what.empty()) return "page " + std::to_string(i + 1) + ": " + what;
         }
@@ -162,7 +170,8 @@ void GOVCheckDocumentFlags::Visit(GODocument& document) {
                 return;
             }
             if (!present) {
-                const std::string damage = FirstContentDamage(doc);
+                const std::string damage =
+                    FirstContentDamage(doc, GetRunScope() ? GetRunScope()->GetAccess() : nullptr);
                 present = !damage.empty();
                 details = GString(damage.c_str());
             }
