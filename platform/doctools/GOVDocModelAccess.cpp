@@ -532,12 +532,21 @@ private:
                 Mix(h, uint64_t(n));
                 for (int i = 0; i < n; ++i) {
                     QPDFObjectHandle item = object.getArrayItem(i);
-                    // Integers, the most common items (widths), read in one step.
-                    long long number = 0;
-                    if (item.getValueAsInt(number) && !item.isIndirect()) {
-                        Mix(h, uint64_t(::ot_integer) + 0x100);
-                        Mix(h, uint64_t(number));
-                        continue;
+                    // Numbers, the most common items (widths), told by their type alone: asking
+                    // a real for its integer value costs as much as reading it.
+                    if (!item.isIndirect()) {
+                        const qpdf_object_type_e itemType = item.getTypeCode();
+                        long long number = 0;
+                        if (itemType == ::ot_integer && item.getValueAsInt(number)) {
+                            Mix(h, uint64_t(::ot_integer) + 0x100);
+                            Mix(h, uint64_t(number));
+                            continue;
+                        }
+                        if (itemType == ::ot_real) {
+                            Mix(h, uint64_t(::ot_real) + 0x100);
+                            Mix(h, item.getRealValue());
+                            continue;
+                        }
                     }
                     if (!ReadDirect(item, content, h, data, refers, false)) return false;
                 }
