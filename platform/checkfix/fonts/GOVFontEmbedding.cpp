@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -167,6 +168,16 @@ std::string ReadHead(const std::string& path, size_t size) {
 QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) {
     QPDF& qpdf = font.GetGAObject().GetDoc().GetQPDF();
     return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, data));
+}
+
+// A stream of bytes held shared, read where they are instead of copied into the stream (a
+// whole font program is some hundred KB): the stream's data hold on to them for as long as
+// they are its data. Nothing writes into a stream's data, which are only piped onwards.
+QPDFObjectHandle NewStream(const GOFontResource& font, const std::shared_ptr<const std::string>& data) {
+    QPDF& qpdf = font.GetGAObject().GetDoc().GetQPDF();
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(data->data()));
+    std::shared_ptr<Buffer> buffer(new Buffer(bytes, data->size()), [held = data](Buffer* b) { delete b; });
+    return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, std::move(buffer)));
 }
 
 // The programs opened while a font is embedded, by their bytes and face: a font file, or a
@@ -795,7 +806,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
         chosen.data = std::string();
     }
     const std::string& programData = shared ? *shared : chosen.data;
-    QPDFObjectHandle stream = NewStream(font, programData);
+    QPDFObjectHandle stream = shared ? NewStream(font, shared) : NewStream(font, programData);
     if (shared) GAFlateMemo::Share(shared);
     switch (chosen.form) {
         case ProgramForm::kType1:
