@@ -170,13 +170,18 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     fDocumentState.SetExtent(docObjects->GetExtent());
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
     const std::vector<long> pages = PagesInScope();
-    {
-        bool unchanging = true;
-        for (const GOVisitorBase* v : segment.visitors)
-            if (GOVChangesDocument(*v)) unchanging = false;
-        docScope.SetReadsEveryPageUnchanged(segment.content && unchanging &&
-                                            long(pages.size()) == fAccess.GetNumPages());
-    }
+    // Whether the segment reads every page's content as the document stands at a visitor's
+    // document step: at every step of a segment with no step that may change the document;
+    // in a document of one page also at a step after which no step may change it (document
+    // steps all run before the page is opened, page steps after).
+    const bool readsEveryPage = segment.content && long(pages.size()) == fAccess.GetNumPages();
+    std::vector<bool> unchangedFrom(segment.visitors.size() + 1, true);
+    for (size_t i = segment.visitors.size(); i-- > 0;)
+        unchangedFrom[i] = unchangedFrom[i + 1] && !GOVChangesDocument(*segment.visitors[i]);
+    auto readsEveryPageAsAt = [&](size_t visitor) {
+        return readsEveryPage && (unchangedFrom[0] || (pages.size() == 1 && unchangedFrom[visitor]));
+    };
+    docScope.SetReadsEveryPageUnchanged(readsEveryPageAsAt(0));
 
     // Visitors that started are always stopped, also when the run is aborted. Each ends in
     // the report context it started in, so that what aggregates log at the end carries it.
@@ -203,6 +208,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             if (v->GetLoggingActionID() < 0) v->SetLoggingActionID(GOVReportActionIDs::ForVisitor(v->GetID()));
             v->StartLogging();
             contexts.push_back(fDocumentState.GetContext());
+            docScope.SetReadsEveryPageUnchanged(readsEveryPageAsAt(started));
             ++started;
             GrLocation::SetReportContext(contexts.back());
             RunStep(v, [&] { v->RunDocumentStart(docScope); });

@@ -150,7 +150,9 @@ public:
     // steps: a step that would read every page's content itself may leave that to the run and
     // look, when the segment ends (EndVisit), at what the run's readings had to repair or could
     // not read. The run notes each such reading (its first one counts) and, when the last page
-    // was read, that every page was.
+    // was read, that every page was. In a document of one page it says so also to the document
+    // steps after which no step of the segment may change the document: its page is read after
+    // every document step and before any page step.
     void SetReadsEveryPageUnchanged(bool reads) { fReadsEveryPage = reads; }
     bool ReadsEveryPageUnchanged() const { return fReadsEveryPage; }
     void NoteContentDamage(long pageIndex, const std::string& what) {
