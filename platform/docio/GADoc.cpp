@@ -1474,9 +1474,18 @@ private:
         if (used > 0 && !fFound) Watch(fBuffer.get(), used);
         return used == 0 || WriteAll(fBuffer.get(), used);
     }
-    // Whether the bytes hold the sequence.
+    // Whether the bytes hold the sequence. Its first byte (a CR) is rare in what is written,
+    // mostly compressed data: it is looked for alone, the rest compared only where it is.
     bool Holds(const char* data, size_t len) const {
-        return len >= fNeedle.size() && ::memmem(data, len, fNeedle.data(), fNeedle.size()) != nullptr;
+        const size_t size = fNeedle.size();
+        if (len < size) return false;
+        const char* const end = data + (len - size + 1);  // past the last place the sequence may start
+        for (const char* at = data; at < end; ++at) {
+            at = static_cast<const char*>(std::memchr(at, fNeedle[0], size_t(end - at)));
+            if (!at) return false;
+            if (std::memcmp(at + 1, fNeedle.data() + 1, size - 1) == 0) return true;
+        }
+        return false;
     }
     void Watch(const char* data, size_t len) {
         const size_t keep = fNeedle.size() - 1;

@@ -552,14 +552,33 @@ private:
                 // one item at a time, which costs more than reading each item where it is.
                 const int n = object.getArrayNItems();
                 Mix(h, uint64_t(n));
+                // Numbers, the most common items (widths), read in one step. An item is first
+                // asked for the kind of number the item before was: an array of numbers is
+                // mostly of one kind, and asking a real for its integer value costs as much as
+                // reading it.
+                bool integers = true;
                 for (int i = 0; i < n; ++i) {
                     QPDFObjectHandle item = object.getArrayItem(i);
-                    // Integers, the most common items (widths), read in one step.
-                    long long number = 0;
-                    if (item.getValueAsInt(number) && !item.isIndirect()) {
-                        Mix(h, uint64_t(::ot_integer) + 0x100);
-                        Mix(h, uint64_t(number));
-                        continue;
+                    if (!item.isIndirect()) {
+                        long long number = 0;
+                        if (integers && item.getValueAsInt(number)) {
+                            Mix(h, uint64_t(::ot_integer) + 0x100);
+                            Mix(h, uint64_t(number));
+                            continue;
+                        }
+                        const qpdf_object_type_e itemType = item.getTypeCode();
+                        if (itemType == ::ot_integer && item.getValueAsInt(number)) {
+                            integers = true;
+                            Mix(h, uint64_t(::ot_integer) + 0x100);
+                            Mix(h, uint64_t(number));
+                            continue;
+                        }
+                        if (itemType == ::ot_real) {
+                            integers = false;
+                            Mix(h, uint64_t(::ot_real) + 0x100);
+                            Mix(h, item.getRealValue());
+                            continue;
+                        }
                     }
                     if (!ReadDirect(item, content, h, data, refers, false)) return false;
                 }

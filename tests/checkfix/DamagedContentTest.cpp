@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
+
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include "FixRunSupport.h"
 #include "GException.h"
+#include "GODocument.h"
+#include "GOPage.h"
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocumentProperties.h"
@@ -353,4 +358,75 @@ TEST_F(DamagedContent, TheDamagedDocumentCheckTakesContentKeptFromAnEarlierPass)
         ASSERT_EQ(details.size(), 1u);
         EXPECT_NE(details[0].find(c.details), std::string::npos) << details[0];
     }
+}
+
+namespace {
+// A fix that gives every page the content `content`, in its document step.
+class SetPageContents : public GOVDocumentChange {
+public:
+    explicit SetPageContents(std::string content) : GOVDocumentChange(990002), fContent(std::move(content)) {}
+    GOV_DECLARE_CLONE(SetPageContents)
+    void Visit(GODocument& document) override {
+        for (long i = 0; i < document.GetNumPages(); ++i)
+            document.GetPage(i)
+                ->GetPageDict()
+                .GetHandle()
+                .getKey("/Contents")
+                .replaceStreamData(fContent, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+
+private:
+    std::string fContent;
+};
+}  // namespace
+
+// Beside a check that reads every page's content and a fix, the damaged-document check judges
+// the content as the document stands at its own step: what a fix before it did counts, what a
+// fix after it does not, on a document of one page (where the run's reading may serve) as on
+// one of two.
+TEST_F(DamagedContent, TheDamagedDocumentCheckJudgesTheContentAsItStandsAtItsStep) {
+    const std::string text = " BT /F1 24 Tf 72 100 Td (HIDDEN) Tj ET";
+    const std::string sound = "1 w" + text, damaged = "1 ) w" + text;
+    struct Case {
+        const char* name;
+        const std::string& before;  // the pages' content in the file
+        const std::string& fixed;   // what the fix makes of it
+        bool fixFirst;              // the fix runs before the check
+        bool finding;
+    } cases[] = {
+        {"fix before the check mends the pages", damaged, sound, true, false},
+        {"fix before the check damages the pages", sound, damaged, true, true},
+        {"fix after the check mends the pages", damaged, sound, false, true},
+        {"fix after the check damages the pages", sound, damaged, false, false},
+    };
+    for (const Case& c : cases)
+        for (int pages : {1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(pages) + " page(s)");
+            PdfBuilder b;
+            const int font =
+                b.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /ArialMT /Encoding /WinAnsiEncoding >>");
+            for (int p = 0; p < pages; ++p)
+                b.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                          c.before);
+            const std::string path = ::testing::TempDir() + "damaged_flag_fixed.pdf";
+            ASSERT_TRUE(b.WriteTo(path));
+            GOVisitorBase* check = Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true));
+            GOVisitorBase* fix = new SetPageContents(c.fixed);
+            GOVisitorBase* content =
+                new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false);
+            std::vector<int32_t> ids = c.fixFirst ? IdsAfterSelectingAll(path, {fix, check, content})
+                                                  : IdsAfterSelectingAll(path, {check, fix, content});
+            std::vector<std::string> details;
+            for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
+                if (ids[i] != kStrDocumentFlag) continue;
+                const GrValue* value = fDatabase->GetLog(i).values->GetValue(GName("Details"));
+                details.push_back(value ? value->GetString().GetUTF8() : std::string());
+            }
+            if (!c.finding) {
+                EXPECT_TRUE(details.empty()) << details[0];
+                continue;
+            }
+            ASSERT_EQ(details.size(), 1u);
+            EXPECT_NE(details[0].find("page 1: content: unexpected )"), std::string::npos) << details[0];
+        }
 }

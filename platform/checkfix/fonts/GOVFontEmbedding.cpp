@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -169,6 +170,16 @@ QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) 
     return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, data));
 }
 
+// A stream of bytes held shared, read where they are instead of copied into the stream (a
+// whole font program is some hundred KB): the stream's data hold on to them for as long as
+// they are its data. Nothing writes into a stream's data, which are only piped onwards.
+QPDFObjectHandle NewStream(const GOFontResource& font, const std::shared_ptr<const std::string>& data) {
+    QPDF& qpdf = font.GetGAObject().GetDoc().GetQPDF();
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(data->data()));
+    std::shared_ptr<Buffer> buffer(new Buffer(bytes, data->size()), [held = data](Buffer* b) { delete b; });
+    return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, std::move(buffer)));
+}
+
 // The programs opened while a font is embedded, by their bytes and face: a font file, or a
 // table of it, that several steps read is opened once. Like GFFontProgram::Open, Open throws
 // GException for data FreeType cannot read. A whole program of an installed font file (not a
@@ -177,9 +188,16 @@ class OpenedPrograms {
 public:
     std::shared_ptr<GFFontProgram> Open(std::string_view data, long faceIndex, bool installedWhole) {
         for (const auto& [index, program] : fOpened)
-            if (index == faceIndex && program->GetData().View() == data) return program;
+            if (index == faceIndex && Same(program->GetData().View(), data)) return program;
         std::shared_ptr<GFFontProgram> program = installedWhole ? GFFontProgram::OpenInstalled(GBuffer(data), faceIndex)
                                                                 : GFFontProgram::Open(GBuffer(data), faceIndex);
+        fOpened.emplace_back(faceIndex, program);
+        return program;
+    }
+    // Opens the whole program of an installed font file from bytes handed over, which the
+    // program then holds without a copy; they are gone when FreeType cannot read them.
+    std::shared_ptr<GFFontProgram> Adopt(std::string&& data, long faceIndex) {
+        std::shared_ptr<GFFontProgram> program = GFFontProgram::OpenInstalled(GBuffer(std::move(data)), faceIndex);
         fOpened.emplace_back(faceIndex, program);
         return program;
     }
@@ -187,12 +205,18 @@ public:
     void KeepOnly(std::string_view data, long faceIndex) {
         fOpened.erase(std::remove_if(fOpened.begin(), fOpened.end(),
                                      [&](const auto& opened) {
-                                         return opened.first != faceIndex || opened.second->GetData().View() != data;
+                                         return opened.first != faceIndex ||
+                                                !Same(opened.second->GetData().View(), data);
                                      }),
                       fOpened.end());
     }
 
 private:
+    // Equal bytes, told at once when they are the same bytes.
+    static bool Same(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && (a.data() == b.data() || a == b);
+    }
+
     std::vector<std::pair<long, std::shared_ptr<GFFontProgram>>> fOpened;
 };
 
@@ -506,6 +530,10 @@ struct ProgramCandidate {
     // Whether data holds the program (made from the whole file); until then only the form is
     // known, from the file's first bytes.
     bool made = false;
+    // The program opened from data handed over to it (data is then empty): its bytes are the
+    // candidate's program.
+    std::shared_ptr<GFFontProgram> program;
+    std::string_view Bytes() const { return program ? program->GetData().View() : std::string_view(data); }
 };
 
 uint32_t BigEndian(std::string_view data, size_t at, int bytes) {
@@ -734,12 +762,18 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     // CFF program, which must not be CID-keyed. A Type 1 candidate whose joined program (the
     // bytes that are embedded) FreeType reads stands without reading its file a second time
     // in the file's own layout; only when the joined program does not read is the file asked.
-    auto stands = [&](const ProgramCandidate& c) {
+    auto stands = [&](ProgramCandidate& c) {
         if (c.form == ProgramForm::kType1) {
+            // The joined program is handed over, not copied: when FreeType reads it, it is the
+            // one embedded. When it does not, it is joined again for what follows.
             try {
-                opened.Open(c.data, c.face->faceIndex, true);
+                c.program = opened.Adopt(std::move(c.data), c.face->faceIndex);
+                c.data = std::string();
                 return true;
             } catch (const GException&) {
+                c.data = std::string();
+                c.made = false;
+                if (!made(&c)) return false;
             }
         }
         if (!faceReadable(size_t(c.face - faces.data()))) return false;
@@ -752,7 +786,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     };
     const ProgramCandidate* best = nullptr;
     for (const ProgramCandidate* c : ByPreference(font, candidates))
-        if (made(c) && stands(*c)) {
+        if (made(c) && stands(candidates[size_t(c - candidates.data())])) {
             best = c;
             break;
         }
@@ -775,13 +809,15 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     const long programFace = chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex;
     // What the choice read and does not need any more is given back before that program is
     // read, so that it takes the same memory.
-    opened.KeepOnly(chosen.data, programFace);
+    opened.KeepOnly(chosen.Bytes(), programFace);
     candidates = std::vector<ProgramCandidate>();
     files = std::vector<std::unique_ptr<FileBytes>>();
     // A whole program from an installed file is read and measured alike in every job: what it
     // answers is kept across jobs (a subset's program depends on the document's text and is not).
-    std::shared_ptr<GFFontProgram> program = opened.Open(chosen.data, programFace, true);
+    std::shared_ptr<GFFontProgram> program = opened.Open(chosen.Bytes(), programFace, true);
     std::set<unsigned> kept;
+    // A subset is made from bytes of its own.
+    if (subsetOf && chosen.program) chosen.data.assign(chosen.Bytes().data(), chosen.Bytes().size());
     const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept, opened);
 
     QPDFObjectHandle dict = font.GetHandle();
@@ -790,12 +826,15 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     // compressed form may be kept (a subset depends on the document's text). The memo is
     // handed the program's bytes themselves, which the rest of the embedding reads there.
     std::shared_ptr<const std::string> shared;
-    if (!subset) {
+    if (!subset && chosen.program && !subsetOf) {
+        // The bytes the program holds (and that it keeps for as long as they are shared).
+        shared = std::shared_ptr<const std::string>(chosen.program, &chosen.program->GetData().Str());
+    } else if (!subset) {
         shared = std::make_shared<const std::string>(std::move(chosen.data));
         chosen.data = std::string();
     }
     const std::string& programData = shared ? *shared : chosen.data;
-    QPDFObjectHandle stream = NewStream(font, programData);
+    QPDFObjectHandle stream = shared ? NewStream(font, shared) : NewStream(font, programData);
     if (shared) GAFlateMemo::Share(shared);
     switch (chosen.form) {
         case ProgramForm::kType1:
