@@ -303,6 +303,15 @@ protected:
         EXPECT_TRUE(pdf.WriteTo(path));
         return path;
     }
+    // A fixed file that passes qpdf, looks as its input did and has no ICC tag left.
+    void ExpectSoundAndUntagged(const std::string& in, const std::string& out) {
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_LT(RenderDifference(in, out), 3.0);  // sRGB and device RGB render alike
+        GOVTable check;
+        check.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        check.Append(new GOVCheckICCTag(GOVCheckICCTag::kAnyTag));
+        EXPECT_TRUE(Run(out, check).empty());
+    }
 };
 
 TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt) {
@@ -315,13 +324,7 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt) 
         std::vector<int32_t> ids;
         Run(path, table, out, &ids);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagRemoved)), 2);
-        EXPECT_TRUE(QpdfCheck(out));
-        EXPECT_LT(RenderDifference(path, out), 3.0);  // sRGB and device RGB render alike
-
-        GOVTable check;
-        check.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        check.Append(new GOVCheckICCTag(GOVCheckICCTag::kAnyTag));
-        EXPECT_TRUE(Run(out, check).empty());
+        ExpectSoundAndUntagged(path, out);
     }
     {
         GCICCProfileRef linear = MakeProfile(MakeGammaRGBProfile(1.0), "Linear");
@@ -438,13 +441,7 @@ TEST_F(ICCTagFixes, TagsInsideIndexedSpacesShadingsAndInlineImagesAreRemoved) {
         Run(path, table, out, &ids);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagRemoved)), c.removed);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagNotRemoved)), 0);
-        EXPECT_TRUE(QpdfCheck(out));
-        EXPECT_LT(RenderDifference(path, out), 3.0);  // sRGB and device RGB render alike
-
-        GOVTable check;
-        check.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        check.Append(new GOVCheckICCTag(GOVCheckICCTag::kAnyTag));
-        EXPECT_TRUE(Run(out, check).empty());
+        ExpectSoundAndUntagged(path, out);
     }
 }
 

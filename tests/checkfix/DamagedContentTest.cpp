@@ -27,7 +27,25 @@
 #include "ProcessSupport.h"
 
 namespace {
-class DamagedContent : public FixRunTest {};
+class DamagedContent : public FixRunTest {
+protected:
+    // The details of the damaged-document findings among the logged ids: none when expected is
+    // null, else one that holds expected.
+    void ExpectDamageDetails(const std::vector<int32_t>& ids, const char* expected) {
+        std::vector<std::string> details;
+        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
+            if (ids[i] != kStrDocumentFlag) continue;
+            const GrValue* value = fDatabase->GetLog(i).values->GetValue(GName("Details"));
+            details.push_back(value ? value->GetString().GetUTF8() : std::string());
+        }
+        if (!expected) {
+            EXPECT_TRUE(details.empty()) << details[0];
+            return;
+        }
+        ASSERT_EQ(details.size(), 1u);
+        EXPECT_NE(details[0].find(expected), std::string::npos) << details[0];
+    }
+};
 }  // namespace
 
 TEST_F(DamagedContent, APageWhoseContentCannotBeDecodedIsACriticalFailureOfThatPage) {
@@ -306,18 +324,7 @@ TEST_F(DamagedContent, TheDamagedDocumentCheckReportsContentTheReadingRepaired) 
                     ids = IdsAfterSelectingAll(path, {new GOVRemovePSX, colours, check});
                     break;
             }
-            std::vector<std::string> details;
-            for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
-                if (ids[i] != kStrDocumentFlag) continue;
-                const GrValue* value = fDatabase->GetLog(i).values->GetValue(GName("Details"));
-                details.push_back(value ? value->GetString().GetUTF8() : std::string());
-            }
-            if (!c.details) {
-                EXPECT_TRUE(details.empty()) << details[0];
-                continue;
-            }
-            ASSERT_EQ(details.size(), 1u);
-            EXPECT_NE(details[0].find(c.details), std::string::npos) << details[0];
+            ExpectDamageDetails(ids, c.details);
         }
 }
 
@@ -345,18 +352,7 @@ TEST_F(DamagedContent, TheDamagedDocumentCheckTakesContentKeptFromAnEarlierPass)
         const std::vector<int32_t> ids =
             IdsAfterSelectingAll(path, {colours(), new GOVChangeRemoveFormPostScript, new GOVRemovePSX, colours(),
                                         Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true))});
-        std::vector<std::string> details;
-        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
-            if (ids[i] != kStrDocumentFlag) continue;
-            const GrValue* value = fDatabase->GetLog(i).values->GetValue(GName("Details"));
-            details.push_back(value ? value->GetString().GetUTF8() : std::string());
-        }
-        if (!c.details) {
-            EXPECT_TRUE(details.empty()) << details[0];
-            continue;
-        }
-        ASSERT_EQ(details.size(), 1u);
-        EXPECT_NE(details[0].find(c.details), std::string::npos) << details[0];
+        ExpectDamageDetails(ids, c.details);
     }
 }
 
@@ -416,17 +412,6 @@ TEST_F(DamagedContent, TheDamagedDocumentCheckJudgesTheContentAsItStandsAtItsSte
                 new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false);
             std::vector<int32_t> ids = c.fixFirst ? IdsAfterSelectingAll(path, {fix, check, content})
                                                   : IdsAfterSelectingAll(path, {check, fix, content});
-            std::vector<std::string> details;
-            for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
-                if (ids[i] != kStrDocumentFlag) continue;
-                const GrValue* value = fDatabase->GetLog(i).values->GetValue(GName("Details"));
-                details.push_back(value ? value->GetString().GetUTF8() : std::string());
-            }
-            if (!c.finding) {
-                EXPECT_TRUE(details.empty()) << details[0];
-                continue;
-            }
-            ASSERT_EQ(details.size(), 1u);
-            EXPECT_NE(details[0].find("page 1: content: unexpected )"), std::string::npos) << details[0];
+            ExpectDamageDetails(ids, c.finding ? "page 1: content: unexpected )" : nullptr);
         }
 }
