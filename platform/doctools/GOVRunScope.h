@@ -155,16 +155,13 @@ public:
 
     // The run reads the content of every page after the document steps of a segment. It tells
     // each document step whether it reads them as they stand at that step's turn (every page's
-    // content is read and no step of the segment may change what a page's content is read from,
-    // or in a document of one page no step after it): a
-    // step that would read every page's content itself may then leave that to the run and look,
-    // when the segment ends (EndVisit), at what the run's readings had to repair or could not
-    // read. The run notes each such reading (its first one counts) and, when the last page was
-    // read, that every page was.
+    // content is read and no step of the segment may change what a page's content is read
+    // from, or in a document of one page no step after it): a step that would read every
+    // page's content itself may then leave that to the run and look, when the segment ends
+    // (EndVisit), at what the run's readings had to repair or could not read. The run notes
+    // each such reading (its first one counts) and, when the last page was read, that every
+    // page was.
     void SetPagesReadAsTheyAreNow(bool asNow) { fPagesReadAsNow = asNow; }
-    // The run's access to the document (null where the scope is not the run's).
-    void SetAccess(GOVDocumentAccess* access) { fAccess = access; }
-    GOVDocumentAccess* GetAccess() const { return fAccess; }
     bool PagesReadAsTheyAreNow() const { return fPagesReadAsNow; }
     void NoteContentDamage(long pageIndex, const std::string& what) {
         if (fFirstDamage.empty() && !what.empty()) fFirstDamage = "page " + std::to_string(pageIndex + 1) + ": " + what;
@@ -176,6 +173,9 @@ public:
         damage = fFirstDamage;
         return fEveryPageRead;
     }
+    // The run's access to the document (null where the scope is not the run's).
+    void SetAccess(GOVDocumentAccess* access) { fAccess = access; }
+    GOVDocumentAccess* GetAccess() const { return fAccess; }
 
 private:
     // Takes the object at a content position out of its content (kept alive until the page

@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_String.hh>
 
 #include "GFFontProgram.h"
@@ -189,10 +189,6 @@ void GOVFontUsageMemo::Clear() {
 
 namespace {
 
-// The reduced content of a page's content streams (contents: the page's /Contents, page
-// set) or of a form or pattern (contents: the stream): kept in the memo under the decoded
-// data, parsed when the memo has none for these data. Throws when the data
-// cannot be decoded, as the parser would.
 // The stored (still encoded) data of content streams (a stream or an array of them), each
 // with its filters and their parameters as resolved objects: streams with equal keys decode to
 // equal data. False where a stream cannot be read so, or the array holds something else.
@@ -226,6 +222,10 @@ void KeepUnder(GOVFontUsageMemo::Kept& kept,
     map.emplace(std::move(key), reduced);
 }
 
+// The reduced content of a page's content streams (contents: the page's /Contents, page
+// set) or of a form or pattern (contents: the stream): kept in the memo under the decoded
+// data (and under the stored data with their filters), parsed when the memo has none for
+// these data. Throws when the data cannot be decoded, as the parser would.
 std::shared_ptr<const ReducedContent> Reduce(GOVFontUsageMemo::Kept& kept, QPDFObjectHandle contents,
                                              QPDFPageObjectHelper* page, long& parsed) {
     std::string raw;

@@ -124,7 +124,8 @@ GString FirstDamageWarning(const GADoc& doc) {
 
 // The first page whose content (with its forms, glyph procedures and appearances) the
 // reading had to repair or could not read completely, in words; "" when every page reads
-// cleanly. Read apart from the pages the run holds.
+// cleanly. Read apart from the pages the run holds, but for content the run kept from an
+// earlier pass that was read from what its page is read from now.
 std::string FirstContentDamage(const GADoc& doc, GOVDocumentAccess* run) {
     try {
         std::unique_ptr<GOContentInterpreter> interpreter;
