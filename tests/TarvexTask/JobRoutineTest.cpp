@@ -10,6 +10,10 @@
 #include <set>
 #include <sstream>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QUtil.hh>
+
 #include "GmActionList.h"
 #include "GmProfileFile.h"
 #include "GpetEmbeddedActionListsTool.h"
@@ -211,8 +215,9 @@ TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput) {
     for (const Case& c : cases) {
         fs::remove_all(folder / "out");
         // (The name hooks act under their test switch only.)
-        ProcessResult r = RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, c.inputs, c.parameters, "<Output folder=\"out\"/>")},
-                                     {{"TARVEX_TEST_NAME_HOOKS", std::string("1")}});
+        ProcessResult r = RunProgram(
+            WorkerPath(), {"--ticket", WriteTicket(folder, c.inputs, c.parameters, "<Output folder=\"out\"/>")},
+            {{"TARVEX_TEST_NAME_HOOKS", std::string("1")}});
         EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
         const size_t message = r.out.find(std::string("MESSAGE ERROR ") + c.message);
         const size_t next = r.out.find("MESSAGE INFO TarvexTask.Message.InputFile", r.out.find("InputFile") + 1);
@@ -349,8 +354,8 @@ TEST(JobRoutine, OnlyAJobWithVariablesLoadsTheVariableEngine) {
         const char* name;
         std::string worker;
         fs::path profile;
-        bool opens;  // the loader opens the module
-        bool loads;  // Qt comes into the process
+        bool opens;           // the loader opens the module
+        bool loads;           // Qt comes into the process
         const char* failure;  // null: the input passes
     } cases[] = {
         {"no variables", WorkerPath(), kProfile, false, false, nullptr},
@@ -366,11 +371,11 @@ TEST(JobRoutine, OnlyAJobWithVariablesLoadsTheVariableEngine) {
         fs::remove_all(folder / "out");
         fs::remove_all(folder / "trace");
         fs::create_directories(folder / "trace");
-        const std::string ticket = WriteTicket(folder, {"in.pdf"}, ProfileParameter(c.profile),
-                                               "<Output folder=\"out\"/>" + listOn);
-        ProcessResult r = RunProgram(c.worker, {"--ticket", ticket},
-                                     {{"LD_DEBUG", std::string("files")},
-                                      {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
+        const std::string ticket =
+            WriteTicket(folder, {"in.pdf"}, ProfileParameter(c.profile), "<Output folder=\"out\"/>" + listOn);
+        ProcessResult r =
+            RunProgram(c.worker, {"--ticket", ticket},
+                       {{"LD_DEBUG", std::string("files")}, {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
         EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
         const std::string trace = LoaderTrace(folder / "trace");
         EXPECT_NE(trace.find("file=libc.so.6"), std::string::npos) << c.name << ": the loader wrote no trace";
@@ -400,9 +405,9 @@ TEST(JobRoutine, TheVariableEngineCallsTheWorkersOwnXmlLibrary) {
     const std::string ticket =
         WriteTicket(folder, {"in.pdf"}, ProfileParameter(bound),
                     "<Output folder=\"out\"/><Runenames><Runename name=\"ListOn\">true</Runename></Runenames>");
-    ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket},
-                                 {{"LD_DEBUG", std::string("bindings")},
-                                  {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
+    ProcessResult r =
+        RunProgram(WorkerPath(), {"--ticket", ticket},
+                   {{"LD_DEBUG", std::string("bindings")}, {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("JOB finished result=0\n"), std::string::npos) << r.out << r.err;
     // "binding file <from> [0] to <to> [0]: normal symbol `<name>' [<version>]"
@@ -446,8 +451,7 @@ TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
         const char* failure;  // null: the input passes
     } cases[] = {
         // The module evaluates the variable, calling into the worker.
-        {"the ticket gives the Runename", "<Runenames><Runename name=\"ListOn\">true</Runename></Runenames>",
-         nullptr},
+        {"the ticket gives the Runename", "<Runenames><Runename name=\"ListOn\">true</Runename></Runenames>", nullptr},
         // The worker finds the variable missing from the job's set.
         {"the ticket does not know it", "", "ListOn: undefined variable"},
         // The Runename has no value: the worker's name resolver raises into the module, which
@@ -461,11 +465,11 @@ TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
         fs::remove_all(folder / "out");
         fs::remove_all(folder / "trace");
         fs::create_directories(folder / "trace");
-        const std::string ticket = WriteTicket(folder, {"in.pdf"}, ProfileParameter(bound),
-                                               std::string("<Output folder=\"out\"/>") + c.names);
-        ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket},
-                                     {{"LD_DEBUG", std::string("bindings")},
-                                      {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
+        const std::string ticket =
+            WriteTicket(folder, {"in.pdf"}, ProfileParameter(bound), std::string("<Output folder=\"out\"/>") + c.names);
+        ProcessResult r = RunProgram(
+            WorkerPath(), {"--ticket", ticket},
+            {{"LD_DEBUG", std::string("bindings")}, {"LD_DEBUG_OUTPUT", (folder / "trace" / "ld").string()}});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         const bool passes = c.failure == nullptr;
         EXPECT_EQ(r.out.find("JOB finished result=0\n") != std::string::npos, passes) << r.out << r.err;
@@ -492,7 +496,8 @@ TEST(JobRoutine, TheVariableEngineBindsToTheWorkersOwnRuntime) {
             const std::string source = fs::path(line.substr(from + 13, line.find(" [", from) - (from + 13))).filename();
             const std::string target = fs::path(line.substr(to + 4, line.find(" [", to) - (to + 4))).filename();
             const std::string name = line.substr(symbol + 8, line.find('\'', symbol + 8) - (symbol + 8));
-            const bool runtime = line.find("[GLIBCXX_") != std::string::npos || line.find("[CXXABI_") != std::string::npos;
+            const bool runtime =
+                line.find("[GLIBCXX_") != std::string::npos || line.find("[CXXABI_") != std::string::npos;
 #ifdef TARVEX_WORKER_STATIC_CXXRUNTIME
             // The shared run-time binds to itself only the old versions it keeps for programs
             // built long ago, which the worker's run-time has not (nothing here uses them).
@@ -518,10 +523,11 @@ TEST(JobRoutine, TheSaveHookEndsTheProcessWithItsExitCodeUnderTheTestSwitch) {
     // In the worker itself (no per-input child), the hook ends the worker.
     TestFolder folder;
     fs::copy_file(kNewPDF, folder / "in.pdf");
-    ProcessResult r = RunProgram(WorkerPath(),
-                                 {"--ticket", WriteTicket(folder, {"in.pdf"}, ProfileParameter(),
-                                                          "<Output folder=\"out\" name=\"BrenmoorSavePdfTestExit3\"/>")},
-                                 {{"TARVEX_TEST_NAME_HOOKS", std::string("1")}, {"TARVEX_OPEN_PROBE", std::string("0")}});
+    ProcessResult r =
+        RunProgram(WorkerPath(),
+                   {"--ticket", WriteTicket(folder, {"in.pdf"}, ProfileParameter(),
+                                            "<Output folder=\"out\" name=\"BrenmoorSavePdfTestExit3\"/>")},
+                   {{"TARVEX_TEST_NAME_HOOKS", std::string("1")}, {"TARVEX_OPEN_PROBE", std::string("0")}});
     EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
     EXPECT_FALSE(fs::exists(folder / "out" / "BrenmoorSavePdfTestExit3.pdf"));
 }
@@ -596,16 +602,17 @@ TEST(JobRoutine, ANormalizedPDFTakesReferencedFilesOnlyFromTheFolderTheJobNames)
             ProfileParameter() + (c.named ? "<Parameter key=\"TarvexTask.NormalizedPDF.ReferencedFilesFolder\"><URL>" +
                                                 (folder / "refs").string() + "</URL></Parameter>"
                                           : std::string());
-        const ProcessResult r =
-            RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, {"x.pdf"}, parameters, "<Output folder=\"out\"/>")},
-                       {{"QX_SERVER", server.GetAddress()}});
+        const ProcessResult r = RunProgram(
+            WorkerPath(), {"--ticket", WriteTicket(folder, {"x.pdf"}, parameters, "<Output folder=\"out\"/>")},
+            {{"QX_SERVER", server.GetAddress()}});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         if (c.refusal) {
             EXPECT_NE(r.out.find("MESSAGE ERROR TarvexTask.Message.Failure"), std::string::npos) << r.out;
             EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
             EXPECT_TRUE(fs::exists(folder / "out" / "Error" / "x.pdf")) << r.out;
         } else {
-            EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.PreparedPDF x.pdf"), std::string::npos) << r.out << r.err;
+            EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.PreparedPDF x.pdf"), std::string::npos)
+                << r.out << r.err;
         }
     }
 }
@@ -765,13 +772,19 @@ TEST(JobRoutine, SavedFilesGetIdentifiersOfTheirOwnAndKeepTheirPasswords) {
     TestFolder folder;
     const std::string noData = "d41d8cd98f00b204e9800998ecf8427e";  // MD5 of no data
     // The two strings of a file's /ID as qpdf shows them (hex digits), opened with the password.
+    // The two strings of the trailer's /ID in hex, read by the PDF library (qpdf's own printing
+    // writes a string of mostly printable bytes as a literal, not in hex).
     auto identifiers = [](const fs::path& file, const std::string& password) {
-        const ProcessResult r =
-            RunProgram("/usr/bin/qpdf", {"--password=" + password, "--show-object=trailer", file.string()});
-        std::smatch m;
-        static const std::regex id("/ID \\[ <([0-9a-f]*)> <([0-9a-f]*)> \\]");
         std::vector<std::string> out;
-        if (r.exitCode == 0 && std::regex_search(r.out, m, id)) out = {m[1].str(), m[2].str()};
+        try {
+            QPDF pdf;
+            pdf.processFile(file.string().c_str(), password.c_str());
+            QPDFObjectHandle id = pdf.getTrailer().getKey("/ID");
+            if (!id.isArray() || id.getArrayNItems() != 2) return out;
+            for (int i = 0; i < 2; ++i) out.push_back(QUtil::hex_encode(id.getArrayItem(i).getStringValue()));
+        } catch (const std::exception&) {
+            out.clear();
+        }
         return out;
     };
     const struct {
@@ -819,15 +832,15 @@ TEST(JobRoutine, SavedFilesGetIdentifiersOfTheirOwnAndKeepTheirPasswords) {
     const std::vector<std::string> names = {"first.pdf", "second.pdf"};
     for (const std::string& name : names) {
         const std::string content = "BT /F1 24 Tf 72 700 Td (" + name + ") Tj ET";
-        pair.Write(name, PDFOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
-                                       "<< /Type /Pages /Count 1 /Kids [ 3 0 R ] >>",
-                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << "
-                                       "/F1 5 0 R >> >> /Contents 4 0 R >>",
-                                       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                                           "\nendstream",
-                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                                       "<< /Title (Same) /Producer (Same) >>"},
-                                      "1.6", "/Info 6 0 R"));
+        pair.Write(
+            name,
+            PDFOfObjects(
+                {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 1 /Kids [ 3 0 R ] >>",
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << "
+                 "/F1 5 0 R >> >> /Contents 4 0 R >>",
+                 "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", "<< /Title (Same) /Producer (Same) >>"},
+                "1.6", "/Info 6 0 R"));
     }
     const ProcessResult r = RunJob(pair, names, ProfileParameter());
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -857,9 +870,9 @@ TEST(JobRoutine, APageTreeRepairedOnOpenIsLoggedAsAFix) {
     };
     const struct {
         const char* name;
-        std::string kids;        // of the root node; objects 3 and 6 are pages
-        std::string firstPage;   // the entries of object 3 before its box
-        const char* repair;      // nullptr: none
+        std::string kids;       // of the root node; objects 3 and 6 are pages
+        std::string firstPage;  // the entries of object 3 before its box
+        const char* repair;     // nullptr: none
     } cases[] = {
         {"sound.pdf", "3 0 R 6 0 R", "/Parent 2 0 R", nullptr},
         {"repeated.pdf", "3 0 R 3 0 R", "/Parent 2 0 R",
