@@ -81,18 +81,23 @@ FileStream& FileOf(cmsIOHANDLER* io) {
     return *static_cast<FileStream*>(io->stream);
 }
 
+// Reads `length` bytes of a file at `offset` into `out`; false when the file gives fewer.
+bool ReadAt(int fd, char* out, uint64_t length, uint64_t offset) {
+    uint64_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, out + done, size_t(length - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += uint64_t(n);
+    }
+    return true;
+}
+
 cmsUInt32Number FileRead(cmsIOHANDLER* io, void* buffer, cmsUInt32Number size, cmsUInt32Number count) {
     FileStream& s = FileOf(io);
     const uint64_t length = uint64_t(size) * count;
     if (length == 0 || s.pointer + length > s.size) return 0;
-    auto* out = static_cast<char*>(buffer);
-    uint64_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(s.fd, out + done, size_t(length - done), off_t(s.pointer + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;
-        done += uint64_t(n);
-    }
+    if (!ReadAt(s.fd, static_cast<char*>(buffer), length, s.pointer)) return 0;
     s.pointer += cmsUInt32Number(length);
     return count;
 }
@@ -159,13 +164,7 @@ std::shared_ptr<const std::string> SourceBytes(cmsHPROFILE handle) {
     } else if (io->Read == FileRead) {
         const FileStream& s = FileOf(io);
         std::string data(s.size, '\0');
-        uint64_t done = 0;
-        while (done < s.size) {
-            const ssize_t n = ::pread(s.fd, &data[done], size_t(s.size - done), off_t(done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return nullptr;
-            done += uint64_t(n);
-        }
+        if (!ReadAt(s.fd, data.data(), s.size, 0)) return nullptr;
         bytes = std::make_shared<const std::string>(std::move(data));
     }
     if (!bytes) return nullptr;
