@@ -146,7 +146,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 fKeptObjects -= k.objects;
                 fKept.erase(kept);
                 if (k.generation != fGeneration) {
-                    inputs = PageContentInputs(pageDict, fMemo.get());
+                    inputs = PageContentInputs(pageDict, fMemo.get(), &fReader);
                     inputsTaken = true;
                 }
                 if (!inputsTaken || (inputs != 0 && inputs == k.inputs)) {
@@ -163,7 +163,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 // Taken only for content that the bound leaves room to keep.
                 const size_t size = std::max<size_t>(1, size_t(objects->GetExtent().numContents));
                 if (fKeep && !inputsTaken && fKeptObjects + size <= fKeptObjectsLimit)
-                    inputs = PageContentInputs(pageDict, fMemo.get());
+                    inputs = PageContentInputs(pageDict, fMemo.get(), &fReader);
                 objects->SetInputs(inputs);
             }
             if (GOPageContent* c = objects->GetPageContent())
@@ -187,7 +187,7 @@ bool GOVDocModelAccess::KeptContentDamage(long pageIndex, std::string& damage) {
         if (k.generation != fGeneration) {
             std::shared_ptr<GOPage> page = fDocument.GetPage(pageIndex);
             if (!page) return false;
-            const uint64_t inputs = PageContentInputs(page->GetPageDict().GetHandle(), fMemo.get());
+            const uint64_t inputs = PageContentInputs(page->GetPageDict().GetHandle(), fMemo.get(), &fReader);
             if (inputs == 0 || inputs != k.inputs) return false;
         }
     } catch (const std::exception&) {
@@ -226,6 +226,7 @@ void GOVDocModelAccess::DropKeptPageContent() {
     fKept.clear();
     fKeptObjects = 0;
     fMemo.reset();
+    fReader.Clear();
 }
 
 void GOVDocModelAccess::DocumentMayHaveChanged() {
@@ -272,6 +273,17 @@ public:
         size_t data = 0;
     };
     using Memo = std::unordered_map<uint64_t, Part>;
+    // Arrays of numbers read before, by their object, with the items they had then and their
+    // hash; kept for the whole run, also over changes of the document (NumbersOf).
+    struct NumberArray {
+        QPDFObjectHandle array;
+        std::vector<QPDFObjectHandle> items;
+        uint64_t hash = 0;
+    };
+    using NumberArrays = std::unordered_map<const void*, NumberArray>;
+    // Shorter arrays are read each time; past this many the kept arrays are dropped.
+    static constexpr size_t kNumbersKept = 16;
+    static constexpr size_t kMaxNumberArrays = 4096;
 
     // The walk's stack, the references of the object being read and the objects seen, kept
     // between fingerprints (empty between them).
@@ -279,6 +291,7 @@ public:
     public:
         std::vector<Item> stack;
         std::vector<Item> refers;
+        std::vector<QPDFObjectHandle> items;
         // Starts an empty set of objects seen.
         void ClearSeen() {
             fCount = 0;
@@ -322,7 +335,8 @@ public:
         size_t fCount = 0;
     };
 
-    InputsFingerprint(Scratch& scratch, Memo* memo) : fScratch(scratch), fMemo(memo) {
+    InputsFingerprint(Scratch& scratch, Memo* memo, NumberArrays* arrays)
+        : fScratch(scratch), fMemo(memo), fArrays(arrays) {
         fScratch.stack.clear();
         fScratch.refers.clear();
         fScratch.ClearSeen();
@@ -331,6 +345,7 @@ public:
         // Holds no handles past the fingerprint.
         fScratch.stack.clear();
         fScratch.refers.clear();
+        fScratch.items.clear();
     }
 
     // Mixes an object and what it reaches; false when the walk gave up. With content, a
@@ -505,6 +520,53 @@ private:
         return true;
     }
 
+    // The hash of an array whose items are all direct numbers (false for any other array).
+    // Numbers are never changed where they stand (a change puts another object in the array),
+    // so an array seen before whose items are the same objects holds the same numbers; the
+    // memo holds the array and its items, so that none of them is freed and another object
+    // made at its address while it is kept.
+    bool NumbersOf(QPDFObjectHandle& array, std::vector<QPDFObjectHandle>& items, uint64_t& hash) {
+        if (items.size() < kNumbersKept || !fArrays) return NumbersHash(items, hash);
+        auto kept = fArrays->find(array.getObjectPtr());
+        if (kept != fArrays->end()) {
+            const std::vector<QPDFObjectHandle>& before = kept->second.items;
+            bool same = before.size() == items.size();
+            for (size_t i = 0; same && i < items.size(); ++i)
+                same = items[i].getObjectPtr() == before[i].getObjectPtr() && !items[i].isIndirect();
+            if (same) {
+                hash = kept->second.hash;
+                return true;
+            }
+        }
+        if (!NumbersHash(items, hash)) return false;
+        if (fArrays->size() >= kMaxNumberArrays) fArrays->clear();
+        NumberArray& entry = (*fArrays)[array.getObjectPtr()];
+        entry.array = array;
+        entry.items = items;
+        entry.hash = hash;
+        return true;
+    }
+
+    static bool NumbersHash(std::vector<QPDFObjectHandle>& items, uint64_t& hash) {
+        hash = 0x6E756D6265727300ULL;
+        for (QPDFObjectHandle& item : items) {
+            if (item.isIndirect()) return false;
+            switch (item.getTypeCode()) {
+                case ::ot_integer:
+                    Mix(hash, uint64_t(::ot_integer) + 0x100);
+                    Mix(hash, uint64_t(item.getIntValue()));
+                    break;
+                case ::ot_real:
+                    Mix(hash, uint64_t(::ot_real) + 0x100);
+                    Mix(hash, item.getRealValue());
+                    break;
+                default:
+                    return false;
+            }
+        }
+        return true;
+    }
+
     bool Take(uint64_t hash, size_t data) {
         fData += data;
         if (fData > kMaxData) return false;
@@ -548,40 +610,25 @@ private:
                 Mix(h, object.getOperatorValue());
                 return true;
             case ::ot_array: {
-                // Item by item: a copy of the item handles (getArrayAsVector) grows its vector
-                // one item at a time, which costs more than reading each item where it is.
-                const int n = object.getArrayNItems();
-                Mix(h, uint64_t(n));
-                // Numbers, the most common items (widths), read in one step. An item is first
-                // asked for the kind of number the item before was: an array of numbers is
-                // mostly of one kind, and asking a real for its integer value costs as much as
-                // reading it.
-                bool integers = true;
-                for (int i = 0; i < n; ++i) {
-                    QPDFObjectHandle item = object.getArrayItem(i);
-                    if (!item.isIndirect()) {
-                        long long number = 0;
-                        if (integers && item.getValueAsInt(number)) {
-                            Mix(h, uint64_t(::ot_integer) + 0x100);
-                            Mix(h, uint64_t(number));
-                            continue;
-                        }
-                        const qpdf_object_type_e itemType = item.getTypeCode();
-                        if (itemType == ::ot_integer && item.getValueAsInt(number)) {
-                            integers = true;
-                            Mix(h, uint64_t(::ot_integer) + 0x100);
-                            Mix(h, uint64_t(number));
-                            continue;
-                        }
-                        if (itemType == ::ot_real) {
-                            integers = false;
-                            Mix(h, uint64_t(::ot_real) + 0x100);
-                            Mix(h, item.getRealValue());
-                            continue;
-                        }
-                    }
-                    if (!ReadDirect(item, content, h, data, refers, false)) return false;
+                // One copy of the item handles: qpdf reads an item by its index at about the
+                // cost of the copy, so it costs no more than reading the items where they are.
+                fScratch.items.clear();
+                object.getArrayAsVector().swap(fScratch.items);
+                std::vector<QPDFObjectHandle> items = std::move(fScratch.items);
+                fScratch.items.clear();
+                Mix(h, uint64_t(items.size()));
+                // Arrays of numbers (widths, mostly) as one value; the same array seen again
+                // with the same items (see NumberArrays) is not read again.
+                uint64_t numbers = 0;
+                if (NumbersOf(object, items, numbers)) {
+                    Mix(h, 0x4E554D00);
+                    Mix(h, numbers);
+                    items.swap(fScratch.items);
+                    return true;
                 }
+                for (QPDFObjectHandle& item : items)
+                    if (!ReadDirect(item, content, h, data, refers, false)) return false;
+                items.swap(fScratch.items);
                 return true;
             }
             case ::ot_dictionary: {
@@ -626,6 +673,7 @@ private:
 
     Scratch& fScratch;
     Memo* fMemo;
+    NumberArrays* fArrays;
     uint64_t fHash = 14695981039346656037ULL;
     size_t fData = 0;
 };
@@ -636,15 +684,30 @@ struct GOVDocModelAccess::InputsMemo {
     InputsFingerprint::Memo parts;
 };
 
-uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) {
-    return PageContentInputs(page, nullptr);
+struct GOVDocModelAccess::InputsReader::NumberArrays {
+    InputsFingerprint::NumberArrays arrays;
+};
+
+GOVDocModelAccess::InputsReader::InputsReader() : fArrays(std::make_unique<NumberArrays>()) {}
+GOVDocModelAccess::InputsReader::~InputsReader() = default;
+
+uint64_t GOVDocModelAccess::InputsReader::Read(QPDFObjectHandle page) {
+    return PageContentInputs(page, nullptr, this);
 }
 
-uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo* memo) {
+void GOVDocModelAccess::InputsReader::Clear() {
+    fArrays->arrays.clear();
+}
+
+uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) {
+    return PageContentInputs(page, nullptr, nullptr);
+}
+
+uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo* memo, InputsReader* reader) {
     static thread_local InputsFingerprint::Scratch scratch;
     try {
         if (!page.isDictionary()) return 0;
-        InputsFingerprint print(scratch, memo ? &memo->parts : nullptr);
+        InputsFingerprint print(scratch, memo ? &memo->parts : nullptr, reader ? &reader->fArrays->arrays : nullptr);
         // What the page draws (as content: the data count), the resources it inherits and its
         // annotations; the page's other entries (boxes, rotation, ...) are not read.
         QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);

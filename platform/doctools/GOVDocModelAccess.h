@@ -72,6 +72,24 @@ public:
     // never taken for unchanged.
     static uint64_t PageContentInputs(QPDFObjectHandle page);
 
+    // Fingerprints (PageContentInputs) taken one after another, also over changes of the
+    // document between them, that keep the arrays of numbers they read (font widths, mostly)
+    // with their items: an array read again with the same items is not read item by item
+    // again. The run takes its fingerprints through one of these.
+    class InputsReader {
+    public:
+        InputsReader();
+        ~InputsReader();
+        uint64_t Read(QPDFObjectHandle page);
+        // Drops what is kept.
+        void Clear();
+
+    private:
+        friend class GOVDocModelAccess;
+        struct NumberArrays;
+        std::unique_ptr<NumberArrays> fArrays;
+    };
+
     // The content objects of a page content in the run's numbering.
     static void FlattenContent(const GOContent& content, std::vector<GOContentObject*>& out);
 
@@ -85,7 +103,7 @@ private:
     // What the fingerprints read of each object, kept while the document stays as it is, so
     // that objects many pages share are read once.
     struct InputsMemo;
-    static uint64_t PageContentInputs(QPDFObjectHandle page, InputsMemo* memo);
+    static uint64_t PageContentInputs(QPDFObjectHandle page, InputsMemo* memo, InputsReader* reader);
 
     GODocument& fDocument;
     std::shared_ptr<GOContentResourceCache> fCache;
@@ -109,4 +127,6 @@ private:
     size_t fKeptObjectsLimit = kKeptObjectsLimit;
     // Only while the run says that the document stays as it is (DocumentStaysUnchanged).
     std::unique_ptr<InputsMemo> fMemo;
+    // Kept for the run, over changes too.
+    InputsReader fReader;
 };

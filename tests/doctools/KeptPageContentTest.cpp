@@ -339,11 +339,13 @@ TEST_F(KeptPageContentTest, ChangesKeepWhatTheyLeaveAlone) {
 // The fingerprint that tells kept content from stale content: it changes with every edit of
 // what the first page's content is read from (also edits that keep a stream's length, of a
 // shared form, of inherited resources, of an appearance without /Subtype, of a Type 3 glyph),
-// and stays the same for edits of what the page's content is not read from.
+// and stays the same for edits of what the page's content is not read from. So also for
+// fingerprints taken through a reader that keeps the arrays of numbers it read over the edit.
 TEST_F(KeptPageContentTest, InputsFingerprintSeesWhatThePageIsReadFrom) {
     PdfBuilder b;
-    const int widths = b.AddObject("[500 600]");
-    const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths " +
+    // Long enough for the reader to keep it.
+    const int widths = b.AddObject("[500 600 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500]");
+    const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 84 /Widths " +
                                  std::to_string(widths) + " 0 R >>");
     const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 400 400]", "0 0 10 10 re f");
     const int glyph = b.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
@@ -415,6 +417,18 @@ TEST_F(KeptPageContentTest, InputsFingerprintSeesWhatThePageIsReadFrom) {
                  1, QPDFObjectHandle::newInteger(600));
          },
          false},
+        {"a width of the font taken out",
+         [&](GODocument& d) {
+             page(d, 0).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/F1").getKey("/Widths").eraseItem(19);
+         },
+         true},
+        {"the widths of the font as another array of the same numbers",
+         [&](GODocument& d) {
+             QPDFObjectHandle font = page(d, 0).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/F1");
+             d.GetGADoc().GetQPDF().replaceObject(font.getKey("/Widths").getObjGen(),
+                                                  font.getKey("/Widths").shallowCopy());
+         },
+         false},
         {"the widths of the font as a real",
          [&](GODocument& d) {
              page(d, 0).getKey("/Parent").getKey("/Resources").getKey("/Font").getKey("/F1").getKey("/Widths").setArrayItem(
@@ -478,14 +492,22 @@ TEST_F(KeptPageContentTest, InputsFingerprintSeesWhatThePageIsReadFrom) {
          false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GODocument doc{GPathName(path)};
-        const uint64_t before = GOVDocModelAccess::PageContentInputs(page(doc, 0));
-        ASSERT_NE(before, 0u);
-        c.edit(doc);
-        const uint64_t after = GOVDocModelAccess::PageContentInputs(page(doc, 0));
-        ASSERT_NE(after, 0u);
-        EXPECT_EQ(after != before, c.changes);
+        for (bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (kept ? ", arrays kept over the edit" : ""));
+            GODocument doc{GPathName(path)};
+            GOVDocModelAccess::InputsReader reader;
+            auto read = [&](QPDFObjectHandle p) {
+                return kept ? reader.Read(p) : GOVDocModelAccess::PageContentInputs(p);
+            };
+            const uint64_t before = read(page(doc, 0));
+            ASSERT_NE(before, 0u);
+            c.edit(doc);
+            const uint64_t after = read(page(doc, 0));
+            ASSERT_NE(after, 0u);
+            EXPECT_EQ(after != before, c.changes);
+            // Read anew, the fingerprint is the same as the one the reader took.
+            EXPECT_EQ(GOVDocModelAccess::PageContentInputs(page(doc, 0)), after);
+        }
     }
 }
 
