@@ -187,7 +187,8 @@ bool GOVDocModelAccess::KeptContentDamage(long pageIndex, std::string& damage) {
         if (k.generation != fGeneration) {
             std::shared_ptr<GOPage> page = fDocument.GetPage(pageIndex);
             if (!page) return false;
-            const uint64_t inputs = PageContentInputs(page->GetPageDict().GetHandle(), fMemo.get(), &fReader);
+            InputsMemo* memo = fMemo ? fMemo.get() : fReadingMemo.get();
+            const uint64_t inputs = PageContentInputs(page->GetPageDict().GetHandle(), memo, &fReader);
             if (inputs == 0 || inputs != k.inputs) return false;
         }
     } catch (const std::exception&) {
@@ -227,6 +228,13 @@ void GOVDocModelAccess::DropKeptPageContent() {
     fKeptObjects = 0;
     fMemo.reset();
     fReader.Clear();
+}
+
+void GOVDocModelAccess::OnlyReading(bool reading) {
+    if (!reading)
+        fReadingMemo.reset();
+    else if (!fReadingMemo)
+        fReadingMemo = std::make_unique<InputsMemo>();
 }
 
 void GOVDocModelAccess::DocumentMayHaveChanged() {

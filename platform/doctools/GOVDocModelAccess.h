@@ -51,6 +51,7 @@ public:
     void DocumentStaysUnchanged(bool unchanged) override;
     long GetNumPagesWritten() const override { return fWritten; }
     bool KeptContentDamage(long pageIndex, std::string& damage) override;
+    void OnlyReading(bool reading) override;
 
     // The most content objects kept between passes, over all pages (a bound on memory; pages
     // past it are interpreted again in every pass that reads them). A kept text object of
@@ -127,6 +128,8 @@ private:
     size_t fKeptObjectsLimit = kKeptObjectsLimit;
     // Only while the run says that the document stays as it is (DocumentStaysUnchanged).
     std::unique_ptr<InputsMemo> fMemo;
+    // Only while the caller says it only reads (OnlyReading), when there is no fMemo.
+    std::unique_ptr<InputsMemo> fReadingMemo;
     // Kept for the run, over changes too.
     InputsReader fReader;
 };

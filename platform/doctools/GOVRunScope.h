@@ -77,6 +77,10 @@ public:
         (void)damage;
         return false;
     }
+    // Tells the access that, until told otherwise, its caller only reads: nothing changes the
+    // document between the caller's calls (KeptContentDamage over every page, say), so that
+    // the access may keep what it read of the document's objects meanwhile.
+    virtual void OnlyReading(bool reading) { (void)reading; }
 };
 
 // What a visitor sees of the run while it works: the scope, the selection state of the

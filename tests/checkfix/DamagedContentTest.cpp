@@ -415,3 +415,45 @@ TEST_F(DamagedContent, TheDamagedDocumentCheckJudgesTheContentAsItStandsAtItsSte
             ExpectDamageDetails(ids, c.finding ? "page 1: content: unexpected )" : nullptr);
         }
 }
+
+namespace {
+// A fix that gives the form /Fm of the first page the content `content`, in its document step.
+class SetFormContent : public GOVDocumentChange {
+public:
+    explicit SetFormContent(std::string content) : GOVDocumentChange(990003), fContent(std::move(content)) {}
+    GOV_DECLARE_CLONE(SetFormContent)
+    void Visit(GODocument& document) override {
+        document.GetPage(0)
+            ->GetPageDict()
+            .GetHandle()
+            .getKey("/Resources")
+            .getKey("/XObject")
+            .getKey("/Fm")
+            .replaceStreamData(fContent, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+
+private:
+    std::string fContent;
+};
+}  // namespace
+
+// Two damaged-document checks, each taking the readings kept from an earlier pass, with a fix
+// between them that damages the form both pages share: what the first check read of the
+// shared form does not stand for it at the second.
+TEST_F(DamagedContent, AFixBetweenTwoDamagedDocumentChecksCountsAtTheSecond) {
+    PdfBuilder b;
+    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "1 w 0 0 10 10 re f");
+    for (int p = 0; p < 2; ++p)
+        b.AddPage("/MediaBox [0 0 300 200] /Resources << /XObject << /Fm " + std::to_string(form) + " 0 R >> >>",
+                  std::to_string(20 + 50 * p) + " 20 30 30 re f /Fm Do");
+    const std::string path = ::testing::TempDir() + "damaged_twice.pdf";
+    ASSERT_TRUE(b.WriteTo(path));
+    auto colours = [] {
+        return new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false);
+    };
+    auto check = [] { return Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true)); };
+    const std::vector<int32_t> ids = IdsAfterSelectingAll(
+        path, {colours(), new GOVChangeRemoveFormPostScript, new GOVRemovePSX, colours(), check(),
+               new SetFormContent("1 ) w 0 0 10 10 re f"), new GOVRemovePSX, colours(), check()});
+    ExpectDamageDetails(ids, "page 1: form content: unexpected )");
+}

@@ -130,6 +130,16 @@ std::string FirstContentDamage(const GADoc& doc, GOVDocumentAccess* run) {
     try {
         std::unique_ptr<GOContentInterpreter> interpreter;
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc.GetQPDF()).getAllPages();
+        // Nothing changes the document while the pages are read here.
+        struct Reading {
+            GOVDocumentAccess* run;
+            explicit Reading(GOVDocumentAccess* r) : run(r) {
+                if (run) run->OnlyReading(true);
+            }
+            ~Reading() {
+                if (run) run->OnlyReading(false);
+            }
+        } reading(run);
         for (size_t i = 0; i < pages.size(); ++i) {
             if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
             // Content the run kept from an earlier pass, read from what the page is read from
