@@ -386,12 +386,26 @@ void GOVRun::Execute() {
     for (size_t i = 0; i < fSegments.size(); ++i)
         for (const GOVisitorBase* v : fSegments[i].visitors)
             if (GOVChangesDocument(*v)) unchanging[i] = false;
+    // Segments whose steps change only how streams are stored, and read no content: what is
+    // kept is made sure of before them and taken as it is after them, instead of being read
+    // again at the next open.
+    std::vector<bool> encodings(fSegments.size(), false);
+    for (size_t i = 0; i < fSegments.size(); ++i) {
+        if (!changes[i] || fSegments[i].content) continue;
+        encodings[i] = true;
+        for (const GOVisitorBase* v : fSegments[i].visitors)
+            if (GOVChangesDocument(*v) && !v->ChangesNoPageContent() && !v->ChangesOnlyStreamEncodings())
+                encodings[i] = false;
+    }
     // Whether a segment after i reads content.
     std::vector<bool> contentLater(fSegments.size(), false);
     for (size_t i = fSegments.size(); i-- > 1;) contentLater[i - 1] = fSegments[i].content || contentLater[i];
     KeptContentGuard kept(fAccess);
     for (size_t i = 0; i < fSegments.size(); ++i) {
-        if (changes[i]) fAccess.DocumentMayHaveChanged();
+        if (encodings[i])
+            fAccess.BeforeEncodingChanges();
+        else if (changes[i])
+            fAccess.DocumentMayHaveChanged();
         kept.Keep(contentLater[i]);
         fAccess.DocumentStaysUnchanged(unchanging[i]);
         // Whole-document reads kept for later visitors serve only while nothing may change.
@@ -400,7 +414,10 @@ void GOVRun::Execute() {
         else
             GOVUnchangedStretch::Close();
         RunSegment(fSegments[i], i + 1 < fSegments.size());
-        if (changes[i]) fAccess.DocumentMayHaveChanged();
+        if (encodings[i])
+            fAccess.AfterEncodingChanges();
+        else if (changes[i])
+            fAccess.DocumentMayHaveChanged();
     }
 }
 

@@ -730,6 +730,60 @@ uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo*
     }
 }
 
+void GOVDocModelAccess::BeforeEncodingChanges() {
+    // Nothing changes the document while the kept pages are read here: one memo serves them.
+    InputsMemo memo;
+    for (auto it = fKept.begin(); it != fKept.end();) {
+        KeptContent& k = it->second;
+        bool holds = k.generation == fGeneration;
+        // Content whose reading had to repair its data is read again after the change: the
+        // data stored anew reads without the repair.
+        if (!k.content || !k.content->GetDamage().empty() || !k.content->GetRepair().empty()) {
+            holds = false;
+        } else if (!holds) {
+            try {
+                std::shared_ptr<GOPage> page = fDocument.GetPage(it->first);
+                const uint64_t inputs =
+                    page ? PageContentInputs(page->GetPageDict().GetHandle(), &memo, &fReader) : 0;
+                holds = inputs != 0 && inputs == k.inputs;
+            } catch (const std::exception&) {
+                holds = false;
+            }
+        }
+        if (!holds) {
+            fKeptObjects -= k.objects;
+            it = fKept.erase(it);
+            continue;
+        }
+        k.generation = fGeneration;
+        ++it;
+    }
+}
+
+void GOVDocModelAccess::AfterEncodingChanges() {
+    // Every kept content held before the change (BeforeEncodingChanges) and reads the same
+    // after it: only what its fingerprint reads of the stored bytes changed.
+    fMemo.reset();
+    InputsMemo memo;
+    for (auto it = fKept.begin(); it != fKept.end();) {
+        KeptContent& k = it->second;
+        uint64_t inputs = 0;
+        try {
+            std::shared_ptr<GOPage> page = fDocument.GetPage(it->first);
+            if (page) inputs = PageContentInputs(page->GetPageDict().GetHandle(), &memo, &fReader);
+        } catch (const std::exception&) {
+            inputs = 0;
+        }
+        if (inputs == 0 || k.generation != fGeneration) {
+            fKeptObjects -= k.objects;
+            it = fKept.erase(it);
+            continue;
+        }
+        k.inputs = inputs;
+        ++it;
+    }
+}
+
 void GOVDocModelAccess::FlattenContent(const GOContent& content, std::vector<GOContentObject*>& out) {
     content.Flatten(out);
 }

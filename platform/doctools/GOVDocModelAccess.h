@@ -25,7 +25,9 @@ class GOPageContent;
 // content was read from (PageContentInputs); after steps that may have changed the document
 // (DocumentMayHaveChanged) it serves an open only when the fingerprint taken then is the same,
 // else the page is interpreted again: a fix that changed nothing the page is read from leaves
-// the kept content in use, whatever else it changed.
+// the kept content in use, whatever else it changed. Around steps that change only how
+// streams are stored, the kept content is made sure of before them and its fingerprint taken
+// again after them (BeforeEncodingChanges, AfterEncodingChanges), so that it stays in use.
 // A page whose content a visitor changed is written back (GOContentWriter::SavePage) when
 // the run closes it, before the page is released.
 //
@@ -52,6 +54,8 @@ public:
     long GetNumPagesWritten() const override { return fWritten; }
     bool KeptContentDamage(long pageIndex, std::string& damage) override;
     void OnlyReading(bool reading) override;
+    void BeforeEncodingChanges() override;
+    void AfterEncodingChanges() override;
 
     // The most content objects kept between passes, over all pages (a bound on memory; pages
     // past it are interpreted again in every pass that reads them). A kept text object of

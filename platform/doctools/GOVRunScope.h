@@ -81,6 +81,13 @@ public:
     // document between the caller's calls (KeptContentDamage over every page, say), so that
     // the access may keep what it read of the document's objects meanwhile.
     virtual void OnlyReading(bool reading) { (void)reading; }
+    // Around steps that change only how streams are stored (ChangesOnlyStreamEncodings):
+    // before them the access makes sure now that what it keeps still holds (dropping what
+    // does not), after them it takes what its kept content was read from as it is now, so
+    // that the content serves the next open without being read again. The default lets all
+    // of it go.
+    virtual void BeforeEncodingChanges() {}
+    virtual void AfterEncodingChanges() { DocumentMayHaveChanged(); }
 };
 
 // What a visitor sees of the run while it works: the scope, the selection state of the

@@ -217,6 +217,10 @@ public:
     // document information dictionary and the document's XMP packet. Content read before
     // its pass still holds after it.
     virtual bool ChangesNoPageContent() const { return false; }
+    // Whether the visitor changes only how streams are stored (their filters, the bytes
+    // stored and their lengths), never what they decode to, nor any other entry or object:
+    // content read before its pass reads the same after it.
+    virtual bool ChangesOnlyStreamEncodings() const { return false; }
 
     // The run steps the actor calls (see GOVActor.h). For action visitors: RunDocumentStart
     // calls Visit(GODocument&) when the document is selected; RunPage calls Visit(GOPage&)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 
 #include <algorithm>
@@ -96,6 +98,30 @@ public:
 private:
     long fPageIndex;
     How fHow;
+};
+
+// A change of the whole document that stores every page's content stream anew, Flate
+// compressed, with the data it decodes to: it changes only how streams are stored.
+class StoreContentAnew : public GOVCheck {
+public:
+    StoreContentAnew() : GOVCheck(900104) {}
+    GOV_DECLARE_CLONE(StoreContentAnew)
+    long GetType() const override { return kChange; }
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool ChangesOnlyStreamEncodings() const override { return true; }
+    void RunDocumentStart(GOVRunScope& scope) override {
+        GODocument& doc = *scope.GetDocument();
+        for (long i = 0; i < doc.GetNumPages(); ++i) {
+            QPDFObjectHandle contents = doc.GetPage(i)->GetPageDict().GetHandle().getKey("/Contents");
+            std::shared_ptr<Buffer> data = contents.getStreamData(qpdf_dl_generalized);
+            std::string stored;
+            Pl_String out("stored", nullptr, stored);
+            Pl_Flate flate("flate", &out, Pl_Flate::a_deflate);
+            flate.write(data->getBuffer(), data->getSize());
+            flate.finish();
+            contents.replaceStreamData(stored, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+        }
+    }
 };
 
 class KeptPageContentTest : public PdfBuilderTestDir {
@@ -617,5 +643,56 @@ TEST_F(KeptPageContentTest, InputsFingerprintReadsLongContentInPieces) {
         const uint64_t after = GOVDocModelAccess::PageContentInputs(doc.GetPage(0)->GetPageDict().GetHandle());
         ASSERT_NE(after, 0u);
         EXPECT_EQ(after != before, c.changes);
+    }
+}
+
+// Steps that change only how streams are stored leave the content kept before them in use:
+// a page is read again only where something else changed what it is read from, before them
+// or after them, or where its reading had to repair its data.
+TEST_F(KeptPageContentTest, StoringStreamsAnewKeepsTheContentReadBefore) {
+    struct Case {
+        const char* name;
+        bool changeBefore;  // page 1 drawn anew before the streams are stored anew
+        bool changeAfter;   // ... after it
+        bool repaired;      // page 2's content reads with a repair
+        long interpreted;
+    };
+    const Case cases[] = {
+        {"stored anew only", false, false, false, 4},
+        {"a change before", true, false, false, 5},
+        {"a change after", false, true, false, 5},
+        {"a reading with a repair", false, false, true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        for (int p = 0; p < 4; ++p) {
+            const std::string x = std::to_string(10 + 40 * p);
+            b.AddPage("/MediaBox [0 0 400 400]", (c.repaired && p == 2 ? "1 ) w " : "") + x + " 20 30 40 re f " + x +
+                                                     " 200 10 10 re f");
+        }
+        const std::string path = Path("stored.pdf");
+        ASSERT_TRUE(b.WriteTo(path));
+        std::vector<Records> records = {std::make_shared<std::vector<std::string>>(),
+                                        std::make_shared<std::vector<std::string>>()};
+        GOVTable table;
+        table.Append(new RecordContent(records[0]));
+        table.Append(new WholeDocument(c.changeBefore ? GOVisitorBase::kChange : GOVisitorBase::kCheck));
+        table.Append(new StoreContentAnew);
+        table.Append(new WholeDocument(c.changeAfter ? GOVisitorBase::kChange : GOVisitorBase::kCheck));
+        table.Append(new RecordContent(records[1]));
+        GODocument doc{GPathName(path)};
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), nullptr);
+        run.Execute();
+        ASSERT_EQ(records[0]->size(), 4u);
+        ASSERT_EQ(records[1]->size(), 4u);
+        for (size_t p = 0; p < 4; ++p)
+            EXPECT_EQ((*records[1])[p] != (*records[0])[p], c.changeBefore || c.changeAfter ? p == 1 : false)
+                << (*records[0])[p] << "\n" << (*records[1])[p];
+        EXPECT_EQ(access.GetNumInterpretedPages(), c.interpreted);
+        // The streams were stored anew.
+        EXPECT_EQ(doc.GetPage(0)->GetPageDict().GetHandle().getKey("/Contents").getDict().getKey("/Filter").unparse(),
+                  "/FlateDecode");
     }
 }

@@ -40,6 +40,8 @@ public:
                        bool compressUncompressed = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVCompressStreams)
     void Visit(GODocument& document) override;
+    // It stores streams anew with the data they decode to.
+    bool ChangesOnlyStreamEncodings() const override { return true; }
 
 private:
     // The options as the constructor names them.
