@@ -255,7 +255,8 @@ GRect GOContent::ComputeContentBox(bool& empty) const {
 
 GOPageContent::GOPageContent(QPDFObjectHandle page) : fPage(page) {}
 
-GOPageContent::GOPageContent(const GOPageContent& o) : GOContent(o), fPage(o.fPage) {
+GOPageContent::GOPageContent(const GOPageContent& o)
+    : GOContent(o), fPage(o.fPage), fNamesDefaultSpaces(o.fNamesDefaultSpaces) {
     for (const auto& appearance : o.fAppearances) fAppearances.push_back(std::make_unique<GOForm>(*appearance));
 }
 

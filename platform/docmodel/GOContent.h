@@ -366,8 +366,15 @@ public:
     // unchanged between passes). A copy finds them anew.
     const std::vector<const GOImageXObject*>& GetImageXObjects() const;
 
+    // Whether the reading named a default colour space (DefaultGray, DefaultRGB, DefaultCMYK)
+    // as a colour space of its own: only then does what was read depend on those entries of
+    // the resources, which stand in for device spaces where checks judge colour.
+    bool NamesDefaultSpaces() const { return fNamesDefaultSpaces; }
+    void SetNamesDefaultSpaces(bool names) { fNamesDefaultSpaces = names; }
+
 private:
     mutable QPDFObjectHandle fPage;
+    bool fNamesDefaultSpaces = false;
     std::vector<std::unique_ptr<GOForm>> fAppearances;
     mutable std::unique_ptr<std::vector<const GOImageXObject*>> fImageXObjects;
 };

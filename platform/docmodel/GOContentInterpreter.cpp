@@ -193,6 +193,8 @@ struct GOContentInterpreter::PageWork {
     // Type 3 fonts whose glyph procedures were read for the page (by object, or by the text
     // of a direct dictionary).
     std::set<std::string> type3FontsRead;
+    // A default colour space was named as a colour space (GOPageContent::NamesDefaultSpaces).
+    bool namesDefaultSpaces = false;
 };
 
 // Receives the objects of one content stream (or array) and builds content objects.
@@ -381,6 +383,7 @@ private:
         if (name == "DeviceRGB" || (inlineImage && name == "RGB")) return GOColorSpaceResource::GetDeviceRGB();
         if (name == "DeviceCMYK" || (inlineImage && name == "CMYK")) return GOColorSpaceResource::GetDeviceCMYK();
         if (name == "Pattern") return fInterp.fCache->GetColorSpace(QPDFObjectHandle::newName("/Pattern"));
+        if (name == "DefaultGray" || name == "DefaultRGB" || name == "DefaultCMYK") fWork.namesDefaultSpaces = true;
         auto obj = UsedResource("/ColorSpace", name);
         if (!obj.isInitialized() || obj.isNull()) {
             if (name == "G") return GOColorSpaceResource::GetDeviceGray();
@@ -1216,6 +1219,7 @@ std::unique_ptr<GOPageContent> GOContentInterpreter::InterpretPage(QPDFObjectHan
     if (contents.isStream() || contents.isArray())
         Interpret(contents, resources, *content, GOGraphicState::GetDefault(), work);
     if (fOptions.readAppearances) ReadAppearances(page, *content, work);
+    content->SetNamesDefaultSpaces(work.namesDefaultSpaces);
     content->SetChanged(false);
     return content;
 }

@@ -96,8 +96,12 @@ public:
     }
     void ReadAnnotations() { fAnnotations = fPage->GetAnnotations(); }
     // The fingerprint of what the content was read from (0: not taken).
-    void SetInputs(uint64_t inputs) { fInputs = inputs; }
+    void SetInputs(uint64_t inputs, bool skipDefaults) {
+        fInputs = inputs;
+        fSkipDefaults = skipDefaults;
+    }
     uint64_t GetInputs() const { return fInputs; }
+    bool GetSkipDefaults() const { return fSkipDefaults; }
     std::unique_ptr<GOPageContent> TakeContent() {
         fObjects.clear();
         return std::move(fContent);
@@ -112,6 +116,7 @@ private:
     std::vector<GOContentObject*> fObjects;
     mutable std::vector<GOAnnotation> fAnnotations;
     uint64_t fInputs = 0;
+    bool fSkipDefaults = false;
 };
 
 GOVDocModelAccess::GOVDocModelAccess(GODocument& document)
@@ -137,6 +142,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
             QPDFObjectHandle pageDict = objects->GetPage()->GetPageDict().GetHandle();
             uint64_t inputs = 0;
             bool inputsTaken = false;
+            bool takenSkipping = false;
             bool reused = false;
             auto kept = fKept.find(pageIndex);
             if (kept != fKept.end()) {
@@ -146,25 +152,31 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 fKeptObjects -= k.objects;
                 fKept.erase(kept);
                 if (k.generation != fGeneration) {
-                    inputs = PageContentInputs(pageDict, fMemo.get(), &fReader);
+                    inputs = PageContentInputs(pageDict, fMemo.get(), &fReader, k.skipDefaults);
                     inputsTaken = true;
+                    takenSkipping = k.skipDefaults;
                 }
                 if (!inputsTaken || (inputs != 0 && inputs == k.inputs)) {
                     // Closed unchanged: numbered as when it was closed.
                     objects->SetContent(std::move(k.content), k.objects);
-                    objects->SetInputs(k.inputs);
+                    objects->SetInputs(k.inputs, k.skipDefaults);
                     reused = true;
                 }
             }
             if (!reused) {
                 objects->SetContent(fInterpreter->InterpretPage(pageDict));
                 ++fInterpreted;
-                // Reading changes nothing: the fingerprint taken now is that of what was read.
-                // Taken only for content that the bound leaves room to keep.
+                // Reading changes nothing: the fingerprint taken now is that of what was read
+                // (without the default colour spaces unless the content names one). Taken only
+                // for content that the bound leaves room to keep.
+                const GOPageContent* read = objects->GetPageContent();
+                const bool skipDefaults = read && !read->NamesDefaultSpaces();
                 const size_t size = std::max<size_t>(1, size_t(objects->GetExtent().numContents));
-                if (fKeep && !inputsTaken && fKeptObjects + size <= fKeptObjectsLimit)
-                    inputs = PageContentInputs(pageDict, fMemo.get(), &fReader);
-                objects->SetInputs(inputs);
+                if (inputsTaken && takenSkipping != skipDefaults)
+                    inputs = PageContentInputs(pageDict, fMemo.get(), &fReader, skipDefaults);
+                else if (fKeep && !inputsTaken && fKeptObjects + size <= fKeptObjectsLimit)
+                    inputs = PageContentInputs(pageDict, fMemo.get(), &fReader, skipDefaults);
+                objects->SetInputs(inputs, skipDefaults);
             }
             if (GOPageContent* c = objects->GetPageContent())
                 for (const std::string& w : c->GetWarnings())
@@ -188,7 +200,7 @@ bool GOVDocModelAccess::KeptContentDamage(long pageIndex, std::string& damage) {
             std::shared_ptr<GOPage> page = fDocument.GetPage(pageIndex);
             if (!page) return false;
             InputsMemo* memo = fMemo ? fMemo.get() : fReadingMemo.get();
-            const uint64_t inputs = PageContentInputs(page->GetPageDict().GetHandle(), memo, &fReader);
+            const uint64_t inputs = PageContentInputs(page->GetPageDict().GetHandle(), memo, &fReader, k.skipDefaults);
             if (inputs == 0 || inputs != k.inputs) return false;
         }
     } catch (const std::exception&) {
@@ -211,6 +223,7 @@ void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
             kept.content = objects->TakeContent();
             kept.objects = size;
             kept.inputs = objects->GetInputs();
+            kept.skipDefaults = objects->GetSkipDefaults();
             kept.generation = fGeneration;
         }
         return;
@@ -343,8 +356,8 @@ public:
         size_t fCount = 0;
     };
 
-    InputsFingerprint(Scratch& scratch, Memo* memo, NumberArrays* arrays)
-        : fScratch(scratch), fMemo(memo), fArrays(arrays) {
+    InputsFingerprint(Scratch& scratch, Memo* memo, NumberArrays* arrays, bool skipDefaults)
+        : fScratch(scratch), fMemo(memo), fArrays(arrays), fSkipDefaults(skipDefaults) {
         fScratch.stack.clear();
         fScratch.refers.clear();
         fScratch.ClearSeen();
@@ -479,6 +492,9 @@ private:
     }
 
     static bool Is(const std::string& key, std::string_view name) { return key.size() == name.size() && key == name; }
+    static bool IsDefaultSpaceKey(const std::string& key) {
+        return Is(key, "/DefaultGray") || Is(key, "/DefaultRGB") || Is(key, "/DefaultCMYK");
+    }
 
     using Entries = std::map<std::string, QPDFObjectHandle>;
 
@@ -501,8 +517,8 @@ private:
             if (!fScratch.See(uint64_t(og.getObj()) << 32 | uint32_t(og.getGen()))) return true;
             if (fScratch.SeenCount() > kMaxObjects) return false;
             if (fMemo) {
-                const uint64_t key =
-                    (uint64_t(uint32_t(og.getObj())) << 17 | uint64_t(og.getGen() & 0xFFFF)) << 1 | (content ? 1 : 0);
+                const uint64_t key = (uint64_t(uint32_t(og.getObj())) << 16 | uint64_t(og.getGen() & 0xFFFF)) << 2 |
+                                     (content ? 2 : 0) | (fSkipDefaults ? 1 : 0);
                 auto it = fMemo->find(key);
                 if (it == fMemo->end()) {
                     Part fresh;
@@ -669,6 +685,19 @@ private:
             if (value.isNull()) continue;
             if (NotFollowedKey(key)) continue;
             if (value.isIndirect() && IsPage(value)) continue;
+            if (fSkipDefaults && Is(key, "/ColorSpace") && value.isDictionary()) {
+                // The colour space resources without the default spaces, read here (also when
+                // they are an object of their own); none left counts as no entry.
+                Entries spaces = value.getDictAsMap();
+                for (auto it = spaces.begin(); it != spaces.end();)
+                    it = IsDefaultSpaceKey(it->first) || it->second.isNull() ? spaces.erase(it) : std::next(it);
+                if (spaces.empty()) continue;
+                Mix(h, key);
+                ++count;
+                Mix(h, 0x53504300);
+                if (!ReadEntries(spaces, content, h, data, refers)) return false;
+                continue;
+            }
             Mix(h, key);
             ++count;
             // A Type 3 font's glyph descriptions and an annotation's appearances are content.
@@ -682,6 +711,9 @@ private:
     Scratch& fScratch;
     Memo* fMemo;
     NumberArrays* fArrays;
+    // The default colour spaces of colour space resources are left out (content that names
+    // none of them reads the same whatever they are).
+    bool fSkipDefaults;
     uint64_t fHash = 14695981039346656037ULL;
     size_t fData = 0;
 };
@@ -699,8 +731,8 @@ struct GOVDocModelAccess::InputsReader::NumberArrays {
 GOVDocModelAccess::InputsReader::InputsReader() : fArrays(std::make_unique<NumberArrays>()) {}
 GOVDocModelAccess::InputsReader::~InputsReader() = default;
 
-uint64_t GOVDocModelAccess::InputsReader::Read(QPDFObjectHandle page) {
-    return PageContentInputs(page, nullptr, this);
+uint64_t GOVDocModelAccess::InputsReader::Read(QPDFObjectHandle page, bool skipDefaults) {
+    return PageContentInputs(page, nullptr, this, skipDefaults);
 }
 
 void GOVDocModelAccess::InputsReader::Clear() {
@@ -708,14 +740,16 @@ void GOVDocModelAccess::InputsReader::Clear() {
 }
 
 uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) {
-    return PageContentInputs(page, nullptr, nullptr);
+    return PageContentInputs(page, nullptr, nullptr, false);
 }
 
-uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo* memo, InputsReader* reader) {
+uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo* memo, InputsReader* reader,
+                                              bool skipDefaults) {
     static thread_local InputsFingerprint::Scratch scratch;
     try {
         if (!page.isDictionary()) return 0;
-        InputsFingerprint print(scratch, memo ? &memo->parts : nullptr, reader ? &reader->fArrays->arrays : nullptr);
+        InputsFingerprint print(scratch, memo ? &memo->parts : nullptr, reader ? &reader->fArrays->arrays : nullptr,
+                                skipDefaults);
         // What the page draws (as content: the data count), the resources it inherits and its
         // annotations; the page's other entries (boxes, rotation, ...) are not read.
         QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
@@ -744,7 +778,7 @@ void GOVDocModelAccess::BeforeEncodingChanges() {
             try {
                 std::shared_ptr<GOPage> page = fDocument.GetPage(it->first);
                 const uint64_t inputs =
-                    page ? PageContentInputs(page->GetPageDict().GetHandle(), &memo, &fReader) : 0;
+                    page ? PageContentInputs(page->GetPageDict().GetHandle(), &memo, &fReader, k.skipDefaults) : 0;
                 holds = inputs != 0 && inputs == k.inputs;
             } catch (const std::exception&) {
                 holds = false;
@@ -770,7 +804,7 @@ void GOVDocModelAccess::AfterEncodingChanges() {
         uint64_t inputs = 0;
         try {
             std::shared_ptr<GOPage> page = fDocument.GetPage(it->first);
-            if (page) inputs = PageContentInputs(page->GetPageDict().GetHandle(), &memo, &fReader);
+            if (page) inputs = PageContentInputs(page->GetPageDict().GetHandle(), &memo, &fReader, k.skipDefaults);
         } catch (const std::exception&) {
             inputs = 0;
         }

@@ -85,7 +85,10 @@ public:
     public:
         InputsReader();
         ~InputsReader();
-        uint64_t Read(QPDFObjectHandle page);
+        // With skipDefaults, as for content that names no default colour space
+        // (GOPageContent::NamesDefaultSpaces): the default spaces of colour space resources
+        // are left out.
+        uint64_t Read(QPDFObjectHandle page, bool skipDefaults = false);
         // Drops what is kept.
         void Clear();
 
@@ -108,7 +111,8 @@ private:
     // What the fingerprints read of each object, kept while the document stays as it is, so
     // that objects many pages share are read once.
     struct InputsMemo;
-    static uint64_t PageContentInputs(QPDFObjectHandle page, InputsMemo* memo, InputsReader* reader);
+    static uint64_t PageContentInputs(QPDFObjectHandle page, InputsMemo* memo, InputsReader* reader,
+                                      bool skipDefaults);
 
     GODocument& fDocument;
     std::shared_ptr<GOContentResourceCache> fCache;
@@ -122,6 +126,7 @@ private:
         std::unique_ptr<GOPageContent> content;
         size_t objects = 0;
         uint64_t inputs = 0;  // PageContentInputs when the content was read
+        bool skipDefaults = false;  // ... taken without the default colour spaces
         long generation = 0;  // fGeneration when the inputs were last found the same
     };
     bool fKeep = false;

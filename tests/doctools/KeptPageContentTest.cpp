@@ -13,6 +13,7 @@
 #include "GODocument.h"
 #include "GOPage.h"
 #include "GOContent.h"
+#include "GOContentInterpreter.h"
 #include "GOVActor.h"
 #include "GOVDocModelAccess.h"
 #include "GOVFamilies.h"
@@ -122,6 +123,32 @@ public:
             contents.replaceStreamData(stored, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
         }
     }
+};
+
+// A change of the whole document that sets, in every page's colour space resources (made when
+// there are none), the entry `key` to a calibrated RGB space, as the fixes that make device
+// colour ICC-based set default spaces.
+class SetColorSpaceEntry : public GOVCheck {
+public:
+    explicit SetColorSpaceEntry(std::string key) : GOVCheck(900105), fKey(std::move(key)) {}
+    GOV_DECLARE_CLONE(SetColorSpaceEntry)
+    long GetType() const override { return kChange; }
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void RunDocumentStart(GOVRunScope& scope) override {
+        GODocument& doc = *scope.GetDocument();
+        for (long i = 0; i < doc.GetNumPages(); ++i) {
+            QPDFObjectHandle page = doc.GetPage(i)->GetPageDict().GetHandle();
+            if (!page.getKey("/Resources").isDictionary()) page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+            QPDFObjectHandle resources = page.getKey("/Resources");
+            if (!resources.getKey("/ColorSpace").isDictionary())
+                resources.replaceKey("/ColorSpace", QPDFObjectHandle::newDictionary());
+            resources.getKey("/ColorSpace")
+                .replaceKey(fKey, QPDFObjectHandle::parse("[/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [1.8 1.8 1.8] >>]"));
+        }
+    }
+
+private:
+    std::string fKey;
 };
 
 class KeptPageContentTest : public PdfBuilderTestDir {
@@ -694,5 +721,64 @@ TEST_F(KeptPageContentTest, StoringStreamsAnewKeepsTheContentReadBefore) {
         // The streams were stored anew.
         EXPECT_EQ(doc.GetPage(0)->GetPageDict().GetHandle().getKey("/Contents").getDict().getKey("/Filter").unparse(),
                   "/FlateDecode");
+    }
+}
+
+// Default colour spaces stand in for device spaces where checks judge colour; the reading of
+// content that names none of them as a colour space does not depend on them. Setting them
+// leaves such content in use; content that names one is read again, as is content whose
+// other colour space resources change.
+TEST_F(KeptPageContentTest, DefaultColourSpacesSetLaterKeepTheContentReadBefore) {
+    struct Case {
+        const char* name;
+        const char* key;         // the entry set between the passes
+        bool ownSpaces;          // the pages have colour space resources of their own
+        bool namesDefault;       // page 2 draws with /DefaultRGB named as its colour space
+        long interpreted;
+    };
+    const Case cases[] = {
+        {"DefaultRGB set where there were no colour space resources", "/DefaultRGB", false, false, 4},
+        {"DefaultRGB set beside a colour space", "/DefaultRGB", true, false, 4},
+        {"DefaultRGB set, named by page 2", "/DefaultRGB", true, true, 5},
+        {"another colour space set", "/CS1", true, false, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        for (int p = 0; p < 4; ++p) {
+            const std::string x = std::to_string(10 + 40 * p);
+            std::string resources = " /Resources << /ProcSet [/PDF] >>";
+            if (c.ownSpaces)
+                resources = " /Resources << /ColorSpace << /CS0 [/CalGray << /WhitePoint [0.9505 1 1.089] >>]" +
+                            std::string(c.namesDefault && p == 2 ? " /DefaultRGB [/CalRGB << /WhitePoint [1 1 1] >>]" : "") +
+                            " >> >>";
+            const std::string draw = c.namesDefault && p == 2 ? "/DefaultRGB cs 1 0 0 sc " : "1 0 0 rg ";
+            b.AddPage("/MediaBox [0 0 400 400]" + resources, draw + x + " 20 30 40 re f " + x + " 200 10 10 re f");
+        }
+        const std::string path = Path("defaults.pdf");
+        ASSERT_TRUE(b.WriteTo(path));
+        std::vector<Records> records = {std::make_shared<std::vector<std::string>>(),
+                                        std::make_shared<std::vector<std::string>>()};
+        GOVTable table;
+        table.Append(new RecordContent(records[0]));
+        table.Append(new WholeDocument());
+        table.Append(new SetColorSpaceEntry(c.key));
+        table.Append(new WholeDocument());
+        table.Append(new RecordContent(records[1]));
+        GODocument doc{GPathName(path)};
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), nullptr);
+        run.Execute();
+        EXPECT_EQ(*records[1], *records[0]);
+        EXPECT_EQ(access.GetNumInterpretedPages(), c.interpreted);
+        // Read anew, the pages give what the kept content gave.
+        GOContentInterpreter interpreter;
+        for (long p = 0; p < 4; ++p) {
+            std::vector<GOContentObject*> objects;
+            const auto content = interpreter.InterpretPage(doc.GetPage(p)->GetPageDict().GetHandle());
+            GOVDocModelAccess::FlattenContent(*content, objects);
+            EXPECT_EQ(objects.size(), 2u);
+            EXPECT_EQ(content->NamesDefaultSpaces(), c.namesDefault && p == 2);
+        }
     }
 }
