@@ -232,13 +232,25 @@ void GOVDocModelAccess::DropKeptPageContent() {
 void GOVDocModelAccess::DocumentMayHaveChanged() {
     ++fGeneration;
     fMemo.reset();
+    fUnchanging = false;
 }
 
 void GOVDocModelAccess::DocumentStaysUnchanged(bool unchanged) {
+    fUnchanging = unchanged;
     if (!unchanged)
         fMemo.reset();
     else if (!fMemo)
         fMemo = std::make_unique<InputsMemo>();
+}
+
+uint64_t GOVDocModelAccess::GetContentInputs(GOVScopeObjects& page) {
+    auto* objects = dynamic_cast<PageObjects*>(&page);
+    if (!objects || !objects->GetPageContent() || !objects->GetPage()) return 0;
+    if (objects->GetInputs() != 0) return objects->GetInputs();
+    // While no step may change the document, what the page is read from now is what its
+    // content was read from (fresh, or kept and found the same at the open).
+    if (!fUnchanging) return 0;
+    return PageContentInputs(objects->GetPage()->GetPageDict().GetHandle(), fMemo.get(), &fReader);
 }
 
 namespace {

@@ -51,6 +51,9 @@ public:
     void DocumentStaysUnchanged(bool unchanged) override;
     long GetNumPagesWritten() const override { return fWritten; }
     bool KeptContentDamage(long pageIndex, std::string& damage) override;
+    // The fingerprint taken when the page was opened, or else one taken now while the run
+    // says that the document stays as it is (nothing can have changed since the open).
+    uint64_t GetContentInputs(GOVScopeObjects& page) override;
 
     // The most content objects kept between passes, over all pages (a bound on memory; pages
     // past it are interpreted again in every pass that reads them). A kept text object of
@@ -127,6 +130,7 @@ private:
     size_t fKeptObjectsLimit = kKeptObjectsLimit;
     // Only while the run says that the document stays as it is (DocumentStaysUnchanged).
     std::unique_ptr<InputsMemo> fMemo;
+    bool fUnchanging = false;
     // Kept for the run, over changes too.
     InputsReader fReader;
 };
