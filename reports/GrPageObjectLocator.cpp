@@ -75,7 +75,8 @@ GrPageObjectLocator::Located GrPageObjectLocator::Locate(const GOPageSignature& 
 bool GrPageObjectLocator::TakeRunReading(const GrRDBPageReading& reading, const GOPage& page, long entries,
                                          PageInfo& info) {
     if (reading.inputs == 0 || entries < 0 || size_t(entries) != reading.places.size()) return false;
-    if (GOVDocModelAccess::PageContentInputs(page.GetPageDict().GetHandle()) != reading.inputs) return false;
+    if (!fInputs) fInputs = std::make_unique<GOVDocModelAccess::InputsReader>(true);
+    if (fInputs->Read(page.GetPageDict().GetHandle()) != reading.inputs) return false;
     info.located.resize(reading.places.size());
     for (size_t i = 0; i < reading.places.size(); ++i) {
         const GrRDBPageReading::Place& place = reading.places[i];

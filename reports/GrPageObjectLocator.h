@@ -6,6 +6,7 @@
 
 #include "GGeometry.h"
 #include "GOPageSignature.h"
+#include "GOVDocModelAccess.h"
 
 class GOContentInterpreter;
 class GODocument;
@@ -30,6 +31,8 @@ struct GrRDBPageReading;
 // memory (GrRDBPageReading): when the fingerprint of what the page's content is read from
 // is the same now, the page reads as the run read it, and the places come from there
 // without reading the page again.
+//
+// What the locator finds is kept for its life: the document must stay as it is meanwhile.
 class GrPageObjectLocator {
 public:
     // Where a logged object of a page is now (LocateContentObject's answer for it).
@@ -73,9 +76,12 @@ private:
     // The places from the run's reading of the page, when the page is still read from what
     // the run read it from: then the present signature would be the run's, every logged
     // object matched at its own position. False when the reading cannot serve.
-    static bool TakeRunReading(const GrRDBPageReading& reading, const GOPage& page, long entries, PageInfo& info);
+    bool TakeRunReading(const GrRDBPageReading& reading, const GOPage& page, long entries, PageInfo& info);
 
     std::map<int32_t, PageInfo> fPages;
     // One interpreter for the pages read, so that their fonts and colour spaces are read once.
     std::unique_ptr<GOContentInterpreter> fInterpreter;
+    // The fingerprints of the pages, taken while the document stays as it is (the locator
+    // serves a report): what pages share is read once.
+    std::unique_ptr<GOVDocModelAccess::InputsReader> fInputs;
 };

@@ -700,15 +700,18 @@ struct GOVDocModelAccess::InputsReader::NumberArrays {
     InputsFingerprint::NumberArrays arrays;
 };
 
-GOVDocModelAccess::InputsReader::InputsReader() : fArrays(std::make_unique<NumberArrays>()) {}
+GOVDocModelAccess::InputsReader::InputsReader(bool documentStaysAsItIs)
+    : fArrays(std::make_unique<NumberArrays>()),
+      fMemo(documentStaysAsItIs ? std::make_unique<InputsMemo>() : nullptr) {}
 GOVDocModelAccess::InputsReader::~InputsReader() = default;
 
 uint64_t GOVDocModelAccess::InputsReader::Read(QPDFObjectHandle page) {
-    return PageContentInputs(page, nullptr, this);
+    return PageContentInputs(page, fMemo.get(), this);
 }
 
 void GOVDocModelAccess::InputsReader::Clear() {
     fArrays->arrays.clear();
+    if (fMemo) fMemo->parts.clear();
 }
 
 uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) {

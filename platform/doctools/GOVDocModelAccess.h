@@ -79,9 +79,18 @@ public:
     // document between them, that keep the arrays of numbers they read (font widths, mostly)
     // with their items: an array read again with the same items is not read item by item
     // again. The run takes its fingerprints through one of these.
+private:
+    // What the fingerprints read of each object, kept while the document stays as it is, so
+    // that objects many pages share are read once.
+    struct InputsMemo;
+
+public:
+    // A reader made for a document that stays as it is while the reader is used (a report
+    // over the processed document) also keeps what it read of each object, so that objects
+    // many pages share (fonts, their widths and descriptors, forms) are read once.
     class InputsReader {
     public:
-        InputsReader();
+        explicit InputsReader(bool documentStaysAsItIs = false);
         ~InputsReader();
         uint64_t Read(QPDFObjectHandle page);
         // Drops what is kept.
@@ -91,6 +100,7 @@ public:
         friend class GOVDocModelAccess;
         struct NumberArrays;
         std::unique_ptr<NumberArrays> fArrays;
+        std::unique_ptr<InputsMemo> fMemo;
     };
 
     // The content objects of a page content in the run's numbering.
@@ -103,9 +113,6 @@ public:
 private:
     class PageObjects;
     class DocumentObjects;
-    // What the fingerprints read of each object, kept while the document stays as it is, so
-    // that objects many pages share are read once.
-    struct InputsMemo;
     static uint64_t PageContentInputs(QPDFObjectHandle page, InputsMemo* memo, InputsReader* reader);
 
     GODocument& fDocument;
