@@ -9,6 +9,7 @@
 #include "GOContentInterpreter.h"
 #include "GODocument.h"
 #include "GOPage.h"
+#include "GOVDocModelAccess.h"
 #include "GrReportDatabase.h"
 
 namespace {
@@ -31,6 +32,10 @@ GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageInde
         info.page = fDocument->GetPage(pageIndex);
         const GrRDBSlicePage* kept = fSlice ? fSlice->FindSliceForPage(pageIndex) : nullptr;
         if (!info.page || !kept || kept->GetLinkedPageSignature().IsEmpty()) return info;
+        if (const std::shared_ptr<const GrRDBPageReading>& reading = kept->GetRunReading())
+            if (TakeRunReading(*reading, *info.page, GOPageSignature::StoredCount(kept->GetLinkedPageSignature()),
+                               info))
+                return info;
         // The page's content as it stands in the document now (a fresh reading, so that
         // no content parsed before the run's changes is used; the fonts and colour spaces
         // read for one page of the report serve the others).
@@ -57,31 +62,36 @@ GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageInde
 
 GrPageObjectLocator::Located GrPageObjectLocator::Locate(const GOPageSignature& present,
                                                          const std::multimap<long, long>& indexMap, long recorded) {
-    Located out;
+    // Of the present objects matched, the first that is an annotation or a painted element.
     const auto range = indexMap.equal_range(recorded);
     for (auto it = range.first; it != range.second; ++it) {
         const long index = it->second;
-        if (index < 0 || index >= present.GetCount()) continue;
-        const GOPageSignature::Entry& entry = present.GetEntry(index);
-        if (entry.kind == GOPageSignature::eAnnotation) {
-            // An annotation: its rectangle.
-            out.present = int32_t(index);
-            out.boxSet = present.GetBoxAtIndex(index, out.box);
-            out.placed = out.boxSet && IsFiniteBox(out.box);
-            return out;
-        }
-        GOContentObject* object = present.GetObjectAtIndex(index);
-        if (!object || !object->GetObjectType().Intersects(GOElement::GetClassType())) continue;
-        // The object is found even when its box cannot be computed. Each element class
-        // answers its own box on the page (a clip path the box of its path, a clip text the
-        // box of its glyphs, the others the box of what they paint): the signature took it
-        // as the object's bounding box in page space, none for an object without extent.
-        out.present = int32_t(index);
-        if (!present.GetBoxAtIndex(index, out.box)) out.box = GRect();
-        out.boxSet = true;
-        out.placed = IsFiniteBox(out.box);
-        return out;
+        const GOPageSignature::Place place = present.GetPlaceAtIndex(index);
+        if (place.found) return PlacedAt(index, place.box, place.boxSet);
     }
+    return Located();
+}
+
+bool GrPageObjectLocator::TakeRunReading(const GrRDBPageReading& reading, const GOPage& page, long entries,
+                                         PageInfo& info) {
+    if (reading.inputs == 0 || entries < 0 || size_t(entries) != reading.places.size()) return false;
+    if (!fInputs) fInputs = std::make_unique<GOVDocModelAccess::InputsReader>(true);
+    if (fInputs->Read(page.GetPageDict().GetHandle(), reading.skipDefaults) != reading.inputs) return false;
+    info.located.resize(reading.places.size());
+    for (size_t i = 0; i < reading.places.size(); ++i) {
+        const GrRDBPageReading::Place& place = reading.places[i];
+        if (place.found) info.located[i] = PlacedAt(long(i), place.box, place.boxSet);
+    }
+    info.obtained = true;
+    return true;
+}
+
+GrPageObjectLocator::Located GrPageObjectLocator::PlacedAt(long index, const GRect& box, bool boxSet) {
+    Located out;
+    out.present = int32_t(index);
+    out.boxSet = boxSet;
+    if (boxSet) out.box = box;
+    out.placed = boxSet && IsFiniteBox(box);
     return out;
 }
 

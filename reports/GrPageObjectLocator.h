@@ -6,12 +6,14 @@
 
 #include "GGeometry.h"
 #include "GOPageSignature.h"
+#include "GOVDocModelAccess.h"
 
 class GOContentInterpreter;
 class GODocument;
 class GOPage;
 class GOPageContent;
 class GrRDBSliceDoc;
+struct GrRDBPageReading;
 
 // Finds the content objects that findings logged on a page of a processed document again,
 // on the page as it is now. Findings name a content object by its position in the page's
@@ -24,6 +26,13 @@ class GrRDBSliceDoc;
 // is not obtained: its content objects are not placed. A logged object that matches no
 // present object is not placed either, rather than placed on whatever object now stands
 // at its old position.
+//
+// The run keeps its own reading of a page with the signature while the findings stay in
+// memory (GrRDBPageReading): when the fingerprint of what the page's content is read from
+// is the same now, the page reads as the run read it, and the places come from there
+// without reading the page again.
+//
+// What the locator finds is kept for its life: the document must stay as it is meanwhile.
 class GrPageObjectLocator {
 public:
     // Where a logged object of a page is now (LocateContentObject's answer for it).
@@ -63,8 +72,16 @@ private:
     GODocument* fDocument;
     const GrRDBSliceDoc* fSlice;
     static Located Locate(const GOPageSignature& present, const std::multimap<long, long>& indexMap, long recorded);
+    static Located PlacedAt(long index, const GRect& box, bool boxSet);
+    // The places from the run's reading of the page, when the page is still read from what
+    // the run read it from: then the present signature would be the run's, every logged
+    // object matched at its own position. False when the reading cannot serve.
+    bool TakeRunReading(const GrRDBPageReading& reading, const GOPage& page, long entries, PageInfo& info);
 
     std::map<int32_t, PageInfo> fPages;
     // One interpreter for the pages read, so that their fonts and colour spaces are read once.
     std::unique_ptr<GOContentInterpreter> fInterpreter;
+    // The fingerprints of the pages, taken while the document stays as it is (the locator
+    // serves a report): what pages share is read once.
+    std::unique_ptr<GOVDocModelAccess::InputsReader> fInputs;
 };

@@ -5,25 +5,39 @@
 
 namespace {
 
+std::string_view Convert(double value, std::chars_format format, int precision, GrReportNumbers::Buffer& buffer) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char* const first = buffer.text;
+    auto result = std::to_chars(first, first + sizeof buffer.text, value, format, precision);
+    if (result.ec != std::errc()) return "0";
+    return std::string_view(first, size_t(result.ptr - first));
+}
+
 GString Convert(double value, std::chars_format format, int precision) {
-    if (std::isnan(value)) return GString("nan");
-    if (std::isinf(value)) return GString(value < 0 ? "-inf" : "inf");
-    char buffer[512];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-    if (result.ec != std::errc()) return GString("0");
-    return GString(std::string(buffer, result.ptr).c_str());
+    GrReportNumbers::Buffer buffer;
+    return GString(std::string(Convert(value, format, precision, buffer)).c_str());
 }
 
 }  // namespace
 
 GString GrReportNumbers::Integer(int64_t value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return GString(std::string(buffer, result.ptr).c_str());
+    Buffer buffer;
+    return GString(std::string(Integer(value, buffer)).c_str());
+}
+
+std::string_view GrReportNumbers::Integer(int64_t value, Buffer& buffer) {
+    char* const first = buffer.text;
+    auto result = std::to_chars(first, first + sizeof buffer.text, value);
+    return std::string_view(first, size_t(result.ptr - first));
 }
 
 GString GrReportNumbers::General(double value) {
     return Convert(value, std::chars_format::general, 6);
+}
+
+std::string_view GrReportNumbers::General(double value, Buffer& buffer) {
+    return Convert(value, std::chars_format::general, 6, buffer);
 }
 
 GString GrReportNumbers::Fixed(double value, int32_t decimals) {

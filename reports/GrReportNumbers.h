@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cstdint>
 #include <locale.h>
+#include <string_view>
 
 #include "GString.h"
 
@@ -16,6 +17,14 @@ public:
     static GString General(double value);
     // A fixed number of decimals ("0.25").
     static GString Fixed(double value, int32_t decimals);
+
+    // The same texts written into a buffer of the caller (ASCII), for writers that take them
+    // as bytes: a view of the text in the buffer.
+    struct Buffer {
+        char text[512];
+    };
+    static std::string_view Integer(int64_t value, Buffer& buffer);
+    static std::string_view General(double value, Buffer& buffer);
 };
 
 // While alive, the calling thread formats and reads numbers in the C locale, whatever the

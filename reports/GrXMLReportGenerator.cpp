@@ -303,11 +303,13 @@ void GrXMLReportGenerator::WriteDTDAttlist(const char* name, const char* definit
 }
 
 void GrXMLReportGenerator::WriteIntegerAttribute(const char* name, int64_t value) {
-    fWriter.WriteAttribute(name, GrReportNumbers::Integer(value));
+    GrReportNumbers::Buffer buffer;
+    fWriter.WriteAttributeUTF8(name, GrReportNumbers::Integer(value, buffer));
 }
 
 void GrXMLReportGenerator::WriteCoordinateAttribute(const char* name, double value) {
-    fWriter.WriteAttribute(name, GrReportNumbers::General(value));
+    GrReportNumbers::Buffer buffer;
+    fWriter.WriteAttributeUTF8(name, GrReportNumbers::General(value, buffer));
 }
 
 void GrXMLReportGenerator::WritePageLocation(int32_t pageIndex) {
@@ -432,6 +434,28 @@ void GrXMLReportGenerator::ForEachConstant(const GrReportItem& item,
 
 GString GrXMLReportGenerator::ValueText(const GrValue& value) {
     return GrValueSupport::ToString(value, -1, -1);
+}
+
+void GrXMLReportGenerator::WriteValueElement(const char* name, const GrValue& value) {
+    GrValueSupport::Room room;
+    std::string_view number;
+    if (const GString* text = value.GetText())
+        fWriter.WriteElement(name, *text);
+    else if (GrValueSupport::NaturalNumberText(value, room, number))
+        fWriter.WriteElementUTF8(name, number);
+    else
+        fWriter.WriteElement(name, ValueText(value));
+}
+
+void GrXMLReportGenerator::WriteValueText(const GrValue& value) {
+    GrValueSupport::Room room;
+    std::string_view number;
+    if (const GString* text = value.GetText())
+        fWriter.WriteText(*text);
+    else if (GrValueSupport::NaturalNumberText(value, room, number))
+        fWriter.WriteTextUTF8(number);
+    else
+        fWriter.WriteText(ValueText(value));
 }
 
 GString GrXMLReportGenerator::FileInfoFieldText(const GrValueFileInfo& info, int32_t field) const {

@@ -86,6 +86,11 @@ protected:
     void WriteAnyLocation(const GrReportItem& item, int32_t objectIndex);
     // A value as text (the findings' natural form).
     static GString ValueText(const GrValue& value);
+    // The value's text (ValueText) as an element's text, or as text of the open element:
+    // texts as the findings keep them and numbers written in place, without a text made
+    // for each value.
+    void WriteValueElement(const char* name, const GrValue& value);
+    void WriteValueText(const GrValue& value);
     // Calls write with the name and value of every constant of the item's configuration, in
     // order; the value is null when the item has none.
     static void ForEachConstant(const GrReportItem& item,

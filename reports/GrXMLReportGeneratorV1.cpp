@@ -14,7 +14,10 @@ void GrXMLReportGeneratorV1::WriteConstantPairs(const GrReportItem& item) {
     ForEachConstant(item, [this](const GName& name, const GrValue* value) {
         Writer().StartElement("ConstantPair");
         Writer().WriteElement("ConstantName", GBuffer(name.Str()));
-        Writer().WriteElement("ConstantValue", value ? ValueText(*value) : GString());
+        if (value)
+            WriteValueElement("ConstantValue", *value);
+        else
+            Writer().WriteElement("ConstantValue", GString());
         Writer().EndElement();
     });
 }
@@ -61,7 +64,7 @@ void GrXMLReportGeneratorV1::WriteValue(const GrValue* value) {
         Writer().EndElement();
         Writer().EndElement();
     } else {
-        Writer().WriteElement("VarValue", ValueText(*value));
+        WriteValueElement("VarValue", *value);
     }
 }
 

@@ -21,7 +21,7 @@ void GrXMLReportGeneratorV2::WriteConstants(const GrReportItem& item) {
     ForEachConstant(item, [this](const GName& name, const GrValue* value) {
         Writer().StartElement("Const");
         Writer().WriteAttribute("name", GBuffer(name.Str()));
-        if (value) Writer().WriteText(ValueText(*value));
+        if (value) WriteValueText(*value);
         Writer().EndElement();
     });
 }
@@ -76,7 +76,7 @@ void GrXMLReportGeneratorV2::WriteOccurrences(const GrReportItem& item) {
                 }
                 Writer().EndElement();
             } else if (value) {
-                Writer().WriteText(ValueText(*value));
+                WriteValueText(*value);
             }
             Writer().EndElement();
         }

@@ -164,6 +164,25 @@ bool GOPageSignature::GetBoxAtIndex(long index, GRect& box) const {
     return true;
 }
 
+GOPageSignature::Place GOPageSignature::GetPlaceAtIndex(long index) const {
+    Place place;
+    if (index < 0 || index >= GetCount()) return place;
+    if (fEntries[size_t(index)].kind == eAnnotation) {
+        place.found = true;
+        place.boxSet = GetBoxAtIndex(index, place.box);
+        return place;
+    }
+    GOContentObject* object = GetObjectAtIndex(index);
+    if (!object || !object->GetObjectType().Intersects(GOElement::GetClassType())) return place;
+    // The signature took each element's box in page space as its class answers it (a clip
+    // path the box of its path, a clip text the box of its glyphs, the others the box of what
+    // they paint); none for an object without extent.
+    place.found = true;
+    place.boxSet = true;
+    if (!GetBoxAtIndex(index, place.box)) place.box = GRect();
+    return place;
+}
+
 bool GOPageSignature::Match(const GOPageSignature& stored, const GOPageSignature& present,
                             std::multimap<long, long>& out, bool) {
     if (!stored.fValid || !present.fValid) return false;
@@ -301,6 +320,13 @@ private:
     const char* fEnd;
 };
 }  // namespace
+
+long GOPageSignature::StoredCount(const GBuffer& data) {
+    SignatureReader in(data.View());
+    long count = -1;
+    if (!in.Word("PS1") || !in.Number(count) || count < 0 || count > kMaxEntries) return -1;
+    return count;
+}
 
 GOPageSignature GOPageSignature::Deserialize(const GBuffer& data) {
     GOPageSignature sig;

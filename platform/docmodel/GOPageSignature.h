@@ -38,6 +38,17 @@ public:
     GOContentObject* GetObjectAtIndex(long index) const;
     // The box on the page of the entry at an index; false when it has none.
     bool GetBoxAtIndex(long index, GRect& box) const;
+    // Where a report places the object of the entry at an index: an annotation by its
+    // rectangle; a content object only when it is a painted element (text, path, clip path,
+    // clip text, image, form, shading), by the box each element class answers on the page
+    // (an empty box for one without extent). Only a signature made from a content knows its
+    // objects; for others (and indices out of range) nothing is found.
+    struct Place {
+        GRect box;
+        bool found = false;
+        bool boxSet = false;  // box is set (an annotation without a box has none)
+    };
+    Place GetPlaceAtIndex(long index) const;
 
     // Finds the entries of a stored signature in a present one: for each stored index the
     // present indices of the same object (equal keys, in page order; then, for what is left, the
@@ -51,6 +62,9 @@ public:
     // Storage form (text) and back; a damaged text gives an invalid signature.
     GBuffer Serialize() const;
     static GOPageSignature Deserialize(const GBuffer& data);
+    // The number of entries the storage form's heading names (-1 for a text without one),
+    // read without reading the entries.
+    static long StoredCount(const GBuffer& data);
     // Writes a box value of the storage form at `first` (room up to `last`) as printf's %.3f
     // writes it (std::to_chars' fixed form with three decimals); gives the end of what it wrote.
     static char* WriteBoxValue(char* first, char* last, double value);

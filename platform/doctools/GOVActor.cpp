@@ -254,6 +254,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             }
             state.SetExtent(extent);
             GOVRunScope pageScope(*pageObjects, state, fDatabase);
+            pageScope.SetAccess(&fAccess);
             for (GOVisitorBase* v : segment.visitors) {
                 // What one visitor read of an object serves the next ones only while none of
                 // them may change the document: a step that may change it starts and leaves

@@ -253,13 +253,26 @@ void GOVDocModelAccess::OnlyReading(bool reading) {
 void GOVDocModelAccess::DocumentMayHaveChanged() {
     ++fGeneration;
     fMemo.reset();
+    fUnchanging = false;
 }
 
 void GOVDocModelAccess::DocumentStaysUnchanged(bool unchanged) {
+    fUnchanging = unchanged;
     if (!unchanged)
         fMemo.reset();
     else if (!fMemo)
         fMemo = std::make_unique<InputsMemo>();
+}
+
+uint64_t GOVDocModelAccess::GetContentInputs(GOVScopeObjects& page, bool& skipDefaults) {
+    auto* objects = dynamic_cast<PageObjects*>(&page);
+    if (!objects || !objects->GetPageContent() || !objects->GetPage()) return 0;
+    skipDefaults = objects->GetSkipDefaults();
+    if (objects->GetInputs() != 0) return objects->GetInputs();
+    // While no step may change the document, what the page is read from now is what its
+    // content was read from (fresh, or kept and found the same at the open).
+    if (!fUnchanging) return 0;
+    return PageContentInputs(objects->GetPage()->GetPageDict().GetHandle(), fMemo.get(), &fReader, skipDefaults);
 }
 
 namespace {
@@ -728,15 +741,18 @@ struct GOVDocModelAccess::InputsReader::NumberArrays {
     InputsFingerprint::NumberArrays arrays;
 };
 
-GOVDocModelAccess::InputsReader::InputsReader() : fArrays(std::make_unique<NumberArrays>()) {}
+GOVDocModelAccess::InputsReader::InputsReader(bool documentStaysAsItIs)
+    : fArrays(std::make_unique<NumberArrays>()),
+      fMemo(documentStaysAsItIs ? std::make_unique<InputsMemo>() : nullptr) {}
 GOVDocModelAccess::InputsReader::~InputsReader() = default;
 
 uint64_t GOVDocModelAccess::InputsReader::Read(QPDFObjectHandle page, bool skipDefaults) {
-    return PageContentInputs(page, nullptr, this, skipDefaults);
+    return PageContentInputs(page, fMemo.get(), this, skipDefaults);
 }
 
 void GOVDocModelAccess::InputsReader::Clear() {
     fArrays->arrays.clear();
+    if (fMemo) fMemo->parts.clear();
 }
 
 uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page) {

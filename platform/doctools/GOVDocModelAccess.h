@@ -56,6 +56,9 @@ public:
     void OnlyReading(bool reading) override;
     void BeforeEncodingChanges() override;
     void AfterEncodingChanges() override;
+    // The fingerprint taken when the page was opened, or else one taken now while the run
+    // says that the document stays as it is (nothing can have changed since the open).
+    uint64_t GetContentInputs(GOVScopeObjects& page, bool& skipDefaults) override;
 
     // The most content objects kept between passes, over all pages (a bound on memory; pages
     // past it are interpreted again in every pass that reads them). A kept text object of
@@ -81,9 +84,18 @@ public:
     // document between them, that keep the arrays of numbers they read (font widths, mostly)
     // with their items: an array read again with the same items is not read item by item
     // again. The run takes its fingerprints through one of these.
+private:
+    // What the fingerprints read of each object, kept while the document stays as it is, so
+    // that objects many pages share are read once.
+    struct InputsMemo;
+
+public:
+    // A reader made for a document that stays as it is while the reader is used (a report
+    // over the processed document) also keeps what it read of each object, so that objects
+    // many pages share (fonts, their widths and descriptors, forms) are read once.
     class InputsReader {
     public:
-        InputsReader();
+        explicit InputsReader(bool documentStaysAsItIs = false);
         ~InputsReader();
         // With skipDefaults, as for content that names no default colour space
         // (GOPageContent::NamesDefaultSpaces): the default spaces of colour space resources
@@ -96,6 +108,7 @@ public:
         friend class GOVDocModelAccess;
         struct NumberArrays;
         std::unique_ptr<NumberArrays> fArrays;
+        std::unique_ptr<InputsMemo> fMemo;
     };
 
     // The content objects of a page content in the run's numbering.
@@ -108,9 +121,6 @@ public:
 private:
     class PageObjects;
     class DocumentObjects;
-    // What the fingerprints read of each object, kept while the document stays as it is, so
-    // that objects many pages share are read once.
-    struct InputsMemo;
     static uint64_t PageContentInputs(QPDFObjectHandle page, InputsMemo* memo, InputsReader* reader,
                                       bool skipDefaults);
 
@@ -139,6 +149,7 @@ private:
     std::unique_ptr<InputsMemo> fMemo;
     // Only while the caller says it only reads (OnlyReading), when there is no fMemo.
     std::unique_ptr<InputsMemo> fReadingMemo;
+    bool fUnchanging = false;
     // Kept for the run, over changes too.
     InputsReader fReader;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,15 @@ public:
     // (no change, add, remove or other change step runs until it is told otherwise). While
     // they do, the access may keep what it read of the document's objects.
     virtual void DocumentStaysUnchanged(bool unchanged) { (void)unchanged; }
+    // The fingerprint of what the content of an open page was read from
+    // (GOVDocModelAccess::PageContentInputs), for the caller that finds the content as it was
+    // read (unchanged since the page was opened); 0 when the access cannot tell. skipDefaults
+    // tells whether it leaves out the default colour spaces (the content names none).
+    virtual uint64_t GetContentInputs(GOVScopeObjects& page, bool& skipDefaults) {
+        (void)page;
+        skipDefaults = false;
+        return 0;
+    }
     // How many times ClosePage wrote a page back so far (an access that keeps nothing need
     // not count).
     virtual long GetNumPagesWritten() const { return 0; }

@@ -1,5 +1,6 @@
 #include "GOVisitorBase.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,7 @@
 #include "GException.h"
 #include "GOAnnotation.h"
 #include "GOContent.h"
+#include "GOContentWriter.h"
 #include "GODocument.h"
 #include "GOForm.h"
 #include "GOPage.h"
@@ -227,6 +229,32 @@ void GOVisitorBase::RunDocumentEnd(GOVRunScope& scope) {
 // Logging ------------------------------------------------------------------------------
 
 namespace {
+// Keeps the run's reading of the page with its signature (GrRDBPageReading): the places of
+// the signature's entries in full precision and the fingerprint of what the content was read
+// from. Only for content as it was read (no visitor changed it), and only when the access
+// knows that fingerprint.
+void KeepRunReading(GrRDBSliceDoc& slice, GOVRunScope& scope, const GOPageContent& content,
+                    const GOPageSignature& signature, int32_t pageIndex) {
+    GOVDocumentAccess* access = scope.GetAccess();
+    if (!access || scope.IsChanged() || GOContentWriter::HasChanges(content) ||
+        GOContentWriter::HasAppearanceChanges(content))
+        return;
+    bool skipDefaults = false;
+    const uint64_t inputs = access->GetContentInputs(scope.GetObjects(), skipDefaults);
+    if (inputs == 0) return;
+    auto reading = std::make_shared<GrRDBPageReading>();
+    reading->inputs = inputs;
+    reading->skipDefaults = skipDefaults;
+    reading->places.resize(size_t(std::max<long>(0, signature.GetCount())));
+    for (size_t i = 0; i < reading->places.size(); ++i) {
+        const GOPageSignature::Place place = signature.GetPlaceAtIndex(long(i));
+        reading->places[i].box = place.box;
+        reading->places[i].found = place.found;
+        reading->places[i].boxSet = place.boxSet;
+    }
+    slice.KeepRunReading(pageIndex, std::move(reading));
+}
+
 // Findings name content objects by their position in the page's content, and a later change
 // of the page (a fix that removes or inserts objects) moves those positions. So the findings
 // keep the signature of the page as it is when its first content object is logged, the
@@ -248,8 +276,9 @@ long FindingsPosition(GrReportDatabase* database, GOVRunScope& scope, long pageI
                     std::vector<GRect> annotations;
                     for (const GOAnnotation& annotation : page->GetAnnotations())
                         annotations.push_back(annotation.GetRect());
-                    slice->GetOrCreateSliceForPage(int32_t(pageIndex))
-                        .SetLinkedPageSignature(GOPageSignature(*content, annotations).Serialize());
+                    const GOPageSignature signature(*content, annotations);
+                    slice->GetOrCreateSliceForPage(int32_t(pageIndex)).SetLinkedPageSignature(signature.Serialize());
+                    KeepRunReading(*slice, scope, *content, signature, int32_t(pageIndex));
                 }
             } catch (const GAbortException&) {
                 throw;

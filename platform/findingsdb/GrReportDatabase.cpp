@@ -22,6 +22,15 @@ GrRDBSlicePage& GrRDBSliceDoc::GetOrCreateSliceForPage(int32_t pageIndex) {
     return it->second;
 }
 
+bool GrRDBSliceDoc::KeepRunReading(int32_t pageIndex, std::shared_ptr<const GrRDBPageReading> reading) {
+    if (!reading) return false;
+    const size_t places = reading->places.size();
+    if (fReadingPlaces + places > kMaxReadingPlaces) return false;
+    fReadingPlaces += places;
+    GetOrCreateSliceForPage(pageIndex).SetRunReading(std::move(reading));
+    return true;
+}
+
 GrRecord GrRDBSliceDoc::GetRecord(GrRecordConfiguration& configuration) {
     return GrRecord(*fDatabase, configuration, fID);
 }

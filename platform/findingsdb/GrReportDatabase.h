@@ -2,33 +2,62 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "GADoc.h"
 #include "GBuffer.h"
 #include "GContainers.h"
+#include "GGeometry.h"
 #include "GNonCopyable.h"
 #include "GPathName.h"
 #include "GRange.h"
 #include "GrLoggedValues.h"
 #include "GrRecordConfiguration.h"
 
+// The run's own reading of a page at the moment its signature was kept: the fingerprint of
+// everything the page's content was read from then (GOVDocModelAccess::PageContentInputs)
+// and, for each entry of the signature, where a report places the object found at that
+// entry, in full precision (the stored signature keeps its boxes with three decimals, too
+// few for the reports' coordinates). A report that finds the page still read from the same
+// inputs takes the places from here instead of reading the page again.
+struct GrRDBPageReading {
+    struct Place {
+        GRect box;
+        bool found = false;   // an annotation or a painted element stands at the entry
+        bool boxSet = false;  // box is the object's box (an element without extent: empty)
+    };
+    uint64_t inputs = 0;
+    bool skipDefaults = false;  // the fingerprint leaves out the default colour spaces
+    std::vector<Place> places;
+};
+
 // What the database keeps of one page of a processed document: the page's signature
 // as it was when the findings were logged (bytes that the object model computes and
 // matches against the page as it is now, to find the logged objects again) and the
-// subtypes of its annotations, in /Annots order.
+// subtypes of its annotations, in /Annots order. Beside the signature, while the findings
+// stay in memory, the run's reading of the page (never stored: a database read back from
+// bytes has none).
 class GrRDBSlicePage {
 public:
     explicit GrRDBSlicePage(int32_t pageIndex = -1) : fPage(pageIndex) {}
     int32_t GetPageIndex() const { return fPage; }
     const GBuffer& GetLinkedPageSignature() const { return fSignature; }
-    void SetLinkedPageSignature(const GBuffer& signature) { fSignature = signature; }
+    // A new signature lets go of the reading kept with the one before.
+    void SetLinkedPageSignature(const GBuffer& signature) {
+        fSignature = signature;
+        fReading.reset();
+    }
+    // The reading made with the signature (null when none was kept).
+    const std::shared_ptr<const GrRDBPageReading>& GetRunReading() const { return fReading; }
+    void SetRunReading(std::shared_ptr<const GrRDBPageReading> reading) { fReading = std::move(reading); }
     const GTable<int32_t>& GetAnnotSignature() const { return fAnnots; }
     void SetAnnotSignature(const GTable<int32_t>& subtypes) { fAnnots = subtypes; }
 
 private:
     int32_t fPage;
     GBuffer fSignature;
+    std::shared_ptr<const GrRDBPageReading> fReading;
     GTable<int32_t> fAnnots;
 };
 
@@ -47,6 +76,11 @@ public:
     GrRDBSlicePage* FindSliceForPage(int32_t pageIndex);
     const GrRDBSlicePage* FindSliceForPage(int32_t pageIndex) const;
     GrRDBSlicePage& GetOrCreateSliceForPage(int32_t pageIndex);
+    // Keeps the run's reading with the signature of a page, while the places kept for the
+    // document stay within kMaxReadingPlaces (a bound on memory: a place costs 40 bytes);
+    // false when it was not kept.
+    bool KeepRunReading(int32_t pageIndex, std::shared_ptr<const GrRDBPageReading> reading);
+    static constexpr size_t kMaxReadingPlaces = 500000;
     const std::map<int32_t, GrRDBSlicePage>& GetPageSlices() const { return fPages; }
     // The logging handle of a configuration for findings of this document.
     GrRecord GetRecord(GrRecordConfiguration& configuration);
@@ -56,6 +90,7 @@ private:
     int32_t fID;
     GString fPath;
     std::map<int32_t, GrRDBSlicePage> fPages;
+    size_t fReadingPlaces = 0;
 };
 
 // The logging handle of one configuration: logs values for objects into the database

@@ -93,6 +93,10 @@ GString GrValue::GetString() const {
     }
 }
 
+const GString* GrValue::GetText() const {
+    return fType == eString ? SharedOf<GString>(fData) : nullptr;
+}
+
 GBuffer GrValue::GetBuffer() const {
     switch (fType) {
         case eBuffer:

@@ -124,6 +124,8 @@ public:
     int64_t GetInt() const;
     double GetReal() const;
     GString GetString() const;  // texts; names and bytes taken as UTF-8
+    // The text of a text value as the value keeps it (null for other values).
+    const GString* GetText() const;
     GBuffer GetBuffer() const;  // bytes; texts as UTF-8
     GName GetName() const;
     GRange GetRange() const;

@@ -1,7 +1,10 @@
 #include "GrValueSupport.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "GrReportItem.h"
 #include "GrValueFileInfo.h"
@@ -15,10 +18,14 @@ GString Fixed(double v, int32_t decimals) {
     std::snprintf(text, sizeof text, "%.*f", static_cast<int>(decimals), v);
     return GString(text);
 }
+std::string_view NaturalText(double v, GrValueSupport::Room& room) {
+    const int n = std::snprintf(room.text, sizeof room.text, "%g", v);
+    return std::string_view(room.text, n < 0 ? 0 : std::min(size_t(n), sizeof room.text - 1));
+}
 GString Natural(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", v);
-    return GString(text);
+    GrValueSupport::Room room;
+    NaturalText(v, room);
+    return GString(room.text);
 }
 GString Join(const std::vector<GrValue>& list, const char* sep, int32_t style, int32_t precision) {
     GString text;
@@ -113,6 +120,39 @@ GString GrValueSupport::ToString(const GrValue& value, int32_t style, int32_t pr
             return GrValueInkCoverage::FormatAreaWithUnit(value.GetInkCoverage()->GetArea());
     }
     return GString();
+}
+
+bool GrValueSupport::NaturalNumberText(const GrValue& value, Room& room, std::string_view& text) {
+    switch (value.GetType()) {
+        case GrValue::eBool:
+            text = value.GetBool() ? "true" : "false";
+            return true;
+        case GrValue::eInt: {
+            // As GString(long) writes it.
+            const auto end = std::to_chars(room.text, room.text + sizeof room.text, static_cast<long>(value.GetInt()));
+            text = std::string_view(room.text, size_t(end.ptr - room.text));
+            return true;
+        }
+        case GrValue::eReal:
+            text = NaturalText(value.GetReal(), room);
+            return true;
+        case GrValue::eRect: {
+            // "left bottom right top", each as a real.
+            const GRect r = value.GetRect();
+            size_t size = 0;
+            for (const double v : {r.left, r.bottom, r.right, r.top}) {
+                Room one;
+                const std::string_view part = NaturalText(v, one);
+                if (size != 0) room.text[size++] = ' ';
+                std::memcpy(room.text + size, part.data(), part.size());
+                size += part.size();
+            }
+            text = std::string_view(room.text, size);
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 GString GrValueSupport::GetStringValue(const GrReportItem& item, const GName& name, int32_t index) {

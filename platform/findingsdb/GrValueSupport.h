@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "GBuffer.h"
 #include "GString.h"
@@ -23,6 +24,13 @@ class GrReportItem;
 class GrValueSupport {
 public:
     static GString ToString(const GrValue& value, int32_t style, int32_t precision);
+    // The natural text (style -1, precision -1) of a boolean, an integer, a real or a
+    // rectangle, written into room: it is ASCII. False for values of other kinds (room is
+    // then not used).
+    struct Room {
+        char text[256];
+    };
+    static bool NaturalNumberText(const GrValue& value, Room& room, std::string_view& text);
     // A value of an item's object (index; -1 for the constants) as text / bytes; empty
     // when absent.
     static GString GetStringValue(const GrReportItem& item, const GName& name, int32_t index);

@@ -1,6 +1,7 @@
 #include "GlxStringSupport.h"
 
 #include <string>
+#include <utility>
 
 #include "GEncoding.h"
 
@@ -10,12 +11,27 @@ bool GlxStringSupport::IsXMLChar(char32_t c) {
 }
 
 GBuffer GlxStringSupport::GetXMLSuitableBuffer(const GString& text) {
-    const std::u16string& s = text.GetUnicode();
     std::string out;
-    out.reserve(s.size());
+    AppendXMLSuitable(out, text);
+    return GBuffer(std::move(out));
+}
+
+void GlxStringSupport::AppendXMLSuitable(std::string& out, const GString& text) {
+    const std::u16string& s = text.GetUnicode();
+    out.reserve(out.size() + s.size());
     for (size_t i = 0; i < s.size(); ++i) {
+        // Runs of ASCII characters that XML allows go over unit by unit.
+        size_t end = i;
+        while (end < s.size() && (s[end] < 0x80 && (s[end] >= 0x20 || s[end] == 0x9 || s[end] == 0xA || s[end] == 0xD)))
+            ++end;
+        if (end > i) {
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            for (size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char>(s[k]);
+            i = end;
+            if (i == s.size()) break;
+        }
         const char32_t c = GUTF16CodePointAt(s, i);
         GAppendUTF8(out, IsXMLChar(c) ? c : 0xFFFD);
     }
-    return GBuffer(out);
 }

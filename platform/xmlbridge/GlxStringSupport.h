@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "GBuffer.h"
 #include "GString.h"
 
@@ -9,5 +11,7 @@ public:
     // controls other than tab, line feed and carriage return, lone surrogates, U+FFFE and
     // U+FFFF) replaced by U+FFFD, so that any text from a document can go into a report.
     static GBuffer GetXMLSuitableBuffer(const GString& text);
+    // The same bytes appended to out (a writer's buffer kept from one text to the next).
+    static void AppendXMLSuitable(std::string& out, const GString& text);
     static bool IsXMLChar(char32_t c);
 };

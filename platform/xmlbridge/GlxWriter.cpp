@@ -9,6 +9,26 @@ constexpr size_t kBatchPiece = size_t(64) << 10;
 const xmlChar* X(const char* s) {
     return reinterpret_cast<const xmlChar*>(s);
 }
+
+// Whether libxml2 writes a text as it is: its escaping of texts (xmlEncodeSpecialChars)
+// changes only the markup characters, the quote and the carriage return. Any other text goes
+// through libxml2.
+bool TextAsIs(std::string_view utf8) {
+    for (const char c : utf8)
+        if (c == '<' || c == '>' || c == '&' || c == '"' || c == '\r') return false;
+    return true;
+}
+
+// Whether libxml2 writes an attribute value as it is: printable ASCII without the markup
+// characters and the quote (its escaping of attribute values also changes line ends, tabs
+// and, without a document, every character past ASCII). Any other value goes through libxml2.
+bool AttributeAsIs(std::string_view utf8) {
+    for (const char byte : utf8) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c > 0x7E || c == '<' || c == '>' || c == '&' || c == '"') return false;
+    }
+    return true;
+}
 }  // namespace
 
 int GlxWriter::Check(int result, const char* operation) {
@@ -39,7 +59,7 @@ void GlxWriter::Bind(xmlTextWriterPtr writer) {
     fIndentUnit.clear();
     fBatching = false;
     fBatch.clear();
-    fBatchOpen.clear();
+    fBatchDepth = 0;
 }
 
 void GlxWriter::SetIndentation(const char* unit) {
@@ -60,7 +80,7 @@ void GlxWriter::StartElement(const char* name) {
 
 void GlxWriter::EndElement() {
     if (fBatching) {
-        if (!fBatchOpen.empty()) return BatchEnd();
+        if (fBatchDepth != 0) return BatchEnd();
         // Ends an element opened before the batch: what the batch holds goes first.
         Flush();
     }
@@ -77,48 +97,59 @@ void GlxWriter::EndElement() {
     fEndIndent = false;
 }
 
+std::string_view GlxWriter::UpToNull(std::string_view utf8) {
+    const size_t end = utf8.find('\0');
+    return end == std::string_view::npos ? utf8 : utf8.substr(0, end);
+}
+
+std::string_view GlxWriter::Suitable(const GString& text) {
+    fText.clear();
+    GlxStringSupport::AppendXMLSuitable(fText, text);
+    return fText;
+}
+
 void GlxWriter::WriteElement(const char* name, const GString& text) {
-    WriteElement(name, GlxStringSupport::GetXMLSuitableBuffer(text));
+    WriteElementUTF8(name, Suitable(text));
 }
 
 void GlxWriter::WriteElement(const char* name, const GBuffer& utf8) {
-    if (fBatching) {
-        BatchStart(name);
-        BatchText(utf8.Str().c_str());
-        BatchEnd();
-        return;
-    }
-    Check(xmlTextWriterWriteElement(Writer("element"), X(name), X(utf8.Str().c_str())), "element");
+    WriteElementUTF8(name, utf8.Str());
+}
+
+void GlxWriter::WriteElementUTF8(const char* name, std::string_view utf8) {
+    utf8 = UpToNull(utf8);
+    if (fBatching) return BatchElement(name, utf8);
+    fCString.assign(utf8);
+    Check(xmlTextWriterWriteElement(Writer("element"), X(name), X(fCString.c_str())), "element");
     fTopOpen = false;
     fEndIndent = false;
 }
 
 void GlxWriter::WriteAttribute(const char* name, const GString& value) {
-    WriteAttribute(name, GlxStringSupport::GetXMLSuitableBuffer(value));
+    WriteAttributeUTF8(name, Suitable(value));
 }
 
 void GlxWriter::WriteAttribute(const char* name, const GBuffer& utf8) {
-    if (fBatching && !fBatchOpen.empty()) {
-        if (!fBatchOpen.back().second) throw GSimpleException(GString("XML writing failed: attribute after content"));
-        // As the writer writes an attribute: its value escaped by libxml2 for an attribute.
-        if (!fEscape && !(fEscape = xmlBufferCreate())) throw GSimpleException(GString("XML writing failed: attribute"));
-        xmlBufferEmpty(fEscape);
-        xmlAttrSerializeTxtContent(fEscape, nullptr, nullptr, X(utf8.Str().c_str()));
-        fBatch += ' ';
-        fBatch += name;
-        fBatch += "=\"";
-        fBatch.append(reinterpret_cast<const char*>(xmlBufferContent(fEscape)), size_t(xmlBufferLength(fEscape)));
-        fBatch += '"';
-        return;
-    }
+    WriteAttributeUTF8(name, utf8.Str());
+}
+
+void GlxWriter::WriteAttributeUTF8(const char* name, std::string_view utf8) {
+    utf8 = UpToNull(utf8);
+    if (fBatching && fBatchDepth != 0) return BatchAttribute(name, utf8);
     if (fBatching) Flush();
-    Check(xmlTextWriterWriteAttribute(Writer("attribute"), X(name), X(utf8.Str().c_str())), "attribute");
+    fCString.assign(utf8);
+    Check(xmlTextWriterWriteAttribute(Writer("attribute"), X(name), X(fCString.c_str())), "attribute");
 }
 
 void GlxWriter::WriteText(const GString& text) {
-    if (fBatching) return BatchText(GlxStringSupport::GetXMLSuitableBuffer(text).Str().c_str());
-    Check(xmlTextWriterWriteString(Writer("text"), X(GlxStringSupport::GetXMLSuitableBuffer(text).Str().c_str())),
-          "text");
+    WriteTextUTF8(Suitable(text));
+}
+
+void GlxWriter::WriteTextUTF8(std::string_view utf8) {
+    utf8 = UpToNull(utf8);
+    if (fBatching) return BatchText(utf8);
+    fCString.assign(utf8);
+    Check(xmlTextWriterWriteString(Writer("text"), X(fCString.c_str())), "text");
     fTopOpen = false;
     fEndIndent = false;
 }
@@ -128,7 +159,7 @@ void GlxWriter::BeginBatch() {
     if (!fIndenting || fBatching) return;
     fBatching = true;
     fBatch.clear();
-    fBatchOpen.clear();
+    fBatchDepth = 0;
     fBatchEndIndent = fEndIndent;
 }
 
@@ -136,13 +167,13 @@ void GlxWriter::EndBatch() {
     if (!fBatching) return;
     Flush();
     fBatching = false;
-    fBatchOpen.clear();
+    fBatchDepth = 0;
 }
 
 // Hands what the batch holds to the writer. The writer closes the start tag of the element the
 // batch writes into (">"), if still open, as it does before any content.
 void GlxWriter::Flush() {
-    if (!fBatchOpen.empty()) throw GSimpleException(GString("XML writing failed: element left open in a batch"));
+    if (fBatchDepth != 0) throw GSimpleException(GString("XML writing failed: element left open in a batch"));
     if (fBatch.empty()) return;
     WriteBatchBytes();
     fEndIndent = fBatchEndIndent;
@@ -173,49 +204,108 @@ void GlxWriter::BatchIndent(size_t level) {
 // written by the writer at the flush for an element opened before the batch) and a line
 // break, then the element indented by its level.
 void GlxWriter::BatchStart(const char* name) {
-    if (fBatchOpen.empty()) {
+    if (fBatchDepth == 0) {
         if (fTopOpen) {
             fBatch += '\n';
             fTopOpen = false;
         }
-    } else if (fBatchOpen.back().second) {
+    } else if (fBatchOpen[fBatchDepth - 1].second) {
         fBatch += ">\n";
-        fBatchOpen.back().second = false;
+        fBatchOpen[fBatchDepth - 1].second = false;
     }
-    fBatchOpen.emplace_back(name, true);
-    BatchIndent(fDepth + fBatchOpen.size() - 1);
+    if (fBatchDepth == fBatchOpen.size()) fBatchOpen.emplace_back();
+    fBatchOpen[fBatchDepth].first.assign(name);
+    fBatchOpen[fBatchDepth].second = true;
+    ++fBatchDepth;
+    BatchIndent(fDepth + fBatchDepth - 1);
     fBatch += '<';
-    fBatch += name;
+    fBatch += fBatchOpen[fBatchDepth - 1].first;
 }
 
-// As xmlTextWriterWriteString writes: the start tag closed, the text escaped by libxml2.
-void GlxWriter::BatchText(const char* utf8) {
-    if (fBatchOpen.empty()) {
-        fTopOpen = false;
-    } else if (fBatchOpen.back().second) {
-        fBatch += '>';
-        fBatchOpen.back().second = false;
+// As xmlTextWriterWriteAttribute writes: the value escaped by libxml2 for an attribute
+// (xmlAttrSerializeTxtContent, without a document), unless it has nothing to escape.
+void GlxWriter::BatchAttribute(const char* name, std::string_view utf8) {
+    if (!fBatchOpen[fBatchDepth - 1].second)
+        throw GSimpleException(GString("XML writing failed: attribute after content"));
+    fBatch += ' ';
+    fBatch += name;
+    fBatch += "=\"";
+    if (AttributeAsIs(utf8)) {
+        fBatch += utf8;
+    } else {
+        if (!fEscape && !(fEscape = xmlBufferCreate()))
+            throw GSimpleException(GString("XML writing failed: attribute"));
+        xmlBufferEmpty(fEscape);
+        fCString.assign(utf8);
+        xmlAttrSerializeTxtContent(fEscape, nullptr, nullptr, X(fCString.c_str()));
+        fBatch.append(reinterpret_cast<const char*>(xmlBufferContent(fEscape)), size_t(xmlBufferLength(fEscape)));
     }
-    xmlChar* escaped = xmlEncodeSpecialChars(nullptr, X(utf8));
+    fBatch += '"';
+}
+
+// As xmlTextWriterWriteString writes: the start tag closed, the text escaped by libxml2
+// (xmlEncodeSpecialChars), unless it has nothing to escape.
+void GlxWriter::BatchText(std::string_view utf8) {
+    if (fBatchDepth == 0) {
+        fTopOpen = false;
+    } else if (fBatchOpen[fBatchDepth - 1].second) {
+        fBatch += '>';
+        fBatchOpen[fBatchDepth - 1].second = false;
+    }
+    AppendText(utf8);
+    fBatchEndIndent = false;
+}
+
+void GlxWriter::AppendText(std::string_view utf8) {
+    if (TextAsIs(utf8)) {
+        fBatch += utf8;
+        return;
+    }
+    fCString.assign(utf8);
+    xmlChar* escaped = xmlEncodeSpecialChars(nullptr, X(fCString.c_str()));
     if (!escaped) throw GSimpleException(GString("XML writing failed: text"));
     fBatch += reinterpret_cast<const char*>(escaped);
     xmlFree(escaped);
-    fBatchEndIndent = false;
+}
+
+// As BatchStart, BatchText and BatchEnd write an element with a text (also an empty one:
+// libxml2's writer writes its start and end tags), without keeping the name for the end.
+void GlxWriter::BatchElement(const char* name, std::string_view utf8) {
+    if (fBatchDepth == 0) {
+        if (fTopOpen) {
+            fBatch += '\n';
+            fTopOpen = false;
+        }
+    } else if (fBatchOpen[fBatchDepth - 1].second) {
+        fBatch += ">\n";
+        fBatchOpen[fBatchDepth - 1].second = false;
+    }
+    BatchIndent(fDepth + fBatchDepth);
+    fBatch += '<';
+    fBatch += name;
+    fBatch += '>';
+    AppendText(utf8);
+    fBatch += "</";
+    fBatch += name;
+    fBatch += ">\n";
+    fBatchEndIndent = true;
+    if (fBatch.size() >= kBatchPiece) WriteBatchBytes();
 }
 
 // As xmlTextWriterEndElement writes with indentation: an empty element closed in its start
 // tag, else its end tag (on a line of its own after an element), then a line break.
 void GlxWriter::BatchEnd() {
-    if (fBatchOpen.back().second) {
+    std::pair<std::string, bool>& open = fBatchOpen[fBatchDepth - 1];
+    if (open.second) {
         fBatch += "/>";
     } else {
-        if (fBatchEndIndent) BatchIndent(fDepth + fBatchOpen.size() - 1);
+        if (fBatchEndIndent) BatchIndent(fDepth + fBatchDepth - 1);
         fBatch += "</";
-        fBatch += fBatchOpen.back().first;
+        fBatch += open.first;
         fBatch += '>';
     }
     fBatch += '\n';
-    fBatchOpen.pop_back();
+    --fBatchDepth;
     fBatchEndIndent = true;
     if (fBatch.size() >= kBatchPiece) WriteBatchBytes();
 }

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
     void WriteAttribute(const char* name, const GString& value);
     void WriteAttribute(const char* name, const GBuffer& utf8);
     void WriteText(const GString& text);
+    // The same with texts that are XML-suitable UTF-8 already (numbers, names written by the
+    // program): no conversion. The bytes up to the first null byte count, as for C strings.
+    void WriteElementUTF8(const char* name, std::string_view utf8);
+    void WriteAttributeUTF8(const char* name, std::string_view utf8);
+    void WriteTextUTF8(std::string_view utf8);
     // Ends every element still open (an open batch first), as the writer's end of document would.
     void EndOpenElements();
 
@@ -70,9 +76,17 @@ private:
     void Flush();
     void WriteBatchBytes();
     void BatchStart(const char* name);
-    void BatchText(const char* utf8);
+    void BatchText(std::string_view utf8);
+    void BatchAttribute(const char* name, std::string_view utf8);
+    void BatchElement(const char* name, std::string_view utf8);
+    // A text as libxml2 escapes it (xmlEncodeSpecialChars), appended to the batch.
+    void AppendText(std::string_view utf8);
     void BatchEnd();
     void BatchIndent(size_t level);
+    // The converted text of a GString (GlxStringSupport::AppendXMLSuitable), in fText.
+    std::string_view Suitable(const GString& text);
+    // The bytes of a C string in a view: up to the first null byte.
+    static std::string_view UpToNull(std::string_view utf8);
 
     xmlTextWriterPtr fWriter = nullptr;
     // What this class knows of the writer's state: the elements open, whether the start tag
@@ -84,11 +98,16 @@ private:
     std::string fIndentUnit;
     std::string fIndentRun;  // units one after the other, for the batch's indentation
     bool fIndenting = false;
-    // The batch: its bytes, the elements it opened (name, start tag still open), whether an
-    // end tag goes on a line of its own.
+    // The batch: its bytes, the elements it opened (the first fBatchDepth entries: name, start
+    // tag still open; the entries past them keep their names' room for the next ones), whether
+    // an end tag goes on a line of its own.
     bool fBatching = false;
     std::string fBatch;
     std::vector<std::pair<std::string, bool>> fBatchOpen;
+    size_t fBatchDepth = 0;
     bool fBatchEndIndent = false;
     xmlBufferPtr fEscape = nullptr;
+    // A text converted for writing, and one made a C string; kept from one text to the next.
+    std::string fText;
+    std::string fCString;
 };

@@ -560,6 +560,11 @@ TEST_F(KeptPageContentTest, InputsFingerprintSeesWhatThePageIsReadFrom) {
             EXPECT_EQ(after != before, c.changes);
             // Read anew, the fingerprint is the same as the one the reader took.
             EXPECT_EQ(GOVDocModelAccess::PageContentInputs(page(doc, 0)), after);
+            // A reader for a document that stays as it is takes the same, also for a page read
+            // a second time from what it kept of the objects.
+            GOVDocModelAccess::InputsReader staying(true);
+            EXPECT_EQ(staying.Read(page(doc, 0)), after);
+            EXPECT_EQ(staying.Read(page(doc, 0)), after);
         }
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <string_view>
 
 #include "FindingsBuilder.h"
 #include "GException.h"
@@ -195,6 +197,50 @@ TEST(FindingsChain, FilesOfTheDatabases) {
     EXPECT_FALSE(GFileSystemBase::TryFileExists(preflightFile));
 }
 
+// The natural texts that writers take as bytes are those ToString gives, for every kind they
+// serve; other kinds are left to ToString.
+TEST(FindingsSupport, NaturalNumberTextsAreTheNaturalTexts) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const GrValue served[] = {
+        GrValue(true),
+        GrValue(false),
+        GrValue(0L),
+        GrValue(-42L),
+        GrValue(static_cast<long long>(std::numeric_limits<int64_t>::min())),
+        GrValue(static_cast<long long>(std::numeric_limits<int64_t>::max())),
+        GrValue(0.0),
+        GrValue(-0.0),
+        GrValue(72.00240000000001),
+        GrValue(1e-5),
+        GrValue(123456789.0),
+        GrValue(-1.7976931348623157e308),
+        GrValue(5e-324),
+        GrValue(nan),
+        GrValue(-inf),
+        GrValue(GRect(0, 0, 10.5, 20)),
+        GrValue(GRect(-1e300, 1.0 / 3, inf, nan)),
+        GrValue(GRect(-1.7976931348623157e308, -1.7976931348623157e308, -1.7976931348623157e308, -2.2e-308)),
+    };
+    for (const GrValue& value : served) {
+        GrValueSupport::Room room;
+        std::string_view text;
+        ASSERT_TRUE(GrValueSupport::NaturalNumberText(value, room, text));
+        EXPECT_EQ(std::string(text), GrValueSupport::ToString(value, -1, -1).GetUTF8());
+    }
+    const GrValue others[] = {GrValue(),
+                              GrValue(GString("12")),
+                              GrValue(GName("N")),
+                              GrValue(GBuffer(std::string("1"))),
+                              GrValue(std::vector<GrValue>{GrValue(1L)}),
+                              GrValue(GRange(GString("0")))};
+    for (const GrValue& value : others) {
+        GrValueSupport::Room room;
+        std::string_view text;
+        EXPECT_FALSE(GrValueSupport::NaturalNumberText(value, room, text)) << value.GetType();
+    }
+}
+
 TEST(FindingsSupport, ValueTexts) {
     struct Row {
         GrValue value;
@@ -219,6 +265,11 @@ TEST(FindingsSupport, ValueTexts) {
     for (const Row& r : rows) EXPECT_EQ(GrValueSupport::ToString(r.value, r.style, r.precision).GetUTF8(), r.text);
 
     EXPECT_EQ(GrValueInkCoverage::FormatAreaWithUnit(72.0 * 72.0, GString("in")), GString("1.00 sq in"));
+    // A text value hands its text over as it keeps it; other values have none.
+    const GrValue text(GString("Times-Roman"));
+    ASSERT_NE(text.GetText(), nullptr);
+    EXPECT_EQ(*text.GetText(), GString("Times-Roman"));
+    EXPECT_EQ(GrValue(GName("Times-Roman")).GetText(), nullptr);
     EXPECT_EQ(GrValueInkCoverage::FormatAreaWithUnit(100, GString("furlong")), GString("100.00 sq pt"));
     EXPECT_EQ(GrStringSupport::BoolToSign(true), GString("+"));
     EXPECT_EQ(GrStringSupport::TriStateToString(1, GString("y"), GString("n"), GString("?")), GString("?"));

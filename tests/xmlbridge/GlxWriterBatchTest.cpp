@@ -14,7 +14,7 @@ namespace {
 // One step of writing: start an element, an attribute, an element with a text, a text, end
 // the element, begin or end a batch.
 struct WriteStep {
-    enum Kind { kStart, kAttribute, kElement, kText, kEnd, kBatch, kBatchEnd } kind;
+    enum Kind { kStart, kAttribute, kElement, kText, kEnd, kBatch, kBatchEnd, kAttributeUTF8, kElementUTF8, kTextUTF8 } kind;
     std::string name, text;
 };
 
@@ -27,6 +27,12 @@ WriteStep Text(const std::string& text) { return {WriteStep::kText, "", text}; }
 WriteStep End() { return {WriteStep::kEnd, "", ""}; }
 WriteStep Batch() { return {WriteStep::kBatch, "", ""}; }
 WriteStep BatchEnd() { return {WriteStep::kBatchEnd, "", ""}; }
+// The same through the writer's calls for texts that are UTF-8 already.
+WriteStep AttributeUTF8(const std::string& name, const std::string& value) {
+    return {WriteStep::kAttributeUTF8, name, value};
+}
+WriteStep ElementUTF8(const std::string& name, const std::string& text) { return {WriteStep::kElementUTF8, name, text}; }
+WriteStep TextUTF8(const std::string& text) { return {WriteStep::kTextUTF8, "", text}; }
 
 const xmlChar* BatchX(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
@@ -39,9 +45,12 @@ std::string WrittenByLibxml(const Steps& steps) {
     xmlTextWriterStartDocument(w, nullptr, "UTF-8", nullptr);
     for (const WriteStep& s : steps) switch (s.kind) {
             case WriteStep::kStart: xmlTextWriterStartElement(w, BatchX(s.name)); break;
-            case WriteStep::kAttribute: xmlTextWriterWriteAttribute(w, BatchX(s.name), BatchX(s.text)); break;
-            case WriteStep::kElement: xmlTextWriterWriteElement(w, BatchX(s.name), BatchX(s.text)); break;
-            case WriteStep::kText: xmlTextWriterWriteString(w, BatchX(s.text)); break;
+            case WriteStep::kAttribute:
+            case WriteStep::kAttributeUTF8: xmlTextWriterWriteAttribute(w, BatchX(s.name), BatchX(s.text)); break;
+            case WriteStep::kElement:
+            case WriteStep::kElementUTF8: xmlTextWriterWriteElement(w, BatchX(s.name), BatchX(s.text)); break;
+            case WriteStep::kText:
+            case WriteStep::kTextUTF8: xmlTextWriterWriteString(w, BatchX(s.text)); break;
             case WriteStep::kEnd: xmlTextWriterEndElement(w); break;
             default: break;
         }
@@ -68,6 +77,9 @@ std::string WrittenByGlxWriter(const Steps& steps) {
                 case WriteStep::kEnd: writer.EndElement(); break;
                 case WriteStep::kBatch: writer.BeginBatch(); break;
                 case WriteStep::kBatchEnd: writer.EndBatch(); break;
+                case WriteStep::kAttributeUTF8: writer.WriteAttributeUTF8(s.name.c_str(), s.text); break;
+                case WriteStep::kElementUTF8: writer.WriteElementUTF8(s.name.c_str(), s.text); break;
+                case WriteStep::kTextUTF8: writer.WriteTextUTF8(s.text); break;
             }
         writer.EndOpenElements();
     }
@@ -93,10 +105,41 @@ TEST(GlxWriterBatch, WritesTheBytesOfLibxmlsIndentingWriter) {
     big.push_back(End());
     big.push_back(BatchEnd());
     big.push_back(End());
+    // Every character XML allows in a text, one byte sequence per element and attribute, in
+    // and out of a batch: the writer hands a text over as it is only where libxml2 would.
+    // (Attribute values in a batch are escaped as libxml2 escapes them without a document:
+    // characters past ASCII as character references, where the writer of a document that
+    // names its encoding keeps them; so the attributes here are ASCII.)
+    std::vector<std::string> characters = {"\t", "\n", "\r", "\xC2\xA0", "\xC3\xA9", "\xE2\x82\xAC", "\xEF\xBF\xBD",
+                                           "\xF0\x9D\x84\x9E"};
+    for (int c = 0x20; c < 0x80; ++c) characters.push_back(std::string(1, char(c)));
+    Steps everyCharacter = {Start("root")};
+    for (const bool batch : {false, true}) {
+        if (batch) everyCharacter.push_back(Batch());
+        for (const std::string& c : characters) {
+            everyCharacter.push_back(Start("c"));
+            if (static_cast<unsigned char>(c[0]) < 0x80) {
+                everyCharacter.push_back(AttributeUTF8("v", "a" + c + "b"));
+                everyCharacter.push_back(Attribute("w", c));
+            }
+            everyCharacter.push_back(ElementUTF8("t", "a" + c + "b"));
+            everyCharacter.push_back(Element("u", c));
+            everyCharacter.push_back(TextUTF8(c + "x"));
+            everyCharacter.push_back(End());
+        }
+        if (batch) everyCharacter.push_back(BatchEnd());
+    }
+    everyCharacter.push_back(End());
     const struct {
         const char* what;
         Steps steps;
     } cases[] = {
+        {"every character in texts and attribute values", everyCharacter},
+        {"texts that are UTF-8 already",
+         {Start("root"), Batch(), Start("x"), AttributeUTF8("n", "12.5"), AttributeUTF8("e", ""), ElementUTF8("y", ""),
+          ElementUTF8("z", "-1e+07"), Start("m"), TextUTF8("true"), ElementUTF8("in", "1"), TextUTF8(""), End(), End(),
+          BatchEnd(), ElementUTF8("after", "a<b"), Start("open"), AttributeUTF8("k", "\"v\""), TextUTF8("t&"), End(),
+          End()}},
         {"batch in an element whose start tag is open",
          {Start("root"), Attribute("a", "1"), Batch(), Start("x"), Element("y", "text"), End(), BatchEnd(), End()}},
         {"batch after a sibling",
@@ -132,6 +175,17 @@ TEST(GlxWriterBatch, WritesTheBytesOfLibxmlsIndentingWriter) {
         EXPECT_NE(doc, nullptr) << "not well-formed";
         xmlFreeDoc(doc);
     }
+}
+
+// Texts given as bytes end at a null byte, as the C strings that libxml2 takes do.
+TEST(GlxWriterBatch, BytesEndAtANullByte) {
+    const std::string withNull("ab\0cd", 5);
+    const Steps asBytes = {Start("root"), Batch(), Start("x"), AttributeUTF8("a", withNull), ElementUTF8("e", withNull),
+                           Element("f", withNull), TextUTF8(withNull), End(), BatchEnd(), ElementUTF8("g", withNull),
+                           End()};
+    const Steps cut = {Start("root"), Batch(), Start("x"), Attribute("a", "ab"), Element("e", "ab"), Element("f", "ab"),
+                       TextUTF8("ab"), End(), BatchEnd(), Element("g", "ab"), End()};
+    EXPECT_EQ(WrittenByGlxWriter(asBytes), WrittenByLibxml(cut));
 }
 
 // A batch cannot leave an element it opened open, and attributes of an element whose content

@@ -7,6 +7,7 @@
 
 #include "GlxErrorSupport.h"
 #include "GlxParseSupport.h"
+#include "GlxStringSupport.h"
 #include "GlxTreeSupport.h"
 #include "GlxXmlbridgeLayer.h"
 #include "GStream.h"
@@ -19,6 +20,35 @@ xmlDocPtr Parse(const std::string& text) {
     return GlxParseSupport::ParseMemorySafely(text.data(), text.size());
 }
 }  // namespace
+
+// Texts from documents become UTF-8 that XML takes: characters XML 1.0 does not allow
+// (C0 controls but tab, line feed and carriage return; lone surrogates; U+FFFE, U+FFFF) as
+// U+FFFD, every other character as it is; appended after what the buffer holds.
+TEST(GlxStringSupport, TextsBecomeUTF8ThatXMLTakes) {
+    const struct {
+        std::u16string text;
+        std::string utf8;
+    } cases[] = {
+        {u"", ""},
+        {u"Times-Roman 12.5 <&>\"'\x7F", "Times-Roman 12.5 <&>\"'\x7F"},
+        {u"a\tb\nc\rd", "a\tb\nc\rd"},
+        {std::u16string(u"a\0b", 3), "a\xEF\xBF\xBD\x62"},
+        {u"\x01\x08\x0B\x0C\x1F", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {u"\x80\xE9\x20AC\xD7FF\xE000\xFFFD", "\xC2\x80\xC3\xA9\xE2\x82\xAC\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD"},
+        {u"\xFFFE\xFFFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {u"x\xD834\xDD1Ey", "x\xF0\x9D\x84\x9Ey"},
+        {u"\xD834x\xDD1E", "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+        {u"ab\xD834", "ab\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const GString text(c.text);
+        EXPECT_EQ(GlxStringSupport::GetXMLSuitableBuffer(text).Str(), c.utf8);
+        std::string appended = "kept ";
+        GlxStringSupport::AppendXMLSuitable(appended, text);
+        EXPECT_EQ(appended, "kept " + c.utf8);
+    }
+}
 
 TEST(GlxTreeSupport, ReadTextTrimsOnlyWhenAsked) {
     GlxXmlbridgeLayer::InitializeMultiThreading();
