@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "GCColorManipulationEnums.h"
@@ -68,13 +70,19 @@ cmsBool SharedClose(cmsIOHANDLER* io) {
 }
 
 // A read-only colour engine stream over an open profile file, read where the engine asks
-// (no buffer of its own, and no file position shared with another process). The handler
-// owns the descriptor until the engine closes it with the profile. A file that shrinks
-// meanwhile gives short reads, which the engine takes as a broken profile.
+// (no file position shared with another process). The engine reads a profile's header and
+// tags a few bytes at a time: short reads are served from a block of the file read once
+// (kBlock bytes from where the first of them starts). The handler owns the descriptor until
+// the engine closes it with the profile. A file that shrinks meanwhile gives short reads,
+// which the engine takes as a broken profile.
 struct FileStream {
+    static constexpr cmsUInt32Number kBlock = 16 * 1024;
     int fd = -1;
     cmsUInt32Number size = 0;
     cmsUInt32Number pointer = 0;
+    std::unique_ptr<char[]> block;  // the bytes of [blockStart, blockStart + blockSize)
+    cmsUInt32Number blockStart = 0;
+    cmsUInt32Number blockSize = 0;
 };
 
 FileStream& FileOf(cmsIOHANDLER* io) {
@@ -97,7 +105,20 @@ cmsUInt32Number FileRead(cmsIOHANDLER* io, void* buffer, cmsUInt32Number size, c
     FileStream& s = FileOf(io);
     const uint64_t length = uint64_t(size) * count;
     if (length == 0 || s.pointer + length > s.size) return 0;
-    if (!ReadAt(s.fd, static_cast<char*>(buffer), length, s.pointer)) return 0;
+    if (length >= FileStream::kBlock) {
+        if (!ReadAt(s.fd, static_cast<char*>(buffer), length, s.pointer)) return 0;
+    } else {
+        if (s.pointer < s.blockStart || s.pointer + length > uint64_t(s.blockStart) + s.blockSize) {
+            // A block from here (as much of it as the file has).
+            if (!s.block) s.block = std::make_unique<char[]>(FileStream::kBlock);
+            const cmsUInt32Number fill = std::min(FileStream::kBlock, s.size - s.pointer);
+            s.blockSize = 0;
+            if (!ReadAt(s.fd, s.block.get(), fill, s.pointer)) return 0;
+            s.blockStart = s.pointer;
+            s.blockSize = fill;
+        }
+        std::memcpy(buffer, s.block.get() + (s.pointer - s.blockStart), size_t(length));
+    }
     s.pointer += cmsUInt32Number(length);
     return count;
 }

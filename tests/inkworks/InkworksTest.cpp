@@ -127,11 +127,24 @@ TEST(ICCProfile, BytesOfAFileAreTheFilesWhateverWasReadOfIt) {
             const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
             const size_t declared = size_t(b[0]) << 24 | size_t(b[1]) << 16 | size_t(b[2]) << 8 | size_t(b[3]);
             EXPECT_TRUE(*bytes == raw.substr(0, declared)) << bytes->size() << " bytes of " << raw.size();
-            // The bytes are the same profile again.
+            // The bytes are the same profile again, tag for tag: the engine writes every tag it
+            // reads from the file (through short reads and long ones) as it does those it reads
+            // from the bytes.
             GCICCProfile again(bytes);
             ASSERT_TRUE(again.IsValid());
             EXPECT_EQ(again.GetICCColorSpace(), profile.GetICCColorSpace());
             EXPECT_EQ(again.GetDescription(), profile.GetDescription());
+            auto saved = [](const GCICCProfile& p) {
+                cmsUInt32Number size = 0;
+                auto* handle = static_cast<cmsHPROFILE>(p.GetHandle());
+                if (!cmsSaveProfileToMem(handle, nullptr, &size)) return std::string();
+                std::string out(size, '\0');
+                if (!cmsSaveProfileToMem(handle, out.data(), &size)) return std::string();
+                return out;
+            };
+            const std::string fromFile = saved(profile);
+            EXPECT_FALSE(fromFile.empty());
+            EXPECT_TRUE(fromFile == saved(again)) << fromFile.size();
             ++checked;
         }
     }
