@@ -193,18 +193,11 @@ bool GOVDocModelAccess::KeptContentDamage(long pageIndex, std::string& damage) {
     auto kept = fKept.find(pageIndex);
     if (kept == fKept.end() || !kept->second.content) return false;
     const KeptContent& k = kept->second;
-    try {
-        // Kept before steps that may have changed the document: it serves only when what the
-        // page is read from is the same (the open that takes it makes sure again).
-        if (k.generation != fGeneration) {
-            std::shared_ptr<GOPage> page = fDocument.GetPage(pageIndex);
-            if (!page) return false;
-            InputsMemo* memo = fMemo ? fMemo.get() : fReadingMemo.get();
-            const uint64_t inputs = PageContentInputs(page->GetPageDict().GetHandle(), memo, &fReader, k.skipDefaults);
-            if (inputs == 0 || inputs != k.inputs) return false;
-        }
-    } catch (const std::exception&) {
-        return false;
+    // Kept before steps that may have changed the document: it serves only when what the page
+    // is read from is the same (the open that takes it makes sure again).
+    if (k.generation != fGeneration) {
+        const uint64_t inputs = KeptInputsNow(pageIndex, k, fMemo ? fMemo.get() : fReadingMemo.get());
+        if (inputs == 0 || inputs != k.inputs) return false;
     }
     damage = !k.content->GetDamage().empty() ? k.content->GetDamage() : k.content->GetRepair();
     return true;
@@ -780,6 +773,15 @@ uint64_t GOVDocModelAccess::PageContentInputs(QPDFObjectHandle page, InputsMemo*
     }
 }
 
+uint64_t GOVDocModelAccess::KeptInputsNow(long pageIndex, const KeptContent& kept, InputsMemo* memo) {
+    try {
+        std::shared_ptr<GOPage> page = fDocument.GetPage(pageIndex);
+        return page ? PageContentInputs(page->GetPageDict().GetHandle(), memo, &fReader, kept.skipDefaults) : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 void GOVDocModelAccess::BeforeEncodingChanges() {
     // Nothing changes the document while the kept pages are read here: one memo serves them.
     InputsMemo memo;
@@ -791,14 +793,8 @@ void GOVDocModelAccess::BeforeEncodingChanges() {
         if (!k.content || !k.content->GetDamage().empty() || !k.content->GetRepair().empty()) {
             holds = false;
         } else if (!holds) {
-            try {
-                std::shared_ptr<GOPage> page = fDocument.GetPage(it->first);
-                const uint64_t inputs =
-                    page ? PageContentInputs(page->GetPageDict().GetHandle(), &memo, &fReader, k.skipDefaults) : 0;
-                holds = inputs != 0 && inputs == k.inputs;
-            } catch (const std::exception&) {
-                holds = false;
-            }
+            const uint64_t inputs = KeptInputsNow(it->first, k, &memo);
+            holds = inputs != 0 && inputs == k.inputs;
         }
         if (!holds) {
             fKeptObjects -= k.objects;
@@ -817,13 +813,7 @@ void GOVDocModelAccess::AfterEncodingChanges() {
     InputsMemo memo;
     for (auto it = fKept.begin(); it != fKept.end();) {
         KeptContent& k = it->second;
-        uint64_t inputs = 0;
-        try {
-            std::shared_ptr<GOPage> page = fDocument.GetPage(it->first);
-            if (page) inputs = PageContentInputs(page->GetPageDict().GetHandle(), &memo, &fReader, k.skipDefaults);
-        } catch (const std::exception&) {
-            inputs = 0;
-        }
+        const uint64_t inputs = KeptInputsNow(it->first, k, &memo);
         if (inputs == 0 || k.generation != fGeneration) {
             fKeptObjects -= k.objects;
             it = fKept.erase(it);

@@ -139,6 +139,9 @@ private:
         bool skipDefaults = false;  // ... taken without the default colour spaces
         long generation = 0;  // fGeneration when the inputs were last found the same
     };
+    // The fingerprint of what a kept page's content is read from now, taken as it was taken
+    // for the content (0 when it cannot be taken).
+    uint64_t KeptInputsNow(long pageIndex, const KeptContent& kept, InputsMemo* memo);
     bool fKeep = false;
     // Counts DocumentMayHaveChanged: kept content of an older generation is checked before use.
     long fGeneration = 0;

@@ -200,10 +200,9 @@ void GlxWriter::BatchIndent(size_t level) {
     fBatch.append(fIndentRun, 0, size);
 }
 
-// As xmlTextWriterStartElement writes with indentation: the parent's start tag closed (">",
-// written by the writer at the flush for an element opened before the batch) and a line
-// break, then the element indented by its level.
-void GlxWriter::BatchStart(const char* name) {
+// What goes before a child element: the parent's start tag closed and a line break (for the
+// top element, the line break after its start tag written at the flush).
+void GlxWriter::BatchBeforeChild() {
     if (fBatchDepth == 0) {
         if (fTopOpen) {
             fBatch += '\n';
@@ -213,6 +212,13 @@ void GlxWriter::BatchStart(const char* name) {
         fBatch += ">\n";
         fBatchOpen[fBatchDepth - 1].second = false;
     }
+}
+
+// As xmlTextWriterStartElement writes with indentation: the parent's start tag closed (">",
+// written by the writer at the flush for an element opened before the batch) and a line
+// break, then the element indented by its level.
+void GlxWriter::BatchStart(const char* name) {
+    BatchBeforeChild();
     if (fBatchDepth == fBatchOpen.size()) fBatchOpen.emplace_back();
     fBatchOpen[fBatchDepth].first.assign(name);
     fBatchOpen[fBatchDepth].second = true;
@@ -271,15 +277,7 @@ void GlxWriter::AppendText(std::string_view utf8) {
 // As BatchStart, BatchText and BatchEnd write an element with a text (also an empty one:
 // libxml2's writer writes its start and end tags), without keeping the name for the end.
 void GlxWriter::BatchElement(const char* name, std::string_view utf8) {
-    if (fBatchDepth == 0) {
-        if (fTopOpen) {
-            fBatch += '\n';
-            fTopOpen = false;
-        }
-    } else if (fBatchOpen[fBatchDepth - 1].second) {
-        fBatch += ">\n";
-        fBatchOpen[fBatchDepth - 1].second = false;
-    }
+    BatchBeforeChild();
     BatchIndent(fDepth + fBatchDepth);
     fBatch += '<';
     fBatch += name;

@@ -83,6 +83,7 @@ private:
     void AppendText(std::string_view utf8);
     void BatchEnd();
     void BatchIndent(size_t level);
+    void BatchBeforeChild();
     // The converted text of a GString (GlxStringSupport::AppendXMLSuitable), in fText.
     std::string_view Suitable(const GString& text);
     // The bytes of a C string in a view: up to the first null byte.
