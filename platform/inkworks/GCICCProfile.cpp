@@ -291,6 +291,10 @@ std::shared_ptr<const std::string> GCICCProfile::GetBytes() const {
         // own description text and header fields into a copy, which another copy of the same
         // profile (one a document embeds) would then no longer equal.
         if ((fBytes = SourceBytes(handle))) return;
+        // A file that no longer holds the profile (cut or changed since) has no tags left to
+        // copy either: the engine would fail while writing (and lose what it held for it).
+        const cmsIOHANDLER* source = cmsGetProfileIOhandler(handle);
+        if (source && source->Read == FileRead) return;
         // Written straight into the bytes: the engine measures the profile in a first pass
         // of its own anyway, so no pass of ours measures it before (nor fills a buffer first).
         GrowingBytesStream stream;
