@@ -20,6 +20,8 @@
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
 #include "GOVTable.h"
+#include "GOVXMPSchemaVisitors.h"
+#include "GOVPDFXVersionKey.h"
 #include "GPathName.h"
 #include "GrLoggedValues.h"
 #include "GrObjectID.h"
@@ -219,3 +221,30 @@ TEST_F(FindingsOnRealPdf, ARestrictionToTheFirstPageKeepsFindingsThere) {
 }
 
 }  // namespace
+
+// The fixes that write a standard's identification declare that they change nothing a page's
+// content is read from (so the run keeps what it read of the pages without making sure):
+// every page's fingerprint is the same after them, and the identification is written.
+TEST_F(FindingsOnRealPdf, IdentificationFixesChangeNothingAPageIsReadFrom) {
+    const long pages = fDoc->GetNumPages();
+    std::vector<uint64_t> before;
+    for (long p = 0; p < pages; ++p)
+        before.push_back(GOVDocModelAccess::PageContentInputs(fDoc->GetPage(p)->GetPageDict().GetHandle()));
+    GOVTable table;
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    table.Append(new GOVCheckFontEmbedded(true, false));
+    GOVisitorBase* fixes[] = {new GOVChangePDFAVersionKey(GOPDFXSupport::kPDFA2b),
+                              new GOVChangePDFXVersionKey(GOPDFXSupport::kPDFX4)};
+    for (GOVisitorBase* fix : fixes) {
+        EXPECT_TRUE(fix->ChangesNoPageContent());
+        table.Append(fix);
+    }
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    table.Append(new GOVCheckFontEmbedded(true, false));
+    Run(table);
+    for (long p = 0; p < pages; ++p)
+        EXPECT_EQ(GOVDocModelAccess::PageContentInputs(fDoc->GetPage(p)->GetPageDict().GetHandle()), before[size_t(p)]);
+    const std::string xmp = fDoc->GetXMPMetadata().Str();
+    EXPECT_NE(xmp.find("pdfaid"), std::string::npos) << xmp;
+    EXPECT_NE(xmp.find("GTS_PDFXVersion"), std::string::npos) << xmp;
+}

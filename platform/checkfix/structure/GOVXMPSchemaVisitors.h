@@ -177,4 +177,6 @@ public:
     explicit GOVChangePDFAVersionKey(long pdfaVersion = GOPDFXSupport::kPDFA1b);
     GOV_DECLARE_LOGGING_CLONE(GOVChangePDFAVersionKey)
     void Visit(GODocument& document) override;
+    // It writes the XMP packet (and asks the save for the binary comment) only.
+    bool ChangesNoPageContent() const override { return true; }
 };
