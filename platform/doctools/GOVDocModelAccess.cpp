@@ -172,10 +172,10 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
                 const GOPageContent* read = objects->GetPageContent();
                 const bool skipDefaults = read && !read->NamesDefaultSpaces();
                 const size_t size = std::max<size_t>(1, size_t(objects->GetExtent().numContents));
-                if (inputsTaken && takenSkipping != skipDefaults)
-                    inputs = PageContentInputs(pageDict, fMemo.get(), &fReader, skipDefaults);
-                else if (fKeep && !inputsTaken && fKeptObjects + size <= fKeptObjectsLimit)
-                    inputs = PageContentInputs(pageDict, fMemo.get(), &fReader, skipDefaults);
+                // (One taken before the reading serves unless it was taken the other way.)
+                const bool retake = inputsTaken ? takenSkipping != skipDefaults
+                                                : fKeep && fKeptObjects + size <= fKeptObjectsLimit;
+                if (retake) inputs = PageContentInputs(pageDict, fMemo.get(), &fReader, skipDefaults);
                 objects->SetInputs(inputs, skipDefaults);
             }
             if (GOPageContent* c = objects->GetPageContent())
@@ -318,7 +318,6 @@ public:
     public:
         std::vector<Item> stack;
         std::vector<Item> refers;
-        std::vector<QPDFObjectHandle> items;
         // Starts an empty set of objects seen.
         void ClearSeen() {
             fCount = 0;
@@ -372,7 +371,6 @@ public:
         // Holds no handles past the fingerprint.
         fScratch.stack.clear();
         fScratch.refers.clear();
-        fScratch.items.clear();
     }
 
     // Mixes an object and what it reaches; false when the walk gave up. With content, a
@@ -642,10 +640,7 @@ private:
             case ::ot_array: {
                 // One copy of the item handles: qpdf reads an item by its index at about the
                 // cost of the copy, so it costs no more than reading the items where they are.
-                fScratch.items.clear();
-                object.getArrayAsVector().swap(fScratch.items);
-                std::vector<QPDFObjectHandle> items = std::move(fScratch.items);
-                fScratch.items.clear();
+                std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
                 Mix(h, uint64_t(items.size()));
                 // Arrays of numbers (widths, mostly) as one value; the same array seen again
                 // with the same items (see NumberArrays) is not read again.
@@ -653,12 +648,10 @@ private:
                 if (NumbersOf(object, items, numbers)) {
                     Mix(h, 0x4E554D00);
                     Mix(h, numbers);
-                    items.swap(fScratch.items);
                     return true;
                 }
                 for (QPDFObjectHandle& item : items)
                     if (!ReadDirect(item, content, h, data, refers, false)) return false;
-                items.swap(fScratch.items);
                 return true;
             }
             case ::ot_dictionary: {
