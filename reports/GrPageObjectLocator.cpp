@@ -45,12 +45,8 @@ GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageInde
         for (const GOAnnotation& annotation : info.page->GetAnnotations()) annotations.push_back(annotation.GetRect());
         const GOPageSignature present(*content, annotations);
         const GOPageSignature stored = GOPageSignature::Deserialize(kept->GetLinkedPageSignature());
-        std::multimap<long, long> indexMap;  // logged position -> present positions
-        if (!GOPageSignature::Match(stored, present, indexMap, true)) return info;
-        info.located.resize(size_t(std::max<long>(0, stored.GetCount())));
-        for (long recorded = 0; recorded < long(info.located.size()); ++recorded)
-            info.located[size_t(recorded)] = Locate(present, indexMap, recorded);
-        info.obtained = true;
+        if (const std::shared_ptr<GrRDBPageReading> reading = GrRDBPageReading::OfMatch(stored, present))
+            TakePlaces(*reading, info);
     } catch (const GAbortException&) {
         throw;
     } catch (const GException&) {
@@ -60,30 +56,22 @@ GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageInde
     return info;
 }
 
-GrPageObjectLocator::Located GrPageObjectLocator::Locate(const GOPageSignature& present,
-                                                         const std::multimap<long, long>& indexMap, long recorded) {
-    // Of the present objects matched, the first that is an annotation or a painted element.
-    const auto range = indexMap.equal_range(recorded);
-    for (auto it = range.first; it != range.second; ++it) {
-        const long index = it->second;
-        const GOPageSignature::Place place = present.GetPlaceAtIndex(index);
-        if (place.found) return PlacedAt(index, place.box, place.boxSet);
-    }
-    return Located();
-}
-
 bool GrPageObjectLocator::TakeRunReading(const GrRDBPageReading& reading, const GOPage& page, long entries,
                                          PageInfo& info) {
     if (reading.inputs == 0 || entries < 0 || size_t(entries) != reading.places.size()) return false;
     if (!fInputs) fInputs = std::make_unique<GOVDocModelAccess::InputsReader>(true);
     if (fInputs->Read(page.GetPageDict().GetHandle(), reading.skipDefaults) != reading.inputs) return false;
-    info.located.resize(reading.places.size());
+    TakePlaces(reading, info);
+    return true;
+}
+
+void GrPageObjectLocator::TakePlaces(const GrRDBPageReading& reading, PageInfo& info) {
+    info.located.assign(reading.places.size(), Located());
     for (size_t i = 0; i < reading.places.size(); ++i) {
         const GrRDBPageReading::Place& place = reading.places[i];
-        if (place.found) info.located[i] = PlacedAt(long(i), place.box, place.boxSet);
+        if (place.found) info.located[i] = PlacedAt(place.present, place.box, place.boxSet);
     }
     info.obtained = true;
-    return true;
 }
 
 GrPageObjectLocator::Located GrPageObjectLocator::PlacedAt(long index, const GRect& box, bool boxSet) {

@@ -28,9 +28,9 @@ struct GrRDBPageReading;
 // at its old position.
 //
 // The run keeps its own reading of a page with the signature while the findings stay in
-// memory (GrRDBPageReading): when the fingerprint of what the page's content is read from
-// is the same now, the page reads as the run read it, and the places come from there
-// without reading the page again.
+// memory (GrRDBPageReading), the one it made last: when the fingerprint of what the page's
+// content is read from is the same now, the page reads as the run read it, and the places
+// come from there without reading the page again.
 //
 // What the locator finds is kept for its life: the document must stay as it is meanwhile.
 class GrPageObjectLocator {
@@ -71,8 +71,9 @@ public:
 private:
     GODocument* fDocument;
     const GrRDBSliceDoc* fSlice;
-    static Located Locate(const GOPageSignature& present, const std::multimap<long, long>& indexMap, long recorded);
     static Located PlacedAt(long index, const GRect& box, bool boxSet);
+    // The places of a reading of the page, by logged position.
+    static void TakePlaces(const GrRDBPageReading& reading, PageInfo& info);
     // The places from the run's reading of the page, when the page is still read from what
     // the run read it from: then the present signature would be the run's, every logged
     // object matched at its own position. False when the reading cannot serve.

@@ -11,6 +11,11 @@
 #include "GException.h"
 #include "GODocument.h"
 #include "GOContent.h"
+#include "GrReportDatabase.h"
+#include "GOPageSignature.h"
+#include "GOPage.h"
+#include "GOAnnotation.h"
+#include "GOContentWriter.h"
 #include "GOImage.h"
 #include "GOVChangesDocument.h"
 #include "GOPDFXSupport.h"
@@ -167,6 +172,46 @@ void GOVRun::ReportWhatWasNotRead() {
     }
 }
 
+void GOVRun::RenewRunReading(long pageIndex, GOVRunScope& pageScope) {
+    if (!fDatabase || pageIndex < 0) return;
+    try {
+        if (!fSlice) {
+            GODocument* document = pageScope.GetDocument();
+            if (!document) return;
+            fSlice = fDatabase->GetRDBSliceDoc(document->GetGADoc(), false);
+            if (!fSlice) return;
+        }
+        const GrRDBSlicePage* kept = fSlice->FindSliceForPage(int32_t(pageIndex));
+        if (!kept || kept->GetLinkedPageSignature().IsEmpty()) return;
+        GOVScopeObjects& objects = pageScope.GetObjects();
+        const GOPageContent* content = objects.GetPageContent();
+        GOPage* page = pageScope.GetPage();
+        if (!content || !page || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content))
+            return;
+        // Only with the fingerprint taken at the open: content past the access's bound has none,
+        // and taking one for it in every pass that reads it costs more than the one reading of
+        // the page that it would save the report.
+        bool skipDefaults = false;
+        const uint64_t inputs = fAccess.GetContentInputs(objects, skipDefaults, false);
+        if (inputs == 0) return;
+        const std::shared_ptr<const GrRDBPageReading>& before = kept->GetRunReading();
+        if (before && before->inputs == inputs && before->skipDefaults == skipDefaults) return;
+        std::vector<GRect> annotations;
+        for (const GOAnnotation& annotation : page->GetAnnotations()) annotations.push_back(annotation.GetRect());
+        const GOPageSignature present(*content, annotations);
+        std::shared_ptr<GrRDBPageReading> reading =
+            GrRDBPageReading::OfMatch(GOPageSignature::Deserialize(kept->GetLinkedPageSignature()), present);
+        if (!reading) return;
+        reading->inputs = inputs;
+        reading->skipDefaults = skipDefaults;
+        fSlice->KeepRunReading(int32_t(pageIndex), std::move(reading));
+    } catch (const GAbortException&) {
+        throw;
+    } catch (const GException&) {
+        // The reports read the page themselves.
+    }
+}
+
 void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
     fDocumentState.SetExtent(docObjects->GetExtent());
@@ -284,6 +329,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                     pageScope.ClearStructureChange();
                 }
             }
+            if (segment.content && !pageScope.IsChanged()) RenewRunReading(pageIndex, pageScope);
             RunStep(nullptr, [&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });
             pageObjects.reset();
             if (!keepPageStates) fPageStates.erase(pageIndex);

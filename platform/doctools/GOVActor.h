@@ -14,6 +14,8 @@ class GOVisitorBase;
 class GOVDocumentAccess;
 class GOVScopeObjects;
 class GrReportDatabase;
+class GrRDBSliceDoc;
+class GOVRunScope;
 
 // The pages a run works on: kind 0 the whole document, kind 1 the pages of a range
 // (0-based page indices; an open end runs to the last page).
@@ -65,6 +67,11 @@ private:
 //   GOPDFXSupport::GOPartialPDFXCheck), so no version key or identification is written.
 // - Findings go into the database given to the run (GrLocation's current database while
 //   the run lasts); each visitor's findings carry the report context in force in its scope.
+//   A page that findings name keeps its signature of the moment they were logged, with the
+//   run's reading of the page (GrRDBPageReading) for the reports. When a later segment reads
+//   the page anew from changed inputs and closes it unchanged, the reading is made again
+//   from that content (the kept signature matched against it), so that a report over the
+//   document as the run leaves it need not read the page again.
 // - A page that cannot be opened, or whose content (or the content of a form it draws)
 //   cannot be decoded, was not checked as it prints: the run logs a critical failure for
 //   that page (report category 14 at error level, kGOVStrPageNotRead with the reason, once
@@ -98,6 +105,7 @@ private:
     std::vector<long> PagesInScope() const;
     void LogPageNotRead(long pageIndex, const std::string& reason);
     void CheckPageImages(long pageIndex, const GOVScopeObjects& objects);
+    void RenewRunReading(long pageIndex, GOVRunScope& pageScope);
     void ReportWhatWasNotRead();
     // Runs one step of a visitor (null: of the run itself); what it raises is reported and
     // logged as a check that could not be done (an abort passes on).
@@ -116,6 +124,7 @@ private:
     long fPageOpens = 0;
     std::set<long> fPagesNotRead;
     std::set<const GOVisitorBase*> fStepsFailed;
+    GrRDBSliceDoc* fSlice = nullptr;  // the findings' part for the document, once there is one
 };
 
 // Logs that a visitor's step raised instead of finishing (the check, fix or other step could

@@ -257,14 +257,14 @@ void GOVDocModelAccess::DocumentStaysUnchanged(bool unchanged) {
         fMemo = std::make_unique<InputsMemo>();
 }
 
-uint64_t GOVDocModelAccess::GetContentInputs(GOVScopeObjects& page, bool& skipDefaults) {
+uint64_t GOVDocModelAccess::GetContentInputs(GOVScopeObjects& page, bool& skipDefaults, bool takeNow) {
     auto* objects = dynamic_cast<PageObjects*>(&page);
     if (!objects || !objects->GetPageContent() || !objects->GetPage()) return 0;
     skipDefaults = objects->GetSkipDefaults();
     if (objects->GetInputs() != 0) return objects->GetInputs();
     // While no step may change the document, what the page is read from now is what its
     // content was read from (fresh, or kept and found the same at the open).
-    if (!fUnchanging) return 0;
+    if (!fUnchanging || !takeNow) return 0;
     return PageContentInputs(objects->GetPage()->GetPageDict().GetHandle(), fMemo.get(), &fReader, skipDefaults);
 }
 

@@ -58,7 +58,7 @@ public:
     void AfterEncodingChanges() override;
     // The fingerprint taken when the page was opened, or else one taken now while the run
     // says that the document stays as it is (nothing can have changed since the open).
-    uint64_t GetContentInputs(GOVScopeObjects& page, bool& skipDefaults) override;
+    uint64_t GetContentInputs(GOVScopeObjects& page, bool& skipDefaults, bool takeNow = true) override;
 
     // The most content objects kept between passes, over all pages (a bound on memory; pages
     // past it are interpreted again in every pass that reads them). A kept text object of

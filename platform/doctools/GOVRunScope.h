@@ -70,9 +70,11 @@ public:
     // The fingerprint of what the content of an open page was read from
     // (GOVDocModelAccess::PageContentInputs), for the caller that finds the content as it was
     // read (unchanged since the page was opened); 0 when the access cannot tell. skipDefaults
-    // tells whether it leaves out the default colour spaces (the content names none).
-    virtual uint64_t GetContentInputs(GOVScopeObjects& page, bool& skipDefaults) {
+    // tells whether it leaves out the default colour spaces (the content names none). Without
+    // takeNow, only one taken when the page was opened (none is taken for the caller).
+    virtual uint64_t GetContentInputs(GOVScopeObjects& page, bool& skipDefaults, bool takeNow = true) {
         (void)page;
+        (void)takeNow;
         skipDefaults = false;
         return 0;
     }

@@ -242,16 +242,9 @@ void KeepRunReading(GrRDBSliceDoc& slice, GOVRunScope& scope, const GOPageConten
     bool skipDefaults = false;
     const uint64_t inputs = access->GetContentInputs(scope.GetObjects(), skipDefaults);
     if (inputs == 0) return;
-    auto reading = std::make_shared<GrRDBPageReading>();
+    std::shared_ptr<GrRDBPageReading> reading = GrRDBPageReading::OfSignature(signature);
     reading->inputs = inputs;
     reading->skipDefaults = skipDefaults;
-    reading->places.resize(size_t(std::max<long>(0, signature.GetCount())));
-    for (size_t i = 0; i < reading->places.size(); ++i) {
-        const GOPageSignature::Place place = signature.GetPlaceAtIndex(long(i));
-        reading->places[i].box = place.box;
-        reading->places[i].found = place.found;
-        reading->places[i].boxSet = place.boxSet;
-    }
     slice.KeepRunReading(pageIndex, std::move(reading));
 }
 

@@ -1,5 +1,7 @@
 #include "GrReportDatabase.h"
 
+#include <algorithm>
+
 #include "GException.h"
 #include "GStream.h"
 #include "GrRDBStorage.h"
@@ -24,11 +26,50 @@ GrRDBSlicePage& GrRDBSliceDoc::GetOrCreateSliceForPage(int32_t pageIndex) {
 
 bool GrRDBSliceDoc::KeepRunReading(int32_t pageIndex, std::shared_ptr<const GrRDBPageReading> reading) {
     if (!reading) return false;
+    const GrRDBSlicePage* existing = FindSliceForPage(pageIndex);
+    const size_t before = existing && existing->GetRunReading() ? existing->GetRunReading()->places.size() : 0;
     const size_t places = reading->places.size();
-    if (fReadingPlaces + places > kMaxReadingPlaces) return false;
-    fReadingPlaces += places;
+    if (fReadingPlaces - before + places > kMaxReadingPlaces) return false;
+    fReadingPlaces = fReadingPlaces - before + places;
     GetOrCreateSliceForPage(pageIndex).SetRunReading(std::move(reading));
     return true;
+}
+
+std::shared_ptr<GrRDBPageReading> GrRDBPageReading::OfSignature(const GOPageSignature& signature) {
+    auto reading = std::make_shared<GrRDBPageReading>();
+    reading->places.resize(size_t(std::max<long>(0, signature.GetCount())));
+    for (size_t i = 0; i < reading->places.size(); ++i) {
+        const GOPageSignature::Place place = signature.GetPlaceAtIndex(long(i));
+        Place& out = reading->places[i];
+        if (!place.found) continue;
+        out.found = true;
+        out.present = int32_t(i);
+        out.box = place.box;
+        out.boxSet = place.boxSet;
+    }
+    return reading;
+}
+
+std::shared_ptr<GrRDBPageReading> GrRDBPageReading::OfMatch(const GOPageSignature& stored,
+                                                            const GOPageSignature& present) {
+    std::multimap<long, long> indexMap;  // stored position -> present positions
+    if (!GOPageSignature::Match(stored, present, indexMap, true)) return nullptr;
+    auto reading = std::make_shared<GrRDBPageReading>();
+    reading->places.resize(size_t(std::max<long>(0, stored.GetCount())));
+    for (long recorded = 0; recorded < long(reading->places.size()); ++recorded) {
+        const auto range = indexMap.equal_range(recorded);
+        for (auto it = range.first; it != range.second; ++it) {
+            const GOPageSignature::Place place = present.GetPlaceAtIndex(it->second);
+            if (!place.found) continue;
+            Place& out = reading->places[size_t(recorded)];
+            out.found = true;
+            out.present = int32_t(it->second);
+            out.box = place.box;
+            out.boxSet = place.boxSet;
+            break;
+        }
+    }
+    return reading;
 }
 
 GrRecord GrRDBSliceDoc::GetRecord(GrRecordConfiguration& configuration) {

@@ -10,6 +10,7 @@
 #include "GContainers.h"
 #include "GGeometry.h"
 #include "GNonCopyable.h"
+#include "GOPageSignature.h"
 #include "GPathName.h"
 #include "GRange.h"
 #include "GrLoggedValues.h"
@@ -21,15 +22,26 @@
 // entry, in full precision (the stored signature keeps its boxes with three decimals, too
 // few for the reports' coordinates). A report that finds the page still read from the same
 // inputs takes the places from here instead of reading the page again.
+// A reading can also be made later in the run, when the run reads the page again from changed
+// inputs (a fix changed a font the page uses, say) and its content reads as the signature
+// kept earlier matches it: the places are then those of the objects the match finds.
 struct GrRDBPageReading {
     struct Place {
         GRect box;
-        bool found = false;   // an annotation or a painted element stands at the entry
-        bool boxSet = false;  // box is the object's box (an element without extent: empty)
+        int32_t present = -1;  // the position of the object placed, in the reading's content
+        bool found = false;    // an annotation or a painted element stands at the entry
+        bool boxSet = false;   // box is the object's box (an element without extent: empty)
     };
     uint64_t inputs = 0;
     bool skipDefaults = false;  // the fingerprint leaves out the default colour spaces
     std::vector<Place> places;
+
+    // The places of a signature's own entries, each at its own position.
+    static std::shared_ptr<GrRDBPageReading> OfSignature(const GOPageSignature& signature);
+    // The places of the entries of a signature kept earlier (stored) in content that reads as
+    // present: for each stored entry, of the present entries the match finds for it (in the
+    // match's order), the first that has a place. Null when the two do not match.
+    static std::shared_ptr<GrRDBPageReading> OfMatch(const GOPageSignature& stored, const GOPageSignature& present);
 };
 
 // What the database keeps of one page of a processed document: the page's signature
@@ -76,9 +88,9 @@ public:
     GrRDBSlicePage* FindSliceForPage(int32_t pageIndex);
     const GrRDBSlicePage* FindSliceForPage(int32_t pageIndex) const;
     GrRDBSlicePage& GetOrCreateSliceForPage(int32_t pageIndex);
-    // Keeps the run's reading with the signature of a page, while the places kept for the
-    // document stay within kMaxReadingPlaces (a bound on memory: a place costs 40 bytes);
-    // false when it was not kept.
+    // Keeps the run's reading with the signature of a page (in place of the one kept before),
+    // while the places kept for the document stay within kMaxReadingPlaces (a bound on
+    // memory: a place costs 40 bytes); false when it was not kept.
     bool KeepRunReading(int32_t pageIndex, std::shared_ptr<const GrRDBPageReading> reading);
     static constexpr size_t kMaxReadingPlaces = 500000;
     const std::map<int32_t, GrRDBSlicePage>& GetPageSlices() const { return fPages; }

@@ -18,6 +18,8 @@
 #include "FlaggedAfterFixRun.h"
 #include "GOVActionsLayer.h"
 #include "GOVDocModelAccess.h"
+#include "GOVRunScope.h"
+#include "GOVisitorBase.h"
 #include "GrPageObjectLocator.h"
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
@@ -26,6 +28,27 @@
 namespace {
 
 class PageObjectLocatorTest : public PdfBuilderTestDir {};
+
+// A change of the whole document that asks for interpolation of the first page's image: it
+// changes what the page's content is read from, not what the content reads as.
+class InterpolateTheImage : public GOVCheck {
+public:
+    InterpolateTheImage() : GOVCheck(900301) {}
+    GOV_DECLARE_CLONE(InterpolateTheImage)
+    long GetType() const override { return kChange; }
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void RunDocumentStart(GOVRunScope& scope) override {
+        scope.GetDocument()
+            ->GetPage(0)
+            ->GetPageDict()
+            .GetHandle()
+            .getKey("/Resources")
+            .getKey("/XObject")
+            .getKey("/Im1")
+            .getDict()
+            .replaceKey("/Interpolate", QPDFObjectHandle::newBool(true));
+    }
+};
 
 TEST_F(PageObjectLocatorTest, AnswersAreThoseOfThePageContent) {
     PdfBuilder pdf;
@@ -168,7 +191,12 @@ TEST_F(PageObjectLocatorTest, TheRunsReadingServesOnlyWhileThePageReadsFromTheSa
         };
         for (long i = 0; i < signature.GetCount(); ++i) {
             const GOPageSignature::Place place = signature.GetPlaceAtIndex(i);
-            reading->places.push_back({marked(place.box), place.found, place.boxSet});
+            GrRDBPageReading::Place kept;
+            kept.box = marked(place.box);
+            kept.present = place.found ? int32_t(i) : -1;
+            kept.found = place.found;
+            kept.boxSet = place.boxSet;
+            reading->places.push_back(kept);
         }
         GrReportDatabase database;
         GrRDBSliceDoc withReading(database, 1, GString("doc.pdf"));
@@ -206,7 +234,8 @@ TEST_F(PageObjectLocatorTest, TheRunsReadingServesOnlyWhileThePageReadsFromTheSa
 // What a run keeps of its reading of a page is what reading the page gives, for as long as
 // the page is read from the same inputs: checks alone keep it, a fix that changed the page
 // after or before the checks logged on it leaves none that a report would take, nor does a
-// change of the page after the run.
+// change of the page after the run. A change of what the page is read from between the checks
+// and a later reading of the page leaves the reading of that later pass.
 TEST_F(PageObjectLocatorTest, TheRunKeepsItsReadingOnlyAsThePageReads) {
     const struct {
         const char* what;
@@ -221,6 +250,23 @@ TEST_F(PageObjectLocatorTest, TheRunKeepsItsReadingOnlyAsThePageReads) {
          },
          true},
         {"checks, then a fix", FlaggedAfterFixRun::CheckThenFix, false},
+        {"checks, a change of what the page is read from, checks again",
+         [](GODocument& document, GrReportDatabase& database) {
+             GOVTable table;
+             FlaggedAfterFixRun::AppendChecks(table);
+             table.Append(new InterpolateTheImage);
+             FlaggedAfterFixRun::AppendChecks(table);
+             FlaggedAfterFixRun::Run(table, document, database);
+         },
+         true},
+        {"checks, then a change of what the page is read from",
+         [](GODocument& document, GrReportDatabase& database) {
+             GOVTable table;
+             FlaggedAfterFixRun::AppendChecks(table);
+             table.Append(new InterpolateTheImage);
+             FlaggedAfterFixRun::Run(table, document, database);
+         },
+         false},
         {"a fix, then checks", FlaggedAfterFixRun::FixThenCheck, false},
         {"checks, then the page changed",
          [](GODocument& document, GrReportDatabase& database) {
@@ -266,6 +312,51 @@ TEST_F(PageObjectLocatorTest, TheRunKeepsItsReadingOnlyAsThePageReads) {
         }
         EXPECT_GE(found, 2);
     }
+    GOVActionsLayer::Finalize();
+}
+
+// A reading made in a later pass, after a fix moved the logged objects, places them as a
+// report that reads the page itself places them.
+TEST_F(PageObjectLocatorTest, AReadingOfALaterPassPlacesAsTheReportWould) {
+    ASSERT_TRUE(FlaggedAfterFixRun::WriteInput(Path("input.pdf")));
+    GODocument document{GPathName(Path("input.pdf"))};
+    GrReportDatabase database;
+    GOVTable table;
+    FlaggedAfterFixRun::AppendFix(table);
+    FlaggedAfterFixRun::AppendChecks(table);
+    table.Append(new InterpolateTheImage);
+    FlaggedAfterFixRun::AppendChecks(table);
+    // Asked again, which changes nothing: the pass after it reads the page as kept.
+    table.Append(new InterpolateTheImage);
+    FlaggedAfterFixRun::AppendChecks(table);
+    FlaggedAfterFixRun::Run(table, document, database);
+    const GrRDBSliceDoc* slice = database.GetRDBSliceDoc(document.GetGADoc(), false);
+    ASSERT_NE(slice, nullptr);
+    const GrRDBSlicePage* kept = slice->FindSliceForPage(0);
+    ASSERT_NE(kept, nullptr);
+    const std::shared_ptr<const GrRDBPageReading>& reading = kept->GetRunReading();
+    ASSERT_NE(reading, nullptr);
+    QPDFObjectHandle page = document.GetPage(0)->GetPageDict().GetHandle();
+    ASSERT_EQ(reading->inputs, GOVDocModelAccess::InputsReader().Read(page, reading->skipDefaults));
+
+    GrRDBSliceDoc withoutReading(database, 99, GString("input.pdf"));
+    withoutReading.GetOrCreateSliceForPage(0).SetLinkedPageSignature(kept->GetLinkedPageSignature());
+    GrPageObjectLocator fromReading(&document, slice);
+    GrPageObjectLocator fromPage(&document, &withoutReading);
+    const long count = GOPageSignature::StoredCount(kept->GetLinkedPageSignature());
+    long moved = 0;
+    for (long recorded = -1; recorded <= count; ++recorded) {
+        SCOPED_TRACE(recorded);
+        long present = -1, expectedPresent = -1;
+        GRect box, expectedBox;
+        EXPECT_EQ(fromReading.LocateContentObject(0, int32_t(recorded), present, box),
+                  fromPage.LocateContentObject(0, int32_t(recorded), expectedPresent, expectedBox));
+        EXPECT_EQ(present, expectedPresent);
+        EXPECT_EQ(box, expectedBox);
+        if (present >= 0 && present != recorded) ++moved;
+    }
+    // The text and the image stand three positions before where they were logged.
+    EXPECT_EQ(moved, 2);
     GOVActionsLayer::Finalize();
 }
 
