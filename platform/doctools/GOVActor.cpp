@@ -173,29 +173,23 @@ void GOVRun::ReportWhatWasNotRead() {
 }
 
 void GOVRun::RenewRunReading(long pageIndex, GOVRunScope& pageScope) {
-    if (!fDatabase || pageIndex < 0) return;
+    if (!fSlice || pageIndex < 0) return;
     try {
-        if (!fSlice) {
-            GODocument* document = pageScope.GetDocument();
-            if (!document) return;
-            fSlice = fDatabase->GetRDBSliceDoc(document->GetGADoc(), false);
-            if (!fSlice) return;
-        }
         const GrRDBSlicePage* kept = fSlice->FindSliceForPage(int32_t(pageIndex));
         if (!kept || kept->GetLinkedPageSignature().IsEmpty()) return;
-        GOVScopeObjects& objects = pageScope.GetObjects();
-        const GOPageContent* content = objects.GetPageContent();
-        GOPage* page = pageScope.GetPage();
-        if (!content || !page || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content))
-            return;
         // Only with the fingerprint taken at the open: content past the access's bound has none,
         // and taking one for it in every pass that reads it costs more than the one reading of
         // the page that it would save the report.
+        GOVScopeObjects& objects = pageScope.GetObjects();
         bool skipDefaults = false;
         const uint64_t inputs = fAccess.GetContentInputs(objects, skipDefaults, false);
         if (inputs == 0) return;
         const std::shared_ptr<const GrRDBPageReading>& before = kept->GetRunReading();
         if (before && before->inputs == inputs && before->skipDefaults == skipDefaults) return;
+        const GOPageContent* content = objects.GetPageContent();
+        GOPage* page = pageScope.GetPage();
+        if (!content || !page || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content))
+            return;
         std::vector<GRect> annotations;
         for (const GOAnnotation& annotation : page->GetAnnotations()) annotations.push_back(annotation.GetRect());
         const GOPageSignature present(*content, annotations);
@@ -218,6 +212,10 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
     docScope.SetAccess(&fAccess);
     const std::vector<long> pages = PagesInScope();
+    // The findings' part for the document, whose readings of pages later segments renew (one
+    // made during this segment holds only readings made in it, which need no renewal yet).
+    if (!fSlice && fDatabase && segment.content)
+        if (GODocument* document = fAccess.GetDocument()) fSlice = fDatabase->GetRDBSliceDoc(document->GetGADoc(), false);
     // The pages are read after every document step of the segment, each before the page steps
     // on it but after those on the pages before it. So a document step reads every page as it
     // stands at its turn when the segment reads every page's content and either no step of the
