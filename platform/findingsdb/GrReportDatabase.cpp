@@ -35,17 +35,24 @@ bool GrRDBSliceDoc::KeepRunReading(int32_t pageIndex, std::shared_ptr<const GrRD
     return true;
 }
 
+namespace {
+// The place of a signature's entry found at `present`.
+GrRDBPageReading::Place PlaceOf(const GOPageSignature::Place& place, long present) {
+    GrRDBPageReading::Place out;
+    out.box = place.box;
+    out.present = int32_t(present);
+    out.found = true;
+    out.boxSet = place.boxSet;
+    return out;
+}
+}  // namespace
+
 std::shared_ptr<GrRDBPageReading> GrRDBPageReading::OfSignature(const GOPageSignature& signature) {
     auto reading = std::make_shared<GrRDBPageReading>();
     reading->places.resize(size_t(std::max<long>(0, signature.GetCount())));
     for (size_t i = 0; i < reading->places.size(); ++i) {
         const GOPageSignature::Place place = signature.GetPlaceAtIndex(long(i));
-        Place& out = reading->places[i];
-        if (!place.found) continue;
-        out.found = true;
-        out.present = int32_t(i);
-        out.box = place.box;
-        out.boxSet = place.boxSet;
+        if (place.found) reading->places[i] = PlaceOf(place, long(i));
     }
     return reading;
 }
@@ -61,11 +68,7 @@ std::shared_ptr<GrRDBPageReading> GrRDBPageReading::OfMatch(const GOPageSignatur
         for (auto it = range.first; it != range.second; ++it) {
             const GOPageSignature::Place place = present.GetPlaceAtIndex(it->second);
             if (!place.found) continue;
-            Place& out = reading->places[size_t(recorded)];
-            out.found = true;
-            out.present = int32_t(it->second);
-            out.box = place.box;
-            out.boxSet = place.boxSet;
+            reading->places[size_t(recorded)] = PlaceOf(place, it->second);
             break;
         }
     }
