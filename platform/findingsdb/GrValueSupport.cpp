@@ -18,9 +18,17 @@ GString Fixed(double v, int32_t decimals) {
     std::snprintf(text, sizeof text, "%.*f", static_cast<int>(decimals), v);
     return GString(text);
 }
+// As printf's "%g" writes it (six significant digits, in the C locale), which the shortest
+// general form of to_chars with that precision is by definition, at a fraction of the cost
+// (reports write many numbers).
 std::string_view NaturalText(double v, GrValueSupport::Room& room) {
-    const int n = std::snprintf(room.text, sizeof room.text, "%g", v);
-    return std::string_view(room.text, n < 0 ? 0 : std::min(size_t(n), sizeof room.text - 1));
+    const auto end = std::to_chars(room.text, room.text + sizeof room.text - 1, v, std::chars_format::general, 6);
+    if (end.ec != std::errc()) {
+        const int n = std::snprintf(room.text, sizeof room.text, "%g", v);
+        return std::string_view(room.text, n < 0 ? 0 : std::min(size_t(n), sizeof room.text - 1));
+    }
+    *end.ptr = '\0';
+    return std::string_view(room.text, size_t(end.ptr - room.text));
 }
 GString Natural(double v) {
     GrValueSupport::Room room;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string_view>
 
 #include "FindingsBuilder.h"
@@ -238,6 +242,34 @@ TEST(FindingsSupport, NaturalNumberTextsAreTheNaturalTexts) {
         GrValueSupport::Room room;
         std::string_view text;
         EXPECT_FALSE(GrValueSupport::NaturalNumberText(value, room, text)) << value.GetType();
+    }
+}
+
+// A real is written as printf's "%g" writes it, whatever its size, sign or digits.
+TEST(FindingsSupport, RealsAreWrittenAsPrintfWritesThem) {
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1.5, 2.5, 72.00240000000001, 595.276, 841.89,
+                                  999999.4, 999999.5, 9999995.0, 1e-4, 9.99999e-5, 0.0001, 1e-5, 123456789.0, 1e15, 1e16,
+                                  1e100, -1.7976931348623157e308, 2.2250738585072014e-308, 5e-324, 1.0 / 3, 2.0 / 3,
+                                  0.000123456789, 1234565.0, 1234575.0, 0.3, 100000.0, 1000000.0,
+                                  std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    // Numbers of every size, and the halves where six digits round one way or the other.
+    std::mt19937_64 random(20261216);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        values.push_back(std::ldexp(double(random() % 2000001) - 1000000.0, int(random() % 80) - 40));
+        values.push_back(double(random() % 100000000) / 100.0 + 0.005);
+    }
+    for (double v : values) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%g", v);
+        GrValueSupport::Room room;
+        std::string_view text;
+        ASSERT_TRUE(GrValueSupport::NaturalNumberText(GrValue(v), room, text));
+        ASSERT_EQ(std::string(text), expected) << std::hexfloat << v;
     }
 }
 
