@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,109 @@ void GOVRun::BuildSegments() {
         s.annotations = s.annotations || v->WantsAnnotations();
         // A barrier stands alone: the next visitor opens a new segment.
     }
+}
+
+bool GOVRun::MayLeaveContentUnread(size_t s) const {
+    if (s >= fSegments.size() || !fSegments[s].content) return false;
+    // The table's selection program, followed from its start on the stack of a page: each set
+    // is told only by whether it may hold other content objects in a run that leaves the
+    // page's content unread in segment s than in one that reads it. Sets made from all of the
+    // page's objects while its content is unread (in s, and in the segments after it up to the
+    // next that reads content) lack the objects of that content; so do the sets made from them.
+    bool unread = false;
+    std::vector<bool> stack;  // from the bottom
+    std::map<GString, bool> saved;
+    auto universe = [&] { return unread; };
+    auto top = [&] { return stack.empty() ? universe() : stack.back(); };
+    auto pop = [&] {
+        if (stack.empty()) return universe();
+        const bool differs = stack.back();
+        stack.pop_back();
+        return differs;
+    };
+    auto push = [&](bool differs) {
+        stack.push_back(differs);
+        if (stack.size() > GOVSelectionState::kMaxDepth) stack.erase(stack.begin());
+    };
+    for (size_t i = 0; i < fSegments.size(); ++i) {
+        if (i == s)
+            unread = true;
+        else if (i > s && fSegments[i].content)
+            unread = false;
+        for (const GOVisitorBase* v : fSegments[i].visitors) {
+            if (!dynamic_cast<const GOVSelect*>(v)) {
+                if (v->GetType() == GOVisitorBase::kSettings) continue;
+                // The steps of s that want content see none of an unread page (they told so).
+                if (i == s && v->WantsContent()) continue;
+                // Objects added to content that is unread would not be the same.
+                if (unread && v->GetType() == GOVisitorBase::kAdd) return false;
+                // A step that works on content objects under a selection that may differ.
+                if (i > s && v->WantsContent() && top()) return false;
+                continue;
+            }
+            // A selection by the visitor's own tests pushes what it finds in the scope, and
+            // where it wants content and the content is unread, it tells it finds nothing there.
+            if (dynamic_cast<const GOVDefaultSelect*>(v)) {
+                push(false);
+                continue;
+            }
+            if (const auto* op = dynamic_cast<const GOVSelectOperator*>(v)) {
+                switch (op->GetOperation()) {
+                    case GOVSelectOperator::kNewSelectionOfAll:
+                        stack.clear();
+                        push(universe());
+                        break;
+                    case GOVSelectOperator::kUnion:
+                    case GOVSelectOperator::kIntersection:
+                    case GOVSelectOperator::kJoin: {
+                        const bool a = pop();
+                        const bool b = pop();
+                        push(a || b);
+                        break;
+                    }
+                    case GOVSelectOperator::kComplement:
+                        push(pop() || unread);
+                        break;
+                    case GOVSelectOperator::kDuplicate:
+                        push(top());
+                        break;
+                    default:
+                        return false;
+                }
+                continue;
+            }
+            if (const auto* roll = dynamic_cast<const GOVSelectOperatorRoll*>(v)) {
+                const long n = std::min<long>(roll->GetCount(), long(GOVSelectionState::kMaxDepth));
+                if (n <= 1) continue;
+                while (stack.size() < size_t(n)) stack.insert(stack.begin(), universe());
+                const long shift = ((roll->GetShift() % n) + n) % n;
+                std::rotate(stack.end() - n, stack.end() - shift, stack.end());
+                continue;
+            }
+            if (const auto* save = dynamic_cast<const GOVSelectSave*>(v)) {
+                saved[save->GetSelectionName()] = top();
+                continue;
+            }
+            if (const auto* restore = dynamic_cast<const GOVSelectRestore*>(v)) {
+                const auto it = saved.find(restore->GetSelectionName());
+                push(it == saved.end() ? universe() : it->second);
+                continue;
+            }
+            if (dynamic_cast<const GOVSetLastAdded*>(v)) continue;
+            // Any other selection derives its set from sets in force (parent objects, the
+            // contents of forms or appearances, given objects, the objects added): not from
+            // content that is unread.
+            if (unread) return false;
+            const long removed = std::max<long>(0, v->GetRemovedPreviousSelections());
+            const long used = std::max<long>({1L, removed, v->GetUsedPreviousSelections()});
+            bool differs = false;
+            for (long k = 0; k < used; ++k)
+                differs = differs || (size_t(k) < stack.size() ? bool(stack[stack.size() - 1 - size_t(k)]) : universe());
+            for (long k = 0; k < removed; ++k) pop();
+            push(differs);
+        }
+    }
+    return true;
 }
 
 std::vector<long> GOVRun::PagesInScope() const {
@@ -229,6 +333,21 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     auto readsAsNow = [&](size_t visitor) {
         return everyPageRead && (readAsNowFrom == 0 || (pages.size() == 1 && visitor >= readAsNowFrom));
     };
+    // A step told that the run reads every page needs every page read.
+    bool mayLeaveUnread = segment.mayLeaveContentUnread;
+    for (size_t i = 0; i < segment.visitors.size(); ++i)
+        if (readsAsNow(i)) mayLeaveUnread = false;
+    // Whether a page's content may stay unread: every step that wants content sees none of it.
+    auto leavesUnread = [&](long pageIndex) {
+        if (!mayLeaveUnread) return false;
+        GODocument* document = fAccess.GetDocument();
+        std::shared_ptr<GOPage> page = document ? document->GetPage(pageIndex) : nullptr;
+        if (!page) return false;
+        for (const GOVisitorBase* v : segment.visitors)
+            if (v->WantsContent() && !v->SeesNoContentOn(*page)) return false;
+        return true;
+    };
+    bool everyContentRead = true;
 
     // Visitors that started are always stopped, also when the run is aborted. Each ends in
     // the report context it started in, so that what aggregates log at the end carries it.
@@ -266,8 +385,13 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
             const long pageIndex = pages[p];
             std::unique_ptr<GOVScopeObjects> pageObjects;
+            bool readsContent = segment.content;
             try {
-                pageObjects = fAccess.OpenPage(pageIndex, segment.content, segment.annotations);
+                if (readsContent && leavesUnread(pageIndex)) {
+                    readsContent = false;
+                    everyContentRead = false;
+                }
+                pageObjects = fAccess.OpenPage(pageIndex, readsContent, segment.annotations);
             } catch (const GAbortException&) {
                 throw;
             } catch (const GException& e) {
@@ -284,14 +408,14 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                 docScope.NoteContentDamage(pageIndex,
                                            !content->GetDamage().empty() ? content->GetDamage() : content->GetRepair());
             }
-            if (segment.content) CheckPageImages(pageIndex, *pageObjects);
+            if (readsContent) CheckPageImages(pageIndex, *pageObjects);
             GOVSelectionState& state = fPageStates[pageIndex];
             // A segment that does not read the page's content (or annotations) keeps the
             // selections of those objects as the segments before it left them, for the
             // segments after it that read them again.
             GOVScopeExtent extent = pageObjects->GetExtent();
             if (state.GetExtent().pageIndex == extent.pageIndex) {
-                if (!segment.content) extent.numContents = std::max(extent.numContents, state.GetExtent().numContents);
+                if (!readsContent) extent.numContents = std::max(extent.numContents, state.GetExtent().numContents);
                 if (!segment.annotations)
                     extent.numAnnotations = std::max(extent.numAnnotations, state.GetExtent().numAnnotations);
             }
@@ -327,13 +451,13 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                     pageScope.ClearStructureChange();
                 }
             }
-            if (segment.content && !pageScope.IsChanged()) RenewRunReading(pageIndex, pageScope);
+            if (readsContent && !pageScope.IsChanged()) RenewRunReading(pageIndex, pageScope);
             RunStep(nullptr, [&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });
             pageObjects.reset();
             if (!keepPageStates) fPageStates.erase(pageIndex);
             progress.SetFraction(double(p + 1) / double(pages.size()));
         }
-        docScope.MarkEveryPageRead();
+        if (everyContentRead) docScope.MarkEveryPageRead();
     } catch (...) {
         stopAll();
         throw;
@@ -411,6 +535,7 @@ void GOVRun::Execute() {
         ~ForgetDecodes() { GOVDecodedStreams::Clear(); }
     } forget;
     BuildSegments();
+    for (size_t i = 0; i < fSegments.size(); ++i) fSegments[i].mayLeaveContentUnread = MayLeaveContentUnread(i);
     GrLocation::Scope location(fDatabase ? fDatabase : GrLocation::GetCurrentRDB(), GrLocation::GetCurrentSliceID());
     ReportWhatWasNotRead();
     // Each page's content is read once and shared by the segments that read it: what a segment

@@ -54,6 +54,15 @@ private:
 //   segment with a step that may change the document (a change, add, remove or other
 //   change step) the access is told (GOVDocumentAccess::DocumentMayHaveChanged): after it,
 //   kept content serves only where what the page's content is read from did not change.
+// - A segment that reads content leaves a page's content unread where every step of it that
+//   wants content tells from the page's objects that it would select, visit and change none
+//   of it (GOVisitorBase::SeesNoContentOn), and no step of the segment leaves to the run to
+//   read every page (GOVRunScope::PagesReadAsTheyAreNow). The page is then worked on as by a
+//   segment that reads no content. That gives the same selections as reading it would, unless
+//   a selection made there from all of the page's objects (a new selection of all, a
+//   complement, or an operator short of sets) or derived from content objects can reach a
+//   step that looks at content objects: the run leaves content unread only in segments
+//   after which, by the table's selection program, none can.
 // - The selection states (GOVSelectionState.h) of the document scope and of each page live
 //   across segments, so a selection made before a barrier is still in force after it. When
 //   no segment follows, a page's state is dropped with the page.
@@ -99,8 +108,12 @@ private:
         bool barrier = false;
         bool content = false;
         bool annotations = false;
+        // A page's content may stay unread where every step that wants it sees none of it
+        // there (MayLeaveContentUnread).
+        bool mayLeaveContentUnread = false;
     };
     void BuildSegments();
+    bool MayLeaveContentUnread(size_t segment) const;
     void RunSegment(const Segment& segment, bool keepPageStates);
     std::vector<long> PagesInScope() const;
     void LogPageNotRead(long pageIndex, const std::string& reason);

@@ -211,6 +211,11 @@ public:
     // skips parsing for tables whose visitors need no content).
     virtual bool WantsContent() const { return false; }
     virtual bool WantsAnnotations() const { return false; }
+    // Whether the visitor, wanting content, can tell from the page's objects alone (without
+    // its content being read) that it would select, visit and change none of the page's
+    // content objects, whatever the selection in force. The run may then leave the page's
+    // content unread in a segment whose other steps need none of it either (GOVActor.h).
+    virtual bool SeesNoContentOn(const GOPage& page) const { return false; }
     // Whether the visitor changes nothing a page's content is read from (pages and the page
     // tree, resources, content streams, fonts, annotations and their appearances, the
     // interactive form's default resources): only document-level entries such as the

@@ -6,6 +6,7 @@
 #include "GOVFamilies.h"
 
 class GOImageXObject;
+class GOPage;
 class GrRecordConfiguration;
 
 // Images with alternate images (the /Alternates array of an image XObject): the check, the
@@ -19,11 +20,21 @@ bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage);
 // The image XObject the object is when it counts as above; null otherwise.
 const GOImageXObject* GOVImageWithAlternates(const GOContentObject& object, bool everyImage);
 
+// Whether the page's content may draw an image XObject that has an /Alternates entry (of any
+// value but null): false only when none of the images it can draw has one.
+bool GOVPageMayDrawImageAlternates(const GOPage& page);
+
 // What the alternates check and selection share: the every-image option (setting 1).
 template <class Base>
 class GOVImageAlternatesVisitor : public Base {
 protected:
     GOVImageAlternatesVisitor(long id, long title, bool everyImage) : Base(id, 1, title), fEveryImage(everyImage) {}
+
+public:
+    // Only images with alternates count, and a page draws none where none of its images has any.
+    bool SeesNoContentOn(const GOPage& page) const override { return !GOVPageMayDrawImageAlternates(page); }
+
+protected:
     const GOImageXObject* ImageWithAlternates(const GOContentObject& object) const {
         return GOVImageWithAlternates(object, fEveryImage);
     }
@@ -63,6 +74,8 @@ public:
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeRemoveAlternates)
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
+    // It changes only images with an /Alternates entry.
+    bool SeesNoContentOn(const GOPage& page) const override { return !GOVPageMayDrawImageAlternates(page); }
     long GetKeepType() const { return fKeep; }
 
 private:

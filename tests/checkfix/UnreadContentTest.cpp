@@ -1,0 +1,175 @@
+// A segment whose content steps can tell from a page's objects that they would find nothing in
+// its content leaves that content unread; the selections that come out of it must be those a
+// reading would have given wherever a later step looks at content objects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "FixRunSupport.h"
+#include "GADoc.h"
+#include "GODocument.h"
+#include "GrReportDatabase.h"
+#include "GOPage.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVFamilies.h"
+#include "GOVImageAlternates.h"
+#include "GOVRunScope.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "PdfBuilder.h"
+
+namespace {
+
+// Between the segments: how many pages the run had read by then.
+class ReadingsSoFar : public GOVCheck {
+public:
+    explicit ReadingsSoFar(std::shared_ptr<long> out) : GOVCheck(900301), fOut(std::move(out)) {}
+    GOV_DECLARE_CLONE(ReadingsSoFar)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void RunDocumentStart(GOVRunScope& scope) override {
+        if (auto* access = dynamic_cast<GOVDocModelAccess*>(scope.GetAccess())) *fOut = access->GetNumInterpretedPages();
+    }
+
+private:
+    std::shared_ptr<long> fOut;
+};
+
+// A content step: the content objects it is given under the selection in force, per page.
+class SelectedObjects : public GOVContentCheck {
+public:
+    explicit SelectedObjects(std::shared_ptr<std::vector<std::string>> out)
+        : GOVContentCheck(900302), fOut(std::move(out)) {}
+    GOV_DECLARE_CLONE(SelectedObjects)
+    void Visit(GOContentObject&) override {
+        fOut->push_back("page " + std::to_string(GetRunScope()->GetPageIndex()));
+    }
+
+private:
+    std::shared_ptr<std::vector<std::string>> fOut;
+};
+
+class UnreadContent : public FolderFixRunTest {
+protected:
+    UnreadContent() : FolderFixRunTest("unread_content") {}
+
+    // Six pages: page 1 draws only a rectangle; page 2 an image with an alternate, page 3 one
+    // inside a form, page 4 one in the normal appearance of an annotation, page 5 one in the
+    // cell of a tiling pattern, page 6 one in the group of a soft mask.
+    std::string SixPages() {
+        PdfBuilder pdf;
+        auto image = [&pdf] {
+            const int alternate =
+                pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                              "/BitsPerComponent 8",
+                              "\x40");
+            return pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                                 "/BitsPerComponent 8 /Alternates [<< /Image " +
+                                     std::to_string(alternate) + " 0 R >>]",
+                                 "\x80");
+        };
+        const std::string box = "/MediaBox [0 0 200 200]";
+        pdf.AddPage(box, "0 0 10 10 re f");
+        pdf.AddPage(box + " /Resources << /XObject << /Im1 " + std::to_string(image()) + " 0 R >> >>",
+                    "q 10 0 0 10 0 0 cm /Im1 Do Q");
+        const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im1 " +
+                                           std::to_string(image()) + " 0 R >> >>",
+                                       "/Im1 Do");
+        pdf.AddPage(box + " /Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>",
+                    "q 10 0 0 10 0 0 cm /Fm1 Do Q");
+        const int appearance = pdf.AddStream(
+            "/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Resources << /XObject << /Im1 " +
+                std::to_string(image()) + " 0 R >> >>",
+            "q 50 0 0 50 0 0 cm /Im1 Do Q");
+        const int annotation = pdf.AddObject("<< /Type /Annot /Subtype /Square /Rect [0 0 50 50] /F 4 /AP << /N " +
+                                             std::to_string(appearance) + " 0 R >> >>");
+        pdf.AddPage(box + " /Annots [" + std::to_string(annotation) + " 0 R]", "0 0 5 5 re f");
+        const int cell = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                                       "/Resources << /XObject << /Im1 " +
+                                           std::to_string(image()) + " 0 R >> >>",
+                                       "q 10 0 0 10 0 0 cm /Im1 Do Q");
+        pdf.AddPage(box + " /Resources << /Pattern << /P1 " + std::to_string(cell) + " 0 R >> >>",
+                    "/Pattern cs /P1 scn 0 0 100 100 re f");
+        const int group = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency "
+                                        "/CS /DeviceGray >> /Resources << /XObject << /Im1 " +
+                                            std::to_string(image()) + " 0 R >> >>",
+                                        "q 100 0 0 100 0 0 cm /Im1 Do Q");
+        pdf.AddPage(box + " /Resources << /ExtGState << /GS1 << /SMask << /S /Luminosity /G " + std::to_string(group) +
+                        " 0 R >> >> >> >>",
+                    "/GS1 gs 0 0 100 100 re f");
+        return Write(pdf, "pages.pdf");
+    }
+
+    // Runs the table; how many pages were read before the first step of the whole document.
+    long Run(GOVTable& table, GODocument& doc) {
+        fDatabase = std::make_unique<GrReportDatabase>();
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), fDatabase.get());
+        run.Execute();
+        return *fReadings;
+    }
+
+    std::shared_ptr<long> fReadings = std::make_shared<long>(-1);
+    std::shared_ptr<std::vector<std::string>> fSelected = std::make_shared<std::vector<std::string>>();
+};
+
+// Removing alternates reads only the pages that draw an image with one, through a form or an
+// annotation's appearance too, and removes every one of them.
+TEST_F(UnreadContent, OnlyPagesThatDrawImagesWithAlternatesAreReadToRemoveThem) {
+    const std::string path = SixPages();
+    GODocument doc{GPathName(path)};
+    GOVTable table;
+    table.Append(new GOVSelectImageAlternates(true));
+    table.Append(Logging(new GOVChangeRemoveAlternates(GOVChangeRemoveAlternates::kKeepBase)));
+    table.Append(new ReadingsSoFar(fReadings));
+    EXPECT_EQ(Run(table, doc), 5);
+    EXPECT_EQ(fDatabase->GetNumLogs(), 5u);
+    for (QPDFObjectHandle object : doc.GetGADoc().GetQPDF().getAllObjects())
+        if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+            EXPECT_FALSE(object.getDict().hasKey("/Alternates")) << object.unparse();
+}
+
+// A selection made from all of a page's objects while its content is unread lacks its content
+// objects: the segment reads every page when such a selection can reach a later content step,
+// and leaves the first page unread when a new selection comes first.
+TEST_F(UnreadContent, SelectionsOfAllObjectsReachNoContentStepFromAnUnreadPage) {
+    struct Case {
+        const char* name;
+        GOVSelectOperator::Operation last;  // after the removal
+        bool newSelectionFirst;             // the content step's segment starts a new selection
+        long readings;                      // pages read by the removal's segment
+    };
+    const Case cases[] = {
+        {"all, then the content step", GOVSelectOperator::kNewSelectionOfAll, false, 6},
+        {"complement, then the content step", GOVSelectOperator::kComplement, false, 6},
+        {"all, then a new selection", GOVSelectOperator::kNewSelectionOfAll, true, 5},
+        {"complement, then a new selection", GOVSelectOperator::kComplement, true, 5},
+    };
+    const std::string path = SixPages();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *fReadings = -1;
+        fSelected->clear();
+        GODocument doc{GPathName(path)};
+        GOVTable table;
+        table.Append(new GOVSelectImageAlternates(true));
+        table.Append(new GOVChangeRemoveAlternates());
+        table.Append(new GOVSelectOperator(c.last));
+        table.Append(new ReadingsSoFar(fReadings));
+        if (c.newSelectionFirst) table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(new SelectedObjects(fSelected));
+        EXPECT_EQ(Run(table, doc), c.readings);
+        // The first page's rectangle is selected either way (the images with alternates are
+        // the only objects the removal's selection held).
+        EXPECT_EQ(std::count(fSelected->begin(), fSelected->end(), "page 0"), 1);
+    }
+}
+
+}  // namespace
