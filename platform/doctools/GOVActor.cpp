@@ -37,6 +37,8 @@
 GOVRun::GOVRun(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope, GrReportDatabase* database)
     : fTable(table), fAccess(access), fScope(scope), fDatabase(database) {}
 
+GOVRun::~GOVRun() = default;
+
 void GOVRun::BuildSegments() {
     fSegments.clear();
     for (GOVisitorBase* v : fTable.GetVisitors()) {
@@ -54,18 +56,73 @@ void GOVRun::BuildSegments() {
     }
 }
 
-bool GOVRun::MayLeaveContentUnread(size_t s) const {
-    if (s >= fSegments.size() || !fSegments[s].content) return false;
-    // The table's selection program, followed from its start on the stack of a page: each set
-    // is told only by whether it may hold other content objects in a run that leaves the
-    // page's content unread in segment s than in one that reads it. Sets made from all of the
-    // page's objects while its content is unread (in s, and in the segments after it up to the
-    // next that reads content) lack the objects of that content; so do the sets made from them.
+namespace {
+// A visitor as the table's selection program sees it (GOVRun::MayLeaveContentUnread).
+struct SelectionStep {
+    enum Kind : uint8_t {
+        kAction,    // a step that is no selection
+        kSettings,  // report contexts and the like: no part of the program
+        kOwnTest,   // a selection by the visitor's own tests (GOVDefaultSelect)
+        kOperator,  // GOVSelectOperator: a = the operation
+        kRoll,      // GOVSelectOperatorRoll: a = count, b = shift
+        kSave,      // GOVSelectSave: name
+        kRestore,   // GOVSelectRestore: name
+        kNoSet,     // GOVSetLastAdded: changes no set
+        kDerived,   // any other selection, derived from sets in force: a = removed, b = used
+    };
+    Kind kind = kAction;
+    bool wantsContent = false;
+    bool adds = false;
+    long a = 0;
+    long b = 0;
+    GString name;
+};
+
+SelectionStep StepOf(const GOVisitorBase& v) {
+    SelectionStep step;
+    step.wantsContent = v.WantsContent();
+    step.adds = v.GetType() == GOVisitorBase::kAdd;
+    if (!dynamic_cast<const GOVSelect*>(&v)) {
+        step.kind = v.GetType() == GOVisitorBase::kSettings ? SelectionStep::kSettings : SelectionStep::kAction;
+    } else if (dynamic_cast<const GOVDefaultSelect*>(&v)) {
+        step.kind = SelectionStep::kOwnTest;
+    } else if (const auto* op = dynamic_cast<const GOVSelectOperator*>(&v)) {
+        step.kind = SelectionStep::kOperator;
+        step.a = op->GetOperation();
+    } else if (const auto* roll = dynamic_cast<const GOVSelectOperatorRoll*>(&v)) {
+        step.kind = SelectionStep::kRoll;
+        step.a = roll->GetCount();
+        step.b = roll->GetShift();
+    } else if (const auto* save = dynamic_cast<const GOVSelectSave*>(&v)) {
+        step.kind = SelectionStep::kSave;
+        step.name = save->GetSelectionName();
+    } else if (const auto* restore = dynamic_cast<const GOVSelectRestore*>(&v)) {
+        step.kind = SelectionStep::kRestore;
+        step.name = restore->GetSelectionName();
+    } else if (dynamic_cast<const GOVSetLastAdded*>(&v)) {
+        step.kind = SelectionStep::kNoSet;
+    } else {
+        step.kind = SelectionStep::kDerived;
+        step.a = std::max<long>(0, v.GetRemovedPreviousSelections());
+        step.b = std::max<long>({1L, step.a, v.GetUsedPreviousSelections()});
+    }
+    return step;
+}
+
+// Whether segment s (of the steps, by segment) may leave a page's content unread. The table's
+// selection program is followed from its start on the stack of a page, each set told only by
+// whether it may hold other content objects in a run that leaves the page's content unread in
+// s than in one that reads it there. Sets made from all of the page's objects while its
+// content is unread (in s, and in the segments after it up to the next that reads content)
+// lack the objects of that content, and so do the sets made from them; no such set may come
+// to be the selection in force of a later step that works on content objects.
+bool MayLeaveContentUnread(const std::vector<std::vector<SelectionStep>>& segments, const std::vector<bool>& content,
+                           size_t s) {
     bool unread = false;
     std::vector<bool> stack;  // from the bottom
     std::map<GString, bool> saved;
     auto universe = [&] { return unread; };
-    auto top = [&] { return stack.empty() ? universe() : stack.back(); };
+    auto top = [&] { return stack.empty() ? universe() : bool(stack.back()); };
     auto pop = [&] {
         if (stack.empty()) return universe();
         const bool differs = stack.back();
@@ -76,85 +133,116 @@ bool GOVRun::MayLeaveContentUnread(size_t s) const {
         stack.push_back(differs);
         if (stack.size() > GOVSelectionState::kMaxDepth) stack.erase(stack.begin());
     };
-    for (size_t i = 0; i < fSegments.size(); ++i) {
-        if (i == s)
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (i == s) {
             unread = true;
-        else if (i > s && fSegments[i].content)
+        } else if (i > s && content[i]) {
             unread = false;
-        for (const GOVisitorBase* v : fSegments[i].visitors) {
-            if (!dynamic_cast<const GOVSelect*>(v)) {
-                if (v->GetType() == GOVisitorBase::kSettings) continue;
-                // The steps of s that want content see none of an unread page (they told so).
-                if (i == s && v->WantsContent()) continue;
-                // Objects added to content that is unread would not be the same.
-                if (unread && v->GetType() == GOVisitorBase::kAdd) return false;
-                // A step that works on content objects under a selection that may differ.
-                if (i > s && v->WantsContent() && top()) return false;
-                continue;
-            }
-            // A selection by the visitor's own tests pushes what it finds in the scope, and
-            // where it wants content and the content is unread, it tells it finds nothing there.
-            if (dynamic_cast<const GOVDefaultSelect*>(v)) {
-                push(false);
-                continue;
-            }
-            if (const auto* op = dynamic_cast<const GOVSelectOperator*>(v)) {
-                switch (op->GetOperation()) {
-                    case GOVSelectOperator::kNewSelectionOfAll:
-                        stack.clear();
-                        push(universe());
-                        break;
-                    case GOVSelectOperator::kUnion:
-                    case GOVSelectOperator::kIntersection:
-                    case GOVSelectOperator::kJoin: {
-                        const bool a = pop();
-                        const bool b = pop();
-                        push(a || b);
-                        break;
+            // Past the unread stretch, no set that differs is left: nothing later can tell.
+            if (std::none_of(stack.begin(), stack.end(), [](bool d) { return d; }) &&
+                std::none_of(saved.begin(), saved.end(), [](const auto& e) { return e.second; }))
+                return true;
+        }
+        for (const SelectionStep& step : segments[i]) {
+            switch (step.kind) {
+                case SelectionStep::kSettings:
+                    break;
+                case SelectionStep::kAction:
+                    // The steps of s that want content see none of an unread page (they told so);
+                    // objects added to content that is unread would not be the same; a later
+                    // step on content objects must not work under a selection that may differ.
+                    if (i == s && step.wantsContent) break;
+                    if (unread && step.adds) return false;
+                    if (i > s && step.wantsContent && top()) return false;
+                    break;
+                case SelectionStep::kOwnTest:
+                    // What it finds in the scope; where it wants content and the content is
+                    // unread, it told it finds nothing there.
+                    push(false);
+                    break;
+                case SelectionStep::kOperator:
+                    switch (step.a) {
+                        case GOVSelectOperator::kNewSelectionOfAll:
+                            stack.clear();
+                            push(universe());
+                            break;
+                        case GOVSelectOperator::kUnion:
+                        case GOVSelectOperator::kIntersection:
+                        case GOVSelectOperator::kJoin: {
+                            const bool a = pop();
+                            const bool b = pop();
+                            push(a || b);
+                            break;
+                        }
+                        case GOVSelectOperator::kComplement:
+                            push(pop() || unread);
+                            break;
+                        case GOVSelectOperator::kDuplicate:
+                            push(top());
+                            break;
+                        default:
+                            return false;
                     }
-                    case GOVSelectOperator::kComplement:
-                        push(pop() || unread);
-                        break;
-                    case GOVSelectOperator::kDuplicate:
-                        push(top());
-                        break;
-                    default:
-                        return false;
+                    break;
+                case SelectionStep::kRoll: {
+                    const long n = std::min<long>(step.a, long(GOVSelectionState::kMaxDepth));
+                    if (n <= 1) break;
+                    while (stack.size() < size_t(n)) stack.insert(stack.begin(), universe());
+                    const long shift = ((step.b % n) + n) % n;
+                    std::rotate(stack.end() - n, stack.end() - shift, stack.end());
+                    break;
                 }
-                continue;
+                case SelectionStep::kSave:
+                    saved[step.name] = top();
+                    break;
+                case SelectionStep::kRestore: {
+                    const auto it = saved.find(step.name);
+                    push(it == saved.end() ? universe() : it->second);
+                    break;
+                }
+                case SelectionStep::kNoSet:
+                    break;
+                case SelectionStep::kDerived: {
+                    // Parent objects, the contents of forms or appearances, given objects, the
+                    // objects added: not from content that is unread.
+                    if (unread) return false;
+                    bool differs = false;
+                    for (long k = 0; k < step.b; ++k)
+                        differs = differs || (size_t(k) < stack.size() ? bool(stack[stack.size() - 1 - size_t(k)])
+                                                                        : universe());
+                    for (long k = 0; k < step.a; ++k) pop();
+                    push(differs);
+                    break;
+                }
             }
-            if (const auto* roll = dynamic_cast<const GOVSelectOperatorRoll*>(v)) {
-                const long n = std::min<long>(roll->GetCount(), long(GOVSelectionState::kMaxDepth));
-                if (n <= 1) continue;
-                while (stack.size() < size_t(n)) stack.insert(stack.begin(), universe());
-                const long shift = ((roll->GetShift() % n) + n) % n;
-                std::rotate(stack.end() - n, stack.end() - shift, stack.end());
-                continue;
-            }
-            if (const auto* save = dynamic_cast<const GOVSelectSave*>(v)) {
-                saved[save->GetSelectionName()] = top();
-                continue;
-            }
-            if (const auto* restore = dynamic_cast<const GOVSelectRestore*>(v)) {
-                const auto it = saved.find(restore->GetSelectionName());
-                push(it == saved.end() ? universe() : it->second);
-                continue;
-            }
-            if (dynamic_cast<const GOVSetLastAdded*>(v)) continue;
-            // Any other selection derives its set from sets in force (parent objects, the
-            // contents of forms or appearances, given objects, the objects added): not from
-            // content that is unread.
-            if (unread) return false;
-            const long removed = std::max<long>(0, v->GetRemovedPreviousSelections());
-            const long used = std::max<long>({1L, removed, v->GetUsedPreviousSelections()});
-            bool differs = false;
-            for (long k = 0; k < used; ++k)
-                differs = differs || (size_t(k) < stack.size() ? bool(stack[stack.size() - 1 - size_t(k)]) : universe());
-            for (long k = 0; k < removed; ++k) pop();
-            push(differs);
         }
     }
     return true;
+}
+}  // namespace
+
+struct GOVRun::SelectionProgram {
+    std::vector<std::vector<SelectionStep>> steps;
+    std::vector<bool> content;
+};
+
+bool GOVRun::MayLeaveContentUnread(size_t segment) {
+    if (segment >= fSegments.size() || !fSegments[segment].content) return false;
+    int8_t& known = fSegments[segment].mayLeaveContentUnread;
+    if (known < 0) {
+        // The program is read once, when a segment first has a page it might leave unread.
+        if (!fProgram) {
+            fProgram = std::make_unique<SelectionProgram>();
+            fProgram->steps.resize(fSegments.size());
+            fProgram->content.assign(fSegments.size(), false);
+            for (size_t i = 0; i < fSegments.size(); ++i) {
+                fProgram->content[i] = fSegments[i].content;
+                for (const GOVisitorBase* v : fSegments[i].visitors) fProgram->steps[i].push_back(StepOf(*v));
+            }
+        }
+        known = ::MayLeaveContentUnread(fProgram->steps, fProgram->content, segment) ? 1 : 0;
+    }
+    return known == 1;
 }
 
 std::vector<long> GOVRun::PagesInScope() const {
@@ -310,7 +398,8 @@ void GOVRun::RenewRunReading(long pageIndex, GOVRunScope& pageScope) {
     }
 }
 
-void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
+void GOVRun::RunSegment(size_t index, bool keepPageStates) {
+    const Segment& segment = fSegments[index];
     std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
     fDocumentState.SetExtent(docObjects->GetExtent());
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
@@ -334,7 +423,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
         return everyPageRead && (readAsNowFrom == 0 || (pages.size() == 1 && visitor >= readAsNowFrom));
     };
     // A step told that the run reads every page needs every page read.
-    bool mayLeaveUnread = segment.mayLeaveContentUnread;
+    bool mayLeaveUnread = segment.content;
     for (size_t i = 0; i < segment.visitors.size(); ++i)
         if (readsAsNow(i)) mayLeaveUnread = false;
     // Whether a page's content may stay unread: every step that wants content sees none of it.
@@ -345,7 +434,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
         if (!page) return false;
         for (const GOVisitorBase* v : segment.visitors)
             if (v->WantsContent() && !v->SeesNoContentOn(*page)) return false;
-        return true;
+        return MayLeaveContentUnread(index);
     };
     bool everyContentRead = true;
 
@@ -535,7 +624,6 @@ void GOVRun::Execute() {
         ~ForgetDecodes() { GOVDecodedStreams::Clear(); }
     } forget;
     BuildSegments();
-    for (size_t i = 0; i < fSegments.size(); ++i) fSegments[i].mayLeaveContentUnread = MayLeaveContentUnread(i);
     GrLocation::Scope location(fDatabase ? fDatabase : GrLocation::GetCurrentRDB(), GrLocation::GetCurrentSliceID());
     ReportWhatWasNotRead();
     // Each page's content is read once and shared by the segments that read it: what a segment
@@ -583,7 +671,7 @@ void GOVRun::Execute() {
             GOVUnchangedStretch::Open();
         else
             GOVUnchangedStretch::Close();
-        RunSegment(fSegments[i], i + 1 < fSegments.size());
+        RunSegment(i, i + 1 < fSegments.size());
         if (encodings[i])
             fAccess.AfterEncodingChanges();
         else if (changes[i])

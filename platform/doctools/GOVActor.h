@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,6 +97,7 @@ private:
 class GOVRun {
 public:
     GOVRun(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope, GrReportDatabase* database);
+    ~GOVRun();
     void Execute();
 
     // What the run did, for tests and benchmarks.
@@ -108,13 +110,15 @@ private:
         bool barrier = false;
         bool content = false;
         bool annotations = false;
-        // A page's content may stay unread where every step that wants it sees none of it
-        // there (MayLeaveContentUnread).
-        bool mayLeaveContentUnread = false;
+        // Whether a page's content may stay unread where every step that wants it sees none
+        // of it there (MayLeaveContentUnread; -1 until asked).
+        int8_t mayLeaveContentUnread = -1;
     };
     void BuildSegments();
-    bool MayLeaveContentUnread(size_t segment) const;
-    void RunSegment(const Segment& segment, bool keepPageStates);
+    // Whether the segment may leave a page's content unread (see above), by the table's
+    // selection program, which is read the first time a segment asks.
+    bool MayLeaveContentUnread(size_t segment);
+    void RunSegment(size_t index, bool keepPageStates);
     std::vector<long> PagesInScope() const;
     void LogPageNotRead(long pageIndex, const std::string& reason);
     void CheckPageImages(long pageIndex, const GOVScopeObjects& objects);
@@ -132,6 +136,9 @@ private:
     GOVScope fScope;
     GrReportDatabase* fDatabase;
     std::vector<Segment> fSegments;
+    // The table's selection program by segment (MayLeaveContentUnread), once read.
+    struct SelectionProgram;
+    std::unique_ptr<SelectionProgram> fProgram;
     GOVSelectionState fDocumentState;
     std::map<long, GOVSelectionState> fPageStates;
     long fPageOpens = 0;
