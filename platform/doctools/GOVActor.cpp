@@ -437,6 +437,8 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
         return MayLeaveContentUnread(index);
     };
     bool everyContentRead = true;
+    const long written = fAccess.GetNumPagesWritten();
+    bool changedSoFar = false;
 
     // Visitors that started are always stopped, also when the run is aborted. Each ends in
     // the report context it started in, so that what aggregates log at the end carries it.
@@ -542,6 +544,13 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
             }
             if (readsContent && !pageScope.IsChanged()) RenewRunReading(pageIndex, pageScope);
             RunStep(nullptr, [&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });
+            // The first page written back in a segment that counted as no change so far changes
+            // the document: from here on, nothing read before can be taken as it was.
+            if (!changedSoFar && fAccess.GetNumPagesWritten() != written) {
+                changedSoFar = true;
+                fAccess.DocumentMayHaveChanged();
+                GOVUnchangedStretch::Close();
+            }
             pageObjects.reset();
             if (!keepPageStates) fPageStates.erase(pageIndex);
             progress.SetFraction(double(p + 1) / double(pages.size()));
@@ -659,22 +668,42 @@ void GOVRun::Execute() {
     std::vector<bool> contentLater(fSegments.size(), false);
     for (size_t i = fSegments.size(); i-- > 1;) contentLater[i - 1] = fSegments[i].content || contentLater[i];
     KeptContentGuard kept(fAccess);
+    GODocument* document = fAccess.GetDocument();
     for (size_t i = 0; i < fSegments.size(); ++i) {
-        if (encodings[i])
+        // As the document stands now, a step that tells it will change nothing in it counts as
+        // no change, and one that changes only the content of the pages it works on counts as a
+        // change from the first page the run writes back (RunSegment tells the access then).
+        bool changesNow = false;
+        bool unchangingNow = unchanging[i];
+        if (!unchanging[i]) {
+            // Nothing changes while the steps are asked: what one of them reads of the whole
+            // document serves the next (and the segment, when it counts as no change).
+            GOVUnchangedStretch::Open();
+            unchangingNow = true;
+            for (const GOVisitorBase* v : fSegments[i].visitors) {
+                if (!GOVChangesDocument(*v) || (document && v->ChangesNothingIn(*document))) continue;
+                unchangingNow = false;
+                if (!v->ChangesNoPageContent() && !v->ChangesOnlyPageContent()) changesNow = true;
+                if (changesNow) break;
+            }
+        }
+        const bool encodingsNow = encodings[i] && changesNow;
+        if (encodingsNow)
             fAccess.BeforeEncodingChanges();
-        else if (changes[i])
+        else if (changesNow)
             fAccess.DocumentMayHaveChanged();
         kept.Keep(contentLater[i]);
-        fAccess.DocumentStaysUnchanged(unchanging[i]);
+        fAccess.DocumentStaysUnchanged(!changesNow);
         // Whole-document reads kept for later visitors serve only while nothing may change.
-        if (unchanging[i])
+        if (unchangingNow)
             GOVUnchangedStretch::Open();
         else
             GOVUnchangedStretch::Close();
+        const long written = fAccess.GetNumPagesWritten();
         RunSegment(i, i + 1 < fSegments.size());
-        if (encodings[i])
+        if (encodingsNow)
             fAccess.AfterEncodingChanges();
-        else if (changes[i])
+        else if (changesNow || fAccess.GetNumPagesWritten() != written)
             fAccess.DocumentMayHaveChanged();
     }
 }

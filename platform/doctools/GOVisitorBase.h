@@ -226,6 +226,14 @@ public:
     // stored and their lengths), never what they decode to, nor any other entry or object:
     // content read before its pass reads the same after it.
     virtual bool ChangesOnlyStreamEncodings() const { return false; }
+    // Whether the visitor, a step that may change the document, can tell from the document as
+    // it stands before its segment that it will change nothing in it (what it would change is
+    // not there). The run then counts it as no change for that segment (GOVActor.h).
+    virtual bool ChangesNothingIn(GODocument& document) const { return false; }
+    // Whether the visitor changes the document only through the content objects of the pages
+    // it works on, which the run writes back when it closes such a page: until the run writes
+    // a page back, nothing changed.
+    virtual bool ChangesOnlyPageContent() const { return false; }
 
     // The run steps the actor calls (see GOVActor.h). For action visitors: RunDocumentStart
     // calls Visit(GODocument&) when the document is selected; RunPage calls Visit(GOPage&)

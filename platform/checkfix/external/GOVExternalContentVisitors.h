@@ -84,6 +84,8 @@ public:
     GOVRemovePSX();
     GOV_DECLARE_LOGGING_CLONE(GOVRemovePSX)
     void RunPage(GOVRunScope& scope) override;
+    // It takes objects out of the contents of the pages it works on, nothing else.
+    bool ChangesOnlyPageContent() const override { return true; }
 };
 
 // Removes the PostScript that form XObjects carry for printing, their /PS entry (ISO 19005-1

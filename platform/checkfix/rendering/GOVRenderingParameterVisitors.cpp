@@ -30,6 +30,7 @@
 #include "GrRecordConfiguration.h"
 #include "GStringPool.h"
 #include "GOContentAs.h"
+#include "GOVObjectWalk.h"
 
 namespace {
 const char* const kRenderingValueName = "Value";
@@ -175,6 +176,46 @@ void GOVCheckRenderingParameter::Visit(GOContentObject& object) {
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckRenderingParameter, GOVField<&GOVCheckRenderingParameter::fPurpose>(1, "Purpose"))
+
+namespace {
+// The graphic-state parameter dictionary entries that set a parameter.
+std::vector<std::string> KeysOf(GOVRenderingParameter parameter) {
+    switch (parameter) {
+        case GOVRenderingParameter::kTransfer:
+            return {"/TR", "/TR2"};
+        case GOVRenderingParameter::kBlackGeneration:
+            return {"/BG", "/BG2"};
+        case GOVRenderingParameter::kUndercolorRemoval:
+            return {"/UCR", "/UCR2"};
+        case GOVRenderingParameter::kHalftone:
+            return {"/HT"};
+        case GOVRenderingParameter::kHalftoneOrigin:
+            return {"/HTP", "/HTO"};
+    }
+    return {};
+}
+
+// Whether a dictionary of the document (wherever it stands: graphic-state parameter
+// dictionaries of any resources, direct or not) holds one of the keys. A document whose
+// objects cannot all be walked may.
+bool DocumentHoldsAnyKey(GODocument& document, const std::vector<std::string>& keys) {
+    try {
+        bool found = false;
+        GOVWalkObjects(document.GetGADoc().GetQPDF(), [&](long long, QPDFObjectHandle& node) {
+            if (found || !node.isDictionary()) return;
+            for (const std::string& key : keys)
+                if (node.hasKey(key)) found = true;
+        });
+        return found;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+}  // namespace
+
+bool GOVChangeRemoveRenderingParameter::ChangesNothingIn(GODocument& document) const {
+    return !DocumentHoldsAnyKey(document, KeysOf(fParameter));
+}
 
 GOVChangeRemoveRenderingParameter::GOVChangeRemoveRenderingParameter(long id, int32_t title, int32_t message,
                                                                      GOVRenderingParameter parameter, long purpose)
@@ -329,6 +370,10 @@ GOVChangeApplyTR::GOVChangeApplyTR(long objects, long spotBehaviour)
     : GOVDefaultChange(kGOVActionChangeApplyTR, 1, kStrTitleChangeApplyTR, kGOVFixFindings),
       fObjects(objects),
       fSpotBehaviour(spotBehaviour) {}
+
+bool GOVChangeApplyTR::ChangesNothingIn(GODocument& document) const {
+    return !DocumentHoldsAnyKey(document, KeysOf(GOVRenderingParameter::kTransfer));
+}
 
 void GOVChangeApplyTR::StartProcessing() {
     fFailure = nullptr;

@@ -134,6 +134,8 @@ public:
     // graphic-state dictionary of the pages' resources (forms, patterns and annotation
     // appearances included); one finding names the dictionaries changed.
     void EndVisit(GODocument& document) override;
+    // No dictionary of the document holds the entry's keys: no object is painted under it.
+    bool ChangesNothingIn(GODocument& document) const override;
 
 protected:
     GOVChangeRemoveRenderingParameter(long id, int32_t title, int32_t message, GOVRenderingParameter parameter,
@@ -279,6 +281,8 @@ public:
     void StartProcessing() override;
     void StopProcessing() override;
     void Visit(GOContentObject& object) override;
+    // No dictionary of the document holds a transfer entry: no object is painted under one.
+    bool ChangesNothingIn(GODocument& document) const override;
 
     // A colour value through the transfer (a function or an array of four); false when the
     // colour's space cannot take it.

@@ -44,4 +44,6 @@ public:
     GOVChangeDocumentID();
     GOV_DECLARE_LOGGING_CLONE(GOVChangeDocumentID)
     void Visit(GODocument& document) override;
+    // It writes the trailer's /ID only.
+    bool ChangesNoPageContent() const override { return true; }
 };

@@ -147,6 +147,8 @@ public:
     GOVChangePDFAXMPSchemas();
     GOV_DECLARE_LOGGING_CLONE(GOVChangePDFAXMPSchemas)
     void Visit(GODocument& document) override;
+    // It writes the document's XMP packet only.
+    bool ChangesNoPageContent() const override { return true; }
 };
 
 // The PDF/A identification of a PDF/A version (GOPDFXSupport::PDFAVersion): pdfaid:part
