@@ -55,6 +55,10 @@ private:
 //   segment with a step that may change the document (a change, add, remove or other
 //   change step) the access is told (GOVDocumentAccess::DocumentMayHaveChanged): after it,
 //   kept content serves only where what the page's content is read from did not change.
+//   As the document stands when the segment starts, a step that tells it will change nothing
+//   in it (GOVisitorBase::ChangesNothingIn) counts as no change, and so does one that changes
+//   only the content of the pages it works on (GOVisitorBase::ChangesOnlyPageContent) until
+//   the run writes the first page back, when the access is told.
 // - A segment that reads content leaves a page's content unread where every step of it that
 //   wants content tells from the page's objects that it would select, visit and change none
 //   of it (GOVisitorBase::SeesNoContentOn), and no step of the segment leaves to the run to
