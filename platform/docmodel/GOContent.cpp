@@ -275,8 +275,11 @@ const std::vector<const GOImageXObject*>& GOPageContent::GetImageXObjects() cons
         auto images = std::make_unique<std::vector<const GOImageXObject*>>();
         std::vector<GOContentObject*> objects;
         Flatten(objects);
+        // Most objects are no image XObject: told by their class bits, without a cast.
+        const GOObjectType imageType = GOImageXObject::GetClassType();
         for (const GOContentObject* object : objects)
-            if (const auto* image = dynamic_cast<const GOImageXObject*>(object)) images->push_back(image);
+            if (object->GetObjectType().Intersects(imageType))
+                if (const auto* image = dynamic_cast<const GOImageXObject*>(object)) images->push_back(image);
         fImageXObjects = std::move(images);
     }
     return *fImageXObjects;

@@ -179,6 +179,21 @@ GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) cons
     return BoxInSpace(*this, box, coordinateSystem);
 }
 
+void GOPage::GetPageBoxes(GRect (&boxes)[5]) const {
+    QPDFObjectHandle page = fPage.GetHandle();
+    const GRect media = GetMediaBoxInDefaultSpace();
+    GRect crop;
+    if (!GADocioGuard([&] { return ReadBoxValue(InheritedValue(page, "/CropBox"), crop); })) crop = media;
+    crop = crop.Intersection(media);
+    boxes[kMediaBox - kMediaBox] = media;
+    boxes[kCropBox - kMediaBox] = crop;
+    for (long type : {kBleedBox, kTrimBox, kArtBox}) {
+        GRect box;
+        if (!GADocioGuard([&] { return ReadBoxValue(OwnEntry(page, PDFKeyOf(type)), box); })) box = crop;
+        boxes[type - kMediaBox] = box.Intersection(media);
+    }
+}
+
 void GOPage::SetPageBox(long type, const GRect& box) {
     fPage.Put(GetPageBoxKey(type), GAArray::FromReals(fPage.GetDoc(), {box.left, box.bottom, box.right, box.top}));
 }

@@ -44,6 +44,9 @@ public:
     // that the page (or, for media and crop box, the page tree) states, unclipped; an
     // empty rectangle when none is stated.
     GRect GetPageBox(long type, bool statedOnly = false, long coordinateSystem = kDefaultUserSpace) const;
+    // All five boxes as GetPageBox(type) gives each (by type - kMediaBox), the media and crop
+    // boxes read once for all.
+    void GetPageBoxes(GRect (&boxes)[5]) const;
     bool HasPageBox(long type) const;
     // Sets the box on the page itself, in default user space.
     void SetPageBox(long type, const GRect& box);

@@ -40,6 +40,23 @@ TEST_F(DocumentTest, PageBoxesAgreeWithPdfinfo) {
     }
 }
 
+// All boxes at once are each box as it is asked for alone, on every page (the unusable media
+// box and broken box entries too).
+TEST_F(DocumentTest, AllPageBoxesAtOnceAreEachBoxAlone) {
+    PdfBuilder b = BoxPages();
+    b.AddPage("/MediaBox [0 0 300 300] /TrimBox [0 0 (x) 10] /BleedBox 5 /ArtBox [0 0 1e999 1] /CropBox [1 2 3]");
+    b.AddPage("/MediaBox [0 0 300 300] /TrimBox [400 400 500 500]");  // outside the media box
+    ASSERT_TRUE(b.WriteTo(Path("boxes.pdf")));
+    GODocument doc{GPathName(Path("boxes.pdf"))};
+    for (long i = 0; i < doc.GetNumPages(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        auto page = doc.GetPage(i);
+        GRect boxes[5];
+        page->GetPageBoxes(boxes);
+        for (size_t k = 0; k < 5; ++k) EXPECT_EQ(boxes[kBoxTypes[k] - GOPage::kMediaBox], page->GetPageBox(kBoxTypes[k])) << kBoxNames[k];
+    }
+}
+
 TEST_F(DocumentTest, PageBoxesStatedAndChanged) {
     ASSERT_TRUE(BoxPages().WriteTo(Path("boxes.pdf")));
     GODocument doc{GPathName(Path("boxes.pdf"))};

@@ -23,8 +23,10 @@ void GOVInformPages::RunPage(GOVRunScope& scope) {
                                                           {"TrimBox", GOPage::kTrimBox},
                                                           {"BleedBox", GOPage::kBleedBox},
                                                           {"ArtBox", GOPage::kArtBox}};
+    GRect boxes[5];
+    page->GetPageBoxes(boxes);
     GrNamedValues values;
-    for (const auto& box : kBoxes) GrSetNamedValue(values, box.first, GrValue(page->GetPageBox(box.second)));
+    for (const auto& box : kBoxes) GrSetNamedValue(values, box.first, GrValue(boxes[box.second - GOPage::kMediaBox]));
     GrSetNamedValue(values, "Rotate", GrValue(long(page->GetRotation())));
     GrSetNamedValue(values, "PageScalingFactor", GrValue(page->GetUserUnit()));
     LogCurrentObject(values);

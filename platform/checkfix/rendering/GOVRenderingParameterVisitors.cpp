@@ -30,6 +30,7 @@
 #include "GrRecordConfiguration.h"
 #include "GStringPool.h"
 #include "GOContentAs.h"
+#include "GOVChangesDocument.h"
 #include "GOVObjectWalk.h"
 
 namespace {
@@ -195,21 +196,53 @@ std::vector<std::string> KeysOf(GOVRenderingParameter parameter) {
     return {};
 }
 
-// Whether a dictionary of the document (wherever it stands: graphic-state parameter
-// dictionaries of any resources, direct or not) holds one of the keys. A document whose
-// objects cannot all be walked may.
-bool DocumentHoldsAnyKey(GODocument& document, const std::vector<std::string>& keys) {
+// The graphic-state parameter entries that a dictionary of the document holds (wherever it
+// stands: graphic-state parameter dictionaries of any resources, direct or not), one bit per
+// entry of kRenderingKeys. A document whose objects cannot all be walked may hold them all.
+// While the document stays as it is (GOVUnchangedStretch), the answer is kept: the fixes of
+// one segment ask one after another.
+const char* const kRenderingKeys[] = {"/TR", "/TR2", "/BG", "/BG2", "/UCR", "/UCR2", "/HT", "/HTP", "/HTO"};
+constexpr unsigned kAllRenderingKeys = (1u << (sizeof(kRenderingKeys) / sizeof(kRenderingKeys[0]))) - 1;
+
+struct HeldKeys {
+    const QPDF* document = nullptr;
+    uint64_t stretch = 0;
+    unsigned keys = 0;
+};
+HeldKeys gHeldKeys;
+
+void DropHeldKeys() {
+    gHeldKeys = HeldKeys();
+}
+
+unsigned RenderingKeysHeld(GODocument& document) {
+    QPDF& pdf = document.GetGADoc().GetQPDF();
+    const uint64_t stretch = GOVUnchangedStretch::Current();
+    if (stretch != 0 && gHeldKeys.stretch == stretch && gHeldKeys.document == &pdf) return gHeldKeys.keys;
+    unsigned held = 0;
     try {
-        bool found = false;
-        GOVWalkObjects(document.GetGADoc().GetQPDF(), [&](long long, QPDFObjectHandle& node) {
-            if (found || !node.isDictionary()) return;
-            for (const std::string& key : keys)
-                if (node.hasKey(key)) found = true;
+        GOVWalkObjects(pdf, [&](long long, QPDFObjectHandle& node) {
+            if (held == kAllRenderingKeys || !node.isDictionary()) return;
+            for (size_t i = 0; i < sizeof(kRenderingKeys) / sizeof(kRenderingKeys[0]); ++i)
+                if (!(held & (1u << i)) && node.hasKey(kRenderingKeys[i])) held |= 1u << i;
         });
-        return found;
     } catch (const std::exception&) {
-        return true;
+        held = kAllRenderingKeys;
     }
+    if (stretch != 0) {
+        static const bool registered = (GOVUnchangedStretch::AddDrop(&DropHeldKeys), true);
+        (void)registered;
+        gHeldKeys = HeldKeys{&pdf, stretch, held};
+    }
+    return held;
+}
+
+bool DocumentHoldsAnyKey(GODocument& document, const std::vector<std::string>& keys) {
+    const unsigned held = RenderingKeysHeld(document);
+    for (const std::string& key : keys)
+        for (size_t i = 0; i < sizeof(kRenderingKeys) / sizeof(kRenderingKeys[0]); ++i)
+            if (key == kRenderingKeys[i] && (held & (1u << i))) return true;
+    return false;
 }
 }  // namespace
 
