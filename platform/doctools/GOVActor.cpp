@@ -305,6 +305,28 @@ void GOVRun::LogPageNotRead(long pageIndex, const std::string& reason) {
     logging.StopLogging();
 }
 
+void GOVRun::ReadContentLeftUnread() {
+    const std::set<long> pages = std::move(fContentLeftUnread);
+    fContentLeftUnread.clear();
+    for (long pageIndex : pages) {
+        if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
+        std::unique_ptr<GOVScopeObjects> objects;
+        try {
+            objects = fAccess.OpenPage(pageIndex, true, false);
+        } catch (const GAbortException&) {
+            throw;
+        } catch (const GException& e) {
+            GOErrorReporter::GetInstance()->ReportError(e);
+            LogPageNotRead(pageIndex, e.GetDescription().GetUTF8());
+            continue;
+        }
+        if (const GOPageContent* content = objects->GetPageContent())
+            if (!content->GetDamage().empty()) LogPageNotRead(pageIndex, content->GetDamage());
+        CheckPageImages(pageIndex, *objects);
+        RunStep(nullptr, [&] { fAccess.ClosePage(*objects, false); });
+    }
+}
+
 void GOVRun::CheckPageImages(long pageIndex, const GOVScopeObjects& objects) {
     auto judge = [&](QPDFObjectHandle stream) {
         try {
@@ -494,6 +516,12 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
                 continue;
             }
             ++fPageOpens;
+            if (readsContent) {
+                fContentRead.insert(pageIndex);
+                fContentLeftUnread.erase(pageIndex);
+            } else if (segment.content && !fContentRead.count(pageIndex)) {
+                fContentLeftUnread.insert(pageIndex);
+            }
             if (const GOPageContent* content = pageObjects->GetPageContent()) {
                 if (!content->GetDamage().empty()) LogPageNotRead(pageIndex, content->GetDamage());
                 docScope.NoteContentDamage(pageIndex,
@@ -706,6 +734,7 @@ void GOVRun::Execute() {
         else if (changesNow || fAccess.GetNumPagesWritten() != written)
             fAccess.DocumentMayHaveChanged();
     }
+    ReadContentLeftUnread();
 }
 
 // GOVActor ------------------------------------------------------------------------------

@@ -67,7 +67,9 @@ private:
 //   a selection made there from all of the page's objects (a new selection of all, a
 //   complement, or an operator short of sets) or derived from content objects can reach a
 //   step that looks at content objects: the run leaves content unread only in segments
-//   after which, by the table's selection program, none can.
+//   after which, by the table's selection program, none can. Content that segments left
+//   unread and none read is read once at the end of the run, for what cannot be read of it
+//   (below).
 // - The selection states (GOVSelectionState.h) of the document scope and of each page live
 //   across segments, so a selection made before a barrier is still in force after it. When
 //   no segment follows, a page's state is dropped with the page.
@@ -128,6 +130,9 @@ private:
     void CheckPageImages(long pageIndex, const GOVScopeObjects& objects);
     void RenewRunReading(long pageIndex, GOVRunScope& pageScope);
     void ReportWhatWasNotRead();
+    // Reads, at the end of the run, the content of each page that segments left unread and none
+    // read, so that content that cannot be read is reported as in a run that reads it.
+    void ReadContentLeftUnread();
     // Runs one step of a visitor (null: of the run itself); what it raises is reported and
     // logged as a check that could not be done (an abort passes on).
     template <class Step>
@@ -147,6 +152,9 @@ private:
     std::map<long, GOVSelectionState> fPageStates;
     long fPageOpens = 0;
     std::set<long> fPagesNotRead;
+    // Pages whose content a segment left unread and no segment has read (ReadContentLeftUnread).
+    std::set<long> fContentLeftUnread;
+    std::set<long> fContentRead;
     std::set<const GOVisitorBase*> fStepsFailed;
     GrRDBSliceDoc* fSlice = nullptr;  // the findings' part for the document, once there is one
 };

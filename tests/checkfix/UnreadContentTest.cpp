@@ -172,4 +172,33 @@ TEST_F(UnreadContent, SelectionsOfAllObjectsReachNoContentStepFromAnUnreadPage) 
     }
 }
 
+// Content that no segment reads is still read once: a page whose content cannot be decoded is
+// reported as not read, also where removing alternates had nothing to look for on it.
+TEST_F(UnreadContent, ContentLeftUnreadByEverySegmentIsStillCheckedForDamage) {
+    PdfBuilder pdf;
+    pdf.AddPage("/MediaBox [0 0 100 100]", "0 0 10 10 re f");
+    // The second page's content stream claims Flate but holds other bytes.
+    const int second = pdf.AddPage("/MediaBox [0 0 100 100]", "");
+    const std::string garbage = "this is not deflated data at all";
+    pdf.SetObject(second - 1, "<< /Filter /FlateDecode /Length " + std::to_string(garbage.size()) + " >>\nstream\n" +
+                                  garbage + "\nendstream");
+    const std::string path = Write(pdf, "damaged.pdf");
+    GODocument doc{GPathName(path)};
+    GOVTable table;
+    table.Append(new GOVSelectImageAlternates(true));
+    table.Append(new GOVChangeRemoveAlternates());
+    fDatabase = std::make_unique<GrReportDatabase>();
+    {
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), fDatabase.get());
+        run.Execute();
+        EXPECT_EQ(access.GetNumInterpretedPages(), 2);
+    }
+    std::vector<int32_t> pagesNotRead;
+    for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i)
+        if (fDatabase->GetLog(i).configuration->GetContext().GetStringID() == kGOVStrPageNotRead)
+            pagesNotRead.push_back(fDatabase->GetLog(i).values->GetPageIndex());
+    EXPECT_EQ(pagesNotRead, std::vector<int32_t>{1});
+}
+
 }  // namespace
