@@ -1250,8 +1250,9 @@ public:
                 if (!original.isStream() || HasFilter(original)) continue;
                 const auto before = original.getRawStreamData();
                 const auto now = h.getRawStreamData();
+                // (An empty buffer may hold no memory at all: only bytes are compared.)
                 if (before->getSize() != now->getSize() ||
-                    std::memcmp(before->getBuffer(), now->getBuffer(), now->getSize()) != 0)
+                    (now->getSize() != 0 && std::memcmp(before->getBuffer(), now->getBuffer(), now->getSize()) != 0))
                     continue;
                 h.setFilterOnWrite(false);
                 fKept.push_back(h);
