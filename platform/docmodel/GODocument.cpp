@@ -1,5 +1,7 @@
 #include "GODocument.h"
 
+#include <algorithm>
+
 #include <qpdf/QPDF.hh>
 
 #include "GAArray.h"
@@ -96,8 +98,9 @@ std::shared_ptr<GOPage> GODocument::PageFor(const QPDFObjectHandle& handle) {
         if (auto page = it->second.lock()) return page;
     }
     // Forget released pages now and then so that the table stays small.
-    if (fPages.size() > 64) {
+    if (fPages.size() > fPagesForgetAt) {
         for (auto i = fPages.begin(); i != fPages.end();) i = i->second.expired() ? fPages.erase(i) : std::next(i);
+        fPagesForgetAt = std::max<size_t>(64, 2 * fPages.size());
     }
     auto page = std::make_shared<GOPage>(this, GADict(GAObject(fDoc, handle)));
     fPages[og] = page;

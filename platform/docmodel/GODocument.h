@@ -110,6 +110,9 @@ private:
     GADoc fDoc;
     bool fOwns = false;
     std::map<QPDFObjGen, std::weak_ptr<GOPage>> fPages;
+    // The size of fPages at which released pages are forgotten next (twice what stayed the last
+    // time, so that a document whose pages are all held is not looked through at every page).
+    size_t fPagesForgetAt = 64;
 };
 
 // The process-wide scratch document of the object model (over GAScratchDoc).

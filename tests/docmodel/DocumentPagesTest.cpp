@@ -50,6 +50,27 @@ TEST_F(DocumentTest, PagesAreReleasedWhenNobodyHoldsThem) {
     EXPECT_EQ(held.get(), doc.GetPage(0).get());
 }
 
+// With many pages held and many let go, every page held is still the one page of its
+// dictionary, and every page let go is released.
+TEST_F(DocumentTest, HeldPagesStayTheSameAmongManyOthers) {
+    GODocument doc(true);
+    for (int i = 0; i < 300; ++i) doc.InsertPage(-1, GRect(0, 0, 10, 10));
+    std::vector<std::shared_ptr<GOPage>> held;
+    std::vector<std::weak_ptr<GOPage>> released;
+    for (long round = 0; round < 3; ++round)
+        for (long i = 0; i < 300; ++i) {
+            if (i % 2 == 0 && round == 0)
+                held.push_back(doc.GetPage(i));
+            else
+                released.push_back(doc.GetPage(i));
+        }
+    for (size_t k = 0; k < held.size(); ++k) EXPECT_EQ(doc.GetPage(long(2 * k)).get(), held[k].get());
+    for (const auto& weak : released) {
+        const auto page = weak.lock();
+        EXPECT_TRUE(!page || page->GetPageIndex() % 2 == 0);  // only held pages live on
+    }
+}
+
 // A page copied into another document renders as the original.
 TEST_F(DocumentTest, PageCopyBetweenDocumentsRendersTheSame) {
     RequireTools("gs");
