@@ -40,7 +40,9 @@ private:
 class GOVDocModelAccess::PageObjects : public GOVScopeObjects {
 public:
     PageObjects(GODocument* document, long pageIndex, std::shared_ptr<GOPage> page)
-        : fDocument(document), fPageIndex(pageIndex), fPage(std::move(page)) {}
+        : fDocument(document), fPageIndex(pageIndex), fPage(std::move(page)) {
+        fContentList = &fObjects;
+    }
 
     GOVScopeExtent GetExtent() const override {
         return GOVScopeExtent{fPageIndex, long(fAnnotations.size()), long(fObjects.size())};

@@ -27,7 +27,7 @@ void GOVDefaultSelect::ApplySelection(GOVRunScope& scope) {
     }
     if (WantsContent()) {
         for (long i = 0; i < extent.numContents; ++i) {
-            if (GOContentObject* o = objects.GetContentObject(i)) {
+            if (GOContentObject* o = objects.ContentObjectAt(i)) {
                 scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
                 if (Select(*o)) selected.SetBit(size_t(1 + extent.numAnnotations + i), true);
             }

@@ -30,6 +30,13 @@ public:
     virtual GOPage* GetPage() const = 0;
     virtual GOAnnotation* GetAnnotation(long index) const = 0;
     virtual GOContentObject* GetContentObject(long index) const = 0;
+    // The content object at a position, as GetContentObject gives it, without a virtual call
+    // where the implementation answers from a list of its objects (the run asks for each
+    // object of a page many times over).
+    GOContentObject* ContentObjectAt(long index) const {
+        if (!fContentList) return GetContentObject(index);
+        return index >= 0 && size_t(index) < fContentList->size() ? (*fContentList)[size_t(index)] : nullptr;
+    }
     // The bounding box of an object in page space (empty when it has none).
     virtual GRectBase<double> GetBoundingBox(const GOVObjectRef& ref) const = 0;
     // The index of a content object of this scope, or -1.
@@ -39,6 +46,11 @@ public:
     // Numbers the content objects anew after objects were taken out of the content or put
     // into it; gives, for each old content position, its new position (-1: gone).
     virtual std::vector<long> Refresh() { return {}; }
+
+protected:
+    // Set by an implementation whose GetContentObject answers from this list, for as long as
+    // the object lives.
+    const std::vector<GOContentObject*>* fContentList = nullptr;
 };
 
 // What the run needs of a document: its pages one at a time. OpenPage parses what the

@@ -215,7 +215,7 @@ void GOVisitorBase::RunPage(GOVRunScope& scope) {
     if (WantsContent())
         visitSelected(
             extent.numContents, [&](long i) { return current.ContainsContent(i); },
-            [&](long i) { return objects.GetContentObject(i); },
+            [&](long i) { return objects.ContentObjectAt(i); },
             [&](long i) { return GOVObjectRef::Content(extent.pageIndex, i); });
     scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
     if (pageSelected && page) EndVisit(*page);

@@ -48,12 +48,12 @@ void GOVSelectAnnotAppearanceContentsFromAnnot::ApplySelection(GOVRunScope& scop
         if (extent.numAnnotations == 0) {
             if (fMode == 1)
                 for (long i = 0; i < extent.numContents; ++i)
-                    if (objects.GetContentObject(i)) result.SetBit(size_t(1 + i), true);
+                    if (objects.ContentObjectAt(i)) result.SetBit(size_t(1 + i), true);
             scope.GetState().Push(std::move(result));
             return;
         }
         for (long i = 0; i < extent.numContents; ++i) {
-            GOContentObject* object = objects.GetContentObject(i);
+            GOContentObject* object = objects.ContentObjectAt(i);
             if (!object) continue;
             const GOForm* appearance = object->GetEnclosingAppearance();
             const bool take = fMode == 1 ? !appearance || (!held(*appearance) && Prints(*appearance))
