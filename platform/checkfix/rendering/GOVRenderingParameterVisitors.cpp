@@ -179,23 +179,6 @@ void GOVCheckRenderingParameter::Visit(GOContentObject& object) {
 GOV_DEFINE_SETTINGS_TABLE(GOVCheckRenderingParameter, GOVField<&GOVCheckRenderingParameter::fPurpose>(1, "Purpose"))
 
 namespace {
-// The graphic-state parameter dictionary entries that set a parameter.
-std::vector<std::string> KeysOf(GOVRenderingParameter parameter) {
-    switch (parameter) {
-        case GOVRenderingParameter::kTransfer:
-            return {"/TR", "/TR2"};
-        case GOVRenderingParameter::kBlackGeneration:
-            return {"/BG", "/BG2"};
-        case GOVRenderingParameter::kUndercolorRemoval:
-            return {"/UCR", "/UCR2"};
-        case GOVRenderingParameter::kHalftone:
-            return {"/HT"};
-        case GOVRenderingParameter::kHalftoneOrigin:
-            return {"/HTP", "/HTO"};
-    }
-    return {};
-}
-
 // The graphic-state parameter entries that a dictionary of the document holds (wherever it
 // stands: graphic-state parameter dictionaries of any resources, direct or not), one bit per
 // entry of kRenderingKeys. A document whose objects cannot all be walked may hold them all.
@@ -237,17 +220,26 @@ unsigned RenderingKeysHeld(GODocument& document) {
     return held;
 }
 
-bool DocumentHoldsAnyKey(GODocument& document, const std::vector<std::string>& keys) {
-    const unsigned held = RenderingKeysHeld(document);
-    for (const std::string& key : keys)
-        for (size_t i = 0; i < sizeof(kRenderingKeys) / sizeof(kRenderingKeys[0]); ++i)
-            if (key == kRenderingKeys[i] && (held & (1u << i))) return true;
-    return false;
+// The entries of kRenderingKeys that set a parameter, as bits.
+unsigned KeysOf(GOVRenderingParameter parameter) {
+    switch (parameter) {
+        case GOVRenderingParameter::kTransfer:
+            return 1u << 0 | 1u << 1;  // /TR, /TR2
+        case GOVRenderingParameter::kBlackGeneration:
+            return 1u << 2 | 1u << 3;  // /BG, /BG2
+        case GOVRenderingParameter::kUndercolorRemoval:
+            return 1u << 4 | 1u << 5;  // /UCR, /UCR2
+        case GOVRenderingParameter::kHalftone:
+            return 1u << 6;  // /HT
+        case GOVRenderingParameter::kHalftoneOrigin:
+            return 1u << 7 | 1u << 8;  // /HTP, /HTO
+    }
+    return kAllRenderingKeys;
 }
 }  // namespace
 
 bool GOVChangeRemoveRenderingParameter::ChangesNothingIn(GODocument& document) const {
-    return !DocumentHoldsAnyKey(document, KeysOf(fParameter));
+    return (RenderingKeysHeld(document) & KeysOf(fParameter)) == 0;
 }
 
 GOVChangeRemoveRenderingParameter::GOVChangeRemoveRenderingParameter(long id, int32_t title, int32_t message,
@@ -405,7 +397,7 @@ GOVChangeApplyTR::GOVChangeApplyTR(long objects, long spotBehaviour)
       fSpotBehaviour(spotBehaviour) {}
 
 bool GOVChangeApplyTR::ChangesNothingIn(GODocument& document) const {
-    return !DocumentHoldsAnyKey(document, KeysOf(GOVRenderingParameter::kTransfer));
+    return (RenderingKeysHeld(document) & KeysOf(GOVRenderingParameter::kTransfer)) == 0;
 }
 
 void GOVChangeApplyTR::StartProcessing() {
