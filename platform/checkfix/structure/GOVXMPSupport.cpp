@@ -75,7 +75,10 @@ GString ElementValue(const xmlNode* element, bool trim) {
 bool RemoveFromDescriptions(const std::vector<xmlNode*>& descriptions, const char* ns, const char* name,
                             bool joinTexts = false) {
     bool removed = false;
-    for (xmlNode* d : descriptions) {
+    // From the last: a description nested in a property of another (a structure's fields)
+    // comes after it in the list, and goes with that property when it is removed.
+    for (auto it = descriptions.rbegin(); it != descriptions.rend(); ++it) {
+        xmlNode* d = *it;
         for (xmlAttr* a = d->properties; a;) {
             xmlAttr* next = a->next;
             if (a->ns && a->ns->href && xmlStrcmp(a->ns->href, BAD_CAST ns) == 0 &&
