@@ -60,10 +60,11 @@ class UnreadContent : public FolderFixRunTest {
 protected:
     UnreadContent() : FolderFixRunTest("unread_content") {}
 
-    // Six pages: page 1 draws only a rectangle; page 2 an image with an alternate, page 3 one
+    // Seven pages: page 1 draws only a rectangle; page 2 an image with an alternate, page 3 one
     // inside a form, page 4 one in the normal appearance of an annotation, page 5 one in the
-    // cell of a tiling pattern, page 6 one in the group of a soft mask.
-    std::string SixPages() {
+    // cell of a tiling pattern, page 6 one in the group of a soft mask, page 7 one in a form
+    // 81 forms deep.
+    std::string SevenPages() {
         PdfBuilder pdf;
         auto image = [&pdf] {
             const int alternate =
@@ -104,6 +105,16 @@ protected:
         pdf.AddPage(box + " /Resources << /ExtGState << /GS1 << /SMask << /S /Luminosity /G " + std::to_string(group) +
                         " 0 R >> >> >> >>",
                     "/GS1 gs 0 0 100 100 re f");
+        // Forms nested deeper than a search of the resources goes, which the reading still reads.
+        int inner = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im1 " +
+                                      std::to_string(image()) + " 0 R >> >>",
+                                  "/Im1 Do");
+        for (int depth = 0; depth < 80; ++depth)
+            inner = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Fm " +
+                                      std::to_string(inner) + " 0 R >> >>",
+                                  "/Fm Do");
+        pdf.AddPage(box + " /Resources << /XObject << /Fm " + std::to_string(inner) + " 0 R >> >>",
+                    "q 10 0 0 10 0 0 cm /Fm Do Q");
         return Write(pdf, "pages.pdf");
     }
 
@@ -123,14 +134,14 @@ protected:
 // Removing alternates reads only the pages that draw an image with one, through a form or an
 // annotation's appearance too, and removes every one of them.
 TEST_F(UnreadContent, OnlyPagesThatDrawImagesWithAlternatesAreReadToRemoveThem) {
-    const std::string path = SixPages();
+    const std::string path = SevenPages();
     GODocument doc{GPathName(path)};
     GOVTable table;
     table.Append(new GOVSelectImageAlternates(true));
     table.Append(Logging(new GOVChangeRemoveAlternates(GOVChangeRemoveAlternates::kKeepBase)));
     table.Append(new ReadingsSoFar(fReadings));
-    EXPECT_EQ(Run(table, doc), 5);
-    EXPECT_EQ(fDatabase->GetNumLogs(), 5u);
+    EXPECT_EQ(Run(table, doc), 6);
+    EXPECT_EQ(fDatabase->GetNumLogs(), 6u);
     for (QPDFObjectHandle object : doc.GetGADoc().GetQPDF().getAllObjects())
         if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
             EXPECT_FALSE(object.getDict().hasKey("/Alternates")) << object.unparse();
@@ -147,12 +158,12 @@ TEST_F(UnreadContent, SelectionsOfAllObjectsReachNoContentStepFromAnUnreadPage) 
         long readings;                      // pages read by the removal's segment
     };
     const Case cases[] = {
-        {"all, then the content step", GOVSelectOperator::kNewSelectionOfAll, false, 6},
-        {"complement, then the content step", GOVSelectOperator::kComplement, false, 6},
-        {"all, then a new selection", GOVSelectOperator::kNewSelectionOfAll, true, 5},
-        {"complement, then a new selection", GOVSelectOperator::kComplement, true, 5},
+        {"all, then the content step", GOVSelectOperator::kNewSelectionOfAll, false, 7},
+        {"complement, then the content step", GOVSelectOperator::kComplement, false, 7},
+        {"all, then a new selection", GOVSelectOperator::kNewSelectionOfAll, true, 6},
+        {"complement, then a new selection", GOVSelectOperator::kComplement, true, 6},
     };
-    const std::string path = SixPages();
+    const std::string path = SevenPages();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         *fReadings = -1;

@@ -1,10 +1,9 @@
 #include "GOVImageAlternates.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDF.hh>
 
-#include <set>
-#include <vector>
+#include <string>
 
 #include "GADoc.h"
 #include "GException.h"
@@ -12,6 +11,7 @@
 #include "GOPage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVExtGStateWalk.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVNewConfiguration.h"
@@ -68,103 +68,20 @@ bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage) {
     return everyImage || PrintingAlternate(alternates) >= 0;
 }
 
-namespace {
-// Looks for an image XObject with an /Alternates entry among what a page's content can draw:
-// the XObjects of its resources, and of the resources of the forms, tiling patterns, soft-mask
-// groups and Type 3 fonts they hold (their glyphs draw as forms do), and of the appearances of
-// its annotations with the interactive form's default resources. The reading of the page's
-// content finds its images there and nowhere else. Gives up (as if found) past a bound on the
-// objects looked at.
-class AlternatesSearch {
-public:
-    bool InPage(QPDFObjectHandle page) {
-        if (!page.isDictionary()) return true;
-        Resources(QPDFPageObjectHelper(page).getAttribute("/Resources", false));
-        QPDFObjectHandle annotations = page.getKey("/Annots");
-        if (annotations.isArray()) {
-            for (int i = 0; i < annotations.getArrayNItems() && !fFound; ++i) {
-                QPDFObjectHandle annotation = annotations.getArrayItem(i);
-                if (!annotation.isDictionary() || !Visit(annotation)) continue;
-                QPDFObjectHandle appearances = annotation.getKey("/AP");
-                if (!appearances.isDictionary()) continue;
-                for (const char* kind : {"/N", "/R", "/D"}) {
-                    QPDFObjectHandle appearance = appearances.getKey(kind);
-                    if (appearance.isStream()) {
-                        Form(appearance);
-                    } else if (appearance.isDictionary() && Visit(appearance)) {
-                        for (auto& state : appearance.getDictAsMap())
-                            if (state.second.isStream()) Form(state.second);
-                    }
-                }
-            }
-            if (QPDF* owner = page.getOwningQPDF())
-                Resources(owner->getRoot().getKey("/AcroForm").getKey("/DR"));
-        }
-        while (!fPending.empty() && !fFound) {
-            QPDFObjectHandle resources = fPending.back();
-            fPending.pop_back();
-            Scan(resources);
-        }
-        return fFound;
-    }
-
-private:
-    static constexpr size_t kMaxObjects = 20000;
-
-    // False for an object looked at before; past the bound, the search ends as found.
-    bool Visit(QPDFObjectHandle object) {
-        if (++fLooked > kMaxObjects) fFound = true;
-        if (fFound) return false;
-        return !object.isIndirect() || fSeen.insert(object.getObjGen()).second;
-    }
-    void Resources(QPDFObjectHandle resources) {
-        if (resources.isDictionary() && Visit(resources)) fPending.push_back(resources);
-    }
-    void Form(QPDFObjectHandle stream) {
-        if (Visit(stream)) Resources(stream.getDict().getKey("/Resources"));
-    }
-    // The entries of a category of resources (a dictionary of them).
-    static std::vector<QPDFObjectHandle> Entries(QPDFObjectHandle resources, const char* category) {
-        std::vector<QPDFObjectHandle> out;
-        QPDFObjectHandle entries = resources.getKey(category);
-        if (entries.isDictionary())
-            for (auto& entry : entries.getDictAsMap()) out.push_back(entry.second);
-        return out;
-    }
-    void Scan(QPDFObjectHandle resources) {
-        for (QPDFObjectHandle xobject : Entries(resources, "/XObject")) {
-            if (!xobject.isStream() || !Visit(xobject)) continue;
-            QPDFObjectHandle dict = xobject.getDict();
-            QPDFObjectHandle subtype = dict.getKey("/Subtype");
-            if (subtype.isNameAndEquals("/Image")) {
-                if (!dict.getKey("/Alternates").isNull()) fFound = true;
-            } else {
-                Resources(dict.getKey("/Resources"));
-            }
-            if (fFound) return;
-        }
-        for (QPDFObjectHandle pattern : Entries(resources, "/Pattern"))
-            if (pattern.isStream()) Form(pattern);
-        for (QPDFObjectHandle state : Entries(resources, "/ExtGState")) {
-            if (!state.isDictionary()) continue;
-            QPDFObjectHandle mask = state.getKey("/SMask");
-            if (mask.isDictionary() && mask.getKey("/G").isStream()) Form(mask.getKey("/G"));
-        }
-        for (QPDFObjectHandle font : Entries(resources, "/Font"))
-            if (font.isDictionary() && font.getKey("/Subtype").isNameAndEquals("/Type3") && Visit(font))
-                Resources(font.getKey("/Resources"));
-    }
-
-    std::set<QPDFObjGen> fSeen;
-    std::vector<QPDFObjectHandle> fPending;
-    size_t fLooked = 0;
-    bool fFound = false;
-};
-}  // namespace
-
 bool GOVPageMayDrawImageAlternates(const GOPage& page) {
+    // The images of everything the page's content can draw from (GOVExtGStateWalk), and, for
+    // appearances without resources of their own, of the interactive form's default resources.
     try {
-        return AlternatesSearch().InPage(page.GetPageDict().GetHandle());
+        bool found = false;
+        GOVExtGStateWalk walk([](const std::string&, QPDFObjectHandle) {},
+                              [&found](QPDFObjectHandle image) {
+                                  if (!image.getDict().getKey("/Alternates").isNull()) found = true;
+                              });
+        QPDFObjectHandle dict = page.GetPageDict().GetHandle();
+        walk.Page(dict);
+        if (dict.isDictionary() && dict.getKey("/Annots").isArray())
+            if (QPDF* owner = dict.getOwningQPDF()) walk.Resources(owner->getRoot().getKey("/AcroForm").getKey("/DR"));
+        return found || walk.Truncated() || !dict.isDictionary();
     } catch (const std::exception&) {
         return true;
     }

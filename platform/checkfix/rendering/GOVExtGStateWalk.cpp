@@ -7,7 +7,9 @@ const int kExtGStateWalkMaxDepth = 64;
 
 class ExtGStateWalkDepthGuard {
 public:
-    explicit ExtGStateWalkDepthGuard(int& depth) : fDepth(depth) { ++fDepth; }
+    ExtGStateWalkDepthGuard(int& depth, bool& truncated) : fDepth(depth) {
+        if (++fDepth > kExtGStateWalkMaxDepth) truncated = true;
+    }
     ~ExtGStateWalkDepthGuard() { --fDepth; }
     bool TooDeep() const { return fDepth > kExtGStateWalkMaxDepth; }
 
@@ -38,7 +40,7 @@ void GOVExtGStateWalk::Page(QPDFObjectHandle page) {
 }
 
 void GOVExtGStateWalk::Resources(QPDFObjectHandle resources) {
-    ExtGStateWalkDepthGuard guard(fDepth);
+    ExtGStateWalkDepthGuard guard(fDepth, fTruncated);
     if (guard.TooDeep() || !resources.isDictionary() || !Enter(resources)) return;
     QPDFObjectHandle states = resources.getKey("/ExtGState");
     if (states.isDictionary() && Enter(states))
@@ -47,7 +49,12 @@ void GOVExtGStateWalk::Resources(QPDFObjectHandle resources) {
     if (xobjects.isDictionary() && Enter(xobjects))
         for (const std::string& key : xobjects.getKeys()) {
             QPDFObjectHandle xobject = xobjects.getKey(key);
-            if (xobject.isStream() && xobject.getDict().getKey("/Subtype").isNameAndEquals("/Form")) Form(xobject);
+            if (!xobject.isStream()) continue;
+            QPDFObjectHandle subtype = xobject.getDict().getKey("/Subtype");
+            if (subtype.isNameAndEquals("/Form"))
+                Form(xobject);
+            else if (fImages && subtype.isNameAndEquals("/Image") && Enter(xobject))
+                fImages(xobject);
         }
     QPDFObjectHandle patterns = resources.getKey("/Pattern");
     if (patterns.isDictionary() && Enter(patterns))
@@ -64,7 +71,7 @@ void GOVExtGStateWalk::Resources(QPDFObjectHandle resources) {
 }
 
 void GOVExtGStateWalk::Form(QPDFObjectHandle form) {
-    ExtGStateWalkDepthGuard guard(fDepth);
+    ExtGStateWalkDepthGuard guard(fDepth, fTruncated);
     if (guard.TooDeep()) return;
     if (form.isStream()) {
         if (Enter(form)) Resources(form.getDict().getKey("/Resources"));
@@ -79,7 +86,7 @@ void GOVExtGStateWalk::Font(QPDFObjectHandle font) {
 }
 
 void GOVExtGStateWalk::State(const std::string& name, QPDFObjectHandle state) {
-    ExtGStateWalkDepthGuard guard(fDepth);
+    ExtGStateWalkDepthGuard guard(fDepth, fTruncated);
     if (guard.TooDeep() || !state.isDictionary() || !Enter(state)) return;
     fVisit(name, state);
     // A soft mask paints its group with graphic states of its own.
