@@ -12,10 +12,15 @@
 // for almost every one (some 50 of a small job's 1,200 page faults, each costing more than
 // the allocation). Cached up to 4 KB only, larger blocks go back to the arena and are reused
 // across sizes; the small blocks that make up most of a job's allocations stay cached.
+// Pages freed and not reused within a tenth of a second go back to the system (by default
+// they stay for ten seconds, longer than most jobs last): a large document reads its pages
+// one after the other, and what one page's reading freed and the next did not take would
+// otherwise count in the job's memory to its end (some 3 MB of a 2,000-page job), at no
+// measurable cost in time.
 // MALLOC_CONF in the environment still overrides this.
 extern "C" {
 extern const char* malloc_conf;
-const char* malloc_conf = "tcache_max:4096";
+const char* malloc_conf = "tcache_max:4096,dirty_decay_ms:100";
 }
 
 int main(int argc, char** argv, char** envp) {
