@@ -444,10 +444,11 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
     auto readsAsNow = [&](size_t visitor) {
         return everyPageRead && (readAsNowFrom == 0 || (pages.size() == 1 && visitor >= readAsNowFrom));
     };
-    // A step told that the run reads every page needs every page read.
+    // A step told that the run reads every page, and that judges what the run read, needs
+    // every page read.
     bool mayLeaveUnread = segment.content;
     for (size_t i = 0; i < segment.visitors.size(); ++i)
-        if (readsAsNow(i)) mayLeaveUnread = false;
+        if (readsAsNow(i) && segment.visitors[i]->JudgesTheRunsReadings()) mayLeaveUnread = false;
     // Whether a page's content may stay unread: every step that wants content sees none of it.
     auto leavesUnread = [&](long pageIndex) {
         if (!mayLeaveUnread) return false;

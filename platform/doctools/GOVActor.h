@@ -62,7 +62,8 @@ private:
 // - A segment that reads content leaves a page's content unread where every step of it that
 //   wants content tells from the page's objects that it would select, visit and change none
 //   of it (GOVisitorBase::SeesNoContentOn), and no step of the segment leaves to the run to
-//   read every page (GOVRunScope::PagesReadAsTheyAreNow). The page is then worked on as by a
+//   read every page and judges what it read (GOVRunScope::PagesReadAsTheyAreNow,
+//   GOVisitorBase::JudgesTheRunsReadings). The page is then worked on as by a
 //   segment that reads no content. That gives the same selections as reading it would, unless
 //   a selection made there from all of the page's objects (a new selection of all, a
 //   complement, or an operator short of sets) or derived from content objects can reach a

@@ -216,6 +216,10 @@ public:
     // content objects, whatever the selection in force. The run may then leave the page's
     // content unread in a segment whose other steps need none of it either (GOVActor.h).
     virtual bool SeesNoContentOn(const GOPage& page) const { return false; }
+    // Whether the step, told that the run reads every page's content as it stands at its turn
+    // (GOVRunScope::PagesReadAsTheyAreNow), leaves reading it to the run and judges the run's
+    // readings when the segment ends: the run then reads every page in that segment.
+    virtual bool JudgesTheRunsReadings() const { return false; }
     // Whether the visitor changes nothing a page's content is read from (pages and the page
     // tree, resources, content streams, fonts, annotations and their appearances, the
     // interactive form's default resources): only document-level entries such as the

@@ -18,6 +18,8 @@
 #include "GOPage.h"
 #include "GOVActor.h"
 #include "GOVDocModelAccess.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVDocumentProperties.h"
 #include "GOVFamilies.h"
 #include "GOVImageAlternates.h"
 #include "GOVRunScope.h"
@@ -145,6 +147,38 @@ TEST_F(UnreadContent, OnlyPagesThatDrawImagesWithAlternatesAreReadToRemoveThem) 
     for (QPDFObjectHandle object : doc.GetGADoc().GetQPDF().getAllObjects())
         if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
             EXPECT_FALSE(object.getDict().hasKey("/Alternates")) << object.unparse();
+}
+
+// A segment of checks alone is told that the run reads every page as it stands; it still
+// leaves unread what its content checks find nothing in, unless one of its checks judges
+// the run's readings (the damage of the pages' content), which then needs every page read.
+TEST_F(UnreadContent, ChecksReadOnlyWhatTheyLookAtUnlessOneJudgesTheReadings) {
+    struct Case {
+        const char* name;
+        long flag;      // the document-flags check with it (0: none)
+        long readings;  // pages read by the checks' segment
+    };
+    const Case cases[] = {
+        {"alternates alone", 0, 6},
+        {"with the damage check", GOVCheckDocumentFlags::kDamaged, 7},
+        {"with the fast-web-view check", GOVCheckDocumentFlags::kFastWebView, 6},
+    };
+    const std::string path = SevenPages();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *fReadings = -1;
+        GODocument doc{GPathName(path)};
+        GOVTable table;
+        if (c.flag) table.Append(Logging(new GOVCheckDocumentFlags(c.flag)));
+        table.Append(Logging(new GOVCheckImageAlternates(true)));
+        table.Append(new ReadingsSoFar(fReadings));
+        EXPECT_EQ(Run(table, doc), c.readings);
+        // Every image with alternates is found either way.
+        size_t alternates = 0;
+        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i)
+            if (fDatabase->GetLog(i).configuration->GetContext().GetStringID() == kStrImageAlternates) ++alternates;
+        EXPECT_EQ(alternates, 6u);
+    }
 }
 
 // A selection made from all of a page's objects while its content is unread lacks its content

@@ -53,6 +53,8 @@ public:
     GOV_DECLARE_LOGGING_VISITOR(GOVCheckDocumentFlags)
     void Visit(GODocument& document) override;
     void EndVisit(GODocument& document) override;
+    // The damage of the pages' content, where the run reads every page, is that of its readings.
+    bool JudgesTheRunsReadings() const override { return fFlag == kDamaged; }
 
 private:
     void Report(bool present, const GString& property, const GString& details);
