@@ -9,7 +9,10 @@
 // One logged occurrence: the object a configuration reported (its identifier and the
 // page it lies on, -1 when it is not on a page), the object's bounding box in page space
 // when it has one, the report context that was in force, and the values logged for it
-// by name in logging order.
+// by name in logging order. Occurrences of one finding often log the same values (the
+// same font name, type and state on every line of a page); the list of values can be
+// shared between occurrences (ShareValues), and an occurrence that sets a value of a
+// shared list takes its own copy first.
 class GrLoggedValues {
 public:
     GrLoggedValues(const GrObjectID& id, int32_t pageIndex) : fID(id.Clone()), fPage(pageIndex) {}
@@ -36,23 +39,42 @@ public:
     int32_t GetReportContext() const { return fContext; }
     void SetReportContext(int32_t id) { fContext = id; }
 
-    const GrNamedValues& GetValues() const { return fValues; }
-    const GrValue* GetValue(const GName& name) const { return GrFindNamedValue(fValues, name); }
-    void SetValue(const GName& name, const GrValue& value) { GrSetNamedValue(fValues, name, value); }
+    const GrNamedValues& GetValues() const { return fValues ? *fValues : NoValues(); }
+    const GrValue* GetValue(const GName& name) const { return fValues ? GrFindNamedValue(*fValues, name) : nullptr; }
+    void SetValue(const GName& name, const GrValue& value) { GrSetNamedValue(OwnValues(), name, value); }
     // Room for `count` more values, so that an occurrence whose values are known at once
     // takes no more memory than they need.
-    void ReserveValues(size_t count) { fValues.reserve(fValues.size() + count); }
+    void ReserveValues(size_t count) {
+        GrNamedValues& own = OwnValues();
+        own.reserve(own.size() + count);
+    }
+    // Takes this list as the occurrence's values (in place of those it had), shared with
+    // whoever else holds it.
+    void ShareValues(std::shared_ptr<GrNamedValues> values) { fValues = std::move(values); }
 
     bool operator==(const GrLoggedValues& o) const {
         return fID->IsEqual(*o.fID) && fPage == o.fPage && fHasBBox == o.fHasBBox && (!fHasBBox || fBBox == o.fBBox) &&
-               fContext == o.fContext && fValues == o.fValues;
+               fContext == o.fContext && GetValues() == o.GetValues();
     }
 
 private:
+    static const GrNamedValues& NoValues() {
+        static const GrNamedValues none;
+        return none;
+    }
+    // The values, this occurrence's own (copied first when shared).
+    GrNamedValues& OwnValues() {
+        if (!fValues)
+            fValues = std::make_shared<GrNamedValues>();
+        else if (fValues.use_count() > 1)
+            fValues = std::make_shared<GrNamedValues>(*fValues);
+        return *fValues;
+    }
+
     std::unique_ptr<GrObjectID> fID;
     int32_t fPage;
     GRect fBBox;
     bool fHasBBox = false;
     int32_t fContext = 0;
-    GrNamedValues fValues;
+    std::shared_ptr<GrNamedValues> fValues;  // null: none
 };

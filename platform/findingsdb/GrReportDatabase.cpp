@@ -133,9 +133,50 @@ GrLoggedValues& GrReportDatabase::AddLog(GrRecordConfiguration& configuration, c
     return *fLogs.back().values;
 }
 
+namespace {
+// Whether two lists that compare equal also read and print the same: lists of flags, whole
+// numbers, names and texts, and of real numbers equal bit for bit (0 and -0 compare equal).
+bool Shareable(const GrNamedValues& values) {
+    for (const auto& v : values) switch (v.value.GetType()) {
+            case GrValue::eBool:
+            case GrValue::eInt:
+            case GrValue::eName:
+            case GrValue::eString:
+                break;
+            case GrValue::eReal:
+                if (v.value.GetReal() == 0 || v.value.GetReal() != v.value.GetReal()) return false;
+                break;
+            default:
+                return false;
+        }
+    return true;
+}
+}  // namespace
+
 void GrReportDatabase::SetLogValues(GrLoggedValues& logged, const GrNamedValues& values) {
-    logged.ReserveValues(values.size());
-    for (const auto& v : values) logged.SetValue(v.name, SharedValue(v.value));
+    if (values.empty()) return;
+    if (!logged.GetValues().empty()) {
+        logged.ReserveValues(values.size());
+        for (const auto& v : values) logged.SetValue(v.name, SharedValue(v.value));
+        return;
+    }
+    auto list = std::make_shared<GrNamedValues>();
+    list->reserve(values.size());
+    for (const auto& v : values) GrSetNamedValue(*list, v.name, SharedValue(v.value));
+    if (!Shareable(*list)) {
+        logged.ShareValues(std::move(list));
+        return;
+    }
+    for (const auto& recent : fRecentValues)
+        if (*recent == *list) {
+            logged.ShareValues(recent);
+            return;
+        }
+    if (fRecentValues.size() < kRecentValueLists)
+        fRecentValues.push_back(list);
+    else
+        fRecentValues[fNextRecentValues++ % kRecentValueLists] = list;
+    logged.ShareValues(std::move(list));
 }
 
 void GrReportDatabase::FinishLogging(const GRange&) {
@@ -174,6 +215,8 @@ void GrReportDatabase::Clear() {
     fConfigurations.clear();
     fSlices.clear();
     fTexts = GrTextPool();
+    fRecentValues.clear();
+    fNextRecentValues = 0;
     fNextNumber = 1;
     fFinished = false;
 }

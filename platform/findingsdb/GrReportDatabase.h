@@ -195,7 +195,9 @@ public:
     void LoadFromFile(const GPathName& path);
 
     // Sets the named values of an occurrence of this database (as GrSetNamedValue does, in
-    // order), its texts shared with equal texts of the database's other occurrences.
+    // order), its texts shared with equal texts of the database's other occurrences. The
+    // values of an occurrence that had none are shared with a recent occurrence that was
+    // given an equal list this way, if any.
     void SetLogValues(GrLoggedValues& logged, const GrNamedValues& values);
     // The value as an occurrence of this database keeps it (see SetLogValues).
     GrValue SharedValue(const GrValue& value) { return value.SharedIn(fTexts); }
@@ -211,4 +213,10 @@ private:
     uint32_t fNextNumber = 1;
     bool fFinished = false;
     GrTextPool fTexts;
+    // The lists of values SetLogValues gave last (kRecentValueLists, the oldest replaced
+    // first): the checks that log on one object take turns, each logging the same few values
+    // over and over.
+    static constexpr size_t kRecentValueLists = 16;
+    std::vector<std::shared_ptr<GrNamedValues>> fRecentValues;
+    size_t fNextRecentValues = 0;
 };

@@ -103,6 +103,59 @@ TEST(FindingsLogging, RecordsJoinValuesOfOneObject) {
     EXPECT_EQ(c->GetVariableNames().GetSize(), 3u);
 }
 
+// Occurrences given equal values share one list; each still reads and changes as its own,
+// and a list shared is one that reads and prints the same for all of them.
+TEST(FindingsLogging, OccurrencesWithEqualValuesShareTheirListAndStayApart) {
+    GrReportDatabase db;
+    GrRecordConfiguration* c = db.GetConfigMgr().GetNewConfiguration(1, false);
+    const GrNamedValues font = {{GName("FontName"), GrValue("Times-Roman")},
+                                {GName("FontType"), GrValue("Type1")},
+                                {GName("IsEmbedded"), GrValue(false)}};
+    auto logWith = [&](int32_t object, const GrNamedValues& values) -> GrLoggedValues& {
+        GrLoggedValues& logged = db.AddLog(*c, GrContentObjectID(object), 0);
+        db.SetLogValues(logged, values);
+        return logged;
+    };
+    GrLoggedValues& a = logWith(1, font);
+    GrLoggedValues& b = logWith(2, font);
+    EXPECT_EQ(&a.GetValues(), &b.GetValues());
+    b.SetValue(GName("IsEmbedded"), GrValue(true));
+    EXPECT_FALSE(a.GetValue(GName("IsEmbedded"))->GetBool());
+    EXPECT_TRUE(b.GetValue(GName("IsEmbedded"))->GetBool());
+    GrLoggedValues& d = logWith(3, font);
+    EXPECT_EQ(&a.GetValues(), &d.GetValues());
+
+    // Lists that compare equal but print differently are never shared.
+    struct Case {
+        const char* what;
+        GrValue first, second;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"equal texts", GrValue("DeviceRGB"), GrValue("DeviceRGB"), true},
+        {"equal whole numbers", GrValue(7L), GrValue(7L), true},
+        {"equal real numbers", GrValue(0.25), GrValue(0.25), true},
+        {"zero and minus zero", GrValue(0.0), GrValue(-0.0), false},
+        {"equal boxes", GrValue(GRect(0, 0, 1, 1)), GrValue(GRect(0, 0, 1, 1)), false},
+    };
+    int32_t object = 10;
+    for (const Case& t : cases) {
+        GrLoggedValues& x = logWith(object++, {{GName("Value"), t.first}});
+        GrLoggedValues& y = logWith(object++, {{GName("Value"), t.second}});
+        EXPECT_EQ(&x.GetValues() == &y.GetValues(), t.shared) << t.what;
+        EXPECT_EQ(GrValueSupport::ToString(x.GetValues()[0].value, -1, -1), GrValueSupport::ToString(t.first, -1, -1))
+            << t.what;
+        EXPECT_EQ(GrValueSupport::ToString(y.GetValues()[0].value, -1, -1), GrValueSupport::ToString(t.second, -1, -1))
+            << t.what;
+    }
+
+    // What is stored reads back the same, shared or not.
+    GrReportDatabase back;
+    back.Load(db.Save());
+    ASSERT_EQ(back.GetNumLogs(), db.GetNumLogs());
+    for (size_t i = 0; i < db.GetNumLogs(); ++i) EXPECT_TRUE(*back.GetLog(i).values == *db.GetLog(i).values) << i;
+}
+
 TEST(FindingsLogging, CustomiserOverridesMessages) {
     GrReportCustomiser customiser;
     EXPECT_FALSE(customiser.HasOverrideStrings());
