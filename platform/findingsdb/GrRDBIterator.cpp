@@ -28,27 +28,47 @@ GrRDBIterator::GrRDBIterator(const GrReportDatabase* database) : fDatabase(datab
         const auto after = std::upper_bound(configIndex.begin(), configIndex.end(), Entry(c, SIZE_MAX), before);
         return after != configIndex.begin() && std::prev(after)->first == c ? std::prev(after)->second : 0;
     };
-    // Sort keys made once: (page, configuration index, log index).
-    struct Key {
-        int32_t page;
-        size_t config;
-        size_t log;
-        bool operator<(const Key& o) const {
-            if (page != o.page) return page < o.page;
-            if (config != o.config) return config < o.config;
-            return log < o.log;
-        }
-    };
-    size_t n = fDatabase->GetNumLogs();
-    std::vector<Key> keys;
-    keys.reserve(n);
+    // The occurrences in logging order, each with its page and configuration index, put in
+    // order of page by counting (stable: logging order stays within a page), then of
+    // configuration within each page (stable too). Pages lie between -1 and the document's
+    // last page; other numbers, which no finding should carry, are put in order by sorting.
+    const size_t n = fDatabase->GetNumLogs();
+    std::vector<uint32_t> configs(n);
+    int64_t lowest = -1, highest = -1;
+    const GrRecordConfiguration* lastConfig = nullptr;
+    size_t lastIndex = 0;
     for (size_t i = 0; i < n; ++i) {
         const auto& log = fDatabase->GetLog(i);
-        keys.push_back(Key{log.values->GetPageIndex(), indexOf(log.configuration), i});
+        if (i == 0 || log.configuration != lastConfig) {
+            lastConfig = log.configuration;
+            lastIndex = indexOf(log.configuration);
+        }
+        configs[i] = uint32_t(lastIndex);
+        const int64_t page = log.values->GetPageIndex();
+        lowest = std::min(lowest, page);
+        highest = std::max(highest, page);
     }
-    std::sort(keys.begin(), keys.end());
-    fOrder.reserve(n);
-    for (const Key& k : keys) fOrder.push_back(k.log);
+    const auto pageOf = [this](size_t i) { return fDatabase->GetLog(i).values->GetPageIndex(); };
+    const auto byConfig = [&configs](size_t a, size_t b) { return configs[a] < configs[b]; };
+    fOrder.resize(n);
+    if (lowest == -1 && size_t(highest) <= 4 * n + 4096) {
+        std::vector<size_t> start(size_t(highest) + 3, 0);
+        for (size_t i = 0; i < n; ++i) ++start[size_t(pageOf(i) + 2)];
+        for (size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
+        // start[p + 1] is now where page p begins.
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < n; ++i) fOrder[next[size_t(pageOf(i) + 1)]++] = i;
+        for (size_t p = 0; p + 1 < start.size(); ++p) {
+            const auto first = fOrder.begin() + ptrdiff_t(start[p]), last = fOrder.begin() + ptrdiff_t(start[p + 1]);
+            if (!std::is_sorted(first, last, byConfig)) std::stable_sort(first, last, byConfig);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) fOrder[i] = i;
+        std::stable_sort(fOrder.begin(), fOrder.end(), [&](size_t a, size_t b) {
+            const int32_t pa = pageOf(a), pb = pageOf(b);
+            return pa != pb ? pa < pb : configs[a] < configs[b];
+        });
+    }
 }
 
 bool GrRDBIterator::Next() {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,5 +247,48 @@ TEST(FindingsItems, InformationItemsAsReportsReadThem) {
         ASSERT_NE(coverage, nullptr);
         EXPECT_EQ(coverage->GetType(), GrValue::eInkCoverage);
         EXPECT_EQ(coverage->GetInkCoverage()->GetInks().size(), 1u);
+    }
+}
+
+// The walk's order over many occurrences is that of sorting them by page, then by the
+// configuration's place in the database, then by logging order, also for page numbers
+// that no document has (negative ones below -1, or far past any last page).
+TEST(FindingsIterator, OrderOfManyOccurrencesIsPageConfigurationThenLogging) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> oddPages;  // logged besides pages -1 .. 39
+    };
+    const Case cases[] = {{"document pages", {}},
+                          {"a page number below -1", {-7}},
+                          {"a page number far past the last", {1000000000}}};
+    for (const Case& t : cases) {
+        GrReportDatabase db;
+        std::vector<GrRecordConfiguration*> configs;
+        for (int i = 0; i < 7; ++i) configs.push_back(db.NewConfiguration(GrWarningLevel::eError, false));
+        std::mt19937 random(17);
+        struct Logged {
+            int32_t page;
+            size_t config;
+            size_t log;
+        };
+        std::vector<Logged> logged;
+        for (size_t i = 0; i < 3000; ++i) {
+            int32_t page = int32_t(random() % 41) - 1;
+            if (!t.oddPages.empty() && random() % 50 == 0) page = t.oddPages[random() % t.oddPages.size()];
+            const size_t config = random() % configs.size();
+            db.AddLog(*configs[config], GrContentObjectID(int32_t(i)), page);
+            logged.push_back({page, config, i});
+        }
+        std::sort(logged.begin(), logged.end(), [](const Logged& a, const Logged& b) {
+            if (a.page != b.page) return a.page < b.page;
+            return a.config != b.config ? a.config < b.config : a.log < b.log;
+        });
+        std::vector<size_t> walked;
+        GrRDBIterator it(&db);
+        while (it.Next())
+            for (GrLoggedValues* v : it.GetCurrentLogs())
+                walked.push_back(size_t(static_cast<const GrContentObjectID&>(v->GetObjectID()).GetObjectIndex()));
+        ASSERT_EQ(walked.size(), logged.size()) << t.what;
+        for (size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], logged[i].log) << t.what << " at " << i;
     }
 }
