@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
@@ -117,12 +119,13 @@ std::shared_ptr<const GADocOpenState> GADocOpenState::Record(QPDF& q, const std:
         state->fSize = st.st_size;
         state->fModifiedSeconds = st.st_mtim.tv_sec;
         state->fModifiedNanoseconds = st.st_mtim.tv_nsec;
-        size_t total = 0;
         for (QPDFObjectHandle h : q.getAllObjects()) {
             Entry entry;
-            entry.syntax = Syntax(h);
-            total += entry.syntax.size();
-            if (total > kMostSyntax) return nullptr;
+            entry.object = h.getObjGen();
+            entry.syntaxAt = state->fSyntax.size();
+            state->fSyntax += Syntax(h);
+            entry.syntaxSize = state->fSyntax.size() - entry.syntaxAt;
+            if (state->fSyntax.size() > kMostSyntax) return nullptr;
             if (h.isStream()) {
                 entry.streamAt = h.getParsedOffset();
                 QPDFObjectHandle length = h.getDict().getKey("/Length");
@@ -131,8 +134,16 @@ std::shared_ptr<const GADocOpenState> GADocOpenState::Record(QPDF& q, const std:
                     entry.length = length.getIntValue();
                 }
             }
-            state->fObjects.emplace(h.getObjGen(), std::move(entry));
+            state->fObjects.push_back(entry);
         }
+        // In object order; of an object listed twice, the first.
+        const auto before = [](const Entry& a, const Entry& b) { return a.object < b.object; };
+        std::stable_sort(state->fObjects.begin(), state->fObjects.end(), before);
+        state->fObjects.erase(std::unique(state->fObjects.begin(), state->fObjects.end(),
+                                          [](const Entry& a, const Entry& b) { return a.object == b.object; }),
+                              state->fObjects.end());
+        state->fObjects.shrink_to_fit();
+        state->fSyntax.shrink_to_fit();
         QPDFObjectHandle trailer = q.getTrailer();
         for (const char* key : {"/Encrypt", "/XRefStm", "/Root", "/Info", "/ID"})
             state->fTrailer[key] = trailer.getKey(key).unparse();
@@ -155,9 +166,11 @@ std::string GADocOpenState::TrailerEntry(const std::string& key) const {
 
 bool GADocOpenState::Unchanged(QPDFObjectHandle object) const {
     try {
-        auto it = fObjects.find(object.getObjGen());
-        if (it == fObjects.end()) return false;
-        const Entry& entry = it->second;
+        const QPDFObjGen og = object.getObjGen();
+        auto it = std::lower_bound(fObjects.begin(), fObjects.end(), og,
+                                   [](const Entry& e, const QPDFObjGen& o) { return e.object < o; });
+        if (it == fObjects.end() || !(it->object == og)) return false;
+        const Entry& entry = *it;
         if (object.isStream()) {
             // The data are still those read from the file where it has them: the stream
             // was read there, nobody replaced them, and its /Length is the one read.
@@ -168,7 +181,8 @@ bool GADocOpenState::Unchanged(QPDFObjectHandle object) const {
                 length.getIntValue() != entry.length)
                 return false;
         }
-        return Syntax(object) == entry.syntax;
+        return std::string_view(Syntax(object)) ==
+               std::string_view(fSyntax.data() + entry.syntaxAt, entry.syntaxSize);
     } catch (...) {
         return false;
     }

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -38,14 +40,20 @@ public:
     static std::string Syntax(QPDFObjectHandle object);
 
 private:
+    // The objects by number (in order), each with its syntax as a stretch of fSyntax, where
+    // the syntax of all objects lies one after the other (a large document has a great many
+    // small objects: a text each would cost more than the syntax itself).
     struct Entry {
-        std::string syntax;
+        QPDFObjGen object;
+        size_t syntaxAt = 0;
+        size_t syntaxSize = 0;
         // Streams: where the stream and its /Length were read, and the length.
         long long streamAt = -1;
         long long lengthAt = -1;
         long long length = -1;
     };
-    std::map<QPDFObjGen, Entry> fObjects;
+    std::vector<Entry> fObjects;
+    std::string fSyntax;
     std::map<std::string, std::string> fTrailer;
     unsigned long long fDevice = 0, fInode = 0;
     long long fSize = -1, fModifiedSeconds = 0, fModifiedNanoseconds = 0;
