@@ -132,6 +132,34 @@ TEST(WorkerImage, RewriteInHugePiecesKeepsBytesAndModeAndMapsCodeHuge) {
     EXPECT_EQ(HugeMappedKB(image, 3 * kHuge, kHuge), 0) << "the data";
     EXPECT_EQ(HugeMappedKB(image, 0, kHuge), 0) << "the headers";
     EXPECT_EQ(HugeMappedKB(other, kHuge, 2 * kHuge), 0) << "no ELF file";
+
+    // The same file with the section of hot code (first in the code segment, 1 MB of it):
+    // only the code's 2 MB piece that holds it maps with huge pages.
+    const char names[] = "\0.shstrtab\0.text.tarvexhot\0";
+    const size_t namesAt = 3 * kHuge + 4096, sectionsAt = 3 * kHuge + 8192;
+    Elf64_Shdr sections[3]{};
+    sections[1].sh_name = 1;
+    sections[1].sh_type = SHT_STRTAB;
+    sections[1].sh_offset = namesAt;
+    sections[1].sh_size = sizeof names;
+    sections[2].sh_name = 11;
+    sections[2].sh_type = SHT_PROGBITS;
+    sections[2].sh_flags = SHF_ALLOC | SHF_EXECINSTR;
+    sections[2].sh_offset = kHuge + 0x100;
+    sections[2].sh_size = kHuge / 2;
+    header.e_shoff = sectionsAt;
+    header.e_shentsize = sizeof(Elf64_Shdr);
+    header.e_shnum = 3;
+    header.e_shstrndx = 1;
+    std::memcpy(elf.data(), &header, sizeof header);
+    std::memcpy(elf.data() + namesAt, names, sizeof names);
+    std::memcpy(elf.data() + sectionsAt, sections, sizeof sections);
+    const fs::path hot = folder.Write("hot", elf);
+    ASSERT_EQ(RunProgram(TARVEX_REWRITE_IN_HUGE_PIECES, {hot.string()}).exitCode, 0);
+    EXPECT_EQ(TestFolder::Read(hot), elf);
+    EXPECT_EQ(HugeMappedKB(hot, kHuge, kHuge), 2048) << "the hot code";
+    EXPECT_EQ(HugeMappedKB(hot, 2 * kHuge, kHuge), 0) << "the rest of the code";
+    EXPECT_EQ(HugeMappedKB(hot, 3 * kHuge, kHuge), 0) << "the data";
 }
 
 TEST(WorkerImage, CannotRewriteWhatItCannotRead) {
@@ -159,4 +187,31 @@ TEST(WorkerImage, TheWorkersSegmentsLieAtHugePageBoundaries) {
     }
     EXPECT_GE(segments, 2u) << headers.output;
 }
+
+#ifdef TARVEX_WORKER_HOT_CODE
+// The code that jobs run lies first in the worker's code segment, within its first two huge
+// pages, and the link found most of what the list of it names (a list that no longer fits the
+// code is written anew with scripts/hot-code).
+TEST(WorkerImage, TheWorkersHotCodeLiesFirstInItsCodeAndFitsItsList) {
+    RequireTools("readelf");
+    const GTestCommandResult segments = RunTestCommand("readelf -l -W " + ShellQuote(WorkerPath()));
+    const GTestCommandResult sections = RunTestCommand("readelf -S -W " + ShellQuote(WorkerPath()));
+    ASSERT_EQ(segments.exitCode, 0);
+    ASSERT_EQ(sections.exitCode, 0);
+    std::smatch m;
+    const std::regex code(R"(LOAD\s+0x([0-9a-f]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+R E\s)");
+    ASSERT_TRUE(std::regex_search(segments.output, m, code)) << segments.output;
+    const size_t codeAt = std::stoull(m[1], nullptr, 16);
+    const std::regex hot(R"(\.text\.tarvexhot\s+PROGBITS\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+))");
+    ASSERT_TRUE(std::regex_search(sections.output, m, hot)) << sections.output;
+    const size_t hotAt = std::stoull(m[1], nullptr, 16), hotSize = std::stoull(m[2], nullptr, 16);
+    EXPECT_LT(hotAt - codeAt, size_t(64) << 10) << "first in the code segment";
+    EXPECT_LE(hotAt + hotSize - codeAt, 2 * kHuge) << "within two huge pages";
+    std::ifstream list(TARVEX_WORKER_HOT_CODE);
+    std::string first, second;
+    ASSERT_TRUE(std::getline(list, first) && std::getline(list, second));
+    ASSERT_TRUE(std::regex_search(second, m, std::regex(R"((\d+) bytes)"))) << second;
+    EXPECT_GE(hotSize, std::stoull(m[1]) / 2) << "most of the listed code found";
+}
+#endif
 #endif

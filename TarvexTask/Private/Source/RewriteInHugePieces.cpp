@@ -38,8 +38,39 @@ bool ReadWhole(int fd, std::vector<char>& bytes) {
     return true;
 }
 
+// The file range of a 64-bit ELF file's section named name: {0, 0} when it has none.
+std::pair<size_t, size_t> SectionRange(const std::vector<char>& bytes, const Elf64_Ehdr& header, const char* name) {
+    if (header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum) return {0, 0};
+    const auto sectionAt = [&](size_t index, Elf64_Shdr& section) {
+        const size_t at = size_t(header.e_shoff) + index * sizeof(Elf64_Shdr);
+        if (at > bytes.size() || bytes.size() - at < sizeof(Elf64_Shdr)) return false;
+        std::memcpy(&section, bytes.data() + at, sizeof section);
+        return true;
+    };
+    Elf64_Shdr names;
+    if (!sectionAt(header.e_shstrndx, names) || names.sh_offset > bytes.size() ||
+        bytes.size() - names.sh_offset < names.sh_size)
+        return {0, 0};
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section;
+        if (!sectionAt(i, section)) break;
+        if (section.sh_name >= names.sh_size || names.sh_size - section.sh_name <= length) continue;
+        const char* at = bytes.data() + names.sh_offset + section.sh_name;
+        if (std::memcmp(at, name, length + 1) != 0 || section.sh_type != SHT_PROGBITS) continue;
+        if (section.sh_offset > bytes.size() || bytes.size() - section.sh_offset < section.sh_size) return {0, 0};
+        return {size_t(section.sh_offset), size_t(section.sh_offset + section.sh_size)};
+    }
+    return {0, 0};
+}
+
 // The file ranges of a 64-bit ELF file's executable loadable segments, widened to 2 MB
-// boundaries (none for any other file).
+// boundaries (none for any other file). Where the link put the code that jobs run together
+// (section kHotSection, first in its segment), only the segment's part up to the end of that
+// code: the rest is code that a job seldom runs, of which a huge page would count whole in
+// the job's memory for one function called.
+constexpr const char* kHotSection = ".text.tarvexhot";
+
 std::vector<std::pair<size_t, size_t>> CodeRanges(const std::vector<char>& bytes) {
     std::vector<std::pair<size_t, size_t>> ranges;
     Elf64_Ehdr header;
@@ -48,14 +79,17 @@ std::vector<std::pair<size_t, size_t>> CodeRanges(const std::vector<char>& bytes
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
         header.e_phentsize != sizeof(Elf64_Phdr))
         return ranges;
+    const std::pair<size_t, size_t> hot = SectionRange(bytes, header, kHotSection);
     for (size_t i = 0; i < header.e_phnum; ++i) {
         const size_t at = size_t(header.e_phoff) + i * sizeof(Elf64_Phdr);
         if (at > bytes.size() || bytes.size() - at < sizeof(Elf64_Phdr)) break;
         Elf64_Phdr segment;
         std::memcpy(&segment, bytes.data() + at, sizeof segment);
         if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X) || segment.p_filesz == 0) continue;
+        size_t last = size_t(segment.p_offset + segment.p_filesz);
+        if (hot.second > size_t(segment.p_offset) && hot.second <= last) last = hot.second;
         const size_t begin = size_t(segment.p_offset) / kHuge * kHuge;
-        const size_t end = (size_t(segment.p_offset + segment.p_filesz) + kHuge - 1) / kHuge * kHuge;
+        const size_t end = (last + kHuge - 1) / kHuge * kHuge;
         ranges.emplace_back(begin, end);
     }
     return ranges;
