@@ -955,7 +955,11 @@ std::shared_ptr<const GADocFileKey> GAGetFileKey(const GADoc& doc) {
 }
 
 void GASetSavedAnew(const GADoc& doc, bool anew) {
-    DataOf(doc)->savedAnew = anew;
+    GADocData& data = *DataOf(doc);
+    data.savedAnew = anew;
+    // What the objects read as at open serves only a save that keeps the file's bytes; a
+    // document written anew drops it (a later save that keeps them compares with the file).
+    if (anew) data.openState.reset();
 }
 
 bool GAIsSavedAnew(const GADoc& doc) {

@@ -16,7 +16,8 @@ bool GAKeepsFileOnSave(const GADoc& doc);
 // Set by a run whose visitors edit the document: the job's save then writes the document
 // anew (a full save by the PDF library) instead of keeping the input's bytes. Checks of the
 // file's own bytes (header, keywords, offsets, stream lengths) judge what that save writes,
-// not the input's bytes, whose faults the save does not carry over.
+// not the input's bytes, whose faults the save does not carry over. What the objects read as
+// at open (GAGetOpenState) is dropped then: it serves only a save that keeps the bytes.
 void GASetSavedAnew(const GADoc& doc, bool anew);
 bool GAIsSavedAnew(const GADoc& doc);
 

@@ -69,16 +69,23 @@ class OpenState : public OpenStateTest, public ::testing::WithParamInterface<Cha
 // Saves the document (changed as the case asks) keeping the input's bytes; with `stale`, the
 // input's modification time moves first, so that the state at open no longer counts and the
 // objects are compared with the file. A document opened only to be read has no state: its
-// objects are compared with the file as well.
+// objects are compared with the file as well. So are those of a document that a run was to
+// write anew (savedAnewFirst), which drops its state, and then (a later run) kept its bytes.
 std::string SaveChanged(const std::string& in, const std::string& out, const ChangeCase& c, bool stale,
-                        GADoc::OpenUse use = GADoc::kOpenToEdit) {
+                        GADoc::OpenUse use = GADoc::kOpenToEdit, bool savedAnewFirst = false) {
     GADoc doc;
     doc.Open(GPathName(in), GString(), use);
+    if (savedAnewFirst) {
+        EXPECT_TRUE(GAGetOpenState(doc));
+        GASetSavedAnew(doc, true);
+        EXPECT_FALSE(GAGetOpenState(doc));
+        GASetSavedAnew(doc, false);
+    }
     GASetKeepsFileOnSave(doc, true);
     std::shared_ptr<const GADocOpenState> state = GAGetOpenState(doc);
-    EXPECT_EQ(bool(state), use == GADoc::kOpenToEdit);
+    EXPECT_EQ(bool(state), use == GADoc::kOpenToEdit && !savedAnewFirst);
     c.change(doc.GetQPDF());
-    if (use == GADoc::kOpenToRead) {
+    if (use == GADoc::kOpenToRead || savedAnewFirst) {
         // nothing recorded to go stale
     } else if (stale) {
         std::filesystem::last_write_time(in, std::filesystem::last_write_time(in) + std::chrono::seconds(2));
@@ -99,8 +106,10 @@ TEST_P(OpenState, AppendsWhatTheComparisonWithTheFileFinds) {
     const std::string fromState = SaveChanged(in, Path("state.pdf"), c, false);
     const std::string withoutState = SaveChanged(in, Path("read.pdf"), c, false, GADoc::kOpenToRead);
     const std::string fromFile = SaveChanged(in, Path("file.pdf"), c, true);
+    const std::string afterAnew = SaveChanged(in, Path("anew.pdf"), c, false, GADoc::kOpenToEdit, true);
     EXPECT_EQ(fromState, fromFile);
     EXPECT_EQ(withoutState, fromFile);
+    EXPECT_EQ(afterAnew, fromFile);
     ASSERT_EQ(fromState.compare(0, before.size(), before), 0);
     EXPECT_EQ(fromState.size() > before.size(), c.appended);
     GADoc reread{GPathName(Path("state.pdf"))};
