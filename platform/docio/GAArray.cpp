@@ -1,5 +1,8 @@
 #include "GAArray.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "GADict.h"
 #include "GADocioErrors.h"
 #include "GAString.h"
@@ -12,9 +15,40 @@ GAArray::GAArray(const GAObject& obj) : GAPersistentObject(obj) {
     RequireType(kGAArray);
 }
 
+namespace {
+// The numbers of the arrays that FromReals makes, shared between the arrays: the same box or
+// matrix set on every page of a long document would otherwise hold a number object of some
+// 200 bytes per item and page. A number object never changes (an array item is replaced, not
+// changed), and these are direct, so an array that holds one writes its value as any other.
+// The last few values made are kept, per thread.
+QPDFObjectHandle SharedReal(double value) {
+    constexpr size_t kKept = 16;
+    struct Kept {
+        uint64_t bits = 0;
+        QPDFObjectHandle number;
+    };
+    thread_local Kept kept[kKept];
+    thread_local size_t next = 0;
+    uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof value, "a double is 64 bits");
+    std::memcpy(&bits, &value, sizeof bits);
+    for (Kept& k : kept)
+        if (k.number.isInitialized() && k.bits == bits) return k.number;
+    Kept& k = kept[next];
+    next = (next + 1) % kKept;
+    k.bits = bits;
+    k.number = GANumber(value).GetHandle();
+    return k.number;
+}
+}  // namespace
+
 GAArray GAArray::FromReals(const GADoc& doc, const std::vector<double>& values) {
     GAArray a(doc);
-    for (double v : values) a.AppendReal(v);
+    GADocioGuard([&] {
+        for (double v : values) a.fHandle.appendItem(SharedReal(v));
+        return 0;
+    });
+    a.MarkDirty();
     return a;
 }
 

@@ -118,6 +118,47 @@ TEST_F(DocioTest, ArrayAccess) {
     EXPECT_EQ(GAArray::FromReals(doc, {0, 0, 612, 792}).Unparse().Str(), "[ 0 0 612 792 ]");
 }
 
+// Arrays of numbers made for boxes share the number objects of equal values (a box set on
+// every page); each array still changes on its own, and every array writes its own values.
+TEST_F(DocioTest, ArraysOfRealsShareNumbersAndStayApart) {
+    GADoc doc;
+    doc.Open();
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        const char* written;
+    } cases[] = {
+        {"a page box", {0, 0, 595.276, 841.89}, "[ 0 0 595.276 841.89 ]"},
+        {"the same box", {0, 0, 595.276, 841.89}, "[ 0 0 595.276 841.89 ]"},
+        {"zero and minus zero", {0.0, -0.0, -1.5, 1e-7}, "[ 0 -0 -1.5 0 ]"},
+    };
+    GADict store(doc);
+    std::vector<GAArray> arrays;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arrays.push_back(GAArray::FromReals(doc, c.values));
+        EXPECT_EQ(arrays.back().Unparse().Str(), c.written);
+        store.Put(GName(c.name), arrays.back());
+    }
+    EXPECT_TRUE(arrays[0].Get(3).GetHandle().isSameObjectAs(arrays[1].Get(3).GetHandle()));
+    arrays[1].Set(3, GANumber(100L));
+    arrays[0].Remove(0);
+    EXPECT_EQ(arrays[0].Unparse().Str(), "[ 0 595.276 841.89 ]");
+    EXPECT_EQ(arrays[1].Unparse().Str(), "[ 0 0 595.276 100 ]");
+    doc.GetCatalog().Put("Store", store);
+    doc.Save(GADocSaveParams(1, GPathName(Path("reals.pdf")), 1, 2));
+    GADoc again{GPathName(Path("reals.pdf"))};
+    GADict read;
+    ASSERT_TRUE(again.GetCatalog().GetDict("Store", read));
+    // ("-0" reads back as the integer 0.)
+    const char* written[] = {"[ 0 595.276 841.89 ]", "[ 0 0 595.276 100 ]", "[ 0 0 -1.5 0 ]"};
+    for (size_t i = 0; i < 3; ++i) {
+        GAArray array;
+        ASSERT_TRUE(read.GetArray(GName(cases[i].name), array)) << cases[i].name;
+        EXPECT_EQ(array.Unparse().Str(), written[i]) << cases[i].name;
+    }
+}
+
 TEST_F(DocioTest, TextStringsEncodeAndDecode) {
     struct Case {
         std::u16string text;
