@@ -286,6 +286,110 @@ GBuffer GOPageSignature::Serialize() const {
 }
 
 namespace {
+// The compact form: "PS2", the number of entries, then per entry a byte of flags (kind,
+// hasBox), the class bits, the key (8 bytes, least significant first) and the four box
+// values, each as the text writes it (a sign and a whole number of thousandths) and read back
+// as the text is read: the nearest double to the thousandths over 1000, which is their
+// quotient as a double while they are below 2^53. Counts, class bits and box values are
+// written in 7-bit groups, least significant first, the high bit set on all but the last.
+constexpr std::string_view kCompactHeading = "PS2";
+constexpr uint64_t kMaxExactThousandths = uint64_t(1) << 53;
+
+void PutVarint(std::string& out, uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(char(uint8_t(value) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(char(value));
+}
+
+bool GetVarint(std::string_view& in, uint64_t& value) {
+    value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (in.empty()) return false;
+        const uint8_t byte = uint8_t(in.front());
+        in.remove_prefix(1);
+        value |= uint64_t(byte & 0x7f) << shift;
+        if (!(byte & 0x80)) return true;
+    }
+    return false;
+}
+
+// The box value as the text writes it: its sign and its whole number of thousandths; false
+// when the text would write it otherwise or the compact form cannot give it back exactly.
+bool Thousandths(double value, uint64_t& out) {
+    char text[64];
+    const char* end = GOPageSignature::WriteBoxValue(text, text + sizeof text - 1, value);
+    std::string_view digits(text, size_t(end - text));
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    const size_t point = digits.find('.');
+    if (point == std::string_view::npos || digits.size() - point != 4 || point == 0 || point > 16) return false;
+    uint64_t n = 0;
+    for (const char c : digits) {
+        if (c == '.') continue;
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + uint64_t(c - '0');
+    }
+    if (n >= kMaxExactThousandths) return false;
+    out = (n << 1) | (negative ? 1 : 0);
+    return true;
+}
+}  // namespace
+
+GBuffer GOPageSignature::SerializeCompact() const {
+    std::string out(kCompactHeading);
+    out.reserve(out.size() + 4 + fEntries.size() * 28);
+    PutVarint(out, fEntries.size());
+    for (const Entry& e : fEntries) {
+        out.push_back(char(uint8_t(e.kind == eAnnotation ? 1 : 0) | uint8_t(e.hasBox ? 2 : 0)));
+        PutVarint(out, e.classBits);
+        for (int i = 0; i < 8; ++i) out.push_back(char(uint8_t(e.key >> (8 * i))));
+        for (const double value : {e.box.left, e.box.bottom, e.box.right, e.box.top}) {
+            uint64_t thousandths = 0;
+            if (!Thousandths(value, thousandths)) return Serialize();
+            PutVarint(out, thousandths);
+        }
+    }
+    return GBuffer(std::string(out));  // the copy holds no spare room
+}
+
+namespace {
+// The number of entries of a compact form, left at its first entry; -1 when it is none.
+long CompactCount(std::string_view& in) {
+    if (in.substr(0, kCompactHeading.size()) != kCompactHeading) return -1;
+    in.remove_prefix(kCompactHeading.size());
+    uint64_t count = 0;
+    if (!GetVarint(in, count) || count > uint64_t(kMaxEntries)) return -1;
+    return long(count);
+}
+
+bool ReadCompactEntry(std::string_view& in, GOPageSignature::Entry& e) {
+    if (in.empty()) return false;
+    const uint8_t flags = uint8_t(in.front());
+    in.remove_prefix(1);
+    if (flags > 3) return false;
+    uint64_t bits = 0;
+    if (!GetVarint(in, bits) || bits > std::numeric_limits<uint32_t>::max() || in.size() < 8) return false;
+    e.kind = (flags & 1) ? GOPageSignature::eAnnotation : GOPageSignature::eContentObject;
+    e.hasBox = (flags & 2) != 0;
+    e.classBits = uint32_t(bits);
+    e.key = 0;
+    for (int i = 0; i < 8; ++i) e.key |= uint64_t(uint8_t(in[size_t(i)])) << (8 * i);
+    in.remove_prefix(8);
+    double values[4];
+    for (double& value : values) {
+        uint64_t coded = 0;
+        if (!GetVarint(in, coded) || (coded >> 1) >= kMaxExactThousandths) return false;
+        value = double(coded >> 1) / 1000.0;
+        if (coded & 1) value = -value;
+    }
+    e.box = GRect(values[0], values[1], values[2], values[3]);
+    return true;
+}
+}  // namespace
+
+namespace {
 // Reads the stored form's fields in place, each a number followed by white space or the end.
 // A stream's extraction (a locale and a virtual call per character) cost more than the
 // matching itself for the report of a page of many objects. Values that a stream would not
@@ -322,6 +426,8 @@ private:
 }  // namespace
 
 long GOPageSignature::StoredCount(const GBuffer& data) {
+    std::string_view compact = data.View();
+    if (compact.substr(0, kCompactHeading.size()) == kCompactHeading) return CompactCount(compact);
     SignatureReader in(data.View());
     long count = -1;
     if (!in.Word("PS1") || !in.Number(count) || count < 0 || count > kMaxEntries) return -1;
@@ -330,6 +436,21 @@ long GOPageSignature::StoredCount(const GBuffer& data) {
 
 GOPageSignature GOPageSignature::Deserialize(const GBuffer& data) {
     GOPageSignature sig;
+    std::string_view compact = data.View();
+    if (compact.substr(0, kCompactHeading.size()) == kCompactHeading) {
+        const long count = CompactCount(compact);
+        if (count < 0) return sig;
+        // Room for what the bytes can hold (an entry takes at least 13), not for what they claim.
+        sig.fEntries.reserve(std::min(size_t(count), compact.size() / 13));
+        for (long i = 0; i < count; ++i) {
+            Entry e;
+            if (!ReadCompactEntry(compact, e)) return GOPageSignature();
+            sig.fEntries.push_back(e);
+        }
+        if (!compact.empty()) return GOPageSignature();
+        sig.fValid = true;
+        return sig;
+    }
     SignatureReader in(data.View());
     long count = -1;
     if (!in.Word("PS1") || !in.Number(count) || count < 0 || count > kMaxEntries) return sig;

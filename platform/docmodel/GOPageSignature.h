@@ -61,6 +61,12 @@ public:
 
     // Storage form (text) and back; a damaged text gives an invalid signature.
     GBuffer Serialize() const;
+    // The same entries in a compact binary form, less than half the text's size, for what a
+    // run keeps in memory (a signature for each page that findings name): it reads back
+    // (Deserialize) to the very entries the text reads back to. The text where a box value is
+    // beyond what the compact form holds exactly.
+    GBuffer SerializeCompact() const;
+    // Reads either form; a damaged one gives an invalid signature.
     static GOPageSignature Deserialize(const GBuffer& data);
     // The number of entries the storage form's heading names (-1 for a text without one),
     // read without reading the entries.

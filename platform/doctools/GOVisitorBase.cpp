@@ -270,7 +270,7 @@ long FindingsPosition(GrReportDatabase* database, GOVRunScope& scope, long pageI
                     for (const GOAnnotation& annotation : page->GetAnnotations())
                         annotations.push_back(annotation.GetRect());
                     const GOPageSignature signature(*content, annotations);
-                    slice->GetOrCreateSliceForPage(int32_t(pageIndex)).SetLinkedPageSignature(signature.Serialize());
+                    slice->GetOrCreateSliceForPage(int32_t(pageIndex)).SetLinkedPageSignature(signature.SerializeCompact());
                     KeepRunReading(*slice, scope, *content, signature, int32_t(pageIndex));
                 }
             } catch (const GAbortException&) {

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -110,6 +111,59 @@ TEST_F(ContentTest, StoredSignaturesWriteEachEntryWhole) {
         EXPECT_EQ(back.GetEntry(0).key, e.key);
         EXPECT_EQ(back.GetEntry(0).classBits, e.classBits);
     }
+}
+
+// The compact form that a run keeps reads back to the very entries the text form reads back
+// to (the boxes bit for bit); values it cannot hold exactly leave the signature in the text
+// form; damaged compact bytes read as an invalid signature.
+TEST_F(ContentTest, CompactSignaturesReadBackAsTheTextDoes) {
+    auto q = OpenBytes(SignaturePage());
+    auto content = Interpret(*q);
+    const GOPageSignature page(*content, {GRect(150.25, 150.5, 170.125, 170.0625)});
+    const GOPageSignature odd = GOPageSignature::Deserialize(GBuffer(
+        "PS1 5\n0 4 5 1 0 0 1 1\n1 0 18446744073709551615 1 -0.0005 0.0015 2.0625 1e-9\n"
+        "0 4294967295 7 0 -0 0.1 0.2 0.3\n0 1 2 1 123456.78949 -98765.4321 0.0004999 1.0005\n"
+        "0 1 2 1 9007199254740.991 -9007199254740.991 1e-3 -1e-3\n"));
+    const GOPageSignature huge = GOPageSignature::Deserialize(GBuffer("PS1 1\n0 1 2 1 9007199254740.992 0 0 0\n"));
+    const GOPageSignature empty = GOPageSignature::Deserialize(GBuffer("PS1 0\n"));
+    struct Case {
+        const char* name;
+        const GOPageSignature& signature;
+        bool compact;
+    } cases[] = {{"a page", page, true}, {"odd values", odd, true}, {"beyond the compact form", huge, false},
+                 {"no entries", empty, true}};
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.signature.IsValid());
+        const GBuffer text = c.signature.Serialize();
+        const GBuffer compact = c.signature.SerializeCompact();
+        EXPECT_EQ(compact.Str().compare(0, 3, c.compact ? "PS2" : "PS1"), 0);
+        if (c.signature.GetCount() > 2) EXPECT_LT(compact.GetSize() * 2, text.GetSize());
+        EXPECT_EQ(GOPageSignature::StoredCount(compact), GOPageSignature::StoredCount(text));
+        const GOPageSignature fromText = GOPageSignature::Deserialize(text);
+        const GOPageSignature fromCompact = GOPageSignature::Deserialize(compact);
+        ASSERT_TRUE(fromCompact.IsValid());
+        ASSERT_EQ(fromCompact.GetCount(), fromText.GetCount());
+        for (long i = 0; i < fromText.GetCount(); ++i) {
+            const GOPageSignature::Entry &a = fromText.GetEntry(i), &b = fromCompact.GetEntry(i);
+            EXPECT_EQ(a.kind, b.kind) << i;
+            EXPECT_EQ(a.classBits, b.classBits) << i;
+            EXPECT_EQ(a.key, b.key) << i;
+            EXPECT_EQ(a.hasBox, b.hasBox) << i;
+            EXPECT_TRUE(same(a.box.left, b.box.left) && same(a.box.bottom, b.box.bottom) &&
+                        same(a.box.right, b.box.right) && same(a.box.top, b.box.top))
+                << i;
+        }
+    }
+    // Damaged: cut anywhere, a byte too many, flags that name no kind.
+    const std::string compact = page.SerializeCompact().Str();
+    for (size_t n = 0; n < compact.size(); ++n)
+        EXPECT_FALSE(GOPageSignature::Deserialize(GBuffer(compact.substr(0, n))).IsValid()) << n;
+    EXPECT_FALSE(GOPageSignature::Deserialize(GBuffer(compact + "x")).IsValid());
+    std::string flags = compact;
+    flags[4] = char(4);  // the first entry's flags (after "PS2" and a one-byte count)
+    EXPECT_FALSE(GOPageSignature::Deserialize(GBuffer(flags)).IsValid());
 }
 
 // A text's entry is keyed by the text its font decodes: texts of the same codes in fonts of
