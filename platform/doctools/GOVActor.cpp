@@ -581,7 +581,10 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
                 GOVUnchangedStretch::Close();
             }
             pageObjects.reset();
-            if (!keepPageStates) fPageStates.erase(pageIndex);
+            if (!keepPageStates)
+                fPageStates.erase(pageIndex);
+            else
+                state.Compact();
             progress.SetFraction(double(p + 1) / double(pages.size()));
         }
         if (everyContentRead) docScope.MarkEveryPageRead();

@@ -119,6 +119,14 @@ public:
     }
     long ToFindingsIndex(long index) const;
 
+    // Lets go of the room the stack and the lists grew into beyond what they hold: a run keeps
+    // the state of every page across its segments.
+    void Compact() {
+        fStack.shrink_to_fit();
+        fContexts.shrink_to_fit();
+        fToFindings.shrink_to_fit();
+    }
+
 private:
     GOVObjectSet Fit(const GOVObjectSet& set) const;
 
