@@ -76,6 +76,10 @@ TEST(RepeatedReadings, ObjectWalkVisitsTheDocumentAsItIsNow) {
         q->getRoot().replaceKey("/Holder", q->makeIndirectObject(QPDFObjectHandle::parse(
                                                std::string("<< /Inner << /Deep [/D1 (") + marker + ")] >> /Z 3 >>")));
         q->getRoot().replaceKey("/Other", q->makeIndirectObject(inner));
+        // An array whose items fill more than two of the kept walk's blocks of nodes.
+        std::string many = "[";
+        for (int i = 0; i < 9000; ++i) many += " " + std::to_string(i);
+        q->getRoot().replaceKey("/Many", q->makeIndirectObject(QPDFObjectHandle::parse(many + " << /Last (end) >> ]")));
         return q;
     };
     std::shared_ptr<QPDF> one = makeDoc("one"), two = makeDoc("two");
@@ -105,6 +109,9 @@ TEST(RepeatedReadings, ObjectWalkVisitsTheDocumentAsItIsNow) {
          false, "", "(new)"},
         {"a failed visit", nullptr, false, "[ /D1 (one) ]", "/Z"},
         {"a failed visit of the other", nullptr, true, "<< /Deep [ /D1 (two) ] >>", "3"},
+        {"a walk over several blocks", nullptr, false, "", "(end)"},
+        {"a failed visit of an object over several blocks", nullptr, false,
+         one->getRoot().getKey("/Many").unparseResolved(), "/Z"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -13,6 +13,30 @@
 
 namespace {
 
+// Items in blocks of a fixed count: growing never moves or copies what is held (a vector that
+// doubles holds up to twice its items, and both its old and new room while it grows), and the
+// list holds at most one block more than its items.
+template <class T>
+class BlockList {
+public:
+    size_t size() const { return fSize; }
+    T& operator[](size_t i) { return fBlocks[i / kBlock][i % kBlock]; }
+    const T& operator[](size_t i) const { return fBlocks[i / kBlock][i % kBlock]; }
+    void push_back(T value) {
+        if (fSize % kBlock == 0) fBlocks.push_back(std::make_unique<T[]>(kBlock));
+        (*this)[fSize++] = std::move(value);
+    }
+    void clear() {
+        fBlocks.clear();
+        fSize = 0;
+    }
+
+private:
+    static constexpr size_t kBlock = 4096;
+    std::vector<std::unique_ptr<T[]>> fBlocks;
+    size_t fSize = 0;
+};
+
 // The walk of a document as a list, for the visitors of one unchanged stretch of a run (several
 // document checks walk every object): each node with the number of its indirect object and the
 // end of its part of the list (a node's descendants follow it, as the walk takes them).
@@ -26,7 +50,7 @@ struct WalkRecord {
     uint64_t stretch = 0;
     const QPDF* qpdf = nullptr;
     bool tooLarge = false;  // the walk is not kept: replayed walks would hold too much
-    std::vector<Node> nodes;
+    BlockList<Node> nodes;
 };
 
 // What a kept walk may hold (24 bytes a node); a larger document walks anew each time.
@@ -92,7 +116,7 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
     record->qpdf = &qpdf;
     // The parent of each node (kNoParent for an indirect object).
     constexpr uint32_t kNoParent = uint32_t(-1);
-    std::vector<uint32_t> parents;
+    BlockList<uint32_t> parents;
     Walk(qpdf, [&](long long num, QPDFObjectHandle& node, size_t parent) {
         if (record->nodes.size() >= kMaxKeptNodes) {
             record->tooLarge = true;
@@ -103,7 +127,7 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
         return record->nodes.size() - 1;
     });
     if (record->tooLarge) {
-        record->nodes = {};
+        record->nodes.clear();
     } else {
         // The walk takes a node's descendants right after it: a node's part of the list ends
         // where its last descendant's part ends. Children follow their parents, so walking back
