@@ -76,7 +76,7 @@ TEST(RepeatedReadings, ObjectWalkVisitsTheDocumentAsItIsNow) {
         q->getRoot().replaceKey("/Holder", q->makeIndirectObject(QPDFObjectHandle::parse(
                                                std::string("<< /Inner << /Deep [/D1 (") + marker + ")] >> /Z 3 >>")));
         q->getRoot().replaceKey("/Other", q->makeIndirectObject(inner));
-        // An array whose items fill more than two of the kept walk's blocks of nodes.
+        // An array whose items fill many of the kept walk's blocks of nodes.
         std::string many = "[";
         for (int i = 0; i < 9000; ++i) many += " " + std::to_string(i);
         q->getRoot().replaceKey("/Many", q->makeIndirectObject(QPDFObjectHandle::parse(many + " << /Last (end) >> ]")));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,30 +13,6 @@
 #include "GOVChangesDocument.h"
 
 namespace {
-
-// Items in blocks of a fixed count: growing never moves or copies what is held (a vector that
-// doubles holds up to twice its items, and both its old and new room while it grows), and the
-// list holds at most one block more than its items.
-template <class T>
-class BlockList {
-public:
-    size_t size() const { return fSize; }
-    T& operator[](size_t i) { return fBlocks[i / kBlock][i % kBlock]; }
-    const T& operator[](size_t i) const { return fBlocks[i / kBlock][i % kBlock]; }
-    void push_back(T value) {
-        if (fSize % kBlock == 0) fBlocks.push_back(std::make_unique<T[]>(kBlock));
-        (*this)[fSize++] = std::move(value);
-    }
-    void clear() {
-        fBlocks.clear();
-        fSize = 0;
-    }
-
-private:
-    static constexpr size_t kBlock = 4096;
-    std::vector<std::unique_ptr<T[]>> fBlocks;
-    size_t fSize = 0;
-};
 
 // The walk of a document as a list, for the visitors of one unchanged stretch of a run (several
 // document checks walk every object): each node with the number of its indirect object and the
@@ -50,7 +27,9 @@ struct WalkRecord {
     uint64_t stretch = 0;
     const QPDF* qpdf = nullptr;
     bool tooLarge = false;  // the walk is not kept: replayed walks would hold too much
-    BlockList<Node> nodes;
+    // In small blocks (a deque): growing never moves or copies what is held, as a vector that
+    // doubles does (holding up to twice its nodes, and its old and new room while it grows).
+    std::deque<Node> nodes;
 };
 
 // What a kept walk may hold (24 bytes a node); a larger document walks anew each time.
@@ -116,7 +95,7 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
     record->qpdf = &qpdf;
     // The parent of each node (kNoParent for an indirect object).
     constexpr uint32_t kNoParent = uint32_t(-1);
-    BlockList<uint32_t> parents;
+    std::deque<uint32_t> parents;
     Walk(qpdf, [&](long long num, QPDFObjectHandle& node, size_t parent) {
         if (record->nodes.size() >= kMaxKeptNodes) {
             record->tooLarge = true;
