@@ -209,12 +209,19 @@ GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& progr
 
 std::shared_ptr<const GOVCodeSet> GOVDistinctCodesOf(const GOTextBase& text, GOVRunScope* scope) {
     auto read = [&] {
-        GOVCodeSet codes{};
+        // Each quarter of the codes in a word of its own, set without a branch: a set held in
+        // memory would have each code wait for the one before it to be stored.
+        uint64_t q0 = 0, q1 = 0, q2 = 0, q3 = 0;
         for (const char byte : text.GetCodesView()) {
-            const unsigned char code = static_cast<unsigned char>(byte);
-            codes[code >> 6] |= uint64_t(1) << (code & 63);
+            const unsigned code = static_cast<unsigned char>(byte);
+            const uint64_t bit = uint64_t(1) << (code & 63);
+            const unsigned quarter = code >> 6;
+            q0 |= quarter == 0 ? bit : 0;
+            q1 |= quarter == 1 ? bit : 0;
+            q2 |= quarter == 2 ? bit : 0;
+            q3 |= quarter == 3 ? bit : 0;
         }
-        return std::shared_ptr<const GOVCodeSet>(std::make_shared<const GOVCodeSet>(codes));
+        return std::shared_ptr<const GOVCodeSet>(std::make_shared<const GOVCodeSet>(GOVCodeSet{q0, q1, q2, q3}));
     };
     static const char kSlot = 0;
     if (!scope) return read();
