@@ -194,12 +194,15 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
 bool GOVDocModelAccess::KeptContentDamage(long pageIndex, std::string& damage) {
     auto kept = fKept.find(pageIndex);
     if (kept == fKept.end() || !kept->second.content) return false;
-    const KeptContent& k = kept->second;
+    KeptContent& k = kept->second;
     // Kept before steps that may have changed the document: it serves only when what the page
-    // is read from is the same (the open that takes it makes sure again).
+    // is read from is the same. While nothing may change the document (a change from here on
+    // counts as one: DocumentMayHaveChanged), what is found now holds at the open that takes
+    // it; otherwise that open makes sure again.
     if (k.generation != fGeneration) {
         const uint64_t inputs = KeptInputsNow(pageIndex, k, fMemo ? fMemo.get() : fReadingMemo.get());
         if (inputs == 0 || inputs != k.inputs) return false;
+        if (fUnchanging) k.generation = fGeneration;
     }
     damage = !k.content->GetDamage().empty() ? k.content->GetDamage() : k.content->GetRepair();
     return true;

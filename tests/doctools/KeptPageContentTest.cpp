@@ -787,3 +787,70 @@ TEST_F(KeptPageContentTest, DefaultColourSpacesSetLaterKeepTheContentReadBefore)
         }
     }
 }
+
+// Content kept from an earlier pass that a whole-document step found read from what its page
+// is read from now (KeptContentDamage) serves the page's open without a second look while
+// nothing may change the document; where the step's pass may change it, or a change is told
+// after the step, the open looks again and reads the page anew when a fix drew its shared form
+// anew in between.
+TEST_F(KeptPageContentTest, ContentFoundUnchangedByADocumentStepServesTheOpenAsFoundOnlyWhileNothingChanges) {
+    struct Case {
+        const char* name;
+        bool unchanging;     // the pass counts as no change (DocumentStaysUnchanged)
+        bool toldOfChange;   // a change is told after the step (as the run does at a page written back)
+        bool redrawForm;     // the shared form is drawn anew after the step
+        bool seenRedrawn;    // the opens after the step see the new form
+        long interpretedAfter;
+    };
+    const Case cases[] = {
+        {"nothing changes", true, false, false, false, 0},
+        {"a pass that may change, the form left alone", false, false, false, false, 0},
+        {"a pass that may change, the form drawn anew", false, false, true, true, 3},
+        {"a change told after the step, the form drawn anew", true, true, true, true, 3},
+        {"a change told after the step, the form left alone", true, true, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GODocument doc{GPathName(BuildSharedForm())};
+        GOVDocModelAccess access(doc);
+        access.KeepPageContent(true);
+        auto boxesOf = [&](long page) {
+            std::unique_ptr<GOVScopeObjects> objects = access.OpenPage(page, true, false);
+            std::string boxes;
+            for (long i = 0; i < objects->GetExtent().numContents; ++i) {
+                const GRect box = objects->GetContentObject(i)->GetBoundingBox(1);
+                boxes += "[" + std::to_string(int(box.left)) + " " + std::to_string(int(box.bottom)) + " " +
+                         std::to_string(int(box.right)) + " " + std::to_string(int(box.top)) + "]";
+            }
+            access.ClosePage(*objects, false);
+            return boxes;
+        };
+        for (long p = 0; p < 3; ++p) EXPECT_NE(boxesOf(p).find("[0 0 10 10]"), std::string::npos);
+        const long interpreted = access.GetNumInterpretedPages();
+        ASSERT_EQ(interpreted, 3);
+
+        // The step of the next pass, after a pass that may have changed the document.
+        access.DocumentMayHaveChanged();
+        access.DocumentStaysUnchanged(c.unchanging);
+        for (long p = 0; p < 3; ++p) {
+            std::string damage = "unset";
+            EXPECT_TRUE(access.KeptContentDamage(p, damage)) << "page " << p;
+            EXPECT_EQ(damage, "");
+        }
+        if (c.toldOfChange) access.DocumentMayHaveChanged();
+        if (c.redrawForm)
+            doc.GetPage(0)
+                ->GetPageDict()
+                .GetHandle()
+                .getKey("/Resources")
+                .getKey("/XObject")
+                .getKey("/Fm")
+                .replaceStreamData("250 250 40 40 re f", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        for (long p = 0; p < 3; ++p) {
+            const std::string boxes = boxesOf(p);
+            EXPECT_EQ(boxes.find("[250 250 290 290]") != std::string::npos, c.seenRedrawn) << "page " << p << " " << boxes;
+            EXPECT_EQ(boxes.find("[0 0 10 10]") != std::string::npos, !c.seenRedrawn) << "page " << p << " " << boxes;
+        }
+        EXPECT_EQ(access.GetNumInterpretedPages() - interpreted, c.interpretedAfter);
+    }
+}
