@@ -2,6 +2,7 @@
 #include "GADocMessages.h"
 #include "GSignals.h"
 #include "GAStreamLimits.h"
+#include "GAAdler32.h"
 
 #include <algorithm>
 #include <climits>
@@ -1360,11 +1361,20 @@ bool GOContentInterpreter::InflatePlain(ParseSlot& slot, QPDFObjectHandle stream
     } catch (...) {
         return false;
     }
-    if (raw.empty() || raw.size() > UINT_MAX) return false;
+    if (raw.size() < 6 || raw.size() > UINT_MAX) return false;
+    // The zlib wrapper is read here: a header of method 8 with a window zlib allows, no preset
+    // dictionary and right check bits; the compressed data (inflated raw); and the checksum of
+    // what they inflate to, right after them and ending the stream. Zlib would check the
+    // checksum byte by byte; anything else is left to the library, as before.
+    const unsigned cmf = static_cast<unsigned char>(raw[0]);
+    const unsigned flg = static_cast<unsigned char>(raw[1]);
+    if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0 || (cmf * 256 + flg) % 31 != 0) return false;
     z_stream& z = slot.inflater;
     if (!slot.inflaterReady) {
         z = z_stream{};
-        if (inflateInit(&z) != Z_OK) return false;
+        // Raw data with the largest window: zlib's own reading keeps its window at that size
+        // whatever the header declares.
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
         slot.inflaterReady = true;
     } else if (inflateReset(&z) != Z_OK) {
         return false;
@@ -1376,8 +1386,8 @@ bool GOContentInterpreter::InflatePlain(ParseSlot& slot, QPDFObjectHandle stream
     // clearing of fresh space each time), then appended to out.
     std::string& buffer = slot.inflated;
     if (buffer.size() < 4 * raw.size() + 4096) buffer.resize(4 * raw.size() + 4096);
-    z.next_in = reinterpret_cast<Bytef*>(&raw[0]);
-    z.avail_in = uInt(raw.size());
+    z.next_in = reinterpret_cast<Bytef*>(&raw[2]);
+    z.avail_in = uInt(raw.size() - 2);
     size_t produced = 0;
     int rc = Z_OK;
     for (;;) {
@@ -1397,7 +1407,12 @@ bool GOContentInterpreter::InflatePlain(ParseSlot& slot, QPDFObjectHandle stream
         if (rc == Z_OK || (rc == Z_BUF_ERROR && z.avail_out == 0)) continue;
         break;
     }
-    const bool clean = rc == Z_STREAM_END && z.avail_in == 0;
+    bool clean = rc == Z_STREAM_END && z.avail_in == 4;
+    if (clean) {
+        const unsigned char* sum = z.next_in;
+        const uint32_t stored = uint32_t(sum[0]) << 24 | uint32_t(sum[1]) << 16 | uint32_t(sum[2]) << 8 | sum[3];
+        clean = GAAdler32(1, reinterpret_cast<const unsigned char*>(buffer.data()), produced) == stored;
+    }
     if (clean) out.append(buffer.data(), produced);
     if (buffer.size() > kKeptParseBuffer) std::string().swap(buffer);
     return clean;

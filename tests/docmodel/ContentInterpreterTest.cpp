@@ -591,6 +591,33 @@ TEST_F(ContentTest, FlateContentIsReadAsTheLibraryDecodesIt) {
     std::string repeated;
     for (int i = 0; i < 3000; ++i) repeated += content;
     const std::string large = flate_content::Deflate(repeated);
+    // The zlib wrapper around the compressed data: a checksum that does not match the data, one
+    // cut short, bytes after it, a header that asks for a preset dictionary, one of another
+    // method, one with a window larger than zlib allows, and one whose check bits are wrong.
+    std::string badSum = z;
+    badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 0x01);
+    std::string largeBadSum = large;
+    largeBadSum[largeBadSum.size() - 3] = char(largeBadSum[largeBadSum.size() - 3] ^ 0x40);
+    const std::string sumCut = z.substr(0, z.size() - 2);
+    const std::string noSum = z.substr(0, z.size() - 4);
+    const std::string extra = z + "\n\n";
+    auto withHeader = [&](unsigned cmf, unsigned flg) {
+        std::string h = z;
+        h[0] = char(cmf);
+        // The check bits make the header a multiple of 31 unless asked otherwise.
+        h[1] = char(flg);
+        return h;
+    };
+    auto checked = [](unsigned cmf, unsigned flags) {
+        unsigned flg = flags & 0xE0;
+        flg += (31 - (cmf * 256 + flg) % 31) % 31;
+        return flg;
+    };
+    const std::string dictionary = withHeader(0x78, checked(0x78, 0x20));
+    const std::string otherMethod = withHeader(0x77, checked(0x77, 0x80));
+    const std::string hugeWindow = withHeader(0x88, checked(0x88, 0x80));
+    const std::string smallWindow = withHeader(0x08, checked(0x08, 0x00));
+    const std::string badCheckBits = withHeader(0x78, (checked(0x78, 0xC0) + 1) & 0xFF);
     struct Case {
         const char* name;
         std::string data;
@@ -612,6 +639,18 @@ TEST_F(ContentTest, FlateContentIsReadAsTheLibraryDecodesIt) {
         {"plain Flate inflating far", large, "/FlateDecode", "", 9000, false},
         {"plain Flate inflating far, cut short", large.substr(0, large.size() - 8), "/FlateDecode", "", any, true},
         {"plain Flate after a large one", z, "/FlateDecode", "", 3, false},
+        // The library reads data whose checksum does not match them as they are.
+        {"Flate whose checksum does not match", badSum, "/FlateDecode", "", 3, false},
+        {"Flate inflating far whose checksum does not match", largeBadSum, "/FlateDecode", "", 9000, false},
+        {"Flate whose checksum is cut short", sumCut, "/FlateDecode", "", any, true},
+        {"Flate without its checksum", noSum, "/FlateDecode", "", any, true},
+        {"Flate with bytes after its end", extra, "/FlateDecode", "", 3, false},
+        {"Flate asking for a preset dictionary", dictionary, "/FlateDecode", "", any, true},
+        {"Flate of another method", otherMethod, "/FlateDecode", "", any, true},
+        {"Flate with a window larger than allowed", hugeWindow, "/FlateDecode", "", any, true},
+        {"Flate declaring the smallest window", smallWindow, "/FlateDecode", "", 3, false},
+        {"Flate whose header check fails", badCheckBits, "/FlateDecode", "", any, true},
+        {"plain Flate after damaged wrappers", z, "/FlateDecode", "", 3, false},
         {"no Flate at all", content, "", "", 3, false},
     };
     GOContentInterpreter interp(fCache);
