@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "InputProcess.h"
@@ -161,4 +163,84 @@ TEST(InputProcess, ChildrensFilesReachTheirOwnPlacesAndACrashLeavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder / "out" / "OK" / "doc (3).pdf"));
     EXPECT_FALSE(root.empty());
     EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+// The worker carries out what the child relays while the child works on, not only once it
+// ends: here the child waits until its task log line is in the worker's task log.
+TEST(InputProcess, RelayedCallsReachTheHostWhileTheChildWorks) {
+    TestFolder folder;
+    const std::filesystem::path log = folder / "out" / "TaskLog.txt";
+    InputProcess::Outcome outcome;
+    RunJob(folder, [&](TW_TTask& t) {
+        outcome = InputProcess::Run(t, [&t, &log]() -> std::string {
+            t.Log(QX_TDataBlock(std::string("while working\n")));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < deadline) {
+                std::error_code error;
+                if (std::filesystem::exists(log, error) && TestFolder::Read(log) == "while working\n") return "seen";
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return "not seen";
+        });
+    });
+    InputProcess::AwaitEnded();
+    EXPECT_EQ(outcome.end, InputProcess::End::kReported);
+    EXPECT_EQ(outcome.result, "seen");
+}
+
+// Records of every size arrive whole and in order: one larger than the pipe holds, many small
+// ones in a burst, and those a child wrote just before it crashed or exited.
+TEST(InputProcess, EveryRelayedRecordArrivesWholeAndInOrder) {
+    const std::string large(3u << 20, 'x');
+    struct Case {
+        const char* what;
+        std::function<void(TW_TTask&)> relay;
+        bool crash;
+        std::string log;
+        std::string lines;
+    };
+    std::string burstLog, burstLines;
+    for (int i = 0; i < 20000; ++i) burstLog += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 100; ++i) burstLines += "STAGE S" + std::to_string(i % 3) + "\nPROGRESS " + std::to_string(i) + "\n";
+    const std::vector<Case> cases = {
+        {"larger than the pipe",
+         [&](TW_TTask& t) {
+             t.Log(QX_TDataBlock(large));
+             t.AddMessage(0, QX_TString("Msg.After"));
+         },
+         false, large, "MESSAGE INFO Msg.After\n"},
+        {"a burst",
+         [](TW_TTask& t) {
+             for (int i = 0; i < 20000; ++i) {
+                 t.Log(QX_TDataBlock("line " + std::to_string(i) + "\n"));
+                 if (i % 200 == 199) {
+                     t.SetStage(QX_TString("S" + std::to_string((i / 200 + 1) % 3)));
+                     t.SetProgress(static_cast<uint8_t>(i / 200 + 1));
+                 }
+             }
+         },
+         false, burstLog, burstLines},
+        {"before a crash",
+         [](TW_TTask& t) {
+             t.Log(QX_TDataBlock(std::string("last words\n")));
+             t.AddMessage(1, QX_TString("Msg.Before"));
+         },
+         true, "last words\n", "MESSAGE WARNING Msg.Before\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        InputProcess::Outcome outcome;
+        const std::string lines = RunJob(folder, [&](TW_TTask& t) {
+            outcome = InputProcess::Run(t, [&]() -> std::string {
+                c.relay(t);
+                if (c.crash) ::raise(SIGSEGV);
+                return "done";
+            });
+        });
+        InputProcess::AwaitEnded();
+        EXPECT_EQ(outcome.end, c.crash ? InputProcess::End::kCrashed : InputProcess::End::kReported);
+        EXPECT_EQ(TestFolder::Read(folder / "out" / "TaskLog.txt"), c.log);
+        EXPECT_EQ(lines, c.lines + "JOB unfinished result=0\n");
+    }
 }

@@ -30,6 +30,20 @@ constexpr int kChildLost = 125;
 
 constexpr double kDefaultTimeLimit = 3600;
 
+// The worker takes the child's records when the child ends its work or the process, and
+// between those at least this often: waiting for each record woke the worker at every
+// stage and percentage the child passed, about a hundred times for a one-page file.
+constexpr int kRelayIntervalMs = 50;
+// Records come faster than those reads take them when one read finds this much: the worker
+// then waits for the data themselves until a read finds less. It does so as well while a
+// record is incomplete (the child is in the middle of writing it).
+constexpr size_t kStreamingRead = 64u << 10;
+// At most this much is read before the records read are carried out.
+constexpr size_t kMostReadAtOnce = 1u << 20;
+// The pipe holds this much if the system allows it (records are then written without
+// waiting for the worker's next read).
+constexpr int kPipeBytes = 1 << 20;
+
 // Children that sent their result and were left to end beside the worker's next steps.
 std::vector<pid_t>& EndingChildren() {
     static std::vector<pid_t> pids;
@@ -75,6 +89,7 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return outcome;
     Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
+    ::fcntl(writeEnd.fd, F_SETPIPE_SZ, kPipeBytes);
     GADocOpenLimits limits = GADocOpenProbe::GetLimits();
     const uint64_t addressLimit = GADocOpenProbe::ChildAddressLimit(limits);
     // Nothing buffered may be written twice (by the child as well).
@@ -95,15 +110,25 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
         task.RelayHostCalls(writeEnd.fd);
         limits.probe = false;
         GADocOpenProbe::SetLimits(limits);
+        // The pipe is closed before the process ends: that tells the worker at once that
+        // everything is written, before the child gives back its memory.
         try {
             const std::string result = work();
             TW_HostRelay::Write(writeEnd.fd, kResult, result);
         } catch (...) {
+            writeEnd.Close();
             ::_exit(kChildLost);
         }
+        writeEnd.Close();
         ::_exit(kChildDone);
     }
     writeEnd.Close();
+    const int flags = ::fcntl(readEnd.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(readEnd.fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return outcome;
+    }
 
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -112,6 +137,8 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
     std::string buffer;
     size_t taken = 0;
     char chunk[65536];
+    // Whether the worker waits for data or only for the end of the pipe.
+    bool streaming = false;
     try {
         for (;;) {
             if (!cancelForwarded && TW_TTask::IsCancelRequested()) {
@@ -124,20 +151,27 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
                 timedOut = true;
                 break;
             }
-            struct pollfd p = {readEnd.fd, POLLIN, 0};
-            const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 250)));
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                break;
+            // Without POLLIN the poll ends when the child closes the pipe (or ends) or at the
+            // interval; the records written meanwhile are read below all at once.
+            struct pollfd p = {readEnd.fd, static_cast<short>(streaming ? POLLIN : 0), 0};
+            const int r = ::poll(&p, 1,
+                                 static_cast<int>(std::min<long long>(left.count(), streaming ? 250 : kRelayIntervalMs)));
+            if (r < 0 && errno != EINTR) break;
+            size_t got = 0;
+            bool ended = false;
+            while (got < kMostReadAtOnce) {
+                const ssize_t n = ::read(readEnd.fd, chunk, sizeof chunk);
+                if (n > 0) {
+                    buffer.append(chunk, static_cast<size_t>(n));
+                    got += static_cast<size_t>(n);
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else {
+                    // Nothing more for now (EAGAIN), or the pipe is at its end.
+                    ended = n == 0 || errno != EAGAIN;
+                    break;
+                }
             }
-            if (r == 0) continue;
-            const ssize_t n = ::read(readEnd.fd, chunk, sizeof chunk);
-            if (n < 0) {
-                if (errno == EINTR || errno == EAGAIN) continue;
-                break;
-            }
-            if (n == 0) break;
-            buffer.append(chunk, static_cast<size_t>(n));
             char kind = 0;
             std::string payload;
             while (TW_HostRelay::Take(buffer, taken, kind, payload)) {
@@ -151,7 +185,8 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
             buffer.erase(0, taken);
             taken = 0;
             // The result is the child's last record: what is left of it is its _exit.
-            if (haveResult) break;
+            if (haveResult || ended) break;
+            streaming = !buffer.empty() || got >= kStreamingRead;
         }
     } catch (...) {
         // The worker cannot carry out what the child relays: the child ends with it.
