@@ -1287,12 +1287,15 @@ private:
 bool FileContains(const std::string& file, const std::string& needle) {
     std::ifstream in(file, std::ios::binary);
     std::string window;
-    std::vector<char> piece(1 << 20);
+    // Read in pieces that are not cleared first: most saved files are a fraction of a
+    // megabyte, which a cleared megabyte made the process take fresh memory for.
+    constexpr size_t kPiece = 64u << 10;
+    const std::unique_ptr<char[]> piece(new char[kPiece]);
     while (in) {
-        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        in.read(piece.get(), static_cast<std::streamsize>(kPiece));
         const size_t got = static_cast<size_t>(in.gcount());
         if (got == 0) break;
-        window.append(piece.data(), got);
+        window.append(piece.get(), got);
         if (window.find(needle) != std::string::npos) return true;
         window.erase(0, window.size() - std::min(window.size(), needle.size() - 1));
     }
