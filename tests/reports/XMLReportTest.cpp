@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "GrReportNumbers.h"
 #include "GrValueFileInfo.h"
@@ -255,6 +259,53 @@ TEST_F(XMLReportTest, CountsAreWrittenWithEveryDigit) {
     EXPECT_EQ(GrReportNumbers::General(595.276).GetUTF8(), "595.276");
     EXPECT_EQ(GrReportNumbers::General(1e7).GetUTF8(), "1e+07");
     EXPECT_EQ(GrReportNumbers::Fixed(0.125, 2).GetUTF8(), "0.12");
+}
+
+// Coordinates and measurements are written as printf's "%g" writes them, also where the
+// seventh digit is a half or within a hair of one, where the rounding reaches the next power
+// of ten and on either side of the range written without an exponent.
+TEST(ReportNumbers, GeneralNumbersAreThoseOfPrintf) {
+    auto printfG = [](double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", value);
+        return std::string(text);
+    };
+    std::vector<double> values = {0,        -0.0,      1,          -1,         72,         595.276,   476.96,
+                                  715.83,   0.5,       1e-4,       9.99999e-5, 9.999995e-5, 0.000123456,
+                                  1.234565, 1.2345650000000001, 12345.65, 99999.95, 99999.949999999, 999999.4,
+                                  999999.5, 999999.6,  1e6,        123456.5,   123457.5,  2.5e-4,    0.1,
+                                  0.3,      1.0 / 3,   2.0 / 3,    1e-5,       1e7,        -842.3949, 1e300,
+                                  5e-324,   std::nextafter(1e-4, 0.0), std::nextafter(1e6, 0.0)};
+    // Values with few decimals (what pages hold) and values of any digits, over the range and
+    // past its ends, both signs; and sixth-digit halves nudged a step either way.
+    uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = std::pow(10.0, double(int(next() % 14)) - 6);
+        const double any = double(next() % 10000000) / 1e6 * scale;
+        const double cents = double(next() % 100000000) / 100.0;
+        values.push_back(i % 2 ? any : -any);
+        values.push_back(i % 2 ? cents : cents / 1000);
+        const double half = (double(next() % 900000 + 100000) + 0.5) / 1e6 * scale;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e300));
+    }
+    int differences = 0;
+    for (double value : values) {
+        GrReportNumbers::Buffer buffer;
+        const std::string ours(GrReportNumbers::General(value, buffer));
+        if (ours != printfG(value) && ++differences <= 10)
+            ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << ": " << ours << " instead of "
+                          << printfG(value);
+        EXPECT_EQ(GrReportNumbers::General(value).GetUTF8(), ours);
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 // A process whose locale writes numbers with a decimal comma still gets reports with
