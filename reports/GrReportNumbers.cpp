@@ -28,10 +28,10 @@ bool SixDigits(double value, GrReportNumbers::Buffer& buffer, std::string_view& 
     while (magnitude >= kTen[e + 5]) ++e;
     const int decimals = 5 - e;  // 0 to 9
     const double scaled = magnitude * kTen[decimals + 4];
-    const double floor = std::floor(scaled);
-    const double fraction = scaled - floor;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) < 1e-6 || scaled < 99999.5) return false;
-    uint64_t digits = uint64_t(floor) + (fraction > 0.5 ? 1 : 0);
+    uint64_t digits = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
     if (digits > 999999) return false;
     // Trailing zeros of the fraction are not written, nor a point without a fraction.
     int kept = decimals;
