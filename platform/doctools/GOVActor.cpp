@@ -54,6 +54,29 @@ void GOVRun::BuildSegments() {
         s.annotations = s.annotations || v->WantsAnnotations();
         // A barrier stands alone: the next visitor opens a new segment.
     }
+    // Segments of steps that change nothing run as one (see GOVActor.h).
+    auto changesNothing = [](const Segment& s) {
+        return std::none_of(s.visitors.begin(), s.visitors.end(),
+                            [](const GOVisitorBase* v) { return GOVChangesDocument(*v); });
+    };
+    std::vector<Segment> joined;
+    bool joinable = false;
+    for (Segment& s : fSegments) {
+        const bool changes = !changesNothing(s);
+        if (!changes && joinable) {
+            Segment& into = joined.back();
+            if (into.partEnds.empty()) into.partEnds.push_back(into.visitors.size());
+            into.visitors.insert(into.visitors.end(), s.visitors.begin(), s.visitors.end());
+            into.partEnds.push_back(into.visitors.size());
+            into.content = into.content || s.content;
+            into.annotations = into.annotations || s.annotations;
+            into.barrier = into.barrier || s.barrier;
+        } else {
+            joined.push_back(std::move(s));
+        }
+        joinable = !changes;
+    }
+    fSegments = std::move(joined);
 }
 
 namespace {
@@ -464,18 +487,31 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
     bool changedSoFar = false;
 
     // Visitors that started are always stopped, also when the run is aborted. Each ends in
-    // the report context it started in, so that what aggregates log at the end carries it.
+    // the report context it started in, so that what aggregates log at the end carries it,
+    // and, in a segment joined from several, with the document's selection state as the
+    // document steps of its own part left it (the states after each part's last start).
     size_t started = 0;
     std::vector<int32_t> contexts;
+    std::vector<GOVSelectionState> partStates;
     auto stopAll = [&]() {
+        // (A part whose starts were cut short ends with the state as they left it.)
+        const bool parts = !segment.partEnds.empty();
+        GOVSelectionState last;
+        if (parts) last = fDocumentState;
+        size_t part = 0;
         for (size_t i = 0; i < started; ++i) {
             GOVisitorBase* v = segment.visitors[i];
+            if (parts && (i == 0 || i == segment.partEnds[part])) {
+                if (i != 0) ++part;
+                fDocumentState = part < partStates.size() ? partStates[part] : last;
+            }
             GrLocation::SetReportContext(contexts[i]);
             RunStep(v, [&] { v->RunDocumentEnd(docScope); });
             RunStep(v, [&] { v->StopLogging(); });
             RunStep(v, [&] { v->StopProcessing(); });
             v->SetRunScope(nullptr);
         }
+        if (parts) fDocumentState = std::move(last);
         started = 0;
     };
 
@@ -492,6 +528,8 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
             GrLocation::SetReportContext(contexts.back());
             docScope.SetPagesReadAsTheyAreNow(readsAsNow(started - 1));
             RunStep(v, [&] { v->RunDocumentStart(docScope); });
+            if (partStates.size() < segment.partEnds.size() && started == segment.partEnds[partStates.size()])
+                partStates.push_back(fDocumentState);
         }
 
         GProgress progress(1.0);

@@ -43,6 +43,13 @@ private:
 //   or changes the page structure (kWholeDocument) is a segment of its own, a barrier:
 //   the segment before it has finished every page when it starts. Cosmetic visitors
 //   (type 8) only arrange action lists and do not run.
+// - Consecutive segments none of whose steps may change the document (checks, informs,
+//   selections, settings) run as one segment, barriers among them included: a step that
+//   needs the whole document finds it as it is whenever it runs, and each scope's selection
+//   state still sees the steps in table order (a page's state gets the steps on that page,
+//   the document's state the document steps). So the pages are read once for all of them and
+//   need not be kept between them. Each visitor ends its document step (below) with the
+//   document's selection state as the segment it came from left it.
 // - A segment runs page-major: every visitor of the segment starts (StartProcessing,
 //   StartLogging) and runs its document step in table order (selections and contexts of
 //   the document scope, Visit(GODocument&) of the actions); then each page in turn is
@@ -120,6 +127,10 @@ private:
         // Whether a page's content may stay unread where every step that wants it sees none
         // of it there (MayLeaveContentUnread; -1 until asked).
         int8_t mayLeaveContentUnread = -1;
+        // For a segment joined from several (steps that change nothing): where each of them
+        // ends in visitors, so that each visitor ends its document step with the document's
+        // state as its own segment left it. Empty for a segment of its own.
+        std::vector<size_t> partEnds;
     };
     void BuildSegments();
     // Whether the segment may leave a page's content unread (see above), by the table's

@@ -33,15 +33,25 @@ namespace {
 // Between the segments: how many pages the run had read by then.
 class ReadingsSoFar : public GOVCheck {
 public:
-    explicit ReadingsSoFar(std::shared_ptr<long> out) : GOVCheck(900301), fOut(std::move(out)) {}
+    // Counts when its document step starts, or (atEnd) when it ends: after the pages of its
+    // segment, which joins the checks before it.
+    explicit ReadingsSoFar(std::shared_ptr<long> out, bool atEnd = false)
+        : GOVCheck(900301), fOut(std::move(out)), fAtEnd(atEnd) {}
     GOV_DECLARE_CLONE(ReadingsSoFar)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void RunDocumentStart(GOVRunScope& scope) override {
-        if (auto* access = dynamic_cast<GOVDocModelAccess*>(scope.GetAccess())) *fOut = access->GetNumInterpretedPages();
+        if (!fAtEnd) Count(scope);
+    }
+    void RunDocumentEnd(GOVRunScope& scope) override {
+        if (fAtEnd) Count(scope);
     }
 
 private:
+    void Count(GOVRunScope& scope) {
+        if (auto* access = dynamic_cast<GOVDocModelAccess*>(scope.GetAccess())) *fOut = access->GetNumInterpretedPages();
+    }
     std::shared_ptr<long> fOut;
+    bool fAtEnd;
 };
 
 // A content step: the content objects it is given under the selection in force, per page.
@@ -120,7 +130,7 @@ protected:
         return Write(pdf, "pages.pdf");
     }
 
-    // Runs the table; how many pages were read before the first step of the whole document.
+    // Runs the table; how many pages were read when ReadingsSoFar counted.
     long Run(GOVTable& table, GODocument& doc) {
         fDatabase = std::make_unique<GrReportDatabase>();
         GOVDocModelAccess access(doc);
@@ -171,7 +181,7 @@ TEST_F(UnreadContent, ChecksReadOnlyWhatTheyLookAtUnlessOneJudgesTheReadings) {
         GOVTable table;
         if (c.flag) table.Append(Logging(new GOVCheckDocumentFlags(c.flag)));
         table.Append(Logging(new GOVCheckImageAlternates(true)));
-        table.Append(new ReadingsSoFar(fReadings));
+        table.Append(new ReadingsSoFar(fReadings, true));
         EXPECT_EQ(Run(table, doc), c.readings);
         // Every image with alternates is found either way.
         size_t alternates = 0;

@@ -173,10 +173,11 @@ protected:
         return path;
     }
 
-    // Runs: records, the whole-document step, records again, a second whole-document step,
-    // records a third time. Returns the three records.
+    // Runs: records, the whole-document step, records again, a second whole-document step (a
+    // check unless given), records a third time. Returns the three records.
     std::vector<std::vector<std::string>> Run(const std::string& path, long barrierType, long recordType,
-                                              long& interpreted, size_t limit = GOVDocModelAccess::kKeptObjectsLimit) {
+                                              long& interpreted, size_t limit = GOVDocModelAccess::kKeptObjectsLimit,
+                                              long secondBarrierType = GOVisitorBase::kCheck) {
         std::vector<Records> records = {std::make_shared<std::vector<std::string>>(),
                                         std::make_shared<std::vector<std::string>>(),
                                         std::make_shared<std::vector<std::string>>()};
@@ -184,7 +185,7 @@ protected:
         table.Append(new RecordContent(records[0], recordType));
         table.Append(new WholeDocument(barrierType));
         table.Append(new RecordContent(records[1]));
-        table.Append(new WholeDocument());
+        table.Append(new WholeDocument(secondBarrierType));
         table.Append(new RecordContent(records[2]));
         GODocument doc{GPathName(path)};
         GOVDocModelAccess access(doc);
@@ -266,7 +267,8 @@ TEST_F(KeptPageContentTest, APassAfterAChangeReadsThePageAsChanged) {
 }
 
 // Memory stays bounded: content beyond the bound is read again at every pass, and the
-// passes still agree.
+// passes still agree. (The passes are parted by whole-document steps that may change the
+// document but change nothing; checks alone would run as one pass, which keeps nothing.)
 TEST_F(KeptPageContentTest, ContentBeyondTheBoundIsReadAgain) {
     struct Case {
         size_t limit;
@@ -275,8 +277,18 @@ TEST_F(KeptPageContentTest, ContentBeyondTheBoundIsReadAgain) {
     for (const Case& c : {Case{0, 12}, Case{2, 12}, Case{3, 10}, Case{7, 8}, Case{12, 4}}) {
         SCOPED_TRACE("limit " + std::to_string(c.limit));
         long interpreted = 0;
-        const auto seen = Run(fPages, GOVisitorBase::kCheck, GOVisitorBase::kCheck, interpreted, c.limit);
+        const auto seen = Run(fPages, GOVisitorBase::kOtherChange, GOVisitorBase::kCheck, interpreted, c.limit,
+                              GOVisitorBase::kOtherChange);
         EXPECT_EQ(interpreted, c.interpreted);
+        EXPECT_EQ(seen[1], seen[0]);
+        EXPECT_EQ(seen[2], seen[0]);
+    }
+    // Checks with whole-document checks among them read each page once, whatever the bound.
+    for (size_t limit : {size_t(0), size_t(12)}) {
+        SCOPED_TRACE("checks alone, limit " + std::to_string(limit));
+        long interpreted = 0;
+        const auto seen = Run(fPages, GOVisitorBase::kCheck, GOVisitorBase::kCheck, interpreted, limit);
+        EXPECT_EQ(interpreted, 4);
         EXPECT_EQ(seen[1], seen[0]);
         EXPECT_EQ(seen[2], seen[0]);
     }
@@ -593,9 +605,11 @@ TEST_F(KeptPageContentTest, KeptContentIsNumberedAsContentReadAnew) {
     const std::string path = Path("nested.pdf");
     ASSERT_TRUE(b.WriteTo(path));
 
+    // Passes parted by whole-document steps that may change the document and change nothing.
     long kept = 0, anew = 0;
-    const auto seen = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kCheck, kept);
-    const auto read = Run(path, GOVisitorBase::kCheck, GOVisitorBase::kCheck, anew, 0);
+    const long parting = GOVisitorBase::kOtherChange;
+    const auto seen = Run(path, parting, GOVisitorBase::kCheck, kept, GOVDocModelAccess::kKeptObjectsLimit, parting);
+    const auto read = Run(path, parting, GOVisitorBase::kCheck, anew, 0, parting);
     EXPECT_EQ(kept, 2);
     EXPECT_EQ(anew, 6);
     EXPECT_EQ(seen, read);

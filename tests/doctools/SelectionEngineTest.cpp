@@ -236,7 +236,8 @@ TEST(SelectionEngine, PagesKeepTheirOwnSetsAcrossABarrier) {
     GOVTable table;
     table.Append(Sel({0, 7}));  // position 7 exists only on the second page
     table.Append(new RecordSelection(seen));
-    table.Append(new RecordSelection(seen, GOVisitorBase::kWholeDocument));  // a barrier
+    // A barrier: a step of the whole document that may change it.
+    table.Append(new RecordSelection(seen, GOVisitorBase::kWholeDocument, GOVisitorBase::kOtherChange));
     table.Append(new RecordSelection(seen));
 
     SyntheticDocument doc({{0, 3}, {0, 8}, {0, 1}});
@@ -255,6 +256,69 @@ TEST(SelectionEngine, PagesKeepTheirOwnSetsAcrossABarrier) {
         const long counts[] = {3, 8, 1};
         EXPECT_EQ(seen->at(i).selection, MakeSet({page, 0, counts[page]}, {expected})) << i;
     }
+}
+
+// The depth of the document's selection stack when the visitor ends its document step.
+class RecordDepthAtEnd : public GOVCheck {
+public:
+    explicit RecordDepthAtEnd(std::shared_ptr<std::vector<size_t>> out) : GOVCheck(900003), fOut(std::move(out)) {}
+    GOV_DECLARE_CLONE(RecordDepthAtEnd)
+    void RunDocumentEnd(GOVRunScope& scope) override { fOut->push_back(scope.GetState().GetDepth()); }
+
+private:
+    std::shared_ptr<std::vector<size_t>> fOut;
+};
+
+// Steps that change nothing run as one segment across a step of the whole document among
+// them: each page is opened once, and every step sees on it what it sees when a barrier that
+// may change the document parts them (the page's sets; at its document end, the document's
+// state as its own part left it, not as the selections after the barrier left it).
+TEST(SelectionEngine, StepsThatChangeNothingRunAsOneSegmentAcrossWholeDocumentChecks) {
+    struct Run {
+        size_t segments;
+        long opens;
+        std::vector<RecordSelection::Seen> seen;
+        std::vector<size_t> depths;
+    };
+    auto run = [](long barrierType) {
+        auto seen = std::make_shared<std::vector<RecordSelection::Seen>>();
+        auto depths = std::make_shared<std::vector<size_t>>();
+        GOVTable table;
+        table.Append(Sel({0, 7}));
+        table.Append(new RecordSelection(seen));
+        table.Append(new RecordDepthAtEnd(depths));
+        table.Append(new RecordSelection(seen, GOVisitorBase::kWholeDocument, barrierType));
+        table.Append(Sel({1}));
+        table.Append(new RecordSelection(seen));
+        table.Append(new RecordDepthAtEnd(depths));
+        SyntheticDocument doc({{0, 3}, {0, 8}, {0, 1}});
+        GOVRun r(table, doc, GOVScope(), nullptr);
+        r.Execute();
+        return Run{r.GetNumSegments(), doc.fOpens, *seen, *depths};
+    };
+    const Run joined = run(GOVisitorBase::kCheck);
+    const Run parted = run(GOVisitorBase::kOtherChange);
+    EXPECT_EQ(joined.segments, 1u);
+    EXPECT_EQ(joined.opens, 3);
+    EXPECT_EQ(parted.segments, 3u);
+    EXPECT_EQ(parted.opens, 9);
+    EXPECT_EQ(joined.depths, (std::vector<size_t>{1, 2}));
+    EXPECT_EQ(parted.depths, joined.depths);
+    // Page-major when joined, segment-major when parted: the same sets per step and page.
+    ASSERT_EQ(joined.seen.size(), 9u);
+    ASSERT_EQ(parted.seen.size(), 9u);
+    const long counts[] = {3, 8, 1};
+    for (size_t step = 0; step < 3; ++step)
+        for (long page = 0; page < 3; ++page) {
+            const RecordSelection::Seen& j = joined.seen[size_t(page) * 3 + step];
+            const RecordSelection::Seen& p = parted.seen[step * 3 + size_t(page)];
+            EXPECT_EQ(j.page, page);
+            EXPECT_EQ(p.page, page);
+            std::set<long> expected = {1};
+            if (step < 2) expected = page == 1 ? std::set<long>{0, 7} : std::set<long>{0};
+            EXPECT_EQ(j.selection, MakeSet({page, 0, counts[page]}, {expected})) << step << " " << page;
+            EXPECT_EQ(p.selection, j.selection) << step << " " << page;
+        }
 }
 
 TEST(SelectionEngine, ScopeOfAPageRangeVisitsOnlyThosePages) {

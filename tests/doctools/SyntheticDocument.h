@@ -65,7 +65,7 @@ private:
 };
 
 // A check that records, per page, the selection in force and the report context when it
-// runs, and counts its document steps.
+// runs. Given another type (a change that changes nothing, say), it is a step of that type.
 class RecordSelection : public GOVCheck {
 public:
     struct Seen {
@@ -73,9 +73,10 @@ public:
         GOVObjectSet selection;
         int32_t context;
     };
-    explicit RecordSelection(std::shared_ptr<std::vector<Seen>> out, RunKind kind = kPageByPage)
-        : GOVCheck(900002), fOut(std::move(out)), fKind(kind) {}
+    explicit RecordSelection(std::shared_ptr<std::vector<Seen>> out, RunKind kind = kPageByPage, long type = kCheck)
+        : GOVCheck(900002), fOut(std::move(out)), fKind(kind), fType(type) {}
     GOV_DECLARE_CLONE(RecordSelection)
+    long GetType() const override { return fType; }
     RunKind GetRunKind() const override { return fKind; }
     void RunPage(GOVRunScope& scope) override {
         fOut->push_back({scope.GetPageIndex(), scope.GetState().GetCurrent(), scope.GetReportContext()});
@@ -84,4 +85,5 @@ public:
 private:
     std::shared_ptr<std::vector<Seen>> fOut;
     RunKind fKind;
+    long fType;
 };
