@@ -33,7 +33,7 @@ GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageInde
         const GrRDBSlicePage* kept = fSlice ? fSlice->FindSliceForPage(pageIndex) : nullptr;
         if (!info.page || !kept || kept->GetLinkedPageSignature().IsEmpty()) return info;
         if (const std::shared_ptr<const GrRDBPageReading>& reading = kept->GetRunReading())
-            if (TakeRunReading(*reading, *info.page, GOPageSignature::StoredCount(kept->GetLinkedPageSignature()),
+            if (TakeRunReading(reading, *info.page, GOPageSignature::StoredCount(kept->GetLinkedPageSignature()),
                                info))
                 return info;
         // The page's content as it stands in the document now (a fresh reading, so that
@@ -45,51 +45,38 @@ GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageInde
         for (const GOAnnotation& annotation : info.page->GetAnnotations()) annotations.push_back(annotation.GetRect());
         const GOPageSignature present(*content, annotations);
         const GOPageSignature stored = GOPageSignature::Deserialize(kept->GetLinkedPageSignature());
-        if (const std::shared_ptr<GrRDBPageReading> reading = GrRDBPageReading::OfMatch(stored, present))
-            TakePlaces(*reading, info);
+        if (std::shared_ptr<const GrRDBPageReading> reading = GrRDBPageReading::OfMatch(stored, present)) {
+            info.places = std::move(reading);
+            info.obtained = true;
+        }
     } catch (const GAbortException&) {
         throw;
     } catch (const GException&) {
         info.obtained = false;
-        info.located = {};
+        info.places.reset();
     }
     return info;
 }
 
-bool GrPageObjectLocator::TakeRunReading(const GrRDBPageReading& reading, const GOPage& page, long entries,
-                                         PageInfo& info) {
-    if (reading.inputs == 0 || entries < 0 || size_t(entries) != reading.places.size()) return false;
+bool GrPageObjectLocator::TakeRunReading(const std::shared_ptr<const GrRDBPageReading>& reading, const GOPage& page,
+                                         long entries, PageInfo& info) {
+    if (reading->inputs == 0 || entries < 0 || size_t(entries) != reading->places.size()) return false;
     if (!fInputs) fInputs = std::make_unique<GOVDocModelAccess::InputsReader>(true);
-    if (fInputs->Read(page.GetPageDict().GetHandle(), reading.skipDefaults) != reading.inputs) return false;
-    TakePlaces(reading, info);
-    return true;
-}
-
-void GrPageObjectLocator::TakePlaces(const GrRDBPageReading& reading, PageInfo& info) {
-    info.located.assign(reading.places.size(), Located());
-    for (size_t i = 0; i < reading.places.size(); ++i) {
-        const GrRDBPageReading::Place& place = reading.places[i];
-        if (place.found) info.located[i] = PlacedAt(place.present, place.box, place.boxSet);
-    }
+    if (fInputs->Read(page.GetPageDict().GetHandle(), reading->skipDefaults) != reading->inputs) return false;
+    info.places = reading;
     info.obtained = true;
-}
-
-GrPageObjectLocator::Located GrPageObjectLocator::PlacedAt(long index, const GRect& box, bool boxSet) {
-    Located out;
-    out.present = int32_t(index);
-    out.boxSet = boxSet;
-    if (boxSet) out.box = box;
-    out.placed = boxSet && IsFiniteBox(box);
-    return out;
+    return true;
 }
 
 bool GrPageObjectLocator::LocateContentObject(int32_t pageIndex, int32_t recordedIndex, long& presentIndex,
                                               GRect& box) {
     const PageInfo& info = GetPageInfo(pageIndex);
-    if (!info.obtained || recordedIndex < 0 || size_t(recordedIndex) >= info.located.size()) return false;
-    const Located& at = info.located[size_t(recordedIndex)];
-    if (at.present < 0) return false;
+    if (!info.obtained || !info.places || recordedIndex < 0 || size_t(recordedIndex) >= info.places->places.size())
+        return false;
+    const GrRDBPageReading::Place& at = info.places->places[size_t(recordedIndex)];
+    if (!at.found || at.present < 0) return false;
     presentIndex = at.present;
-    if (at.boxSet) box = at.box;
-    return at.placed;
+    if (!at.boxSet) return false;
+    box = at.box;
+    return IsFiniteBox(at.box);
 }

@@ -35,20 +35,14 @@ struct GrRDBPageReading;
 // What the locator finds is kept for its life: the document must stay as it is meanwhile.
 class GrPageObjectLocator {
 public:
-    // Where a logged object of a page is now (LocateContentObject's answer for it).
-    struct Located {
-        GRect box;
-        int32_t present = -1;  // the present position found, -1 when none
-        bool boxSet = false;   // box is what LocateContentObject gives
-        bool placed = false;   // ... and it is a usable box
-    };
     struct PageInfo {
         std::shared_ptr<GOPage> page;  // null when the page does not exist or cannot be read
         bool obtained = false;         // the signature was computed and matched
-        // By logged position: where each object is now. The content read and its present
-        // signature serve only to make this table; a report names objects on every page, and
-        // what a page keeps must stay small beside what its content costs.
-        std::vector<Located> located;
+        // By logged position: where each object is now. The run's own reading when it serves
+        // (shared, not copied), else the match made here; the content read and its present
+        // signature serve only to make it. A report names objects on every page, and what a
+        // page keeps must stay small beside what its content costs.
+        std::shared_ptr<const GrRDBPageReading> places;
     };
 
     // document and slice may be null (nothing is then located).
@@ -71,13 +65,11 @@ public:
 private:
     GODocument* fDocument;
     const GrRDBSliceDoc* fSlice;
-    static Located PlacedAt(long index, const GRect& box, bool boxSet);
-    // The places of a reading of the page, by logged position.
-    static void TakePlaces(const GrRDBPageReading& reading, PageInfo& info);
     // The places from the run's reading of the page, when the page is still read from what
     // the run read it from: then the present signature would be the run's, every logged
     // object matched at its own position. False when the reading cannot serve.
-    bool TakeRunReading(const GrRDBPageReading& reading, const GOPage& page, long entries, PageInfo& info);
+    bool TakeRunReading(const std::shared_ptr<const GrRDBPageReading>& reading, const GOPage& page, long entries,
+                        PageInfo& info);
 
     std::map<int32_t, PageInfo> fPages;
     // One interpreter for the pages read, so that their fonts and colour spaces are read once.

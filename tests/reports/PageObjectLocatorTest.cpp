@@ -117,7 +117,8 @@ TEST_F(PageObjectLocatorTest, AnswersAreThoseOfThePageContent) {
         EXPECT_FALSE(locator.GetPageInfo(pageIndex).obtained);
     }
     EXPECT_TRUE(locator.GetPageInfo(0).obtained);
-    EXPECT_EQ(locator.GetPageInfo(0).located.size(), objects.size() + annotations.size());
+    ASSERT_TRUE(locator.GetPageInfo(0).places);
+    EXPECT_EQ(locator.GetPageInfo(0).places->places.size(), objects.size() + annotations.size());
 }
 
 // The run keeps its reading of a page with the page's signature; a report takes the places
