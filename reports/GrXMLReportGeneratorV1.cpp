@@ -71,6 +71,7 @@ void GrXMLReportGeneratorV1::WriteValue(const GrValue* value) {
 void GrXMLReportGeneratorV1::WriteOccurrences(const GrReportItem& item) {
     const int32_t n = GetOccurrenceCount(item);
     fOccurrencePages.clear();
+    fOccurrencePages.reserve(size_t(std::max(n, 0)));
     const GTable<GName> names = item.GetConfiguration()->GetVariableNames();
     // The names as written, made once for all occurrences.
     std::vector<GBuffer> nameTexts;
@@ -98,11 +99,13 @@ void GrXMLReportGeneratorV1::WriteOccurrences(const GrReportItem& item) {
 }
 
 void GrXMLReportGeneratorV1::WriteLocations(const GrReportItem& /*item*/) {
-    std::vector<int32_t> pages = fOccurrencePages;
+    // The pages of the occurrences just written, each once in order (the list serves no more).
+    std::vector<int32_t>& pages = fOccurrencePages;
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
     for (int32_t page : pages)
         if (page != -1) WritePageLocation(page);
+    pages.clear();
 }
 
 void GrXMLReportGeneratorV1::BeginColorSpace(const GrReportItem& item, int32_t /*objectIndex*/) {

@@ -15,24 +15,27 @@
 // shared list takes its own copy first.
 class GrLoggedValues {
 public:
-    GrLoggedValues(const GrObjectID& id, int32_t pageIndex) : fID(id.Clone()), fPage(pageIndex) {}
+    GrLoggedValues(const GrObjectID& id, int32_t pageIndex) : fID(id.Clone()), fPage(pageIndex), fHasBBox(0) {}
     GrLoggedValues(const GrLoggedValues& o)
         : fID(o.fID->Clone()),
-          fPage(o.fPage),
           fBBox(o.fBBox),
+          fValues(o.fValues),
+          fPage(o.fPage),
           fHasBBox(o.fHasBBox),
-          fContext(o.fContext),
-          fValues(o.fValues) {}
+          fContext(o.fContext) {}
     GrLoggedValues& operator=(const GrLoggedValues&) = delete;
+
+    // The largest page index an occurrence holds (pages are numbered from 0; -1: not on a page).
+    static constexpr int32_t kLastPageIndex = (int32_t(1) << 30) - 1;
 
     const GrObjectID& GetObjectID() const { return *fID; }
     int32_t GetPageIndex() const { return fPage; }
 
-    bool HasBBox() const { return fHasBBox; }
+    bool HasBBox() const { return fHasBBox != 0; }
     const GRect& GetBBox() const { return fBBox; }
     void SetBBox(const GRect& box) {
         fBBox = box;
-        fHasBBox = true;
+        fHasBBox = 1;
     }
 
     // The report context id in force when the object was logged (0: none).
@@ -71,10 +74,13 @@ private:
         return *fValues;
     }
 
+    // A run logs one of these per occurrence, often a hundred thousand and more: the page and
+    // the box's flag share one word, so that an occurrence takes 64 bytes (kLastPageIndex).
     std::unique_ptr<GrObjectID> fID;
-    int32_t fPage;
     GRect fBBox;
-    bool fHasBBox = false;
-    int32_t fContext = 0;
     std::shared_ptr<GrNamedValues> fValues;  // null: none
+    int32_t fPage : 31;
+    uint32_t fHasBBox : 1;
+    int32_t fContext = 0;
 };
+static_assert(sizeof(GrLoggedValues) <= 64, "an occurrence fits in 64 bytes");

@@ -537,6 +537,7 @@ void GrRDBStorage::Read(GrReportDatabase& db, const GBuffer& bytes) {
         if (slice != -1 && !db.GetRDBSliceDocByID(slice)) Bad("occurrence of an unknown document slice");
         auto id = r.ObjectID();
         int32_t page = r.I32();
+        if (page < -1 || page > GrLoggedValues::kLastPageIndex) Bad("occurrence on a page out of range");
         bool hasBox = r.Bool();
         GRect box = r.Rect();
         int32_t context = r.I32();

@@ -102,19 +102,19 @@ const std::vector<GName>& GrReportItem::GetKeyNames() const {
     return fKeyNames;
 }
 
-bool GrReportItem::TryAdd(const GrLoggedValues* values, int32_t pageIndex) {
+bool GrReportItem::TryAdd(const GrLoggedValues* values) {
     if (!values) return false;
     if (!fObjects.empty()) {
-        const GrLoggedValues* first = fObjects.front().values;
+        const GrLoggedValues* first = fObjects.front();
         if (first->GetReportContext() != values->GetReportContext()) return false;
-        if (fConfig->GetGroupByPage() && fObjects.front().page != pageIndex) return false;
+        if (fConfig->GetGroupByPage() && first->GetPageIndex() != values->GetPageIndex()) return false;
         for (const GName& name : GetKeyNames()) {
             const GrValue* a = first->GetValue(name);
             const GrValue* b = values->GetValue(name);
             if ((a == nullptr) != (b == nullptr) || (a && *a != *b)) return false;
         }
     }
-    fObjects.push_back(Object{values, pageIndex});
+    fObjects.push_back(values);
     return true;
 }
 
@@ -122,11 +122,11 @@ GrGroupInstances GrReportItem::GetInstances() const {
     GRange pages;
     bool notOnPage = false;
     std::vector<int32_t> indexes;
-    for (const auto& o : fObjects) {
-        if (o.page < 0)
+    for (const GrLoggedValues* o : fObjects) {
+        if (o->GetPageIndex() < 0)
             notOnPage = true;
         else
-            indexes.push_back(o.page);
+            indexes.push_back(o->GetPageIndex());
     }
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
@@ -135,22 +135,24 @@ GrGroupInstances GrReportItem::GetInstances() const {
 }
 
 const GrObjectID* GrReportItem::GetObjectID(size_t index) const {
-    return index < fObjects.size() ? &fObjects[index].values->GetObjectID() : nullptr;
+    return index < fObjects.size() ? &fObjects[index]->GetObjectID() : nullptr;
 }
 
 int32_t GrReportItem::GetObjectPageIdx(size_t index) const {
-    return index < fObjects.size() ? fObjects[index].page : -1;
+    return index < fObjects.size() ? fObjects[index]->GetPageIndex() : -1;
 }
 
 int32_t GrReportItem::GetFirstObjPageIndex() const {
     int32_t first = -1;
-    for (const auto& o : fObjects)
-        if (o.page >= 0 && (first < 0 || o.page < first)) first = o.page;
+    for (const GrLoggedValues* o : fObjects) {
+        const int32_t page = o->GetPageIndex();
+        if (page >= 0 && (first < 0 || page < first)) first = page;
+    }
     return first;
 }
 
 const GrLoggedValues* GrReportItem::GetObjectValues(size_t index) const {
-    return index < fObjects.size() ? fObjects[index].values : nullptr;
+    return index < fObjects.size() ? fObjects[index] : nullptr;
 }
 
 GString GrReportItem::GetBaseString() const {
@@ -183,7 +185,7 @@ GString GrReportItem::GetString(int32_t) const {
 
 GString GrReportItem::GetContextString() const {
     if (!fObjects.empty()) {
-        int32_t context = fObjects.front().values->GetReportContext();
+        int32_t context = fObjects.front()->GetReportContext();
         if (context != 0) {
             GString text = GStringPool::GetInstance().GetString(context);
             return text.IsEmpty() ? GString("Context ") + GString(static_cast<long>(context)) : text;
@@ -197,7 +199,7 @@ const GrValue* GrReportItem::GetValue(const GName& name, int32_t objectIndex, in
     if (objectIndex < 0)
         v = fConfig->GetConstant(name);
     else if (static_cast<size_t>(objectIndex) < fObjects.size())
-        v = fObjects[objectIndex].values->GetValue(name);
+        v = fObjects[objectIndex]->GetValue(name);
     validity = v ? 1 : 0;
     return v;
 }

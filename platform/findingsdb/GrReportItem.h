@@ -39,9 +39,8 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* p);
 
-    // Adds an occurrence when it belongs to this item (the first one always does);
-    // pageIndex is the occurrence's page (-1 not on a page).
-    bool TryAdd(const GrLoggedValues* values, int32_t pageIndex);
+    // Adds an occurrence when it belongs to this item (the first one always does).
+    bool TryAdd(const GrLoggedValues* values);
 
     GrRecordConfiguration* GetConfiguration() const { return fConfig; }
     uint32_t GetConfigurationNumber() const { return fConfig->GetNumber(); }
@@ -73,17 +72,14 @@ public:
     const GrValue* GetValue(const GName& name, int32_t objectIndex, int32_t& validity) const;
 
 private:
-    struct Object {
-        const GrLoggedValues* values;
-        int32_t page;
-    };
     GString GetBaseString() const;
     const std::vector<GName>& GetKeyNames() const;
 
     GrRecordConfiguration* fConfig;
     GRect fBBox;
     int32_t fCategory = -1;
-    std::vector<Object> fObjects;
+    // The occurrences, each on the page it names (GrLoggedValues::GetPageIndex).
+    std::vector<const GrLoggedValues*> fObjects;
     mutable std::vector<GName> fKeyNames;
     mutable bool fKeyNamesKnown = false;
 };

@@ -159,6 +159,37 @@ TEST(FindingsStorage, DamagedBytesNeverCrash) {
     }
 }
 
+// An occurrence's page reads back as it was written, up to the largest page index an
+// occurrence holds; stored data that names a page outside [-1, that index] is refused.
+TEST(FindingsStorage, OccurrencePagesOutsideTheirRangeAreRefused) {
+    const int32_t marker = 0x35172943;  // a page index whose bytes occur nowhere else
+    auto saved = [](int32_t page) {
+        GrReportDatabase db;
+        FindingsBuilder b(db);
+        auto* c = b.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "Found");
+        db.AddLog(*c, GrContentObjectID(1), page, nullptr, -1, 0);
+        return db.Save();
+    };
+    for (int32_t page : {-1, 0, marker, GrLoggedValues::kLastPageIndex}) {
+        GrReportDatabase back;
+        back.Load(saved(page));
+        ASSERT_EQ(back.GetNumLogs(), 1u);
+        EXPECT_EQ(back.GetLog(0).values->GetPageIndex(), page);
+    }
+    const std::string bytes = saved(marker).Str();
+    const std::string le("\x43\x29\x17\x35", 4);
+    const size_t at = bytes.find(le);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(le, at + 1), std::string::npos);
+    for (uint32_t page : {uint32_t(GrLoggedValues::kLastPageIndex) + 1, uint32_t(INT32_MAX), uint32_t(-2)}) {
+        std::string damaged = bytes;
+        for (int i = 0; i < 4; ++i) damaged[at + size_t(i)] = char((page >> (8 * i)) & 0xff);
+        GrReportDatabase back;
+        EXPECT_THROW(back.Load(GBuffer(damaged)), GException) << page;
+        EXPECT_EQ(back.GetNumLogs(), 0u);
+    }
+}
+
 TEST(FindingsStorage, ForeignDataIsRefused) {
     const GBuffer samples[] = {
         GBuffer(""),
