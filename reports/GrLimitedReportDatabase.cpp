@@ -85,6 +85,6 @@ std::unique_ptr<GrReportItem> GrLimitedReportDatabase::CreateLimitNoteItem(int32
     fReportIDs.push_back(std::make_unique<GrReportID>(kind.stringID));
     GrLoggedValues& values = AddLog(*config, *fReportIDs.back(), 0);
     auto item = std::make_unique<GrReportItem>(config, GRect());
-    item->TryAdd(&values);
+    item->TryAdd(&values, 0);
     return item;
 }

@@ -73,19 +73,20 @@ void GrReportGenerator::Generate() {
         fStatistics.Reset();
         GrRDBIterator iterator(fDatabase);
         while (iterator.Next())
-            AddLoggedValues(iterator.GetCurrentConfiguration(), iterator.GetCurrentLogs(), iterator.GetFirstBBox());
+            AddLoggedValues(iterator.GetCurrentConfiguration(), iterator.GetCurrentLogs(),
+                            iterator.GetCurrentPageIndex(), iterator.GetFirstBBox());
     }
     GProgress writing(0.95);
     WriteReport();
 }
 
 void GrReportGenerator::AddLoggedValues(GrRecordConfiguration* configuration, const GTable<GrLoggedValues*>& logs,
-                                        const GRect& bbox) {
+                                        int32_t pageIndex, const GRect& bbox) {
     for (GrLoggedValues* values : logs) {
         std::vector<GrReportItem*>& items = GetItemsForConfiguration(configuration);
         bool accepted = false;
         for (auto it = items.rbegin(); it != items.rend() && !accepted; ++it)
-            accepted = (*it)->TryAdd(values);
+            accepted = (*it)->TryAdd(values, pageIndex);
         if (accepted) continue;
 
         std::unique_ptr<GrReportItem> item = std::make_unique<GrReportItem>(configuration, bbox);
@@ -98,7 +99,7 @@ void GrReportGenerator::AddLoggedValues(GrRecordConfiguration* configuration, co
             // The table is looked up again: a note may have added a table meanwhile.
             GetItemsForConfiguration(configuration).push_back(item.get());
             GrReportItem* kept = item.release();
-            kept->TryAdd(values);
+            kept->TryAdd(values, pageIndex);
             Add(*kept);
         }
     }

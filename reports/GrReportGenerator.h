@@ -99,7 +99,8 @@ protected:
     const std::vector<GrReportItem*>& GetItemTable(size_t index) const { return fItemTables[index].second; }
 
 private:
-    void AddLoggedValues(GrRecordConfiguration* configuration, const GTable<GrLoggedValues*>& logs, const GRect& bbox);
+    void AddLoggedValues(GrRecordConfiguration* configuration, const GTable<GrLoggedValues*>& logs, int32_t pageIndex,
+                         const GRect& bbox);
     int32_t GetCountFor(const GrReportItem& item) const;
     void Add(const GrReportItem& item);
 

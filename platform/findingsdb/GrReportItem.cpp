@@ -102,12 +102,12 @@ const std::vector<GName>& GrReportItem::GetKeyNames() const {
     return fKeyNames;
 }
 
-bool GrReportItem::TryAdd(const GrLoggedValues* values) {
+bool GrReportItem::TryAdd(const GrLoggedValues* values, int32_t pageIndex) {
     if (!values) return false;
     if (!fObjects.empty()) {
         const GrLoggedValues* first = fObjects.front();
         if (first->GetReportContext() != values->GetReportContext()) return false;
-        if (fConfig->GetGroupByPage() && first->GetPageIndex() != values->GetPageIndex()) return false;
+        if (fConfig->GetGroupByPage() && first->GetPageIndex() != pageIndex) return false;
         for (const GName& name : GetKeyNames()) {
             const GrValue* a = first->GetValue(name);
             const GrValue* b = values->GetValue(name);

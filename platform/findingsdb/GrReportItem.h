@@ -39,8 +39,9 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* p);
 
-    // Adds an occurrence when it belongs to this item (the first one always does).
-    bool TryAdd(const GrLoggedValues* values);
+    // Adds an occurrence when it belongs to this item (the first one always does);
+    // pageIndex is the occurrence's page (-1 not on a page), the one it names.
+    bool TryAdd(const GrLoggedValues* values, int32_t pageIndex);
 
     GrRecordConfiguration* GetConfiguration() const { return fConfig; }
     uint32_t GetConfigurationNumber() const { return fConfig->GetNumber(); }

@@ -30,10 +30,10 @@ struct Items {
             for (GrLoggedValues* v : it.GetCurrentLogs()) {
                 bool added = false;
                 for (auto i = table.rbegin(); i != table.rend() && !added; ++i)
-                    added = (*i)->TryAdd(v);
+                    added = (*i)->TryAdd(v, it.GetCurrentPageIndex());
                 if (added) continue;
                 table.push_back(std::make_unique<GrReportItem>(it.GetCurrentConfiguration(), it.GetFirstBBox()));
-                table.back()->TryAdd(v);
+                table.back()->TryAdd(v, it.GetCurrentPageIndex());
                 all.push_back(table.back().get());
             }
         }

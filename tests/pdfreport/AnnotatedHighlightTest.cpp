@@ -156,7 +156,7 @@ protected:
         ASSERT_EQ(fDatabase.GetNumLogs(), 1u);
         const auto& log = fDatabase.GetLog(0);
         fItem = std::make_unique<GrReportItem>(log.configuration, GRect());
-        fItem->TryAdd(log.values.get());
+        fItem->TryAdd(log.values.get(), log.values->GetPageIndex());
     }
 
     // The box the XML report gives for the finding.

@@ -390,8 +390,8 @@ TEST_F(XMLReportTest, VersionTwoGroupsObjectsThatShareTheirValues) {
             void WriteReport() override {
                 // The same occurrence offered three times joins one item three times.
                 std::vector<GrReportItem*>& items = GetItemsForConfiguration(fConfig);
-                items.front()->TryAdd(fValues);
-                items.front()->TryAdd(fValues);
+                items.front()->TryAdd(fValues, 2);
+                items.front()->TryAdd(fValues, 2);
                 GrXMLReportGeneratorV2::WriteReport();
             }
             GrRecordConfiguration* fConfig = nullptr;
