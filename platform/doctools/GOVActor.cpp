@@ -55,14 +55,11 @@ void GOVRun::BuildSegments() {
         // A barrier stands alone: the next visitor opens a new segment.
     }
     // Segments of steps that change nothing run as one (see GOVActor.h).
-    auto changesNothing = [](const Segment& s) {
-        return std::none_of(s.visitors.begin(), s.visitors.end(),
-                            [](const GOVisitorBase* v) { return GOVChangesDocument(*v); });
-    };
     std::vector<Segment> joined;
     bool joinable = false;
     for (Segment& s : fSegments) {
-        const bool changes = !changesNothing(s);
+        const bool changes = std::any_of(s.visitors.begin(), s.visitors.end(),
+                                         [](const GOVisitorBase* v) { return GOVChangesDocument(*v); });
         if (!changes && joinable) {
             Segment& into = joined.back();
             if (into.partEnds.empty()) into.partEnds.push_back(into.visitors.size());
