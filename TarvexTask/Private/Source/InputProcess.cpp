@@ -34,6 +34,17 @@ constexpr double kDefaultTimeLimit = 3600;
 // between those at least this often: waiting for each record woke the worker at every
 // stage and percentage the child passed, about a hundred times for a one-page file.
 constexpr int kRelayIntervalMs = 50;
+// While the child is young the worker looks sooner: a quarter of the child's age, from this
+// much on. A small input's records (its stages, messages and log lines) are then carried out
+// beside its child, on another core, instead of all after it; the child of a large input
+// settles at the interval above after a fifth of a second.
+constexpr int kFirstRelayMs = 2;
+
+int RelayWaitMs(std::chrono::steady_clock::time_point started) {
+    const long long age =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    return static_cast<int>(std::clamp<long long>(age / 4, kFirstRelayMs, kRelayIntervalMs));
+}
 // Records come faster than those reads take them when one read finds this much: the worker
 // then waits for the data themselves until a read finds less. It does so as well while a
 // record is incomplete (the child is in the middle of writing it).
@@ -130,9 +141,10 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
         return outcome;
     }
 
+    const auto started = std::chrono::steady_clock::now();
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(TimeLimitSeconds()));
+        started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(TimeLimitSeconds()));
     bool haveResult = false, timedOut = false, cancelForwarded = false;
     std::string buffer;
     size_t taken = 0;
@@ -155,7 +167,7 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
             // interval; the records written meanwhile are read below all at once.
             struct pollfd p = {readEnd.fd, static_cast<short>(streaming ? POLLIN : 0), 0};
             const int r = ::poll(&p, 1,
-                                 static_cast<int>(std::min<long long>(left.count(), streaming ? 250 : kRelayIntervalMs)));
+                                 static_cast<int>(std::min<long long>(left.count(), streaming ? 250 : RelayWaitMs(started))));
             if (r < 0 && errno != EINTR) break;
             size_t got = 0;
             bool ended = false;
