@@ -456,8 +456,12 @@ void TW_TJobHost::RemoveInputCopy(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= fInputCopies.size()) return;
     std::string& folder = fInputCopies[static_cast<size_t>(index)];
     if (folder.empty() || !IsBelowTempRoot(folder)) return;
+    // The folder holds the copy alone: it goes name by name, without listing the folder
+    // (the listing took most of the removal's time). A folder that is not empty then
+    // (nothing of the job writes there) goes whole.
     std::error_code ec;
-    fs::remove_all(folder, ec);
+    fs::remove(fs::path(folder) / CopyName(fOrder.inputs[static_cast<size_t>(index)]), ec);
+    if (!fs::remove(folder, ec)) fs::remove_all(folder, ec);
     folder.clear();
 }
 

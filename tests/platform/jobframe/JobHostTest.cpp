@@ -763,3 +763,43 @@ TEST_F(JobHostTest, InputsAreReadAndRoutedAsTheTicketFoundThem) {
     EXPECT_EQ(ReadFile(fDir / "out" / "Failed" / "b.pdf"), b) << lines.str();
     EXPECT_EQ(ReadFile(victim), "%PDF-1.4 victim\n");
 }
+
+// Removing an input's private copy takes its folder with it, also when something else was
+// put beside the copy; what lies outside the folder (a link's target) stays.
+TEST_F(JobHostTest, RemovingAnInputCopyTakesItsFolderAndNothingElse) {
+    const fs::path outside = fDir / "outside.txt";
+    std::ofstream(outside) << "keep\n";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> add;
+    } cases[] = {
+        {"the copy alone", [](const fs::path&) {}},
+        {"a file beside it", [](const fs::path& folder) { std::ofstream(folder / "other.txt") << "x"; }},
+        {"a folder beside it",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "sub" / "deeper");
+             std::ofstream(folder / "sub" / "deeper" / "f") << "x";
+         }},
+        {"a link beside it", [&](const fs::path& folder) { fs::create_symlink(outside, folder / "link"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream lines;
+        TW_TJobHost host(Order(), TW_THostOptions(), lines);
+        ScriptedTask task([&](ScriptedTask& t) {
+            const fs::path copy = t.InputFileCopy(0).GetPath().Get8Bit();
+            const fs::path folder = copy.parent_path();
+            c.add(folder);
+            t.RemoveInputFileCopy(0);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+            EXPECT_TRUE(fs::exists(fs::path(t.TempFolder().GetPath().Get8Bit())));
+            // A copy asked for again is made anew.
+            const fs::path again = t.InputFileCopy(0).GetPath().Get8Bit();
+            EXPECT_EQ(ReadFile(again), ReadFile(fDir / "a.pdf"));
+            TW_TTask::Finish();
+            return 0u;
+        });
+        host.Run(task);
+        EXPECT_EQ(ReadFile(outside), "keep\n");
+    }
+}
