@@ -413,8 +413,7 @@ QX_TURL TW_TJobHost::InputCopy(int32_t index) {
         QX_THROW(TW_ETaskException(QX_TString("No task input of index " + std::to_string(index))));
     const size_t i = static_cast<size_t>(index);
     const QX_TURL& input = fOrder.inputs[i];
-    const std::string leaf = CopyName(input);
-    if (!fInputCopies[i].empty()) return QX_TURL::FromPath((fs::path(fInputCopies[i]) / leaf).string());
+    if (!fInputCopies[i].empty()) return QX_TURL::FromPath(InputCopyPath(i));
     const int source = InputDescriptor(i);
     auto fail = [&input]() {
         QX_THROW(TW_ETaskException(QX_TString("Cannot copy the input into the job's temporary folder"),
@@ -426,7 +425,8 @@ QX_TURL TW_TJobHost::InputCopy(int32_t index) {
     const std::string folder = TempFile(QX_TString()).GetPath().Get8Bit();
     const int folderFd = GFileSystemBase::OpenFolderNoFollow(GPathName(folder));
     int fd = folderFd < 0 ? -1
-                          : ::openat(folderFd, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                          : ::openat(folderFd, CopyName(input).c_str(),
+                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (folderFd >= 0) ::close(folderFd);
     bool copied = false;
     if (fd >= 0) {
@@ -443,13 +443,18 @@ QX_TURL TW_TJobHost::InputCopy(int32_t index) {
         fail();
     }
     fInputCopies[i] = folder;
-    return QX_TURL::FromPath((fs::path(folder) / leaf).string());
+    return QX_TURL::FromPath(InputCopyPath(i));
+}
+
+std::string TW_TJobHost::InputCopyPath(size_t index) const {
+    if (index >= fInputCopies.size() || fInputCopies[index].empty()) return std::string();
+    return (fs::path(fInputCopies[index]) / CopyName(fOrder.inputs[index])).string();
 }
 
 int TW_TJobHost::OpenInputCopy(size_t index) const {
-    if (index >= fInputCopies.size() || fInputCopies[index].empty()) return -1;
-    return ::open((fs::path(fInputCopies[index]) / CopyName(fOrder.inputs[index])).c_str(),
-                  O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const std::string copy = InputCopyPath(index);
+    if (copy.empty()) return -1;
+    return ::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 void TW_TJobHost::RemoveInputCopy(int32_t index) {
@@ -460,7 +465,7 @@ void TW_TJobHost::RemoveInputCopy(int32_t index) {
     // (the listing took most of the removal's time). A folder that is not empty then
     // (nothing of the job writes there) goes whole.
     std::error_code ec;
-    fs::remove(fs::path(folder) / CopyName(fOrder.inputs[static_cast<size_t>(index)]), ec);
+    fs::remove(InputCopyPath(static_cast<size_t>(index)), ec);
     if (!fs::remove(folder, ec)) fs::remove_all(folder, ec);
     folder.clear();
 }

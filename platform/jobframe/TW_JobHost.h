@@ -131,6 +131,8 @@ private:
     void NoteInputFiles();
     // The descriptor of an input opened when the ticket was read; -1 when it has none.
     int InputDescriptor(size_t index) const;
+    // The path of an input's private copy; empty when the job made none.
+    std::string InputCopyPath(size_t index) const;
     // The input's private copy opened for reading; -1 when the job made none.
     int OpenInputCopy(size_t index) const;
     void CheckJobFile(const std::string& path, const char* what) const;

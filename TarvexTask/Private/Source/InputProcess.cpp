@@ -142,9 +142,8 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
     }
 
     const auto started = std::chrono::steady_clock::now();
-    const auto deadline =
-        started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                      std::chrono::duration<double>(TimeLimitSeconds()));
+    const auto deadline = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(TimeLimitSeconds()));
     bool haveResult = false, timedOut = false, cancelForwarded = false;
     std::string buffer;
     size_t taken = 0;
@@ -166,8 +165,8 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
             // Without POLLIN the poll ends when the child closes the pipe (or ends) or at the
             // interval; the records written meanwhile are read below all at once.
             struct pollfd p = {readEnd.fd, static_cast<short>(streaming ? POLLIN : 0), 0};
-            const int r = ::poll(&p, 1,
-                                 static_cast<int>(std::min<long long>(left.count(), streaming ? 250 : RelayWaitMs(started))));
+            const int r = ::poll(
+                &p, 1, static_cast<int>(std::min<long long>(left.count(), streaming ? 250 : RelayWaitMs(started))));
             if (r < 0 && errno != EINTR) break;
             size_t got = 0;
             bool ended = false;
