@@ -47,58 +47,6 @@ std::string SharedTicket(TestFolder& folder) {
         .string();
 }
 
-// Runs the worker held at a pause point: `act` gets the lines the worker gave there and
-// acts while it waits. Answers whether the worker paused, and its result.
-struct PausedRun {
-    bool paused = false;
-    ProcessResult result;
-};
-PausedRun RunWithPause(const std::vector<std::string>& args, const std::string& point, const fs::path& pipes,
-                       const std::function<void(const std::vector<std::string>&)>& act,
-                       const std::map<std::string, std::optional<std::string>>& env = {}) {
-    fs::create_directories(pipes);
-    const std::string paused = (pipes / "paused").string(), resume = (pipes / "resume").string();
-    EXPECT_EQ(::mkfifo(paused.c_str(), 0600), 0);
-    EXPECT_EQ(::mkfifo(resume.c_str(), 0600), 0);
-    // Opened for reading and writing, the pipe never blocks nor ends while the worker runs.
-    const int in = ::open(paused.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    // The save pauses for the processed document only.
-    std::map<std::string, std::optional<std::string>> environment = env;
-    environment["TARVEX_TEST_PAUSE"] = point + ":" + pipes.string();
-    environment["TARVEX_TEST_PAUSE_NAME"] = "x.pdf";
-    const RunningProcess process = StartProgram(WorkerPath(), args, environment);
-    PausedRun run;
-    std::string text;
-    for (;;) {
-        pollfd p{in, POLLIN, 0};
-        if (::poll(&p, 1, 200) > 0) {
-            char buffer[4096];
-            const ssize_t n = ::read(in, buffer, sizeof buffer);
-            if (n > 0) text.append(buffer, static_cast<size_t>(n));
-            if (text.size() >= 4 && text.compare(text.size() - 4, 4, "END\n") == 0) {
-                run.paused = true;
-                break;
-            }
-            continue;
-        }
-        // The worker ended without reaching the point.
-        siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid == process.pid)
-            break;
-    }
-    ::close(in);
-    if (run.paused) {
-        std::vector<std::string> lines;
-        std::istringstream split(text);
-        for (std::string line; std::getline(split, line) && line != "END";) lines.push_back(line);
-        act(lines);
-        ::close(::open(resume.c_str(), O_WRONLY | O_CLOEXEC));
-    }
-    run.result = WaitForProgram(process);
-    return run;
-}
-
 std::string PDFTextOf(const fs::path& pdf) {
     return RunProgram("/usr/bin/pdftotext", {pdf.string(), "-"}).out;
 }
@@ -214,7 +162,7 @@ TEST(SharedFolder, ARacingPartyReachesNoFileOutsideTheJob) {
         std::string saved;  // the staged document's bytes when the job is about to place it
         PausedRun run;
         if (c.act) {
-            run = RunWithPause(args, c.point, job / "pipes", [&](const std::vector<std::string>& lines) {
+            run = RunWithPause(args, c.point, job / "pipes", [&](const std::vector<std::string>& lines, int) {
                 if (std::string(c.point) == "placing") saved = TestFolder::Read(staged(lines, "x.pdf").first);
                 c.act(lines, job.Path(), victims.Path());
             });
@@ -366,7 +314,7 @@ TEST(SharedFolder, AnInputSwappedAfterTheTicketWasReadIsNotWhatTheJobReads) {
             env["TARVEX_INPUT_ROOTS"] = roots ? std::optional<std::string>(hot.string()) : std::nullopt;
             const PausedRun run = RunWithPause(
                 {"--ticket", ticket}, c.point, job / "pipes",
-                [&](const std::vector<std::string>&) {
+                [&](const std::vector<std::string>&, int) {
                     EXPECT_TRUE(AsSecondSender([&] { c.swap(hot, victims.Path()); }));
                 },
                 env);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildHeap.h"
 #include "GADocOpenProbe.h"
 #include "TW_HostRelay.h"
 #include "TW_TTask.h"
@@ -115,6 +116,8 @@ InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std:
         // so that nothing of the worker's state (files, atexit handlers) is touched.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(kChildDone);
+        // What the child allocates anew comes from huge pages.
+        ChildHeap::UseHugePages();
         readEnd.Close();
         GADocOpenProbe::LimitChild(addressLimit);
         TW_TTask::TakeCancelSignalsInChild();

@@ -17,10 +17,14 @@
 // one after the other, and what one page's reading freed and the next did not take would
 // otherwise count in the job's memory to its end (some 3 MB of a 2,000-page job), at no
 // measurable cost in time.
+// Address space whose pages went back to the system is given back as well, not kept for the
+// next extents: an input's child takes its new extents from its region of huge pages
+// (ChildHeap.h), and with that address space kept, it would take them from what the worker
+// had given back before the child was made instead, in pages of 4 KB.
 // MALLOC_CONF in the environment still overrides this.
 extern "C" {
 extern const char* malloc_conf;
-const char* malloc_conf = "tcache_max:4096,dirty_decay_ms:100";
+const char* malloc_conf = "tcache_max:4096,dirty_decay_ms:100,retain:false";
 }
 
 int main(int argc, char** argv, char** envp) {
