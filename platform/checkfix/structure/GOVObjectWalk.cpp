@@ -93,30 +93,30 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
     auto record = std::make_shared<WalkRecord>();
     record->stretch = stretch;
     record->qpdf = &qpdf;
-    // The parent of each node (kNoParent for an indirect object).
-    constexpr uint32_t kNoParent = uint32_t(-1);
-    std::deque<uint32_t> parents;
+    // The walk takes a node's descendants right after it: a node's part of the list ends where
+    // the walk next takes a node that is not below it. The nodes whose parts are open (the path
+    // from the indirect object down to the last node taken) are closed as the walk moves on.
+    std::vector<uint32_t> open;
+    auto closeUntil = [&](size_t parent) {
+        while (!open.empty() && open.back() != parent) {
+            record->nodes[open.back()].end = uint32_t(record->nodes.size());
+            open.pop_back();
+        }
+    };
     Walk(qpdf, [&](long long num, QPDFObjectHandle& node, size_t parent) {
         if (record->nodes.size() >= kMaxKeptNodes) {
             record->tooLarge = true;
             return kNoNode;
         }
+        closeUntil(parent);
+        open.push_back(uint32_t(record->nodes.size()));
         record->nodes.push_back({node, int32_t(num), 0});
-        parents.push_back(parent == kNoNode ? kNoParent : uint32_t(parent));
         return record->nodes.size() - 1;
     });
-    if (record->tooLarge) {
+    if (record->tooLarge)
         record->nodes.clear();
-    } else {
-        // The walk takes a node's descendants right after it: a node's part of the list ends
-        // where its last descendant's part ends. Children follow their parents, so walking back
-        // from the end passes each node's end on to its parent before the parent is reached.
-        const size_t n = record->nodes.size();
-        for (size_t i = 0; i < n; ++i) record->nodes[i].end = uint32_t(i + 1);
-        for (size_t i = n; i-- > 0;)
-            if (parents[i] != kNoParent)
-                record->nodes[parents[i]].end = std::max(record->nodes[parents[i]].end, record->nodes[i].end);
-    }
+    else
+        closeUntil(kNoNode);
     gRecord = record;
     return record;
 }
