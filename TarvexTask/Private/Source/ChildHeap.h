@@ -4,9 +4,9 @@
 // The memory an input's child (InputProcess) takes anew comes from huge pages where the
 // system gives them on request: each fresh page of 4 KB costs a page fault, and the child of
 // a one-page job faults in some 450 of them (nearly 2 MB of document, profile, findings and
-// report), a fifth of the job's time and a third where fonts are embedded; a huge page costs
-// one fault. The child's allocator (jemalloc, where the worker is linked with it) takes its
-// new extents from one region reserved for them and marked for huge pages; what the
+// report), a fifth of the job's time, a third where its fonts are not embedded; a huge page
+// costs one fault. The child's allocator (jemalloc, where the worker is linked with it) takes
+// its new extents from one region reserved for them and marked for huge pages; what the
 // worker's allocator held for reuse when the child was made is reused first, as before, and
 // once the region is used up new memory comes in pages of 4 KB again. Without jemalloc, or
 // where the system has no huge pages to give on request, nothing changes.
