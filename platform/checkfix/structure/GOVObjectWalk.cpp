@@ -3,7 +3,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
