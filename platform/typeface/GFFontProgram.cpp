@@ -102,7 +102,8 @@ private:
         if (!ReadDict(start, end, top)) return false;
         // Name-keyed (no ROS), Type 2 charstrings, the default font matrix.
         if (top.Has(1230) || top.Has(1236) || top.Has(1237)) return false;
-        if (top.Has(1206) && !(top.Integer(1206, 0) == 2)) return false;
+        long charstringType = 2;
+        if (top.Has(1206) && !(top.Integer(1206, 0, &charstringType) && charstringType == 2)) return false;
         if (top.Has(1207)) {
             const std::vector<double>& m = top.Get(1207);
             if (m.size() != 6 || m[0] != 0.001 || m[1] != 0 || m[2] != 0 || m[3] != 0.001 || m[4] != 0 || m[5] != 0)
