@@ -1,7 +1,6 @@
 #include "GFAFMMetrics.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,36 +114,29 @@ inline bool ReadNumber(std::string_view text, size_t& pos, double& out) {
     return true;
 }
 
-// A metrics file mapped read-only for the time it is read; throws GException (kGErrFileRead)
-// when it cannot be opened (an empty file gives empty text).
+// A metrics file read whole for the time it is read (not mapped: mapping a file, faulting
+// its pages in and unmapping it costs several times what reading it does); throws
+// GException (kGErrFileRead) when it cannot be opened or read (an empty file gives empty
+// text, and so does what is no regular file: it has no metrics to read).
 class AFMFileView {
 public:
     explicit AFMFileView(const std::string& path) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
-        // What is not a regular file has no metrics to read (and then is no metrics file).
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fSize = static_cast<size_t>(st.st_size);
-        if (fSize > 0) {
-            void* data = ::mmap(nullptr, fSize, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (data == MAP_FAILED) {
-                ::close(fd);
-                throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
-            }
-            fData = static_cast<const char*>(data);
-        }
+        size_t size = 0;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<size_t>(st.st_size);
+        fData.resize(size);
+        const bool read = GFileSystemBase::ReadFileAt(fd, fData.data(), size, 0);
         ::close(fd);
-    }
-    ~AFMFileView() {
-        if (fData) ::munmap(const_cast<char*>(fData), fSize);
+        if (!read) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
     }
     AFMFileView(const AFMFileView&) = delete;
     AFMFileView& operator=(const AFMFileView&) = delete;
-    std::string_view Text() const { return fData ? std::string_view(fData, fSize) : std::string_view(); }
+    std::string_view Text() const { return fData; }
 
 private:
-    const char* fData = nullptr;
-    size_t fSize = 0;
+    std::string fData;
 };
 
 // What a digest starts with: its kind and layout, then the stamp of the file it was made from.

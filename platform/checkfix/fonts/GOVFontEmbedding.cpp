@@ -2,7 +2,6 @@
 #include "GOVStreamData.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,7 +90,6 @@ public:
         char piece[16384];
         for (size_t n; (n = Read(piece, sizeof piece)) > 0;) out.append(piece, n);
     }
-    int Fd() const { return fFd; }
     // The size the file tells (0 when it tells none).
     size_t Size() const {
         struct stat st {};
@@ -123,36 +121,18 @@ std::string ReadFile(const std::string& path) {
     return data;
 }
 
-// A file's bytes for the time they are looked at: a regular file is mapped read-only (its
-// pages are the page cache's, not copied into fresh memory), any other is read whole as
-// ReadFile reads it. Throws like ReadFile when the file cannot be opened.
+// A file's bytes for the time they are looked at, read whole as ReadFile reads it. (Not
+// mapped: mapping a font file, faulting its pages in and unmapping it again costs several
+// times what reading it into memory the process already has does.) Throws like ReadFile
+// when the file cannot be opened.
 class FileBytes {
 public:
-    explicit FileBytes(const std::string& path) {
-        const ReadDescriptor file(path);
-        const size_t size = file.Size();
-        if (size > 0) {
-            void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.Fd(), 0);
-            if (map != MAP_FAILED) {
-                fMap = static_cast<const char*>(map);
-                fMapSize = size;
-                return;
-            }
-        }
-        fRead.assign(size, '\0');
-        file.ReadInto(fRead);
-        file.AppendRest(fRead);
-    }
-    ~FileBytes() {
-        if (fMap) ::munmap(const_cast<char*>(fMap), fMapSize);
-    }
+    explicit FileBytes(const std::string& path) : fRead(ReadFile(path)) {}
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
-    std::string_view View() const { return fMap ? std::string_view(fMap, fMapSize) : std::string_view(fRead); }
+    std::string_view View() const { return fRead; }
 
 private:
-    const char* fMap = nullptr;
-    size_t fMapSize = 0;
     std::string fRead;
 };
 
