@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -483,10 +484,14 @@ bool GFileSystemBase::ReadFileAt(int fd, char* to, size_t size, int64_t offset) 
 }
 
 bool GFileSystemBase::FileHoldsAt(int fd, std::string_view bytes, int64_t offset) {
-    char piece[16384];
+    // In pieces of up to 1 MB: the kept font programs and colour profiles this compares are
+    // read in one call each (a call costs more than the copy of 16 KB it would read).
+    constexpr size_t kPiece = size_t(1) << 20;
+    std::unique_ptr<char[]> piece(new char[std::min(kPiece, std::max<size_t>(bytes.size(), 1))]);
     for (size_t done = 0; done < bytes.size();) {
-        const size_t n = std::min(sizeof piece, bytes.size() - done);
-        if (!ReadFileAt(fd, piece, n, offset + int64_t(done)) || std::memcmp(piece, bytes.data() + done, n) != 0)
+        const size_t n = std::min(kPiece, bytes.size() - done);
+        if (!ReadFileAt(fd, piece.get(), n, offset + int64_t(done)) ||
+            std::memcmp(piece.get(), bytes.data() + done, n) != 0)
             return false;
         done += n;
     }

@@ -81,7 +81,7 @@ public:
     // Reads exactly `size` bytes at `offset` of the open file `fd`: false at an error or where
     // the file ends first (a file another process cuts short only gives less).
     static bool ReadFileAt(int fd, char* to, size_t size, int64_t offset);
-    // Whether the open file `fd` holds exactly `bytes` at `offset` (read a piece at a time).
+    // Whether the open file `fd` holds exactly `bytes` at `offset` (read a piece of up to 1 MB at a time).
     static bool FileHoldsAt(int fd, std::string_view bytes, int64_t offset);
     // Writes a kept file of this user whole: a new file of this process beside `path` (never
     // one, or a link, already there), writable by this user alone whatever the umask, renamed

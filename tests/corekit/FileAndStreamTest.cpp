@@ -268,6 +268,39 @@ TEST(GFileSystemBase, OwnFilesAreReadExactly) {
     EXPECT_EQ(GFileSystemBase::OpenOwnFile(dir.path.string(), size), -1);
 }
 
+// Bytes longer than the pieces the file is read in are compared whole: a difference in any
+// piece, and the file ending within the last one, make them not held.
+TEST(GFileSystemBase, LongBytesAreComparedPieceByPiece) {
+    TempDir dir;
+    const fs::path file = dir.path / "kept";
+    std::string content(size_t(2) << 20 | 12345, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 7 + i / 4099);
+    std::ofstream(file, std::ios::binary).write(content.data(), std::streamsize(content.size()));
+    fs::permissions(file, fs::perms(0644));
+    uint64_t size = 0;
+    const int fd = GFileSystemBase::OpenOwnFile(file.string(), size);
+    ASSERT_GE(fd, 0);
+    std::string changedLate = content;
+    changedLate[changedLate.size() - 3] ^= 1;
+    std::string changedMiddle = content.substr(100);
+    changedMiddle[(size_t(1) << 20) + 5] ^= 1;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int64_t at;
+        bool holds;
+    };
+    for (const Case& c : std::vector<Case>{{"whole", content, 0, true},
+                                           {"from an offset", content.substr(100), 100, true},
+                                           {"changed in the last piece", changedLate, 0, false},
+                                           {"changed in the second piece", changedMiddle, 100, false},
+                                           {"longer than the file", content + "x", 0, false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GFileSystemBase::FileHoldsAt(fd, c.bytes, c.at), c.holds);
+    }
+    ::close(fd);
+}
+
 // A kept file written whole is one this user's readers open, whatever the umask, replaces a
 // file or a link at its name without following it, and leaves nothing beside it.
 TEST(GFileSystemBase, KeptFilesAreWrittenWholeForTheirReaders) {
