@@ -213,5 +213,90 @@ TEST(WorkerImage, TheWorkersHotCodeLiesFirstInItsCodeAndFitsItsList) {
     ASSERT_TRUE(std::regex_search(second, m, std::regex(R"((\d+) bytes)"))) << second;
     EXPECT_GE(hotSize, std::stoull(m[1]) / 2) << "most of the listed code found";
 }
+
+namespace {
+// How much of the mapping of a process that holds `address` is mapped with huge pages, in
+// KB: file pages and anonymous ones.
+struct HugeKB {
+    long file = 0, anonymous = 0;
+};
+HugeKB HugeMappedAt(int pid, uintptr_t address) {
+    HugeKB kb;
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, std::regex(R"(^([0-9a-f]+)-([0-9a-f]+) )"))) {
+            inside = std::stoull(m[1], nullptr, 16) <= address && address < std::stoull(m[2], nullptr, 16);
+        } else if (inside && line.rfind("FilePmdMapped:", 0) == 0) {
+            kb.file = std::stol(line.substr(14));
+        } else if (inside && line.rfind("AnonHugePages:", 0) == 0) {
+            kb.anonymous = std::stol(line.substr(14));
+        }
+    }
+    return kb;
+}
+}  // namespace
+
+// A worker whose file the system caches in small blocks (as a file it read back after it had
+// dropped it from its cache) runs its hot code from huge pages all the same, and so does an
+// input's child: while the child saves the document, the 2 MB pieces that hold the hot code
+// are mapped with huge pages in both (anonymous ones, where the file's blocks are small), and
+// the job ends as it does with the worker of the build.
+TEST(WorkerImage, TheHotCodeRunsFromHugePagesWhateverBlocksTheFileIsCachedIn) {
+    RequireTools("readelf");
+    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+    const std::string modes((std::istreambuf_iterator<char>(thp)), std::istreambuf_iterator<char>());
+    if (modes.empty() || modes.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system gives no transparent huge pages";
+    TestFolder job;
+    // A copy of the worker written 4 KB at a time: the system caches it in blocks of that size.
+    const fs::path worker = job / "bin" / "tarvextask";
+    fs::create_directories(worker.parent_path());
+    {
+        const std::string bytes = TestFolder::Read(WorkerPath());
+        std::ofstream out(worker, std::ios::binary);
+        out.rdbuf()->pubsetbuf(nullptr, 0);
+        for (size_t at = 0; at < bytes.size(); at += 4096)
+            out.write(bytes.data() + at, static_cast<std::streamsize>(std::min<size_t>(4096, bytes.size() - at)));
+    }
+    ASSERT_EQ(::chmod(worker.c_str(), 0755), 0);
+    const GTestCommandResult sections = RunTestCommand("readelf -S -W " + ShellQuote(worker.string()));
+    std::smatch m;
+    const std::regex hot(R"(\.text\.tarvexhot\s+PROGBITS\s+([0-9a-f]+)\s+([0-9a-f]+)\s+([0-9a-f]+))");
+    ASSERT_TRUE(std::regex_search(sections.output, m, hot)) << sections.output;
+    const uintptr_t hotAddress = std::stoull(m[1], nullptr, 16);
+    const size_t hotOffset = std::stoull(m[2], nullptr, 16), hotSize = std::stoull(m[3], nullptr, 16);
+    const size_t piecesAt = hotOffset / kHuge * kHuge;
+    const long piecesKB = long(((hotOffset + hotSize + kHuge - 1) / kHuge * kHuge - piecesAt) >> 10);
+    const bool smallBlocks = HugeMappedKB(worker, piecesAt, size_t(piecesKB) << 10) == 0;
+    fs::create_directories(job / "in");
+    fs::copy_file(kSampleNewPDF, job / "in" / "x.pdf");
+    const std::string ticket =
+        job.Write(
+               "job.xml",
+               PreflightTicket({(job / "in" / "x.pdf").string()}, "<Output folder=\"" + (job / "out").string() + "\"/>",
+                               TicketParameter("TarvexTask.Profile", "<URL>" + kSampleProfile.string() + "</URL>")))
+            .string();
+    const PausedRun run = RunWithPause(
+        {"--ticket", ticket}, "save-temp", job / "pipes",
+        [&](const std::vector<std::string>&, int pid) {
+            std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+            int child = 0;
+            ASSERT_TRUE(list >> child) << "the input is saved in a child of the worker";
+            for (const int process : {pid, child}) {
+                SCOPED_TRACE(process == pid ? "the worker" : "the child");
+                const HugeKB kb = HugeMappedAt(process, hotAddress);
+                EXPECT_GE(kb.file + kb.anonymous, piecesKB);
+                if (smallBlocks) {
+                    EXPECT_GE(kb.anonymous, piecesKB);
+                }
+            }
+        },
+        {{"QX_PROG_ZELKOR_V161", std::string(TARVEX_BINARY_DIR)}}, worker.string());
+    ASSERT_TRUE(run.paused) << run.result.out << run.result.err;
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_TRUE(fs::is_regular_file(job / "out" / "TarvexOK" / "x.pdf")) << run.result.out;
+}
 #endif
 #endif
