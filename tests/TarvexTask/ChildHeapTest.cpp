@@ -65,14 +65,7 @@ TEST(ChildHeap, AnInputsChildAllocatesFromItsRegionOfHugePages) {
     if (!fs::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
         GTEST_SKIP() << "this system has no transparent huge pages";
     TestFolder job;
-    fs::create_directories(job / "in");
-    fs::copy_file(kSampleNewPDF, job / "in" / "x.pdf");
-    const std::string ticket =
-        job.Write(
-               "job.xml",
-               PreflightTicket({(job / "in" / "x.pdf").string()}, "<Output folder=\"" + (job / "out").string() + "\"/>",
-                               TicketParameter("TarvexTask.Profile", "<URL>" + kSampleProfile.string() + "</URL>")))
-            .string();
+    const std::string ticket = SampleXJobTicket(job);
     const long regionKB = static_cast<long>(ChildHeap::kRegionBytes >> 10);
     const PausedRun run = RunWithPause(
         {"--ticket", ticket}, "save-temp", job / "pipes", [&](const std::vector<std::string>&, int worker) {

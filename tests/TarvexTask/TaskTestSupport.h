@@ -69,6 +69,19 @@ inline std::string PreflightTicket(const std::vector<std::string>& inputs, const
            "<Parameters>" + parameters + "</Parameters></Ticket>";
 }
 
+// The ticket of a job of the sample profile over one input, <job>/in/x.pdf (a copy of the
+// sample PDF 1.6 poster, the name the test pause points take), its outputs in <job>/out;
+// the path of the ticket written into the job's folder.
+inline std::string SampleXJobTicket(const TestFolder& job) {
+    std::filesystem::create_directories(job / "in");
+    std::filesystem::copy_file(kSampleNewPDF, job / "in" / "x.pdf");
+    return job
+        .Write("job.xml",
+               PreflightTicket({(job / "in" / "x.pdf").string()}, "<Output folder=\"" + (job / "out").string() + "\"/>",
+                               TicketParameter("TarvexTask.Profile", "<URL>" + kSampleProfile.string() + "</URL>")))
+        .string();
+}
+
 // A small but complete PDF: one empty page, with a valid cross-reference table.
 inline std::string MinimalPDF() {
     return PDFOfObjects({

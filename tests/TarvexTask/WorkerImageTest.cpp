@@ -270,14 +270,7 @@ TEST(WorkerImage, TheHotCodeRunsFromHugePagesWhateverBlocksTheFileIsCachedIn) {
     const size_t piecesAt = hotOffset / kHuge * kHuge;
     const long piecesKB = long(((hotOffset + hotSize + kHuge - 1) / kHuge * kHuge - piecesAt) >> 10);
     const bool smallBlocks = HugeMappedKB(worker, piecesAt, size_t(piecesKB) << 10) == 0;
-    fs::create_directories(job / "in");
-    fs::copy_file(kSampleNewPDF, job / "in" / "x.pdf");
-    const std::string ticket =
-        job.Write(
-               "job.xml",
-               PreflightTicket({(job / "in" / "x.pdf").string()}, "<Output folder=\"" + (job / "out").string() + "\"/>",
-                               TicketParameter("TarvexTask.Profile", "<URL>" + kSampleProfile.string() + "</URL>")))
-            .string();
+    const std::string ticket = SampleXJobTicket(job);
     const PausedRun run = RunWithPause(
         {"--ticket", ticket}, "save-temp", job / "pipes",
         [&](const std::vector<std::string>&, int pid) {
