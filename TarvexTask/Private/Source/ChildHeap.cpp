@@ -102,11 +102,15 @@ extent_hooks_t gHooks = {Alloc, Dalloc, Destroy, Commit, Decommit, PurgeLazy, Pu
 
 bool ChildHeap::UseHugePages() {
     if (!mallctl || gRegion.base) return false;
-    // The allocator's own functions (those of its first arena), which the region's pass
-    // everything outside it on to.
+    // The arena of this (the only) thread: its extents so far stay with the allocator's own
+    // functions, which the region's pass everything outside it on to.
+    unsigned arena = 0;
+    size_t size = sizeof arena;
+    if (mallctl("thread.arena", &arena, &size, nullptr, 0) != 0) return false;
+    const std::string hooksName = "arena." + std::to_string(arena) + ".extent_hooks";
     extent_hooks_t* outside = nullptr;
-    size_t size = sizeof outside;
-    if (mallctl("arena.0.extent_hooks", &outside, &size, nullptr, 0) != 0 || !outside || !outside->alloc) return false;
+    size = sizeof outside;
+    if (mallctl(hooksName.c_str(), &outside, &size, nullptr, 0) != 0 || !outside || !outside->alloc) return false;
     void* area = ::mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (area == MAP_FAILED) return false;
@@ -117,20 +121,12 @@ bool ChildHeap::UseHugePages() {
     }
     gRegion.base = base;
     gRegion.outside = outside;
-    // An arena of the child's own, with the region's functions, for this (the only) thread:
-    // the blocks the child allocates come from it, not from the free places of the worker's
-    // arena, whose pages the child would copy on its first write to each of them. The blocks
-    // the thread cache held are given back to the worker's arena first.
     extent_hooks_t* hooks = &gHooks;
-    unsigned arena = 0;
-    size = sizeof arena;
-    if (mallctl("arenas.create", &arena, &size, &hooks, sizeof hooks) != 0) {
+    if (mallctl(hooksName.c_str(), nullptr, nullptr, &hooks, sizeof hooks) != 0) {
         gRegion = Region();
         ::munmap(area, kRegionBytes + kHugePage);
         return false;
     }
-    if (mallctl("thread.arena", nullptr, nullptr, &arena, sizeof arena) != 0) return false;
-    mallctl("thread.tcache.flush", nullptr, nullptr, nullptr, 0);
     return true;
 }
 #else
