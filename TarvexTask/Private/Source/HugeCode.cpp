@@ -16,7 +16,6 @@
 // fails, the file's mapping stays. Linux on x86-64 with the hot code section only; not under
 // valgrind, which names code from the file's mapping (profilers that do the same, such as
 // perf, see the hot code of such a worker as anonymous memory).
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/ioctl.h>
@@ -26,7 +25,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 
 #if __has_include(<valgrind/valgrind.h>)
 #include <valgrind/valgrind.h>
@@ -52,11 +51,11 @@ struct PageScan {
 constexpr uint64_t kPageIsHuge = uint64_t(1) << 6;
 constexpr unsigned long kPagemapScan = _IOWR('f', 16, PageScan);
 
-// Whether every page of [start, end) is mapped with huge pages; false also where the
-// system cannot tell.
-bool MappedHuge(uintptr_t start, uintptr_t end) {
+// Whether every page of [start, end) is mapped with huge pages: 1 yes, 0 no, -1 where the
+// system cannot tell (a kernel without the scan).
+int MappedHuge(uintptr_t start, uintptr_t end) {
     const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     PageRegion regions[8];
     PageScan scan{};
     scan.size = sizeof scan;
@@ -68,8 +67,19 @@ bool MappedHuge(uintptr_t start, uintptr_t end) {
     scan.returnMask = kPageIsHuge;
     const long found = ::ioctl(fd, kPagemapScan, &scan);
     ::close(fd);
+    if (found < 0) return -1;
     // Every page in the category: one region from start to end.
-    return found == 1 && regions[0].start == start && regions[0].end == end;
+    return found == 1 && regions[0].start == start && regions[0].end == end ? 1 : 0;
+}
+
+// Whether the system gives transparent huge pages to memory marked for them.
+bool HugePagesOnRequest() {
+    const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char modes[128] = {};
+    const ssize_t n = ::read(fd, modes, sizeof modes - 1);
+    ::close(fd);
+    return n > 0 && (std::strstr(modes, "[always]") || std::strstr(modes, "[madvise]"));
 }
 
 struct CodeSegment {
@@ -119,11 +129,11 @@ void MapHotCodeWithHugePages() {
     // The 2 MB pieces that hold the hot code, all within the segment's file bytes.
     const uintptr_t start = segment.hot & ~(kHuge - 1);
     const uintptr_t end = (hotEnd + kHuge - 1) & ~(kHuge - 1);
-    if (start < segment.start || end > segment.end || (segment.start - start) % kHuge != 0) return;
+    if (start < segment.start || end > segment.end) return;
     const size_t size = end - start;
-    // Mapped with huge pages already once touched: nothing to do.
+    // Mapped with huge pages already once touched, or the system cannot tell: nothing to do.
     for (uintptr_t at = start; at < end; at += kHuge) (void)*reinterpret_cast<const volatile char*>(at);
-    if (MappedHuge(start, end)) return;
+    if (MappedHuge(start, end) != 0 || !HugePagesOnRequest()) return;
     void* area = ::mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED) return;
     const uintptr_t copyAt = (reinterpret_cast<uintptr_t>(area) + kHuge - 1) & ~(kHuge - 1);
@@ -136,7 +146,7 @@ void MapHotCodeWithHugePages() {
     }
     // (The bytes of the file that was started, whatever has been put at its name since: the
     // code the mapping holds.) In huge pages, it takes the mapping's place.
-    ok = ok && MappedHuge(copyAt, copyAt + size) &&
+    ok = ok && MappedHuge(copyAt, copyAt + size) == 1 &&
          ::mprotect(copy, size, PROT_READ | PROT_EXEC) == 0 &&
          ::mremap(copy, size, size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(start)) != MAP_FAILED;
     // What is left of the area (all of it where the copy did not take the code's place).

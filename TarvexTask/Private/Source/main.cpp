@@ -21,7 +21,7 @@
 // next extents: an input's child takes its new extents from its region of huge pages
 // (ChildHeap.h), and with that address space kept, it would take them from what the worker
 // had given back before the child was made instead, in pages of 4 KB.
-// One arena: the worker's work runs on one thread, and the allocator's control interface
+// One arena: the worker does its work on one thread, and the allocator's control interface
 // (which an input's child uses, ChildHeap.h) sets up statistics for every arena there may be
 // at its first use (32 by default on eight cores): with one, the child of a one-page job
 // faults in some 28 pages fewer.
