@@ -121,21 +121,6 @@ std::string ReadFile(const std::string& path) {
     return data;
 }
 
-// A file's bytes for the time they are looked at, read whole as ReadFile reads it. (Not
-// mapped: mapping a font file, faulting its pages in and unmapping it again costs several
-// times what reading it into memory the process already has does.) Throws like ReadFile
-// when the file cannot be opened.
-class FileBytes {
-public:
-    explicit FileBytes(const std::string& path) : fRead(ReadFile(path)) {}
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    std::string_view View() const { return fRead; }
-
-private:
-    std::string fRead;
-};
-
 // The first bytes of a file (fewer when it is shorter), which tell its form. Throws like
 // ReadFile when the file cannot be opened.
 std::string ReadHead(const std::string& path, size_t size) {
@@ -705,13 +690,15 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
             readable[i] = 0;
         }
     }
-    // Each file's bytes, mapped (or read) once when first needed (false when the file cannot be read).
-    std::vector<std::unique_ptr<FileBytes>> files(faces.size());
+    // Each file's bytes, read whole once when first needed (false when the file cannot be
+    // read). Read, not mapped: mapping a font file, faulting its pages in and unmapping it
+    // again costs several times what reading it into memory the process already has does.
+    std::vector<std::string> files(faces.size());
     std::vector<int> read(faces.size(), -1);
     auto fileRead = [&](size_t i) {
         if (read[i] < 0) {
             try {
-                files[i] = std::make_unique<FileBytes>(faces[i].path);
+                files[i] = ReadFile(faces[i].path);
                 read[i] = 1;
             } catch (const GException&) {
                 read[i] = 0;
@@ -724,7 +711,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     auto faceReadable = [&](size_t i) {
         if (readable[i] < 0 && fileRead(i)) {
             try {
-                opened.Open(files[i]->View(), faces[i].faceIndex, true);
+                opened.Open(files[i], faces[i].faceIndex, true);
                 readable[i] = 1;
             } catch (const GException&) {
                 readable[i] = 0;
@@ -736,7 +723,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     auto made = [&](const ProgramCandidate* candidate) {
         ProgramCandidate& c = candidates[size_t(candidate - candidates.data())];
         const size_t i = size_t(c.face - faces.data());
-        return c.made || (fileRead(i) && MakeCandidate(c, files[i]->View()));
+        return c.made || (fileRead(i) && MakeCandidate(c, files[i]));
     };
     // A candidate stands when FreeType reads its file, and, for a Type 1C candidate, its
     // CFF program, which must not be CID-keyed. A Type 1 candidate whose joined program (the
@@ -791,7 +778,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     // read, so that it takes the same memory.
     opened.KeepOnly(chosen.Bytes(), programFace);
     candidates = std::vector<ProgramCandidate>();
-    files = std::vector<std::unique_ptr<FileBytes>>();
+    files = std::vector<std::string>();
     // A whole program from an installed file is read and measured alike in every job: what it
     // answers is kept across jobs (a subset's program depends on the document's text and is not).
     std::shared_ptr<GFFontProgram> program = opened.Open(chosen.Bytes(), programFace, true);
