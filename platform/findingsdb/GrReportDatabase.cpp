@@ -126,11 +126,10 @@ GrRecordConfiguration* GrReportDatabase::FindConfiguration(uint32_t number) cons
 
 GrLoggedValues& GrReportDatabase::AddLog(GrRecordConfiguration& configuration, const GrObjectID& id, int32_t pageIndex,
                                          const GRect* bbox, int32_t sliceID, int32_t reportContext) {
-    auto values = std::make_unique<GrLoggedValues>(id, pageIndex);
-    if (bbox) values->SetBBox(*bbox);
-    values->SetReportContext(reportContext);
-    fLogs.push_back(LogEntry{&configuration, std::move(values), sliceID});
-    return *fLogs.back().values;
+    GrLoggedValues& values = *fLogs.emplace_back(configuration, id, pageIndex, sliceID).values;
+    if (bbox) values.SetBBox(*bbox);
+    values.SetReportContext(reportContext);
+    return values;
 }
 
 namespace {

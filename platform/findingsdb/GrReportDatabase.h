@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -139,9 +140,24 @@ private:
 // go into a file or a PDF stream.
 class GrReportDatabase : GNonCopyable {
 public:
+    // An occurrence held in place (a run logs a hundred thousand and more of them: a block of
+    // its own each would cost a pointer and an allocation more), reached as through a pointer
+    // (`values->`, `*values`, `values.get()`), valid while the database holds it.
+    class HeldValues {
+    public:
+        HeldValues(const GrObjectID& id, int32_t pageIndex) : fValues(id, pageIndex) {}
+        GrLoggedValues* get() const { return &fValues; }
+        GrLoggedValues* operator->() const { return &fValues; }
+        GrLoggedValues& operator*() const { return fValues; }
+
+    private:
+        mutable GrLoggedValues fValues;
+    };
     struct LogEntry {
+        LogEntry(GrRecordConfiguration& configuration, const GrObjectID& id, int32_t pageIndex, int32_t sliceID)
+            : configuration(&configuration), values(id, pageIndex), sliceID(sliceID) {}
         GrRecordConfiguration* configuration;
-        std::unique_ptr<GrLoggedValues> values;
+        HeldValues values;
         int32_t sliceID;
     };
 
@@ -208,7 +224,9 @@ private:
 
     GrRecordConfigMgr fConfigMgr;
     std::vector<std::unique_ptr<GrRecordConfiguration>> fConfigurations;
-    std::vector<LogEntry> fLogs;
+    // In blocks (a deque): growing never moves what is held, so occurrences stay where they
+    // were logged (88 bytes each, identifier included).
+    std::deque<LogEntry> fLogs;
     std::vector<std::unique_ptr<GrRDBSliceDoc>> fSlices;
     uint32_t fNextNumber = 1;
     bool fFinished = false;

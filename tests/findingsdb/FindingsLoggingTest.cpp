@@ -156,6 +156,48 @@ TEST(FindingsLogging, OccurrencesWithEqualValuesShareTheirListAndStayApart) {
     for (size_t i = 0; i < db.GetNumLogs(); ++i) EXPECT_TRUE(*back.GetLog(i).values == *db.GetLog(i).values) << i;
 }
 
+// Every kind of identifier an occurrence names is the one logged (type and what it says),
+// in the occurrence, in a copy of it and once the copy is gone, and an occurrence stays where
+// it was logged while many more are logged after it.
+TEST(FindingsLogging, OccurrencesKeepTheirIdentifiersWhereTheyWereLogged) {
+    GrReportDatabase db;
+    GrRecordConfiguration* c = db.GetConfigMgr().GetNewConfiguration(1, false);
+    const std::vector<std::shared_ptr<GrObjectID>> ids = {
+        std::make_shared<GrContentObjectID>(123456),
+        std::make_shared<GrPageID>(GrLoggedValues::kLastPageIndex),
+        std::make_shared<GrAnnotationID>(7),
+        std::make_shared<GrDocumentID>(),
+        std::make_shared<GrIndirectObjectID>(2147483647, 65535),
+        std::make_shared<GrRectID>(GRect(0.5, 1, 10, 20.25)),
+        std::make_shared<GrUniqueObjectID>(GrIndirectObjectID(17, 1), 42),
+        std::make_shared<GrRectListID>(std::vector<GRect>{GRect(1, 1, 2, 2), GRect(3, 3, 4, 4)}),
+        std::make_shared<GrRegionID>(GRect(0, 0, 5, 5), 4),
+        std::make_shared<GrReportID>(3),
+        std::make_shared<GrAnyObjectID>(99),
+    };
+    std::vector<const GrLoggedValues*> logged;
+    for (const auto& id : ids) logged.push_back(&db.AddLog(*c, *id, 0));
+    for (int32_t i = 0; i < 20000; ++i) db.AddLog(*c, GrContentObjectID(i), 1);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const GrObjectID& id = *ids[i];
+        SCOPED_TRACE(id.Describe().GetUTF8());
+        ASSERT_EQ(logged[i], db.GetLog(i).values.get());
+        const GrObjectID& held = logged[i]->GetObjectID();
+        EXPECT_EQ(held.GetType(), id.GetType());
+        EXPECT_EQ(held.Describe(), id.Describe());
+        EXPECT_TRUE(held.IsEqual(id) && id.IsEqual(held));
+        auto copy = std::make_unique<GrLoggedValues>(*logged[i]);
+        EXPECT_TRUE(*copy == *logged[i]);
+        EXPECT_EQ(copy->GetObjectID().Describe(), id.Describe());
+        EXPECT_NE(&copy->GetObjectID(), &held);
+        copy.reset();
+        EXPECT_EQ(held.Describe(), id.Describe());
+    }
+    EXPECT_EQ(
+        static_cast<const GrContentObjectID&>(db.GetLog(ids.size() + 19999).values->GetObjectID()).GetObjectIndex(),
+        19999);
+}
+
 TEST(FindingsLogging, CustomiserOverridesMessages) {
     GrReportCustomiser customiser;
     EXPECT_FALSE(customiser.HasOverrideStrings());
