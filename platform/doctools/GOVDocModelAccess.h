@@ -65,8 +65,8 @@ public:
     // running text (a line of about 100 codes) costs about 215 bytes of heap: the object 48,
     // its codes with their start matrix 128, its place in its content 8, and its share of the
     // contexts and graphic states that the page's objects share, about 30. The bound holds
-    // such content near 20 MB.
-    static constexpr size_t kKeptObjectsLimit = 93000;
+    // such content near 17 MB.
+    static constexpr size_t kKeptObjectsLimit = 80000;
     void SetKeptObjectsLimit(size_t limit) { fKeptObjectsLimit = limit; }
 
     // A fingerprint of what the interpretation of a page's content reads: the page's content
