@@ -102,15 +102,11 @@ extent_hooks_t gHooks = {Alloc, Dalloc, Destroy, Commit, Decommit, PurgeLazy, Pu
 
 bool ChildHeap::UseHugePages() {
     if (!mallctl || gRegion.base) return false;
-    // The arena of this (the only) thread: its extents so far stay with the allocator's own
-    // functions, which the region's pass everything outside it on to.
-    unsigned arena = 0;
-    size_t size = sizeof arena;
-    if (mallctl("thread.arena", &arena, &size, nullptr, 0) != 0) return false;
-    const std::string hooksName = "arena." + std::to_string(arena) + ".extent_hooks";
+    // The allocator's own functions (those of its first arena), which the region's pass
+    // everything outside it on to.
     extent_hooks_t* outside = nullptr;
-    size = sizeof outside;
-    if (mallctl(hooksName.c_str(), &outside, &size, nullptr, 0) != 0 || !outside || !outside->alloc) return false;
+    size_t size = sizeof outside;
+    if (mallctl("arena.0.extent_hooks", &outside, &size, nullptr, 0) != 0 || !outside || !outside->alloc) return false;
     void* area = ::mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (area == MAP_FAILED) return false;
@@ -121,12 +117,26 @@ bool ChildHeap::UseHugePages() {
     }
     gRegion.base = base;
     gRegion.outside = outside;
+    // An arena of the child's own, with the region's functions, for this (the only) thread:
+    // the blocks the child allocates come from it, not from the free places of the worker's
+    // arena, whose pages the child would copy on its first write to each of them. The blocks
+    // the thread cache held are given back to the worker's arena first, and the free extents
+    // that arena keeps for reuse go back to the system in the child (they would only count in
+    // its memory).
     extent_hooks_t* hooks = &gHooks;
-    if (mallctl(hooksName.c_str(), nullptr, nullptr, &hooks, sizeof hooks) != 0) {
+    unsigned arena = 0;
+    size = sizeof arena;
+    if (mallctl("arenas.create", &arena, &size, &hooks, sizeof hooks) != 0) {
         gRegion = Region();
         ::munmap(area, kRegionBytes + kHugePage);
         return false;
     }
+    unsigned workers = 0;
+    size = sizeof workers;
+    if (mallctl("thread.arena", &workers, &size, &arena, sizeof arena) != 0) return false;
+    mallctl("thread.tcache.flush", nullptr, nullptr, nullptr, 0);
+    const std::string purge = "arena." + std::to_string(workers) + ".purge";
+    mallctl(purge.c_str(), nullptr, nullptr, nullptr, 0);
     return true;
 }
 #else

@@ -5,11 +5,12 @@
 // system gives them on request: each fresh page of 4 KB costs a page fault, and the child of
 // a one-page job faults in some 450 of them (nearly 2 MB of document, profile, findings and
 // report), a fifth of the job's time, a third where its fonts are not embedded; a huge page
-// costs one fault. The child's allocator (jemalloc, where the worker is linked with it) takes
-// its new extents from one region reserved for them and marked for huge pages; what the
-// worker's allocator held for reuse when the child was made is reused first, as before, and
-// once the region is used up new memory comes in pages of 4 KB again. Without jemalloc, or
-// where the system has no huge pages to give on request, nothing changes.
+// costs one fault. The child allocates from an arena of its own (jemalloc, where the worker
+// is linked with it), which takes its extents from one region reserved for them and marked
+// for huge pages; the free places the worker's arena held when the child was made are left
+// alone (their pages are shared with the worker, and the child's first write to each would
+// copy it). Once the region is used up, new memory comes in pages of 4 KB again. Without
+// jemalloc, or where the system has no huge pages to give on request, nothing changes.
 class ChildHeap {
 public:
     // The size of the region (address space; only what is used becomes memory).

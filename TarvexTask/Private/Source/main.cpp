@@ -18,9 +18,8 @@
 // otherwise count in the job's memory to its end (some 3 MB of a 2,000-page job), at no
 // measurable cost in time.
 // Address space whose pages went back to the system is given back as well, not kept for the
-// next extents: an input's child takes its new extents from its region of huge pages
-// (ChildHeap.h), and with that address space kept, it would take them from what the worker
-// had given back before the child was made instead, in pages of 4 KB.
+// next extents: kept, it made the peak of a 2,000-page job with its fonts not embedded about
+// 1 MB larger (an input's child takes its extents from a region of its own, ChildHeap.h).
 // One arena: the worker does its work on one thread, and the allocator's control interface
 // (which an input's child uses, ChildHeap.h) sets up statistics for every arena there may be
 // at its first use (32 by default on eight cores): with one, the child of a one-page job
