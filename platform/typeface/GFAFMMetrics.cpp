@@ -114,30 +114,22 @@ inline bool ReadNumber(std::string_view text, size_t& pos, double& out) {
     return true;
 }
 
-// A metrics file read whole for the time it is read (not mapped: mapping a file, faulting
-// its pages in and unmapping it costs several times what reading it does); throws
-// GException (kGErrFileRead) when it cannot be opened or read (an empty file gives empty
-// text, and so does what is no regular file: it has no metrics to read).
-class AFMFileView {
-public:
-    explicit AFMFileView(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
-        struct stat st {};
-        size_t size = 0;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<size_t>(st.st_size);
-        fData.resize(size);
-        const bool read = GFileSystemBase::ReadFileAt(fd, fData.data(), size, 0);
-        ::close(fd);
-        if (!read) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
-    }
-    AFMFileView(const AFMFileView&) = delete;
-    AFMFileView& operator=(const AFMFileView&) = delete;
-    std::string_view Text() const { return fData; }
-
-private:
-    std::string fData;
-};
+// A metrics file's bytes, read whole (not mapped: mapping a file, faulting its pages in and
+// unmapping it costs several times what reading it does); throws GException (kGErrFileRead)
+// when it cannot be opened or read (an empty file gives empty text, and so does what is no
+// regular file: it has no metrics to read).
+std::string ReadMetricsFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    struct stat st {};
+    size_t size = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<size_t>(st.st_size);
+    std::string text(size, '\0');
+    const bool read = GFileSystemBase::ReadFileAt(fd, text.data(), size, 0);
+    ::close(fd);
+    if (!read) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    return text;
+}
 
 // What a digest starts with: its kind and layout, then the stamp of the file it was made from.
 constexpr char kDigestMagic[8] = {'T', 'X', 'A', 'F', 'M', 'D', '1', '\n'};
@@ -304,16 +296,16 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::GetStandard14(const std::strin
 }
 
 std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) {
-    // The whole file is mapped, and its lines are looked at in place: a metrics file is mostly
+    // The whole file is read, and its lines are looked at in place: a metrics file is mostly
     // kerning pairs, which are passed over without being copied anywhere.
-    const AFMFileView file(path);
+    const std::string file = ReadMetricsFile(path);
     auto m = std::make_shared<GFAFMMetrics>();
     bool inMetrics = false, sawStart = false;
     // The boxes of the glyphs that stand for missing global values (see below).
     std::map<std::string, GRect, std::less<>> glyphBoxes;
     // The character metric lines with a name, in the order of the file.
     std::vector<Glyph> lines;
-    const std::string_view all = file.Text();
+    const std::string_view all = file;
     size_t next = 0;
     while (next < all.size()) {
         // The next line (as getline gives it: up to '\n', without a trailing '\r').
@@ -570,10 +562,10 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::ReadDigest(const std::string& 
     DigestStamp stamp;
     if (!StampOf(afmPath, stamp) || ::access(digestPath.c_str(), R_OK) != 0) return nullptr;
     try {
-        const AFMFileView digest(digestPath);
+        const std::string digest = ReadMetricsFile(digestPath);
         std::string expected(kDigestMagic, sizeof(kDigestMagic));
         AppendStamp(expected, stamp);
-        const std::string_view text = digest.Text();
+        const std::string_view text = digest;
         if (text.size() > expected.size() && text.compare(0, expected.size(), expected) == 0)
             return FromDigest(text.substr(expected.size()));
     } catch (const GException&) {

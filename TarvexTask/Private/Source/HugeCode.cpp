@@ -22,10 +22,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "GFileSystemBase.h"
 
 #if __has_include(<valgrind/valgrind.h>)
 #include <valgrind/valgrind.h>
@@ -103,18 +104,6 @@ int FindSegment(struct dl_phdr_info* info, size_t, void* data) {
     return 0;
 }
 
-bool ReadAt(int fd, char* to, size_t size, uint64_t offset) {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, to, size, off_t(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        to += n;
-        size -= size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
-}
-
 void MapHotCodeWithHugePages() {
     const uintptr_t hotStart = reinterpret_cast<uintptr_t>(__tarvex_hot_code_start);
     const uintptr_t hotEnd = reinterpret_cast<uintptr_t>(__tarvex_hot_code_end);
@@ -141,7 +130,7 @@ void MapHotCodeWithHugePages() {
     bool ok = ::madvise(copy, size, MADV_HUGEPAGE) == 0;
     if (ok) {
         const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-        ok = fd >= 0 && ReadAt(fd, copy, size, segment.offset + (start - segment.start));
+        ok = fd >= 0 && GFileSystemBase::ReadFileAt(fd, copy, size, int64_t(segment.offset + (start - segment.start)));
         if (fd >= 0) ::close(fd);
     }
     // (The bytes of the file that was started, whatever has been put at its name since: the
