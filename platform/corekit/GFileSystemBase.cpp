@@ -484,9 +484,10 @@ bool GFileSystemBase::ReadFileAt(int fd, char* to, size_t size, int64_t offset) 
 }
 
 bool GFileSystemBase::FileHoldsAt(int fd, std::string_view bytes, int64_t offset) {
-    // In pieces of up to 1 MB: the kept font programs and colour profiles this compares are
-    // read in one call each (a call costs more than the copy of 16 KB it would read).
-    constexpr size_t kPiece = size_t(1) << 20;
+    // In pieces of up to 64 KB: a colour profile of a few hundred kilobytes takes a few calls
+    // (each costs about as much as copying 16 KB), and the piece, fresh memory each time it
+    // is made, stays small next to what it is compared with.
+    constexpr size_t kPiece = size_t(64) << 10;
     std::unique_ptr<char[]> piece(new char[std::min(kPiece, std::max<size_t>(bytes.size(), 1))]);
     for (size_t done = 0; done < bytes.size();) {
         const size_t n = std::min(kPiece, bytes.size() - done);

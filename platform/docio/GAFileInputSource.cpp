@@ -22,10 +22,25 @@ std::shared_ptr<GAFileInputSource> GAFileInputSource::Open(const std::string& pa
     return std::shared_ptr<GAFileInputSource>(new GAFileInputSource(fd, description, windowSize));
 }
 
+namespace {
+// A window larger than the file would stay unused past the file's end, yet its size in
+// fresh memory counts all the same where memory comes in huge pages (an input's child): no
+// larger than the file as it is at the open, in whole pages. (A file that grows after it
+// is read in more pieces.)
+size_t WindowFor(int fd, size_t windowSize) {
+    windowSize = std::max<size_t>(windowSize, 1);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return windowSize;
+    constexpr size_t kPage = 4096;
+    const uint64_t size = (uint64_t(st.st_size) + kPage) / kPage * kPage;
+    return size < windowSize ? size_t(size) : windowSize;
+}
+}  // namespace
+
 GAFileInputSource::GAFileInputSource(int fd, const std::string& description, size_t windowSize)
     : fFD(fd),
       fName(description),
-      fWindowSize(windowSize > 0 ? windowSize : 1),
+      fWindowSize(WindowFor(fd, windowSize)),
       fFillSize(std::min(kFirstFill, fWindowSize)),
       // Left uninitialised: only what a read put there is ever looked at, and the pages of
       // the window that a small file never reaches are then never touched.

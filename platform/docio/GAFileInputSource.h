@@ -19,7 +19,9 @@
 // The window fills as the reading goes: a miss far from the window reads a small piece
 // (the library looks up an object's header, then jumps over a stream's data to check its
 // end: the data in between are never read), a miss where the window ends doubles the
-// piece up to the whole window (a run through the file reads large pieces).
+// piece up to the whole window (a run through the file reads large pieces). The window is
+// no larger than the file at the open (in whole pages): memory it could never use is not
+// taken.
 class GAFileInputSource : public InputSource {
 public:
     // The input over the file at `path`, named `description` in the library's messages;

@@ -261,3 +261,38 @@ TEST_F(DocioTest, ReadPastTheEndKeepsTheWindowAndSeesTheFileAsItIsThen) {
     EXPECT_EQ(input->read(buffer, sizeof buffer), 0u);
     EXPECT_EQ(input->tell(), 10);
 }
+
+// The window of a file smaller than it is no larger than the file: a file that grows well
+// past its size at the open is read whole all the same, in pieces, reads that cross the
+// old end and the window's edges included.
+TEST_F(DocioTest, ASmallFileThatGrowsIsReadWholeThroughItsSmallerWindow) {
+    const std::string path = Path("grows.bin");
+    uint32_t seed = 7;
+    const std::string start = NoiseBytes(300, seed);
+    ASSERT_TRUE(PdfBuilder::WriteFile(path, start));
+    auto input = GAFileInputSource::Open(path, path);
+    ASSERT_TRUE(input);
+    char head[100];
+    ASSERT_EQ(input->read(head, sizeof head), sizeof head);
+    EXPECT_EQ(std::string(head, sizeof head), start.substr(0, sizeof head));
+
+    const std::string more = NoiseBytes(200 * 1000, seed);
+    { std::ofstream(path, std::ios::binary | std::ios::app) << more; }
+    const std::string whole = start + more;
+    // Pieces of sizes that fall across the old end, the window's edges and the new end.
+    std::string got;
+    input->seek(0, SEEK_SET);
+    for (size_t piece : {size_t(250), size_t(4000), size_t(1), size_t(70000), size_t(5000), size_t(300000)}) {
+        std::string buffer(piece, '\0');
+        buffer.resize(input->read(buffer.data(), buffer.size()));
+        got += buffer;
+    }
+    ASSERT_EQ(got.size(), whole.size());
+    EXPECT_TRUE(got == whole);
+    EXPECT_EQ(input->tell(), qpdf_offset_t(whole.size()));
+    // A look back into the file after the run through it.
+    input->seek(200, SEEK_SET);
+    char back[200];
+    ASSERT_EQ(input->read(back, sizeof back), sizeof back);
+    EXPECT_EQ(std::string(back, sizeof back), whole.substr(200, sizeof back));
+}
