@@ -7,9 +7,10 @@
 // report), a fifth of the job's time, a third where its fonts are not embedded; a huge page
 // costs one fault. The child allocates from an arena of its own (jemalloc, where the worker
 // is linked with it), which takes its extents from one region reserved for them and marked
-// for huge pages; the free places the worker's arena held when the child was made are left
-// alone (their pages are shared with the worker, and the child's first write to each would
-// copy it). Once the region is used up, new memory comes in pages of 4 KB again. Without
+// for huge pages; the child allocates nothing from the free places the worker's arena held
+// when the child was made (their pages are shared with the worker, and the child's first
+// write to each would copy it), and the free extents that arena keeps go back to the system
+// in the child. Once the region is used up, new memory comes in pages of 4 KB again. Without
 // jemalloc, or where the system has no huge pages to give on request, nothing changes.
 class ChildHeap {
 public:
