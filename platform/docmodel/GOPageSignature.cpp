@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cfenv>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -231,17 +232,36 @@ bool GOPageSignature::Match(const GOPageSignature& stored, const GOPageSignature
     return true;
 }
 
-char* GOPageSignature::WriteBoxValue(char* first, char* last, double value) {
-    // Most values are written by their thousandths: a double times 1000 is exact in the
-    // x87 extended format (53 + 7 significant bits), rounded to the nearest integer with
-    // ties to even as the fixed form rounds the exact value. Others go to std::to_chars.
+namespace {
+// A box value's whole number of thousandths, as the fixed form with three decimals rounds it
+// (its sign apart), for the values the quick path takes: finite ones below 10^15. A double
+// times 1000 is exact in the x87 extended format (53 + 7 significant bits), rounded to the
+// nearest integer with ties to even as the fixed form rounds the exact value: by the
+// conversion in the rounding direction in effect where that is to the nearest (as it always
+// is here; a page's signature takes four values for each of its objects, and rounding down
+// first costs a change of the direction and back), else by rounding down and looking at the rest.
+bool QuickThousandths(double value, uint64_t& n) {
     static_assert(std::numeric_limits<long double>::digits >= 64, "an extended format holds value * 1000 exactly");
-    if (std::isfinite(value) && std::fabs(value) < 1e15 && last - first >= 24) {
-        const long double thousandths = static_cast<long double>(value) * 1000.0L;
-        long double whole = std::floor(thousandths);
-        const long double rest = thousandths - whole;
-        if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
-        const uint64_t n = static_cast<uint64_t>(std::fabs(whole));
+    if (!std::isfinite(value) || !(std::fabs(value) < 1e15)) return false;
+    const long double thousandths = static_cast<long double>(value) * 1000.0L;
+    if (std::fegetround() == FE_TONEAREST) {
+        const long long whole = std::llrint(thousandths);
+        n = static_cast<uint64_t>(whole < 0 ? -whole : whole);
+        return true;
+    }
+    long double whole = std::floor(thousandths);
+    const long double rest = thousandths - whole;
+    if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
+    n = static_cast<uint64_t>(std::fabs(whole));
+    return true;
+}
+}  // namespace
+
+char* GOPageSignature::WriteBoxValue(char* first, char* last, double value) {
+    // Most values are written by their thousandths (QuickThousandths); others go to
+    // std::to_chars.
+    uint64_t n = 0;
+    if (last - first >= 24 && QuickThousandths(value, n)) {
         char* at = first;
         if (std::signbit(value)) *at++ = '-';
         at = std::to_chars(at, last, n / 1000).ptr;
@@ -316,23 +336,12 @@ bool GetVarint(std::string_view& in, uint64_t& value) {
 }
 
 // The box value as the text writes it: its sign and its whole number of thousandths; false
-// when the text would write it otherwise or the compact form cannot give it back exactly.
+// when the compact form cannot give it back exactly. Values the text writes other than by the
+// quick path (no number, or 10^15 and more) have more thousandths than it holds.
 bool Thousandths(double value, uint64_t& out) {
-    char text[64];
-    const char* end = GOPageSignature::WriteBoxValue(text, text + sizeof text - 1, value);
-    std::string_view digits(text, size_t(end - text));
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (negative) digits.remove_prefix(1);
-    const size_t point = digits.find('.');
-    if (point == std::string_view::npos || digits.size() - point != 4 || point == 0 || point > 16) return false;
     uint64_t n = 0;
-    for (const char c : digits) {
-        if (c == '.') continue;
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + uint64_t(c - '0');
-    }
-    if (n >= kMaxExactThousandths) return false;
-    out = (n << 1) | (negative ? 1 : 0);
+    if (!QuickThousandths(value, n) || n >= kMaxExactThousandths) return false;
+    out = (n << 1) | (std::signbit(value) ? 1 : 0);
     return true;
 }
 }  // namespace

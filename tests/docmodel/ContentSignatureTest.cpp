@@ -1,3 +1,4 @@
+#include <cfenv>
 #include <cstring>
 #include <charconv>
 #include <cmath>
@@ -166,6 +167,62 @@ TEST_F(ContentTest, CompactSignaturesReadBackAsTheTextDoes) {
     EXPECT_FALSE(GOPageSignature::Deserialize(GBuffer(flags)).IsValid());
 }
 
+// The compact form holds each box value as the thousandths the text form writes: over many
+// values (coordinates, halves of a thousandth and their neighbours, negative zero and tiny
+// values, the largest it holds), signatures of both forms read back to the same boxes, bit for
+// bit; a value past what it holds keeps the signature in the text form.
+TEST(PageSignatureBoxValues, CompactFormHoldsTheTextsThousandths) {
+    std::vector<double> values = {0.0, -0.0, 0.0005, -0.0005, 0.0015, -0.0004999, 1e-300, -1e-320, 595.276, -841.89,
+                                  2.0625, 9007199254740.991, -9007199254740.991};
+    for (double scale = 1; scale < 1e12; scale *= 7.3) {
+        const double half = std::floor(scale) + 0.0625 * double(int(scale) % 16);
+        values.insert(values.end(), {half, -half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+    }
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> coordinate(-2000.0, 2000.0);
+    std::uniform_int_distribution<int> exponent(-40, 31);
+    for (int i = 0; i < 40000; ++i) {
+        values.push_back(coordinate(random));
+        values.push_back(std::ldexp(coordinate(random), exponent(random)));
+        values.push_back(std::round(coordinate(random) * 16) / 16);
+    }
+    while (values.size() % 4) values.push_back(1.5);
+    std::string text = "PS1 " + std::to_string(values.size() / 4) + "\n";
+    char line[200];
+    for (size_t i = 0; i < values.size(); i += 4) {
+        std::snprintf(line, sizeof line, "0 1 %zu 1 %.17g %.17g %.17g %.17g\n", i, values[i], values[i + 1],
+                      values[i + 2], values[i + 3]);
+        text += line;
+    }
+    const GOPageSignature signature = GOPageSignature::Deserialize(GBuffer(text));
+    ASSERT_TRUE(signature.IsValid());
+    const GBuffer compact = signature.SerializeCompact();
+    ASSERT_EQ(compact.Str().compare(0, 3, "PS2"), 0);
+    const GOPageSignature fromText = GOPageSignature::Deserialize(signature.Serialize());
+    const GOPageSignature fromCompact = GOPageSignature::Deserialize(compact);
+    ASSERT_TRUE(fromText.IsValid());
+    ASSERT_TRUE(fromCompact.IsValid());
+    ASSERT_EQ(fromCompact.GetCount(), fromText.GetCount());
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    size_t differing = 0;
+    for (long i = 0; i < fromText.GetCount(); ++i) {
+        const GRect &a = fromText.GetEntry(i).box, &b = fromCompact.GetEntry(i).box;
+        if (!(same(a.left, b.left) && same(a.bottom, b.bottom) && same(a.right, b.right) && same(a.top, b.top)) &&
+            ++differing <= 5)
+            ADD_FAILURE() << "entry " << i << ": " << a.left << " " << a.bottom << " " << a.right << " " << a.top
+                          << " read back as " << b.left << " " << b.bottom << " " << b.right << " " << b.top;
+    }
+    EXPECT_EQ(differing, 0u);
+    // Just past what the compact form holds, and values the text form writes otherwise.
+    for (const char* beyond : {"9007199254740.992", "1e15", "-1e300", "inf", "nan"}) {
+        SCOPED_TRACE(beyond);
+        const GOPageSignature one =
+            GOPageSignature::Deserialize(GBuffer(std::string("PS1 1\n0 1 2 1 0 ") + beyond + " 0 0\n"));
+        if (!one.IsValid()) continue;  // the text form does not read it either
+        EXPECT_EQ(one.SerializeCompact().Str().compare(0, 3, "PS1"), 0);
+    }
+}
+
 // A text's entry is keyed by the text its font decodes: texts of the same codes in fonts of
 // other encodings differ, texts of other codes that decode to the same text agree, whatever the
 // order in which the signature meets the fonts. (Helvetica's A and B are equally wide, so the
@@ -309,9 +366,18 @@ TEST(PageSignatureBoxValues, AreWrittenAsTheFixedFormWritesThem) {
         values.push_back(std::ldexp(coordinate(random), exponent(random)));
         values.push_back(std::round(coordinate(random) * 16) / 16);
     }
-    size_t differing = 0;
-    for (const double v : values)
-        if (written(v) != reference(v) && ++differing <= 5)
-            ADD_FAILURE() << "value " << reference(v) << " written as " << written(v);
-    EXPECT_EQ(differing, 0u);
+    // In every rounding direction of the arithmetic (the quick path rounds otherwise where
+    // that is not to the nearest).
+    for (const int direction : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        SCOPED_TRACE(direction);
+        std::vector<std::pair<std::string, std::string>> found;
+        ASSERT_EQ(std::fesetround(direction), 0);
+        for (const double v : values) {
+            std::string w = written(v), r = reference(v);
+            if (w != r && found.size() < 5) found.emplace_back(std::move(r), std::move(w));
+        }
+        std::fesetround(FE_TONEAREST);
+        for (const auto& [r, w] : found) ADD_FAILURE() << "value " << r << " written as " << w;
+        EXPECT_TRUE(found.empty());
+    }
 }
