@@ -1,6 +1,5 @@
 #include "GrReportItemOrder.h"
 
-#include "GrObjectID.h"
 #include "GrReportCategory.h"
 #include "GrReportItem.h"
 
@@ -16,14 +15,6 @@ const int32_t kCategoryRank[GrReportCategory::kNumCategories] = {
 int32_t MixedRank(int32_t category, int32_t level) {
     if (category == GrReportCategory::eFailure) return level == GrWarningLevel::eError ? 1 : 3;
     return level == GrWarningLevel::eError ? 2 : 4;
-}
-
-bool HasReportNote(const GrReportItem* item) {
-    for (size_t i = 0; i < item->GetNumObjects(); ++i) {
-        const GrObjectID* id = item->GetObjectID(i);
-        if (id && id->GetType() == GrObjectID::eReport) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -63,8 +54,8 @@ bool CompareReportItems(const GrReportItem* a, const GrReportItem* b) {
     }
     if (la != lb) return GetWarningLevelOrder(la) < GetWarningLevelOrder(lb);
     // Report notes ("the list is incomplete") follow the other items of their kind.
-    if (HasReportNote(a)) return false;
-    if (HasReportNote(b)) return true;
+    if (a->HasReportObject()) return false;
+    if (b->HasReportObject()) return true;
     if (ca == GrReportCategory::eInkInfo) return a->GetObjectPageIdx(0) < b->GetObjectPageIdx(0);
     const uint32_t na = a->GetConfigurationNumber();
     const uint32_t nb = b->GetConfigurationNumber();

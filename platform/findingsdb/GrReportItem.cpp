@@ -115,6 +115,7 @@ bool GrReportItem::TryAdd(const GrLoggedValues* values, int32_t pageIndex) {
         }
     }
     fObjects.push_back(values);
+    fObjectsScanned = false;
     return true;
 }
 
@@ -142,13 +143,28 @@ int32_t GrReportItem::GetObjectPageIdx(size_t index) const {
     return index < fObjects.size() ? fObjects[index]->GetPageIndex() : -1;
 }
 
-int32_t GrReportItem::GetFirstObjPageIndex() const {
+void GrReportItem::ScanObjects() const {
+    if (fObjectsScanned) return;
     int32_t first = -1;
+    bool report = false;
     for (const GrLoggedValues* o : fObjects) {
         const int32_t page = o->GetPageIndex();
         if (page >= 0 && (first < 0 || page < first)) first = page;
+        if (o->GetObjectID().GetType() == GrObjectID::eReport) report = true;
     }
-    return first;
+    fFirstObjPageIndex = first;
+    fHasReportObject = report;
+    fObjectsScanned = true;
+}
+
+int32_t GrReportItem::GetFirstObjPageIndex() const {
+    ScanObjects();
+    return fFirstObjPageIndex;
+}
+
+bool GrReportItem::HasReportObject() const {
+    ScanObjects();
+    return fHasReportObject;
 }
 
 const GrLoggedValues* GrReportItem::GetObjectValues(size_t index) const {

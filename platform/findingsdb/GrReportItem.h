@@ -60,6 +60,9 @@ public:
     int32_t GetObjectPageIdx(size_t index) const;
     // The lowest page index of the item's objects that lie on a page, -1 when none does.
     int32_t GetFirstObjPageIndex() const;
+    // Whether one of the item's objects is the report's own (a note such as "the list is
+    // incomplete", GrObjectID::eReport).
+    bool HasReportObject() const;
     const GrLoggedValues* GetObjectValues(size_t index) const;
 
     // The message in the current language (language -1) with its placeholders filled.
@@ -83,4 +86,10 @@ private:
     std::vector<const GrLoggedValues*> fObjects;
     mutable std::vector<GName> fKeyNames;
     mutable bool fKeyNamesKnown = false;
+    // What GetFirstObjPageIndex and HasReportObject found over all objects, until one is
+    // added (the ordering of a report asks for both in every comparison of two items).
+    mutable bool fObjectsScanned = false;
+    mutable bool fHasReportObject = false;
+    mutable int32_t fFirstObjPageIndex = -1;
+    void ScanObjects() const;
 };

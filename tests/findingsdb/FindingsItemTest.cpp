@@ -154,6 +154,31 @@ TEST(FindingsItems, SampleCountsByCategoryAndLevel) {
     EXPECT_EQ(failure->GetObjectID(0)->GetType(), GrObjectID::eDocument);
 }
 
+// What an item tells of all its objects (the first page they lie on, whether one is the
+// report's own note) follows the objects added after it was asked.
+TEST(FindingsItems, FirstPageAndReportNoteFollowAddedObjects) {
+    GrReportDatabase db;
+    FindingsBuilder b(db);
+    auto* config = b.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "Checked");
+    const GrLoggedValues onPage5(GrContentObjectID(7), 4);
+    const GrLoggedValues onPage2(GrContentObjectID(3), 1);
+    const GrLoggedValues inDocument(GrDocumentID(), -1);
+    const GrLoggedValues note(GrReportID(1), -1);
+    GrReportItem item(config, GRect());
+    EXPECT_EQ(item.GetFirstObjPageIndex(), -1);
+    EXPECT_FALSE(item.HasReportObject());
+    struct Step {
+        const GrLoggedValues* added;
+        int32_t firstPage;
+        bool reportObject;
+    } steps[] = {{&inDocument, -1, false}, {&onPage5, 4, false}, {&onPage2, 1, false}, {&note, 1, true}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(item.TryAdd(step.added, step.added->GetPageIndex()));
+        EXPECT_EQ(item.GetFirstObjPageIndex(), step.firstPage) << item.GetNumObjects();
+        EXPECT_EQ(item.HasReportObject(), step.reportObject) << item.GetNumObjects();
+    }
+}
+
 TEST(FindingsItems, GroupingRules) {
     GrReportDatabase db;
     FindingsBuilder b(db);
