@@ -26,6 +26,29 @@ std::string SignaturePage() {
         "BT /F 12 Tf 10 150 Td (First) Tj ET 0 0 20 20 re f q 1 0 0 1 50 50 cm /X Do Q BT /F 12 Tf 10 120 Td (Second) Tj ET 100 100 5 5 re f");
     return pdf.Build();
 }
+
+// The same double, bit for bit (negative zero apart from zero).
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Adds box values of every kind a page holds: halves of a thousandth (multiples of 1/16) and
+// their neighbours at sizes up to `largest`, then `count` each of coordinates, coordinates
+// scaled by 2^-40 to 2^maxExponent, and coordinates on sixteenths.
+void AddBoxValueSamples(std::vector<double>& values, double largest, int maxExponent, int count, uint64_t seed) {
+    for (double scale = 1; scale < largest; scale *= 7.3) {
+        const double half = std::floor(scale) + 0.0625 * double(int(scale) % 16);
+        values.insert(values.end(), {half, -half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+    }
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> coordinate(-2000.0, 2000.0);
+    std::uniform_int_distribution<int> exponent(-40, maxExponent);
+    for (int i = 0; i < count; ++i) {
+        values.push_back(coordinate(random));
+        values.push_back(std::ldexp(coordinate(random), exponent(random)));
+        values.push_back(std::round(coordinate(random) * 16) / 16);
+    }
+}
 }  // namespace
 
 TEST_F(ContentTest, PageSignaturesFindObjectsAfterChanges) {
@@ -133,7 +156,6 @@ TEST_F(ContentTest, CompactSignaturesReadBackAsTheTextDoes) {
         bool compact;
     } cases[] = {{"a page", page, true}, {"odd values", odd, true}, {"beyond the compact form", huge, false},
                  {"no entries", empty, true}};
-    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.signature.IsValid());
@@ -152,8 +174,8 @@ TEST_F(ContentTest, CompactSignaturesReadBackAsTheTextDoes) {
             EXPECT_EQ(a.classBits, b.classBits) << i;
             EXPECT_EQ(a.key, b.key) << i;
             EXPECT_EQ(a.hasBox, b.hasBox) << i;
-            EXPECT_TRUE(same(a.box.left, b.box.left) && same(a.box.bottom, b.box.bottom) &&
-                        same(a.box.right, b.box.right) && same(a.box.top, b.box.top))
+            EXPECT_TRUE(SameBits(a.box.left, b.box.left) && SameBits(a.box.bottom, b.box.bottom) &&
+                        SameBits(a.box.right, b.box.right) && SameBits(a.box.top, b.box.top))
                 << i;
         }
     }
@@ -174,18 +196,7 @@ TEST_F(ContentTest, CompactSignaturesReadBackAsTheTextDoes) {
 TEST(PageSignatureBoxValues, CompactFormHoldsTheTextsThousandths) {
     std::vector<double> values = {0.0, -0.0, 0.0005, -0.0005, 0.0015, -0.0004999, 1e-300, -1e-320, 595.276, -841.89,
                                   2.0625, 9007199254740.991, -9007199254740.991};
-    for (double scale = 1; scale < 1e12; scale *= 7.3) {
-        const double half = std::floor(scale) + 0.0625 * double(int(scale) % 16);
-        values.insert(values.end(), {half, -half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
-    }
-    std::mt19937_64 random(11);
-    std::uniform_real_distribution<double> coordinate(-2000.0, 2000.0);
-    std::uniform_int_distribution<int> exponent(-40, 31);
-    for (int i = 0; i < 40000; ++i) {
-        values.push_back(coordinate(random));
-        values.push_back(std::ldexp(coordinate(random), exponent(random)));
-        values.push_back(std::round(coordinate(random) * 16) / 16);
-    }
+    AddBoxValueSamples(values, 1e12, 31, 40000, 11);
     while (values.size() % 4) values.push_back(1.5);
     std::string text = "PS1 " + std::to_string(values.size() / 4) + "\n";
     char line[200];
@@ -203,11 +214,11 @@ TEST(PageSignatureBoxValues, CompactFormHoldsTheTextsThousandths) {
     ASSERT_TRUE(fromText.IsValid());
     ASSERT_TRUE(fromCompact.IsValid());
     ASSERT_EQ(fromCompact.GetCount(), fromText.GetCount());
-    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     size_t differing = 0;
     for (long i = 0; i < fromText.GetCount(); ++i) {
         const GRect &a = fromText.GetEntry(i).box, &b = fromCompact.GetEntry(i).box;
-        if (!(same(a.left, b.left) && same(a.bottom, b.bottom) && same(a.right, b.right) && same(a.top, b.top)) &&
+        if (!(SameBits(a.left, b.left) && SameBits(a.bottom, b.bottom) && SameBits(a.right, b.right) &&
+              SameBits(a.top, b.top)) &&
             ++differing <= 5)
             ADD_FAILURE() << "entry " << i << ": " << a.left << " " << a.bottom << " " << a.right << " " << a.top
                           << " read back as " << b.left << " " << b.bottom << " " << b.right << " " << b.top;
@@ -352,20 +363,9 @@ TEST(PageSignatureBoxValues, AreWrittenAsTheFixedFormWritesThem) {
                                   std::numeric_limits<double>::infinity(),
                                   -std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::quiet_NaN()};
-    // Halves of a thousandth and their neighbours over a range of sizes.
-    for (double scale = 1; scale < 1e14; scale *= 7.3) {
-        const double half = std::floor(scale) + 0.0625 * double(int(scale) % 16);
-        values.insert(values.end(), {half, -half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
-    }
-    // Values a page box holds: sums and products of coordinates and font sizes.
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> coordinate(-2000.0, 2000.0);
-    std::uniform_int_distribution<int> exponent(-40, 60);
-    for (int i = 0; i < 200000; ++i) {
-        values.push_back(coordinate(random));
-        values.push_back(std::ldexp(coordinate(random), exponent(random)));
-        values.push_back(std::round(coordinate(random) * 16) / 16);
-    }
+    // Halves of a thousandth and their neighbours over a range of sizes, and values a page box
+    // holds: sums and products of coordinates and font sizes.
+    AddBoxValueSamples(values, 1e14, 60, 200000, 7);
     // In every rounding direction of the arithmetic (the quick path rounds otherwise where
     // that is not to the nearest).
     for (const int direction : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
