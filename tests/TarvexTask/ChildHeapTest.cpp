@@ -17,8 +17,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-// The anonymous writable mappings of a process marked for huge pages (not the worker's code,
-// which may be one, read and execute only): their sizes and resident sizes, in KB.
+// The anonymous mappings of a process marked for huge pages: their sizes and resident
+// sizes, in KB.
 struct HugeMapping {
     long sizeKB = 0;
     long rssKB = 0;
@@ -36,7 +36,7 @@ std::vector<HugeMapping> AnonymousHugeMappings(int pid) {
             // "start-end perms offset dev inode [path]"
             std::string perms, offset, device, inode, path;
             fields >> perms >> offset >> device >> inode >> path;
-            anonymous = path.empty() && perms.rfind("rw", 0) == 0;
+            anonymous = path.empty();
             current = HugeMapping();
         } else if (first == "Size:") {
             fields >> current.sizeKB;
