@@ -166,7 +166,7 @@ ProcessResult ReleaseBlockedOutput(BlockedProcess& process) {
 PausedRun RunWithPause(const std::vector<std::string>& args, const std::string& point,
                        const std::filesystem::path& pipes,
                        const std::function<void(const std::vector<std::string>&, int)>& act,
-                       const std::map<std::string, std::optional<std::string>>& env, const std::string& program) {
+                       const std::map<std::string, std::optional<std::string>>& env) {
     std::filesystem::create_directories(pipes);
     const std::string paused = (pipes / "paused").string(), resume = (pipes / "resume").string();
     EXPECT_EQ(::mkfifo(paused.c_str(), 0600), 0);
@@ -177,7 +177,7 @@ PausedRun RunWithPause(const std::vector<std::string>& args, const std::string& 
     std::map<std::string, std::optional<std::string>> environment = env;
     environment["TARVEX_TEST_PAUSE"] = point + ":" + pipes.string();
     environment["TARVEX_TEST_PAUSE_NAME"] = "x.pdf";
-    const RunningProcess process = StartProgram(program, args, environment);
+    const RunningProcess process = StartProgram(WorkerPath(), args, environment);
     PausedRun run;
     std::string text;
     for (;;) {

@@ -49,10 +49,9 @@ ProcessResult ReleaseBlockedOutput(BlockedProcess& process);
 // The worker executable of this build.
 std::string WorkerPath();
 
-// Runs the worker (or `program`, another copy of it) held at one of its test pause points
-// (for a file named "x.pdf" where the point names a file): `act` gets the lines the worker
-// gave there and the worker's process id, and acts while it waits. Answers whether the
-// worker paused, and its result.
+// Runs the worker held at one of its test pause points (for a file named "x.pdf" where the
+// point names a file): `act` gets the lines the worker gave there and the worker's process
+// id, and acts while it waits. Answers whether the worker paused, and its result.
 struct PausedRun {
     bool paused = false;
     ProcessResult result;
@@ -60,5 +59,4 @@ struct PausedRun {
 PausedRun RunWithPause(const std::vector<std::string>& args, const std::string& point,
                        const std::filesystem::path& pipes,
                        const std::function<void(const std::vector<std::string>& lines, int workerPid)>& act,
-                       const std::map<std::string, std::optional<std::string>>& env = {},
-                       const std::string& program = WorkerPath());
+                       const std::map<std::string, std::optional<std::string>>& env = {});
