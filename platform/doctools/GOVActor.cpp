@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include "GAImageSupport.h"
 #include "GADocReadState.h"
 #include "GException.h"
@@ -16,9 +18,11 @@
 #include "GOPageSignature.h"
 #include "GOPage.h"
 #include "GOAnnotation.h"
+#include "GOContentInterpreter.h"
 #include "GOContentWriter.h"
 #include "GOImage.h"
 #include "GOVChangesDocument.h"
+#include "GOVContentDamage.h"
 #include "GOPDFXSupport.h"
 #include "GOVLoggers.h"
 #include "GOVReportActionIDs.h"
@@ -440,6 +444,53 @@ void GOVRun::RenewRunReading(long pageIndex, GOVRunScope& pageScope) {
     }
 }
 
+bool GOVRun::MayWriteBack(GOVScopeObjects& page, bool changed) {
+    // What makes an access write a page back when it closes it: the run's own mark, or changes
+    // of its content objects or of its annotations' appearances.
+    if (changed) return true;
+    const GOPageContent* content = page.GetPageContent();
+    return content && (GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content));
+}
+
+void GOVRun::ReadPagesBeforeWriting(const std::vector<long>& pages, size_t from, GOVRunScope& docScope) {
+    // What the run read so far stands as the pages stood at the judging steps' turn; what it
+    // reads after the first page written back may not.
+    struct CloseNotes {
+        GOVRunScope& scope;
+        ~CloseNotes() { scope.ClosePageNotes(); }
+    } close{docScope};
+    std::string noted;
+    docScope.GetFirstContentDamage(noted);
+    if (!noted.empty()) return;  // an earlier page's reading counts
+    GODocument* document = fAccess.GetDocument();
+    if (!document) return;
+    struct Reading {
+        GOVDocumentAccess& access;
+        explicit Reading(GOVDocumentAccess& a) : access(a) { access.OnlyReading(true); }
+        ~Reading() { access.OnlyReading(false); }
+    } reading(fAccess);
+    try {
+        const std::vector<QPDFPageObjectHelper> all =
+            QPDFPageDocumentHelper(document->GetGADoc().GetQPDF()).getAllPages();
+        std::unique_ptr<GOContentInterpreter> interpreter;
+        for (size_t k = from; k < pages.size(); ++k) {
+            if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
+            const long index = pages[k];
+            if (index < 0 || size_t(index) >= all.size()) continue;
+            const std::string what =
+                GOVPageContentDamage(&fAccess, index, all[size_t(index)].getObjectHandle(), interpreter);
+            if (!what.empty()) {
+                docScope.NoteContentDamage(index, what);
+                return;
+            }
+        }
+    } catch (const GAbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        docScope.NoteReadingFailure(std::string("the page content could not be read: ") + e.what());
+    }
+}
+
 void GOVRun::RunSegment(size_t index, bool keepPageStates) {
     const Segment& segment = fSegments[index];
     std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
@@ -456,19 +507,32 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
     // stands at its turn when the segment reads every page's content and either no step of the
     // segment may change what a page's content is read from, or the document has one page and
     // no step after it may.
+    // It reads them so too when every step that may change what a page's content is read from
+    // changes the document only through the content of the pages it works on: nothing changes
+    // before the run writes a page back, and before the first one written back the run reads
+    // the pages it has not read yet, as they stand then (ReadPagesBeforeWriting).
     const bool everyPageRead = segment.content && long(pages.size()) == fAccess.GetNumPages();
     size_t readAsNowFrom = 0;
+    bool onlyPageContent = true;
     for (size_t i = 0; i < segment.visitors.size(); ++i)
-        if (GOVChangesDocument(*segment.visitors[i]) && !segment.visitors[i]->ChangesNoPageContent())
+        if (GOVChangesDocument(*segment.visitors[i]) && !segment.visitors[i]->ChangesNoPageContent()) {
             readAsNowFrom = i + 1;
+            if (!segment.visitors[i]->ChangesOnlyPageContent()) onlyPageContent = false;
+        }
     auto readsAsNow = [&](size_t visitor) {
-        return everyPageRead && (readAsNowFrom == 0 || (pages.size() == 1 && visitor >= readAsNowFrom));
+        return everyPageRead &&
+               (readAsNowFrom == 0 || onlyPageContent || (pages.size() == 1 && visitor >= readAsNowFrom));
     };
     // A step told that the run reads every page, and that judges what the run read, needs
-    // every page read.
+    // every page read; where the pages may change from the first one written back, it needs
+    // the rest read before that.
     bool mayLeaveUnread = segment.content;
+    bool readBeforeWriting = false;
     for (size_t i = 0; i < segment.visitors.size(); ++i)
-        if (readsAsNow(i) && segment.visitors[i]->JudgesTheRunsReadings()) mayLeaveUnread = false;
+        if (readsAsNow(i) && segment.visitors[i]->JudgesTheRunsReadings()) {
+            mayLeaveUnread = false;
+            if (readAsNowFrom != 0) readBeforeWriting = true;
+        }
     // Whether a page's content may stay unread: every step that wants content sees none of it.
     auto leavesUnread = [&](long pageIndex) {
         if (!mayLeaveUnread) return false;
@@ -607,6 +671,10 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
                 }
             }
             if (readsContent && !pageScope.IsChanged()) RenewRunReading(pageIndex, pageScope);
+            if (readBeforeWriting && MayWriteBack(*pageObjects, pageScope.IsChanged())) {
+                readBeforeWriting = false;
+                ReadPagesBeforeWriting(pages, p + 1, docScope);
+            }
             RunStep(nullptr, [&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });
             // The first page written back in a segment that counted as no change so far changes
             // the document: from here on, nothing read before can be taken as it was.

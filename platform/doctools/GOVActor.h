@@ -141,6 +141,12 @@ private:
     void LogPageNotRead(long pageIndex, const std::string& reason);
     void CheckPageImages(long pageIndex, const GOVScopeObjects& objects);
     void RenewRunReading(long pageIndex, GOVRunScope& pageScope);
+    // Whether an access may write the page back when the run closes it.
+    static bool MayWriteBack(GOVScopeObjects& page, bool changed);
+    // Notes, for the steps that judge the run's readings, the readings of the pages from
+    // pages[from] on as they stand now (up to the first that had to be repaired), then closes
+    // the notes: later readings may see what the pages written back changed.
+    void ReadPagesBeforeWriting(const std::vector<long>& pages, size_t from, GOVRunScope& docScope);
     void ReportWhatWasNotRead();
     // Reads, at the end of the run, the content of each page that segments left unread and none
     // read, so that content that cannot be read is reported as in a run that reads it.

@@ -191,16 +191,25 @@ public:
     // The run reads the content of every page after the document steps of a segment. It tells
     // each document step whether it reads them as they stand at that step's turn (every page's
     // content is read and no step of the segment may change what a page's content is read
-    // from, or in a document of one page no step after it): a step that would read every
-    // page's content itself may then leave that to the run and look, when the segment ends
-    // (EndVisit), at what the run's readings had to repair or could not read. The run notes
-    // each such reading (its first one counts) and, when the last page was read, that every
-    // page was.
+    // from, or only steps that change the content of the pages they work on, or in a document
+    // of one page no step after it): a step that would read every page's content itself may
+    // then leave that to the run and look, when the segment ends (EndVisit), at what the run's
+    // readings had to repair or could not read. The run notes each such reading (its first one
+    // counts) and, when the last page was read, that every page was. Before it writes the first
+    // page back, the run reads the pages it has not read yet as they stand then, notes those
+    // readings and no later ones (ClosePageNotes).
     void SetPagesReadAsTheyAreNow(bool asNow) { fPagesReadAsNow = asNow; }
     bool PagesReadAsTheyAreNow() const { return fPagesReadAsNow; }
     void NoteContentDamage(long pageIndex, const std::string& what) {
-        if (fFirstDamage.empty() && !what.empty()) fFirstDamage = "page " + std::to_string(pageIndex + 1) + ": " + what;
+        if (!fNotesClosed && fFirstDamage.empty() && !what.empty())
+            fFirstDamage = "page " + std::to_string(pageIndex + 1) + ": " + what;
     }
+    // A reading of the pages that failed as a whole, in words.
+    void NoteReadingFailure(const std::string& what) {
+        if (!fNotesClosed && fFirstDamage.empty()) fFirstDamage = what;
+    }
+    // Readings after this are not noted.
+    void ClosePageNotes() { fNotesClosed = true; }
     void MarkEveryPageRead() { fEveryPageRead = true; }
     // "page N: what" for the first page whose reading was damaged or repaired ("" for none);
     // false while not every page was read.
@@ -234,6 +243,7 @@ private:
     GOVDocumentAccess* fAccess = nullptr;
     bool fPagesReadAsNow = false;
     bool fEveryPageRead = false;
+    bool fNotesClosed = false;
     std::string fFirstDamage;
     bool fMemoOpen = false;
     std::unordered_map<std::pair<const void*, const void*>, std::shared_ptr<const void>, MemoKeyHash> fMemo;

@@ -2,6 +2,7 @@
 // page, so that the input counts and routes as an error instead of passing unchecked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocumentProperties.h"
+#include "GOVExternalContentIDs.h"
 #include "GOVExternalContentVisitors.h"
 #include "GOVFontVisitors.h"
 #include "GOVSelectOperators.h"
@@ -456,4 +458,35 @@ TEST_F(DamagedContent, AFixBetweenTwoDamagedDocumentChecksCountsAtTheSecond) {
         path, {colours(), new GOVChangeRemoveFormPostScript, new GOVRemovePSX, colours(), check(),
                new SetFormContent("1 ) w 0 0 10 10 re f"), new GOVRemovePSX, colours(), check()});
     ExpectDamageDetails(ids, "page 1: form content: unexpected )");
+}
+
+// A removal after the damaged-document check in its pass changes the pages it works on only
+// when the run writes them back: the check judges every page as it stood at its turn, also
+// the pages after the first one written back. Both pages draw one form without resources of
+// its own, which draws /X of the page's resources: a PostScript XObject on the first page, a
+// form that cannot be read completely on the second. The removal takes /X out of the shared
+// form on the first page; written back, the second page no longer draws its damaged form.
+TEST_F(DamagedContent, TheDamagedDocumentCheckJudgesPagesAfterOneWrittenBackAsTheyStoodAtItsTurn) {
+    PdfBuilder b;
+    const int shared = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "/X Do");
+    const int postScript = b.AddStream("/Type /XObject /Subtype /PS", "0 0 moveto");
+    const int damaged = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "1 ) w 0 0 10 10 re f");
+    for (int x : {postScript, damaged})
+        b.AddPage("/MediaBox [0 0 300 200] /Resources << /XObject << /Fm " + std::to_string(shared) + " 0 R /X " +
+                      std::to_string(x) + " 0 R >> >>",
+                  "/Fm Do");
+    const std::string path = ::testing::TempDir() + "damaged_after_written.pdf";
+    ASSERT_TRUE(b.WriteTo(path));
+    struct Case {
+        const char* name;
+        bool removal;  // the removal runs after the check in its pass
+    } cases[] = {{"with the removal", true}, {"alone", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GOVisitorBase* check = Logging(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kDamaged, true));
+        const std::vector<int32_t> ids =
+            c.removal ? IdsAfterSelectingAll(path, {check, new GOVRemovePSX}) : IdsAfterSelectingAll(path, {check});
+        ExpectDamageDetails(ids, "page 2: ");
+        if (c.removal) EXPECT_NE(std::find(ids.begin(), ids.end(), kStrPostScriptXObjectRemoved), ids.end());
+    }
 }

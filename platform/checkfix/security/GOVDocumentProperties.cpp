@@ -15,6 +15,7 @@
 #include "GODocument.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVContentDamage.h"
 #include "GOVInteractiveStandardsIDs.h"
 #include "GOVNewConfiguration.h"
 #include "GOVOptionalContent.h"
@@ -142,16 +143,7 @@ std::string FirstContentDamage(const GADoc& doc, GOVDocumentAccess* run) {
         } reading(run);
         for (size_t i = 0; i < pages.size(); ++i) {
             if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
-            // Content the run kept from an earlier pass, read from what the page is read from
-            // now, tells without a reading of its own.
-            std::string kept;
-            if (run && run->KeptContentDamage(long(i), kept)) {
-                if (!kept.empty()) return "page " + std::to_string(i + 1) + ": " + kept;
-                continue;
-            }
-            if (!interpreter) interpreter = std::make_unique<GOContentInterpreter>();
-            std::unique_ptr<GOPageContent> content = interpreter->InterpretPage(pages[i].getObjectHandle());
-            const std::string& what = !content->GetDamage().empty() ? content->GetDamage() : content->GetRepair();
+            const std::string what = GOVPageContentDamage(run, long(i), pages[i].getObjectHandle(), interpreter);
             if (!what.empty()) return "page " + std::to_string(i + 1) + ": " + what;
         }
     } catch (const GAbortException&) {
