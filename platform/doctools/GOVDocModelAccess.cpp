@@ -689,9 +689,11 @@ private:
             if (value.isNull()) continue;
             if (NotFollowedKey(key)) continue;
             if (value.isIndirect() && IsPage(value)) continue;
-            if (fSkipDefaults && Is(key, "/ColorSpace") && value.isDictionary()) {
+            if (fSkipDefaults && !fInSpaces && Is(key, "/ColorSpace") && value.isDictionary()) {
                 // The colour space resources without the default spaces, read here (also when
-                // they are an object of their own); none left counts as no entry.
+                // they are an object of their own); none left counts as no entry. What the
+                // spaces hold is read the ordinary way: an object of their own met there again
+                // (the resources that hold them, say) is taken by the walk, which reads it once.
                 Entries spaces = value.getDictAsMap();
                 for (auto it = spaces.begin(); it != spaces.end();)
                     it = IsDefaultSpaceKey(it->first) || it->second.isNull() ? spaces.erase(it) : std::next(it);
@@ -699,7 +701,10 @@ private:
                 Mix(h, key);
                 ++count;
                 Mix(h, 0x53504300);
-                if (!ReadEntries(spaces, content, h, data, refers)) return false;
+                fInSpaces = true;
+                const bool read = ReadEntries(spaces, content, h, data, refers);
+                fInSpaces = false;
+                if (!read) return false;
                 continue;
             }
             Mix(h, key);
@@ -718,6 +723,8 @@ private:
     // The default colour spaces of colour space resources are left out (content that names
     // none of them reads the same whatever they are).
     bool fSkipDefaults;
+    // Reading the entries of colour space resources (ReadEntries).
+    bool fInSpaces = false;
     uint64_t fHash = 14695981039346656037ULL;
     size_t fData = 0;
 };

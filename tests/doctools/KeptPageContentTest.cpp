@@ -581,6 +581,43 @@ TEST_F(KeptPageContentTest, InputsFingerprintSeesWhatThePageIsReadFrom) {
     }
 }
 
+// Colour space resources that hold an object met before them (the resources themselves, or
+// the colour space dictionary under a space named /ColorSpace): the fingerprint that leaves the
+// default spaces out reads each object once, and still sees a colour space that changes.
+TEST_F(KeptPageContentTest, InputsFingerprintWithoutDefaultSpacesReadsSelfHoldingResourcesOnce) {
+    struct Case {
+        const char* name;
+        bool spacesHoldThemselves;  // else the resources hold themselves
+    };
+    const Case cases[] = {{"resources under their own /ColorSpace", false},
+                          {"colour spaces under a space named /ColorSpace", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        const int resources = b.ReserveObject();
+        const int spaces = b.ReserveObject();
+        const std::string ref = std::to_string(c.spacesHoldThemselves ? spaces : resources) + " 0 R";
+        b.SetObject(spaces, "<< /CS0 [/CalGray << /WhitePoint [0.9505 1 1.089] >>] /ColorSpace " +
+                                (c.spacesHoldThemselves ? ref : std::string("/DeviceRGB")) + " >>");
+        b.SetObject(resources, "<< /ProcSet [/PDF] /ColorSpace " +
+                                   (c.spacesHoldThemselves ? std::to_string(spaces) + " 0 R" : ref) + " >>");
+        b.AddPage("/MediaBox [0 0 400 400] /Resources " + std::to_string(resources) + " 0 R",
+                  "/CS0 cs 0.5 sc 10 10 40 40 re f");
+        const std::string path = Path("self-holding-spaces.pdf");
+        ASSERT_TRUE(b.WriteTo(path));
+        GODocument doc{GPathName(path)};
+        QPDFObjectHandle page = doc.GetPage(0)->GetPageDict().GetHandle();
+        GOVDocModelAccess::InputsReader reader;
+        const uint64_t before = reader.Read(page, true);
+        ASSERT_NE(before, 0u);
+        EXPECT_EQ(GOVDocModelAccess::InputsReader().Read(page, true), before);
+        page.getKey("/Resources").getKey("/ColorSpace").replaceKey("/CS0", QPDFObjectHandle::newName("/DeviceGray"));
+        const uint64_t after = reader.Read(page, true);
+        EXPECT_NE(after, 0u);
+        EXPECT_NE(after, before);
+    }
+}
+
 // Kept content serves an open numbered as the content read anew would be: the objects of
 // nested forms right after their form, then the tiling pattern's cell, then the printed
 // annotation's appearance, each with what it draws.
