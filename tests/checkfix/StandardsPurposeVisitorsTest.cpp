@@ -81,6 +81,37 @@ TEST_F(StandardsPurposeVisitors, StandardTransferRemovalLeavesOnlyTheDeviceDefau
     }
 }
 
+// Page resources whose /XObject entry is the resource dictionary itself, and an annotation
+// whose appearance dictionary holds itself: the standards' transfer removal reaches every
+// dictionary once and ends.
+std::string SelfHoldingResourcesPdf(PdfBuilder& pdf) {
+    const int resources = pdf.ReserveObject();
+    const int states = pdf.ReserveObject();
+    const std::string self = std::to_string(resources) + " 0 R";
+    pdf.SetObject(resources, "<< /ExtGState << /T << /TR /Identity >> >> /XObject " + self + " >>");
+    pdf.SetObject(states, "<< /Off " + std::to_string(states) + " 0 R >>");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources " + self +
+                    " /Annots [<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /F 4 /AP << /N " +
+                    std::to_string(states) + " 0 R >> >>]",
+                "q /T gs 0.5 g 10 10 40 40 re f Q\n");
+    return "standards-transfer-self-holding.pdf";
+}
+
+TEST_F(StandardsPurposeVisitors, StandardTransferRemovalEndsOnResourcesThatHoldThemselves) {
+    const std::string input = WriteBuilt(SelfHoldingResourcesPdf);
+    ASSERT_EQ(CountInJson(input, "\"/TR\""), 1u);
+    for (long purpose : {GOVTransferSupport::kStandardEarlierRules, GOVTransferSupport::kStandardLaterRules}) {
+        SCOPED_TRACE(purpose);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(new GOVChangeRemoveTR(purpose));
+        const std::string output = Output("standards-transfer-self-holding-" + std::to_string(purpose) + ".pdf");
+        Run(input, table, output);
+        EXPECT_TRUE(QpdfCheck(output));
+        EXPECT_EQ(CountInJson(output, "\"/TR\""), 0u);
+    }
+}
+
 // A spot colour with an RGB alternate painted on the page.
 std::string SpotPdf(PdfBuilder& pdf) {
     const int tint = pdf.AddObject("<< /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0.8 0.1 0.3] /N 1 >>");

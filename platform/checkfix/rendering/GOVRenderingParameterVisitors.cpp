@@ -286,7 +286,7 @@ public:
     void Form(QPDFObjectHandle form) {
         if (form.isStream()) {
             if (Enter(form)) Resources(form.getDict().getKey("/Resources"));
-        } else if (form.isDictionary()) {
+        } else if (form.isDictionary() && Enter(form)) {
             for (const std::string& key : form.getKeys()) Form(form.getKey(key));
         }
     }
