@@ -93,7 +93,10 @@ GrValueColorSpace GrColorSpaceDescription::Describe(const GOColorSpaceResource& 
         bool any = false;
         std::vector<GrValueColorSpace> own;
         for (const std::string& colorant : space.GetColorantNames()) {
+            // A colorant's own space is a Separation space; another one there (this DeviceN
+            // space itself, say) is not described.
             auto separation = space.GetColorantSpace(colorant);
+            if (separation && separation->GetType() != GOColorSpaceResource::eSeparation) separation = nullptr;
             own.push_back(separation ? Describe(*separation) : GrValueColorSpace());
             any = any || separation;
         }

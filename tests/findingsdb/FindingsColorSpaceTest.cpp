@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <lcms2.h>
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "GException.h"
@@ -114,6 +115,36 @@ TEST(FindingsColorSpace, ReportDetailsSurviveStorage) {
     ASSERT_TRUE(GOColorSpaceSupport::GetAltCMYK(*goldBack.resource, cmyk));
     EXPECT_EQ(std::vector<double>(cmyk, cmyk + 4), (std::vector<double>{0, 0.25, 1, 0}));
     EXPECT_EQ(GOColorSpaceSupport::GetShortColorSpaceName(*goldBack.resource, true), GString("Separation (Gold)"));
+}
+
+// Only Separation spaces under a DeviceN space's /Colorants are described as its colorants'
+// spaces: the DeviceN space itself there (an object that holds itself) or another DeviceN or
+// device space gives no colorant space, and the description ends.
+TEST(FindingsColorSpace, ColorantsThatAreNoSeparationSpacesAreNotDescribed) {
+    const char* const kDeviceN =
+        "[/DeviceN [/Gold] /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.25 1 0] /N 1 >> "
+        "<< /Colorants << >> >>]";
+    struct Case {
+        const char* name;
+        const char* colorant;  // nullptr: the DeviceN space itself
+    };
+    const Case cases[] = {
+        {"the DeviceN space itself", nullptr},
+        {"another DeviceN space", kDeviceN},
+        {"a device space", "/DeviceCMYK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle space = pdf.makeIndirectObject(QPDFObjectHandle::parse(kDeviceN));
+        space.getArrayItem(4).getKey("/Colorants").replaceKey(
+            "/Gold", c.colorant ? QPDFObjectHandle::parse(c.colorant) : space);
+        GrValueColorSpace deviceN = GrColorSpaceDescription::Describe(*GOColorSpaceResource::Create(space));
+        EXPECT_EQ(deviceN.familyCode, GOColorSpaceResource::eDeviceN);
+        EXPECT_EQ(deviceN.colorants, std::vector<GString>{GString("Gold")});
+        EXPECT_TRUE(deviceN.colorantSpaces.empty());
+    }
 }
 
 // Databases stored before colour spaces carried report details are still read.
