@@ -14,6 +14,20 @@
 class GOContent;
 class GOForm;
 
+// Releases what a node of a chain (GOMarkedContentState, GOClipState) holds of its parent:
+// where the node is the last owner of its parent, it takes the parent's parent before the
+// parent goes, one level after the other, so that content nested very deep does not release
+// its chain by a recursion as deep as the nesting.
+template <class Node>
+void GOReleaseChain(std::shared_ptr<const Node>& parent) {
+    std::shared_ptr<const Node> next = std::move(parent);
+    while (next && next.use_count() == 1) {
+        // The nodes of a chain are made as non-const objects (std::make_shared<Node>).
+        std::shared_ptr<const Node> up = std::move(const_cast<Node&>(*next).parent);
+        next = std::move(up);
+    }
+}
+
 // One level of marked content (BMC or BDC) around content objects. Levels form a chain
 // towards the outermost one; objects in the same sequence share the same level object.
 struct GOMarkedContentState {
@@ -23,6 +37,7 @@ struct GOMarkedContentState {
     std::string propertiesName;           // the /Properties resource name when the operand was a name
     mutable QPDFObjectHandle properties;  // the property list (resolved from the resources)
     int depth = 1;
+    ~GOMarkedContentState() { GOReleaseChain(parent); }
 };
 
 class GOContentObject;
@@ -33,6 +48,7 @@ struct GOClipState {
     std::shared_ptr<const GOClipState> parent;
     std::shared_ptr<GOContentObject> clip;  // a GOClipPath or a GOTextClippingGroup
     int depth = 1;
+    ~GOClipState() { GOReleaseChain(parent); }
 };
 
 // What a content object is drawn under: its marked content and, for an element, its graphic

@@ -52,6 +52,27 @@ TEST_F(HostileContentTest, DeeplyNestedOperandsAndStates) {
     }
 }
 
+// Marked content nested a million levels deep, and as many clips one inside the other: the
+// page's content is read, and released without exhausting the stack.
+TEST_F(HostileContentTest, DeeplyNestedMarkedContentAndClipsAreReleased) {
+    struct Case {
+        const char* name;
+        const char* level;
+    };
+    const Case cases[] = {{"marked content", "/P BMC "}, {"clips", "0 0 m W n "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content;
+        for (int i = 0; i < 1000000; ++i) content += c.level;
+        PdfBuilder b;
+        b.AddPage("/MediaBox [0 0 100 100]", content + "0 0 10 10 re f");
+        auto q = OpenBytes(b.Build());
+        auto page = Interpret(*q);
+        ASSERT_NE(page, nullptr);
+        page.reset();
+    }
+}
+
 // Forms that draw forms many times over: every use of a form is read, so the work grows with
 // copies^levels. Reading forms again is bounded per page; beyond the bound the page's content
 // is marked as not read completely (the run reports such a page as a failure).
