@@ -1,6 +1,7 @@
 #include "GOContentWriter.h"
 #include "GODocChange.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -105,9 +106,13 @@ private:
 
     void SetMarkedContent(const std::shared_ptr<const GOMarkedContentState>& target) {
         if (target == fMC) return;
+        // The levels from the outermost in (taken from the innermost out, then turned round:
+        // content may nest very deep).
         std::vector<const GOMarkedContentState*> want, have;
-        for (auto s = target.get(); s; s = s->parent.get()) want.insert(want.begin(), s);
-        for (auto s = fMC.get(); s; s = s->parent.get()) have.insert(have.begin(), s);
+        for (auto s = target.get(); s; s = s->parent.get()) want.push_back(s);
+        for (auto s = fMC.get(); s; s = s->parent.get()) have.push_back(s);
+        std::reverse(want.begin(), want.end());
+        std::reverse(have.begin(), have.end());
         size_t common = 0;
         while (common < want.size() && common < have.size() && want[common] == have[common]) ++common;
         CloseGroup();

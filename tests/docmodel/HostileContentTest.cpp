@@ -1,7 +1,10 @@
 // Hostile page content: the interpreter reads what it can, warns, and always returns.
 #include <chrono>
 
+#include <qpdf/QPDFPageObjectHelper.hh>
+
 #include "ContentTestSupport.h"
+#include "GOContentWriter.h"
 #include "GAStreamLimits.h"
 #include "GOForm.h"
 #include "HostilePdfs.h"
@@ -71,6 +74,33 @@ TEST_F(HostileContentTest, DeeplyNestedMarkedContentAndClipsAreReleased) {
         ASSERT_NE(page, nullptr);
         page.reset();
     }
+}
+
+// Marked content nested very deep is written back level by level: the page written anew holds
+// every level, and reads back as deep as before.
+TEST_F(HostileContentTest, DeeplyNestedMarkedContentIsWrittenBack) {
+    constexpr int kLevels = 200000;
+    std::string content;
+    for (int i = 0; i < kLevels; ++i) content += "/P BMC ";
+    PdfBuilder b;
+    b.AddPage("/MediaBox [0 0 100 100]", content + "0 0 10 10 re f");
+    auto q = OpenBytes(b.Build());
+    auto page = Interpret(*q);
+    ASSERT_NE(page, nullptr);
+    GOContentWriter::SavePage(*page, true);
+    std::string written;
+    for (QPDFObjectHandle stream : QPDFPageObjectHelper(Page(*q, 0)).getPageContents()) {
+        auto data = stream.getStreamData();
+        written.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    size_t levels = 0;
+    for (size_t at = written.find("BMC"); at != std::string::npos; at = written.find("BMC", at + 3)) ++levels;
+    EXPECT_EQ(levels, size_t(kLevels));
+    auto again = Interpret(*q);
+    auto paths = All<GOPath>(*again);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_NE(paths[0]->GetMarkedContentState(), nullptr);
+    EXPECT_EQ(paths[0]->GetMarkedContentState()->depth, kLevels);
 }
 
 // Forms that draw forms many times over: every use of a form is read, so the work grows with
