@@ -444,14 +444,6 @@ void GOVRun::RenewRunReading(long pageIndex, GOVRunScope& pageScope) {
     }
 }
 
-bool GOVRun::MayWriteBack(GOVScopeObjects& page, bool changed) {
-    // What makes an access write a page back when it closes it: the run's own mark, or changes
-    // of its content objects or of its annotations' appearances.
-    if (changed) return true;
-    const GOPageContent* content = page.GetPageContent();
-    return content && (GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content));
-}
-
 void GOVRun::ReadPagesBeforeWriting(const std::vector<long>& pages, size_t from, GOVRunScope& docScope) {
     // What the run read so far stands as the pages stood at the judging steps' turn; what it
     // reads after the first page written back may not.
@@ -671,7 +663,7 @@ void GOVRun::RunSegment(size_t index, bool keepPageStates) {
                 }
             }
             if (readsContent && !pageScope.IsChanged()) RenewRunReading(pageIndex, pageScope);
-            if (readBeforeWriting && MayWriteBack(*pageObjects, pageScope.IsChanged())) {
+            if (readBeforeWriting && fAccess.WritesBack(*pageObjects, pageScope.IsChanged())) {
                 readBeforeWriting = false;
                 ReadPagesBeforeWriting(pages, p + 1, docScope);
             }

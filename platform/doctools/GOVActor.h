@@ -141,8 +141,6 @@ private:
     void LogPageNotRead(long pageIndex, const std::string& reason);
     void CheckPageImages(long pageIndex, const GOVScopeObjects& objects);
     void RenewRunReading(long pageIndex, GOVRunScope& pageScope);
-    // Whether an access may write the page back when the run closes it.
-    static bool MayWriteBack(GOVScopeObjects& page, bool changed);
     // Notes, for the steps that judge the run's readings, the readings of the pages from
     // pages[from] on as they stand now (up to the first that had to be repaired), then closes
     // the notes: later readings may see what the pages written back changed.

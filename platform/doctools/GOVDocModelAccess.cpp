@@ -208,10 +208,16 @@ bool GOVDocModelAccess::KeptContentDamage(long pageIndex, std::string& damage) {
     return true;
 }
 
+bool GOVDocModelAccess::WritesBack(GOVScopeObjects& page, bool changed) {
+    const GOPageContent* content = page.GetPageContent();
+    return content &&
+           (changed || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content));
+}
+
 void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
     GOPageContent* content = page.GetPageContent();
     if (!content) return;
-    if (!(changed || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content))) {
+    if (!WritesBack(page, changed)) {
         // Unchanged: kept for the next pass when the run asks for it and the bound allows.
         auto* objects = dynamic_cast<PageObjects*>(&page);
         const size_t size = std::max<size_t>(1, size_t(page.GetExtent().numContents));

@@ -47,6 +47,9 @@ public:
     std::unique_ptr<GOVScopeObjects> OpenDocumentScope() override;
     std::unique_ptr<GOVScopeObjects> OpenPage(long pageIndex, bool content, bool annotations) override;
     void ClosePage(GOVScopeObjects& page, bool changed) override;
+    // A page with content whose objects or annotations' appearances changed, or that the run
+    // marked changed.
+    bool WritesBack(GOVScopeObjects& page, bool changed) override;
     void KeepPageContent(bool keep) override { fKeep = keep; }
     void DropKeptPageContent() override;
     void DocumentMayHaveChanged() override;

@@ -64,7 +64,7 @@ std::unique_ptr<GOVScopeObjects> GOVHeldPageAccess::OpenPage(long, bool, bool) {
 }
 
 void GOVHeldPageAccess::ClosePage(GOVScopeObjects& page, bool changed) {
-    if (changed && page.GetPageContent()) GOContentWriter::SavePage(*page.GetPageContent(), true);
+    if (WritesBack(page, changed)) GOContentWriter::SavePage(*page.GetPageContent(), true);
 }
 
 void GOVHeldPageAccess::Run(GOVTable& table) {

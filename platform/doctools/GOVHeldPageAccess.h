@@ -23,6 +23,7 @@ public:
     std::unique_ptr<GOVScopeObjects> OpenDocumentScope() override;
     std::unique_ptr<GOVScopeObjects> OpenPage(long pageIndex, bool content, bool annotations) override;
     void ClosePage(GOVScopeObjects& page, bool changed) override;
+    bool WritesBack(GOVScopeObjects& page, bool changed) override { return changed && page.GetPageContent(); }
 
     const std::shared_ptr<GOPage>& GetPage() const { return fPage; }
     // Runs the table over the page (findings go nowhere).

@@ -64,6 +64,12 @@ public:
     virtual std::unique_ptr<GOVScopeObjects> OpenDocumentScope() = 0;
     virtual std::unique_ptr<GOVScopeObjects> OpenPage(long pageIndex, bool content, bool annotations) = 0;
     virtual void ClosePage(GOVScopeObjects& page, bool changed) = 0;
+    // Whether ClosePage would write the page back (changed: the run's mark). The default: when
+    // the run marked it changed.
+    virtual bool WritesBack(GOVScopeObjects& page, bool changed) {
+        (void)page;
+        return changed;
+    }
     // Whether the content of a page, once read and closed unchanged, may be kept for the
     // next open of the same page (the run asks for it while a later pass reads content).
     // With false nothing more is kept, but what is kept still serves the next open of its

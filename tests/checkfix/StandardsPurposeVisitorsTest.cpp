@@ -28,6 +28,17 @@ protected:
     std::string Output(const std::string& name) {
         return (std::filesystem::path(::testing::TempDir()) / name).string();
     }
+    // Runs the transfer removal of the purpose over everything in the input into the output
+    // named `name`, which qpdf must find sound; the output's path.
+    std::string RemoveTransfers(const std::string& input, long purpose, const std::string& name) {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(new GOVChangeRemoveTR(purpose));
+        const std::string output = Output(name);
+        Run(input, table, output);
+        EXPECT_TRUE(QpdfCheck(output));
+        return output;
+    }
 };
 
 // How often qpdf's JSON of the file holds the text.
@@ -62,12 +73,8 @@ TEST_F(StandardsPurposeVisitors, StandardTransferRemovalLeavesOnlyTheDeviceDefau
     for (long purpose : {GOVTransferSupport::kAllObjects, GOVTransferSupport::kStandardEarlierRules,
                          GOVTransferSupport::kStandardLaterRules}) {
         SCOPED_TRACE(purpose);
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVChangeRemoveTR(purpose));
-        const std::string output = Output("standards-transfer-" + std::to_string(purpose) + ".pdf");
-        Run(input, table, output);
-        EXPECT_TRUE(QpdfCheck(output));
+        const std::string output =
+            RemoveTransfers(input, purpose, "standards-transfer-" + std::to_string(purpose) + ".pdf");
         if (purpose != GOVTransferSupport::kAllObjects) {
             // No transfer entry but the device default anywhere, used or not.
             EXPECT_EQ(CountInJson(output, "\"/TR\""), 0u);
@@ -102,12 +109,8 @@ TEST_F(StandardsPurposeVisitors, StandardTransferRemovalEndsOnResourcesThatHoldT
     ASSERT_EQ(CountInJson(input, "\"/TR\""), 1u);
     for (long purpose : {GOVTransferSupport::kStandardEarlierRules, GOVTransferSupport::kStandardLaterRules}) {
         SCOPED_TRACE(purpose);
-        GOVTable table;
-        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        table.Append(new GOVChangeRemoveTR(purpose));
-        const std::string output = Output("standards-transfer-self-holding-" + std::to_string(purpose) + ".pdf");
-        Run(input, table, output);
-        EXPECT_TRUE(QpdfCheck(output));
+        const std::string output =
+            RemoveTransfers(input, purpose, "standards-transfer-self-holding-" + std::to_string(purpose) + ".pdf");
         EXPECT_EQ(CountInJson(output, "\"/TR\""), 0u);
     }
 }

@@ -4,13 +4,21 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "ContentTestSupport.h"
-#include "GOContentWriter.h"
 #include "GAStreamLimits.h"
+#include "GOContentWriter.h"
 #include "GOForm.h"
 #include "HostilePdfs.h"
 
 namespace {
 class HostileContentTest : public ContentTest {};
+
+// The text `times` times over.
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    out.reserve(text.size() * size_t(times));
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
 }  // namespace
 
 TEST_F(HostileContentTest, FormThatDrawsItselfIsReadOnce) {
@@ -65,10 +73,8 @@ TEST_F(HostileContentTest, DeeplyNestedMarkedContentAndClipsAreReleased) {
     const Case cases[] = {{"marked content", "/P BMC "}, {"clips", "0 0 m W n "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string content;
-        for (int i = 0; i < 1000000; ++i) content += c.level;
         PdfBuilder b;
-        b.AddPage("/MediaBox [0 0 100 100]", content + "0 0 10 10 re f");
+        b.AddPage("/MediaBox [0 0 100 100]", Repeated(c.level, 1000000) + "0 0 10 10 re f");
         auto q = OpenBytes(b.Build());
         auto page = Interpret(*q);
         ASSERT_NE(page, nullptr);
@@ -80,10 +86,8 @@ TEST_F(HostileContentTest, DeeplyNestedMarkedContentAndClipsAreReleased) {
 // every level, and reads back as deep as before.
 TEST_F(HostileContentTest, DeeplyNestedMarkedContentIsWrittenBack) {
     constexpr int kLevels = 200000;
-    std::string content;
-    for (int i = 0; i < kLevels; ++i) content += "/P BMC ";
     PdfBuilder b;
-    b.AddPage("/MediaBox [0 0 100 100]", content + "0 0 10 10 re f");
+    b.AddPage("/MediaBox [0 0 100 100]", Repeated("/P BMC ", kLevels) + "0 0 10 10 re f");
     auto q = OpenBytes(b.Build());
     auto page = Interpret(*q);
     ASSERT_NE(page, nullptr);
