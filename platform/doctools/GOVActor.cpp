@@ -456,11 +456,7 @@ void GOVRun::ReadPagesBeforeWriting(const std::vector<long>& pages, size_t from,
     if (!noted.empty()) return;  // an earlier page's reading counts
     GODocument* document = fAccess.GetDocument();
     if (!document) return;
-    struct Reading {
-        GOVDocumentAccess& access;
-        explicit Reading(GOVDocumentAccess& a) : access(a) { access.OnlyReading(true); }
-        ~Reading() { access.OnlyReading(false); }
-    } reading(fAccess);
+    const GOVOnlyReading reading(&fAccess);
     try {
         const std::vector<QPDFPageObjectHelper> all =
             QPDFPageDocumentHelper(document->GetGADoc().GetQPDF()).getAllPages();

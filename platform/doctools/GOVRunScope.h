@@ -120,6 +120,23 @@ public:
     virtual void AfterEncodingChanges() { DocumentMayHaveChanged(); }
 };
 
+// Tells an access (where there is one), for as long as it lives, that its caller only reads
+// (GOVDocumentAccess::OnlyReading).
+class GOVOnlyReading {
+public:
+    explicit GOVOnlyReading(GOVDocumentAccess* access) : fAccess(access) {
+        if (fAccess) fAccess->OnlyReading(true);
+    }
+    ~GOVOnlyReading() {
+        if (fAccess) fAccess->OnlyReading(false);
+    }
+    GOVOnlyReading(const GOVOnlyReading&) = delete;
+    GOVOnlyReading& operator=(const GOVOnlyReading&) = delete;
+
+private:
+    GOVDocumentAccess* fAccess;
+};
+
 // What a visitor sees of the run while it works: the scope, the selection state of the
 // scope, the object being visited, the findings database to log into and the change marks.
 class GOVRunScope {

@@ -132,15 +132,7 @@ std::string FirstContentDamage(const GADoc& doc, GOVDocumentAccess* run) {
         std::unique_ptr<GOContentInterpreter> interpreter;
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc.GetQPDF()).getAllPages();
         // Nothing changes the document while the pages are read here.
-        struct Reading {
-            GOVDocumentAccess* run;
-            explicit Reading(GOVDocumentAccess* r) : run(r) {
-                if (run) run->OnlyReading(true);
-            }
-            ~Reading() {
-                if (run) run->OnlyReading(false);
-            }
-        } reading(run);
+        const GOVOnlyReading reading(run);
         for (size_t i = 0; i < pages.size(); ++i) {
             if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
             const std::string what = GOVPageContentDamage(run, long(i), pages[i].getObjectHandle(), interpreter);
