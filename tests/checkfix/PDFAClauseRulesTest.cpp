@@ -1222,6 +1222,16 @@ TEST(ContentStreamJudgement, TokeniserFindsWhatTheLibraryParserFinds) {
         {"defined operators", "q 1 0 0 1 0 0 cm BT /F1 12 Tf 10 10 Td (a) Tj ET Q 0 g 0 0 5 5 re f", k2, {{}, {}, true}},
         {"no named resource", "q 0.5 g 0 0 5 5 re f Q /DeviceRGB cs 1 0 0 sc", k2, {{}, {}, false}},
         {"undefined operators once each, in order", "1 zz 2 yy 3 zz BX 4 xx EX", k1, {{"zz", "yy", "xx"}, {}, false}},
+        {"every operator of ISO 32000-1 is defined",
+         "b B b* B* /P BMC EMC /P << >> BDC EMC BI /W 1 /H 1 /CS /G /BPC 8 ID \x01 EI BT ET BX EX 1 2 3 4 5 6 c "
+         "1 0 0 1 0 0 cm /DeviceGray CS /DeviceGray cs [] 0 d 0 0 d0 0 0 0 0 0 0 d1 /Fm Do /P << >> DP f F f* "
+         "0 G 0 g /Gs gs h 0 i 0 j 0 J 0 0 0 0 K 0 0 0 0 k 1 1 l 0 0 m 10 M /P MP n q Q 0 0 1 1 re 0 0 0 RG 0 0 0 rg "
+         "/Perceptual ri s S 0 SC 0 sc 0 SCN 0 scn /Sh sh T* 0 Tc 0 0 Td 0 0 TD /F1 1 Tf (a) Tj [(a)] TJ 0 TL "
+         "1 0 0 1 0 0 Tm 0 Tr 0 Ts 0 Tw 100 Tz 1 1 1 1 v 1 w W W* 1 1 1 1 y (a) ' 0 0 (a) \" /Pr PS",
+         k2, {{}, {}, true}},
+        {"operators that differ from defined ones by a letter or its case",
+         "TJJ Bt qq d2 Scn EM Td* gS do Q*", k2,
+         {{"TJJ", "Bt", "qq", "d2", "Scn", "EM", "Td*", "gS", "do", "Q*"}, {}, false}},
         {"operator inside an array is no operator", "[1 foo 2] 0 d", k1, {{}, {}, false}},
         {"integer beyond range, each kind once", "3000000000 0 0 1 0 0 cm -3000000001 0 0 1 0 0 cm", k1,
          {{}, {"integer 3000000000"}, false}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -29,15 +30,31 @@
 
 namespace {
 
-// The operators of ISO 32000-1 (Annex A); PDF Reference 1.4 has the same set.
-const std::set<std::string, std::less<>>& DefinedOperators() {
-    static const std::set<std::string, std::less<>> kOperators = {
-        "b",  "B",  "b*", "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",  "d0", "d1",
-        "Do", "DP", "EI", "EMC", "ET", "EX", "f",  "F",  "f*", "G",  "g",  "gs", "h",  "i",  "ID", "j",
-        "J",  "K",  "k",  "l",  "m",  "M",  "MP", "n",  "q",  "Q",  "re", "RG", "rg", "ri", "s",  "S",
-        "SC", "sc", "SCN", "scn", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj", "TJ", "TL", "Tm", "Tr", "Ts",
-        "Tw", "Tz", "v",  "w",  "W",  "W*", "y",  "'",  "\"", "PS"};
-    return kOperators;
+// The operators of ISO 32000-1 (Annex A); PDF Reference 1.4 has the same set. None is longer
+// than three characters: each is told by one number (its size and its bytes, which tell apart
+// every word of up to three bytes), looked up in a sorted table (every operator of every
+// content stream is asked about).
+constexpr uint32_t OperatorCode(std::string_view op) {
+    uint32_t code = uint32_t(std::min<size_t>(op.size(), 255)) << 24;
+    for (size_t i = 0; i < op.size() && i < 3; ++i)
+        code |= uint32_t(static_cast<unsigned char>(op[i])) << (16 - 8 * i);
+    return code;
+}
+
+bool IsDefinedOperator(std::string_view op) {
+    static const std::vector<uint32_t> kCodes = [] {
+        const std::string_view operators[] = {
+            "b",  "B",  "b*", "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",  "d0", "d1",
+            "Do", "DP", "EI", "EMC", "ET", "EX", "f",  "F",  "f*", "G",  "g",  "gs", "h",  "i",  "ID", "j",
+            "J",  "K",  "k",  "l",  "m",  "M",  "MP", "n",  "q",  "Q",  "re", "RG", "rg", "ri", "s",  "S",
+            "SC", "sc", "SCN", "scn", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj", "TJ", "TL", "Tm", "Tr", "Ts",
+            "Tw", "Tz", "v",  "w",  "W",  "W*", "y",  "'",  "\"", "PS"};
+        std::vector<uint32_t> codes;
+        for (std::string_view op : operators) codes.push_back(OperatorCode(op));
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    }();
+    return !op.empty() && op.size() <= 3 && std::binary_search(kCodes.begin(), kCodes.end(), OperatorCode(op));
 }
 
 // Colour space names that need no resource (without their slash).
@@ -126,31 +143,47 @@ public:
     void Operator(std::string_view op, const std::string_view* firstName, const std::string_view* lastName,
                   bool inlineNamesResource) {
         const bool firstIsName = firstName != nullptr;
-        if (!DefinedOperators().count(op)) {
+        if (!IsDefinedOperator(op)) {
             bool known = false;
             for (const std::string& u : undefined) known = known || u == op;
             if (!known) undefined.emplace_back(op);
             return;
         }
-        if (op == "q") {
-            if (++fDepth > 28 && fDepth > maxDepth) Limit("q nested " + std::to_string(fDepth) + " deep");
-            maxDepth = std::max(maxDepth, fDepth);
-        } else if (op == "Q") {
-            if (fDepth > 0) --fDepth;
-        } else if (op == "Tf" || op == "Do" || op == "gs" || op == "sh") {
-            if (firstIsName) {
-                namesResources = true;
-                if (op != "sh") Draws(op == "Do" ? 'X' : op == "Tf" ? 'F' : 'G', *firstName);
-            }
-        } else if (op == "cs" || op == "CS") {
-            if (lastName && !IsDirectColorSpaceName(*lastName)) namesResources = true;
-        } else if (op == "scn" || op == "SCN" || op == "BDC" || op == "DP") {
-            if (lastName) {
-                namesResources = true;
-                if (op == "scn" || op == "SCN") Draws('P', *lastName);
-            }
-        } else if (op == "ID") {
-            if (inlineNamesResource) namesResources = true;
+        switch (OperatorCode(op)) {
+            case OperatorCode("q"):
+                if (++fDepth > 28 && fDepth > maxDepth) Limit("q nested " + std::to_string(fDepth) + " deep");
+                maxDepth = std::max(maxDepth, fDepth);
+                break;
+            case OperatorCode("Q"):
+                if (fDepth > 0) --fDepth;
+                break;
+            case OperatorCode("Tf"):
+            case OperatorCode("Do"):
+            case OperatorCode("gs"):
+            case OperatorCode("sh"):
+                if (firstIsName) {
+                    namesResources = true;
+                    if (op != "sh") Draws(op == "Do" ? 'X' : op == "Tf" ? 'F' : 'G', *firstName);
+                }
+                break;
+            case OperatorCode("cs"):
+            case OperatorCode("CS"):
+                if (lastName && !IsDirectColorSpaceName(*lastName)) namesResources = true;
+                break;
+            case OperatorCode("scn"):
+            case OperatorCode("SCN"):
+            case OperatorCode("BDC"):
+            case OperatorCode("DP"):
+                if (lastName) {
+                    namesResources = true;
+                    if (op == "scn" || op == "SCN") Draws('P', *lastName);
+                }
+                break;
+            case OperatorCode("ID"):
+                if (inlineNamesResource) namesResources = true;
+                break;
+            default:
+                break;
         }
     }
 
