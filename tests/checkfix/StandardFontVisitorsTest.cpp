@@ -22,6 +22,7 @@
 #include "GOVFontStandards.h"
 #include "GOVFontStandardsIDs.h"
 #include "GOVFontVisitors.h"
+#include "GOVInformInventory.h"
 #include "GOVRealNumber.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
@@ -900,6 +901,29 @@ TEST_F(StandardFontVisitors, EachFontJudgesItsOwnCodesAlsoWhenTheyRepeat) {
     ASSERT_TRUE(QpdfCheck(fixed));
     EXPECT_EQ(run({new GOVCheckFontWidths, new GOVCheckInvalidCharacters(true, true, true, true)}, fixed, ""),
               (std::vector<std::string>{invalid + " RightSans 7F 1", invalid + " RightSans 7F 2"}));
+}
+
+// The font inventory names each font once, at the first text that shows with it, however the
+// texts take turns between fonts; a font written directly into the resources is told by its
+// entries (the same entries on another page are the same font).
+TEST_F(StandardFontVisitors, FontInventoryNamesEachFontOnceAtItsFirstUse) {
+    PdfBuilder pdf;
+    const int helvetica = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int times = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
+    const std::string shared = ObjectEntry("F1", helvetica) + ObjectEntry("F2", times) +
+                               " /F3 << /Type /Font /Subtype /Type1 /BaseFont /Courier >>";
+    pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /Font << " + shared + " >> >>",
+                "BT /F1 12 Tf 10 10 Td (a) Tj /F2 12 Tf (b) Tj /F1 12 Tf (c) Tj /F2 12 Tf (d) Tj "
+                "/F3 12 Tf (e) Tj (f) Tj /F1 12 Tf (g) Tj ET");
+    pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /Font << " + shared +
+                    " /F4 << /Type /Font /Subtype /Type1 /BaseFont /Symbol >> >> >>",
+                "BT /F3 12 Tf 10 10 Td (a) Tj /F2 12 Tf (b) Tj /F4 12 Tf (c) Tj /F1 12 Tf (d) Tj /F4 12 Tf (e) Tj ET");
+    const std::string path = Write(pdf, "font-inventory.pdf");
+    std::vector<std::string> named;
+    for (const GrLoggedValues* found : LoggedAfterSelectingAll(path, {Logging(new GOVInformFonts)}))
+        if (const GrValue* name = found ? found->GetValue("FontName") : nullptr)
+            named.push_back(name->GetString().GetUTF8());
+    EXPECT_EQ(named, (std::vector<std::string>{"Helvetica", "Times-Roman", "Courier", "Symbol"}));
 }
 
 // Checks judge a font's codes once per font and the font as it is: after a fix on one page

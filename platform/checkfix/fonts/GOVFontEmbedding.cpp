@@ -402,7 +402,7 @@ void GOVUnEmbedFont::Visit(GOContentObject& object) {
     GOFontResource* font = FontOfText(object);
     if (!font || !font->IsEmbedded()) return;
     QPDFObjectHandle dict = font->GetHandle();
-    if (!fDone.insert(dict.getObjGen()).second) return;
+    if (!FirstHandled(dict.getObjGen())) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     const bool simple = font->GetType() == GOFontResource::eType1 || font->GetType() == GOFontResource::eMMType1 ||
@@ -1054,7 +1054,7 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     if (fMode == kSubsetToComplete) wanted = font->IsEmbedded() && font->IsSubset();
     if (fMode == kCompleteToSubset) wanted = font->IsEmbedded() && !font->IsSubset();
     if (!wanted) return;
-    if (!fDone.insert(font->GetHandle().getObjGen()).second) return;
+    if (!FirstHandled(font->GetHandle().getObjGen())) return;
     if (fMode == kCompleteToSubset) {
         MakeSubsetOf(*font);
         return;

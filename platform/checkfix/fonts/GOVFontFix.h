@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <set>
 
 #include <qpdf/QPDFObjGen.hh>
@@ -20,6 +21,7 @@ public:
     void StartProcessing() override {
         GOVFailureLoggingFix::StartProcessing();
         fDone.clear();
+        fLastDone.reset();
         fUsageMemo.Clear();
     }
     void StopProcessing() override {
@@ -42,6 +44,15 @@ protected:
         }
     }
 
+    // Whether the font object is handled for the first time in this run; it is noted in
+    // fDone. The object of the last call is told without a look-up (texts in one font mostly
+    // follow each other).
+    bool FirstHandled(QPDFObjGen object) {
+        if (fLastDone && *fLastDone == object) return false;
+        fLastDone = object;
+        return fDone.insert(object).second;
+    }
+
     std::set<QPDFObjGen> fDone;
     // The content read by the usage collections of this run (GOVFontUsage::Collect), shared by
     // the font fixes of the thread: what it keeps depends on the content's data alone, so a
@@ -49,6 +60,7 @@ protected:
     GOVFontUsageMemo& fUsageMemo = SharedUsageMemo();
 
 private:
+    std::optional<QPDFObjGen> fLastDone;
     static GOVFontUsageMemo& SharedUsageMemo() {
         thread_local GOVFontUsageMemo memo;
         return memo;

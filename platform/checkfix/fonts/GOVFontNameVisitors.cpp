@@ -115,7 +115,7 @@ void GOVChangeSubstituteFont::Visit(GOContentObject& object) {
     const GBuffer* substitute = fTable.Get(GBuffer(font->GetFontName(true).GetUTF8()));
     if (!substitute) return;
     QPDFObjectHandle dict = font->GetHandle();
-    if (!fDone.insert(dict.getObjGen()).second) return;
+    if (!FirstHandled(dict.getObjGen())) return;
     const std::string newName = substitute->Str();
     if (newName.empty()) {
         Fail(*font, GString("no substitute font is named"));

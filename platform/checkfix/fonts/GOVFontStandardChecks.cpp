@@ -178,6 +178,7 @@ GOVFontStandardCheck::GOVFontStandardCheck(long id, long titleID, long pdfaVersi
 
 void GOVFontStandardCheck::StartProcessing() {
     fSeen.clear();
+    fLastSeen = QPDFObjGen();
     fConfigurations.clear();
     fClaimedPart = 0;
 }
@@ -198,7 +199,9 @@ void GOVFontStandardCheck::Visit(GOContentObject& object) {
     if (!font) return;
     const QPDFObjGen key = ArchiveKeyOf(*font);
     // Fonts written directly into a resource dictionary have no number: judged each time.
-    if (key.getObj() == 0 || fSeen.insert(key).second) CheckFont(*font, *text);
+    // (The font of the text before is in fSeen: texts in one font mostly follow each other.)
+    if (key.getObj() == 0 || (key != fLastSeen && fSeen.insert(key).second)) CheckFont(*font, *text);
+    fLastSeen = key;
     CheckText(*font, *text);
 }
 

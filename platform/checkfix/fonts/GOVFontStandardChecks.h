@@ -61,6 +61,7 @@ protected:
 private:
     long fClaimedPart = 0;
     std::set<QPDFObjGen> fSeen;
+    QPDFObjGen fLastSeen;  // the font of the last text (in fSeen when its number is not 0)
     // The configuration of each message, made for this run (none when the check does not log).
     std::map<int32_t, GrRecordConfiguration*> fConfigurations;
 };

@@ -579,7 +579,7 @@ void GOVChangeFontWidths::Visit(GOContentObject& object) {
     GOFontResource* font = text ? text->GetFont().get() : nullptr;
     const bool type3 = font && font->GetType() == GOFontResource::eType3;
     if (!font || (!type3 && !font->IsEmbedded())) return;
-    if (!fDone.insert(font->GetHandle().getObjGen()).second) return;
+    if (!FirstHandled(font->GetHandle().getObjGen())) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     long changed = 0;
@@ -807,7 +807,7 @@ void GOVChangeStripOpenType::Visit(GOContentObject& object) {
     GOTextBase* text = StandardTextOf(object);
     GOFontResource* font = text ? text->GetFont().get() : nullptr;
     if (!font || !GOVSelectOpenTypeEmbedded::IsOpenTypeEmbedded(*font)) return;
-    if (!fDone.insert(font->GetHandle().getObjGen()).second) return;
+    if (!FirstHandled(font->GetHandle().getObjGen())) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     std::string form;

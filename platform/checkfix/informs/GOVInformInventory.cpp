@@ -133,12 +133,26 @@ GOVInformFonts::GOVInformFonts()
           Text(GOVMessageTextID(kActionInformFonts)), true,
           {"FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType", "EncodingType"}) {}
 
+void GOVInformFonts::StartProcessing() {
+    GOVInventoryInform::StartProcessing();
+    fLastFont.reset();
+}
+
+void GOVInformFonts::StopProcessing() {
+    GOVInventoryInform::StopProcessing();
+    fLastFont.reset();
+}
+
 void GOVInformFonts::Visit(GOContentObject& object) {
     if (!object.GetObjectType().Intersects(GOTextBase::GetClassType())) return;
     auto* text = GOContentAs<GOTextBase>(&object);
     if (!text || !text->GetFont()) return;
+    // Seen with the text before (its key is known already).
+    if (text->GetFont() == fLastFont) return;
     const GOFontResource& font = *text->GetFont();
-    if (!FirstSeen(ObjectKey(font.GetObject()))) return;
+    QPDFObjectHandle dict = font.GetObject();
+    fLastFont = dict.isIndirect() ? text->GetFont() : nullptr;
+    if (!FirstSeen(ObjectKey(dict))) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
     GrSetNamedValue(values, "FontType", GrValue(GOVCheckFontEmbedded::FontTypeName(font)));

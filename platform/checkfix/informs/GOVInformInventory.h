@@ -49,7 +49,15 @@ class GOVInformFonts : public GOVInventoryInform {
 public:
     GOVInformFonts();
     GOV_DECLARE_CLONE(GOVInformFonts)
+    void StartProcessing() override;
+    void StopProcessing() override;
     void Visit(GOContentObject& object) override;
+
+private:
+    // The font of the last text object, when it is an object of its own (its key never
+    // changes): the texts that follow mostly show with it, and are told by its address
+    // before its key is made. Held, so that no other font takes its address.
+    std::shared_ptr<GOFontResource> fLastFont;
 };
 
 // One finding per colour space family used for fills and strokes of content objects and
