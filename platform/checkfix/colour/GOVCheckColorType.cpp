@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "GADict.h"
 #include "GException.h"
@@ -91,35 +92,51 @@ void AddName(std::vector<GString>& names, const GOColorSpaceResource& space) {
 }
 }  // namespace
 
-GOVPaintedKind GOVPaintedKindOf(const GOContentObject& object) {
-    const GOObjectType type = object.GetObjectType();
-    if (!type.GetWord(1) && !type.GetWord(2)) switch (type.GetWord(0)) {
-            case GOClassBits::kText:
-                return GOVPaintedKind::kText;
-            case GOClassBits::kPath:
-                return GOVPaintedKind::kPath;
-            case GOClassBits::kImageXObject:
-            case GOClassBits::kInlineImage:
-                return GOVPaintedKind::kImage;
-            case GOClassBits::kForm:
-                return GOVPaintedKind::kForm;
-            case GOClassBits::kShading:
-                return GOVPaintedKind::kShading;
-            case GOClassBits::kClipText:
-            case GOClassBits::kClipPath:
-            case GOClassBits::kInlinePS:
-            case GOClassBits::kPSXObject:
-            case GOClassBits::kUnknownObject:
-                return GOVPaintedKind::kElement;
-            case GOClassBits::kPageContent:
-            case GOClassBits::kFormContent:
-            case GOClassBits::kTextClippingGroup:
-            case GOClassBits::kMarkedContentPoint:
-            case GOClassBits::kRawOperator:
-                return GOVPaintedKind::kNothing;
-            default:
-                break;
+namespace {
+// The painted kind of each concrete class, by the index of its class bit; kUntold for bits
+// that name no concrete content class.
+constexpr int kUntold = -1;
+struct PaintedKindTable {
+    int kind[32];
+    constexpr PaintedKindTable() : kind() {
+        for (int& k : kind) k = kUntold;
+        const std::pair<uint32_t, GOVPaintedKind> rows[] = {
+            {GOClassBits::kText, GOVPaintedKind::kText},
+            {GOClassBits::kPath, GOVPaintedKind::kPath},
+            {GOClassBits::kImageXObject, GOVPaintedKind::kImage},
+            {GOClassBits::kInlineImage, GOVPaintedKind::kImage},
+            {GOClassBits::kForm, GOVPaintedKind::kForm},
+            {GOClassBits::kShading, GOVPaintedKind::kShading},
+            {GOClassBits::kClipText, GOVPaintedKind::kElement},
+            {GOClassBits::kClipPath, GOVPaintedKind::kElement},
+            {GOClassBits::kInlinePS, GOVPaintedKind::kElement},
+            {GOClassBits::kPSXObject, GOVPaintedKind::kElement},
+            {GOClassBits::kUnknownObject, GOVPaintedKind::kElement},
+            {GOClassBits::kPageContent, GOVPaintedKind::kNothing},
+            {GOClassBits::kFormContent, GOVPaintedKind::kNothing},
+            {GOClassBits::kTextClippingGroup, GOVPaintedKind::kNothing},
+            {GOClassBits::kMarkedContentPoint, GOVPaintedKind::kNothing},
+            {GOClassBits::kRawOperator, GOVPaintedKind::kNothing},
+        };
+        for (const auto& [bit, painted] : rows) {
+            int index = 0;
+            while (!(bit >> index & 1u)) ++index;
+            kind[index] = static_cast<int>(painted);
         }
+    }
+};
+constexpr PaintedKindTable kPaintedKinds;
+}  // namespace
+
+GOVPaintedKind GOVPaintedKindOf(const GOContentObject& object) {
+    // Checks ask this of every object many times: a concrete class (one bit of the first word)
+    // is told by a table.
+    const GOObjectType type = object.GetObjectType();
+    const uint32_t bits = type.GetWord(0);
+    if (!type.GetWord(1) && !type.GetWord(2) && bits != 0 && (bits & (bits - 1)) == 0) {
+        const int kind = kPaintedKinds.kind[__builtin_ctz(bits)];
+        if (kind != kUntold) return static_cast<GOVPaintedKind>(kind);
+    }
     // A class the bits do not tell: by its C++ class.
     if (dynamic_cast<const GOForm*>(&object)) return GOVPaintedKind::kForm;
     if (dynamic_cast<const GOImageInterface*>(&object)) return GOVPaintedKind::kImage;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GOContentAs.h"
 #include "GOImage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
@@ -73,7 +74,8 @@ GOVCheckBitsPerChannel::GOVCheckBitsPerChannel(long bits)
 GOV_DEFINE_LOG_CONFIGURATION(GOVCheckBitsPerChannel, kStrImageBitsPerChannel, "BitsPerChannel")
 
 void GOVCheckBitsPerChannel::Visit(GOContentObject& object) {
-    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    // Told by the class bits: most objects are no images, and a failed cast costs more.
+    auto* image = GOContentAs<GOImageInterface>(&object);
     if (!image || image->IsImageMask() || image->GetBitsPerComponent() != fBits) return;
     GeomLogValue(*this, "BitsPerChannel", GrValue(fBits));
 }
