@@ -111,6 +111,12 @@ GOVInventoryInform::GOVInventoryInform(long id, int32_t titleID, int32_t categor
 
 void GOVInventoryInform::StartProcessing() {
     fSeen.clear();
+    fKnown.clear();
+}
+
+void GOVInventoryInform::StopProcessing() {
+    GOVDefaultInform::StopProcessing();
+    fKnown.clear();
 }
 
 void GOVInventoryInform::LogConfiguration() {
@@ -133,25 +139,15 @@ GOVInformFonts::GOVInformFonts()
           Text(GOVMessageTextID(kActionInformFonts)), true,
           {"FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType", "EncodingType"}) {}
 
-void GOVInformFonts::StartProcessing() {
-    GOVInventoryInform::StartProcessing();
-    fLastFont.reset();
-}
-
-void GOVInformFonts::StopProcessing() {
-    GOVInventoryInform::StopProcessing();
-    fLastFont.reset();
-}
-
 void GOVInformFonts::Visit(GOContentObject& object) {
     if (!object.GetObjectType().Intersects(GOTextBase::GetClassType())) return;
     auto* text = GOContentAs<GOTextBase>(&object);
     if (!text || !text->GetFont()) return;
-    // Seen with the text before (its key is known already).
-    if (text->GetFont() == fLastFont) return;
+    // A font that is an object of its own keeps its key.
+    if (MetBefore(text->GetFont().get())) return;
     const GOFontResource& font = *text->GetFont();
     QPDFObjectHandle dict = font.GetObject();
-    fLastFont = dict.isIndirect() ? text->GetFont() : nullptr;
+    if (dict.isIndirect()) Keep(text->GetFont());
     if (!FirstSeen(ObjectKey(dict))) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
@@ -172,16 +168,6 @@ GOVInformColors::GOVInformColors()
                          Text(GOVMessageTextID(kActionInformColors)), true,
                          {"ColorSpaceName", "Colorants", "NumComponents", "ColorSpace"}) {}
 
-void GOVInformColors::StartProcessing() {
-    GOVInventoryInform::StartProcessing();
-    fKnown.clear();
-}
-
-void GOVInformColors::StopProcessing() {
-    GOVInventoryInform::StopProcessing();
-    fKnown.clear();
-}
-
 void GOVInformColors::Visit(GOContentObject& object) {
     const std::shared_ptr<GOColorSpaceResource>* spaces[2] = {nullptr, nullptr};
     // Images and forms told by their class bits (a cast per object costs more than the rest).
@@ -199,9 +185,8 @@ void GOVInformColors::Visit(GOContentObject& object) {
         if (!held || !*held) continue;
         const GOColorSpaceResource* space = held->get();
         // A space's name and colorants stay as they were made: a space met before has its key seen.
-        if (std::any_of(fKnown.begin(), fKnown.end(), [&](const auto& known) { return known.get() == space; }))
-            continue;
-        if (fKnown.size() < 16) fKnown.push_back(*held);
+        if (MetBefore(space)) continue;
+        Keep(*held);
         std::string key = space->GetFamilyName();
         for (const std::string& colorant : space->GetColorantNames()) key += "/" + colorant;
         if (!FirstSeen(key)) continue;

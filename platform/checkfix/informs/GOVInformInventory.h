@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <set>
 #include <initializer_list>
 #include <memory>
@@ -23,6 +24,7 @@ class GOVInventoryInform : public GOVDefaultInform {
 public:
     bool WantsContent() const override { return fWantsContent; }
     void StartProcessing() override;
+    void StopProcessing() override;
     void LogConfiguration() override;
 
 protected:
@@ -31,6 +33,16 @@ protected:
                        std::initializer_list<const char*> valueNames);
     // Whether the key is new in this run (it is noted as seen).
     bool FirstSeen(const std::string& key) { return fSeen.insert(key).second; }
+    // Resources (fonts, colour spaces) whose key this run has seen, told apart by address
+    // before their key is made: most objects use one of a few. MetBefore answers whether the
+    // resource was kept; Keep keeps it (the first 16), held so that no other resource takes
+    // its address. Only resources whose key never changes are kept.
+    bool MetBefore(const void* resource) const {
+        return std::any_of(fKnown.begin(), fKnown.end(), [&](const auto& known) { return known.get() == resource; });
+    }
+    void Keep(std::shared_ptr<const void> resource) {
+        if (fKnown.size() < 16) fKnown.push_back(std::move(resource));
+    }
     // The run's document when the selection holds it, made the current object of the
     // findings; null otherwise (no document, an invalid one, or one not selected).
     GODocument* SelectedDocument(GOVRunScope& scope);
@@ -40,6 +52,7 @@ private:
     bool fWantsContent;
     std::vector<const char*> fValueNames;
     std::set<std::string> fSeen;
+    std::vector<std::shared_ptr<const void>> fKnown;
 };
 
 // One finding per font (per font dictionary, at its first use), category "FontInfo":
@@ -49,15 +62,7 @@ class GOVInformFonts : public GOVInventoryInform {
 public:
     GOVInformFonts();
     GOV_DECLARE_CLONE(GOVInformFonts)
-    void StartProcessing() override;
-    void StopProcessing() override;
     void Visit(GOContentObject& object) override;
-
-private:
-    // The font of the last text object, when it is an object of its own (its key never
-    // changes): the texts that follow mostly show with it, and are told by its address
-    // before its key is made. Held, so that no other font takes its address.
-    std::shared_ptr<GOFontResource> fLastFont;
 };
 
 // One finding per colour space family used for fills and strokes of content objects and
@@ -67,15 +72,7 @@ class GOVInformColors : public GOVInventoryInform {
 public:
     GOVInformColors();
     GOV_DECLARE_CLONE(GOVInformColors)
-    void StartProcessing() override;
-    void StopProcessing() override;
     void Visit(GOContentObject& object) override;
-
-private:
-    // Spaces whose key this run has seen, held so that no other space takes their address:
-    // most objects paint with one of a few spaces, told apart by address before their key
-    // is made.
-    std::vector<std::shared_ptr<GOColorSpaceResource>> fKnown;
 };
 
 // One finding per image drawn (XObject or inline), category "ImageInfo": "ImageType",

@@ -41,7 +41,8 @@ constexpr uint32_t OperatorCode(std::string_view op) {
     return code;
 }
 
-bool IsDefinedOperator(std::string_view op) {
+// Whether the code (OperatorCode) is one of a defined operator.
+bool IsDefinedOperator(uint32_t code) {
     static const std::vector<uint32_t> kCodes = [] {
         const std::string_view operators[] = {
             "b",  "B",  "b*", "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",  "d0", "d1",
@@ -54,7 +55,7 @@ bool IsDefinedOperator(std::string_view op) {
         std::sort(codes.begin(), codes.end());
         return codes;
     }();
-    return !op.empty() && op.size() <= 3 && std::binary_search(kCodes.begin(), kCodes.end(), OperatorCode(op));
+    return std::binary_search(kCodes.begin(), kCodes.end(), code);
 }
 
 // Colour space names that need no resource (without their slash).
@@ -143,13 +144,15 @@ public:
     void Operator(std::string_view op, const std::string_view* firstName, const std::string_view* lastName,
                   bool inlineNamesResource) {
         const bool firstIsName = firstName != nullptr;
-        if (!IsDefinedOperator(op)) {
+        // Longer words are no operators of the standard (their code is left 0, which none has).
+        const uint32_t code = !op.empty() && op.size() <= 3 ? OperatorCode(op) : 0;
+        if (!IsDefinedOperator(code)) {
             bool known = false;
             for (const std::string& u : undefined) known = known || u == op;
             if (!known) undefined.emplace_back(op);
             return;
         }
-        switch (OperatorCode(op)) {
+        switch (code) {
             case OperatorCode("q"):
                 if (++fDepth > 28 && fDepth > maxDepth) Limit("q nested " + std::to_string(fDepth) + " deep");
                 maxDepth = std::max(maxDepth, fDepth);
