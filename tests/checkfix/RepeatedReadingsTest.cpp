@@ -133,6 +133,68 @@ TEST(RepeatedReadings, ObjectWalkVisitsTheDocumentAsItIsNow) {
     GOVUnchangedStretch::Close();
 }
 
+// A walk for some kinds of objects visits what a walk of every object visits of those kinds,
+// in the same order, outside a stretch and from the walk kept for one; what is inside
+// dictionaries and arrays is reached also when the visit looks at neither.
+TEST(RepeatedReadings, ObjectWalkOfSomeKindsVisitsThoseOfTheWholeWalk) {
+    QPDF q;
+    q.emptyPDF();
+    q.getRoot().replaceKey("/Holder", q.makeIndirectObject(QPDFObjectHandle::parse(
+                                          "<< /A [1 2.5 (s) /N true null << /Deep [(deep) /DN 7] >>] /B (b) /C /C1 "
+                                          "/D 4 >>")));
+    q.getRoot().replaceKey("/Text", q.makeIndirectObject(QPDFObjectHandle::parse("(indirect)")));
+    q.getRoot().replaceKey("/Number", q.makeIndirectObject(QPDFObjectHandle::parse("42")));
+    auto walk = [&](unsigned kinds) {
+        std::vector<std::string> seen;
+        GOVWalkObjects(q, [&](long long num, QPDFObjectHandle& node) {
+            seen.push_back(std::to_string(num) + " " + node.unparseResolved());
+        }, kinds);
+        return seen;
+    };
+    auto kindOf = [](const QPDFObjectHandle& node) {
+        QPDFObjectHandle n = node;
+        if (n.isDictionary() || n.isStream()) return GOVWalkKind::kDictionaries;
+        if (n.isArray()) return GOVWalkKind::kArrays;
+        if (n.isName()) return GOVWalkKind::kNames;
+        if (n.isString()) return GOVWalkKind::kStrings;
+        if (n.isInteger() || n.isReal()) return GOVWalkKind::kNumbers;
+        return GOVWalkKind::kOthers;
+    };
+    std::vector<std::pair<std::string, unsigned>> all;
+    GOVUnchangedStretch::Close();
+    GOVWalkObjects(q, [&](long long num, QPDFObjectHandle& node) {
+        all.emplace_back(std::to_string(num) + " " + node.unparseResolved(), kindOf(node));
+    });
+    const std::vector<std::pair<const char*, unsigned>> rows = {
+        {"dictionaries", GOVWalkKind::kDictionaries},
+        {"arrays", GOVWalkKind::kArrays},
+        {"names", GOVWalkKind::kNames},
+        {"strings", GOVWalkKind::kStrings},
+        {"numbers", GOVWalkKind::kNumbers},
+        {"others", GOVWalkKind::kOthers},
+        {"names and numbers", GOVWalkKind::kNames | GOVWalkKind::kNumbers},
+        {"all", GOVWalkKind::kAll},
+        {"none", 0},
+    };
+    for (const bool kept : {false, true}) {
+        if (kept) GOVUnchangedStretch::Open();
+        for (const auto& [what, kinds] : rows) {
+            SCOPED_TRACE(std::string(what) + (kept ? ", kept" : ""));
+            std::vector<std::string> expected;
+            for (const auto& [text, kind] : all)
+                if (kind & kinds) expected.push_back(text);
+            EXPECT_EQ(walk(kinds), expected);
+        }
+    }
+    GOVUnchangedStretch::Close();
+    // Every kind occurs, the deepest items among them.
+    for (const std::string text : {"(deep)", "/DN", "7", "2.5", "true", "null", "(indirect)", "42"}) {
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                                [&](const auto& a) { return a.first.find(text) != std::string::npos; }))
+            << text;
+    }
+}
+
 // A reading kept for an unchanged stretch serves the same document until the stretch closes;
 // outside a stretch, for another document, in a new stretch and after a reading that threw,
 // it is made anew.

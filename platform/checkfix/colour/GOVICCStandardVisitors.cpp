@@ -140,7 +140,7 @@ void GOVCheckICCProfileVersion::Visit(GODocument& document) {
             add(node.getArrayItem(1), true);
         else if (node.isDictionary() && node.hasKey("/DestOutputProfile"))
             add(node.getKey("/DestOutputProfile"), false);
-    });
+    }, GOVWalkKind::kArrays | GOVWalkKind::kDictionaries);
     const long limit[3] = {fMajor, fMinor, fBugfix};
     for (auto& [stream, iccBased] : streams) {
         const std::shared_ptr<const std::string> bytes = StreamBytes(stream);

@@ -83,7 +83,7 @@ std::vector<GOVFileSpecUse> CollectFileSpecs(QPDF& qpdf) {
         if (associated.isArray())
             for (auto& item : associated.aitems()) collector.Add(item, num, false, true);
         if (IsName(node, "/Type", "/Filespec")) collector.Add(node, num, false, false);
-    });
+    }, GOVWalkKind::kDictionaries);
     try {
         QPDFObjectHandle names = qpdf.getRoot().getKey("/Names");
         QPDFObjectHandle tree = names.isDictionary() ? names.getKey("/EmbeddedFiles") : QPDFObjectHandle::newNull();

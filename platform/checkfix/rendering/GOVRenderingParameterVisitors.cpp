@@ -208,7 +208,7 @@ unsigned RenderingKeysHeld(GODocument& document) {
             if (held == kAllRenderingKeys || !node.isDictionary()) return;
             for (size_t i = 0; i < sizeof(kRenderingKeys) / sizeof(kRenderingKeys[0]); ++i)
                 if (!(held & (1u << i)) && node.hasKey(kRenderingKeys[i])) held |= 1u << i;
-        });
+        }, GOVWalkKind::kDictionaries);
     } catch (const std::exception&) {
         held = kAllRenderingKeys;
     }

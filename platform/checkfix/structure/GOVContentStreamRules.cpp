@@ -668,7 +668,7 @@ void GOVCheckPDFAContentRules::Visit(GODocument& document) {
             if (n <= limits.maxColorants || !reported.insert(num).second) return;
             log(kLimit, {{"Where", "object " + std::to_string(num)},
                          {"Detail", "DeviceN colour space of " + std::to_string(n) + " colourants"}});
-        });
+        }, GOVWalkKind::kArrays);
     } catch (const std::exception&) {
     }
 }

@@ -724,12 +724,28 @@ void GOVCheckPDFAFileStructure::CheckObjects(QPDF& qpdf, bool part1, const Repor
                 if (HasLZW(FilterNames(dict))) report(kRuleLZW, num, -1, "the stream is LZW-compressed");
             }
         }
-    });
+    }, GOVWalkKind::kAll & ~GOVWalkKind::kOthers);
     const size_t count = qpdf.getObjectCount();
     if (count > 8388607) report(kRuleObjectCount, 0, -1, "the file has " + std::to_string(count) + " indirect objects");
 }
 
 // GOVCheckNameEncoding ----------------------------------------------------------------------
+
+namespace {
+// What the check of a kind of names looks at in its walk.
+unsigned Kinds(long nameType) {
+    switch (nameType) {
+        case GOVCheckNameEncoding::kDictionaryKeys:
+            return GOVWalkKind::kDictionaries;
+        case GOVCheckNameEncoding::kNameValues:
+            return GOVWalkKind::kNames;
+        case GOVCheckNameEncoding::kTextStrings:
+            return GOVWalkKind::kStrings;
+        default:
+            return 0;
+    }
+}
+}  // namespace
 
 GOVCheckNameEncoding::GOVCheckNameEncoding(long nameType)
     : GOVOneSettingVisitor(nameType, kGOVActionCheckNameEncoding, kStrTitleCheckNameEncoding) {}
@@ -772,7 +788,7 @@ void GOVCheckNameEncoding::Visit(GODocument& document) {
             default:
                 break;
         }
-    });
+    }, Kinds(fSetting));
 }
 
 // GOVCheckPDFXStreamFilters -----------------------------------------------------------------

@@ -20,9 +20,13 @@ struct WalkRecord {
     // 24 bytes: a long document keeps a node for every object and every direct object in it.
     struct Node {
         QPDFObjectHandle node;
-        int32_t num;   // an object number (the library's are int)
-        uint32_t end;  // below kMaxKeptNodes
+        int32_t num;  // an object number (the library's are int)
+        // The end of the node's part (below kMaxKeptNodes) and, in the top byte, its kind.
+        uint32_t endAndKind;
+        uint32_t End() const { return endAndKind & kEndMask; }
+        unsigned Kind() const { return endAndKind >> 24; }
     };
+    static constexpr uint32_t kEndMask = (uint32_t(1) << 24) - 1;
     uint64_t stretch = 0;
     const QPDF* qpdf = nullptr;
     bool tooLarge = false;  // the walk is not kept: replayed walks would hold too much
@@ -33,15 +37,38 @@ struct WalkRecord {
 
 // What a kept walk may hold (24 bytes a node); a larger document walks anew each time.
 constexpr size_t kMaxKeptNodes = size_t(1) << 18;
+static_assert(kMaxKeptNodes <= WalkRecord::kEndMask, "a node's end leaves its top byte to its kind");
+static_assert(GOVWalkKind::kAll < 256, "a node's kind fits in a byte");
+
+// The kind of an object (GOVWalkKind) by its type.
+unsigned KindOf(qpdf_object_type_e type) {
+    switch (type) {
+        case ::ot_dictionary:
+        case ::ot_stream:
+            return GOVWalkKind::kDictionaries;
+        case ::ot_array:
+            return GOVWalkKind::kArrays;
+        case ::ot_name:
+            return GOVWalkKind::kNames;
+        case ::ot_string:
+            return GOVWalkKind::kStrings;
+        case ::ot_integer:
+        case ::ot_real:
+            return GOVWalkKind::kNumbers;
+        default:
+            return GOVWalkKind::kOthers;
+    }
+}
 
 std::mutex gRecordLock;
 std::shared_ptr<const WalkRecord> gRecord;
 
 constexpr size_t kNoNode = size_t(-1);
 
-// Calls take(num, node, parent) for every object (with the number of its indirect object) in
-// the walk's order; take returns the node's id, or kNoNode to stop the walk. The direct objects
-// inside a node are walked after it, with its id as their parent, unless take threw.
+// Calls take(num, node, kind, parent) for every object (with the number of its indirect object
+// and its kind) in the walk's order; take returns the node's id, or kNoNode to stop the walk.
+// The direct objects inside a node are walked after it, with its id as their parent, unless
+// take threw.
 template <typename Take>
 void Walk(QPDF& qpdf, Take&& take) {
     std::vector<QPDFObjectHandle> objects;
@@ -58,15 +85,16 @@ void Walk(QPDF& qpdf, Take&& take) {
             auto [node, parent] = std::move(stack.back());
             stack.pop_back();
             try {
-                const size_t id = take(num, node, parent);
+                const qpdf_object_type_e type = node.getTypeCode();
+                const size_t id = take(num, node, KindOf(type), parent);
                 if (id == kNoNode) return;
                 // The items are taken in one copy each: the library's item iterators look
                 // every item up again (and copy a dictionary's keys) per step.
-                if (node.isArray()) {
+                if (type == ::ot_array) {
                     for (QPDFObjectHandle& item : node.getArrayAsVector())
                         if (!item.isIndirect()) stack.emplace_back(std::move(item), id);
-                } else if (node.isDictionary() || node.isStream()) {
-                    QPDFObjectHandle dict = node.isStream() ? node.getDict() : node;
+                } else if (type == ::ot_dictionary || type == ::ot_stream) {
+                    QPDFObjectHandle dict = type == ::ot_stream ? node.getDict() : node;
                     // Keys with a null value count as absent.
                     for (auto& [key, value] : dict.getDictAsMap())
                         if (!value.isIndirect() && !value.isNull()) stack.emplace_back(std::move(value), id);
@@ -98,18 +126,18 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
     std::vector<uint32_t> open;
     auto closeUntil = [&](size_t parent) {
         while (!open.empty() && open.back() != parent) {
-            record->nodes[open.back()].end = uint32_t(record->nodes.size());
+            record->nodes[open.back()].endAndKind |= uint32_t(record->nodes.size());
             open.pop_back();
         }
     };
-    Walk(qpdf, [&](long long num, QPDFObjectHandle& node, size_t parent) {
+    Walk(qpdf, [&](long long num, QPDFObjectHandle& node, unsigned kind, size_t parent) {
         if (record->nodes.size() >= kMaxKeptNodes) {
             record->tooLarge = true;
             return kNoNode;
         }
         closeUntil(parent);
         open.push_back(uint32_t(record->nodes.size()));
-        record->nodes.push_back({node, int32_t(num), 0});
+        record->nodes.push_back({node, int32_t(num), uint32_t(kind) << 24});
         return record->nodes.size() - 1;
     });
     if (record->tooLarge)
@@ -122,9 +150,11 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
 
 }  // namespace
 
-void GOVWalkObjects(QPDF& qpdf, const std::function<void(long long objNum, QPDFObjectHandle& node)>& visit) {
-    auto plain = [&](long long num, QPDFObjectHandle& node, size_t) {
-        visit(num, node);
+void GOVWalkObjects(QPDF& qpdf, const std::function<void(long long objNum, QPDFObjectHandle& node)>& visit,
+                    unsigned kinds) {
+    if ((kinds & GOVWalkKind::kAll) == 0) return;
+    auto plain = [&](long long num, QPDFObjectHandle& node, unsigned kind, size_t) {
+        if (kind & kinds) visit(num, node);
         return size_t(0);
     };
     const uint64_t stretch = GOVUnchangedStretch::Current();
@@ -133,13 +163,18 @@ void GOVWalkObjects(QPDF& qpdf, const std::function<void(long long objNum, QPDFO
     if (record->tooLarge) return Walk(qpdf, plain);
     for (size_t i = 0; i < record->nodes.size();) {
         const WalkRecord::Node& at = record->nodes[i];
+        // A node of a kind the visit does not look at is passed by without a copy of it.
+        if (!(at.Kind() & kinds)) {
+            ++i;
+            continue;
+        }
         QPDFObjectHandle node = at.node;
         try {
             visit(at.num, node);
             ++i;
         } catch (const std::exception&) {
             // As in the walk: what is inside a node whose visit failed is not visited.
-            i = at.end;
+            i = at.End();
         }
     }
 }

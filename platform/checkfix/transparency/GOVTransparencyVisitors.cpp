@@ -482,7 +482,7 @@ void GOVChangeRemoveTransparencyGroups::Visit(GODocument& document) {
             QPDFObjectHandle s = node.getKey("/S"), g = node.getKey("/G");
             if (s.isName() && (s.getName() == "/Luminosity" || s.getName() == "/Alpha") && g.isStream())
                 maskGroups.insert(g.getObjGen());
-        });
+        }, GOVWalkKind::kDictionaries);
         const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
         for (size_t i = 0; i < pages.size(); ++i) {
             QPDFObjectHandle page = pages[i];
