@@ -106,8 +106,11 @@ SelectionStep StepOf(const GOVisitorBase& v) {
     SelectionStep step;
     step.wantsContent = v.WantsContent();
     step.adds = v.GetType() == GOVisitorBase::kAdd;
-    if (!dynamic_cast<const GOVSelect*>(&v)) {
-        step.kind = v.GetType() == GOVisitorBase::kSettings ? SelectionStep::kSettings : SelectionStep::kAction;
+    // Every selection tells its family (GOVSelect::GetType is final): the others are told apart
+    // without a cast that fails through their whole class tree.
+    const long type = v.GetType();
+    if (type != GOVisitorBase::kSelect || !dynamic_cast<const GOVSelect*>(&v)) {
+        step.kind = type == GOVisitorBase::kSettings ? SelectionStep::kSettings : SelectionStep::kAction;
     } else if (dynamic_cast<const GOVDefaultSelect*>(&v)) {
         step.kind = SelectionStep::kOwnTest;
     } else if (const auto* op = dynamic_cast<const GOVSelectOperator*>(&v)) {

@@ -131,7 +131,7 @@ protected:
 class GOVSelect : public GOVisitorBase {
 public:
     using GOVisitorBase::GOVisitorBase;
-    long GetType() const override { return kSelect; }
+    long GetType() const final { return kSelect; }
     void RunDocumentStart(GOVRunScope& scope) override { ApplySelection(scope); }
     void RunPage(GOVRunScope& scope) override { ApplySelection(scope); }
     void RunDocumentEnd(GOVRunScope& scope) override {}
