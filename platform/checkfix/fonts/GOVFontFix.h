@@ -1,13 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <optional>
-#include <set>
 
 #include <qpdf/QPDFObjGen.hh>
 
 #include "GException.h"
 #include "GOVFamilies.h"
 #include "GOVFixFailures.h"
+#include "GOVFontsMet.h"
 #include "GOVFontUsage.h"
 #include "GrValue.h"
 
@@ -20,8 +19,7 @@ public:
     using GOVFailureLoggingFix::GOVFailureLoggingFix;
     void StartProcessing() override {
         GOVFailureLoggingFix::StartProcessing();
-        fDone.clear();
-        fLastDone.reset();
+        fDone.Clear();
         fUsageMemo.Clear();
     }
     void StopProcessing() override {
@@ -44,23 +42,16 @@ protected:
         }
     }
 
-    // Whether the font object is handled for the first time in this run; it is noted in
-    // fDone. The object of the last call is told without a look-up (texts in one font mostly
-    // follow each other).
-    bool FirstHandled(QPDFObjGen object) {
-        if (fLastDone && *fLastDone == object) return false;
-        fLastDone = object;
-        return fDone.insert(object).second;
-    }
+    // Whether the font object is handled for the first time in this run; it is noted in fDone.
+    bool FirstHandled(QPDFObjGen object) { return fDone.First(object); }
 
-    std::set<QPDFObjGen> fDone;
+    GOVFontsMet fDone;
     // The content read by the usage collections of this run (GOVFontUsage::Collect), shared by
     // the font fixes of the thread: what it keeps depends on the content's data alone, so a
     // fix that follows another in the same pass finds what that one read.
     GOVFontUsageMemo& fUsageMemo = SharedUsageMemo();
 
 private:
-    std::optional<QPDFObjGen> fLastDone;
     static GOVFontUsageMemo& SharedUsageMemo() {
         thread_local GOVFontUsageMemo memo;
         return memo;

@@ -177,8 +177,7 @@ GOVFontStandardCheck::GOVFontStandardCheck(long id, long titleID, long pdfaVersi
     : GOVStandardContentCheck(id, titleID), fPDFAVersion(pdfaVersion) {}
 
 void GOVFontStandardCheck::StartProcessing() {
-    fSeen.clear();
-    fLastSeen = QPDFObjGen();
+    fSeen.Clear();
     fConfigurations.clear();
     fClaimedPart = 0;
 }
@@ -199,9 +198,7 @@ void GOVFontStandardCheck::Visit(GOContentObject& object) {
     if (!font) return;
     const QPDFObjGen key = ArchiveKeyOf(*font);
     // Fonts written directly into a resource dictionary have no number: judged each time.
-    // (The font of the text before is in fSeen: texts in one font mostly follow each other.)
-    if (key.getObj() == 0 || (key != fLastSeen && fSeen.insert(key).second)) CheckFont(*font, *text);
-    fLastSeen = key;
+    if (key.getObj() == 0 || fSeen.First(key)) CheckFont(*font, *text);
     CheckText(*font, *text);
 }
 

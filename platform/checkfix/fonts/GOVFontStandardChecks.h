@@ -7,6 +7,7 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include "GOPDFXSupport.h"
+#include "GOVFontsMet.h"
 #include "GOVStandardCheck.h"
 
 class GODocument;
@@ -60,8 +61,7 @@ protected:
 
 private:
     long fClaimedPart = 0;
-    std::set<QPDFObjGen> fSeen;
-    QPDFObjGen fLastSeen;  // the font of the last text (in fSeen when its number is not 0)
+    GOVFontsMet fSeen;
     // The configuration of each message, made for this run (none when the check does not log).
     std::map<int32_t, GrRecordConfiguration*> fConfigurations;
 };
