@@ -30,6 +30,10 @@ struct WalkRecord {
     uint64_t stretch = 0;
     const QPDF* qpdf = nullptr;
     bool tooLarge = false;  // the walk is not kept: replayed walks would hold too much
+    // Whether the numbers are nodes of the list. They are most of a document's nodes (widths,
+    // boxes, matrices) and no other node is below one, so a walk for visits that do not look
+    // at numbers leaves them out; a visit of numbers later in the stretch walks again.
+    bool numbers = false;
     // In small blocks (a deque): growing never moves or copies what is held, as a vector that
     // doubles does (holding up to twice its nodes, and its old and new room while it grows).
     std::deque<Node> nodes;
@@ -65,12 +69,17 @@ std::shared_ptr<const WalkRecord> gRecord;
 
 constexpr size_t kNoNode = size_t(-1);
 
+bool IsNumber(qpdf_object_type_e type) {
+    return type == ::ot_integer || type == ::ot_real;
+}
+
 // Calls take(num, node, kind, parent) for every object (with the number of its indirect object
 // and its kind) in the walk's order; take returns the node's id, or kNoNode to stop the walk.
 // The direct objects inside a node are walked after it, with its id as their parent, unless
-// take threw.
+// take threw. Without numbers, integers and reals are passed by (nothing is below them, so the
+// other objects are taken in the same order).
 template <typename Take>
-void Walk(QPDF& qpdf, Take&& take) {
+void Walk(QPDF& qpdf, bool numbers, Take&& take) {
     std::vector<QPDFObjectHandle> objects;
     try {
         objects = qpdf.getAllObjects();
@@ -78,6 +87,10 @@ void Walk(QPDF& qpdf, Take&& take) {
         return;
     }
     std::vector<std::pair<QPDFObjectHandle, size_t>> stack;
+    // A direct object inside the node taken last.
+    auto below = [&](QPDFObjectHandle& item, size_t id) {
+        if (numbers || !IsNumber(item.getTypeCode())) stack.emplace_back(std::move(item), id);
+    };
     for (QPDFObjectHandle& object : objects) {
         const long long num = object.getObjectID();
         stack.assign(1, {object, kNoNode});
@@ -86,18 +99,19 @@ void Walk(QPDF& qpdf, Take&& take) {
             stack.pop_back();
             try {
                 const qpdf_object_type_e type = node.getTypeCode();
+                if (!numbers && IsNumber(type)) continue;
                 const size_t id = take(num, node, KindOf(type), parent);
                 if (id == kNoNode) return;
                 // The items are taken in one copy each: the library's item iterators look
                 // every item up again (and copy a dictionary's keys) per step.
                 if (type == ::ot_array) {
                     for (QPDFObjectHandle& item : node.getArrayAsVector())
-                        if (!item.isIndirect()) stack.emplace_back(std::move(item), id);
+                        if (!item.isIndirect()) below(item, id);
                 } else if (type == ::ot_dictionary || type == ::ot_stream) {
                     QPDFObjectHandle dict = type == ::ot_stream ? node.getDict() : node;
                     // Keys with a null value count as absent.
                     for (auto& [key, value] : dict.getDictAsMap())
-                        if (!value.isIndirect() && !value.isNull()) stack.emplace_back(std::move(value), id);
+                        if (!value.isIndirect() && !value.isNull()) below(value, id);
                 }
             } catch (const std::exception&) {
                 // A damaged object: the rest are still visited.
@@ -113,13 +127,15 @@ void DropKeptWalk() {
     dropped.swap(gRecord);
 }
 
-std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
+std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch, bool numbers) {
     std::lock_guard<std::mutex> guard(gRecordLock);
-    if (gRecord && gRecord->stretch == stretch && gRecord->qpdf == &qpdf) return gRecord;
+    if (gRecord && gRecord->stretch == stretch && gRecord->qpdf == &qpdf && (gRecord->numbers || !numbers))
+        return gRecord;
     GOVUnchangedStretch::AddDrop(&DropKeptWalk);
     auto record = std::make_shared<WalkRecord>();
     record->stretch = stretch;
     record->qpdf = &qpdf;
+    record->numbers = numbers;
     // The walk takes a node's descendants right after it: a node's part of the list ends where
     // the walk next takes a node that is not below it. The nodes whose parts are open (the path
     // from the indirect object down to the last node taken) are closed as the walk moves on.
@@ -130,7 +146,7 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch) {
             open.pop_back();
         }
     };
-    Walk(qpdf, [&](long long num, QPDFObjectHandle& node, unsigned kind, size_t parent) {
+    Walk(qpdf, numbers, [&](long long num, QPDFObjectHandle& node, unsigned kind, size_t parent) {
         if (record->nodes.size() >= kMaxKeptNodes) {
             record->tooLarge = true;
             return kNoNode;
@@ -157,10 +173,11 @@ void GOVWalkObjects(QPDF& qpdf, const std::function<void(long long objNum, QPDFO
         if (kind & kinds) visit(num, node);
         return size_t(0);
     };
+    const bool numbers = (kinds & GOVWalkKind::kNumbers) != 0;
     const uint64_t stretch = GOVUnchangedStretch::Current();
-    if (stretch == 0) return Walk(qpdf, plain);
-    const std::shared_ptr<const WalkRecord> record = KeptWalk(qpdf, stretch);
-    if (record->tooLarge) return Walk(qpdf, plain);
+    if (stretch == 0) return Walk(qpdf, numbers, plain);
+    const std::shared_ptr<const WalkRecord> record = KeptWalk(qpdf, stretch, numbers);
+    if (record->tooLarge) return Walk(qpdf, numbers, plain);
     for (size_t i = 0; i < record->nodes.size();) {
         const WalkRecord::Node& at = record->nodes[i];
         // A node of a kind the visit does not look at is passed by without a copy of it.
