@@ -131,6 +131,9 @@ std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch, bool nu
     std::lock_guard<std::mutex> guard(gRecordLock);
     if (gRecord && gRecord->stretch == stretch && gRecord->qpdf == &qpdf && (gRecord->numbers || !numbers))
         return gRecord;
+    // A walk kept without the numbers goes before the one with them is made: the two are not
+    // held at once.
+    gRecord.reset();
     GOVUnchangedStretch::AddDrop(&DropKeptWalk);
     auto record = std::make_shared<WalkRecord>();
     record->stretch = stretch;
