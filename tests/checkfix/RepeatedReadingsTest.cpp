@@ -195,6 +195,34 @@ TEST(RepeatedReadings, ObjectWalkOfSomeKindsVisitsThoseOfTheWholeWalk) {
     }
 }
 
+// A document with more objects than a stretch keeps a walk of is walked anew for each visit,
+// of the kinds it looks at, also after a walk that left the numbers out.
+TEST(RepeatedReadings, ObjectWalkTooLargeToKeepVisitsTheKindsAskedFor) {
+    QPDF q;
+    q.emptyPDF();
+    // Some 300,000 names: more nodes than a kept walk holds, without counting the numbers.
+    std::string names = "[";
+    for (int i = 0; i < 300000; ++i) names += "/N" + std::to_string(i % 7) + " ";
+    q.getRoot().replaceKey("/Names", q.makeIndirectObject(QPDFObjectHandle::parse(names + "]")));
+    q.getRoot().replaceKey("/Numbers", q.makeIndirectObject(QPDFObjectHandle::parse("[1 2.5 << /K 3 >>]")));
+    auto count = [&](unsigned kinds) {
+        size_t n = 0;
+        GOVWalkObjects(q, [&](long long, QPDFObjectHandle&) { ++n; }, kinds);
+        return n;
+    };
+    GOVUnchangedStretch::Close();
+    const size_t dictionaries = count(GOVWalkKind::kDictionaries), numbers = count(GOVWalkKind::kNumbers),
+                 names0 = count(GOVWalkKind::kNames);
+    EXPECT_GE(numbers, 3u);
+    EXPECT_GE(names0, 300000u);
+    GOVUnchangedStretch::Open();
+    EXPECT_EQ(count(GOVWalkKind::kDictionaries), dictionaries);
+    EXPECT_EQ(count(GOVWalkKind::kNumbers), numbers);
+    EXPECT_EQ(count(GOVWalkKind::kNames), names0);
+    EXPECT_EQ(count(GOVWalkKind::kNames | GOVWalkKind::kNumbers), names0 + numbers);
+    GOVUnchangedStretch::Close();
+}
+
 // A reading kept for an unchanged stretch serves the same document until the stretch closes;
 // outside a stretch, for another document, in a new stretch and after a reading that threw,
 // it is made anew.

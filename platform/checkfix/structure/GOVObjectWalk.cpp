@@ -129,7 +129,9 @@ void DropKeptWalk() {
 
 std::shared_ptr<const WalkRecord> KeptWalk(QPDF& qpdf, uint64_t stretch, bool numbers) {
     std::lock_guard<std::mutex> guard(gRecordLock);
-    if (gRecord && gRecord->stretch == stretch && gRecord->qpdf == &qpdf && (gRecord->numbers || !numbers))
+    // A walk too large to keep without the numbers is too large with them as well.
+    if (gRecord && gRecord->stretch == stretch && gRecord->qpdf == &qpdf &&
+        (gRecord->numbers || !numbers || gRecord->tooLarge))
         return gRecord;
     // A walk kept without the numbers goes before the one with them is made: the two are not
     // held at once.
