@@ -69,10 +69,6 @@ std::shared_ptr<const WalkRecord> gRecord;
 
 constexpr size_t kNoNode = size_t(-1);
 
-bool IsNumber(qpdf_object_type_e type) {
-    return type == ::ot_integer || type == ::ot_real;
-}
-
 // Calls take(num, node, kind, parent) for every object (with the number of its indirect object
 // and its kind) in the walk's order; take returns the node's id, or kNoNode to stop the walk.
 // The direct objects inside a node are walked after it, with its id as their parent, unless
@@ -89,7 +85,7 @@ void Walk(QPDF& qpdf, bool numbers, Take&& take) {
     std::vector<std::pair<QPDFObjectHandle, size_t>> stack;
     // A direct object inside the node taken last.
     auto below = [&](QPDFObjectHandle& item, size_t id) {
-        if (numbers || !IsNumber(item.getTypeCode())) stack.emplace_back(std::move(item), id);
+        if (numbers || KindOf(item.getTypeCode()) != GOVWalkKind::kNumbers) stack.emplace_back(std::move(item), id);
     };
     for (QPDFObjectHandle& object : objects) {
         const long long num = object.getObjectID();
@@ -99,8 +95,9 @@ void Walk(QPDF& qpdf, bool numbers, Take&& take) {
             stack.pop_back();
             try {
                 const qpdf_object_type_e type = node.getTypeCode();
-                if (!numbers && IsNumber(type)) continue;
-                const size_t id = take(num, node, KindOf(type), parent);
+                const unsigned kind = KindOf(type);
+                if (!numbers && kind == GOVWalkKind::kNumbers) continue;
+                const size_t id = take(num, node, kind, parent);
                 if (id == kNoNode) return;
                 // The items are taken in one copy each: the library's item iterators look
                 // every item up again (and copy a dictionary's keys) per step.
