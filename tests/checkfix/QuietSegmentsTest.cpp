@@ -14,23 +14,71 @@
 #include "FixRunSupport.h"
 #include "GOContent.h"
 #include "GODocument.h"
+#include "GOPDFXSupport.h"
 #include "GOVActor.h"
+#include "GOVAnnotationVisitors.h"
+#include "GOVDocInfoVisitors.h"
 #include "GOVDocModelAccess.h"
+#include "GOVDocumentDates.h"
 #include "GOVExternalContentVisitors.h"
 #include "GOVFamilies.h"
+#include "GOVICCTagVisitors.h"
+#include "GOVInteractiveStandardChecks.h"
+#include "GOVMetadataConsistency.h"
+#include "GOVMetadataVisitors.h"
+#include "GOVOptionalContent.h"
+#include "GOVOtherObjectVisitors.h"
+#include "GOVOutputIntentVisitors.h"
+#include "GOVPageBoxLayoutVisitors.h"
 #include "GOVRenderingParameterVisitors.h"
 #include "GOVRunScope.h"
+#include "GOVSelectOperators.h"
 #include "GOVTable.h"
+#include "GOVTrappedFlag.h"
+#include "GOVViewerPreferences.h"
+#include "GOVXMPFileIdentifiers.h"
+#include "GOVXMPSchemaVisitors.h"
 #include "GPathName.h"
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
+
+#include <qpdf/QPDFWriter.hh>
 
 namespace {
 
 class QuietSegments : public FolderFixRunTest {
 protected:
     QuietSegments() : FolderFixRunTest("quiet_segments") {}
+
+    // Runs a selection of everything and the fix (the table takes it over) over the document.
+    void RunFix(GODocument& doc, GOVisitorBase* fix) {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(fix);
+        fDatabase = std::make_unique<GrReportDatabase>();
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), fDatabase.get());
+        run.Execute();
+    }
 };
+
+// The document as a file would hold it now (the same bytes for the same objects).
+std::string Written(GODocument& doc) {
+    QPDFWriter writer(doc.GetGADoc().GetQPDF());
+    writer.setOutputMemory();
+    writer.setStaticID(true);
+    writer.write();
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+// The fingerprint of what each page's content is read from.
+std::vector<uint64_t> PageInputs(GODocument& doc) {
+    std::vector<uint64_t> prints;
+    for (long p = 0; p < doc.GetNumPages(); ++p)
+        prints.push_back(GOVDocModelAccess::PageContentInputs(doc.GetPage(p)->GetPageDict().GetHandle()));
+    return prints;
+}
 
 // Every removal of a rendering parameter, and the application of transfer functions, says it
 // changes nothing exactly when no dictionary of the document holds one of its entries: in a
@@ -151,6 +199,135 @@ TEST_F(QuietSegments, APageWrittenBackByARemovalIsSeenByThePagesAfterIt) {
     ASSERT_EQ(after->size(), 3u);
     EXPECT_NE((*before)[2].find("PSXObject"), std::string::npos) << (*before)[2];
     for (const std::string& line : *after) EXPECT_EQ(line.find("PSXObject"), std::string::npos) << line;
+}
+
+// The fixes that declare they change nothing a page's content is read from (so that the run
+// keeps what it read of the pages without making sure) change the document here, and every
+// page's fingerprint stays as it was: page boxes, action entries, JavaScript, viewer
+// preferences, the information dictionary, the XMP packet, font metadata, the output intents.
+TEST_F(QuietSegments, FixesOfEntriesNoPageIsReadFromLeaveEveryPageFingerprint) {
+    PdfBuilder pdf;
+    const int fontMetadata = pdf.AddStream("/Type /Metadata /Subtype /XML", "this is <not well-formed XMP");
+    const int font =
+        pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Metadata " + std::to_string(fontMetadata) + " 0 R >>");
+    const std::string packet =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:dcx=\"http://purl.org/dc/elements/1.1/\">"
+        "<dcx:format>application/pdf</dcx:format></rdf:Description></rdf:RDF></x:xmpmeta>"
+        "<?xpacket end=\"w\"?>";
+    const int xmp = pdf.AddStream("/Type /Metadata /Subtype /XML", packet);
+    const int script = pdf.AddObject("<< /S /JavaScript /JS (app.alert\\(1\\)) >>");
+    const int link = pdf.AddObject(
+        "<< /Type /Annot /Subtype /Link /Rect [10 10 50 30] /Border [0 0 0] /A << /S /URI /URI (http://example.com) >> >>");
+    const int scripted = pdf.AddObject("<< /Type /Annot /Subtype /Link /Rect [60 10 90 30] /Border [0 0 0] /A " +
+                                       std::to_string(script) + " 0 R >>");
+    const std::string page = "/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + std::to_string(font) +
+                             " 0 R >> >> /Annots [" + std::to_string(link) + " 0 R " + std::to_string(scripted) +
+                             " 0 R] /AA << /O << /S /JavaScript /JS (1) >> >>";
+    pdf.AddPage(page, "BT /F1 12 Tf 20 100 Td (Hello) Tj ET");
+    pdf.AddPage(page, "BT /F1 12 Tf 20 150 Td (World) Tj ET");
+    pdf.SetCatalogEntries("/OpenAction " + std::to_string(script) + " 0 R /Metadata " + std::to_string(xmp) + " 0 R");
+    pdf.SetInfoEntries("/Title (Info title) /Trapped /Unknown");
+    const std::string path = Write(pdf, "entries.pdf");
+
+    using V = GOVChangeViewerPreferences;
+    GDict<V::ViewerPreference, V::PageBox> preferences;
+    preferences.Set(V::kPrintArea, V::kCropBox);
+    const std::vector<std::pair<const char*, std::function<GOVisitorBase*()>>> fixes = {
+        {"page box layout", [] { return new GOVChangePageBoxLayout(kGOVLayoutSetTrimBox, 3L, true, 12.0, 14.0, 16.0, 18.0); }},
+        {"remove actions", [] { return new GOVChangeRemoveActions(); }},
+        {"remove JavaScript", [] { return new GOVChangeRemoveJavascript(); }},
+        {"viewer preferences", [&] { return new V(preferences); }},
+        {"XMP prefixes", [] { return new GOVChangePDFX4XMPPrefixes(); }},
+        {"XMP file identifiers", [] { return new GOVChangeXMPFileIdentifiers(); }},
+        {"document dates", [] { return new GOVChangeDocumentDates(); }},
+        {"document information", [] { return new GOVChangeDocumentInfo(1, false, GString("Final")); }},
+        {"trapped flag", [] { return new GOVChangeTrappedFlag(); }},
+        {"metadata consistent", [] { return new GOVChangeMetadataConsistent(false); }},
+        {"font metadata", [] { return new GOVChangeFontMetadata(); }},
+        {"additional actions", [] { return new GOVChangeAdditionalActions(); }},
+        {"output intent", [] { return new GOVChangePDFXOutputIntent(GOPDFXSupport::kPDFX4, true, false, GString("FOGRA39")); }},
+    };
+    for (const auto& [name, make] : fixes) {
+        SCOPED_TRACE(name);
+        GODocument doc{GPathName(path)};
+        const std::vector<uint64_t> before = PageInputs(doc);
+        const std::string was = Written(doc);
+        GOVisitorBase* fix = Logging(make());
+        EXPECT_TRUE(fix->ChangesNoPageContent());
+        RunFix(doc, fix);
+        EXPECT_NE(Written(doc), was) << "the fix changed nothing here";
+        EXPECT_EQ(PageInputs(doc), before);
+    }
+}
+
+// A step that finds nothing to change answers so before its segment: moving annotations
+// into (or out of) a box, repairing the optional content configuration and removing ICC
+// tags. Where it answers nothing, running it changes nothing; the other cases say it may.
+TEST_F(QuietSegments, AnnotationOptionalContentAndICCTagFixesTellWhenTheyFindNothing) {
+    const std::string icc = PdfBuilder::ReadFile("/usr/share/color/icc/ghostscript/default_rgb.icc");
+    ASSERT_FALSE(icc.empty());
+    struct Case {
+        const char* name;
+        std::function<void(PdfBuilder&)> build;
+        std::function<GOVisitorBase*()> make;
+        bool nothing;
+    };
+    auto annotated = [](const std::string& rect) {
+        return [rect](PdfBuilder& pdf) {
+            const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Square /Rect [" + rect + "] /F 4 >>");
+            pdf.AddPage("/MediaBox [0 0 200 200] /TrimBox [20 20 180 180] /Annots [" + std::to_string(annot) + " 0 R]",
+                        "0 0 10 10 re f");
+        };
+    };
+    auto plain = [](PdfBuilder& pdf) { pdf.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f"); };
+    auto withGroup = [](bool properties) {
+        return [properties](PdfBuilder& pdf) {
+            const int group = pdf.AddObject("<< /Type /OCG /Name (Layer) >>");
+            const std::string g = std::to_string(group) + " 0 R";
+            pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Properties << /L " + g + " >> >>",
+                        "/OC /L BDC 0 0 10 10 re f EMC");
+            if (properties) pdf.SetCatalogEntries("/OCProperties << /OCGs [" + g + "] /D << /Order [" + g + "] >> >>");
+        };
+    };
+    auto tagged = [&icc](bool indexed) {
+        return [&icc, indexed](PdfBuilder& pdf) {
+            const int profile = pdf.AddStream("/N 3", icc);
+            const std::string space = "[/ICCBased " + std::to_string(profile) + " 0 R]";
+            pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /CS0 " +
+                            (indexed ? "[/Indexed " + space + " 1 <FF000000FF00>]" : space) + " >> >>",
+                        indexed ? "/CS0 cs 1 sc 0 0 10 10 re f" : "/CS0 cs 1 0 0 sc 0 0 10 10 re f");
+        };
+    };
+    using Tag = GOVChangeRemoveICCTagColor;
+    const std::vector<Case> cases = {
+        {"no annotations", plain, [] { return new GOVMoveObjectsInOutBox(4, true, true); }, true},
+        {"an annotation inside the box", annotated("30 30 60 60"), [] { return new GOVMoveObjectsInOutBox(4, true, true); }, true},
+        {"an annotation reaching out of the box", annotated("5 30 60 60"), [] { return new GOVMoveObjectsInOutBox(4, true, true); }, false},
+        {"an annotation without area", annotated("5 30 5 60"), [] { return new GOVMoveObjectsInOutBox(4, true, true); }, true},
+        {"annotations left alone", annotated("5 30 60 60"), [] { return new GOVMoveObjectsInOutBox(4, true, false); }, true},
+        {"an annotation in the box to move out", annotated("30 30 60 60"), [] { return new GOVMoveObjectsInOutBox(4, false, true); }, false},
+        {"no optional content", plain, [] { return new GOVChangeOptionalContent(15); }, true},
+        {"a group without properties", withGroup(false), [] { return new GOVChangeOptionalContent(15); }, false},
+        {"a group with properties", withGroup(true), [] { return new GOVChangeOptionalContent(15); }, false},
+        {"a group, repairs that add no properties", withGroup(false), [] { return new GOVChangeOptionalContent(4); }, true},
+        {"no ICC-based space", plain, [] { return new Tag(Tag::kRemove); }, true},
+        {"an ICC-based space", tagged(false), [] { return new Tag(Tag::kRemove); }, false},
+        {"an Indexed space over one", tagged(true), [] { return new Tag(Tag::kRemove); }, false},
+        {"an ICC-based space, tags kept", tagged(false), [] { return new Tag(Tag::kKeepDifferingFromIntent); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        c.build(pdf);
+        GODocument doc{GPathName(Write(pdf, "nothing.pdf"))};
+        GOVisitorBase* fix = Logging(c.make());
+        EXPECT_EQ(fix->ChangesNothingIn(doc), c.nothing);
+        const std::string was = Written(doc);
+        RunFix(doc, fix);
+        if (c.nothing) EXPECT_EQ(Written(doc), was);
+    }
 }
 
 }  // namespace

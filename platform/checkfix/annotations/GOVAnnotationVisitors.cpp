@@ -345,6 +345,31 @@ void GOVMoveObjectsInOutBox::RunPage(GOVRunScope& scope) {
     scope.MarkChanged();
 }
 
+bool GOVMoveObjectsInOutBox::ChangesNothingIn(GODocument& document) const {
+    if (!fAnnotations || (!fPrintingArea && (fPageBox < GOPage::kMediaBox || fPageBox > GOPage::kArtBox))) return true;
+    // Every annotation of every page, whether the run would visit it or not. A page that
+    // cannot be read so far may change.
+    try {
+        const long pages = document.GetNumPages();
+        for (long i = 0; i < pages; ++i) {
+            std::shared_ptr<GOPage> page = document.GetPage(i);
+            if (!page) return false;
+            if (!page->GetPageDict().GetHandle().getKey("/Annots").isArray()) continue;
+            const std::vector<GOAnnotation> annotations = page->GetAnnotations();
+            if (annotations.empty()) continue;
+            const GRect box = fPrintingArea ? PrintingArea(*page) : page->GetPageBox(fPageBox);
+            for (const GOAnnotation& annotation : annotations) {
+                const GRect rect = annotation.GetRect();
+                if (rect.right <= rect.left || rect.top <= rect.bottom) continue;
+                if (!(MovedRect(rect, box, fInside) == rect)) return false;
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation) {
     GOPage* page = PageOf(*this);
     if (!page || !fAnnotations) return;

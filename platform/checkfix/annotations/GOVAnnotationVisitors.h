@@ -130,6 +130,8 @@ public:
     RunKind GetRunKind() const override { return kWholeDocument; }
     void RunPage(GOVRunScope& scope) override;
     void Visit(GOAnnotation& annotation) override;
+    // Nothing to move: no annotation of any page has a rectangle that would move.
+    bool ChangesNothingIn(GODocument& document) const override;
 
     // Where a rectangle goes: moved into the box, or out of it to the nearest side.
     static GRect MovedRect(const GRect& rect, const GRect& box, bool inside);

@@ -92,6 +92,9 @@ public:
     GOV_DECLARE_LOGGING_CLONE(GOVChangeAdditionalActions)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
+    // It removes action entries (/AA, and /A of widgets), the form's /XFA and the catalog's
+    // /NeedsRendering only: no page's content is read from those.
+    bool ChangesNoPageContent() const override { return true; }
 };
 
 // Reports alternate presentations (slide shows): /AlternatePresentations in the catalog's

@@ -108,6 +108,9 @@ public:
     GOVChangeRemoveJavascript();
     GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveJavascript)
     void Visit(GODocument& document) override;
+    // It takes JavaScript out of action entries (/A, /AA, /Next, /OpenAction) and rendition
+    // actions only: no page's content is read from those.
+    bool ChangesNoPageContent() const override { return true; }
 };
 
 // A visitor of the family Base that keeps action types (a GTable or GSet of
@@ -146,6 +149,9 @@ public:
     explicit GOVChangeRemoveActions(const GSet<GOActionTypes::Type>& types);
     GOV_DECLARE_LOGGING_CLONE(GOVChangeRemoveActions)
     void Visit(GODocument& document) override;
+    // It removes action entries (/A, /AA, /Next, /OpenAction) only: no page's content is read
+    // from those.
+    bool ChangesNoPageContent() const override { return true; }
 
 private:
     // With an empty set, every type.

@@ -10,6 +10,7 @@
 #include "GOColor.h"
 #include "GOColorSupport.h"
 #include "GOContent.h"
+#include "GODocument.h"
 #include "GOForm.h"
 #include "GOVCheckColorType.h"
 #include "GOImage.h"
@@ -20,6 +21,7 @@
 #include "GOVICCProfileData.h"
 #include "GLookupTable.h"
 #include "GOVNewConfiguration.h"
+#include "GOVObjectWalk.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
@@ -356,6 +358,25 @@ void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object) {
         unchangeable.push_back(GString(e.what()));
     }
     LogFailures(*this, fFailure, kStrICCTagNotRemoved, unchangeable);
+}
+
+bool GOVChangeRemoveICCTagColor::ChangesNothingIn(GODocument& document) const {
+    if (fState != kRemove && fState != kRemoveEqualToIntent) return true;
+    // A tag is an ICC-based space ([/ICCBased profile]), alone or as the base of an Indexed
+    // space: where no object of the document names the family, there is none to remove. A
+    // document that cannot be read so far may change.
+    try {
+        bool named = false;
+        GOVWalkObjects(
+            document.GetGADoc().GetQPDF(),
+            [&](long long, QPDFObjectHandle& node) {
+                if (!named && node.getName() == "/ICCBased") named = true;
+            },
+            GOVWalkKind::kNames);
+        return !named;
+    } catch (...) {
+        return false;
+    }
 }
 
 GOV_DEFINE_SETTINGS_TABLE(GOVChangeRemoveICCTagColor, GOVField<&GOVChangeRemoveICCTagColor::fState>(kKeyState, nullptr))

@@ -63,6 +63,8 @@ public:
 
     State GetState() const { return fState; }
     void Visit(GOContentObject& object) override;
+    // State 2 changes nothing, and no state changes a document without ICC-based spaces.
+    bool ChangesNothingIn(GODocument& document) const override;
 
 private:
     State fState;

@@ -198,6 +198,8 @@ public:
     GOV_DECLARE_LOGGING_VISITOR(GOVChangePDFXOutputIntent)
     void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
+    // It writes the catalog's output intents (and the profile they share) only.
+    bool ChangesNoPageContent() const override { return true; }
 
     long GetPDFXVersion() const { return fVersion; }
     bool GetUseCondition() const { return fUseCondition; }

@@ -100,6 +100,8 @@ public:
     GOV_DECLARE_LOGGING_VISITOR(GOVChangePageBoxLayout)
     void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
+    // It sets and removes page boxes only: no page's content is read from them.
+    bool ChangesNoPageContent() const override { return true; }
 
     // Sets the page's boxes to the layout; false, leaving the page as it was, when the layout
     // leaves the page without a finished page.

@@ -113,6 +113,8 @@ public:
     GOVChangeDocumentInfo(long changeCode = 1, bool onlyWhenMissing = false, const GString& value = GString());
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeDocumentInfo)
     void Visit(GODocument& document) override;
+    // It writes the information dictionary and its XMP properties only.
+    bool ChangesNoPageContent() const override { return true; }
 
 private:
     long fChangeCode;

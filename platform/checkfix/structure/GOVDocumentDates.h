@@ -35,4 +35,6 @@ public:
     GOVChangeDocumentDates();
     GOV_DECLARE_LOGGING_CLONE(GOVChangeDocumentDates)
     void Visit(GODocument& document) override;
+    // It writes the information dictionary's dates and their XMP properties only.
+    bool ChangesNoPageContent() const override { return true; }
 };

@@ -94,4 +94,6 @@ public:
     explicit GOVChangeMetadataConsistent(bool xmpWins = false);
     GOV_DECLARE_LOGGING_CLONE(GOVChangeMetadataConsistent)
     void Visit(GODocument& document) override;
+    // It writes the information dictionary and the document's XMP packet only.
+    bool ChangesNoPageContent() const override { return true; }
 };

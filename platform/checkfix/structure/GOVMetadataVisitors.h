@@ -120,4 +120,6 @@ public:
     GOV_DECLARE_LOGGING_CLONE(GOVChangeFontMetadata)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
+    // It types or removes the metadata of fonts only: no page's content is read from it.
+    bool ChangesNoPageContent() const override { return true; }
 };

@@ -10,6 +10,7 @@
 #include "GODocChange.h"
 #include "GODocument.h"
 #include "GOForm.h"
+#include "GOVStretchMemo.h"
 #include "GOImage.h"
 #include "GOPage.h"
 #include "GOVDocModelAccess.h"
@@ -112,7 +113,20 @@ void OCApplyPrintState(QPDFObjectHandle group, std::set<QPDFObjGen>& off) {
 
 // GOVOptionalContentSupport -----------------------------------------------------------------
 
+namespace {
+struct UsedOptionalContentTag {};
+std::vector<QPDFObjectHandle> ReadUsedOptionalContent(QPDF& q);
+}  // namespace
+
+// The steps of one unchanged stretch (the check, and the repair that asks first whether it
+// has something to do) share one reading.
 std::vector<QPDFObjectHandle> GOVOptionalContentSupport::UsedOptionalContent(QPDF& q) {
+    return *GOVStretchMemo<std::vector<QPDFObjectHandle>, UsedOptionalContentTag>::Get(
+        &q, [&] { return ReadUsedOptionalContent(q); });
+}
+
+namespace {
+std::vector<QPDFObjectHandle> ReadUsedOptionalContent(QPDF& q) {
     std::vector<QPDFObjectHandle> found;
     std::set<QPDFObjGen> visited;
     std::vector<QPDFObjectHandle> stack{q.getTrailer()};
@@ -152,6 +166,7 @@ std::vector<QPDFObjectHandle> GOVOptionalContentSupport::UsedOptionalContent(QPD
     }
     return found;
 }
+}  // namespace
 
 std::string GOVOptionalContentSupport::GroupName(QPDFObjectHandle group) {
     QPDFObjectHandle name = group.isDictionary() ? group.getKey("/Name") : QPDFObjectHandle();
@@ -399,6 +414,19 @@ void GOVChangeOptionalContent::Visit(GODocument& document) {
         GrNamedValues values;
         GrSetNamedValue(values, "Repair", GrValue(GString(repair.c_str())));
         LogFix(values);
+    }
+}
+
+bool GOVChangeOptionalContent::ChangesNothingIn(GODocument& document) const {
+    // As Repair tells it: without properties, only groups in use make the repairs that add them.
+    // A document that cannot be read so far may change.
+    try {
+        QPDF& q = document.GetGADoc().GetQPDF();
+        if (OCPropertiesOf(q).isDictionary()) return false;
+        return !(fRepairs & (GOVOptionalContentSupport::kListGroups | GOVOptionalContentSupport::kNameDefault)) ||
+               OCAllGroups(q).empty();
+    } catch (...) {
+        return false;
     }
 }
 

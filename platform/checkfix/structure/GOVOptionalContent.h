@@ -75,6 +75,9 @@ public:
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeOptionalContent)
     RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
+    // Nothing to repair: the catalog has no optional content properties, and no group is in
+    // use (or the repairs asked for would not add the properties).
+    bool ChangesNothingIn(GODocument& document) const override;
 
 private:
     long fRepairs;

@@ -54,6 +54,8 @@ public:
     GOVChangeTrappedFlag(long flag = 3, bool onlyWhenUnknown = false);
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeTrappedFlag)
     void Visit(GODocument& document) override;
+    // It writes the information dictionary's /Trapped and pdf:Trapped only.
+    bool ChangesNoPageContent() const override { return true; }
 
 private:
     long fFlag;

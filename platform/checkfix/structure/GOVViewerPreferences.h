@@ -18,6 +18,8 @@ public:
     explicit GOVChangeViewerPreferences(const GDict<ViewerPreference, PageBox>& preferences = {});
     GOV_DECLARE_LOGGING_VISITOR(GOVChangeViewerPreferences)
     void Visit(GODocument& document) override;
+    // It writes the catalog's viewer preferences only.
+    bool ChangesNoPageContent() const override { return true; }
 
     // The box set for a preference, -1 when the visitor leaves it.
     long GetPageBox(long preference) const;

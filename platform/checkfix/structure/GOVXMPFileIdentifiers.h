@@ -48,4 +48,6 @@ public:
     GOVChangeXMPFileIdentifiers();
     GOV_DECLARE_LOGGING_CLONE(GOVChangeXMPFileIdentifiers)
     void Visit(GODocument& document) override;
+    // It writes the XMP packet (and the trailer's /ID) only.
+    bool ChangesNoPageContent() const override { return true; }
 };

@@ -107,6 +107,8 @@ public:
     GOVChangePDFX4XMPPrefixes();
     GOV_DECLARE_LOGGING_CLONE(GOVChangePDFX4XMPPrefixes)
     void Visit(GODocument& document) override;
+    // It writes the document's XMP packet only.
+    bool ChangesNoPageContent() const override { return true; }
 };
 
 // Reports, for the PDF/A rules of the PDF/X version (GOPDFXSupport: 6 PDF/A-1, 7 PDF/A-2):
