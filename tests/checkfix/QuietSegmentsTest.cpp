@@ -263,9 +263,9 @@ TEST_F(QuietSegments, FixesOfEntriesNoPageIsReadFromLeaveEveryPageFingerprint) {
 }
 
 // A step that finds nothing to change answers so before its segment: moving annotations
-// into (or out of) a box, repairing the optional content configuration and removing ICC
-// tags. Where it answers nothing, running it changes nothing; the other cases say it may.
-TEST_F(QuietSegments, AnnotationOptionalContentAndICCTagFixesTellWhenTheyFindNothing) {
+// into (or out of) a box, repairing the optional content configuration, removing ICC tags,
+// actions and scripts. Where it answers nothing, running it changes nothing; the other cases say it may.
+TEST_F(QuietSegments, AnnotationOptionalContentICCTagActionAndScriptFixesTellWhenTheyFindNothing) {
     const std::string icc = PdfBuilder::ReadFile("/usr/share/color/icc/ghostscript/default_rgb.icc");
     ASSERT_FALSE(icc.empty());
     struct Case {
@@ -300,6 +300,18 @@ TEST_F(QuietSegments, AnnotationOptionalContentAndICCTagFixesTellWhenTheyFindNot
                         indexed ? "/CS0 cs 1 sc 0 0 10 10 re f" : "/CS0 cs 1 0 0 sc 0 0 10 10 re f");
         };
     };
+    auto linked = [](const std::string& action, const std::string& catalog) {
+        return [action, catalog](PdfBuilder& pdf) {
+            const int annot =
+                pdf.AddObject("<< /Type /Annot /Subtype /Link /Rect [10 10 50 30] /Border [0 0 0] /A " + action + " >>");
+            pdf.AddPage("/MediaBox [0 0 200 200] /Annots [" + std::to_string(annot) + " 0 R]", "0 0 10 10 re f");
+            if (!catalog.empty()) pdf.SetCatalogEntries(catalog);
+        };
+    };
+    const std::string uri = "<< /S /URI /URI (http://example.com) >>";
+    const std::string script = "<< /S /JavaScript /JS (app.alert\\(1\\)) >>";
+    GSet<GOActionTypes::Type> launch;
+    launch.AddItem(GOActionTypes::kLaunch);
     using Tag = GOVChangeRemoveICCTagColor;
     const std::vector<Case> cases = {
         {"no annotations", plain, [] { return new GOVMoveObjectsInOutBox(4, true, true); }, true},
@@ -316,6 +328,15 @@ TEST_F(QuietSegments, AnnotationOptionalContentAndICCTagFixesTellWhenTheyFindNot
         {"an ICC-based space", tagged(false), [] { return new Tag(Tag::kRemove); }, false},
         {"an Indexed space over one", tagged(true), [] { return new Tag(Tag::kRemove); }, false},
         {"an ICC-based space, tags kept", tagged(false), [] { return new Tag(Tag::kKeepDifferingFromIntent); }, true},
+        {"no actions", plain, [] { return new GOVChangeRemoveActions(); }, true},
+        {"a link's action", linked(uri, ""), [] { return new GOVChangeRemoveActions(); }, false},
+        {"an opening action", linked(uri, "/OpenAction " + script), [&] { return new GOVChangeRemoveActions(launch); }, true},
+        {"a launch action", linked("<< /S /Launch /F (a.exe) >>", ""), [&] { return new GOVChangeRemoveActions(launch); }, false},
+        {"no script", linked(uri, ""), [] { return new GOVChangeRemoveJavascript(); }, true},
+        {"a script action", linked(script, ""), [] { return new GOVChangeRemoveJavascript(); }, false},
+        {"an opening script", linked(uri, "/OpenAction " + script), [] { return new GOVChangeRemoveJavascript(); }, false},
+        {"a document script", linked(uri, "/Names << /JavaScript << /Names [(a) " + script + "] >> >>"),
+         [] { return new GOVChangeRemoveJavascript(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -158,6 +158,13 @@ void ForEachReachableActionEntry(QPDF& q, const EntryVisit& visit) {
     for (const ActionEntry& entry : *entries) visit(entry.holder, entry.dict, entry.key, entry.value);
 }
 
+// The action entries for a step that may remove some of them. While the run's stretch is open
+// nothing changes the document (the step finds nothing to remove, as it told before its
+// segment): the entries read for the stretch serve.
+void ForEachActionEntryToChange(QPDF& q, const EntryVisit& visit) {
+    (GOVUnchangedStretch::Current() != 0 ? ForEachReachableActionEntry : WalkReachableActionEntries)(q, visit);
+}
+
 bool IsActionDict(QPDFObjectHandle value) {
     return value.isDictionary() && value.getKey("/S").isName();
 }
@@ -385,7 +392,7 @@ std::vector<GString> FindJavaScript(GODocument& document, bool remove) {
         std::vector<QPDFObjectHandle> renditions;
         // What the document uses: an object nothing refers to is not part of it (nor of the
         // file saved). The check reads the entries it shares with the other checks.
-        (remove ? WalkReachableActionEntries : ForEachReachableActionEntry)(
+        (remove ? ForEachActionEntryToChange : ForEachReachableActionEntry)(
             q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
                 if (!IsActionEntry(dict, key, holder)) return;
                 for (QPDFObjectHandle action : ActionsOf(key, value))
@@ -435,6 +442,16 @@ GOVChangeRemoveJavascript::GOVChangeRemoveJavascript()
     : GOVWholeDocumentChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript, kGOVFixFindings) {}
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveJavascript, kStrJavascriptRemoved, "Object")
+
+bool GOVChangeRemoveJavascript::ChangesNothingIn(GODocument& document) const {
+    // What the check finds is what the removal takes out; a document that cannot be read so
+    // far may change.
+    try {
+        return FindJavaScript(document, false).empty();
+    } catch (...) {
+        return false;
+    }
+}
 
 void GOVChangeRemoveJavascript::Visit(GODocument& document) {
     const auto removed = FindJavaScript(document, true);
@@ -512,6 +529,31 @@ GOVChangeRemoveActions::GOVChangeRemoveActions(const GSet<GOActionTypes::Type>& 
 
 GOV_DEFINE_LOG_CONFIGURATION(GOVChangeRemoveActions, kStrActionRemoved, "ActionType", "Object")
 
+void GOVChangeRemoveActions::ForEachRemoval(QPDF& q, const RemovalVisit& visit) const {
+    ForEachActionEntryToChange(
+        q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+            // A chain goes with its first action; with a set of types, a chained action of
+            // one of them goes with the rest of its chain.
+            if ((key == "/Next" && fTypes.empty()) || !IsActionEntry(dict, key, holder)) return;
+            std::vector<QPDFObjectHandle> removed;
+            for (QPDFObjectHandle action : ActionsOf(key, value))
+                if (Removes(GOActionTypes::FromAction(action))) removed.push_back(action);
+            if (!removed.empty()) visit(holder, dict, key, removed);
+        });
+}
+
+bool GOVChangeRemoveActions::ChangesNothingIn(GODocument& document) const {
+    // A document that cannot be read so far may change.
+    try {
+        bool found = false;
+        ForEachRemoval(QPDFOf(document), [&](QPDFObjectHandle, QPDFObjectHandle, const std::string&,
+                                             const std::vector<QPDFObjectHandle>&) { found = true; });
+        return !found;
+    } catch (...) {
+        return false;
+    }
+}
+
 void GOVChangeRemoveActions::Visit(GODocument& document) {
     std::vector<GrNamedValues> findings;
     Guarded([&] {
@@ -520,21 +562,14 @@ void GOVChangeRemoveActions::Visit(GODocument& document) {
             std::string key;
         };
         std::vector<Hit> hits;
-        WalkReachableActionEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict,
-                                                         const std::string& key, QPDFObjectHandle value) {
-            // A chain goes with its first action; with a set of types, a chained action of
-            // one of them goes with the rest of its chain.
-            if ((key == "/Next" && fTypes.empty()) || !IsActionEntry(dict, key, holder)) return;
-            const auto actions = ActionsOf(key, value);
-            bool removed = false;
-            for (QPDFObjectHandle action : actions) {
-                if (!Removes(GOActionTypes::FromAction(action))) continue;
+        ForEachRemoval(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key,
+                                             const std::vector<QPDFObjectHandle>& removed) {
+            for (const QPDFObjectHandle& action : removed) {
                 GrNamedValues values = Values("ActionType", Text(ActionType(action).substr(1)));
                 GrSetNamedValue(values, "Object", GrValue(Text(ObjectName(holder))));
                 findings.push_back(values);
-                removed = true;
             }
-            if (removed) hits.push_back({dict, key});
+            hits.push_back({dict, key});
         });
         for (Hit& hit : hits) hit.dict.removeKey(hit.key);
     });

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <functional>
 #include <vector>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -111,6 +112,8 @@ public:
     // It takes JavaScript out of action entries (/A, /AA, /Next, /OpenAction) and rendition
     // actions only: no page's content is read from those.
     bool ChangesNoPageContent() const override { return true; }
+    // Nothing to take out: the document has no script.
+    bool ChangesNothingIn(GODocument& document) const override;
 };
 
 // A visitor of the family Base that keeps action types (a GTable or GSet of
@@ -152,10 +155,16 @@ public:
     // It removes action entries (/A, /AA, /Next, /OpenAction) only: no page's content is read
     // from those.
     bool ChangesNoPageContent() const override { return true; }
+    // Nothing to remove: no action entry holds an action of the types removed.
+    bool ChangesNothingIn(GODocument& document) const override;
 
 private:
     // With an empty set, every type.
     bool Removes(GOActionTypes::Type type) const { return fTypes.empty() || fTypes.Contains(type); }
+    // Calls visit for every action entry that holds actions the removal takes out, with them.
+    using RemovalVisit = std::function<void(QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key,
+                                            const std::vector<QPDFObjectHandle>& removed)>;
+    void ForEachRemoval(QPDF& q, const RemovalVisit& visit) const;
 };
 
 // Reports what GOVSelectMetaData finds (one finding per object, logging "Object").
