@@ -10,7 +10,6 @@
 #include "GODocChange.h"
 #include "GODocument.h"
 #include "GOForm.h"
-#include "GOVStretchMemo.h"
 #include "GOImage.h"
 #include "GOPage.h"
 #include "GOVDocModelAccess.h"
@@ -18,6 +17,7 @@
 #include "GOVNewConfiguration.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
+#include "GOVStretchMemo.h"
 #include "GOVisitorSettings.h"
 
 namespace {
