@@ -345,8 +345,18 @@ void GOVMoveObjectsInOutBox::RunPage(GOVRunScope& scope) {
     scope.MarkChanged();
 }
 
+bool GOVMoveObjectsInOutBox::MovesAnnotations() const {
+    return fAnnotations && (fPrintingArea || (fPageBox >= GOPage::kMediaBox && fPageBox <= GOPage::kArtBox));
+}
+
+bool GOVMoveObjectsInOutBox::Moves(const GOPage& page, const GRect& rect, GRect& moved) const {
+    if (rect.right <= rect.left || rect.top <= rect.bottom) return false;
+    moved = MovedRect(rect, fPrintingArea ? PrintingArea(page) : page.GetPageBox(fPageBox), fInside);
+    return !(moved == rect);
+}
+
 bool GOVMoveObjectsInOutBox::ChangesNothingIn(GODocument& document) const {
-    if (!fAnnotations || (!fPrintingArea && (fPageBox < GOPage::kMediaBox || fPageBox > GOPage::kArtBox))) return true;
+    if (!MovesAnnotations()) return true;
     // Every annotation of every page, whether the run would visit it or not. A page that
     // cannot be read so far may change.
     try {
@@ -355,14 +365,9 @@ bool GOVMoveObjectsInOutBox::ChangesNothingIn(GODocument& document) const {
             std::shared_ptr<GOPage> page = document.GetPage(i);
             if (!page) return false;
             if (!page->GetPageDict().GetHandle().getKey("/Annots").isArray()) continue;
-            const std::vector<GOAnnotation> annotations = page->GetAnnotations();
-            if (annotations.empty()) continue;
-            const GRect box = fPrintingArea ? PrintingArea(*page) : page->GetPageBox(fPageBox);
-            for (const GOAnnotation& annotation : annotations) {
-                const GRect rect = annotation.GetRect();
-                if (rect.right <= rect.left || rect.top <= rect.bottom) continue;
-                if (!(MovedRect(rect, box, fInside) == rect)) return false;
-            }
+            GRect moved;
+            for (const GOAnnotation& annotation : page->GetAnnotations())
+                if (Moves(*page, annotation.GetRect(), moved)) return false;
         }
         return true;
     } catch (...) {
@@ -372,13 +377,10 @@ bool GOVMoveObjectsInOutBox::ChangesNothingIn(GODocument& document) const {
 
 void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation) {
     GOPage* page = PageOf(*this);
-    if (!page || !fAnnotations) return;
-    if (!fPrintingArea && (fPageBox < GOPage::kMediaBox || fPageBox > GOPage::kArtBox)) return;
-    const GRect box = fPrintingArea ? PrintingArea(*page) : page->GetPageBox(fPageBox);
+    if (!page || !MovesAnnotations()) return;
     const GRect rect = annotation.GetRect();
-    if (rect.right <= rect.left || rect.top <= rect.bottom) return;
-    const GRect moved = MovedRect(rect, box, fInside);
-    if (moved == rect) return;
+    GRect moved;
+    if (!Moves(*page, rect, moved)) return;
     GOVRunScope* scope = GetRunScope();
     if (scope && scope->GetCurrentObject().kind == GOVObjectKind::kAnnotation && GOVHasPrintableAppearance(annotation)) {
         // What it prints stays where it printed; the annotation goes once the page is visited.

@@ -137,6 +137,12 @@ public:
     static GRect MovedRect(const GRect& rect, const GRect& box, bool inside);
 
 private:
+    // Whether annotations are moved, into or out of a box the visitor can name.
+    bool MovesAnnotations() const;
+    // Whether an annotation of the rectangle moves on the page, and where to (a rectangle
+    // without area stays).
+    bool Moves(const GOPage& page, const GRect& rect, GRect& moved) const;
+
     long fPageBox;
     bool fInside;
     bool fAnnotations;

@@ -348,7 +348,7 @@ void GOVChangeRemoveICCTagColor::LogConfiguration() {
 }
 
 void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object) {
-    if (fState != kRemove && fState != kRemoveEqualToIntent) return;
+    if (!RemovesTags()) return;
     std::vector<GString> unchangeable;
     try {
         LogChanges(*this, ReplaceTags(
@@ -361,7 +361,7 @@ void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object) {
 }
 
 bool GOVChangeRemoveICCTagColor::ChangesNothingIn(GODocument& document) const {
-    if (fState != kRemove && fState != kRemoveEqualToIntent) return true;
+    if (!RemovesTags()) return true;
     // A tag is an ICC-based space ([/ICCBased profile]), alone or as the base of an Indexed
     // space: where no object of the document names the family, there is none to remove. A
     // document that cannot be read so far may change.

@@ -67,6 +67,9 @@ public:
     bool ChangesNothingIn(GODocument& document) const override;
 
 private:
+    // State 2 leaves every tag as it is.
+    bool RemovesTags() const { return fState == kRemove || fState == kRemoveEqualToIntent; }
+
     State fState;
     // Image streams and shadings already changed, with their new space (later uses of them take it).
     std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fDoneImages;

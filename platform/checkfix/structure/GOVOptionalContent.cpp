@@ -115,17 +115,7 @@ void OCApplyPrintState(QPDFObjectHandle group, std::set<QPDFObjGen>& off) {
 
 namespace {
 struct UsedOptionalContentTag {};
-std::vector<QPDFObjectHandle> ReadUsedOptionalContent(QPDF& q);
-}  // namespace
 
-// The steps of one unchanged stretch (the check, and the repair that asks first whether it
-// has something to do) share one reading.
-std::vector<QPDFObjectHandle> GOVOptionalContentSupport::UsedOptionalContent(QPDF& q) {
-    return *GOVStretchMemo<std::vector<QPDFObjectHandle>, UsedOptionalContentTag>::Get(
-        &q, [&] { return ReadUsedOptionalContent(q); });
-}
-
-namespace {
 std::vector<QPDFObjectHandle> ReadUsedOptionalContent(QPDF& q) {
     std::vector<QPDFObjectHandle> found;
     std::set<QPDFObjGen> visited;
@@ -167,6 +157,13 @@ std::vector<QPDFObjectHandle> ReadUsedOptionalContent(QPDF& q) {
     return found;
 }
 }  // namespace
+
+// The steps of one unchanged stretch (the check, and the repair that asks first whether it
+// has something to do) share one reading.
+std::vector<QPDFObjectHandle> GOVOptionalContentSupport::UsedOptionalContent(QPDF& q) {
+    return *GOVStretchMemo<std::vector<QPDFObjectHandle>, UsedOptionalContentTag>::Get(
+        &q, [&] { return ReadUsedOptionalContent(q); });
+}
 
 std::string GOVOptionalContentSupport::GroupName(QPDFObjectHandle group) {
     QPDFObjectHandle name = group.isDictionary() ? group.getKey("/Name") : QPDFObjectHandle();
