@@ -71,17 +71,24 @@ struct Measured {
     bool ok = true;
 };
 
-// Runs the reference and the job alternately `runs` times (beforeJob before each job); their
-// medians.
+// The most pairs SideBySide takes to fill its least time.
+constexpr int kMostPairs = 41;
+
+// Runs the reference and the job alternately `runs` times (beforeJob before each job), and on
+// until the pairs have taken leastSeconds together or kMostPairs pairs were run; their medians.
+// (A pair of one-page jobs takes some 10 ms: three of them are at the mercy of one slow moment
+// of the machine, while 41 of them still take less than half a second.)
 inline std::pair<Measured, Measured> SideBySide(const std::vector<std::vector<std::string>>& reference,
                                                 const std::vector<std::vector<std::string>>& job, int runs,
-                                                const std::function<void()>& beforeJob) {
+                                                const std::function<void()>& beforeJob, double leastSeconds = 0) {
     std::vector<double> rt, rm, jt, jm;
     Measured r, j;
-    for (int i = 0; i < runs; ++i) {
+    double spent = 0;
+    for (int i = 0; i < runs || (spent < leastSeconds && i < kMostPairs); ++i) {
         const Timing a = RunCommands(reference);
         beforeJob();
         const Timing b = RunCommands(job);
+        spent += a.seconds + b.seconds;
         rt.push_back(a.seconds);
         rm.push_back(static_cast<double>(a.peakKiB));
         jt.push_back(b.seconds);

@@ -2,7 +2,8 @@
 // The benchmark of the standards profiles (bench_pdfa, bench_pdfx): whole jobs of the worker
 // with a profile of the sample profiles, each writing an XML report, each measured side by
 // side with `qpdf --check` on the same input in the same run (alternating, medians of --runs
-// pairs, at least 3):
+// pairs, at least 3, and of more where the pairs of a row take less than a second together:
+// pairs go on until they took a second or 41 were run):
 //
 // - text documents as a typesetter writes them (ghostscript's PDF writer): 60 lines of text
 //   per page in Times with a heading in Times-Bold, every tenth line in Helvetica, a line of
@@ -37,6 +38,9 @@
 #include "BenchSupport.h"
 
 namespace bench {
+
+// The least time the pairs of one row take (see SideBySide).
+constexpr double kRowSeconds = 1.0;
 
 // A profile a standards benchmark runs and its goal (ratio to `qpdf --check`).
 struct StandardsProfile {
@@ -128,8 +132,9 @@ inline int RunStandardsBench(int argc, char** argv, const char* program, const s
     const fs::path ps = folder / "text-pages.ps";
     std::ofstream(ps) << TextPagesProgram();
     Goals goals;
-    std::printf("%s: medians of %d pairs, each job (XML report) side by side with qpdf --check; worker %s\n", program,
-                runs, worker.c_str());
+    std::printf("%s: medians of %d pairs (of more, up to %d, where they take less than %.0f s), each job (XML "
+                "report) side by side with qpdf --check; worker %s\n",
+                program, runs, kMostPairs, kRowSeconds, worker.c_str());
 
     auto job = [&](const fs::path& ticket) { return std::vector<std::string>{worker, "--ticket", ticket.string()}; };
     auto check = [](const fs::path& pdf) { return std::vector<std::string>{"qpdf", "--check", pdf.string()}; };
@@ -149,7 +154,8 @@ inline int RunStandardsBench(int argc, char** argv, const char* program, const s
                 const fs::path out = folder / ("out-" + name + "-" + profile.file);
                 const fs::path ticket = folder / ("job-" + name + "-" + profile.file + ".xml");
                 WriteTicket(ticket, {input}, fs::path(profileFolder) / profile.file, out, true);
-                auto [r, j] = SideBySide({check(input)}, {job(ticket)}, runs, [&] { fs::remove_all(out); });
+                auto [r, j] =
+                    SideBySide({check(input)}, {job(ticket)}, runs, [&] { fs::remove_all(out); }, kRowSeconds);
                 std::printf("  %-22s median %7.3f s, peak %7.1f MB\n", "qpdf --check", r.seconds, r.peakKiB / 1024.0);
                 std::printf("  %-22s median %7.3f s, peak %7.1f MB\n", profile.file.c_str(), j.seconds,
                             j.peakKiB / 1024.0);
@@ -176,9 +182,12 @@ inline int RunStandardsBench(int argc, char** argv, const char* program, const s
                 jobs.push_back(job(ticket));
                 outs.push_back(out);
             }
-            auto [r, j] = SideBySide(checks, jobs, runs, [&] {
-                for (const fs::path& out : outs) fs::remove_all(out);
-            });
+            auto [r, j] = SideBySide(
+                checks, jobs, runs,
+                [&] {
+                    for (const fs::path& out : outs) fs::remove_all(out);
+                },
+                kRowSeconds);
             std::printf("  %-22s median %7.3f s for all\n  %-22s median %7.3f s for all, peak %7.1f MB\n",
                         "qpdf --check", r.seconds, profile.file.c_str(), j.seconds, j.peakKiB / 1024.0);
             bool all = true;
