@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <elf.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -212,6 +215,97 @@ TEST(WorkerImage, TheWorkersHotCodeLiesFirstInItsCodeAndFitsItsList) {
     ASSERT_TRUE(std::getline(list, first) && std::getline(list, second));
     ASSERT_TRUE(std::regex_search(second, m, std::regex(R"((\d+) bytes)"))) << second;
     EXPECT_GE(hotSize, std::stoull(m[1]) / 2) << "most of the listed code found";
+}
+
+namespace {
+// Whether the kernel answers the pagemap's scan of a range (Linux 6.7), with which the worker
+// tells how its hot code is mapped.
+bool PagemapScans() {
+    struct Scan {
+        uint64_t size, flags, start, end, walkEnd, vec, vecLength, maxPages, categoryInverted, categoryMask,
+            categoryAnyOfMask, returnMask;
+    } scan{};
+    uint64_t region[3] = {};
+    scan.size = sizeof scan;
+    static const char here = 0;
+    scan.start = reinterpret_cast<uintptr_t>(&here) & ~uintptr_t(4095);
+    scan.end = scan.start + 4096;
+    scan.vec = reinterpret_cast<uintptr_t>(region);
+    scan.vecLength = 1;
+    scan.categoryMask = scan.returnMask = uint64_t(1) << 3;
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool answers = ::ioctl(fd, _IOWR('f', 16, Scan), &scan) >= 0;
+    ::close(fd);
+    return answers;
+}
+}  // namespace
+
+// A worker whose file the system has dropped from its cache and read back in small blocks
+// (here: written 4 KB at a time, dropped, and read through a mapping of this test) reads its
+// hot code back in 2 MB blocks at its start and maps it with huge pages, as does every worker
+// after it; but not while another worker runs (one holds a shared lock on the file), whose
+// mapped blocks it would only read again.
+TEST(WorkerImage, AWorkerRunningAloneReadsItsHotCodeBackInHugeBlocks) {
+    RequireTools("readelf");
+    TestFolder folder;
+    std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string mode;
+    std::getline(modes, mode);
+    if (mode.find("[never]") != std::string::npos || mode.empty())
+        GTEST_SKIP() << "this system gives no huge pages on request";
+    if (!PagemapScans()) GTEST_SKIP() << "this kernel has no pagemap scan";
+    const fs::path probe = folder / "probe";
+    {
+        const std::string piece = Bytes(kHuge);
+        std::ofstream out(probe, std::ios::binary);
+        out.rdbuf()->pubsetbuf(nullptr, 0);
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
+    if (HugeMappedKB(probe, 0, kHuge) <= 0) GTEST_SKIP() << "this system maps no file with huge pages";
+
+    // The worker's hot code: the 2 MB pieces of the file that hold it.
+    const GTestCommandResult sections = RunTestCommand("readelf -S -W " + ShellQuote(WorkerPath()));
+    ASSERT_EQ(sections.exitCode, 0);
+    std::smatch m;
+    const std::regex hot(R"(\.text\.tarvexhot\s+PROGBITS\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+))");
+    ASSERT_TRUE(std::regex_search(sections.output, m, hot)) << sections.output;
+    const size_t hotAt = std::stoull(m[1], nullptr, 16), hotEnd = hotAt + std::stoull(m[2], nullptr, 16);
+    const size_t from = hotAt & ~(kHuge - 1), to = (hotEnd + kHuge - 1) & ~(kHuge - 1);
+    const long expectedKB = static_cast<long>((to - from) >> 10);
+
+    // A copy of the worker, written 4 KB at a time and dropped from the cache.
+    const fs::path worker = folder / "tarvextask";
+    {
+        const std::string bytes = TestFolder::Read(WorkerPath());
+        const int fd = ::open(worker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+        ASSERT_GE(fd, 0);
+        for (size_t at = 0; at < bytes.size(); at += 4096)
+            ASSERT_EQ(::write(fd, bytes.data() + at, std::min<size_t>(4096, bytes.size() - at)),
+                      static_cast<ssize_t>(std::min<size_t>(4096, bytes.size() - at)));
+        ASSERT_EQ(::fsync(fd), 0);
+        ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+        ASSERT_EQ(::close(fd), 0);
+    }
+    // Read back in small blocks (a mapping not marked for huge pages reads so).
+    ASSERT_EQ(HugeMappedKB(worker, from, to - from), 0) << "read back in small blocks";
+    auto start = [&] {
+        // A start without a ticket ends at once, after the program's pre-initialisation.
+        return RunProgram(worker.string(), {}).exitCode;
+    };
+    {
+        // Another worker runs.
+        const int running = ::open(worker.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(running, 0);
+        ASSERT_EQ(::flock(running, LOCK_SH), 0);
+        start();
+        EXPECT_EQ(HugeMappedKB(worker, from, to - from), 0) << "dropped while another worker runs";
+        ::close(running);
+    }
+    start();
+    EXPECT_EQ(HugeMappedKB(worker, from, to - from), expectedKB) << "read back in 2 MB blocks";
+    start();
+    EXPECT_EQ(HugeMappedKB(worker, from, to - from), expectedKB) << "kept in 2 MB blocks";
 }
 #endif
 #endif
