@@ -155,7 +155,9 @@ TARVEX_START_CODE void MapHotCodeWithHugePages(int, char**, char**) {
             Call(SYS_fadvise64, exe, long(offset), size, POSIX_FADV_DONTNEED) == 0)
             Touch(from, to);
     }
-    Call(SYS_flock, exe, LOCK_SH);
+    // Never waited for: while a worker drops and reads back its blocks, one that starts runs
+    // without the lock.
+    Call(SYS_flock, exe, LOCK_SH | LOCK_NB);
     if (pagemap >= 0) Call(SYS_close, pagemap);
     // (The descriptor, and with it the shared lock, stays until the process ends.)
 }
