@@ -104,9 +104,10 @@ TARVEX_START_CODE void Touch(uintptr_t start, uintptr_t end) {
     for (uintptr_t at = start; at < end; at += kHugePage) (void)*reinterpret_cast<const volatile char*>(at);
 }
 
-// The file offset of an address of the code segment, from the program headers as loaded;
-// false when they do not tell.
-TARVEX_START_CODE bool FileOffset(uintptr_t address, uint64_t& offset) {
+// The code segment that holds an address, from the program headers as loaded: where it
+// starts, where its bytes from the file end, and the file offset of its start; false when the
+// headers do not tell.
+TARVEX_START_CODE bool CodeSegment(uintptr_t address, uintptr_t& start, uintptr_t& end, uint64_t& offset) {
     const Elf64_Ehdr* header = &__ehdr_start;
     if (!header || header->e_phentsize != sizeof(Elf64_Phdr)) return false;
     const auto* headers = reinterpret_cast<const Elf64_Phdr*>(reinterpret_cast<const char*>(header) + header->e_phoff);
@@ -122,9 +123,10 @@ TARVEX_START_CODE bool FileOffset(uintptr_t address, uint64_t& offset) {
     if (!biased) return false;
     for (int i = 0; i < header->e_phnum; ++i) {
         const Elf64_Phdr& p = headers[i];
-        const uintptr_t start = bias + uintptr_t(p.p_vaddr);
-        if (p.p_type != PT_LOAD || !(p.p_flags & PF_X) || address < start || address >= start + p.p_filesz) continue;
-        offset = p.p_offset + (address - start);
+        start = bias + uintptr_t(p.p_vaddr);
+        end = start + uintptr_t(p.p_filesz);
+        if (p.p_type != PT_LOAD || !(p.p_flags & PF_X) || address < start || address >= end) continue;
+        offset = p.p_offset;
         return true;
     }
     return false;
@@ -137,6 +139,11 @@ TARVEX_START_CODE void MapHotCodeWithHugePages(int, char**, char**) {
     const uintptr_t from = begin & ~(kHugePage - 1);
     const uintptr_t to = (end + kHugePage - 1) & ~(kHugePage - 1);
     const long size = long(to - from);
+    // The pieces lie within the file's bytes of the code segment (a touch beyond them would
+    // fault).
+    uintptr_t segmentStart = 0, segmentEnd = 0;
+    uint64_t segmentOffset = 0;
+    if (!CodeSegment(begin, segmentStart, segmentEnd, segmentOffset) || from < segmentStart || to > segmentEnd) return;
     if (Call(SYS_madvise, long(from), size, MADV_HUGEPAGE) != 0) return;
     // Every worker holds a shared lock on its file while it runs (its children with it): a
     // worker that finds the code in small blocks drops them only when it alone runs, so that
@@ -149,9 +156,9 @@ TARVEX_START_CODE void MapHotCodeWithHugePages(int, char**, char**) {
     if (huge == 0 && Call(SYS_flock, exe, LOCK_EX | LOCK_NB) == 0) {
         // Not while a page of those pieces is the process's own (a debugger's breakpoint).
         PageRegion own;
-        uint64_t offset = 0;
+        const uint64_t offset = segmentOffset + (from - segmentStart);
         if (Regions(int(pagemap), from, to, kPageIsFile | kPageIsPresent, kPageIsFile, own) == 0 &&
-            FileOffset(from, offset) && Call(SYS_madvise, long(from), size, MADV_DONTNEED) == 0 &&
+            Call(SYS_madvise, long(from), size, MADV_DONTNEED) == 0 &&
             Call(SYS_fadvise64, exe, long(offset), size, POSIX_FADV_DONTNEED) == 0)
             Touch(from, to);
     }
