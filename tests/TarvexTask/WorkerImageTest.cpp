@@ -16,6 +16,7 @@
 #include <string>
 
 #include "OutsideJudges.h"
+#include "PagemapScan.h"
 #include "ProcessRunner.h"
 #include "ProcessSupport.h"
 #include "TaskTestSupport.h"
@@ -71,6 +72,20 @@ std::string Bytes(size_t size) {
     }
     return bytes;
 }
+
+// Whether this system maps a file written in 2 MB pieces with huge pages at all (a probe file
+// of two pieces in the folder tells).
+bool MapsFilesOfHugePiecesHuge(const TestFolder& folder) {
+    const fs::path probe = folder / "probe";
+    {
+        const std::string piece = Bytes(kHuge);
+        std::ofstream out(probe, std::ios::binary);
+        out.rdbuf()->pubsetbuf(nullptr, 0);
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
+    return HugeMappedKB(probe, 0, 2 * kHuge) > 0;
+}
 }  // namespace
 
 // The build step writes the worker anew with the same bytes and permissions; where the system
@@ -97,16 +112,7 @@ TEST(WorkerImage, RewriteInHugePiecesKeepsBytesAndModeAndMapsCodeHuge) {
         for (const fs::directory_entry& e : fs::directory_iterator(folder.Path()))
             EXPECT_EQ(e.path().filename(), "image") << "left behind: " << e.path();
     }
-    // Does this system map a file written in 2 MB pieces with huge pages at all?
-    const fs::path probe = folder / "probe";
-    {
-        const std::string piece = Bytes(kHuge);
-        std::ofstream out(probe, std::ios::binary);
-        out.rdbuf()->pubsetbuf(nullptr, 0);
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    }
-    if (HugeMappedKB(probe, 0, 2 * kHuge) <= 0) GTEST_SKIP() << "this system maps no file with huge pages";
+    if (!MapsFilesOfHugePiecesHuge(folder)) GTEST_SKIP() << "this system maps no file with huge pages";
     // An ELF file of 8 MB whose one executable segment lies from 2 MB to 6 MB, and a file of
     // the same bytes that is no ELF file.
     std::string elf = Bytes(4 * kHuge);
@@ -192,22 +198,37 @@ TEST(WorkerImage, TheWorkersSegmentsLieAtHugePageBoundaries) {
 }
 
 #ifdef TARVEX_WORKER_HOT_CODE
+namespace {
+// The file offset and size of the worker's section of hot code, as readelf lists it; false
+// (with a failure) where it lists none.
+bool WorkersHotCode(size_t& at, size_t& size) {
+    const GTestCommandResult sections = RunTestCommand("readelf -S -W " + ShellQuote(WorkerPath()));
+    EXPECT_EQ(sections.exitCode, 0);
+    std::smatch m;
+    const std::regex hot(R"(\.text\.tarvexhot\s+PROGBITS\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+))");
+    if (!std::regex_search(sections.output, m, hot)) {
+        ADD_FAILURE() << "no hot code section: " << sections.output;
+        return false;
+    }
+    at = std::stoull(m[1], nullptr, 16);
+    size = std::stoull(m[2], nullptr, 16);
+    return true;
+}
+}  // namespace
+
 // The code that jobs run lies first in the worker's code segment, within its first two huge
 // pages, and the link found most of what the list of it names (a list that no longer fits the
 // code is written anew with scripts/hot-code).
 TEST(WorkerImage, TheWorkersHotCodeLiesFirstInItsCodeAndFitsItsList) {
     RequireTools("readelf");
     const GTestCommandResult segments = RunTestCommand("readelf -l -W " + ShellQuote(WorkerPath()));
-    const GTestCommandResult sections = RunTestCommand("readelf -S -W " + ShellQuote(WorkerPath()));
     ASSERT_EQ(segments.exitCode, 0);
-    ASSERT_EQ(sections.exitCode, 0);
     std::smatch m;
     const std::regex code(R"(LOAD\s+0x([0-9a-f]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+R E\s)");
     ASSERT_TRUE(std::regex_search(segments.output, m, code)) << segments.output;
     const size_t codeAt = std::stoull(m[1], nullptr, 16);
-    const std::regex hot(R"(\.text\.tarvexhot\s+PROGBITS\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+))");
-    ASSERT_TRUE(std::regex_search(sections.output, m, hot)) << sections.output;
-    const size_t hotAt = std::stoull(m[1], nullptr, 16), hotSize = std::stoull(m[2], nullptr, 16);
+    size_t hotAt = 0, hotSize = 0;
+    ASSERT_TRUE(WorkersHotCode(hotAt, hotSize));
     EXPECT_LT(hotAt - codeAt, size_t(64) << 10) << "first in the code segment";
     EXPECT_LE(hotAt + hotSize - codeAt, 2 * kHuge) << "within two huge pages";
     std::ifstream list(TARVEX_WORKER_HOT_CODE);
@@ -221,21 +242,18 @@ namespace {
 // Whether the kernel answers the pagemap's scan of a range (Linux 6.7), with which the worker
 // tells how its hot code is mapped.
 bool PagemapScans() {
-    struct Scan {
-        uint64_t size, flags, start, end, walkEnd, vec, vecLength, maxPages, categoryInverted, categoryMask,
-            categoryAnyOfMask, returnMask;
-    } scan{};
-    uint64_t region[3] = {};
+    PagemapScan::Arguments scan{};
+    PagemapScan::Region region{};
     scan.size = sizeof scan;
     static const char here = 0;
     scan.start = reinterpret_cast<uintptr_t>(&here) & ~uintptr_t(4095);
     scan.end = scan.start + 4096;
-    scan.vec = reinterpret_cast<uintptr_t>(region);
+    scan.vec = reinterpret_cast<uintptr_t>(&region);
     scan.vecLength = 1;
-    scan.categoryMask = scan.returnMask = uint64_t(1) << 3;
+    scan.categoryMask = scan.returnMask = PagemapScan::kIsPresent;
     const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool answers = ::ioctl(fd, _IOWR('f', 16, Scan), &scan) >= 0;
+    const bool answers = ::ioctl(fd, PagemapScan::kRequest, &scan) >= 0;
     ::close(fd);
     return answers;
 }
@@ -255,23 +273,12 @@ TEST(WorkerImage, AWorkerRunningAloneReadsItsHotCodeBackInHugeBlocks) {
     if (mode.find("[never]") != std::string::npos || mode.empty())
         GTEST_SKIP() << "this system gives no huge pages on request";
     if (!PagemapScans()) GTEST_SKIP() << "this kernel has no pagemap scan";
-    const fs::path probe = folder / "probe";
-    {
-        const std::string piece = Bytes(kHuge);
-        std::ofstream out(probe, std::ios::binary);
-        out.rdbuf()->pubsetbuf(nullptr, 0);
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    }
-    if (HugeMappedKB(probe, 0, kHuge) <= 0) GTEST_SKIP() << "this system maps no file with huge pages";
+    if (!MapsFilesOfHugePiecesHuge(folder)) GTEST_SKIP() << "this system maps no file with huge pages";
 
     // The worker's hot code: the 2 MB pieces of the file that hold it.
-    const GTestCommandResult sections = RunTestCommand("readelf -S -W " + ShellQuote(WorkerPath()));
-    ASSERT_EQ(sections.exitCode, 0);
-    std::smatch m;
-    const std::regex hot(R"(\.text\.tarvexhot\s+PROGBITS\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+))");
-    ASSERT_TRUE(std::regex_search(sections.output, m, hot)) << sections.output;
-    const size_t hotAt = std::stoull(m[1], nullptr, 16), hotEnd = hotAt + std::stoull(m[2], nullptr, 16);
-    const size_t from = hotAt & ~(kHuge - 1), to = (hotEnd + kHuge - 1) & ~(kHuge - 1);
+    size_t hotAt = 0, hotSize = 0;
+    ASSERT_TRUE(WorkersHotCode(hotAt, hotSize));
+    const size_t from = hotAt & ~(kHuge - 1), to = (hotAt + hotSize + kHuge - 1) & ~(kHuge - 1);
     const long expectedKB = static_cast<long>((to - from) >> 10);
 
     // A copy of the worker, written 4 KB at a time and dropped from the cache.
@@ -289,10 +296,8 @@ TEST(WorkerImage, AWorkerRunningAloneReadsItsHotCodeBackInHugeBlocks) {
     }
     // Read back in small blocks (a mapping not marked for huge pages reads so).
     ASSERT_EQ(HugeMappedKB(worker, from, to - from), 0) << "read back in small blocks";
-    auto start = [&] {
-        // A start without a ticket ends at once, after the program's pre-initialisation.
-        return RunProgram(worker.string(), {}).exitCode;
-    };
+    // A start without a ticket ends at once, after the program's pre-initialisation.
+    auto start = [&] { RunProgram(worker.string(), {}); };
     {
         // Another worker runs.
         const int running = ::open(worker.c_str(), O_RDONLY | O_CLOEXEC);

@@ -22,13 +22,14 @@
 // in a section the link puts after all other code (CMakeLists.txt). Linux on x86-64 only.
 #include <elf.h>
 #include <fcntl.h>
-#include <linux/ioctl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 
 #include <cstddef>
 #include <cstdint>
+
+#include "PagemapScan.h"
 
 // The bounds of the hot code, set by the link's script; absent (null) in builds without it.
 // The program's ELF header as loaded (the link defines it).
@@ -42,39 +43,23 @@ extern const Elf64_Ehdr __ehdr_start __attribute__((weak));
 namespace {
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
 
-// The pagemap's scan of a range (Linux 6.7), as the kernel's interface defines it.
-struct PageRegion {
-    uint64_t start, end, categories;
-};
-struct PageScan {
-    uint64_t size, flags, start, end, walkEnd, vec, vecLength, maxPages, categoryInverted, categoryMask,
-        categoryAnyOfMask, returnMask;
-};
-constexpr uint64_t kPageIsFile = uint64_t(1) << 2;
-constexpr uint64_t kPageIsPresent = uint64_t(1) << 3;
-constexpr uint64_t kPageIsHuge = uint64_t(1) << 6;
-constexpr unsigned long kPagemapScan = _IOWR('f', 16, PageScan);
-
 // (Nothing here may call out, the sanitizers' run-time included, which is not set up yet.)
-#define TARVEX_START_CODE                                                                               \
-    __attribute__((section(".tarvex_start"), no_stack_protector, noinline, no_sanitize_address,         \
+#define TARVEX_START_CODE                                                                       \
+    __attribute__((section(".tarvex_start"), no_stack_protector, noinline, no_sanitize_address, \
                    no_sanitize("undefined")))
 
 TARVEX_START_CODE long Call(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
     long answer;
     register long r10 asm("r10") = d;
-    asm volatile("syscall"
-                 : "=a"(answer)
-                 : "0"(number), "D"(a), "S"(b), "d"(c), "r"(r10)
-                 : "rcx", "r11", "memory");
+    asm volatile("syscall" : "=a"(answer) : "0"(number), "D"(a), "S"(b), "d"(c), "r"(r10) : "rcx", "r11", "memory");
     return answer;
 }
 
 // How many regions of [start, end) the scan finds whose pages are all in the categories of
 // the mask (inverted for those of `inverted`); -1 where the system has no such scan.
 TARVEX_START_CODE long Regions(int pagemap, uintptr_t start, uintptr_t end, uint64_t mask, uint64_t inverted,
-                               PageRegion& first) {
-    PageScan scan;
+                               PagemapScan::Region& first) {
+    PagemapScan::Arguments scan;
     scan.size = sizeof scan;
     scan.flags = 0;
     scan.start = start;
@@ -88,14 +73,14 @@ TARVEX_START_CODE long Regions(int pagemap, uintptr_t start, uintptr_t end, uint
     scan.categoryAnyOfMask = 0;
     scan.returnMask = mask;
     first.start = first.end = 0;
-    return Call(SYS_ioctl, pagemap, long(kPagemapScan), long(&scan));
+    return Call(SYS_ioctl, pagemap, long(PagemapScan::kRequest), long(&scan));
 }
 
 // Whether every page of [start, end) is mapped with huge pages: 1 yes, 0 no, -1 where the
 // system cannot tell.
 TARVEX_START_CODE int MappedHuge(int pagemap, uintptr_t start, uintptr_t end) {
-    PageRegion region;
-    const long found = Regions(pagemap, start, end, kPageIsHuge, 0, region);
+    PagemapScan::Region region;
+    const long found = Regions(pagemap, start, end, PagemapScan::kIsHuge, 0, region);
     if (found < 0) return -1;
     return found == 1 && region.start == start && region.end == end ? 1 : 0;
 }
@@ -155,9 +140,10 @@ TARVEX_START_CODE void MapHotCodeWithHugePages(int, char**, char**) {
     const int huge = pagemap < 0 ? -1 : MappedHuge(int(pagemap), from, to);
     if (huge == 0 && Call(SYS_flock, exe, LOCK_EX | LOCK_NB) == 0) {
         // Not while a page of those pieces is the process's own (a debugger's breakpoint).
-        PageRegion own;
+        PagemapScan::Region own;
         const uint64_t offset = segmentOffset + (from - segmentStart);
-        if (Regions(int(pagemap), from, to, kPageIsFile | kPageIsPresent, kPageIsFile, own) == 0 &&
+        if (Regions(int(pagemap), from, to, PagemapScan::kIsFile | PagemapScan::kIsPresent, PagemapScan::kIsFile,
+                    own) == 0 &&
             Call(SYS_madvise, long(from), size, MADV_DONTNEED) == 0 &&
             Call(SYS_fadvise64, exe, long(offset), size, POSIX_FADV_DONTNEED) == 0)
             Touch(from, to);
@@ -169,7 +155,7 @@ TARVEX_START_CODE void MapHotCodeWithHugePages(int, char**, char**) {
     // (The descriptor, and with it the shared lock, stays until the process ends.)
 }
 
-__attribute__((section(".preinit_array"), used)) void (*const kMapHotCode)(int, char**, char**) =
-    MapHotCodeWithHugePages;
+__attribute__((section(".preinit_array"), used)) void (*const kMapHotCode)(int, char**,
+                                                                           char**) = MapHotCodeWithHugePages;
 }  // namespace
 #endif
